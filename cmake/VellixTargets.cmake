@@ -1,0 +1,39 @@
+# Our own code builds with every warning as an error; third-party headers are included as system headers.
+function(vellix_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# A layer library takes every source file below its folder, except the folders it names to skip
+# (they belong to another layer). New files are picked up on the next build.
+function(vellix_layer_library target folder)
+    cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*.cpp ${folder}/*.h)
+    foreach(skip IN LISTS ARG_EXCLUDE)
+        list(FILTER sources EXCLUDE REGEX "^${folder}/${skip}/")
+    endforeach()
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+    vellix_warnings(${target})
+endfunction()
+
+# One test program per layer: every *Test.cpp below tests/<layer>, with the shared test support.
+function(vellix_layer_tests layer)
+    cmake_parse_arguments(ARG "GUI" "" "LIBRARIES" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${layer}/*.cpp ${CMAKE_SOURCE_DIR}/tests/${layer}/*.h)
+    if(NOT sources)
+        return()
+    endif()
+    set(target ${layer}_tests)
+    add_executable(${target} ${sources})
+    target_link_libraries(${target} PRIVATE vellix_test_support ${ARG_LIBRARIES} GTest::gtest GTest::gmock)
+    if(ARG_GUI)
+        target_compile_definitions(${target} PRIVATE VELLIX_TEST_GUI)
+    endif()
+    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
+    target_compile_definitions(${target} PRIVATE VELLIX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    vellix_warnings(${target})
+    gtest_discover_tests(${target}
+        DISCOVERY_MODE PRE_TEST
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+        DISCOVERY_TIMEOUT 60)
+endfunction()

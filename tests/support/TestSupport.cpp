@@ -1,0 +1,40 @@
+#include "tests/support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace vellix::testing {
+
+ProgramResult RunProgram(const QString &program, const QStringList &arguments, int timeoutMs)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForStarted()) {
+        ADD_FAILURE() << "could not start " << program.toStdString();
+        return {};
+    }
+    process.closeWriteChannel();
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        ADD_FAILURE() << program.toStdString() << " did not finish in time";
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAll())};
+}
+
+QString FixturePath(const QString &relative)
+{
+    return QDir(QStringLiteral(VELLIX_SOURCE_DIR "/tests/fixtures")).filePath(relative);
+}
+
+QString BinaryFolder()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+} // namespace vellix::testing

@@ -1,36 +1,21 @@
 #pragma once
 
+#include "engine/PdfError.h"
 #include "platform/core/Errors.h"
-
-#include <cstdint>
 
 namespace quorin::pdfengine {
 
-// The machine-readable code of an engine failure. The numbers cross the process boundary between the
-// document worker and the user interface, so they never change.
-enum class PdfError : std::int32_t {
-    Unknown = 0,
-    FileNotFound = 1,
-    InvalidFormat = 2,
-    PasswordRequired = 3,
-    UnsupportedSecurity = 4,
-    PageNotFound = 5,
-    TooLarge = 6,
-    WriteFailed = 7,
-};
-
-// Every failure of the engine: a code other processes can react to, and the finished English sentence
-// that the user reads (technical detail goes to the log, never into it).
-class PdfException : public quorin::core::Exception
+// Every engine failure: a code other processes can react to and a finished English sentence for the
+// user. Nothing else of a failure leaves the engine, so technical detail belongs in the log.
+class PdfException : public core::Exception
 {
 public:
-    PdfException(PdfError error, QString message)
-        : Exception(std::move(message))
-        , m_error(error)
-    {
-    }
+    PdfException(PdfError error, QString message);
 
     [[nodiscard]] PdfError Error() const noexcept { return m_error; }
+
+    // "Page 3 does not exist." for the zero-based index 2.
+    [[nodiscard]] static PdfException PageNotFound(int pageIndex);
 
 private:
     PdfError m_error;

@@ -41,7 +41,10 @@ Localizer &Localizer::Current()
 
 QLocale Localizer::FormatCulture() const
 {
-    return IsPseudo() ? QLocale(QLocale::English, QLocale::UnitedStates) : QLocale(m_cultureName);
+    QLocale culture = IsPseudo() ? QLocale(QLocale::English, QLocale::UnitedStates) : QLocale(m_cultureName);
+    // A plain "{0}" shows a count as 1234; only formats that ask for grouping ("N0", "#,##0") group digits.
+    culture.setNumberOptions(QLocale::OmitGroupSeparator);
+    return culture;
 }
 
 bool Localizer::IsRightToLeft() const

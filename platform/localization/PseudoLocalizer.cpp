@@ -53,7 +53,8 @@ QString Transform(const QString &text)
             ++letters;
         }
     }
-    // The same double arithmetic as the tables' reference tooling, so lengths agree to the character.
+    // ceiling(letters × 0.35) in double arithmetic, as other producers of this pseudo culture compute it,
+    // so padded texts have the same length everywhere.
     const auto padding = static_cast<int>(std::ceil(letters * 0.35));
     for (int i = 0; i < padding; ++i) {
         out += fillers[i % 2];

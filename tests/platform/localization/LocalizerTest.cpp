@@ -20,7 +20,9 @@ class SignalLog
 public:
     explicit SignalLog(Localizer &localizer)
     {
-        const auto record = [this](const char *name) { return [this, name] { m_names.append(QString::fromLatin1(name)); }; };
+        const auto record = [this](const char *name) {
+            return [this, name] { m_names.append(QString::fromLatin1(name)); };
+        };
         QObject::connect(&localizer, &Localizer::TextsChanged, &m_context, record("Texts"));
         QObject::connect(&localizer, &Localizer::CultureNameChanged, &m_context, record("CultureName"));
         QObject::connect(&localizer, &Localizer::IsRightToLeftChanged, &m_context, record("IsRightToLeft"));
@@ -169,9 +171,13 @@ TEST_F(LocalizerTest, FormatsInTheCurrentCultureWithoutTouchingTheCLocale)
 {
     const std::string cLocale = std::setlocale(LC_ALL, nullptr);
     EXPECT_EQ(m_localizer.Format(QStringLiteral("pdf.size"), {1234.5}), QStringLiteral("1,234.5 MB"));
+    // Digits are grouped only where the format asks for it.
+    EXPECT_EQ(m_localizer.Format(QStringLiteral("pdf.pageOf"), {1234, 5678}), QStringLiteral("Page 1234 of 5,678"));
+    EXPECT_EQ(m_localizer.Plural(QStringLiteral("pdf.pages"), 1234), QStringLiteral("1234 pages"));
 
     m_localizer.SetCulture(QStringLiteral("de"));
     EXPECT_EQ(m_localizer.Format(QStringLiteral("pdf.size"), {1234.5}), QStringLiteral("1.234,5 MB"));
+    EXPECT_EQ(m_localizer.Format(QStringLiteral("pdf.pageOf"), {1234, 5678}), QStringLiteral("Seite 1234 von 5.678"));
     EXPECT_EQ(m_localizer.FormatCulture().language(), QLocale::German);
     EXPECT_EQ(QLocale().language(), QLocale::German);
     EXPECT_EQ(std::setlocale(LC_ALL, nullptr), cLocale);
@@ -195,7 +201,7 @@ TEST_F(LocalizerTest, PseudoCultureTransformsEnglishTextsButNotArguments)
 {
     m_localizer.SetCulture(QStringLiteral("Qps-Ploc"));
     EXPECT_EQ(m_localizer.CultureName(), QStringLiteral("qps-ploc"));
-    EXPECT_EQ(m_localizer.FormatCulture(), QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(m_localizer.FormatCulture().name(), QStringLiteral("en_US"));
     EXPECT_EQ(Get("common.ok"), PseudoLocalizer::Transform(QStringLiteral("Okay")));
     EXPECT_EQ(Get("no.such.key"), PseudoLocalizer::Transform(QString::fromUtf8("⟦no.such.key⟧")));
     EXPECT_EQ(m_localizer.Format(QStringLiteral("pdf.pageOf"), {3, 1234, QStringLiteral("x")}),

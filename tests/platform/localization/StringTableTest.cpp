@@ -31,7 +31,8 @@ QStringList Keys(const StringTable &table)
 
 QString Nested(int depth)
 {
-    return QStringLiteral("{\"$comment\":") + QString(depth - 1, QLatin1Char('[')) + QString(depth - 1, QLatin1Char(']')) +
+    const qsizetype arrays = depth - 1; // inside the root object
+    return QStringLiteral("{\"$comment\":") + QString(arrays, QLatin1Char('[')) + QString(arrays, QLatin1Char(']')) +
            QLatin1Char('}');
 }
 
@@ -107,7 +108,9 @@ TEST(StringTableTest, RejectsMalformedTablesWithTheirMessages)
         {"NumberForm", R"({"n":{"one":1,"other":"y"}})", "String table 'fr': key 'n' has invalid plural form 'one'."},
         {"NoOther", R"({"n":{"one":"x"}})", "String table 'fr': plural key 'n' must define 'other'."},
         {"EmptyPlural", R"({"n":{}})", "String table 'fr': plural key 'n' must define 'other'."},
-        {"SyntaxError", "{\n  \"a\": \"b\"\n  \"c\": \"d\"\n}", "String table 'fr' is not valid JSON (line 3, column 5)."},
+        // The position is where the parser stopped: the end of the unexpected "c".
+        {"SyntaxError", "{\n  \"a\": \"b\"\n  \"c\": \"d\"\n}",
+         "String table 'fr' is not valid JSON (line 3, column 5)."},
         {"Truncated", R"({"a":)", "String table 'fr' is not valid JSON (line 1, column 5)."},
         {"Empty", "", "String table 'fr' is not valid JSON (line 1, column 1)."},
     };

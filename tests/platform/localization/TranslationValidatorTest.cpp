@@ -38,7 +38,8 @@ QStringList Describe(const std::vector<TranslationIssue> &issues)
 {
     QStringList lines;
     for (const TranslationIssue &issue : issues) {
-        lines.append(QStringLiteral("%1 %2: %3").arg(issue.Key, QString::fromLatin1(KindName(issue.Kind)), issue.Detail));
+        const QString kind = QString::fromLatin1(KindName(issue.Kind));
+        lines.append(QStringLiteral("%1 %2: %3").arg(issue.Key, kind, issue.Detail));
     }
     return lines;
 }
@@ -80,9 +81,11 @@ TEST(TranslationValidatorTest, ReportsEachKindOfProblem)
          Lines({"a PlaceholderMismatch: Expected placeholders [], found [0]."})},
         {"PolishPluralLacksManyAndFew", "pl", R"({"n": {"one": "{0} page", "other": "{0} pages"}})",
          R"({"n": {"one": "{0} strona", "other": "{0} strony"}})",
-         Lines({"n MissingPluralForm: Missing plural form 'Many'.", "n MissingPluralForm: Missing plural form 'Few'."})},
+         Lines({"n MissingPluralForm: Missing plural form 'Many'.",
+                "n MissingPluralForm: Missing plural form 'Few'."})},
         {"ArabicFormsMayOmitTheCount", "ar", R"({"n": {"one": "{0} page", "other": "{0} pages"}})",
-         R"({"n": {"zero": "لا صفحات", "one": "صفحة", "two": "صفحتان", "few": "{0} صفحات", "many": "{0} صفحة", "other": "{0} صفحة"}})",
+         R"({"n": {"zero": "لا صفحات", "one": "صفحة", "two": "صفحتان",
+                 "few": "{0} صفحات", "many": "{0} صفحة", "other": "{0} صفحة"}})",
          {}},
         {"PluralFormWithUnknownPlaceholder", "de", R"({"n": {"one": "{0} page", "other": "{0} pages"}})",
          R"({"n": {"one": "{1} Seite", "other": "{0} Seiten"}})",

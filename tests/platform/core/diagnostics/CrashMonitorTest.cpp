@@ -172,6 +172,9 @@ struct CrashCase {
     const char *Name;
     const char *Mode;
     const char *Failure; // a regular expression for the report after its first line
+
+    // Cases print by name: gtest would otherwise dump their bytes, padding included.
+    friend void PrintTo(const CrashCase &c, std::ostream *out) { *out << c.Name; }
 };
 
 class CrashedChildTest : public ::testing::TestWithParam<CrashCase> {};

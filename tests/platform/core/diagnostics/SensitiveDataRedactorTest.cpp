@@ -14,6 +14,9 @@ struct RedactCase {
     const char *Name;
     const char16_t *Input;
     const char16_t *Expected;
+
+    // Cases print by name: gtest would otherwise dump their bytes, padding included.
+    friend void PrintTo(const RedactCase &c, std::ostream *out) { *out << c.Name; }
 };
 
 class SensitiveDataRedactorTest : public ::testing::TestWithParam<RedactCase> {};

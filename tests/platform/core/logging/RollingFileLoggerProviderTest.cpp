@@ -214,6 +214,9 @@ struct RotationCase {
     std::map<QString, QStringList> Before; // file name -> the messages of its lines
     int LinesLogged;
     std::map<QString, QStringList> After;
+
+    // Cases print by name: gtest would otherwise dump their bytes, padding included.
+    friend void PrintTo(const RotationCase &c, std::ostream *out) { *out << c.Name; }
 };
 
 class RotationTest : public RollingFileLoggerProviderTest, public ::testing::WithParamInterface<RotationCase>

@@ -59,4 +59,22 @@ TEST_F(TextPdfWriterTest, PlainTextBecomesSearchablePdf)
     std::cout << RunProgram(QStringLiteral("pdfinfo"), {pdf}).Output.toStdString();
 }
 
+TEST_F(TextPdfWriterTest, ProbeMarkdown)
+{
+    QString md = QStringLiteral("# Title **bold**\n\nIntro with *italic* and `code` and [a link](http://x).\n\n- one\n- two\n  1. nested\n\n> quoted text\n\n```\nint main() {  return 0; }\n```\n\nمرحبا بالعالم السلام\n\n中文字符测试 mixed\n\n| A | B |\n|---|:---:|\n");
+    for (int i = 0; i < 80; ++i) {
+        md += QStringLiteral("| row%1 | value %1 |\n").arg(i);
+    }
+    md += QStringLiteral("\nAfter table.\n");
+    TextPdfRequest request;
+    request.Text = md;
+    request.Markdown = true;
+    int pages = 0;
+    const QString pdf = WritePdf(request, &pages);
+    std::cout << pages << "\n" << Text(pdf).left(3000).toStdString();
+    std::cout << RunProgram(QStringLiteral("pdffonts"), {pdf}).Output.toStdString();
+    std::cout << RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}).Output.toStdString();
+    QFile::copy(pdf, QStringLiteral("/tmp/probe.pdf"));
+}
+
 } // namespace

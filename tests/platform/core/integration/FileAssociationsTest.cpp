@@ -184,6 +184,11 @@ struct ListCase {
     bool SameAsXdgMime; // xdg-mime 1.1.3 only tries the first id of a list
 };
 
+void PrintTo(const ListCase &c, std::ostream *out)
+{
+    *out << c.Name;
+}
+
 class MimeAppsListTest : public FreedesktopTest, public ::testing::WithParamInterface<ListCase> {};
 
 TEST_P(MimeAppsListTest, FindsTheDefaultInLookupOrder)

@@ -59,7 +59,9 @@ void Pump(z_stream &stream, QByteArray &output, Step step)
 QByteArray Compress(const QByteArray &bytes)
 {
     z_stream stream{};
-    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, gzipWindowBits, memoryLevel, Z_DEFAULT_STRATEGY) != Z_OK) {
+    const int started = deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, gzipWindowBits, memoryLevel,
+                                     Z_DEFAULT_STRATEGY);
+    if (started != Z_OK) {
         throw InvalidOperationException(QStringLiteral("The compressor could not be started."));
     }
     QByteArray output;

@@ -1,5 +1,7 @@
 #include "platform/core/integration/DefaultAppSettings.h"
 
+#include "platform/core/integration/CurrentDesktop.h"
+
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -39,7 +41,11 @@ std::optional<LaunchCommand> DesktopPage(const QString &desktop, const QStringLi
         }
         const QString program = Find(page.Program, searchPath);
         if (!program.isEmpty()) {
-            return LaunchCommand{program, page.Argument.isEmpty() ? QStringList() : QStringList(page.Argument.toString())};
+            QStringList arguments;
+            if (!page.Argument.isEmpty()) {
+                arguments.append(page.Argument.toString());
+            }
+            return LaunchCommand{program, arguments};
         }
     }
     return std::nullopt;
@@ -64,8 +70,7 @@ std::optional<LaunchCommand> CommandFor(const QStringList &desktops, const QStri
 
 bool Open()
 {
-    const QStringList desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    const std::optional<LaunchCommand> command = CommandFor(desktops);
+    const std::optional<LaunchCommand> command = CommandFor(CurrentDesktops());
     return command && QProcess::startDetached(command->Program, command->Arguments);
 }
 

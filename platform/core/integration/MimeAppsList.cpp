@@ -1,5 +1,6 @@
 #include "platform/core/integration/MimeAppsList.h"
 
+#include "platform/core/integration/CurrentDesktop.h"
 #include "platform/core/integration/PackageIdentity.h"
 
 #include <QDir>
@@ -27,8 +28,7 @@ QString FolderOrDefault(const char *variable, const QString &fallback)
 QStringList ListNames()
 {
     QStringList names;
-    const QStringList desktops = qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    for (const QString &desktop : desktops) {
+    for (const QString &desktop : CurrentDesktops()) {
         names.append(desktop.toLower() + QStringLiteral("-mimeapps.list"));
     }
     names.append(QStringLiteral("mimeapps.list"));

@@ -75,7 +75,8 @@ protected:
 
     [[nodiscard]] nlohmann::ordered_json Description(const QString &key) const
     {
-        return nlohmann::ordered_json::parse(ReadFile(QDir(Root()).filePath(key + QStringLiteral("/document.json"))).toStdString());
+        const QByteArray text = ReadFile(QDir(Root()).filePath(key + QStringLiteral("/document.json")));
+        return nlohmann::ordered_json::parse(text.toStdString());
     }
 
     QTemporaryDir m_dir;
@@ -116,10 +117,11 @@ TEST_F(FileHistoryStoreTest, SnapshotIsAStrongGzipOfTheContentNamedAfterIt)
 TEST_F(FileHistoryStoreTest, SavingTheNewestContentAgainOnlyMovesTheDocumentTime)
 {
     FileHistoryStore store = MakeStore();
-    ASSERT_TRUE(store.Save(m_key, QStringLiteral("Report"), std::nullopt, QStringLiteral("same"), QStringLiteral("opened")));
+    const QString name = QStringLiteral("Report");
+    ASSERT_TRUE(store.Save(m_key, name, std::nullopt, QStringLiteral("same"), QStringLiteral("opened")));
     m_now = m_now.addSecs(3600);
 
-    EXPECT_FALSE(store.Save(m_key, QStringLiteral("Report"), std::nullopt, QStringLiteral("same"), QStringLiteral("saved")));
+    EXPECT_FALSE(store.Save(m_key, name, std::nullopt, QStringLiteral("same"), QStringLiteral("saved")));
 
     EXPECT_EQ(store.List(m_key).size(), 1u);
     const auto description = Description(m_key);
@@ -269,7 +271,8 @@ TEST_F(FileHistoryStoreTest, KeysFollowTheExactFullPathOrTheUntitledId)
         {"DotSegments", QStringLiteral("docs/../docs/./Report.pdf"), full, true},
         {"LetterCase", full, QDir::current().filePath(QStringLiteral("docs/report.pdf")), false},
         {"UntitledIds", QStringLiteral("untitled:1"), QStringLiteral("untitled:2"), false},
-        {"UntitledIsNotAPath", QStringLiteral("untitled:1"), QDir::current().filePath(QStringLiteral("untitled:1")), false},
+        {"UntitledIsNotAPath", QStringLiteral("untitled:1"), QDir::current().filePath(QStringLiteral("untitled:1")),
+         false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -367,7 +370,8 @@ TEST_F(FileHistoryStoreTest, KeysAndNamesCannotReachOutsideTheStore)
     WriteFile(outside, "precious");
 
     EXPECT_THROW(store.Clear(QStringLiteral("..")), ArgumentException);
-    EXPECT_THROW(store.SaveBytes(QStringLiteral("../escape"), std::nullopt, std::nullopt, "x", QString()), ArgumentException);
+    EXPECT_THROW(store.SaveBytes(QStringLiteral("../escape"), std::nullopt, std::nullopt, "x", QString()),
+                 ArgumentException);
     HistoryEntry crafted = *entry;
     crafted.FileName = QStringLiteral("../../keep.txt");
     EXPECT_THROW(store.Delete(crafted), ArgumentException);

@@ -12,7 +12,8 @@ const QDateTime noon(QDate(2026, 3, 14), QTime(12, 0, 0, 500), Qt::UTC);
 
 TEST(HistoryDocumentTest, ReadsWhatItWritesAndAnyIsoTimeWithAnOffset)
 {
-    const HistoryDocument written{QStringLiteral("0123456789abcdef01234567"), QStringLiteral("Rapport é"), std::nullopt, noon};
+    const HistoryDocument written{QStringLiteral("0123456789abcdef01234567"), QStringLiteral("Rapport é"),
+                                  std::nullopt, noon};
     EXPECT_EQ(ParseHistoryDocument(SerializeHistoryDocument(written).toUtf8()), written);
 
     struct Case {

@@ -21,7 +21,13 @@ using vellix::testing::RunProgram;
 namespace {
 
 const QString pdf = QStringLiteral("application/pdf");
-const QString shippedDesktopFile = QStringLiteral(VELLIX_SOURCE_DIR "/platform/core/integration/desktop/vellix.desktop");
+const QString shippedDesktopFile =
+    QStringLiteral(VELLIX_SOURCE_DIR "/platform/core/integration/desktop/vellix.desktop");
+
+vellix::testing::ProgramResult XdgMime(const QString &command, const QString &argument)
+{
+    return RunProgram(QStringLiteral("xdg-mime"), {command, argument, pdf});
+}
 
 void WriteFile(const QString &path, const QByteArray &content, QFile::Permissions permissions = {})
 {
@@ -157,14 +163,14 @@ TEST_F(FreedesktopTest, ShippedDesktopFileIsValidAndOpensPdf)
               QString::fromLatin1(PackageIdentity::DesktopFileName));
 
     // The desktop's own tool reads the file's association: offering it as default for PDF works.
-    const auto made = RunProgram(QStringLiteral("xdg-mime"), {QStringLiteral("default"), QStringLiteral("vellix.desktop"), pdf});
+    const auto made = XdgMime(QStringLiteral("default"), QStringLiteral("vellix.desktop"));
     ASSERT_EQ(made.ExitCode, 0) << made.Output.toStdString();
     const FreedesktopFileAssociations associations(QStringLiteral("vellix.desktop"));
     EXPECT_TRUE(associations.IsDefault(QStringLiteral(".pdf")));
     EXPECT_FALSE(associations.IsDefault(QStringLiteral(".txt")));
 
     Install("other-viewer.desktop", DesktopEntry("Other"));
-    ASSERT_EQ(RunProgram(QStringLiteral("xdg-mime"), {QStringLiteral("default"), QStringLiteral("other-viewer.desktop"), pdf}).ExitCode, 0);
+    ASSERT_EQ(XdgMime(QStringLiteral("default"), QStringLiteral("other-viewer.desktop")).ExitCode, 0);
     EXPECT_FALSE(associations.IsDefault(QStringLiteral(".pdf")));
 }
 
@@ -205,7 +211,7 @@ TEST_P(MimeAppsListTest, FindsTheDefaultInLookupOrder)
 
     EXPECT_EQ(MimeAppsList::DefaultFor(pdf), c.Expected);
     if (c.SameAsXdgMime && !c.Desktop) {
-        const auto xdg = RunProgram(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), pdf});
+        const auto xdg = XdgMime(QStringLiteral("query"), QStringLiteral("default"));
         EXPECT_EQ(xdg.Output.trimmed(), c.Expected.value_or(QString()));
     }
 }
@@ -219,7 +225,8 @@ INSTANTIATE_TEST_SUITE_P(
                  nullptr, QStringLiteral("second.desktop"), true},
         ListCase{"ApplicationsFolderWhenConfigHasNone",
                  {{"config/mimeapps.list", "[Default Applications]\ntext/plain=first.desktop\n"},
-                  {"system-data/applications/mimeapps.list", "[Default Applications]\napplication/pdf=first.desktop\n"}},
+                  {"system-data/applications/mimeapps.list",
+                   "[Default Applications]\napplication/pdf=first.desktop\n"}},
                  nullptr, QStringLiteral("first.desktop"), true},
         ListCase{"AddedAssociationsAreNoDefault",
                  {{"config/mimeapps.list", "[Added Associations]\napplication/pdf=second.desktop;\n"
@@ -262,12 +269,14 @@ TEST(DefaultAppSettingsTest, OpensTheDesktopsPageOrTheFolderOfMimeappsList)
         std::optional<Command> Expected;
     };
     const Case cases[] = {
-        {"Gnome", {QStringLiteral("GNOME")}, bin.path(), Command{at("gnome-control-center"), {QStringLiteral("default-apps")}}},
+        {"Gnome", {QStringLiteral("GNOME")}, bin.path(),
+         Command{at("gnome-control-center"), {QStringLiteral("default-apps")}}},
         {"GnomeAfterUnknownName", {QStringLiteral("ubuntu"), QStringLiteral("GNOME")}, bin.path(),
          Command{at("gnome-control-center"), {QStringLiteral("default-apps")}}},
         {"KdeWithItsOlderProgram", {QStringLiteral("kde")}, bin.path(),
          Command{at("systemsettings5"), {QStringLiteral("kcm_componentchooser")}}},
-        {"KnownDesktopWithoutItsProgram", {QStringLiteral("XFCE")}, bin.path(), Command{at("xdg-open"), {configFolder}}},
+        {"KnownDesktopWithoutItsProgram", {QStringLiteral("XFCE")}, bin.path(),
+         Command{at("xdg-open"), {configFolder}}},
         {"NoDesktop", {}, bin.path(), Command{at("xdg-open"), {configFolder}}},
         {"NothingToStart", {QStringLiteral("GNOME")}, empty.path(), std::nullopt},
     };

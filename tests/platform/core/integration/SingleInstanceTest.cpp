@@ -185,7 +185,8 @@ TEST_F(SingleInstanceTest, HandsFullPathsToTheListeningPrimary)
 
     const auto received = inbox.Next();
     ASSERT_TRUE(received);
-    EXPECT_EQ(*received, QStringList({QDir::current().filePath(QStringLiteral("relative/a.pdf")), QStringLiteral("/b.pdf")}));
+    const QString resolved = QDir::current().filePath(QStringLiteral("relative/a.pdf"));
+    EXPECT_EQ(*received, QStringList({resolved, QStringLiteral("/b.pdf")}));
 }
 
 TEST_F(SingleInstanceTest, AcknowledgesAnEmptyRequestAndKeepsTheFirstThousandPaths)
@@ -280,7 +281,8 @@ TEST_F(SingleInstanceTest, ThrowingCallbackDoesNotStopTheListener)
 
 TEST_F(SingleInstanceTest, HandOffWithoutPrimaryGivesUpAtItsDeadline)
 {
-    EXPECT_FALSE(SingleInstance::HandOff(SingleInstance::SocketPath(m_folder, m_key), {QStringLiteral("/a.pdf")}, 300ms));
+    const QString nobodyListening = SingleInstance::SocketPath(m_folder, m_key);
+    EXPECT_FALSE(SingleInstance::HandOff(nobodyListening, {QStringLiteral("/a.pdf")}, 300ms));
 }
 
 TEST_F(SingleInstanceTest, SocketAndFolderArePrivateAndTheSocketGoesWithDispose)

@@ -65,7 +65,7 @@ TEST(DiagnosticReportSummaryTest, HasTheFixedLinesAndModulesByBaseName)
         QStringLiteral(R"(^Generated \(UTC\): 2026-12-15T19:37:05\.1230000\+00:00$)"),
         QStringLiteral(R"(^OS: .+, Linux \S+ \((X64|X86|Arm64|Arm)\)$)"),
         QStringLiteral(R"(^Process architecture: (X64|X86|Arm64|Arm)$)"),
-        QStringLiteral(R"(^Runtime: Qt 6\.\d+\.\d+, GNU C Library \d+\.\d+, built with GCC \d+)"),
+        QStringLiteral(R"(^Runtime: Qt 6\.\d+\.\d+, GNU C Library \d+\.\d+, built with (GCC|Clang) \d+)"),
         QStringLiteral("^Processors: %1$").arg(::sysconf(_SC_NPROCESSORS_ONLN)),
         QStringLiteral("^UI culture: de-DE$"),
         QStringLiteral(R"(^Working set \(MB\): [1-9]\d*$)"),

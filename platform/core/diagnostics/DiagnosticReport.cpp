@@ -95,7 +95,8 @@ QString Runtime()
 
 qint64 ResidentMegabytes()
 {
-    const std::optional<QString> rss = ValueOf(QStringLiteral("/proc/self/status"), QStringLiteral("VmRSS"), QLatin1Char(':'));
+    const std::optional<QString> rss =
+        ValueOf(QStringLiteral("/proc/self/status"), QStringLiteral("VmRSS"), QLatin1Char(':'));
     return rss ? rss->section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty).toLongLong() / 1024 : 0;
 }
 
@@ -182,7 +183,8 @@ public:
     void AddText(const QString &name, const QString &content)
     {
         const QByteArray &bytes = m_buffers.emplace_back(content.toUtf8());
-        zip_source_t *source = ::zip_source_buffer(m_zip, bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0);
+        zip_source_t *source =
+            ::zip_source_buffer(m_zip, bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0);
         if (!source) {
             Fail();
         }
@@ -249,7 +251,8 @@ void AddFolder(ZipArchive &archive, const QString &folder, const QString &prefix
     }
 }
 
-void WriteArchive(const QString &zipPath, const ProductInfo &product, const AppPaths &paths, const std::stop_token &stop)
+void WriteArchive(const QString &zipPath, const ProductInfo &product, const AppPaths &paths,
+                  const std::stop_token &stop)
 {
     ZipArchive archive(zipPath);
     archive.AddText(QStringLiteral("system.txt"), BuildSystemSummary(product));

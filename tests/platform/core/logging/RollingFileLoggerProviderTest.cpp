@@ -53,12 +53,13 @@ protected:
 TEST_F(RollingFileLoggerProviderTest, WritesTheRecordFormatWithCrLf)
 {
     RollingFileLoggerProvider provider(Options(), FixedClock);
-    provider.CreateLogger(QStringLiteral("Startup"))->Information(u"Starting {Product} {Version}", QStringLiteral("Vellix"),
-                                                                  QStringLiteral("1.0.0"));
+    const auto logger = provider.CreateLogger(QStringLiteral("Startup"));
+    logger->Information(u"Starting {Product} {Version}", QStringLiteral("Vellix"), QStringLiteral("1.0.0"));
     provider.Dispose();
 
     EXPECT_EQ(provider.CurrentFilePath(), LogPath(QStringLiteral("app.log")));
-    EXPECT_EQ(ReadAll(provider.CurrentFilePath()), "2026-12-15 19:37:05.123 +01:00 [INF] Startup: Starting Vellix 1.0.0\r\n");
+    EXPECT_EQ(ReadAll(provider.CurrentFilePath()),
+              "2026-12-15 19:37:05.123 +01:00 [INF] Startup: Starting Vellix 1.0.0\r\n");
 }
 
 TEST_F(RollingFileLoggerProviderTest, RealClockLinesMatchTheFormat)

@@ -93,11 +93,12 @@ public:
     // that is not a PDF date comes back unchanged.
     [[nodiscard]] static QString FormatDate(const QString &value);
 
-private:
     // Native state; defined in PdfDocument_p.h so that every PdfDocument_*.cpp topic file shares it.
+    // Only the factories above can build one, so only they can call the constructor.
     struct Impl;
     explicit PdfDocument(std::unique_ptr<Impl> impl);
 
+private:
     std::unique_ptr<Impl> m_impl;
 };
 

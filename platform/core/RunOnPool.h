@@ -20,7 +20,9 @@ template<typename Work>
 {
     using Result = std::invoke_result_t<Work>;
     if constexpr (std::is_void_v<Result>) {
-        const std::exception_ptr failure = co_await QtConcurrent::run([work = std::move(work)]() mutable {
+        // The future is made in its own statement: g++ 12 destroys a lambda temporary written inside a
+        // co_await expression twice, which frees the work's captures while they are still in use.
+        auto running = QtConcurrent::run([work = std::move(work)]() mutable {
             try {
                 work();
                 return std::exception_ptr();
@@ -28,18 +30,20 @@ template<typename Work>
                 return std::current_exception();
             }
         });
+        const std::exception_ptr failure = co_await running;
         if (failure) {
             std::rethrow_exception(failure);
         }
     } else {
         using Outcome = std::pair<std::optional<Result>, std::exception_ptr>;
-        Outcome outcome = co_await QtConcurrent::run([work = std::move(work)]() mutable {
+        auto running = QtConcurrent::run([work = std::move(work)]() mutable {
             try {
                 return Outcome(std::optional<Result>(work()), nullptr);
             } catch (...) {
                 return Outcome(std::nullopt, std::current_exception());
             }
         });
+        Outcome outcome = co_await running;
         if (outcome.second) {
             std::rethrow_exception(outcome.second);
         }

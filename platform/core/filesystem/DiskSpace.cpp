@@ -2,6 +2,7 @@
 
 #include "platform/core/filesystem/PathGuard.h"
 
+#include <QFileInfo>
 #include <QStorageInfo>
 
 namespace quorin::core::filesystem::DiskSpace {
@@ -11,7 +12,12 @@ std::optional<qint64> GetAvailableBytes(const QString &path)
     if (path.isEmpty()) {
         return std::nullopt;
     }
-    const QStorageInfo storage(PathGuard::FullPath(path));
+    // The file system is the one of the nearest folder that exists: the path itself may not yet.
+    QFileInfo existing(PathGuard::FullPath(path));
+    while (!existing.exists() && !existing.isRoot()) {
+        existing.setFile(existing.absolutePath());
+    }
+    const QStorageInfo storage(existing.absoluteFilePath());
     if (!storage.isValid() || !storage.isReady()) {
         return std::nullopt;
     }

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace quorin::pdfengine::writing::PdfSanitizer {
+
+// Appends one incremental update that strips what a reader does not see but that can carry information
+// or behaviour: document and page metadata, automatic actions, application private data, document
+// JavaScript, embedded files, and an open action that is anything but going to a destination. The new
+// trailer drops the document information entry. The earlier revision still holds the removed parts, so
+// the caller rewrites the result completely afterwards.
+// Throws PdfException (PasswordRequired) for an encrypted file and InvalidDataException when the file has
+// no document catalog or cannot be read; nothing is produced on failure.
+[[nodiscard]] QByteArray RemoveHidden(const QByteArray &pdf);
+
+} // namespace quorin::pdfengine::writing::PdfSanitizer

@@ -1,5 +1,6 @@
 #include "engine/creation/TextPdfWriter.h"
 
+#include "engine/PdfException.h"
 #include "platform/core/Errors.h"
 #include "tests/engine/creation/PrivateFonts.h"
 #include "tests/support/TestSupport.h"
@@ -175,8 +176,9 @@ TEST_F(TextPdfWriterTest, PageAndFontSizesAreCheckedAtTheirBounds)
             try {
                 (void)TextPdfWriter::Write(request, buffer);
                 ADD_FAILURE() << "accepted";
-            } catch (const quorin::core::Exception &error) {
-                EXPECT_EQ(error.Message(), QStringLiteral("The page size or font size is out of range."));
+            } catch (const quorin::pdfengine::PdfException &error) {
+                EXPECT_EQ(error.Error(), quorin::pdfengine::PdfError::Unknown);
+                EXPECT_EQ(error.Message().toStdString(), "The page size or font size is out of range.");
             }
             EXPECT_TRUE(pdf.isEmpty());
         }

@@ -110,6 +110,19 @@ void BM_LongWordBesideParagraph(benchmark::State &state)
 }
 BENCHMARK(BM_LongWordBesideParagraph)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// One text stamp, as the editing operations make it.
+void BM_RenderBox(benchmark::State &state)
+{
+    double width = 0;
+    double height = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(TextPdfWriter::RenderBox(QStringLiteral("APPROVED\nby the board"), QStringLiteral("Sans"), 18,
+                                                          0xFFCC0000, true, false, false, 0x20FF0000, 6, width, height, 0, 0,
+                                                          0xFFCC0000));
+    }
+}
+BENCHMARK(BM_RenderBox)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

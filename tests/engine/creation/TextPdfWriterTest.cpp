@@ -132,6 +132,18 @@ TEST_F(TextPdfWriterTest, MarkdownDocumentIsSoundSearchableAndUsesSubsetFontsOnl
     EXPECT_GT(text.count(QStringLiteral("Amount")), 1) << "the header repeats on the next page";
 }
 
+TEST_F(TextPdfWriterTest, OnlyRightToLeftRunsWithALamAlefCarryTheirText)
+{
+    const QString withLigature = QStringLiteral("\u0627\u0644\u0633\u0644\u0627\u0645");
+    const QString without = QStringLiteral("\u0645\u0631\u062D\u0628\u0627");
+    TextPdfRequest request;
+    request.Text = withLigature + u'\n' + without;
+    const QString text = Text(WritePdf(request));
+    EXPECT_TRUE(text.contains(withLigature)) << text.toStdString();
+    EXPECT_FALSE(text.contains(without)) << "read back from glyphs as presentation forms";
+    EXPECT_TRUE(text.normalized(QString::NormalizationForm_KC).contains(without)) << text.toStdString();
+}
+
 TEST_F(TextPdfWriterTest, DocumentInformationNamesVellix)
 {
     TextPdfRequest request;

@@ -4,9 +4,11 @@
 #include "engine/PdfException.h"
 #include "engine/native/Pdfium.h"
 #include "engine/native/PdfiumFunctions.h"
+#include "engine/native/PdfiumIncrementalRepair.h"
 #include "engine/native/PdfiumStrings.h"
 #include "platform/core/Errors.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QIODevice>
 
@@ -109,24 +111,29 @@ QString DeviceError(const QIODevice &output)
     return reason.isEmpty() || reason == QStringLiteral("Unknown error") ? SaveFailedMessage() : reason;
 }
 
+// Writes bytes to the device; the failure's sentence, or none. A device may also throw.
+std::optional<QString> WriteTo(QIODevice &output, const char *data, qint64 size) noexcept
+{
+    try {
+        if (output.write(data, size) != size) {
+            return DeviceError(output);
+        }
+        return std::nullopt;
+    } catch (const std::exception &error) {
+        return core::ExceptionMessage(error);
+    } catch (...) {
+        return SaveFailedMessage();
+    }
+}
+
 // Called by PDFium inside FPDF_SaveAsCopy. Nothing may be thrown through PDFium's frames: a failing
 // device is recorded and reported as a 0.
 int WriteBlock(native::FPDF_FILEWRITE *self, const void *data, unsigned long size)
 {
     WriteState &state = *reinterpret_cast<WriteRecord *>(self)->State;
-    std::optional<QString> failure;
-    try {
-        if (size > static_cast<unsigned long>(INT_MAX)) {
-            failure = SaveFailedMessage();
-        } else if (state.Output.write(static_cast<const char *>(data), static_cast<qint64>(size))
-                   != static_cast<qint64>(size)) {
-            failure = DeviceError(state.Output);
-        }
-    } catch (const std::exception &error) {
-        failure = core::ExceptionMessage(error);
-    } catch (...) {
-        failure = SaveFailedMessage();
-    }
+    std::optional<QString> failure = size > static_cast<unsigned long>(INT_MAX)
+        ? std::optional<QString>(SaveFailedMessage())
+        : WriteTo(state.Output, static_cast<const char *>(data), static_cast<qint64>(size));
     if (!failure) {
         return 1;
     }
@@ -366,7 +373,14 @@ std::vector<PdfPageSize> PdfDocument::GetPageSizes() const
 
 void PdfDocument::Save(QIODevice &output, bool removeSecurity, bool incremental) const
 {
-    WriteState state{output, std::nullopt};
+    // An incremental update is staged in memory so that PDFium's cross-reference stream can be
+    // completed before the bytes reach the caller's device.
+    const bool stageUpdate = incremental && !removeSecurity;
+    QBuffer staged;
+    if (stageUpdate) {
+        staged.open(QIODevice::WriteOnly);
+    }
+    WriteState state{stageUpdate ? static_cast<QIODevice &>(staged) : output, std::nullopt};
     WriteRecord record{native::FPDF_FILEWRITE{1, &WriteBlock}, &state};
     native::FPDF_BOOL saved = 0;
     {
@@ -379,6 +393,12 @@ void PdfDocument::Save(QIODevice &output, bool removeSecurity, bool incremental)
     }
     if (saved == 0) {
         throw PdfException(PdfError::WriteFailed, SaveFailedMessage());
+    }
+    if (stageUpdate) {
+        const QByteArray bytes = native::RepairIncrementalXrefStream(staged.data());
+        if (const std::optional<QString> failure = WriteTo(output, bytes.constData(), bytes.size())) {
+            throw PdfException(PdfError::WriteFailed, *failure);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <ostream>
 #include <vector>
 
 class QTemporaryDir;
@@ -38,6 +39,12 @@ struct TextPage {
 [[nodiscard]] QString RealPdf(const QTemporaryDir &dir, const QString &relative);
 
 // Runs qpdf and fails the test unless it succeeds (exit code 0, or 3 for warnings when allowed).
-[[nodiscard]] QString RunQpdf(const QStringList &arguments, bool allowWarnings = false);
+QString RunQpdf(const QStringList &arguments, bool allowWarnings = false);
 
 } // namespace vellix::testing
+
+// Readable failure messages for Qt strings.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}

@@ -53,7 +53,7 @@ TEST(RelayCommandTest, RunsOnlyWhenAllowedAndRoutesFailuresToTheSafetyNet)
     command.Execute(42);
     EXPECT_FALSE(received.isValid()) << "a command that cannot execute must not run";
 
-    quorin::testing::SignalCounter changed(&command, &RelayCommand::CanExecuteChanged);
+    vellix::testing::SignalCounter changed(&command, &RelayCommand::CanExecuteChanged);
     allowed = true;
     command.RaiseCanExecuteChanged();
     EXPECT_EQ(changed.count(), 1);
@@ -84,7 +84,7 @@ TEST(AsyncRelayCommandTest, IsBusyWhileRunningAndRefusesASecondStart)
         ++started;
         co_await WaitForGate(&gate);
     });
-    quorin::testing::SignalCounter busy(&command, &AsyncRelayCommand::IsBusyChanged);
+    vellix::testing::SignalCounter busy(&command, &AsyncRelayCommand::IsBusyChanged);
 
     command.Execute();
     EXPECT_TRUE(command.IsBusy());

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 
-using quorin::testing::TestItem;
+using vellix::testing::TestItem;
 using quorin::ui::ObjectListModel;
 
 namespace {
@@ -53,7 +53,7 @@ TEST(ObjectListModelTest, ExposesPropertiesAsRolesAndReportsOnlyTheChangedCell)
 TEST(ObjectListModelTest, InsertMoveRemoveKeepOrderOwnershipAndCount)
 {
     ObjectListModel<TestItem> model;
-    quorin::testing::SignalCounter counted(&model, &ObjectListModel<TestItem>::CountChanged);
+    vellix::testing::SignalCounter counted(&model, &ObjectListModel<TestItem>::CountChanged);
     for (const char *title : {"a", "b", "c", "d"}) {
         model.Append(std::make_unique<TestItem>(QString::fromLatin1(title)));
     }

@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-namespace quorin::testing {
+namespace vellix::testing {
 
 // Counts emissions of one signal (QSignalSpy would pull Qt Test into the program for this alone).
 class SignalCounter
@@ -24,4 +24,4 @@ private:
     QMetaObject::Connection m_connection;
 };
 
-} // namespace quorin::testing
+} // namespace vellix::testing

@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QString>
 
-namespace quorin::testing {
+namespace vellix::testing {
 
 // A small view-model item for list-model tests: one notifying property and one constant.
 class TestItem : public QObject
@@ -35,4 +35,4 @@ private:
     int m_size;
 };
 
-} // namespace quorin::testing
+} // namespace vellix::testing

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace quorin::ui::theming;
-using quorin::testing::MakeThemeResources;
+using vellix::testing::MakeThemeResources;
 
 namespace {
 

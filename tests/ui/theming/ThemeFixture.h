@@ -10,24 +10,24 @@
 
 #include <memory>
 
-namespace quorin::testing {
+namespace vellix::testing {
 
 // Application resources as start-up prepares them: the design tokens below, the named themes
 // registered, the desktop preferring light.
-inline std::unique_ptr<ui::theming::ThemeResources> MakeThemeResources()
+inline std::unique_ptr<quorin::ui::theming::ThemeResources> MakeThemeResources()
 {
-    auto app = std::make_unique<ui::theming::ThemeResources>();
+    auto app = std::make_unique<quorin::ui::theming::ThemeResources>();
     app->SetSystemPrefersDark(false);
-    app->AddStyles(ui::theming::DesignTokens::Shared());
-    ui::theming::ThemeCatalog::Register(app.get());
+    app->AddStyles(quorin::ui::theming::DesignTokens::Shared());
+    quorin::ui::theming::ThemeCatalog::Register(app.get());
     return app;
 }
 
 // A looked-up colour in the tables' notation, or "(none)".
-inline QString ColorAt(const ui::theming::ThemeResources &app, const QString &key)
+inline QString ColorAt(const quorin::ui::theming::ThemeResources &app, const QString &key)
 {
     const QVariant value = app.Lookup(key);
-    return value.isValid() ? ui::theming::ColorText(value.value<QColor>()) : QStringLiteral("(none)");
+    return value.isValid() ? quorin::ui::theming::ColorText(value.value<QColor>()) : QStringLiteral("(none)");
 }
 
-} // namespace quorin::testing
+} // namespace vellix::testing

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 using namespace quorin::ui::theming;
-using quorin::testing::ColorAt;
-using quorin::testing::MakeThemeResources;
+using vellix::testing::ColorAt;
+using vellix::testing::MakeThemeResources;
 
 namespace {
 

@@ -208,8 +208,10 @@ PdfObjectPtr PdfFile::ReadFromObjectStream(qint32 streamNumber, qint32 number) c
     if (entry == stream->Entries.end()) {
         return PdfNull::Instance();
     }
-    const qint64 position = stream->First + entry->second;
-    const bool inside = position >= 0 && position <= stream->Data.size();
+    const qint64 size = stream->Data.size();
+    const bool firstInside = stream->First >= 0 && stream->First <= size;
+    const qint64 position = firstInside ? stream->First + entry->second : -1;
+    const bool inside = position >= 0 && position <= size;
     PdfParser parser(stream->Data, inside ? qint32(position) : qint32(stream->Data.size()));
     return parser.Read(0); // already decrypted with the object stream as a whole
 }

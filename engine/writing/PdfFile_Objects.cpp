@@ -130,7 +130,11 @@ PdfObjectPtr PdfFile::ReadIndirect(qint64 offset) const
     }
     auto streamDictionary = As<PdfDictionary>(object);
     QByteArray data = ReadStreamData(parser, *streamDictionary, number);
-    if (decrypt) {
+    // A file that declares its metadata unencrypted stores the metadata stream in the clear; decrypting
+    // it would turn readable XML into noise.
+    const bool clearMetadata =
+        m_security && !m_security->EncryptMetadata() && IsType(*streamDictionary, QLatin1String("Metadata"));
+    if (decrypt && !clearMetadata) {
         data = m_security->DecryptStream(data, number, generation);
     }
     return std::make_shared<PdfStream>(std::move(streamDictionary), std::move(data));

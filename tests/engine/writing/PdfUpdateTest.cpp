@@ -269,3 +269,37 @@ TEST(PdfUpdateWriterTest, AddsFieldsAndListsQualifiedNames)
 
 } // namespace
 } // namespace quorin::pdfengine::writing
+
+namespace quorin::pdfengine::writing {
+namespace {
+
+TEST(PdfUpdateWriterTest, KeepsMetadataInTheClearWhereTheFileDoes)
+{
+    const QByteArray xml = "<x:xmpmeta>new</x:xmpmeta>";
+    const QByteArray encrypted = Qpdf(Fixture(QStringLiteral("javascript-open-action.pdf")),
+                                      {"--allow-weak-crypto", "--encrypt", "u", "o", "128", "--use-aes=n", "--cleartext-metadata", "--"});
+    const PdfFile file(encrypted, QStringLiteral("u"));
+    EXPECT_FALSE(file.Security()->EncryptMetadata());
+    const auto catalog = file.Dict(file.Root());
+    const auto metadata = As<PdfStream>(file.Resolve(catalog->Get(u"Metadata")));
+    ASSERT_TRUE(metadata);
+    EXPECT_EQ(file.Decode(*metadata), QByteArray("<x:xmpmeta>hidden</x:xmpmeta>\n"));
+
+    PdfUpdate update(file);
+    auto dictionary = std::make_shared<PdfDictionary>();
+    dictionary->Set(QStringLiteral("Type"), std::make_shared<PdfName>(QStringLiteral("Metadata")))
+        .Set(QStringLiteral("Subtype"), std::make_shared<PdfName>(QStringLiteral("XML")));
+    const auto added = update.Add(std::make_shared<PdfStream>(dictionary, xml));
+    auto changed = catalog->Copy();
+    changed->Set(QStringLiteral("Metadata"), added);
+    update.Replace(file.Root()->Number(), changed);
+    const QByteArray output = update.Write();
+    EXPECT_TRUE(output.sliced(encrypted.size()).contains(xml));
+    const QpdfReport shown = QpdfInspect(output, {QStringLiteral("--password=u"),
+                                                  QStringLiteral("--show-object=%1").arg(added->Number()),
+                                                  QStringLiteral("--filtered-stream-data")});
+    EXPECT_EQ(shown.Output.toUtf8(), xml);
+}
+
+} // namespace
+} // namespace quorin::pdfengine::writing

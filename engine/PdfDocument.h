@@ -150,11 +150,12 @@ public:
     [[nodiscard]] QStringList ExtractImages(const QString &folder, const QString &stem,
                                             std::stop_token stop = {}) const;
 
-private:
     // Native state; defined in PdfDocument_p.h so that every PdfDocument_*.cpp topic file shares it.
+    // Only the factories above can build one, so only they can call the constructor.
     struct Impl;
     explicit PdfDocument(std::unique_ptr<Impl> impl);
 
+private:
     std::unique_ptr<Impl> m_impl;
 };
 

@@ -10,8 +10,6 @@
 #include <QColor>
 #include <QMarginsF>
 #include <QQmlPropertyMap>
-#include <QQuickWindow>
-#include <QSGRendererInterface>
 
 namespace quorin::ui::themes {
 
@@ -68,11 +66,6 @@ ThemeBridge *ThemeBridge::create(QQmlEngine *engine, QJSEngine *scriptEngine)
 QString ThemeBridge::Variant() const
 {
     return m_resources ? m_resources->ActualVariant().Key() : QString();
-}
-
-bool ThemeBridge::SoftwareRendering() const
-{
-    return QQuickWindow::graphicsApi() == QSGRendererInterface::Software;
 }
 
 QObject *ThemeBridge::icon(const QString &key) const

@@ -24,7 +24,6 @@ class ThemeBridge : public QObject
     QML_SINGLETON
     Q_PROPERTY(QQmlPropertyMap *tokens READ Tokens CONSTANT)
     Q_PROPERTY(QString variant READ Variant NOTIFY ThemeChanged)
-    Q_PROPERTY(bool softwareRendering READ SoftwareRendering CONSTANT)
 public:
     explicit ThemeBridge(theming::ThemeResources *resources, QObject *parent = nullptr);
 
@@ -33,7 +32,6 @@ public:
 
     [[nodiscard]] QQmlPropertyMap *Tokens() const { return m_tokens; }
     [[nodiscard]] QString Variant() const;
-    [[nodiscard]] bool SoftwareRendering() const;
 
     // The icon object under key ("Icon.Delete"), the same on every call; null for an unknown key.
     Q_INVOKABLE QObject *icon(const QString &key) const;

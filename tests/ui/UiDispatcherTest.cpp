@@ -1,0 +1,81 @@
+#include "platform/core/Errors.h"
+#include "ui/SafetyNet.h"
+#include "ui/UiDispatcher.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <gtest/gtest.h>
+
+using namespace quorin;
+
+namespace {
+
+struct Delivery {
+    QString Where;
+    QString Message;
+    bool OnUiThread = false;
+};
+
+class UiDispatcherTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ui::SafetyNet::SetHandler([this](std::exception_ptr failure, const QString &where) {
+            Delivery delivery{where, {}, QThread::currentThread() == QCoreApplication::instance()->thread()};
+            try {
+                std::rethrow_exception(failure);
+            } catch (const std::exception &e) {
+                delivery.Message = QString::fromUtf8(e.what());
+            }
+            m_deliveries.push_back(delivery);
+        });
+    }
+    void TearDown() override { ui::SafetyNet::SetHandler({}); }
+
+    std::vector<Delivery> m_deliveries;
+};
+
+TEST_F(UiDispatcherTest, WorkPostedFromThePoolRunsOnTheUiThreadAndItsFailureIsCaught)
+{
+    bool ranOnUiThread = false;
+    QtConcurrent::run([&ranOnUiThread] {
+        ui::PostToUiThread([&ranOnUiThread] {
+            ranOnUiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        });
+        ui::PostToUiThread([] { throw core::IOException(QStringLiteral("lost")); }, QStringLiteral("refresh"));
+    }).waitForFinished();
+    EXPECT_FALSE(ranOnUiThread) << "posted work must wait for the UI thread's event loop";
+
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ranOnUiThread);
+    ASSERT_EQ(m_deliveries.size(), 1u);
+    EXPECT_EQ(m_deliveries[0].Where, QStringLiteral("refresh"));
+    EXPECT_EQ(m_deliveries[0].Message, QStringLiteral("lost"));
+}
+
+TEST_F(UiDispatcherTest, AFailureReportedOnAnotherThreadReachesTheHandlerOnTheUiThread)
+{
+    QtConcurrent::run([] {
+        ui::SafetyNet::Report(std::make_exception_ptr(core::TimeoutException(QStringLiteral("slow"))),
+                              QStringLiteral("worker"));
+    }).waitForFinished();
+    EXPECT_TRUE(m_deliveries.empty());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_deliveries.size(), 1u);
+    EXPECT_TRUE(m_deliveries[0].OnUiThread);
+}
+
+TEST_F(UiDispatcherTest, WorkForAContextThatDiedIsDropped)
+{
+    bool ran = false;
+    auto context = std::make_unique<QObject>();
+    ui::PostTo(context.get(), [&ran] { ran = true; });
+    context.reset();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ran);
+}
+
+} // namespace

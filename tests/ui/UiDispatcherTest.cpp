@@ -4,9 +4,10 @@
 
 #include <QCoreApplication>
 #include <QThread>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace quorin;
 
@@ -38,15 +39,16 @@ protected:
     std::vector<Delivery> m_deliveries;
 };
 
-TEST_F(UiDispatcherTest, WorkPostedFromThePoolRunsOnTheUiThreadAndItsFailureIsCaught)
+TEST_F(UiDispatcherTest, WorkPostedFromAnotherThreadRunsOnTheUiThreadAndItsFailureIsCaught)
 {
     bool ranOnUiThread = false;
-    QtConcurrent::run([&ranOnUiThread] {
+    // A plain thread: waiting on a QtConcurrent task may run it on the waiting thread instead.
+    std::thread([&ranOnUiThread] {
         ui::PostToUiThread([&ranOnUiThread] {
             ranOnUiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
         });
         ui::PostToUiThread([] { throw core::IOException(QStringLiteral("lost")); }, QStringLiteral("refresh"));
-    }).waitForFinished();
+    }).join();
     EXPECT_FALSE(ranOnUiThread) << "posted work must wait for the UI thread's event loop";
 
     QCoreApplication::processEvents();
@@ -58,10 +60,10 @@ TEST_F(UiDispatcherTest, WorkPostedFromThePoolRunsOnTheUiThreadAndItsFailureIsCa
 
 TEST_F(UiDispatcherTest, AFailureReportedOnAnotherThreadReachesTheHandlerOnTheUiThread)
 {
-    QtConcurrent::run([] {
+    std::thread([] {
         ui::SafetyNet::Report(std::make_exception_ptr(core::TimeoutException(QStringLiteral("slow"))),
                               QStringLiteral("worker"));
-    }).waitForFinished();
+    }).join();
     EXPECT_TRUE(m_deliveries.empty());
     QCoreApplication::processEvents();
     ASSERT_EQ(m_deliveries.size(), 1u);

@@ -52,7 +52,8 @@ TEST_F(ThemeGalleryTest, RendersInEveryBaseThemeAndSavesScreenshots)
     };
     for (const auto &[theme, file] : themes) {
         SCOPED_TRACE(file);
-        ThemeManager::Apply(m_app.get(), theme);
+        // Named themes bring their own accent; the others keep the default one.
+        ThemeManager::ApplyAppearance(m_app.get(), AppearanceSettings{theme, {}}, QString());
         const QString path = m_view->Screenshot(QString::fromLatin1(file));
         EXPECT_GT(QFileInfo(path).size(), 0);
         EXPECT_EQ(Text(m_view->Root()->property("color")), ColorAt(*m_app, QStringLiteral("Quorin.WindowBrush")));

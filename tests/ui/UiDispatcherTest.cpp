@@ -70,6 +70,23 @@ TEST_F(UiDispatcherTest, AFailureReportedOnAnotherThreadReachesTheHandlerOnTheUi
     EXPECT_TRUE(m_deliveries[0].OnUiThread);
 }
 
+TEST_F(UiDispatcherTest, AGuardedSlotKeepsItsFailureOutOfTheEventLoop)
+{
+    auto sender = std::make_unique<QObject>();
+    const QObject *received = nullptr;
+    QObject::connect(sender.get(), &QObject::destroyed,
+                     ui::GuardedSlot(QStringLiteral("cleanup"), [&received](QObject *gone) {
+                         received = gone;
+                         throw core::InvalidDataException(QStringLiteral("bad state"));
+                     }));
+    const QObject *expected = sender.get();
+    sender.reset();
+    EXPECT_EQ(received, expected) << "the slot receives the signal's arguments";
+    ASSERT_EQ(m_deliveries.size(), 1u);
+    EXPECT_EQ(m_deliveries[0].Where, QStringLiteral("cleanup"));
+    EXPECT_EQ(m_deliveries[0].Message, QStringLiteral("bad state"));
+}
+
 TEST_F(UiDispatcherTest, WorkForAContextThatDiedIsDropped)
 {
     bool ran = false;

@@ -218,6 +218,27 @@ TEST(AppWindowTest, BackdropWindowIsTransparentAndItsChromeTranslucent)
     ThemeResources::SetCurrent(nullptr);
 }
 
+TEST(TextBlockTest, MonospacedTextIsNeverMirrored)
+{
+    const auto app = vellix::testing::MakeThemeResources();
+    ThemeResources::SetCurrent(app.get());
+    QmlHarness view;
+    view.LoadText(QByteArrayLiteral(R"(
+        import QtQuick
+        import Quorin.Themes
+        Item {
+            width: 300
+            height: 60
+            LayoutMirroring.enabled: true
+            LayoutMirroring.childrenInherit: true
+            TextBlock { objectName: "mono"; classes: "mono"; width: 300; horizontalAlignment: Text.AlignLeft; text: "{ }" }
+            TextBlock { objectName: "plain"; y: 30; width: 300; horizontalAlignment: Text.AlignLeft; text: "text" }
+        })"));
+    EXPECT_EQ(view.Read(QStringLiteral("mono"), "effectiveHorizontalAlignment").toInt(), Qt::AlignLeft);
+    EXPECT_EQ(view.Read(QStringLiteral("plain"), "effectiveHorizontalAlignment").toInt(), Qt::AlignRight);
+    ThemeResources::SetCurrent(nullptr);
+}
+
 TEST(ThemeBridgeTest, PublishesTokensByTheirKeysAndFollowsChanges)
 {
     const auto app = vellix::testing::MakeThemeResources();

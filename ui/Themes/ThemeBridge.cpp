@@ -68,6 +68,11 @@ QString ThemeBridge::Variant() const
     return m_resources ? m_resources->ActualVariant().Key() : QString();
 }
 
+QStringList ThemeBridge::IconNames() const
+{
+    return theming::IconSet::Names();
+}
+
 QObject *ThemeBridge::icon(const QString &key) const
 {
     if (!m_resources) {

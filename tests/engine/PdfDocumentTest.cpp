@@ -113,10 +113,12 @@ TEST_F(PdfDocumentTest, OpensEncryptedFilesOnlyWithAPassword)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
         const QString path = m_dir.filePath(QString::fromLatin1(c.Name) + QStringLiteral(".pdf"));
-        RunQpdf(QStringList{QStringLiteral("--allow-weak-crypto"), source, QStringLiteral("--encrypt"), user, QStringLiteral("owner-pw")}
+        RunQpdf(QStringList{QStringLiteral("--allow-weak-crypto"), source, QStringLiteral("--encrypt"), user,
+                            QStringLiteral("owner-pw")}
                 + c.Encryption + QStringList{QStringLiteral("--"), path},
                 true);
-        for (const std::optional<QString> &wrong : {std::optional<QString>(), std::optional<QString>(QStringLiteral("nope"))}) {
+        for (const std::optional<QString> &wrong :
+             {std::optional<QString>(), std::optional<QString>(QStringLiteral("nope"))}) {
             const PdfException error = ExpectPdfError([&] { (void)PdfDocument::Open(path, wrong); });
             EXPECT_EQ(error.Error(), PdfError::PasswordRequired);
             EXPECT_EQ(error.Message(), QStringLiteral("The document is password protected, or the password is wrong."));
@@ -144,7 +146,8 @@ TEST_F(PdfDocumentTest, ReportsFilesThatCannotBeOpened)
         {"MissingFile", Path("missing.pdf"), PdfError::FileNotFound, {}},
         {"MissingFolder", Path("no-folder/missing.pdf"), PdfError::FileNotFound, {}},
         {"TextFile", text, PdfError::InvalidFormat, QStringLiteral("The file is not a valid PDF or is damaged.")},
-        {"TruncatedFile", truncated, PdfError::InvalidFormat, QStringLiteral("The file is not a valid PDF or is damaged.")},
+        {"TruncatedFile", truncated, PdfError::InvalidFormat,
+         QStringLiteral("The file is not a valid PDF or is damaged.")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);

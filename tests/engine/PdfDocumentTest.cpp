@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <thread>
@@ -160,6 +161,19 @@ TEST_F(PdfDocumentTest, ReportsFilesThatCannotBeOpened)
     }
     EXPECT_THROW((void)PdfDocument::Open(QString()), core::ArgumentException);
     EXPECT_THROW((void)PdfDocument::Open(m_dir.path()), core::IOException);
+}
+
+TEST_F(PdfDocumentTest, OpensATruncatedLinearizedFileFromItsFirstPageSection)
+{
+    // A linearized file names its first page and its page count at the start, so a cut-off download still
+    // shows the first page.
+    const QString linearized = Path("linearized.pdf");
+    RunQpdf({QStringLiteral("--linearize"), Real("libtasn1-doc/libtasn1.pdf"), linearized});
+    const QString truncated = WriteTestFile(m_dir, QStringLiteral("cut.pdf"), ReadAll(linearized).left(200000));
+    const auto document = PdfDocument::Open(truncated);
+    EXPECT_EQ(document->PageCount(), 36);
+    const QByteArray pixels = document->RenderBgra(0, 85, 110);
+    EXPECT_TRUE(std::any_of(pixels.begin(), pixels.end(), [](char byte) { return static_cast<uchar>(byte) < 128; }));
 }
 
 TEST_F(PdfDocumentTest, RefusesFilesAboveFourGigabytesBeforeReadingThem)

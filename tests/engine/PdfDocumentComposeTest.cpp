@@ -23,9 +23,9 @@ std::unique_ptr<PdfDocument> Labelled(const QString &label, int pages, int rotat
 {
     std::vector<TextPage> content;
     for (int i = 0; i < pages; ++i) {
-        TextPage page(QStringList{QStringLiteral("%1%2").arg(label).arg(i + 1)});
+        TextPage page({QStringLiteral("%1%2").arg(label).arg(i + 1)});
         page.Rotate = rotate;
-        content.push_back(page);
+        content.push_back(std::move(page));
     }
     return PdfDocument::OpenBytes(TextPdf(content, catalogExtra));
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace quorin::pdfengine::writing {
 namespace {
 
@@ -63,6 +65,12 @@ QByteArray FirstPageContent(const PdfFile &file)
     const auto page = pages.empty() ? nullptr : file.Dict(pages.front());
     const auto content = page ? As<PdfStream>(file.Resolve(page->Get(u"Contents"))) : nullptr;
     return content ? file.Decode(*content) : QByteArray();
+}
+
+// Test listings show the case's name rather than its bytes.
+void PrintTo(const EncryptCase &c, std::ostream *out)
+{
+    *out << c.Name;
 }
 
 class PdfEncryptionTest : public ::testing::TestWithParam<EncryptCase>

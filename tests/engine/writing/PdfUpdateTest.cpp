@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 
 namespace quorin::pdfengine::writing {
@@ -54,6 +56,12 @@ QString LastTrailer(const QByteArray &pdf)
     const qsizetype start = pdf.indexOf("<<", trailer);
     PdfParser parser(pdf, qint32(start));
     return parser.Read(0)->ToString();
+}
+
+// Test listings show the case's name rather than its bytes.
+void PrintTo(const UpdateCase &c, std::ostream *out)
+{
+    *out << c.Name;
 }
 
 class PdfUpdateTest : public ::testing::TestWithParam<UpdateCase>

@@ -104,6 +104,15 @@ TEST_P(PdfUpdateTest, AppendedUpdateKeepsTheOriginalAndPassesQpdf)
                                                << QStringLiteral("--json-object=%1").arg(note->Number()) << out);
     EXPECT_TRUE(json.Output.contains(QStringLiteral("\"/Contents\": \"u:") + noteText)) << json.Output.toStdString();
 
+    if (!c.Password.isEmpty()) {
+        // The update is encrypted under the file's own security handler, which stays as it was.
+        const QStringList show = PasswordArguments(c.Password) << QStringLiteral("--show-encryption");
+        const auto before = RunProgram(QStringLiteral("qpdf"), QStringList(show) << in);
+        const auto after = RunProgram(QStringLiteral("qpdf"), QStringList(show) << out);
+        EXPECT_EQ(after.ExitCode, 0) << after.Output.toStdString();
+        EXPECT_EQ(after.Output.section(u'\n', 0, 3), before.Output.section(u'\n', 0, 3));
+    }
+
     const PdfFile updated(output, PasswordOf(c));
     const auto annots = As<PdfArray>(updated.Resolve(updated.Dict(page)->Get(u"Annots")));
     ASSERT_TRUE(annots);

@@ -20,14 +20,17 @@ function(vellix_layer_library target folder)
 endfunction()
 
 # One test program per layer: every *Test.cpp below tests/<layer>, with the shared test support.
+# Qt resource files (*.qrc) below tests/<layer> are compiled in, for tests that read embedded data.
 function(vellix_layer_tests layer)
     cmake_parse_arguments(ARG "GUI" "" "LIBRARIES" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${layer}/*.cpp ${CMAKE_SOURCE_DIR}/tests/${layer}/*.h)
     if(NOT sources)
         return()
     endif()
+    file(GLOB_RECURSE resources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${layer}/*.qrc)
     set(target ${layer}_tests)
-    add_executable(${target} ${sources})
+    add_executable(${target} ${sources} ${resources})
+    set_target_properties(${target} PROPERTIES AUTORCC ON)
     target_link_libraries(${target} PRIVATE vellix_test_support ${ARG_LIBRARIES} GTest::gtest GTest::gmock)
     if(ARG_GUI)
         target_compile_definitions(${target} PRIVATE VELLIX_TEST_GUI)

@@ -32,6 +32,15 @@ namespace Format {
 
 namespace {
 
+// Only the formats that ask for digit grouping (N, P, "#,##0") group; every other format writes
+// the digits plain, whatever the culture's default.
+QLocale WithoutGrouping(const QLocale &locale)
+{
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    return plain;
+}
+
 QLocale WithGrouping(const QLocale &locale)
 {
     QLocale grouped = locale;
@@ -157,8 +166,9 @@ QLocale Invariant()
     return QLocale::c();
 }
 
-QString Number(double value, QStringView format, const QLocale &locale)
+QString Number(double value, QStringView format, const QLocale &culture)
 {
+    const QLocale locale = WithoutGrouping(culture);
     const std::optional<StandardFormat> standard = ParseStandard(format);
     if (!standard) {
         return format.isEmpty() ? locale.toString(value, 'g', QLocale::FloatingPointShortest)
@@ -187,8 +197,9 @@ QString Number(double value, QStringView format, const QLocale &locale)
     }
 }
 
-QString Integer(qint64 value, QStringView format, const QLocale &locale)
+QString Integer(qint64 value, QStringView format, const QLocale &culture)
 {
+    const QLocale locale = WithoutGrouping(culture);
     const std::optional<StandardFormat> standard = ParseStandard(format);
     if (format.isEmpty()) {
         return locale.toString(value);

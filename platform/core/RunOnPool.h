@@ -11,40 +11,72 @@
 
 namespace quorin::core {
 
+namespace detail {
+
+// Runs the work and keeps what it threw instead of letting Qt wrap it.
+template<typename Result>
+struct PoolOutcome {
+    std::optional<Result> Value;
+    std::exception_ptr Failure;
+};
+
+template<>
+struct PoolOutcome<void> {
+    std::exception_ptr Failure;
+};
+
+template<typename Work>
+struct GuardedWork {
+    Work work;
+    auto operator()() -> PoolOutcome<std::invoke_result_t<Work>>
+    {
+        using Result = std::invoke_result_t<Work>;
+        try {
+            if constexpr (std::is_void_v<Result>) {
+                work();
+                return {};
+            } else {
+                return {std::optional<Result>(work()), nullptr};
+            }
+        } catch (...) {
+            if constexpr (std::is_void_v<Result>) {
+                return {std::current_exception()};
+            } else {
+                return {std::nullopt, std::current_exception()};
+            }
+        }
+    }
+};
+
+template<typename Result>
+[[nodiscard]] QCoro::Task<Result> AwaitPoolOutcome(QFuture<PoolOutcome<Result>> future)
+{
+    PoolOutcome<Result> outcome = co_await future;
+    if (outcome.Failure) {
+        std::rethrow_exception(outcome.Failure);
+    }
+    if constexpr (!std::is_void_v<Result>) {
+        co_return std::move(*outcome.Value);
+    }
+}
+
+} // namespace detail
+
 // Runs blocking or CPU-heavy work on the global thread pool and resumes the awaiting coroutine on its
 // own thread. Unlike a bare QtConcurrent::run, the work's exception is rethrown as it was thrown
 // (Qt wraps foreign exceptions in QUnhandledException). The work must capture values and shared
 // pointers only: it may outlive the object that started it.
+//
+// RunOnPool is deliberately not a coroutine itself. g++ 12 destroys an aggregate or lambda passed as
+// a temporary to a coroutine's by-value parameter twice; here the work arrives through an ordinary
+// parameter, starts at once, and only the QFuture (a class with real constructors) crosses into the
+// coroutine. The same trap applies to any coroutine of ours: name such an argument first and
+// std::move it, or give the struct a constructor.
 template<typename Work>
 [[nodiscard]] auto RunOnPool(Work work) -> QCoro::Task<std::invoke_result_t<Work>>
 {
     using Result = std::invoke_result_t<Work>;
-    if constexpr (std::is_void_v<Result>) {
-        const std::exception_ptr failure = co_await QtConcurrent::run([work = std::move(work)]() mutable {
-            try {
-                work();
-                return std::exception_ptr();
-            } catch (...) {
-                return std::current_exception();
-            }
-        });
-        if (failure) {
-            std::rethrow_exception(failure);
-        }
-    } else {
-        using Outcome = std::pair<std::optional<Result>, std::exception_ptr>;
-        Outcome outcome = co_await QtConcurrent::run([work = std::move(work)]() mutable {
-            try {
-                return Outcome(std::optional<Result>(work()), nullptr);
-            } catch (...) {
-                return Outcome(std::nullopt, std::current_exception());
-            }
-        });
-        if (outcome.second) {
-            std::rethrow_exception(outcome.second);
-        }
-        co_return std::move(*outcome.first);
-    }
+    return detail::AwaitPoolOutcome<Result>(QtConcurrent::run(detail::GuardedWork<Work>{std::move(work)}));
 }
 
 } // namespace quorin::core

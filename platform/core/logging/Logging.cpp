@@ -38,6 +38,48 @@ QString RenderMessageTemplate(QStringView messageTemplate, const QVariantList &a
     return out;
 }
 
+QString LogLevelName(LogLevel level)
+{
+    switch (level) {
+    case LogLevel::Trace:
+        return QStringLiteral("Trace");
+    case LogLevel::Debug:
+        return QStringLiteral("Debug");
+    case LogLevel::Information:
+        return QStringLiteral("Information");
+    case LogLevel::Warning:
+        return QStringLiteral("Warning");
+    case LogLevel::Error:
+        return QStringLiteral("Error");
+    case LogLevel::Critical:
+        return QStringLiteral("Critical");
+    case LogLevel::None:
+        return QStringLiteral("None");
+    }
+    return QString::number(static_cast<int>(level));
+}
+
+QString LogLevelTag(LogLevel level)
+{
+    switch (level) {
+    case LogLevel::Trace:
+        return QStringLiteral("TRC");
+    case LogLevel::Debug:
+        return QStringLiteral("DBG");
+    case LogLevel::Information:
+        return QStringLiteral("INF");
+    case LogLevel::Warning:
+        return QStringLiteral("WRN");
+    case LogLevel::Error:
+        return QStringLiteral("ERR");
+    case LogLevel::Critical:
+        return QStringLiteral("CRT");
+    case LogLevel::None:
+        break;
+    }
+    return QStringLiteral("---");
+}
+
 QString ExceptionText(const std::exception &error)
 {
     return ExceptionTypeName(error) + QStringLiteral(": ") + ExceptionMessage(error);

@@ -14,6 +14,12 @@ namespace quorin::core {
 // Levels of the logging interface; None is never written.
 enum class LogLevel { Trace = 0, Debug = 1, Information = 2, Warning = 3, Error = 4, Critical = 5, None = 6 };
 
+// The level's name ("Information"); a value outside the enumeration gives its number.
+[[nodiscard]] QString LogLevelName(LogLevel level);
+
+// The three-letter tag a log line carries ("INF"); None and any other value give "---".
+[[nodiscard]] QString LogLevelTag(LogLevel level);
+
 // Renders a message template with named placeholders ("Starting {Product} {Version}"): the
 // placeholders take the arguments in order, whatever their names; "{{" and "}}" are literal braces. A
 // placeholder may carry a format after a colon ("{Elapsed:N0}"). A placeholder without an argument

@@ -54,6 +54,15 @@ TEST(FormattingTest, FormatsNumbersInvariantly)
     EXPECT_EQ(Format::Integer(255, u"X4"), QStringLiteral("00FF"));
 }
 
+TEST(FormattingTest, GroupsDigitsOnlyWhereTheFormatAsks)
+{
+    const QLocale german(QLocale::German, QLocale::Germany);
+    EXPECT_EQ(Format::Integer(1234, u"", german), QStringLiteral("1234"));
+    EXPECT_EQ(Format::Number(1234.5, u"F1", german), QStringLiteral("1234,5"));
+    EXPECT_EQ(Format::Number(1234.5, u"N1", german), QStringLiteral("1.234,5"));
+    EXPECT_EQ(Format::Composite(u"{0} {0:N0}", {1234}, german), QStringLiteral("1234 1.234"));
+}
+
 TEST(FormattingTest, FormatsDatesWithCustomAndRoundTripPatterns)
 {
     const QDateTime utc(QDate(2026, 3, 4), QTime(5, 6, 7, 89), Qt::UTC);

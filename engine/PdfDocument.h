@@ -1,0 +1,105 @@
+#pragma once
+
+#include "engine/PdfDocumentInfo.h"
+#include "engine/PdfOutlineItem.h"
+#include "engine/PdfPageGeometry.h"
+#include "engine/PdfPageSize.h"
+#include "engine/PdfPageText.h"
+#include "engine/PdfSearchResult.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <vector>
+
+class QIODevice;
+
+namespace quorin::pdfengine {
+
+// The engine's handle on one PDF document held by PDFium.
+//
+// Threading: one document may be used from several threads, one call at a time; every public
+// operation takes Pdfium::Sync() for the span of its PDFium calls, which also serialises all documents
+// of the process. Search takes it once per page so that other requests can run between pages.
+//
+// Failures are PdfException (bad input, a page outside the document, a failed save), the argument
+// errors of core/Errors.h for misuse, and ObjectDisposedException once the document is disposed.
+// Page indexes are zero-based; messages name pages one-based.
+class PdfDocument
+{
+public:
+    static constexpr qint64 MaxFileLength = 4294967295; // the largest file Open accepts
+    static constexpr qint64 MaxRenderPixels = 100000000;
+    static constexpr int MaxSearchHits = 5000;
+    static constexpr int MaxOutlineItems = 10000; // bookmarks read in the whole tree
+    static constexpr int MaxOutlineDepth = 32;    // levels read
+
+    // Opens a file; PDFium reads it lazily, so the file stays open (with a shared advisory lock) until
+    // the document is disposed. A missing file or folder is PdfError::FileNotFound; a wrong or missing
+    // password PasswordRequired, so the caller may ask again; other failures to open the file (access
+    // denied) pass through as the platform's errors.
+    [[nodiscard]] static std::unique_ptr<PdfDocument> Open(const QString &path,
+                                                           const std::optional<QString> &password = std::nullopt);
+    // Opens a document held in memory; the document keeps the bytes.
+    [[nodiscard]] static std::unique_ptr<PdfDocument> OpenBytes(QByteArray data,
+                                                                const std::optional<QString> &password = std::nullopt);
+    // A new empty document with no file.
+    [[nodiscard]] static std::unique_ptr<PdfDocument> CreateNew();
+    // A second, independent document from the same path and password; null when this one was not
+    // opened from a file.
+    [[nodiscard]] std::unique_ptr<PdfDocument> Reopen() const;
+
+    PdfDocument(const PdfDocument &) = delete;
+    PdfDocument &operator=(const PdfDocument &) = delete;
+    ~PdfDocument();
+
+    // Releases the native document and the file; a second call does nothing. Afterwards every
+    // operation that needs the document throws ObjectDisposedException.
+    void Dispose() noexcept;
+
+    [[nodiscard]] int PageCount() const;
+    [[nodiscard]] PdfPageSize GetPageSize(int pageIndex) const;
+    // One size per page without loading the pages; a size PDFium cannot tell is US Letter (612 x 792).
+    [[nodiscard]] std::vector<PdfPageSize> GetPageSizes() const;
+
+    // Writes the whole document to output: a full rewrite, an incremental update appended to the
+    // bytes that were read, or (removeSecurity, whatever incremental says) a full rewrite without
+    // encryption. The document itself is not changed. Throws PdfException(WriteFailed) with the
+    // device's own message when writing failed (the first failure wins).
+    void Save(QIODevice &output, bool removeSecurity = false, bool incremental = false) const;
+
+    // Renders a page into width x height BGRA pixels (rows of width x 4 bytes, top row first) on
+    // opaque white, with annotations and form fields drawn. quarterTurns turns the page clockwise
+    // (taken modulo 4); the page is stretched to fill the bitmap, so the caller keeps the aspect ratio.
+    // At most MaxRenderPixels pixels: a larger or empty size is ArgumentOutOfRangeException.
+    [[nodiscard]] QByteArray RenderBgra(int pageIndex, int width, int height, int quarterTurns = 0) const;
+    [[nodiscard]] QString GetPageText(int pageIndex) const;
+    [[nodiscard]] PdfPageText GetPageCharacters(int pageIndex) const;
+    // Finds query on every page, at most MaxSearchHits occurrences. An empty query finds nothing.
+    // Throws OperationCanceledException when stop is requested (tested before each page).
+    [[nodiscard]] PdfSearchResult Search(const QString &query, bool matchCase, std::stop_token stop = {}) const;
+
+    [[nodiscard]] PdfDocumentInfo GetInfo() const;
+    [[nodiscard]] int SignatureCount() const;
+    [[nodiscard]] bool HasForm() const;
+    // The bookmark tree, cut silently at MaxOutlineItems items, MaxOutlineDepth levels and at loops.
+    [[nodiscard]] std::vector<PdfOutlineItem> GetOutline() const;
+    [[nodiscard]] PdfPageGeometry GetPageGeometry(int pageIndex) const;
+
+    // A PDF date ("D:20230115143000+05'30'") as display text ("2023-01-15 14:30:00 +05:30"); text
+    // that is not a PDF date comes back unchanged.
+    [[nodiscard]] static QString FormatDate(const QString &value);
+
+    // Native state; defined in PdfDocument_p.h so that every PdfDocument_*.cpp topic file shares it.
+    // Only the factories above can build one, so only they can call the constructor.
+    struct Impl;
+    explicit PdfDocument(std::unique_ptr<Impl> impl);
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace quorin::pdfengine

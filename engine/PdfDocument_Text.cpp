@@ -1,0 +1,177 @@
+// Rendering, page text and search.
+
+#include "engine/PdfDocument.h"
+
+#include "engine/PdfDocument_p.h"
+#include "engine/native/Pdfium.h"
+#include "engine/native/PdfiumFunctions.h"
+#include "engine/native/PdfiumStrings.h"
+#include "platform/core/Errors.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorin::pdfengine {
+
+using native::Pdfium;
+
+namespace {
+
+constexpr std::uint32_t opaqueWhite = 0xFFFFFFFF;
+constexpr unsigned long findMatchCase = 1;
+// A character continues the last highlight rectangle when the bottoms differ by less than this part
+// of the character's own height; horizontal distance does not matter, so a wrapped occurrence gets a
+// second rectangle.
+constexpr double sameLineShare = 0.6;
+
+int NormalizedTurns(int quarterTurns)
+{
+    return ((quarterTurns % 4) + 4) % 4;
+}
+
+// All n characters of a text page, read with a buffer of n + 1 units as PDFium asks. Units PDFium does
+// not write stay zero. Returns the number of units PDFium reports, terminator included.
+int ReadAllText(native::FPDF_TEXTPAGE textPage, int count, QString &text)
+{
+    text = QString(static_cast<qsizetype>(count) + 1, QChar(0));
+    return Pdfium::Functions().FPDFText_GetText(textPage, 0, count, reinterpret_cast<unsigned short *>(text.data()));
+}
+
+// The highlight rectangles of the characters start .. start + count - 1, one per line.
+std::vector<PdfRect> Boxes(native::FPDF_TEXTPAGE textPage, int start, int count)
+{
+    const auto &pdfium = Pdfium::Functions();
+    std::vector<PdfRect> rects;
+    for (int index = start; index < start + count; ++index) {
+        double left = 0;
+        double right = 0;
+        double bottom = 0;
+        double top = 0;
+        if (pdfium.FPDFText_GetCharBox(textPage, index, &left, &right, &bottom, &top) == 0
+            || (right - left <= 0 && top - bottom <= 0)) {
+            continue;
+        }
+        if (!rects.empty() && (top - bottom) * sameLineShare > std::abs(rects.back().Bottom - bottom)) {
+            PdfRect &last = rects.back();
+            last = PdfRect{std::min(last.Left, left), std::min(last.Bottom, bottom), std::max(last.Right, right),
+                           std::max(last.Top, top)};
+        } else {
+            rects.push_back(PdfRect{left, bottom, right, top});
+        }
+    }
+    return rects;
+}
+
+// Appends the hits of one page; returns false once the hit limit is reached.
+bool SearchPage(native::FPDF_TEXTPAGE textPage, int pageIndex, const QString &query, bool matchCase,
+                std::vector<PdfSearchHit> &hits)
+{
+    const auto &pdfium = Pdfium::Functions();
+    const native::SearchHandle search(
+        pdfium.FPDFText_FindStart(textPage, native::WideArgument(query), matchCase ? findMatchCase : 0, 0));
+    if (!search) {
+        return true;
+    }
+    while (pdfium.FPDFText_FindNext(search.get()) != 0) {
+        const int start = pdfium.FPDFText_GetSchResultIndex(search.get());
+        const int count = pdfium.FPDFText_GetSchCount(search.get());
+        hits.push_back(PdfSearchHit{pageIndex, Boxes(textPage, start, count)});
+        if (hits.size() >= static_cast<std::size_t>(PdfDocument::MaxSearchHits)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+QByteArray PdfDocument::RenderBgra(int pageIndex, int width, int height, int quarterTurns) const
+{
+    if (width <= 0 || height <= 0 || static_cast<qint64>(width) * height > MaxRenderPixels) {
+        throw core::ArgumentOutOfRangeException(QStringLiteral("width"), QStringLiteral("Render size is out of range."));
+    }
+    // PDFium draws straight into the result; the cap above keeps it within 400,000,000 bytes.
+    QByteArray pixels(static_cast<qsizetype>(width) * height * 4, Qt::Uninitialized);
+    const int turns = NormalizedTurns(quarterTurns);
+
+    const std::scoped_lock lock(Pdfium::Sync());
+    const auto &pdfium = Pdfium::Functions();
+    const native::PageHandle page = m_impl->LoadPage(pageIndex);
+    const native::BitmapHandle bitmap(
+        pdfium.FPDFBitmap_CreateEx(width, height, Pdfium::BitmapBgra, pixels.data(), width * 4));
+    if (!bitmap) {
+        throw PdfException(PdfError::Unknown, QStringLiteral("Could not create the page bitmap."));
+    }
+    pdfium.FPDFBitmap_FillRect(bitmap.get(), 0, 0, width, height, opaqueWhite);
+    pdfium.FPDF_RenderPageBitmap(bitmap.get(), page.get(), 0, 0, width, height, turns, Pdfium::RenderAnnotations);
+    m_impl->DrawForm(page.get(), bitmap.get(), width, height, turns);
+    return pixels;
+}
+
+QString PdfDocument::GetPageText(int pageIndex) const
+{
+    const std::scoped_lock lock(Pdfium::Sync());
+    const auto &pdfium = Pdfium::Functions();
+    const native::PageHandle page = m_impl->LoadPage(pageIndex);
+    const native::TextPageHandle textPage(pdfium.FPDFText_LoadPage(page.get()));
+    const int count = textPage ? pdfium.FPDFText_CountChars(textPage.get()) : 0;
+    if (count <= 0) {
+        return {};
+    }
+    QString text;
+    const int written = ReadAllText(textPage.get(), count, text);
+    if (written < 2) {
+        return {};
+    }
+    text.truncate(std::min<qsizetype>(written - 1, count));
+    return text;
+}
+
+PdfPageText PdfDocument::GetPageCharacters(int pageIndex) const
+{
+    const std::scoped_lock lock(Pdfium::Sync());
+    const auto &pdfium = Pdfium::Functions();
+    const native::PageHandle page = m_impl->LoadPage(pageIndex);
+    const native::TextPageHandle textPage(pdfium.FPDFText_LoadPage(page.get()));
+    const int count = textPage ? pdfium.FPDFText_CountChars(textPage.get()) : 0;
+    if (count <= 0) {
+        return PdfPageText::Empty();
+    }
+    PdfPageText result;
+    (void)ReadAllText(textPage.get(), count, result.Text);
+    result.Text.truncate(count); // Text and Boxes share their indexes
+    result.Boxes.resize(static_cast<std::size_t>(count));
+    for (int index = 0; index < count; ++index) {
+        native::FS_RECTF box{};
+        if (pdfium.FPDFText_GetLooseCharBox(textPage.get(), index, &box) != 0 && box.right > box.left) {
+            result.Boxes[static_cast<std::size_t>(index)] =
+                PdfRect{box.left, std::min(box.top, box.bottom), box.right, std::max(box.top, box.bottom)};
+        }
+    }
+    return result;
+}
+
+PdfSearchResult PdfDocument::Search(const QString &query, bool matchCase, std::stop_token stop) const
+{
+    PdfSearchResult result;
+    if (query.isEmpty()) {
+        return result;
+    }
+    const int pageCount = PageCount();
+    for (int pageIndex = 0; pageIndex < pageCount; ++pageIndex) {
+        if (stop.stop_requested()) {
+            throw core::OperationCanceledException();
+        }
+        // The lock is taken per page so that other requests can run between pages of a long search.
+        const std::scoped_lock lock(Pdfium::Sync());
+        const native::PageHandle page = m_impl->LoadPage(pageIndex);
+        const native::TextPageHandle textPage(Pdfium::Functions().FPDFText_LoadPage(page.get()));
+        if (textPage && !SearchPage(textPage.get(), pageIndex, query, matchCase, result.Hits)) {
+            result.Truncated = true;
+            return result;
+        }
+    }
+    return result;
+}
+
+} // namespace quorin::pdfengine

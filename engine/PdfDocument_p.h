@@ -1,0 +1,77 @@
+#pragma once
+
+// The native state of a PdfDocument, shared by its topic files (PdfDocument_*.cpp) and nothing else.
+
+#include "engine/PdfDocument.h"
+#include "engine/PdfException.h"
+#include "engine/native/PdfiumHandles.h"
+#include "engine/native/PdfiumTypes.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace quorin::pdfengine {
+
+// A file descriptor that closes itself.
+class OpenedFile
+{
+public:
+    OpenedFile() = default;
+    explicit OpenedFile(int descriptor) noexcept
+        : m_descriptor(descriptor)
+    {
+    }
+    OpenedFile(const OpenedFile &) = delete;
+    OpenedFile &operator=(const OpenedFile &) = delete;
+    ~OpenedFile() { Close(); }
+
+    [[nodiscard]] int Descriptor() const noexcept { return m_descriptor; }
+    void Close() noexcept;
+
+private:
+    int m_descriptor = -1;
+};
+
+struct PdfDocument::Impl {
+    // Released in this order by Dispose: the form environment, the document, the read record, the file.
+    native::DocumentHandle Document;
+    std::unique_ptr<OpenedFile> File;             // a file-backed document; PDFium reads it lazily
+    std::unique_ptr<native::FPDF_FILEACCESS> Access; // m_Param points at File
+    QByteArray Bytes;                             // a document opened from memory reads from here
+    QString Path;                                 // empty for a created or in-memory document
+    std::optional<QString> Password;
+
+    // The form-fill environment, started on first use (FormHandle).
+    native::FPDF_FORMHANDLE Form = nullptr;
+    std::unique_ptr<std::uint64_t[]> FormInfo; // PDFium keeps a pointer to it while Form lives
+    bool FormChecked = false;
+
+    Impl() = default;
+    Impl(const Impl &) = delete;
+    Impl &operator=(const Impl &) = delete;
+    ~Impl() { Dispose(); }
+
+    // The following run with Pdfium::Sync() held by the caller.
+
+    // The native document; ObjectDisposedException once disposed.
+    [[nodiscard]] native::FPDF_DOCUMENT Handle() const;
+    // PageNotFound for an index outside the document, PDFium's load error otherwise.
+    [[nodiscard]] native::PageHandle LoadPage(int pageIndex) const;
+    // The form-fill environment, started on first use; null when the document has no form.
+    [[nodiscard]] native::FPDF_FORMHANDLE FormHandle();
+    void ReleaseForm() noexcept;
+    // Draws the form widgets of a loaded page over a rendered bitmap; nothing without a form.
+    void DrawForm(native::FPDF_PAGE page, native::FPDF_BITMAP bitmap, int width, int height, int turns);
+
+    // Takes the lock itself.
+    void Dispose() noexcept;
+};
+
+// PDFium's last-error code as the engine's exception.
+[[nodiscard]] PdfException PdfiumLoadError(unsigned long error);
+
+} // namespace quorin::pdfengine

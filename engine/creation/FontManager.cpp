@@ -1,0 +1,131 @@
+#include "engine/creation/FontManager.h"
+
+#include "engine/creation/Typeface_p.h"
+
+#include <QFile>
+
+#include <fontconfig/fontconfig.h>
+
+#include <memory>
+
+namespace quorin::pdfengine::creation {
+
+namespace {
+
+struct PatternDeleter {
+    void operator()(FcPattern *pattern) const { FcPatternDestroy(pattern); }
+};
+struct FontSetDeleter {
+    void operator()(FcFontSet *set) const { FcFontSetDestroy(set); }
+};
+struct CharSetDeleter {
+    void operator()(FcCharSet *set) const { FcCharSetDestroy(set); }
+};
+using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
+
+const FcChar8 *Utf8(const QByteArray &text)
+{
+    return reinterpret_cast<const FcChar8 *>(text.constData());
+}
+
+Pattern Request(const QString &family, int weight, bool italic)
+{
+    Pattern pattern(FcPatternCreate());
+    FcPatternAddString(pattern.get(), FC_FAMILY, Utf8(family.toUtf8()));
+    FcPatternAddInteger(pattern.get(), FC_WEIGHT, FcWeightFromOpenType(weight));
+    FcPatternAddInteger(pattern.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddInteger(pattern.get(), FC_WIDTH, FC_WIDTH_NORMAL);
+    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    return pattern;
+}
+
+QString StringOf(const FcPattern *font, const char *object)
+{
+    FcChar8 *value = nullptr;
+    if (FcPatternGetString(font, object, 0, &value) != FcResultMatch || !value) {
+        return {};
+    }
+    return QString::fromUtf8(reinterpret_cast<const char *>(value));
+}
+
+int IntegerOf(const FcPattern *font, const char *object, int fallback)
+{
+    int value = fallback;
+    FcPatternGetInteger(font, object, 0, &value);
+    return value;
+}
+
+bool HasCharacter(const FcPattern *font, char32_t rune)
+{
+    FcCharSet *charset = nullptr;
+    return FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) == FcResultMatch && FcCharSetHasChar(charset, rune);
+}
+
+} // namespace
+
+TypefacePtr FontManager::MatchFamily(const QString &family, int weight, bool italic)
+{
+    const Pattern request = Request(family, weight, italic);
+    FcResult result = FcResultNoMatch;
+    const Pattern font(FcFontMatch(nullptr, request.get(), &result));
+    if (!font) {
+        return nullptr;
+    }
+    return Load(StringOf(font.get(), FC_FILE).toUtf8(), IntegerOf(font.get(), FC_INDEX, 0), StringOf(font.get(), FC_FAMILY),
+                FcWeightToOpenType(IntegerOf(font.get(), FC_WEIGHT, FC_WEIGHT_REGULAR)),
+                IntegerOf(font.get(), FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN);
+}
+
+TypefacePtr FontManager::MatchCharacter(const QString &family, int weight, bool italic, char32_t rune)
+{
+    const Pattern request = Request(family, weight, italic);
+    const std::unique_ptr<FcCharSet, CharSetDeleter> wanted(FcCharSetCreate());
+    FcCharSetAddChar(wanted.get(), rune);
+    FcPatternAddCharSet(request.get(), FC_CHARSET, wanted.get());
+    FcResult result = FcResultNoMatch;
+    const std::unique_ptr<FcFontSet, FontSetDeleter> sorted(FcFontSort(nullptr, request.get(), FcFalse, nullptr, &result));
+    if (!sorted) {
+        return nullptr;
+    }
+    for (int i = 0; i < sorted->nfont; ++i) {
+        const FcPattern *font = sorted->fonts[i];
+        if (!HasCharacter(font, rune)) {
+            continue;
+        }
+        const TypefacePtr face = Load(StringOf(font, FC_FILE).toUtf8(), IntegerOf(font, FC_INDEX, 0), StringOf(font, FC_FAMILY),
+                                      FcWeightToOpenType(IntegerOf(font, FC_WEIGHT, FC_WEIGHT_REGULAR)),
+                                      IntegerOf(font, FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN);
+        if (face && face->HasGlyph(rune)) {
+            return face;
+        }
+    }
+    return nullptr;
+}
+
+TypefacePtr FontManager::FromData(QByteArray data, const Typeface &like)
+{
+    std::unique_ptr<Typeface::Native> native = LoadNativeFace(std::move(data), 0);
+    if (!native) {
+        return nullptr;
+    }
+    return std::make_shared<const Typeface>(std::move(native), like.FamilyName(), like.Weight(), like.Italic());
+}
+
+TypefacePtr FontManager::Load(const QByteArray &file, int index, const QString &family, int weight, bool italic)
+{
+    const auto key = std::make_pair(file, index);
+    if (const auto found = m_loaded.find(key); found != m_loaded.end()) {
+        return found->second;
+    }
+    QFile font(QString::fromUtf8(file));
+    if (file.isEmpty() || !font.open(QIODevice::ReadOnly)) {
+        return nullptr;
+    }
+    std::unique_ptr<Typeface::Native> native = LoadNativeFace(font.readAll(), index);
+    TypefacePtr face = native ? std::make_shared<const Typeface>(std::move(native), family, weight, italic) : nullptr;
+    m_loaded.emplace(key, face);
+    return face;
+}
+
+} // namespace quorin::pdfengine::creation

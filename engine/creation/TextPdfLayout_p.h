@@ -1,0 +1,160 @@
+#pragma once
+
+// The typesetter behind TextPdfWriter: measuring (fonts, shaping, line breaking), placing (blocks, pages,
+// tables) and output. Shared by the typesetter's implementation files and its tests only.
+
+#include "engine/creation/FontManager.h"
+#include "engine/creation/TextPdfWriter_p.h"
+#include "engine/creation/Typeface.h"
+
+#include <QPointF>
+#include <QString>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+class QIODevice;
+
+namespace quorin::pdfengine::creation::TextPdfWriter {
+
+// One shaped run in one typeface: glyphs in visual order, pen positions relative to the run's start on the
+// baseline (y down), and per glyph the UTF-8 byte offset of its cluster in Text.
+struct Shape {
+    TypefacePtr Typeface;
+    std::vector<std::uint16_t> Glyphs;
+    std::vector<QPointF> Points;
+    std::vector<int> Clusters;
+    float Width = 0;
+    QString Text;
+};
+
+struct Piece {
+    TextPdfWriter::Shape Shape;
+    float Size = 0;
+    Argb Color = Ink;
+    std::optional<Argb> Background;
+    bool Underline = false;
+    bool Strike = false;
+};
+
+// Pieces set without a break between them; Space is the width of the space that follows the word.
+struct Word {
+    std::vector<Piece> Pieces;
+    float Width = 0;
+    float Space = 0;
+};
+
+struct Line {
+    std::vector<TextPdfWriter::Word> Words;
+    float Width = 0;
+    float Height = 0;
+    float Ascent = 0;
+    bool RightToLeft = false;
+};
+
+// What is drawn: glyphs at absolute page positions on their baseline.
+struct GlyphRun {
+    TypefacePtr Typeface;
+    float Size = 0;
+    std::vector<std::uint16_t> Glyphs;
+    std::vector<QPointF> Positions;
+    QString Text;
+    std::vector<int> Clusters;
+    Argb Color = Ink;
+};
+
+// A filled rectangle measured from the page's top-left corner.
+struct FilledRect {
+    float Left = 0;
+    float Top = 0;
+    float Right = 0;
+    float Bottom = 0;
+    Argb Color = Ink;
+};
+
+struct Page {
+    std::vector<GlyphRun> Runs;
+    std::vector<FilledRect> Rects;    // beneath the text
+    std::vector<FilledRect> Overlays; // above the text
+};
+
+// Lays out one document on fixed-size pages and writes it once. Lengths are points, origin top-left, y down.
+// Used by one thread at a time.
+class Layout
+{
+public:
+    static constexpr float CellPadding = 5;
+
+    Layout(float width, float height, float margin, float size, QString family);
+    ~Layout();
+    Layout(const Layout &) = delete;
+    Layout &operator=(const Layout &) = delete;
+
+    // Placing.
+    void Add(const Block &block, bool markdown);
+    void Background(const FilledRect &rect);
+    void TextLine(const std::vector<Span> &spans, float size, const QString &family, float max, bool wrapAnywhere);
+    void SetNoPageBreaks(bool value) { m_noPageBreaks = value; }
+    [[nodiscard]] bool NoPageBreaks() const { return m_noPageBreaks; }
+    // Writes the PDF of all pages to `output` and returns the page count. Throws IOException when the PDF
+    // cannot be produced or written.
+    int Save(QIODevice &output, const QString &title);
+
+    // Measuring.
+    [[nodiscard]] TypefacePtr Face(const QString &family, bool bold, bool italic);
+    [[nodiscard]] TypefacePtr FaceFor(const TypefacePtr &face, char32_t rune);
+    [[nodiscard]] std::vector<Shape> Shaped(const QString &word, const TypefacePtr &face, float size);
+    [[nodiscard]] Shape ShapeRun(const QString &text, const TypefacePtr &face, float size) const;
+    [[nodiscard]] static bool IsRightToLeft(const QString &text);
+    [[nodiscard]] std::vector<Word> Words(const std::vector<Span> &spans, float size, const QString &family, bool wrapAnywhere);
+    [[nodiscard]] std::vector<Word> SplitWord(const Word &word, float max);
+    [[nodiscard]] std::vector<Line> WrapLine(const std::vector<Span> &spans, float max, float size, const QString &family,
+                                             bool wrapAnywhere);
+
+    [[nodiscard]] const std::vector<Page> &Pages() const { return m_pages; }
+    [[nodiscard]] float Y() const { return m_y; }
+
+    [[nodiscard]] static bool HasLigature(const QString &text);
+    [[nodiscard]] static QStringList TextElements(const QString &text);
+
+private:
+    [[nodiscard]] Page &Current() { return m_pages.back(); }
+    [[nodiscard]] float Bottom() const { return m_height - m_margin; }
+    [[nodiscard]] float ContentWidth() const { return m_width - 2 * m_margin; }
+
+    void Paragraph(const std::vector<Span> &spans, float size, float indent, const QString &bullet, bool keepWithNext,
+                   bool wrapAnywhere);
+    void Emit(const std::vector<Line> &lines, float left, float right, Align align);
+    void EmitLine(const Line &line, float left, float right, float top, Align align);
+    void PlacePieces(const std::vector<Piece> &pieces, float x, float baseline);
+    void Table(const Block &block, bool markdown);
+    struct TableGrid; // a table's cells, column widths and edges
+    using RowLines = std::vector<std::vector<Line>>;
+    [[nodiscard]] std::vector<float> ColumnWidths(const TableGrid &grid);
+    [[nodiscard]] RowLines LayRow(const TableGrid &grid, size_t row);
+    void DrawRow(const TableGrid &grid, const RowLines &cells, float height, bool header);
+    void Ensure(float height);
+    void NewPage();
+    [[nodiscard]] std::vector<Span> Inline(const QString &text, const Format &format, bool markdown) const;
+    [[nodiscard]] float SpaceWidth(const TypefacePtr &face, float size);
+    [[nodiscard]] Line CloseLine(std::vector<Word> words, float width, float size, bool rightToLeft) const;
+    [[nodiscard]] std::vector<Piece> PiecesOf(const Piece &style, const QString &text);
+
+    float m_width;
+    float m_height;
+    float m_margin;
+    float m_size;
+    QString m_family;
+    FontManager m_fonts;
+    std::map<std::tuple<QString, bool, bool>, TypefacePtr> m_faces;
+    std::map<std::tuple<QString, int, bool, char32_t>, TypefacePtr> m_fallbacks;
+    std::map<std::pair<const Typeface *, float>, float> m_spaces; // measured once per face and size
+    std::vector<Page> m_pages;
+    float m_y;
+    bool m_noPageBreaks = false;
+};
+
+} // namespace quorin::pdfengine::creation::TextPdfWriter

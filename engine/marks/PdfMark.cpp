@@ -1,0 +1,249 @@
+#include "engine/marks/PdfMark.h"
+
+#include "platform/core/Json.h"
+
+#include <QStringList>
+
+#include <array>
+#include <cmath>
+
+namespace quorin::pdfengine {
+
+namespace {
+
+using quorin::core::Json;
+
+constexpr std::array<const char *, 13> KindNames = {"TextBox",   "Note",    "Highlight", "Underline", "StrikeOut",
+                                                   "Ink",       "Rectangle", "Ellipse", "Line",      "Arrow",
+                                                   "Image",     "Other",   "Redact"};
+
+// Integral values are written without a fraction ("2", not "2.0"), the shortest form that reads back.
+Json Number(double value)
+{
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 9.0e15) {
+        return static_cast<std::int64_t>(value);
+    }
+    return value;
+}
+
+Json NumberArray(const std::vector<double> &values)
+{
+    Json array = Json::array();
+    for (const double value : values) {
+        array.push_back(Number(value));
+    }
+    return array;
+}
+
+void PutNumber(Json &object, const char *key, double value)
+{
+    if (value != 0.0) {
+        object[key] = Number(value);
+    }
+}
+
+void PutFlag(Json &object, const char *key, bool value)
+{
+    if (value) {
+        object[key] = true;
+    }
+}
+
+PdfMarkKind ReadKind(const Json &value)
+{
+    if (value.is_number_integer()) {
+        return static_cast<PdfMarkKind>(value.get<qint32>());
+    }
+    const std::string name = value.get<std::string>();
+    for (size_t i = 0; i < KindNames.size(); ++i) {
+        if (name == KindNames[i]) {
+            return static_cast<PdfMarkKind>(i);
+        }
+    }
+    throw Json::type_error::create(302, "unknown mark kind", &value);
+}
+
+// Sets field from key when the key is present; a mistyped value throws nlohmann's type_error.
+template<typename T>
+void Read(const Json &object, const char *key, T &field)
+{
+    if (const auto found = object.find(key); found != object.end()) {
+        field = found->template get<T>();
+    }
+}
+
+std::vector<PdfReply> ReadReplies(const Json &array)
+{
+    std::vector<PdfReply> replies;
+    for (const Json &item : array) {
+        PdfReply reply;
+        Read(item, "author", reply.Author);
+        Read(item, "date", reply.Date);
+        Read(item, "text", reply.Text);
+        replies.push_back(std::move(reply));
+    }
+    return replies;
+}
+
+void ShiftPairs(std::vector<double> &values, double dx, double dy)
+{
+    for (size_t i = 0; i + 1 < values.size(); i += 2) {
+        values[i] += dx;
+        values[i + 1] += dy;
+    }
+}
+
+} // namespace
+
+QString ToString(PdfMarkKind kind)
+{
+    const auto index = static_cast<size_t>(kind);
+    return index < KindNames.size() ? QString::fromLatin1(KindNames[index]) : QString::number(static_cast<qint32>(kind));
+}
+
+QString PdfMark::ContentsText() const
+{
+    if (Replies.empty()) {
+        return Text;
+    }
+    QStringList items;
+    if (!Text.isEmpty()) {
+        items << Text;
+    }
+    for (const PdfReply &reply : Replies) {
+        items << QStringLiteral("— %1, %2: %3").arg(reply.Author, reply.Date, reply.Text);
+    }
+    return items.join(QStringLiteral("\n\n"));
+}
+
+void PdfMark::Offset(double dx, double dy)
+{
+    Left += dx;
+    Right += dx;
+    Bottom += dy;
+    Top += dy;
+    for (std::vector<double> &stroke : Strokes) {
+        ShiftPairs(stroke, dx, dy);
+    }
+    ShiftPairs(Quads, dx, dy);
+}
+
+void PdfMark::Resize(double left, double bottom, double right, double top)
+{
+    const double oldWidth = Right - Left;
+    const double oldHeight = Top - Bottom;
+    const double sx = oldWidth > 0.01 ? (right - left) / oldWidth : 1.0;
+    const double sy = oldHeight > 0.01 ? (top - bottom) / oldHeight : 1.0;
+    for (std::vector<double> &stroke : Strokes) {
+        for (size_t i = 0; i + 1 < stroke.size(); i += 2) {
+            stroke[i] = (stroke[i] - Left) * sx + left;
+            stroke[i + 1] = (stroke[i + 1] - Bottom) * sy + bottom;
+        }
+    }
+    Left = left;
+    Bottom = bottom;
+    Right = right;
+    Top = top;
+}
+
+QString PdfMark::ToJson() const
+{
+    Json object = Json::object();
+    object["id"] = Id; // texts are never a default, even when empty
+    if (Page != 0) {
+        object["page"] = Page;
+    }
+    if (Kind != PdfMarkKind::TextBox) {
+        object["kind"] = ToString(Kind);
+    }
+    PutNumber(object, "left", Left);
+    PutNumber(object, "bottom", Bottom);
+    PutNumber(object, "right", Right);
+    PutNumber(object, "top", Top);
+    if (Color != 0) {
+        object["color"] = Color;
+    }
+    if (Fill != 0) {
+        object["fill"] = Fill;
+    }
+    PutNumber(object, "width", Width);
+    object["text"] = Text;
+    object["font"] = Font;
+    PutNumber(object, "fontSize", FontSize);
+    PutFlag(object, "bold", Bold);
+    PutFlag(object, "italic", Italic);
+    PutFlag(object, "underline", Underline);
+    PutNumber(object, "wrapWidth", WrapWidth);
+    PutNumber(object, "minHeight", MinHeight);
+    if (Border != 0) {
+        object["border"] = Border;
+    }
+    Json strokes = Json::array();
+    for (const std::vector<double> &stroke : Strokes) {
+        strokes.push_back(NumberArray(stroke));
+    }
+    object["strokes"] = std::move(strokes);
+    object["quads"] = NumberArray(Quads);
+    if (ImageData) {
+        object["imageData"] = QString::fromLatin1(ImageData->toBase64());
+    }
+    object["author"] = Author;
+    Json replies = Json::array();
+    for (const PdfReply &reply : Replies) {
+        Json item = Json::object();
+        item["author"] = reply.Author;
+        item["date"] = reply.Date;
+        item["text"] = reply.Text;
+        replies.push_back(std::move(item));
+    }
+    object["replies"] = std::move(replies);
+    PutFlag(object, "foreign", Foreign);
+    return QString::fromStdString(object.dump());
+}
+
+std::optional<PdfMark> PdfMark::FromJson(const QString &json)
+{
+    try {
+        const Json object = Json::parse(json.toStdString());
+        if (!object.is_object()) {
+            return std::nullopt;
+        }
+        PdfMark mark;
+        Read(object, "id", mark.Id);
+        Read(object, "page", mark.Page);
+        if (const auto kind = object.find("kind"); kind != object.end()) {
+            mark.Kind = ReadKind(*kind);
+        }
+        Read(object, "left", mark.Left);
+        Read(object, "bottom", mark.Bottom);
+        Read(object, "right", mark.Right);
+        Read(object, "top", mark.Top);
+        Read(object, "color", mark.Color);
+        Read(object, "fill", mark.Fill);
+        Read(object, "width", mark.Width);
+        Read(object, "text", mark.Text);
+        Read(object, "font", mark.Font);
+        Read(object, "fontSize", mark.FontSize);
+        Read(object, "bold", mark.Bold);
+        Read(object, "italic", mark.Italic);
+        Read(object, "underline", mark.Underline);
+        Read(object, "wrapWidth", mark.WrapWidth);
+        Read(object, "minHeight", mark.MinHeight);
+        Read(object, "border", mark.Border);
+        Read(object, "strokes", mark.Strokes);
+        Read(object, "quads", mark.Quads);
+        if (const auto image = object.find("imageData"); image != object.end()) {
+            mark.ImageData = QByteArray::fromBase64(QByteArray::fromStdString(image->get<std::string>()));
+        }
+        Read(object, "author", mark.Author);
+        if (const auto replies = object.find("replies"); replies != object.end()) {
+            mark.Replies = ReadReplies(replies->get<Json::array_t>());
+        }
+        Read(object, "foreign", mark.Foreign);
+        return mark;
+    } catch (const Json::exception &) {
+        return std::nullopt; // a record that does not read back makes the annotation a foreign one
+    }
+}
+
+} // namespace quorin::pdfengine

@@ -1,0 +1,79 @@
+#include "engine/native/Qpdf.h"
+
+#include <qpdf/qpdfjob-c.h>
+#include <qpdf/qpdflogger-c.h>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace quorin::pdfengine::native::Qpdf {
+
+namespace {
+
+std::mutex &Sync()
+{
+    static std::mutex sync;
+    return sync;
+}
+
+int Collect(const char *data, size_t length, void *collected)
+{
+    AppendPiece(*static_cast<QString *>(collected), data, length);
+    return 0;
+}
+
+struct LoggerDeleter {
+    void operator()(qpdflogger_handle logger) const { qpdflogger_cleanup(&logger); }
+};
+struct JobDeleter {
+    void operator()(qpdfjob_handle job) const { qpdfjob_cleanup(&job); }
+};
+using Logger = std::unique_ptr<std::remove_pointer_t<qpdflogger_handle>, LoggerDeleter>;
+using Job = std::unique_ptr<std::remove_pointer_t<qpdfjob_handle>, JobDeleter>;
+
+} // namespace
+
+void AppendPiece(QString &collected, const char *data, size_t length)
+{
+    if (collected.size() >= MessageLimit || data == nullptr) {
+        return;
+    }
+    const auto take = static_cast<qsizetype>(std::min<size_t>(length, PieceBytes));
+    collected += QString::fromUtf8(data, take);
+}
+
+QpdfResult Run(const QStringList &arguments)
+{
+    std::vector<QByteArray> native;
+    native.reserve(arguments.size());
+    for (const QString &argument : arguments) {
+        native.push_back(argument.toUtf8());
+    }
+    std::vector<const char *> argv;
+    argv.reserve(native.size() + 1);
+    for (const QByteArray &argument : native) {
+        argv.push_back(argument.constData());
+    }
+    argv.push_back(nullptr);
+
+    QString collected;
+    int code = 0;
+    {
+        const std::lock_guard lock(Sync());
+        // The logger is freed after the job that uses it.
+        const Logger logger(qpdflogger_create());
+        const Job job(qpdfjob_init());
+        qpdflogger_set_info(logger.get(), qpdf_log_dest_custom, &Collect, &collected);
+        qpdflogger_set_warn(logger.get(), qpdf_log_dest_custom, &Collect, &collected);
+        qpdflogger_set_error(logger.get(), qpdf_log_dest_custom, &Collect, &collected);
+        qpdfjob_set_logger(job.get(), logger.get());
+        code = qpdfjob_initialize_from_argv(job.get(), argv.data());
+        if (code == 0) {
+            code = qpdfjob_run(job.get());
+        }
+    }
+    return {code, collected.trimmed()};
+}
+
+} // namespace quorin::pdfengine::native::Qpdf

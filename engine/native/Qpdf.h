@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace quorin::pdfengine::native {
+
+// The outcome of one qpdf job: its exit code and everything it printed, trimmed.
+struct QpdfResult {
+    int Code = 0;
+    QString Messages;
+};
+
+// Runs qpdf jobs inside this process through qpdf's job interface, from an argument list identical
+// to qpdf's command line. Jobs are serialised by a lock of their own (never held together with the
+// PDFium lock). A failing job is not an error here: callers judge the code.
+namespace Qpdf {
+
+inline constexpr int Success = 0;
+inline constexpr int Errors = 2;
+inline constexpr int Warnings = 3;
+
+// Caps on what a job's output may cost: pieces are cut to PieceBytes, and nothing is kept once the
+// text holds MessageLimit characters.
+inline constexpr qsizetype PieceBytes = 16384;
+inline constexpr qsizetype MessageLimit = 65536;
+
+// arguments is the whole command line, the program name ("qpdf") first; nothing is quoted or split.
+[[nodiscard]] QpdfResult Run(const QStringList &arguments);
+
+// Appends one piece of qpdf output to the collected text under the caps above.
+void AppendPiece(QString &collected, const char *data, size_t length);
+
+} // namespace Qpdf
+
+} // namespace quorin::pdfengine::native

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+namespace quorin::core::filesystem {
+
+// Decides whether paths stay inside a folder and whether two paths name one file. Paths are compared
+// exactly, letter case included: on Linux "Data" and "data" are different folders.
+namespace PathGuard {
+
+// Joins a relative path that came from outside (a file, a peer) to root, refusing anything that would
+// land outside root: an absolute path, ".." parts that climb out, or a symbolic link inside root that
+// points elsewhere. Backslashes count as separators, so names written on Windows cannot sneak ".."
+// parts through. Throws UnauthorizedAccessException on an escape.
+[[nodiscard]] QString CombineContained(const QString &root, const QString &untrustedRelative);
+
+// Whether path lies strictly inside root (root itself and siblings such as "data2" beside "data" do not).
+[[nodiscard]] bool IsInside(const QString &root, const QString &path);
+
+// Whether both paths name the same file: by device and inode when both exist (links followed, hard
+// links recognised), else by their normalised full paths.
+[[nodiscard]] bool IsSameFile(const QString &first, const QString &second);
+
+// The absolute, cleaned form of a path ("." and ".." resolved lexically, no trailing separator).
+[[nodiscard]] QString FullPath(const QString &path);
+
+} // namespace PathGuard
+
+} // namespace quorin::core::filesystem

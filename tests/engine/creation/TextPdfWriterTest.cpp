@@ -1,0 +1,334 @@
+#include "engine/creation/TextPdfWriter.h"
+
+#include "engine/PdfException.h"
+#include "platform/core/Errors.h"
+#include "tests/engine/creation/PrivateFonts.h"
+#include "tests/support/TestSupport.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace quorin::pdfengine::creation;
+using vellix::testing::ProgramResult;
+using vellix::testing::RunProgram;
+
+namespace {
+
+const QString arabicLine = QStringLiteral("\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 \u0627\u0644\u0633\u0644\u0627\u0645");
+const QString cjkLine = QStringLiteral("\u4E2D\u6587\u5B57\u7B26\u6D4B\u8BD5");
+
+QString SampleMarkdown()
+{
+    QString md = QStringLiteral("# Quarterly report\n\n"
+                                "Intro with *italic*, **bold**, `code`, ~~struck~~ and a [link](http://example.org).\n\n"
+                                "- first item\n- second item\n  1. nested item\n\n"
+                                "> a quoted remark\n\n"
+                                "```\nint main() { return 0; }\n```\n\n");
+    md += arabicLine + QStringLiteral("\n\n") + cjkLine + QStringLiteral(" mixed line\n\n| Name | Amount |\n|---|---:|\n");
+    for (int i = 0; i < 80; ++i) {
+        md += QStringLiteral("| row %1 | %2 |\n").arg(i).arg(i * 7);
+    }
+    md += QStringLiteral("\n## Closing words\n\nThe end.\n");
+    return md;
+}
+
+struct PageSize {
+    double Width = 0;
+    double Height = 0;
+    int Pages = 0;
+};
+
+class TextPdfWriterTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_FALSE(vellix::testing::PrivateFontConfigFile().isEmpty());
+    }
+
+    QString Save(const QByteArray &pdf, const QString &name = QStringLiteral("out.pdf"))
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(pdf);
+        return path;
+    }
+
+    QString WritePdf(const TextPdfRequest &request, int *pages = nullptr)
+    {
+        QByteArray pdf;
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        const int count = TextPdfWriter::Write(request, buffer);
+        if (pages) {
+            *pages = count;
+        }
+        return Save(pdf);
+    }
+
+    static QString Text(const QString &pdf)
+    {
+        return RunProgram(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).Output;
+    }
+
+    static PageSize Info(const QString &pdf)
+    {
+        const ProgramResult info = RunProgram(QStringLiteral("pdfinfo"), {pdf});
+        EXPECT_EQ(info.ExitCode, 0) << info.Output.toStdString();
+        const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(info.Output);
+        const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info.Output);
+        return {size.captured(1).toDouble(), size.captured(2).toDouble(), pages.captured(1).toInt()};
+    }
+
+    static void ExpectSound(const QString &pdf)
+    {
+        const ProgramResult check = RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
+        EXPECT_EQ(check.ExitCode, 0) << check.Output.toStdString();
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(TextPdfWriterTest, MarkdownDocumentIsSoundSearchableAndUsesSubsetFontsOnly)
+{
+    TextPdfRequest request;
+    request.Text = SampleMarkdown();
+    request.Markdown = true;
+    request.Title = QStringLiteral("Quarterly");
+    int pages = 0;
+    const QString pdf = WritePdf(request, &pages);
+    ExpectSound(pdf);
+    EXPECT_GT(pages, 1); // the table runs over the page end
+    EXPECT_EQ(Info(pdf).Pages, pages);
+
+    const ProgramResult fonts = RunProgram(QStringLiteral("pdffonts"), {pdf});
+    const QStringList rows = fonts.Output.split(u'\n', Qt::SkipEmptyParts).mid(2);
+    ASSERT_GE(rows.size(), 4) << fonts.Output.toStdString(); // regular, bold, italic, mono, fallbacks
+    for (const QString &row : rows) {
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Z]{6}\\+\\S+ .* yes yes yes ")).match(row).hasMatch()) << row.toStdString();
+    }
+    EXPECT_TRUE(fonts.Output.contains(QStringLiteral("WenQuanYi"))) << fonts.Output.toStdString();
+
+    // Right-to-left runs without a ligature carry no text of their own: the reader maps their glyphs back to
+    // presentation forms, which compatibility normalisation turns into the letters written.
+    const QString text = Text(pdf).normalized(QString::NormalizationForm_KC);
+    qsizetype at = 0;
+    for (const QString &expected : {QStringLiteral("Quarterly report"), QStringLiteral("Intro with italic, bold, code, struck and a link."),
+                                    QStringLiteral("first item"), QStringLiteral("1. nested item"), QStringLiteral("a quoted remark"),
+                                    QStringLiteral("int main() { return 0; }"), arabicLine, cjkLine + QStringLiteral(" mixed line"),
+                                    QStringLiteral("Name"), QStringLiteral("row 0"), QStringLiteral("row 79"),
+                                    QStringLiteral("Closing words"), QStringLiteral("The end.")}) {
+        const qsizetype found = text.indexOf(expected, at);
+        EXPECT_GE(found, 0) << "missing or out of order: " << expected.toStdString() << "\n" << text.toStdString();
+        at = std::max(at, found);
+    }
+    EXPECT_GT(text.count(QStringLiteral("Amount")), 1) << "the header repeats on the next page";
+}
+
+TEST_F(TextPdfWriterTest, OnlyRightToLeftRunsWithALamAlefCarryTheirText)
+{
+    const QString withLigature = QStringLiteral("\u0627\u0644\u0633\u0644\u0627\u0645");
+    const QString without = QStringLiteral("\u0645\u0631\u062D\u0628\u0627");
+    TextPdfRequest request;
+    request.Text = withLigature + u'\n' + without;
+    const QString text = Text(WritePdf(request));
+    EXPECT_TRUE(text.contains(withLigature)) << text.toStdString();
+    EXPECT_FALSE(text.contains(without)) << "read back from glyphs as presentation forms";
+    EXPECT_TRUE(text.normalized(QString::NormalizationForm_KC).contains(without)) << text.toStdString();
+}
+
+TEST_F(TextPdfWriterTest, DocumentInformationNamesVellix)
+{
+    TextPdfRequest request;
+    request.Text = QStringLiteral("Hello");
+    request.Title = QStringLiteral("My title");
+    const ProgramResult info = RunProgram(QStringLiteral("pdfinfo"), {WritePdf(request)});
+    EXPECT_TRUE(info.Output.contains(QRegularExpression(QStringLiteral("Title:\\s+My title")))) << info.Output.toStdString();
+    EXPECT_TRUE(info.Output.contains(QRegularExpression(QStringLiteral("Creator:\\s+Vellix\n"))));
+    EXPECT_TRUE(info.Output.contains(QRegularExpression(QStringLiteral("Producer:\\s+Vellix\n"))));
+    EXPECT_TRUE(info.Output.contains(QRegularExpression(QStringLiteral("CreationDate:\\s+\\S"))));
+    EXPECT_TRUE(info.Output.contains(QRegularExpression(QStringLiteral("ModDate:\\s+\\S"))));
+}
+
+TEST_F(TextPdfWriterTest, PageAndFontSizesAreCheckedAtTheirBounds)
+{
+    struct Case {
+        const char *Name;
+        double Width;
+        double Height;
+        double FontSize;
+        bool Accepted;
+    };
+    const std::vector<Case> cases = {
+        {"SmallestPage", 72, 72, 11, true},   {"LargestPage", 14400, 14400, 11, true},
+        {"SmallestFont", 595, 842, 4, true},  {"LargestFont", 595, 842, 72, true},
+        {"NarrowPage", 71.9, 842, 11, false}, {"TallPage", 595, 14400.5, 11, false},
+        {"LargeFont", 595, 842, 72.5, false}, {"TinyFont", 595, 842, 3.9, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TextPdfRequest request;
+        request.Text = QStringLiteral("x");
+        request.PageWidth = c.Width;
+        request.PageHeight = c.Height;
+        request.FontSize = c.FontSize;
+        QByteArray pdf;
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        if (c.Accepted) {
+            EXPECT_EQ(TextPdfWriter::Write(request, buffer), 1);
+        } else {
+            try {
+                (void)TextPdfWriter::Write(request, buffer);
+                ADD_FAILURE() << "accepted";
+            } catch (const quorin::pdfengine::PdfException &error) {
+                EXPECT_EQ(error.Error(), quorin::pdfengine::PdfError::Unknown);
+                EXPECT_EQ(error.Message().toStdString(), "The page size or font size is out of range.");
+            }
+            EXPECT_TRUE(pdf.isEmpty());
+        }
+    }
+}
+
+TEST_F(TextPdfWriterTest, MarginIsClampedToAThirdOfTheShorterSide)
+{
+    TextPdfRequest request;
+    request.Text = QStringLiteral("Word");
+    request.PageWidth = 180;
+    request.PageHeight = 400;
+    request.Margin = 100;
+    const ProgramResult box = RunProgram(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), WritePdf(request), QStringLiteral("-")});
+    const QRegularExpressionMatch word = QRegularExpression(QStringLiteral("xMin=\"([\\d.]+)\"")).match(box.Output);
+    ASSERT_TRUE(word.hasMatch()) << box.Output.toStdString();
+    EXPECT_NEAR(word.captured(1).toDouble(), 60, 0.5);
+}
+
+TEST_F(TextPdfWriterTest, EmptyDocumentsHaveOneEmptyPage)
+{
+    for (const bool markdown : {true, false}) {
+        SCOPED_TRACE(markdown ? "Markdown" : "Plain");
+        TextPdfRequest request;
+        request.Markdown = markdown;
+        int pages = 0;
+        const QString pdf = WritePdf(request, &pages);
+        EXPECT_EQ(pages, 1);
+        ExpectSound(pdf);
+        EXPECT_EQ(Info(pdf).Pages, 1);
+    }
+}
+
+TEST_F(TextPdfWriterTest, CancellationStopsBeforeAnythingIsWritten)
+{
+    std::stop_source stop;
+    stop.request_stop();
+    TextPdfRequest request;
+    request.Text = QStringLiteral("one\ntwo");
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_THROW((void)TextPdfWriter::Write(request, buffer, stop.get_token()), quorin::core::OperationCanceledException);
+    EXPECT_TRUE(pdf.isEmpty());
+}
+
+// RenderBox: the page is exactly the box it reports.
+struct BoxCase {
+    const char *Name;
+    QString Text;
+    double FontSize;
+    double Padding;
+    double WrapWidth;
+    double MinHeight;
+};
+
+class TextPdfWriterBoxTest : public TextPdfWriterTest
+{
+protected:
+    PageSize Render(const BoxCase &c, std::uint32_t background = 0, std::uint32_t border = 0)
+    {
+        double width = -1;
+        double height = -1;
+        const QByteArray pdf = TextPdfWriter::RenderBox(c.Text, QStringLiteral("Sans"), c.FontSize, 0xFF112233, false, false, false,
+                                                        background, c.Padding, width, height, c.WrapWidth, c.MinHeight, border);
+        m_path = Save(pdf, QStringLiteral("box.pdf"));
+        ExpectSound(m_path);
+        const PageSize page = Info(m_path);
+        EXPECT_EQ(page.Pages, 1);
+        EXPECT_NEAR(page.Width, width, 0.01);
+        EXPECT_NEAR(page.Height, height, 0.01);
+        return {width, height, page.Pages};
+    }
+
+    QString m_path;
+};
+
+TEST_F(TextPdfWriterBoxTest, PageIsExactlyTheBoxAndSizesAreClamped)
+{
+    struct Pair {
+        BoxCase Given;
+        BoxCase SameAs;
+    };
+    const std::vector<Pair> pairs = {
+        {{"FontBelowTwo", QStringLiteral("Stamp"), 1, 4, 0, 0}, {"", QStringLiteral("Stamp"), 2, 4, 0, 0}},
+        {{"FontAboveFiveHundred", QStringLiteral("S"), 600, 4, 0, 0}, {"", QStringLiteral("S"), 500, 4, 0, 0}},
+        {{"NegativePadding", QStringLiteral("Stamp"), 12, -5, 0, 0}, {"", QStringLiteral("Stamp"), 12, 0, 0, 0}},
+        {{"PaddingAboveHundred", QStringLiteral("Stamp"), 12, 150, 0, 0}, {"", QStringLiteral("Stamp"), 12, 100, 0, 0}},
+        {{"TrailingLineFeeds", QStringLiteral("a\r\nb\n\n"), 12, 3, 0, 0}, {"", QStringLiteral("a\nb"), 12, 3, 0, 0}},
+        {{"EmptyLineAddsNoGap", QStringLiteral("a\n\nb"), 12, 3, 0, 0}, {"", QStringLiteral("a\nb"), 12, 3, 0, 0}},
+        {{"SpacesLineAddsNoGap", QStringLiteral("a\n   \nb"), 12, 3, 0, 0}, {"", QStringLiteral("a\nb"), 12, 3, 0, 0}},
+        {{"NegativeMinHeight", QStringLiteral("a"), 12, 3, 0, -50}, {"", QStringLiteral("a"), 12, 3, 0, 0}},
+    };
+    for (const Pair &pair : pairs) {
+        SCOPED_TRACE(pair.Given.Name);
+        const PageSize given = Render(pair.Given);
+        const PageSize same = Render(pair.SameAs);
+        EXPECT_DOUBLE_EQ(given.Width, same.Width);
+        EXPECT_DOUBLE_EQ(given.Height, same.Height);
+    }
+}
+
+TEST_F(TextPdfWriterBoxTest, BoxSizeFollowsTheTextWrapAndMinimumHeight)
+{
+    const PageSize empty = Render({"Empty", QString(), 12, 5, 0, 30});
+    EXPECT_DOUBLE_EQ(empty.Width, 4 + 10);
+    EXPECT_DOUBLE_EQ(empty.Height, 30);
+    EXPECT_DOUBLE_EQ(Render({"EmptyNoMinimum", QString(), 12, 5, 0, 0}).Height, 10);
+
+    const PageSize one = Render({"OneLine", QStringLiteral("Approved"), 12, 5, 0, 0});
+    EXPECT_GT(one.Width, 40);
+    EXPECT_NEAR(one.Height, 10 + 1.35 * 12, 0.001);
+    const PageSize two = Render({"TwoLines", QStringLiteral("Approved\nby me"), 12, 5, 0, 0});
+    EXPECT_DOUBLE_EQ(two.Width, one.Width); // the widest line decides
+    EXPECT_NEAR(two.Height, 10 + 2 * 1.35 * 12, 0.001);
+
+    const PageSize wrapped = Render({"Wrapped", QStringLiteral("one two three four five six seven"), 12, 5, 80, 0});
+    EXPECT_DOUBLE_EQ(wrapped.Width, 80);
+    EXPECT_GT(wrapped.Height, 10 + 2 * 1.35 * 12);
+    EXPECT_DOUBLE_EQ(Render({"NarrowWrap", QStringLiteral("x"), 12, 5, 15, 0}).Width, 12 + 10);
+    EXPECT_DOUBLE_EQ(Render({"TallMinimum", QStringLiteral("x"), 12, 5, 0, 200}).Height, 200);
+}
+
+TEST_F(TextPdfWriterBoxTest, TextIsSearchableAndTransparentFillsDrawNothing)
+{
+    const BoxCase box{"Stamp", QStringLiteral("PAID in full"), 20, 10, 0, 40};
+    Render(box, 0x00FF0000, 0x000000FF);
+    EXPECT_TRUE(Text(m_path).contains(QStringLiteral("PAID in full")));
+    const auto corner = [this] {
+        const ProgramResult raster = RunProgram(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                                                                               QStringLiteral("-singlefile"), m_path, m_dir.filePath(QStringLiteral("box"))});
+        EXPECT_EQ(raster.ExitCode, 0) << raster.Output.toStdString();
+        const QImage image(m_dir.filePath(QStringLiteral("box.png")));
+        return std::make_pair(image.pixelColor(0, 0).rgb(), image.pixelColor(image.width() / 2, 5).rgb());
+    };
+    EXPECT_EQ(corner(), std::make_pair(QColor(Qt::white).rgb(), QColor(Qt::white).rgb()));
+    Render(box, 0xFFFF0000, 0xFF0000FF);
+    EXPECT_EQ(corner(), std::make_pair(QColor(Qt::blue).rgb(), QColor(Qt::red).rgb()));
+}
+
+} // namespace

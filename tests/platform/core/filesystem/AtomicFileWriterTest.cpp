@@ -1,0 +1,143 @@
+#include "platform/core/Errors.h"
+#include "platform/core/filesystem/AtomicFileWriter.h"
+
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QIODevice>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace quorin::core;
+using namespace quorin::core::filesystem;
+
+namespace {
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QStringList PartialFiles(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.partial")}, QDir::Files | QDir::Hidden);
+}
+
+class AtomicFileWriterTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir m_dir;
+    [[nodiscard]] QString Target() const { return m_dir.filePath(QStringLiteral("report.pdf")); }
+};
+
+} // namespace
+
+TEST_F(AtomicFileWriterTest, WritesIntoNewFoldersAndReplacesWhenAllowed)
+{
+    const QString nested = m_dir.filePath(QStringLiteral("a/b/c.txt"));
+    AtomicFileWriter::WriteAllText(nested, QStringLiteral("first ü"), false);
+    EXPECT_EQ(ReadAll(nested), QByteArray("first \xc3\xbc")); // UTF-8 without a byte-order mark
+
+    AtomicFileWriter::WriteAllText(nested, QStringLiteral("second"), true);
+    EXPECT_EQ(ReadAll(nested), QByteArray("second"));
+    EXPECT_TRUE(PartialFiles(m_dir.filePath(QStringLiteral("a/b"))).isEmpty());
+}
+
+TEST_F(AtomicFileWriterTest, RefusesAnExistingTargetBeforeWritingAnything)
+{
+    WriteBytes(Target(), "original");
+    bool called = false;
+    try {
+        AtomicFileWriter::Write(Target(), [&](QIODevice &, std::stop_token) { called = true; }, false);
+        FAIL() << "expected an IOException";
+    } catch (const IOException &error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("The file already exists: ") + Target());
+    }
+    EXPECT_FALSE(called);
+    EXPECT_EQ(ReadAll(Target()), QByteArray("original"));
+}
+
+TEST_F(AtomicFileWriterTest, NeverReplacesAFileThatAppearsDuringTheWrite)
+{
+    EXPECT_THROW(AtomicFileWriter::Write(
+                     Target(),
+                     [&](QIODevice &output, std::stop_token) {
+                         output.write("ours");
+                         WriteBytes(Target(), "theirs"); // someone else creates the target meanwhile
+                     },
+                     false),
+                 IOException);
+    EXPECT_EQ(ReadAll(Target()), QByteArray("theirs"));
+    EXPECT_TRUE(PartialFiles(m_dir.path()).isEmpty());
+}
+
+TEST_F(AtomicFileWriterTest, FailureOrCancellationLeavesTheTargetAndNoPartialFile)
+{
+    struct Case {
+        const char *Name;
+        std::function<void(QIODevice &, std::stop_source &)> Writer;
+    };
+    const Case cases[] = {
+        {"WriterThrows", [](QIODevice &output, std::stop_source &) {
+             output.write("half");
+             throw IOException(QStringLiteral("disk on fire"));
+         }},
+        {"CancelledDuringWrite", [](QIODevice &output, std::stop_source &source) {
+             output.write("half");
+             source.request_stop();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteBytes(Target(), "original");
+        std::stop_source source;
+        EXPECT_THROW(AtomicFileWriter::Write(
+                         Target(), [&](QIODevice &output, std::stop_token) { c.Writer(output, source); }, true,
+                         source.get_token()),
+                     Exception);
+        EXPECT_EQ(ReadAll(Target()), QByteArray("original"));
+        EXPECT_TRUE(PartialFiles(m_dir.path()).isEmpty());
+    }
+}
+
+TEST_F(AtomicFileWriterTest, WritesThroughAHiddenPartialFileBesideTheTarget)
+{
+    QString seen;
+    AtomicFileWriter::Write(
+        Target(),
+        [&](QIODevice &, std::stop_token) {
+            const QStringList partial = PartialFiles(m_dir.path());
+            ASSERT_EQ(partial.size(), 1);
+            seen = partial.first();
+        },
+        false);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\.report\\.pdf\\.[0-9a-f]{32}\\.partial$")).match(seen).hasMatch())
+        << seen.toStdString();
+}
+
+TEST_F(AtomicFileWriterTest, RefusesTheRootFolderAsTarget)
+{
+    try {
+        AtomicFileWriter::WriteAllText(QStringLiteral("/"), QStringLiteral("x"), true);
+        FAIL() << "expected an IOException";
+    } catch (const IOException &error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Invalid destination path."));
+    }
+}
+
+TEST_F(AtomicFileWriterTest, AsyncTextWriteLandsOnDisk)
+{
+    vellix::testing::AwaitInTest(AtomicFileWriter::WriteAllTextAsync(Target(), QStringLiteral("async"), false, {}));
+    EXPECT_EQ(ReadAll(Target()), QByteArray("async"));
+}

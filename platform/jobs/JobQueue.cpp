@@ -10,6 +10,7 @@
 
 #include <QFutureWatcher>
 #include <QMetaObject>
+#include <QObject>
 #include <QPromise>
 
 #include <QCoro/QCoroFuture>

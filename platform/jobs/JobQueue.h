@@ -4,8 +4,6 @@
 #include "platform/jobs/JobModel.h"
 #include "platform/storage/UtcClock.h"
 
-#include <QObject>
-
 #include <QCoro/QCoroTask>
 
 #include <chrono>
@@ -16,6 +14,8 @@
 #include <optional>
 #include <stop_token>
 #include <vector>
+
+class QObject;
 
 namespace quorin::core {
 class ILogger;

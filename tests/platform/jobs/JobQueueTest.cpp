@@ -166,7 +166,6 @@ TEST_F(JobQueueTest, CancellationEndsJobsAsCancelled)
 
     EXPECT_FALSE(queue->Cancel(ignoring)) << "already finished";
     EXPECT_FALSE(queue->Cancel(QUuid::createUuid()));
-    ProcessUntil([] { return false; }, 50ms);
     EXPECT_EQ(std::count(m_handler->Events.begin(), m_handler->Events.end(), QStringLiteral("quick:never")), 0);
 }
 
@@ -184,14 +183,23 @@ TEST_F(JobQueueTest, PauseHoldsAtThePausePointAndResumeOrCancelReleases)
     }
     m_handler->Release(QStringLiteral("pause:resumed"));
     m_handler->Release(QStringLiteral("pause:cancelled"));
-    ProcessUntil([] { return false; }, 100ms);
-    EXPECT_EQ(m_handler->Events.size(), 2U) << "both handlers wait at their pause point";
+    const auto recorded = [&](const QString &event) {
+        return std::find(m_handler->Events.begin(), m_handler->Events.end(), event) != m_handler->Events.end();
+    };
+    ASSERT_TRUE(ProcessUntil([&] {
+        return recorded(QStringLiteral("at-pause-point:pause:resumed"))
+            && recorded(QStringLiteral("at-pause-point:pause:cancelled"));
+    }));
+    // An open gate would have let the handlers run on in the same step.
+    EXPECT_FALSE(recorded(QStringLiteral("resumed:pause:resumed")));
+    EXPECT_FALSE(recorded(QStringLiteral("resumed:pause:cancelled")));
 
     EXPECT_TRUE(queue->Resume(resumed));
     ASSERT_TRUE(Reaches(queue, resumed, JobState::Completed));
     EXPECT_EQ(m_handler->Events.back(), QStringLiteral("resumed:pause:resumed"));
     EXPECT_TRUE(queue->Cancel(cancelled));
     ASSERT_TRUE(Reaches(queue, cancelled, JobState::Cancelled));
+    EXPECT_FALSE(recorded(QStringLiteral("resumed:pause:cancelled")));
 }
 
 TEST_F(JobQueueTest, PauseAndResumeAreRefusedWhereTheyCannotApply)

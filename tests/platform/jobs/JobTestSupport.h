@@ -38,7 +38,7 @@ inline bool ProcessUntil(
 
 // A job kind whose behaviour the payload chooses, held at points the test releases: "quick:…" returns at once; "fail:…"
 // throws "boom"; "block:…" waits for its release and honours its token; "ignore:…" waits for its release and then
-// returns whatever happened; "pause:…" waits for its release, then for the pause point, and records "resumed:…".
+// returns whatever happened; "pause:…" waits for its release, records "at-pause-point:…", waits at the pause point and records "resumed:…".
 class ScriptedHandler : public quorin::jobs::IJobHandler
 {
 public:
@@ -69,6 +69,7 @@ public:
         }
         co_await ReleaseOf(payload);
         if (payload.startsWith(QLatin1String("pause:"))) {
+            Events.push_back(QStringLiteral("at-pause-point:") + payload);
             co_await context.WaitIfPausedAsync();
             Events.push_back(QStringLiteral("resumed:") + payload);
         } else if (payload.startsWith(QLatin1String("block:")) && context.CancellationToken().stop_requested()) {

@@ -332,6 +332,18 @@ TEST_F(JobQueueTest, ShutdownWaitsNoLongerThanItsTimeout)
     EXPECT_TRUE(Reaches(queue, stubborn, JobState::Interrupted));
 }
 
+TEST_F(JobQueueTest, StoreFailuresAreLoggedAndTheQueueGoesOn)
+{
+    m_database->Open()->Execute(QStringLiteral("DROP TABLE jobs;"));
+    auto queue = MakeQueue(1);
+    const QUuid id = queue->Enqueue(Job("quick:unsaved"));
+    ASSERT_TRUE(Reaches(queue, id, JobState::Completed));
+    AwaitInTest(queue->ShutdownAsync(5s));
+    EXPECT_EQ(
+        m_logger->Count(LogLevel::Warning, QStringLiteral("Failed to persist job state")), 3); // queued, running, done
+    EXPECT_EQ(m_store->GetLog(id).size(), 2);
+}
+
 TEST_F(JobQueueTest, WithoutStoreNothingIsRecovered)
 {
     auto queue = MakeQueue(1, false);

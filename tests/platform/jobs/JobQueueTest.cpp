@@ -361,7 +361,7 @@ TEST_F(JobQueueTest, UpdatesArriveOnTheChangingThreadAndTheAdapterMovesThemToIts
     auto queue = MakeQueue(1, false);
     std::vector<Qt::HANDLE> listenerThreads;
     std::mutex gate;
-    queue->Subscribe([&](const JobSnapshot &) {
+    const int subscription = queue->Subscribe([&](const JobSnapshot &) {
         const std::lock_guard lock(gate);
         listenerThreads.push_back(QThread::currentThreadId());
     });
@@ -380,7 +380,7 @@ TEST_F(JobQueueTest, UpdatesArriveOnTheChangingThreadAndTheAdapterMovesThemToIts
     reporter.join();
     ASSERT_TRUE(ProcessUntil([&] { return adapterThreads.size() == 3; })); // queued, running, progress
 
-    const std::lock_guard lock(gate);
+    queue->Unsubscribe(subscription); // the listener refers to this test's locals
     EXPECT_EQ(listenerThreads.back(), worker);
     for (const Qt::HANDLE thread : adapterThreads) {
         EXPECT_EQ(thread, QThread::currentThreadId());

@@ -93,6 +93,7 @@ public:
     // Listeners are called on the thread that made the change, sometimes while the queue's lock is held: they may read
     // the queue but must not wait for another thread that uses it.
     int Subscribe(Listener listener);
+    // Stops further calls; a call already under way on another thread may still finish afterwards.
     void Unsubscribe(int subscription);
 
 private:

@@ -38,7 +38,8 @@ inline bool ProcessUntil(
 
 // A job kind whose behaviour the payload chooses, held at points the test releases: "quick:…" returns at once; "fail:…"
 // throws "boom"; "block:…" waits for its release and honours its token; "ignore:…" waits for its release and then
-// returns whatever happened; "pause:…" waits for its release, records "at-pause-point:…", waits at the pause point and records "resumed:…".
+// returns whatever happened; "pause:…" waits for its release, records "at-pause-point:…", waits at the pause point and
+// records "resumed:…".
 class ScriptedHandler : public quorin::jobs::IJobHandler
 {
 public:

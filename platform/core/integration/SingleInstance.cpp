@@ -1,0 +1,249 @@
+#include "platform/core/integration/SingleInstance.h"
+
+#include "platform/core/AppPaths.h"
+#include "platform/core/Errors.h"
+#include "platform/core/filesystem/PathGuard.h"
+#include "platform/core/integration/HandOffListener.h"
+
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QThread>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+
+namespace quorin::core::platform {
+
+namespace {
+
+using filesystem::PathGuard::FullPath;
+
+constexpr std::chrono::milliseconds retryPause{100};
+constexpr std::chrono::milliseconds longestConnectWait{1000};
+
+std::atomic<SingleInstance *> current{nullptr};
+
+// Start's primary object lives until the process ends or the next Start; Dispose only clears Current.
+std::unique_ptr<SingleInstance> &StartedPrimary()
+{
+    static std::unique_ptr<SingleInstance> primary;
+    return primary;
+}
+
+// The listener's thread: the listener is made, serves and is destroyed on this thread, so its socket
+// objects never cross threads.
+class ListenerThread : public QThread
+{
+public:
+    ListenerThread(QString socketPath, SingleInstance::RequestCallback onRequest,
+                   std::chrono::milliseconds requestTimeout)
+        : m_socketPath(std::move(socketPath))
+        , m_onRequest(std::move(onRequest))
+        , m_requestTimeout(requestTimeout)
+    {
+    }
+
+protected:
+    void run() override
+    {
+        HandOffListener listener(m_socketPath, m_onRequest, m_requestTimeout);
+        listener.Start();
+        exec();
+    }
+
+private:
+    QString m_socketPath;
+    SingleInstance::RequestCallback m_onRequest;
+    std::chrono::milliseconds m_requestTimeout;
+};
+
+// The lock and the socket must be out of reach of other users: the folder must be ours and closed.
+void EnsurePrivate(const QString &folder)
+{
+    const QByteArray native = QFile::encodeName(folder);
+    struct stat info {};
+    if (::lstat(native.constData(), &info) != 0) {
+        ThrowForErrno(errno, QStringLiteral("Could not inspect the folder %1:").arg(folder));
+    }
+    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) {
+        throw UnauthorizedAccessException(QStringLiteral("The folder %1 does not belong to this user.").arg(folder));
+    }
+    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0 && ::chmod(native.constData(), S_IRWXU) != 0) {
+        ThrowForErrno(errno, QStringLiteral("Could not make the folder %1 private:").arg(folder));
+    }
+}
+
+QByteArray BuildRequest(const QStringList &files)
+{
+    QByteArray request = QByteArray(SingleInstance::Header) + '\n';
+    for (const QString &file : files) {
+        request += FullPath(file).toUtf8() + '\n';
+    }
+    return request + '\n';
+}
+
+enum class Attempt { Acknowledged, Refused, Failed };
+
+bool WriteAll(QLocalSocket &socket, const QByteArray &bytes)
+{
+    if (socket.write(bytes) != bytes.size()) {
+        return false;
+    }
+    while (socket.bytesToWrite() > 0) {
+        if (!socket.waitForBytesWritten(-1)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// One connection: Failed (no primary yet, or the connection broke) is worth retrying; Refused (the
+// primary closed without "ok") is final.
+Attempt TryOnce(const QString &socketPath, const QByteArray &request, std::chrono::milliseconds connectWait)
+{
+    QLocalSocket socket;
+    socket.connectToServer(socketPath, QIODevice::ReadWrite);
+    if (!socket.waitForConnected(static_cast<int>(connectWait.count())) || !WriteAll(socket, request)) {
+        return Attempt::Failed;
+    }
+    // No limit of our own here: the primary answers at once or drops the connection after its
+    // request time-out.
+    while (!socket.canReadLine() && socket.waitForReadyRead(-1)) {
+    }
+    QByteArray line = socket.canReadLine() ? socket.readLine() : socket.readAll();
+    if (line.endsWith('\n')) {
+        line.chop(1);
+    }
+    return line == "ok" ? Attempt::Acknowledged : Attempt::Refused;
+}
+
+std::chrono::milliseconds ConnectWait(const QDeadlineTimer &deadline)
+{
+    const auto left = std::chrono::milliseconds(deadline.remainingTime());
+    return std::clamp(left, std::chrono::milliseconds(1), longestConnectWait);
+}
+
+} // namespace
+
+bool SingleInstance::Start(const QString &productId, const QString &dataRoot, const QStringList &files,
+                           std::chrono::milliseconds timeout)
+{
+    const QString key = KeyFor(productId, dataRoot);
+    const QString folder = PrepareFolder(dataRoot);
+    std::unique_ptr<SingleInstance> primary = TryClaim(folder, key);
+    if (primary) {
+        StartedPrimary() = std::move(primary);
+        current = StartedPrimary().get();
+        return true;
+    }
+    return !HandOff(SocketPath(folder, key), files, timeout);
+}
+
+SingleInstance *SingleInstance::Current()
+{
+    return current;
+}
+
+SingleInstance::SingleInstance(ClaimToken, InstanceLock claim, QString socketPath,
+                               std::chrono::milliseconds requestTimeout)
+    : m_claim(std::move(claim))
+    , m_socketPath(std::move(socketPath))
+    , m_requestTimeout(requestTimeout)
+{
+}
+
+SingleInstance::~SingleInstance()
+{
+    Dispose();
+}
+
+void SingleInstance::Listen(RequestCallback onRequest)
+{
+    if (!onRequest) {
+        throw ArgumentNullException(QStringLiteral("onRequest"));
+    }
+    if (m_listenStarted) {
+        return;
+    }
+    if (!m_claim) {
+        throw ObjectDisposedException(QStringLiteral("SingleInstance"));
+    }
+    m_listenStarted = true;
+    m_listener = std::make_unique<ListenerThread>(m_socketPath, std::move(onRequest), m_requestTimeout);
+    m_listener->start();
+}
+
+void SingleInstance::Dispose()
+{
+    if (m_listener) {
+        // The listener closes its server, and so removes the socket, before the claim is released.
+        m_listener->quit();
+        m_listener->wait();
+        m_listener.reset();
+    }
+    m_claim.reset();
+    SingleInstance *self = this;
+    current.compare_exchange_strong(self, nullptr);
+}
+
+QString SingleInstance::KeyFor(const QString &productId, const QString &dataRoot)
+{
+    QString root = FullPath(dataRoot);
+    while (root.endsWith(QLatin1Char('/'))) {
+        root.chop(1);
+    }
+    const QByteArray digest = QCryptographicHash::hash(root.toUtf8(), QCryptographicHash::Sha256);
+    return QStringLiteral("Brennix-%1-%2").arg(productId, QString::fromLatin1(digest.left(12).toHex()));
+}
+
+QString SingleInstance::PrepareFolder(const QString &dataRoot)
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const bool haveRuntime = QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir();
+    const QString folder = haveRuntime ? QDir(runtime).filePath(QString::fromLatin1(AppPaths::SuiteFolderName))
+                                       : QDir(FullPath(dataRoot)).filePath(QStringLiteral("instance"));
+    CreatePrivateFolder(folder);
+    EnsurePrivate(folder);
+    return folder;
+}
+
+std::unique_ptr<SingleInstance> SingleInstance::TryClaim(const QString &folder, const QString &key,
+                                                         std::chrono::milliseconds requestTimeout)
+{
+    std::optional<InstanceLock> claim = InstanceLock::TryAcquire(QDir(folder).filePath(key + QStringLiteral(".lock")));
+    if (!claim) {
+        return nullptr;
+    }
+    return std::make_unique<SingleInstance>(ClaimToken(), std::move(*claim), SocketPath(folder, key), requestTimeout);
+}
+
+bool SingleInstance::HandOff(const QString &socketPath, const QStringList &files, std::chrono::milliseconds timeout)
+{
+    const QByteArray request = BuildRequest(files);
+    const QDeadlineTimer deadline(timeout);
+    for (;;) {
+        const Attempt outcome = TryOnce(socketPath, request, ConnectWait(deadline));
+        if (outcome != Attempt::Failed) {
+            return outcome == Attempt::Acknowledged;
+        }
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QThread::msleep(static_cast<unsigned long>(retryPause.count()));
+    }
+}
+
+QString SingleInstance::SocketPath(const QString &folder, const QString &key)
+{
+    return QDir(folder).filePath(key + QStringLiteral(".socket"));
+}
+
+} // namespace quorin::core::platform

@@ -251,9 +251,17 @@ QCoro::Task<> JobQueue::RunAsync(EntryPtr entry)
     const std::stop_token stop = entry->Cancellation.get_token();
     const JobContext context(
         entry->Snapshot.Id, entry->Snapshot.Definition,
-        [self, entry](
-            double fraction, const std::optional<QString> &message) { self->OnProgress(entry, fraction, message); },
-        [self, entry](const QString &line) { self->AppendLog(entry, line); },
+        // Weak: a handler that keeps its context must not keep the queue alive.
+        [queue = weak_from_this(), entry](double fraction, const std::optional<QString> &message) {
+            if (const auto alive = queue.lock()) {
+                alive->OnProgress(entry, fraction, message);
+            }
+        },
+        [queue = weak_from_this(), entry](const QString &line) {
+            if (const auto alive = queue.lock()) {
+                alive->AppendLog(entry, line);
+            }
+        },
         [entry](std::stop_token token) { return WaitWhilePaused(entry->Gate.Current(), std::move(token)); }, stop);
     AppendLog(entry, QStringLiteral("Started attempt %1.").arg(entry->Snapshot.Attempt));
 
@@ -273,6 +281,7 @@ QCoro::Task<> JobQueue::RunAsync(EntryPtr entry)
         }
     } catch (const core::OperationCanceledException &cancelled) {
         if (stop.stop_requested()) {
+            const std::lock_guard lock(m_gate);
             outcome = entry->ShutdownRequested ? JobState::Interrupted : JobState::Cancelled;
         } else {
             fail(cancelled); // a cancellation the job was not asked for is a failure of its own

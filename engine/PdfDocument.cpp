@@ -297,7 +297,7 @@ std::unique_ptr<PdfDocument> PdfDocument::Open(const QString &path, const std::o
         // The last error is process-wide state: it is read inside the same locked span.
         throw PdfiumLoadError(pdfium.FPDF_GetLastError());
     }
-    return std::unique_ptr<PdfDocument>(new PdfDocument(std::move(impl)));
+    return std::make_unique<PdfDocument>(std::move(impl));
 }
 
 std::unique_ptr<PdfDocument> PdfDocument::OpenBytes(QByteArray data, const std::optional<QString> &password)
@@ -315,7 +315,7 @@ std::unique_ptr<PdfDocument> PdfDocument::OpenBytes(QByteArray data, const std::
     if (!impl->Document) {
         throw PdfiumLoadError(pdfium.FPDF_GetLastError());
     }
-    return std::unique_ptr<PdfDocument>(new PdfDocument(std::move(impl)));
+    return std::make_unique<PdfDocument>(std::move(impl));
 }
 
 std::unique_ptr<PdfDocument> PdfDocument::CreateNew()
@@ -327,7 +327,7 @@ std::unique_ptr<PdfDocument> PdfDocument::CreateNew()
     if (!impl->Document) {
         throw PdfException(PdfError::Unknown, QStringLiteral("Could not create a document."));
     }
-    return std::unique_ptr<PdfDocument>(new PdfDocument(std::move(impl)));
+    return std::make_unique<PdfDocument>(std::move(impl));
 }
 
 std::unique_ptr<PdfDocument> PdfDocument::Reopen() const

@@ -13,7 +13,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -22,6 +24,11 @@
 class QIODevice;
 
 namespace quorin::pdfengine {
+
+struct PdfPageLayout;
+class PdfPageItem;
+struct PdfPagePlan;
+struct PdfInspection;
 
 // The engine's handle on one PDF document held by PDFium.
 //
@@ -119,11 +126,62 @@ public:
     // that is not a PDF date comes back unchanged.
     [[nodiscard]] static QString FormatDate(const QString &value);
 
-private:
+    // The reading structure of one page (words, lines, tables, paragraphs and headings). The characters
+    // are collected under the lock; the analysis runs after it is released.
+    [[nodiscard]] PdfPageLayout GetPageLayout(int pageIndex) const;
+
+    // Appends a blank page of width x height points and returns its index.
+    int AddPage(double width, double height);
+    // Draws the items onto an existing page in list order, later ones over earlier ones and over the
+    // page's content. Every item is made before the page changes: an item that cannot be made (a font
+    // PDFium does not have, an unknown kind of item) fails the call and leaves the page as it was.
+    void AddContent(int pageIndex, const std::vector<std::shared_ptr<const PdfPageItem>> &items);
+    // Shorthands for AddContent with one item; font is one of PDFium's standard fonts.
+    void AddText(int pageIndex, const QString &text, double x, double y, float fontSize,
+                 const QString &font = QStringLiteral("Helvetica"));
+    void AddRectangle(int pageIndex, double x, double y, double width, double height, std::uint8_t r,
+                      std::uint8_t g, std::uint8_t b);
+
+    static constexpr int MaxComposedPages = 100000;
+    // Carries out a plan that only keeps, reorders and rotates pages of this document (every entry of
+    // source 0, no page twice, no blank page) on the document itself, which keeps everything else of
+    // the file. Returns false, with nothing changed, for any other plan. Throws
+    // PdfException(Unknown) when PDFium refuses to move the pages; pages may have been deleted by then,
+    // so the caller discards the document.
+    [[nodiscard]] bool TryApplyPlanInPlace(const std::vector<PdfPagePlan> &plan);
+    // A new document without a file, one page per plan entry: pages of the sources (a page may be used
+    // more than once) and blank pages (each side clamped to 3..14400 points), with the viewer preferences
+    // of the first source. Consecutive entries of one source are copied with one PDFium call. Argument
+    // errors for an empty or too long plan, a null source or an unknown source; PageNotFound for a page
+    // outside its source. The sources are not changed and must stay open during the call.
+    [[nodiscard]] static std::unique_ptr<PdfDocument> Compose(const std::vector<const PdfDocument *> &sources,
+                                                              const std::vector<PdfPagePlan> &plan);
+    // Copies pages of source into this document at insertAt (default: the end). pageRange is PDFium's
+    // own range syntax of one-based pages ("1,3-5"); none copies every page.
+    void ImportPages(const PdfDocument &source, const std::optional<QString> &pageRange = std::nullopt,
+                     std::optional<int> insertAt = std::nullopt);
+
+    static constexpr int MaxInspectedPages = 2000; // pages scanned for fonts, pictures and annotations
+    // Inspects the whole document. path is the file it was opened from, if any: only its size and
+    // catalogue are read from it. The lock is taken per step, so other requests run in between.
+    // Throws OperationCanceledException when stop is requested (tested before each page).
+    [[nodiscard]] PdfInspection Inspect(const std::optional<QString> &path = std::nullopt,
+                                        std::stop_token stop = {}) const;
+    // Writes every embedded file with contents into folder (created when missing) under its own name,
+    // made safe and unique there; returns the paths written. A write failure ends the extraction and
+    // files already written stay.
+    [[nodiscard]] QStringList ExtractAttachments(const QString &folder) const;
+    // Writes every picture of the document as PNG into folder as stem-p<page>-<n>.png, made unique
+    // there; returns the paths written. Files written before a cancellation or failure stay.
+    [[nodiscard]] QStringList ExtractImages(const QString &folder, const QString &stem,
+                                            std::stop_token stop = {}) const;
+
     // Native state; defined in PdfDocument_p.h so that every PdfDocument_*.cpp topic file shares it.
+    // Only the factories above can build one, so only they can call the constructor.
     struct Impl;
     explicit PdfDocument(std::unique_ptr<Impl> impl);
 
+private:
     std::unique_ptr<Impl> m_impl;
 };
 

@@ -42,6 +42,9 @@ std::optional<QByteArray> Subset(const QByteArray &fontFile, int collectionIndex
     // HarfBuzz duplicates the data, so the blob never points into the caller's array.
     const Blob blob(hb_blob_create(fontFile.constData(), unsigned(fontFile.size()), HB_MEMORY_MODE_DUPLICATE, nullptr, nullptr));
     const Face face(hb_face_create(blob.get(), unsigned(collectionIndex)));
+    if (hb_face_get_glyph_count(face.get()) == 0) {
+        return std::nullopt; // HarfBuzz reads bytes that are no font as an empty face, and would subset that
+    }
     const Input input(hb_subset_input_create_or_fail());
     if (!input) {
         return std::nullopt;

@@ -43,7 +43,9 @@ float TotalHeight(const std::vector<Line> &lines)
     return std::accumulate(lines.begin(), lines.end(), 0.0f, [](float sum, const Line &line) { return sum + line.Height; });
 }
 
-std::vector<float> ColumnWidths(const std::vector<float> &natural, std::vector<float> minimum, float available)
+// Shares the available width out when the natural widths do not fit: every column keeps its widest word
+// (capped), and the rest goes to the columns in proportion to how much more they would like.
+std::vector<float> FitColumns(const std::vector<float> &natural, std::vector<float> minimum, float available)
 {
     const float columns = float(natural.size());
     if (std::accumulate(natural.begin(), natural.end(), 0.0f) <= available) {
@@ -67,6 +69,15 @@ std::vector<float> ColumnWidths(const std::vector<float> &natural, std::vector<f
         w *= scale;
     }
     return widths;
+}
+
+float RowHeight(const std::vector<std::vector<Line>> &cells)
+{
+    float tallest = 0;
+    for (const std::vector<Line> &lines : cells) {
+        tallest = std::max(tallest, TotalHeight(lines));
+    }
+    return tallest + 2 * Layout::CellPadding;
 }
 
 } // namespace
@@ -262,87 +273,101 @@ void Layout::PlacePieces(const std::vector<Piece> &pieces, float x, float baseli
     }
 }
 
-void Layout::Table(const Block &block, bool markdown)
-{
-    const size_t columns = block.Aligns.size();
-    if (columns == 0 || block.Rows.empty()) {
-        return;
-    }
-    const float cs = 0.95f * m_size;
-    const auto cell = [&](size_t row, size_t column) {
+struct Layout::TableGrid {
+    const Block &Source;
+    bool Markdown;
+    float CellSize;
+    std::vector<float> Widths;
+    std::vector<float> Edges; // column boundaries from the left edge of the table to its right edge
+
+    [[nodiscard]] size_t Columns() const { return Source.Aligns.size(); }
+
+    // Header cells start bold; without Markdown every cell is one plain span.
+    [[nodiscard]] std::vector<Span> Cell(size_t row, size_t column) const
+    {
+        const QString &text = Source.Rows[row].at(qsizetype(column));
         Format format;
         format.Bold = row == 0;
-        const QString &text = block.Rows[row].at(qsizetype(column));
-        return markdown ? ParseInline(text, format) : std::vector<Span>{{text, Format()}};
-    };
-    std::vector<float> natural(columns, 0);
-    std::vector<float> minimum(columns, 0);
-    for (size_t r = 0; r < block.Rows.size(); ++r) {
-        for (size_t c = 0; c < columns; ++c) {
-            const std::vector<Span> spans = cell(r, c);
-            natural[c] = std::max(natural[c], WidestLine(WrapLine(spans, 100000, cs, m_family, false)) + 2 * CellPadding);
+        return Markdown ? ParseInline(text, format) : std::vector<Span>{{text, Format()}};
+    }
+};
+
+std::vector<float> Layout::ColumnWidths(const TableGrid &grid)
+{
+    std::vector<float> natural(grid.Columns(), 0);
+    std::vector<float> minimum(grid.Columns(), 0);
+    for (size_t r = 0; r < grid.Source.Rows.size(); ++r) {
+        for (size_t c = 0; c < grid.Columns(); ++c) {
+            const std::vector<Span> spans = grid.Cell(r, c);
+            const float widest = WidestLine(WrapLine(spans, 100000, grid.CellSize, m_family, false));
+            natural[c] = std::max(natural[c], widest + 2 * CellPadding);
             float widestWord = 0;
-            for (const Word &word : Words(spans, cs, m_family, false)) {
+            for (const Word &word : Words(spans, grid.CellSize, m_family, false)) {
                 widestWord = std::max(widestWord, word.Width);
             }
             minimum[c] = std::max(minimum[c], widestWord + 2 * CellPadding);
         }
     }
-    const std::vector<float> widths = ColumnWidths(natural, minimum, ContentWidth());
-    std::vector<float> edges{m_margin};
-    for (const float w : widths) {
-        edges.push_back(edges.back() + w);
-    }
-    const auto layRow = [&](size_t r) {
-        std::vector<std::vector<Line>> cells;
-        for (size_t c = 0; c < columns; ++c) {
-            cells.push_back(WrapLine(cell(r, c), std::max(4.0f, widths[c] - 2 * CellPadding), cs, m_family, false));
-        }
-        return cells;
-    };
-    const auto rowHeight = [](const std::vector<std::vector<Line>> &cells) {
-        float tallest = 0;
-        for (const std::vector<Line> &lines : cells) {
-            tallest = std::max(tallest, TotalHeight(lines));
-        }
-        return tallest + 2 * CellPadding;
-    };
-    const auto drawRow = [&](const std::vector<std::vector<Line>> &cells, float h, bool header) {
-        const float t = m_y;
-        const float right = edges.back();
-        if (header) {
-            Current().Rects.push_back({m_margin, t, right, t + h, codeBand});
-        }
-        for (size_t c = 0; c < columns; ++c) {
-            float top = t + CellPadding;
-            for (const Line &line : cells[c]) {
-                EmitLine(line, edges[c] + CellPadding, edges[c + 1] - CellPadding, top, block.Aligns[c]);
-                top += line.Height;
-            }
-        }
-        std::vector<FilledRect> &overlays = Current().Overlays;
-        if (header) {
-            overlays.push_back({m_margin, t, right, t + gridLine, GridColor});
-        }
-        overlays.push_back({m_margin, t + h - gridLine, right, t + h, GridColor});
-        for (const float x : edges) {
-            overlays.push_back({x - gridLine / 2, t, x + gridLine / 2, t + h, GridColor});
-        }
-        m_y = t + h;
-    };
+    return FitColumns(natural, std::move(minimum), ContentWidth());
+}
 
-    const std::vector<std::vector<Line>> header = layRow(0);
-    const float headerHeight = rowHeight(header);
-    Ensure(2 * headerHeight);
-    drawRow(header, headerHeight, true);
-    for (size_t r = 1; r < block.Rows.size(); ++r) {
-        const std::vector<std::vector<Line>> row = layRow(r);
-        const float h = rowHeight(row);
-        if (!m_noPageBreaks && m_y + h > Bottom() && m_y > m_margin) {
-            NewPage();
-            drawRow(header, headerHeight, true);
+Layout::RowLines Layout::LayRow(const TableGrid &grid, size_t row)
+{
+    RowLines cells;
+    for (size_t c = 0; c < grid.Columns(); ++c) {
+        cells.push_back(WrapLine(grid.Cell(row, c), std::max(4.0f, grid.Widths[c] - 2 * CellPadding), grid.CellSize, m_family, false));
+    }
+    return cells;
+}
+
+void Layout::DrawRow(const TableGrid &grid, const RowLines &cells, float height, bool header)
+{
+    const float t = m_y;
+    const float right = grid.Edges.back();
+    if (header) {
+        Current().Rects.push_back({m_margin, t, right, t + height, codeBand});
+    }
+    for (size_t c = 0; c < grid.Columns(); ++c) {
+        float top = t + CellPadding;
+        for (const Line &line : cells[c]) {
+            EmitLine(line, grid.Edges[c] + CellPadding, grid.Edges[c + 1] - CellPadding, top, grid.Source.Aligns[c]);
+            top += line.Height;
         }
-        drawRow(row, h, false);
+    }
+    std::vector<FilledRect> &overlays = Current().Overlays;
+    if (header) {
+        overlays.push_back({m_margin, t, right, t + gridLine, GridColor});
+    }
+    overlays.push_back({m_margin, t + height - gridLine, right, t + height, GridColor});
+    for (const float x : grid.Edges) {
+        overlays.push_back({x - gridLine / 2, t, x + gridLine / 2, t + height, GridColor});
+    }
+    m_y = t + height;
+}
+
+void Layout::Table(const Block &block, bool markdown)
+{
+    if (block.Aligns.empty() || block.Rows.empty()) {
+        return;
+    }
+    TableGrid grid{block, markdown, 0.95f * m_size, {}, {m_margin}};
+    grid.Widths = ColumnWidths(grid);
+    for (const float w : grid.Widths) {
+        grid.Edges.push_back(grid.Edges.back() + w);
+    }
+    const RowLines header = LayRow(grid, 0);
+    const float headerHeight = RowHeight(header);
+    Ensure(2 * headerHeight);
+    DrawRow(grid, header, headerHeight, true);
+    for (size_t r = 1; r < block.Rows.size(); ++r) {
+        const RowLines row = LayRow(grid, r);
+        const float height = RowHeight(row);
+        // A row is never split: it moves whole to a new page, under a repeated header.
+        if (!m_noPageBreaks && m_y + height > Bottom() && m_y > m_margin) {
+            NewPage();
+            DrawRow(grid, header, headerHeight, true);
+        }
+        DrawRow(grid, row, height, false);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <cairo-pdf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
@@ -78,6 +79,47 @@ std::optional<std::vector<cairo_text_cluster_t>> ForwardClusters(const GlyphRun 
     return clusters;
 }
 
+// The advance of each glyph as Cairo measures it at the current font and size: the advances the PDF carries.
+std::vector<double> NaturalAdvances(cairo_t *cr, const std::vector<cairo_glyph_t> &glyphs)
+{
+    cairo_scaled_font_t *font = cairo_get_scaled_font(cr);
+    std::vector<double> advances(glyphs.size());
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        cairo_text_extents_t extents;
+        cairo_scaled_font_glyph_extents(font, &glyphs[i], 1, &extents);
+        advances[i] = extents.x_advance;
+    }
+    return advances;
+}
+
+bool NearNaturalAdvances(const GlyphRun &run, const std::vector<cairo_glyph_t> &glyphs, const std::vector<double> &advances)
+{
+    if (glyphs.empty()) {
+        return false;
+    }
+    for (size_t i = 1; i < glyphs.size(); ++i) {
+        if (std::abs(glyphs[i].y - glyphs[0].y) > 0.01
+            || std::abs(glyphs[i].x - glyphs[i - 1].x - advances[i - 1]) > 0.12 * run.Size) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A run whose shaped positions are close to the font's own advances is set at those advances from its first
+// glyph, so that Cairo writes it as a plain string without per-glyph adjustments.
+void FollowNaturalAdvances(cairo_t *cr, const GlyphRun &run, std::vector<cairo_glyph_t> &glyphs)
+{
+    const std::vector<double> advances = NaturalAdvances(cr, glyphs);
+    if (!NearNaturalAdvances(run, glyphs, advances)) {
+        return;
+    }
+    for (size_t i = 1; i < glyphs.size(); ++i) {
+        glyphs[i].x = glyphs[i - 1].x + advances[i - 1];
+        glyphs[i].y = glyphs[0].y;
+    }
+}
+
 QByteArray ReversedGraphemes(const QString &text)
 {
     QStringList elements = Layout::TextElements(text);
@@ -108,6 +150,7 @@ void Draw(cairo_t *cr, const GlyphRun &run, const Typeface &face)
                                cairo_text_cluster_flags_t(0));
         return;
     }
+    FollowNaturalAdvances(cr, run, glyphs);
     const QByteArray text = run.Text.toUtf8();
     const std::optional<std::vector<cairo_text_cluster_t>> clusters = ForwardClusters(run, int(text.size()));
     const cairo_text_cluster_t whole{int(text.size()), count};

@@ -131,6 +131,11 @@ private:
     void EmitLine(const Line &line, float left, float right, float top, Align align);
     void PlacePieces(const std::vector<Piece> &pieces, float x, float baseline);
     void Table(const Block &block, bool markdown);
+    struct TableGrid; // a table's cells, column widths and edges
+    using RowLines = std::vector<std::vector<Line>>;
+    [[nodiscard]] std::vector<float> ColumnWidths(const TableGrid &grid);
+    [[nodiscard]] RowLines LayRow(const TableGrid &grid, size_t row);
+    void DrawRow(const TableGrid &grid, const RowLines &cells, float height, bool header);
     void Ensure(float height);
     void NewPage();
     [[nodiscard]] std::vector<Span> Inline(const QString &text, const Format &format, bool markdown) const;

@@ -2,6 +2,7 @@
 
 #include "engine/creation/TextPdfLayout_p.h"
 
+#include "engine/PdfException.h"
 #include "platform/core/Errors.h"
 
 #include <QBuffer>
@@ -18,10 +19,9 @@ constexpr double smallestFont = 4;
 constexpr double largestFont = 72;
 constexpr float unwrapped = 100000;
 
-// TODO(engine exceptions): throw PdfException with code Unknown once the engine's exception type is merged.
-core::ArgumentOutOfRangeException OutOfRange()
+PdfException OutOfRange()
 {
-    return core::ArgumentOutOfRangeException(QStringLiteral("request"), QStringLiteral("The page size or font size is out of range."));
+    return PdfException(PdfError::Unknown, QStringLiteral("The page size or font size is out of range."));
 }
 
 bool Inside(double value, double low, double high)

@@ -43,11 +43,6 @@ void ReleaseOwned(void *pointer)
     FT_Done_Face(owned->Face);
 }
 
-void ReleaseBytes(void *pointer)
-{
-    delete static_cast<QByteArray *>(pointer);
-}
-
 FT_Face OpenFace(const QByteArray &data, int index)
 {
     FreeType &freeType = Shared();
@@ -99,15 +94,15 @@ std::unique_ptr<Typeface::Native> LoadNativeFace(QByteArray data, int index)
     if (!native->CairoFace) {
         return nullptr;
     }
-    // HarfBuzz keeps its own reference to the (implicitly shared) bytes.
-    auto *bytes = new QByteArray(data);
-    hb_blob_t *blob = hb_blob_create(bytes->constData(), unsigned(bytes->size()), HB_MEMORY_MODE_READONLY, bytes, ReleaseBytes);
-    native->HbFace = hb_face_create(blob, unsigned(index));
+    native->Data = std::move(data);
+    native->Index = index;
+    // The blob borrows the bytes that Native owns: the HarfBuzz face and font are released first.
+    hb_blob_t *blob = hb_blob_create(native->Data.constData(), unsigned(native->Data.size()), HB_MEMORY_MODE_READONLY,
+                                     nullptr, nullptr);
+    native->HbFace = hb_face_create(blob, unsigned(index & 0xFFFF)); // the high bits name a variable font's instance
     hb_blob_destroy(blob);
     native->HbFont = hb_font_create(native->HbFace);
     hb_font_set_scale(native->HbFont, ShapingScale, ShapingScale);
-    native->Data = std::move(data);
-    native->Index = index;
     return native;
 }
 

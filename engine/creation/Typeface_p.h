@@ -13,6 +13,7 @@
 
 namespace quorin::pdfengine::creation {
 
+// The destructor releases the HarfBuzz objects, which borrow Data, before the members go.
 struct Typeface::Native {
     QByteArray Data;
     int Index = 0;

@@ -2,118 +2,60 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <vector>
 
-namespace quorin::pdfengine::imaging::MitchellResampler {
+namespace quorin::pdfengine::imaging {
 
 namespace {
 
 constexpr double b = 1.0 / 3.0;
 constexpr double c = 1.0 / 3.0;
-constexpr double support = 2.0;
 constexpr int channels = 4;
 
-// The source pixels that make one destination pixel along one axis, with weights summing to 1.
+// The source pixels that make one target pixel, with their normalised weights.
 struct Taps {
     int First = 0;
     std::vector<float> Weights;
 };
 
-std::vector<Taps> AxisTaps(int sourceLength, int targetLength)
+std::vector<Taps> TapsFor(int sourceSize, int targetSize)
 {
-    const double scale = double(targetLength) / sourceLength;
-    const double widen = std::max(1.0, 1.0 / scale);
-    const double reach = support * widen;
-    std::vector<Taps> taps(static_cast<std::size_t>(targetLength));
-    for (int target = 0; target < targetLength; ++target) {
-        const double centre = (target + 0.5) / scale; // pixel centres sit at half-integers
-        const int first = std::max(0, static_cast<int>(std::floor(centre - reach)));
-        const int last = std::min(sourceLength - 1, static_cast<int>(std::ceil(centre + reach)));
+    const double scale = static_cast<double>(targetSize) / sourceSize;
+    const double widen = std::min(scale, 1.0); // shrinking stretches the filter over more source pixels
+    const double support = 2.0 / widen;
+    std::vector<Taps> taps(static_cast<std::size_t>(targetSize));
+    for (int target = 0; target < targetSize; ++target) {
+        const double center = (target + 0.5) / scale; // in source coordinates, pixel centres at j + 0.5
+        const int first = std::max(0, static_cast<int>(std::floor(center - support)));
+        const int last = std::min(sourceSize - 1, static_cast<int>(std::ceil(center + support)));
         Taps &tap = taps[static_cast<std::size_t>(target)];
         tap.First = first;
         double sum = 0;
         for (int source = first; source <= last; ++source) {
-            const double weight = Kernel((source + 0.5 - centre) / widen);
+            const double weight = MitchellResampler::Kernel((source + 0.5 - center) * widen);
             tap.Weights.push_back(static_cast<float>(weight));
             sum += weight;
         }
-        if (sum != 0) {
-            for (float &weight : tap.Weights) {
-                weight = static_cast<float>(weight / sum);
-            }
+        if (sum == 0) { // cannot happen with a support of two or more pixels; keeps the nearest pixel
+            tap.First = std::clamp(static_cast<int>(center), 0, sourceSize - 1);
+            tap.Weights.assign(1, 1.0F);
+            continue;
+        }
+        for (float &weight : tap.Weights) {
+            weight = static_cast<float>(weight / sum);
         }
     }
     return taps;
 }
 
-std::size_t WidestTap(const std::vector<Taps> &taps)
+uchar ToByte(float value, float limit)
 {
-    std::size_t widest = 1;
-    for (const Taps &tap : taps) {
-        widest = std::max(widest, tap.Weights.size());
-    }
-    return widest;
+    return static_cast<uchar>(std::lround(std::clamp(value, 0.0F, limit)));
 }
-
-void FilterRow(const std::uint8_t *source, const std::vector<Taps> &columns, float *target)
-{
-    for (const Taps &tap : columns) {
-        float sums[channels] = {};
-        const std::uint8_t *pixel = source + static_cast<std::ptrdiff_t>(tap.First) * channels;
-        for (const float weight : tap.Weights) {
-            for (int channel = 0; channel < channels; ++channel) {
-                sums[channel] += weight * pixel[channel];
-            }
-            pixel += channels;
-        }
-        std::copy(sums, sums + channels, target);
-        target += channels;
-    }
-}
-
-std::uint8_t ToByte(float value)
-{
-    return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L));
-}
-
-// Horizontally filtered source rows, computed on demand and kept only while destination rows still
-// need them: the rows one destination row reads never exceed the ring's size, and the first row read
-// never moves backwards, so a slot is reused only once its row is no longer needed.
-class RowRing
-{
-public:
-    RowRing(const QImage &source, const std::vector<Taps> &columns, std::size_t capacity)
-        : m_source(source)
-        , m_columns(columns)
-        , m_width(columns.size() * channels)
-        , m_rows(capacity * m_width)
-        , m_tags(capacity, -1)
-    {
-    }
-
-    const float *Row(int row)
-    {
-        const std::size_t slot = static_cast<std::size_t>(row) % m_tags.size();
-        float *data = m_rows.data() + slot * m_width;
-        if (m_tags[slot] != row) {
-            FilterRow(m_source.constScanLine(row), m_columns, data);
-            m_tags[slot] = row;
-        }
-        return data;
-    }
-
-private:
-    const QImage &m_source;
-    const std::vector<Taps> &m_columns;
-    std::size_t m_width;
-    std::vector<float> m_rows;
-    std::vector<int> m_tags;
-};
 
 } // namespace
 
-double Kernel(double x) noexcept
+double MitchellResampler::Kernel(double x)
 {
     x = std::abs(x);
     if (x < 1) {
@@ -125,37 +67,57 @@ double Kernel(double x) noexcept
     return 0;
 }
 
-QImage Resize(const QImage &source, QSize size)
+QImage MitchellResampler::Resize(const QImage &source, int width, int height)
 {
-    if (source.isNull() || size.isEmpty()) {
+    if (source.isNull() || width < 1 || height < 1) {
         return {};
     }
-    const QImage pixels = source.format() == QImage::Format_ARGB32 || source.format() == QImage::Format_RGB32
-        ? source
-        : source.convertToFormat(QImage::Format_ARGB32);
-    QImage target(size, pixels.format());
-    if (target.isNull()) {
-        return {};
+    const QImage input = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int sourceWidth = input.width();
+    const int sourceHeight = input.height();
+    const std::vector<Taps> across = TapsFor(sourceWidth, width);
+    const std::vector<Taps> down = TapsFor(sourceHeight, height);
+
+    // Rows first: sourceHeight rows of the target width, as floats.
+    std::vector<float> rows(static_cast<std::size_t>(sourceHeight) * width * channels);
+    for (int y = 0; y < sourceHeight; ++y) {
+        const uchar *line = input.constScanLine(y);
+        float *out = rows.data() + static_cast<std::size_t>(y) * width * channels;
+        for (int x = 0; x < width; ++x) {
+            const Taps &tap = across[static_cast<std::size_t>(x)];
+            float sum[channels] = {};
+            for (std::size_t k = 0; k < tap.Weights.size(); ++k) {
+                const uchar *pixel = line + (static_cast<qsizetype>(tap.First) + static_cast<qsizetype>(k)) * channels;
+                for (int ch = 0; ch < channels; ++ch) {
+                    sum[ch] += tap.Weights[k] * pixel[ch];
+                }
+            }
+            std::copy(sum, sum + channels, out + static_cast<std::size_t>(x) * channels);
+        }
     }
-    const std::vector<Taps> columns = AxisTaps(pixels.width(), size.width());
-    const std::vector<Taps> rows = AxisTaps(pixels.height(), size.height());
-    RowRing ring(pixels, columns, WidestTap(rows));
-    const std::size_t rowValues = columns.size() * channels;
-    std::vector<float> sums(rowValues);
-    for (int y = 0; y < size.height(); ++y) {
-        const Taps &tap = rows[static_cast<std::size_t>(y)];
-        std::fill(sums.begin(), sums.end(), 0.0F);
-        for (std::size_t k = 0; k < tap.Weights.size(); ++k) {
-            const float *row = ring.Row(tap.First + static_cast<int>(k));
-            const float weight = tap.Weights[k];
-            for (std::size_t i = 0; i < rowValues; ++i) {
-                sums[i] += weight * row[i];
+
+    // Then columns. Overshoot of the filter is clamped, colours to their alpha (premultiplied).
+    QImage output(width, height, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < height; ++y) {
+        const Taps &tap = down[static_cast<std::size_t>(y)];
+        uchar *line = output.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            float sum[channels] = {};
+            for (std::size_t k = 0; k < tap.Weights.size(); ++k) {
+                const float *pixel = rows.data()
+                    + ((static_cast<std::size_t>(tap.First) + k) * width + static_cast<std::size_t>(x)) * channels;
+                for (int ch = 0; ch < channels; ++ch) {
+                    sum[ch] += tap.Weights[k] * pixel[ch];
+                }
+            }
+            uchar *pixel = line + static_cast<qsizetype>(x) * channels;
+            pixel[3] = ToByte(sum[3], 255); // memory order blue, green, red, alpha
+            for (int ch = 0; ch < 3; ++ch) {
+                pixel[ch] = ToByte(sum[ch], pixel[3]);
             }
         }
-        std::uint8_t *line = target.scanLine(y);
-        std::transform(sums.begin(), sums.end(), line, ToByte);
     }
-    return target;
+    return output.convertToFormat(QImage::Format_ARGB32);
 }
 
-} // namespace quorin::pdfengine::imaging::MitchellResampler
+} // namespace quorin::pdfengine::imaging

@@ -1,21 +1,21 @@
 #pragma once
 
 #include <QImage>
-#include <QSize>
 
 namespace quorin::pdfengine::imaging {
 
-// Resizes pictures with the Mitchell-Netravali cubic filter (B = C = 1/3), which keeps edges crisp
-// without visible ringing. When shrinking, the filter is widened by the reduction factor so that every
-// source pixel contributes and fine patterns do not alias.
+// Resizes pictures with the Mitchell-Netravali cubic filter (B = C = 1/3), separably: rows first,
+// then columns. When shrinking, the filter is widened by the reduction factor so that every source
+// pixel contributes (no aliasing). Colours are filtered premultiplied by alpha, so transparent pixels
+// lend no colour to their neighbours.
 namespace MitchellResampler {
 
-// The picture at the new size, in 32-bit ARGB (B, G, R, A in memory); each channel is filtered on its
-// own, so an opaque picture stays opaque. A null picture or an empty size gives a null picture.
-[[nodiscard]] QImage Resize(const QImage &source, QSize size);
+// The image at width x height (each at least 1) as QImage::Format_ARGB32; a null image for a null
+// source or a size below 1.
+[[nodiscard]] QImage Resize(const QImage &source, int width, int height);
 
-// The filter's weight at distance x (in source pixels at scale 1): non-zero for |x| < 2.
-[[nodiscard]] double Kernel(double x) noexcept;
+// The filter's weight at distance x (in filter units); zero from distance 2 on.
+[[nodiscard]] double Kernel(double x);
 
 } // namespace MitchellResampler
 

@@ -6,8 +6,9 @@
 #include "engine/PdfDocument_p.h"
 #include "engine/creation/PdfCreator.h"
 #include "engine/edits/PageEditing_p.h"
+#include "engine/imaging/ImageCodec.h"
 #include "engine/imaging/MitchellResampler.h"
-#include "engine/imaging/PdfiumPixels.h"
+#include "engine/imaging/PdfBitmapPixels.h"
 #include "engine/native/Pdfium.h"
 #include "engine/native/PdfiumFunctions.h"
 #include "engine/native/PdfiumHandles.h"
@@ -15,9 +16,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Formatting.h"
 
-#include <QBuffer>
 #include <QImage>
-#include <QImageWriter>
 
 #include <algorithm>
 #include <array>
@@ -154,18 +153,6 @@ int ScaledSide(unsigned int side, double factor)
     return std::max(1, static_cast<int>(core::RoundHalfToEven(side * factor)));
 }
 
-QByteArray EncodeJpeg(const QImage &image, int quality)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(std::clamp(quality, minimumQuality, maximumQuality));
-    if (!writer.write(image)) {
-        return {};
-    }
-    return buffer.data();
-}
-
 // The picture's own pixels (without its mask) at the new size as JPEG; empty when any step fails.
 QByteArray ResampledJpeg(native::FPDF_PAGEOBJECT image, int width, int height, QSize size, int quality)
 {
@@ -182,8 +169,10 @@ QByteArray ResampledJpeg(native::FPDF_PAGEOBJECT image, int width, int height, Q
     }
     const QImage source(reinterpret_cast<const uchar *>(pixels.constData()), width, height, qsizetype(width) * 4,
                         QImage::Format_RGB32);
-    const QImage resized = imaging::MitchellResampler::Resize(source, size);
-    return resized.isNull() ? QByteArray() : EncodeJpeg(resized, quality);
+    const QImage resized = imaging::MitchellResampler::Resize(source, size.width(), size.height());
+    return resized.isNull()
+        ? QByteArray()
+        : imaging::ImageCodec::EncodeJpeg(resized, std::clamp(quality, minimumQuality, maximumQuality));
 }
 
 // Replaces one picture when it is shown well above the target resolution; whether it did.

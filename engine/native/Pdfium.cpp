@@ -1,6 +1,7 @@
 #include "engine/native/Pdfium.h"
 
 #include "engine/native/PdfiumFunctions.h"
+#include "engine/native/Pdfium_p.h"
 #include "platform/core/Errors.h"
 
 #include <QCoreApplication>
@@ -37,10 +38,10 @@ QStringList Candidates()
     return candidates;
 }
 
-void *OpenLibrary()
+void *OpenLibrary(const QStringList &candidates)
 {
     QStringList failures;
-    for (const QString &candidate : Candidates()) {
+    for (const QString &candidate : candidates) {
         const bool isPath = candidate.contains(QLatin1Char('/'));
         if (isPath && !QFileInfo::exists(candidate)) {
             continue;
@@ -67,16 +68,20 @@ void Resolve(void *library, const char *name, Function &target)
     target = reinterpret_cast<Function>(address);
 }
 
-PdfiumFunctions Load()
+} // namespace
+
+PdfiumFunctions LoadPdfium(const QStringList &candidates)
 {
     // The handle is never closed: PDFium lives until the process ends.
-    void *const library = OpenLibrary();
+    void *const library = OpenLibrary(candidates);
     PdfiumFunctions functions;
 #define QUORIN_PDFIUM_RESOLVE(name, result, parameters) Resolve(library, #name, functions.name);
     QUORIN_PDFIUM_FUNCTIONS(QUORIN_PDFIUM_RESOLVE)
 #undef QUORIN_PDFIUM_RESOLVE
     return functions;
 }
+
+namespace {
 
 bool s_initialized = false; // guarded by Sync()
 
@@ -91,7 +96,7 @@ std::recursive_mutex &Pdfium::Sync()
 const PdfiumFunctions &Pdfium::Functions()
 {
     // A failed load throws out of the initialiser, so the next call tries again.
-    static const PdfiumFunctions functions = Load();
+    static const PdfiumFunctions functions = LoadPdfium(Candidates());
     return functions;
 }
 

@@ -115,10 +115,9 @@ public:
     static constexpr int FlattenNothing = 2;
 
     // The form-fill information block handed to PDFium: version 1, no callbacks. Its published
-    // layout has grown over the years (version 1 alone is 160 bytes on 64-bit systems); we allocate
-    // well beyond the largest one and zero it, so no field PDFium may read lies outside the block.
+    // layout has grown over the years (160 bytes and more on 64-bit systems); we allocate well beyond
+    // the largest one and zero it, so no field PDFium may read lies outside the block.
     static constexpr int FormFillInfoVersion = 1;
-    static constexpr int FormFillInfoSize = 160;
     static constexpr int FormFillInfoBytes = 1024;
 
     // Image colour spaces.

@@ -339,9 +339,11 @@ QByteArray OpenRc4Family(const Dictionary &d, const QByteArray &password)
 
 } // namespace
 
-PdfEncryption::PdfEncryption(QByteArray fileKey, int revision, Cipher stringCipher, Cipher streamCipher)
+PdfEncryption::PdfEncryption(QByteArray fileKey, int revision, bool encryptMetadata, Cipher stringCipher,
+                             Cipher streamCipher)
     : m_fileKey(std::move(fileKey))
     , m_revision(revision)
+    , m_encryptMetadata(encryptMetadata)
     , m_stringCipher(stringCipher)
     , m_streamCipher(streamCipher)
 {
@@ -380,7 +382,7 @@ std::shared_ptr<const PdfEncryption> PdfEncryption::Open(const PdfDictionary &en
     } else {
         throw Unsupported(QStringLiteral("Encryption revision %1 is not supported.").arg(d.R));
     }
-    return std::shared_ptr<const PdfEncryption>(new PdfEncryption(std::move(key), d.R, strings, streams));
+    return std::shared_ptr<const PdfEncryption>(new PdfEncryption(std::move(key), d.R, d.EncryptMetadata, strings, streams));
 }
 
 QByteArray PdfEncryption::ObjectKey(Cipher cipher, qint32 number, qint32 generation) const

@@ -46,6 +46,8 @@ public:
     [[nodiscard]] Cipher StringCipher() const { return m_stringCipher; }
     [[nodiscard]] Cipher StreamCipher() const { return m_streamCipher; }
     [[nodiscard]] int Revision() const { return m_revision; }
+    // False when the dictionary declares document metadata streams stored in the clear.
+    [[nodiscard]] bool EncryptMetadata() const { return m_encryptMetadata; }
     [[nodiscard]] qsizetype KeyLength() const { return m_fileKey.size(); }
 
     // RC4 keyed with every byte of key over data.
@@ -54,7 +56,7 @@ public:
     [[nodiscard]] static const QByteArray &Padding();
 
 private:
-    PdfEncryption(QByteArray fileKey, int revision, Cipher stringCipher, Cipher streamCipher);
+    PdfEncryption(QByteArray fileKey, int revision, bool encryptMetadata, Cipher stringCipher, Cipher streamCipher);
 
     [[nodiscard]] QByteArray ObjectKey(Cipher cipher, qint32 number, qint32 generation) const;
     [[nodiscard]] QByteArray Decrypt(Cipher cipher, const QByteArray &bytes, qint32 number, qint32 generation) const;
@@ -62,6 +64,7 @@ private:
 
     QByteArray m_fileKey;
     int m_revision;
+    bool m_encryptMetadata;
     Cipher m_stringCipher;
     Cipher m_streamCipher;
 };

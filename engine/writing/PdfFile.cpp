@@ -194,7 +194,9 @@ std::shared_ptr<PdfDictionary> PdfFile::ReadXrefStream(qint64 offset)
             const quint64 type = width[0] == 0 ? 1 : BigEndian(row, width[0]);
             const quint64 field2 = BigEndian(row + width[0], width[1]);
             const quint64 field3 = BigEndian(row + width[0] + width[1], width[2]);
-            const qint64 number = subsections.at(k) + j;
+            // A first number beyond any object number would overflow when counted on; its rows are skipped.
+            const qint64 first = subsections.at(k);
+            const qint64 number = first > std::numeric_limits<qint32>::max() ? -1 : first + j;
             if (type == 1) {
                 const auto position = qint64(qMin<quint64>(field2, quint64(std::numeric_limits<qint64>::max())));
                 AddLocation(number, Location {position, -1, 0, ClampToInt32(field3)});

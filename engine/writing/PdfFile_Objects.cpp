@@ -130,7 +130,11 @@ PdfObjectPtr PdfFile::ReadIndirect(qint64 offset) const
     }
     auto streamDictionary = As<PdfDictionary>(object);
     QByteArray data = ReadStreamData(parser, *streamDictionary, number);
-    if (decrypt) {
+    // A file that declares its metadata unencrypted stores the metadata stream in the clear; decrypting
+    // it would turn readable XML into noise.
+    const bool clearMetadata =
+        m_security && !m_security->EncryptMetadata() && IsType(*streamDictionary, QLatin1String("Metadata"));
+    if (decrypt && !clearMetadata) {
         data = m_security->DecryptStream(data, number, generation);
     }
     return std::make_shared<PdfStream>(std::move(streamDictionary), std::move(data));
@@ -208,8 +212,10 @@ PdfObjectPtr PdfFile::ReadFromObjectStream(qint32 streamNumber, qint32 number) c
     if (entry == stream->Entries.end()) {
         return PdfNull::Instance();
     }
-    const qint64 position = stream->First + entry->second;
-    const bool inside = position >= 0 && position <= stream->Data.size();
+    const qint64 size = stream->Data.size();
+    const bool firstInside = stream->First >= 0 && stream->First <= size;
+    const qint64 position = firstInside ? stream->First + entry->second : -1;
+    const bool inside = position >= 0 && position <= size;
     PdfParser parser(stream->Data, inside ? qint32(position) : qint32(stream->Data.size()));
     return parser.Read(0); // already decrypted with the object stream as a whole
 }

@@ -185,8 +185,11 @@ PdfObjectPtr PdfUpdate::Encrypt(const PdfObjectPtr &object, qint32 number, qint3
         return encrypted;
     }
     if (const auto stream = As<PdfStream>(object)) {
+        // Where the file keeps its metadata in the clear, other readers expect a new metadata stream so too.
+        const bool clearMetadata = !security.EncryptMetadata() && stream->Dictionary()->NameOf(u"Type") == QLatin1String("Metadata");
         return std::make_shared<PdfStream>(As<PdfDictionary>(Encrypt(stream->Dictionary(), number, generation)),
-                                           security.EncryptStream(stream->Data(), number, generation));
+                                           clearMetadata ? stream->Data()
+                                                         : security.EncryptStream(stream->Data(), number, generation));
     }
     return object; // names, numbers, booleans, null, references and raw syntax stay as they are
 }

@@ -48,7 +48,7 @@ QByteArray Stream(const QByteArray &content)
 } // namespace
 
 QByteArray TextPdf(const std::vector<TextPage> &pages, const QByteArray &catalogExtra,
-                   const std::vector<QByteArray> &extraObjects)
+                   const std::vector<QByteArray> &extraObjects, const QByteArray &trailerExtra)
 {
     QByteArray kids;
     for (std::size_t i = 0; i < pages.size(); ++i) {
@@ -69,12 +69,12 @@ QByteArray TextPdf(const std::vector<TextPage> &pages, const QByteArray &catalog
         content += "ET";
         objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + QByteArray::number(page.Width) + " "
                           + QByteArray::number(page.Height) + "] /Rotate " + QByteArray::number(page.Rotate)
-                          + " /Resources << /Font << /F1 3 0 R >> >> /Contents "
+                          + " " + page.PageExtra + " /Resources << /Font << /F1 3 0 R >> >> /Contents "
                           + QByteArray::number(static_cast<qulonglong>(5 + 2 * i)) + " 0 R >>");
         objects.push_back(Stream(content));
     }
     objects.insert(objects.end(), extraObjects.begin(), extraObjects.end());
-    return BuildPdf(objects);
+    return BuildPdf(objects, trailerExtra);
 }
 
 QString WriteTestFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)

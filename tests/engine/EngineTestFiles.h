@@ -18,17 +18,24 @@ namespace vellix::testing {
 // One page of Helvetica text: each line at 72 pt from the left, starting 72 pt below the top, 20 pt
 // apart. Escapes the PDF string characters.
 struct TextPage {
+    TextPage() = default;
+    TextPage(QStringList lines)
+        : Lines(std::move(lines))
+    {
+    }
+
     QStringList Lines;
     int Rotate = 0;
     double Width = 612;
     double Height = 792;
+    QByteArray PageExtra; // more entries of the page dictionary ("/CropBox [...]")
 };
 
 // A document of text pages; extraObjects follow the page objects and catalogExtra is added to the
 // catalog, so a test can add an outline or a form. Object numbers: 1 catalog, 2 pages, 3 font, then
 // one page and one content stream per page (page i is object 4 + 2i).
 [[nodiscard]] QByteArray TextPdf(const std::vector<TextPage> &pages, const QByteArray &catalogExtra = {},
-                                 const std::vector<QByteArray> &extraObjects = {});
+                                 const std::vector<QByteArray> &extraObjects = {}, const QByteArray &trailerExtra = {});
 
 // Writes bytes to dir/name and returns the path.
 [[nodiscard]] QString WriteTestFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes);

@@ -107,11 +107,13 @@ TEST_F(PdfDocumentTest, OpensEncryptedFilesOnlyWithAPassword)
         {"Aes128", {QStringLiteral("128"), QStringLiteral("--use-aes=y")}},
         {"Aes256", {QStringLiteral("256")}},
     };
+    // Passwords reach PDFium as UTF-8, whole.
+    const QString user = QStringLiteral("us\u00E9r-pw-that-is-longer-than-thirty-two-bytes");
     const QString source = Real("shared-mime-info/shared-mime-info-spec.pdf");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
         const QString path = m_dir.filePath(QString::fromLatin1(c.Name) + QStringLiteral(".pdf"));
-        RunQpdf(QStringList{QStringLiteral("--allow-weak-crypto"), source, QStringLiteral("--encrypt"), QStringLiteral("user-pw"), QStringLiteral("owner-pw")}
+        RunQpdf(QStringList{QStringLiteral("--allow-weak-crypto"), source, QStringLiteral("--encrypt"), user, QStringLiteral("owner-pw")}
                 + c.Encryption + QStringList{QStringLiteral("--"), path},
                 true);
         for (const std::optional<QString> &wrong : {std::optional<QString>(), std::optional<QString>(QStringLiteral("nope"))}) {
@@ -119,7 +121,7 @@ TEST_F(PdfDocumentTest, OpensEncryptedFilesOnlyWithAPassword)
             EXPECT_EQ(error.Error(), PdfError::PasswordRequired);
             EXPECT_EQ(error.Message(), QStringLiteral("The document is password protected, or the password is wrong."));
         }
-        for (const QString &password : {QStringLiteral("user-pw"), QStringLiteral("owner-pw")}) {
+        for (const QString &password : {user, QStringLiteral("owner-pw")}) {
             const auto document = PdfDocument::Open(path, password);
             EXPECT_EQ(document->PageCount(), 17);
             EXPECT_TRUE(document->GetInfo().IsEncrypted);

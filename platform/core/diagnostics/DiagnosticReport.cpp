@@ -1,17 +1,16 @@
 #include "platform/core/diagnostics/DiagnosticReport.h"
 
 #include "platform/core/Errors.h"
+#include "platform/core/RunOnPool.h"
 #include "platform/core/diagnostics/RoundTripTime_p.h"
 #include "platform/core/diagnostics/SensitiveDataRedactor.h"
 
-#include <QCoro/QCoroFuture>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QStringDecoder>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QSysInfo>
 
 #include <gnu/libc-version.h>
@@ -81,16 +80,23 @@ QString OperatingSystem()
            ArchitectureName(QString::fromUtf8(names.machine)) + QLatin1Char(')');
 }
 
+#ifdef __clang__
+constexpr const char *compiler = "Clang " __clang_version__;
+#else
+constexpr const char *compiler = "GCC " __VERSION__;
+#endif
+
 QString Runtime()
 {
-    return QStringLiteral("Qt %1, GNU C Library %2, built with GCC %3")
+    return QStringLiteral("Qt %1, GNU C Library %2, built with %3")
         .arg(QString::fromLatin1(qVersion()), QString::fromLatin1(gnu_get_libc_version()),
-             QStringLiteral(__VERSION__));
+             QString::fromLatin1(compiler).trimmed());
 }
 
 qint64 ResidentMegabytes()
 {
-    const std::optional<QString> rss = ValueOf(QStringLiteral("/proc/self/status"), QStringLiteral("VmRSS"), QLatin1Char(':'));
+    const std::optional<QString> rss =
+        ValueOf(QStringLiteral("/proc/self/status"), QStringLiteral("VmRSS"), QLatin1Char(':'));
     return rss ? rss->section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty).toLongLong() / 1024 : 0;
 }
 
@@ -177,7 +183,8 @@ public:
     void AddText(const QString &name, const QString &content)
     {
         const QByteArray &bytes = m_buffers.emplace_back(content.toUtf8());
-        zip_source_t *source = ::zip_source_buffer(m_zip, bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0);
+        zip_source_t *source =
+            ::zip_source_buffer(m_zip, bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0);
         if (!source) {
             Fail();
         }
@@ -244,7 +251,8 @@ void AddFolder(ZipArchive &archive, const QString &folder, const QString &prefix
     }
 }
 
-void WriteArchive(const QString &zipPath, const ProductInfo &product, const AppPaths &paths, const std::stop_token &stop)
+void WriteArchive(const QString &zipPath, const ProductInfo &product, const AppPaths &paths,
+                  const std::stop_token &stop)
 {
     ZipArchive archive(zipPath);
     archive.AddText(QStringLiteral("system.txt"), BuildSystemSummary(product));
@@ -275,19 +283,9 @@ QString BuildSystemSummary(const ProductInfo &product, const QDateTime &generate
 
 QCoro::Task<> CreateAsync(QString zipPath, ProductInfo product, AppPaths paths, std::stop_token stop)
 {
-    // The hop is spelled out with a named future rather than RunOnPool: g++ 12 destroys a lambda that
-    // is a temporary inside a co_await expression twice, which releases its captured strings twice.
-    QFuture<std::exception_ptr> done = QtConcurrent::run([zipPath, product, paths, stop] {
-        try {
-            WriteArchive(zipPath, product, paths, stop);
-            return std::exception_ptr();
-        } catch (...) {
-            return std::current_exception();
-        }
+    return RunOnPool([zipPath = std::move(zipPath), product = std::move(product), paths = std::move(paths), stop] {
+        WriteArchive(zipPath, product, paths, stop);
     });
-    if (const std::exception_ptr failure = co_await done) {
-        std::rethrow_exception(failure);
-    }
 }
 
 } // namespace quorin::core::diagnostics::DiagnosticReport

@@ -30,7 +30,8 @@ QRegularExpression Compile(const QString &pattern, bool ignoreCase)
 const QRegularExpression &AuthHeaderRegex()
 {
     static const QRegularExpression regex = Compile(
-        QStringLiteral(R"((?<name>(?:authorization|proxy-authorization|x-api-key|api-key|cookie|set-cookie)\s*[:=]\s*)[^\r\n]+)"),
+        QStringLiteral(R"((?<name>(?:authorization|proxy-authorization|x-api-key|api-key|cookie|set-cookie))"
+                       R"(\s*[:=]\s*)[^\r\n]+)"),
         true);
     return regex;
 }
@@ -44,7 +45,8 @@ const QRegularExpression &BearerRegex()
 const QRegularExpression &KeyValueSecretRegex()
 {
     static const QRegularExpression regex = Compile(
-        QStringLiteral(R"((?<key>\b(?:password|passwd|pwd|secret|token|access_token|refresh_token|api_key|apikey|client_secret)\b"?)(?<sep>\s*[:=]\s*"?)[^\s"&,;}]+)"),
+        QStringLiteral(R"((?<key>\b(?:password|passwd|pwd|secret|token|access_token|refresh_token|api_key|apikey)"
+                       R"(|client_secret)\b"?)(?<sep>\s*[:=]\s*"?)[^\s"&,;}]+)"),
         true);
     return regex;
 }

@@ -76,15 +76,9 @@ public:
         m_items.clear();
     }
 
-    [[nodiscard]] std::size_t Count() const
-    {
-        const std::lock_guard lock(m_lock);
-        return m_items.size();
-    }
-
 private:
     const std::size_t m_capacity;
-    mutable std::mutex m_lock; // guards m_items and m_completed; Count() is const but must lock
+    std::mutex m_lock; // guards m_items and m_completed
     std::condition_variable m_changed;
     std::deque<T> m_items;
     bool m_completed = false;

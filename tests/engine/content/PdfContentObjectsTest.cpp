@@ -1,6 +1,6 @@
 #include "engine/PdfDocument.h"
 #include "engine/PdfException.h"
-#include "engine/content/PdfContentJson.h"
+#include "engine/edits/PdfContentJson.h"
 #include "tests/engine/EngineTestFiles.h"
 #include "tests/engine/edits/EditTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -191,7 +191,7 @@ TEST_F(PdfContentObjectsTest, RefusesStaleOrMismatchedTargets)
                   QStringLiteral("That object is no longer on the page."));
     ExpectRefused(*document, Edit(PdfContentAction::Delete, 3), QStringLiteral("That object is no longer on the page."));
     ExpectRefused(*document, noPicture, QStringLiteral("Choose a picture."));
-    ExpectRefused(*document, PdfContentJson::Read(PdfContentJson::Write(noPicture)),
+    ExpectRefused(*document, PdfContentJson::FromJson(PdfContentJson::ToJson(noPicture)).value(),
                   QStringLiteral("The picture could not be read."), PdfError::InvalidFormat);
     ExpectRefused(*document, textOnPath, QStringLiteral("That is not text."));
     ExpectRefused(*document, pictureOnText, QStringLiteral("That is not a picture."));

@@ -27,7 +27,10 @@ QString Install()
     for (const char *fonts : fontFolders) {
         config += QStringLiteral("  <dir>%1</dir>\n").arg(QString::fromUtf8(fonts));
     }
-    config += QStringLiteral("  <cachedir>%1</cachedir>\n</fontconfig>\n").arg(folder.filePath(QStringLiteral("cache")));
+    // New caches go to the private folder; the system's caches of the same folders are read when still valid,
+    // which spares every test process a scan of the font files.
+    config += QStringLiteral("  <cachedir>%1</cachedir>\n  <cachedir>/var/cache/fontconfig</cachedir>\n</fontconfig>\n")
+                  .arg(folder.filePath(QStringLiteral("cache")));
     const QString path = folder.filePath(QStringLiteral("fonts.conf"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(config.toUtf8()) < 0) {

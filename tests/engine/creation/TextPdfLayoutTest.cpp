@@ -189,15 +189,36 @@ TEST_F(TextPdfLayoutTest, RightToLeftParagraphIsRightAlignedWithItsBulletInTheMa
     EXPECT_LT(right, 360);
 }
 
-TEST_F(TextPdfLayoutTest, QuoteBarIsLeftOutWhenTheQuoteStartedANewPage)
+bool HasMarginBand(const Page &page, float margin)
 {
-    Layout small(200, 100, 10, 10, QStringLiteral("Sans"));
-    small.Add(Block(Kind::Quote, QStringLiteral("first")), true);
-    ASSERT_EQ(small.Pages()[0].Rects.size(), 1u);
-    while (small.Pages().size() == 1) {
-        small.Add(Block(Kind::Quote, QStringLiteral("more")), true);
+    return std::any_of(page.Rects.begin(), page.Rects.end(), [margin](const FilledRect &rect) { return rect.Left == margin; });
+}
+
+TEST_F(TextPdfLayoutTest, BarsAndBandsAreLeftOutWhenTheBlockStartedANewPage)
+{
+    for (const Kind kind : {Kind::Quote, Kind::Code}) {
+        SCOPED_TRACE(int(kind));
+        Layout small(200, 100, 10, 10, QStringLiteral("Sans"));
+        small.Add(Block(kind, QStringLiteral("first")), true);
+        EXPECT_TRUE(HasMarginBand(small.Pages()[0], 10));
+        while (small.Pages().size() == 1) {
+            small.Add(Block(kind, QStringLiteral("more")), true);
+        }
+        EXPECT_FALSE(HasMarginBand(small.Pages()[1], 10));
+        EXPECT_EQ(small.Pages()[1].Runs.size(), 1u);
     }
-    EXPECT_TRUE(small.Pages()[1].Rects.empty());
+}
+
+TEST_F(TextPdfLayoutTest, HeadingThatCannotKeepWithItsTextMovesToTheNextPage)
+{
+    Layout page(400, 200, 20, 10, QStringLiteral("Sans"));
+    for (int i = 0; i < 5; ++i) {
+        page.Add(Block(Kind::Paragraph, QStringLiteral("text")), false);
+    }
+    ASSERT_EQ(page.Pages().size(), 1u);
+    page.Add(Block(Kind::Heading, QStringLiteral("Heading"), 1), false); // one line would fit, three do not
+    ASSERT_EQ(page.Pages().size(), 2u);
+    EXPECT_EQ(TextOf(page.Pages()[1]), QStringLiteral("Heading"));
 }
 
 Block TableBlock(int rows, const QString &cell)

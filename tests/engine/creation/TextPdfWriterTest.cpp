@@ -1,5 +1,6 @@
 #include "engine/creation/TextPdfWriter.h"
 
+#include "engine/PdfException.h"
 #include "platform/core/Errors.h"
 #include "tests/engine/creation/PrivateFonts.h"
 #include "tests/support/TestSupport.h"
@@ -131,6 +132,18 @@ TEST_F(TextPdfWriterTest, MarkdownDocumentIsSoundSearchableAndUsesSubsetFontsOnl
     EXPECT_GT(text.count(QStringLiteral("Amount")), 1) << "the header repeats on the next page";
 }
 
+TEST_F(TextPdfWriterTest, OnlyRightToLeftRunsWithALamAlefCarryTheirText)
+{
+    const QString withLigature = QStringLiteral("\u0627\u0644\u0633\u0644\u0627\u0645");
+    const QString without = QStringLiteral("\u0645\u0631\u062D\u0628\u0627");
+    TextPdfRequest request;
+    request.Text = withLigature + u'\n' + without;
+    const QString text = Text(WritePdf(request));
+    EXPECT_TRUE(text.contains(withLigature)) << text.toStdString();
+    EXPECT_FALSE(text.contains(without)) << "read back from glyphs as presentation forms";
+    EXPECT_TRUE(text.normalized(QString::NormalizationForm_KC).contains(without)) << text.toStdString();
+}
+
 TEST_F(TextPdfWriterTest, DocumentInformationNamesVellix)
 {
     TextPdfRequest request;
@@ -175,8 +188,9 @@ TEST_F(TextPdfWriterTest, PageAndFontSizesAreCheckedAtTheirBounds)
             try {
                 (void)TextPdfWriter::Write(request, buffer);
                 ADD_FAILURE() << "accepted";
-            } catch (const quorin::core::Exception &error) {
-                EXPECT_EQ(error.Message(), QStringLiteral("The page size or font size is out of range."));
+            } catch (const quorin::pdfengine::PdfException &error) {
+                EXPECT_EQ(error.Error(), quorin::pdfengine::PdfError::Unknown);
+                EXPECT_EQ(error.Message().toStdString(), "The page size or font size is out of range.");
             }
             EXPECT_TRUE(pdf.isEmpty());
         }

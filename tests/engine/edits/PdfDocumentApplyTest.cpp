@@ -20,7 +20,7 @@ protected:
 
     std::unique_ptr<PdfDocument> FivePages()
     {
-        std::vector<TextPage> pages(5, TextPage{.Lines = {QStringLiteral("Page")}});
+        std::vector<TextPage> pages(5, TextPage(QStringList{QStringLiteral("Page")}));
         return PdfDocument::Open(WriteTestFile(m_dir, QStringLiteral("five.pdf"), TextPdf(pages)));
     }
 };

@@ -117,8 +117,8 @@ TEST_F(PdfLinksTest, ReadsDestinationsAndAddressesOfExistingLinks)
     };
     // Pages 4, 6 and 8 (TextPdf numbering); the annotations are objects 10 to 13.
     const QByteArray catalogExtra = "/Names << /Dests << /Names [(Third) [8 0 R /Fit]] >> >>";
-    QByteArray pdf = TextPdf({TextPage{.Lines = {QStringLiteral("One")}}, TextPage{.Lines = {QStringLiteral("Two")}},
-                              TextPage{.Lines = {QStringLiteral("Three")}}},
+    QByteArray pdf = TextPdf({TextPage(QStringList{QStringLiteral("One")}), TextPage(QStringList{QStringLiteral("Two")}),
+                              TextPage(QStringList{QStringLiteral("Three")})},
                              catalogExtra, extra);
     pdf.replace("/Contents 5 0 R", "/Contents 5 0 R /Annots [10 0 R 11 0 R 12 0 R 13 0 R]");
     const auto document = PdfDocument::Open(WriteTestFile(m_dir, QStringLiteral("links.pdf"), pdf));

@@ -322,3 +322,24 @@ TEST(PdfFileTest, ReportsMissingPartsWhenAsked)
 
 } // namespace
 } // namespace quorin::pdfengine::writing
+
+namespace quorin::pdfengine::writing {
+namespace {
+
+// Found by fuzzing: numbers near the 64-bit limit once overflowed when counted on.
+TEST(PdfFileTest, NumbersAtTheLimitOfSixtyFourBitsDoNotOverflow)
+{
+    const PdfFile hugeIndex(Fixture(QStringLiteral("xref-stream-huge-index.pdf")));
+    EXPECT_EQ(hugeIndex.PageReferences().size(), 1u);
+
+    const PdfFile hugeFirst(Fixture(QStringLiteral("object-stream-huge-first.pdf")));
+    try {
+        (void)hugeFirst.Get(4);
+        FAIL() << "an object outside its object stream was read";
+    } catch (const core::InvalidDataException &error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Unexpected end of file."));
+    }
+}
+
+} // namespace
+} // namespace quorin::pdfengine::writing

@@ -198,7 +198,8 @@ TEST_P(CrashedChildTest, LeavesOneReportAndTheMarkerForTheNextRun)
     const QString crashes = QDir(root).filePath(QStringLiteral("crashes"));
     const QStringList files = CrashFiles(crashes);
     ASSERT_EQ(files.size(), 1) << files.join(QLatin1Char(' ')).toStdString();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^crash-\d{8}-\d{6}-[0-9a-f]{32}\.txt$)")).match(files[0]).hasMatch());
+    const QRegularExpression name(QStringLiteral(R"(^crash-\d{8}-\d{6}-[0-9a-f]{32}\.txt$)"));
+    EXPECT_TRUE(name.match(files[0]).hasMatch());
     const QString report = ReadText(QDir(crashes).filePath(files[0]));
     EXPECT_TRUE(report.startsWith(QStringLiteral("Source: AppDomain\r\n"))) << report.toStdString();
     const QRegularExpression failure(QStringLiteral("^Source: AppDomain\r\n") + QString::fromLatin1(c.Failure));

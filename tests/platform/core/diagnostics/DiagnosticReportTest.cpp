@@ -65,7 +65,7 @@ TEST(DiagnosticReportSummaryTest, HasTheFixedLinesAndModulesByBaseName)
         QStringLiteral(R"(^Generated \(UTC\): 2026-12-15T19:37:05\.1230000\+00:00$)"),
         QStringLiteral(R"(^OS: .+, Linux \S+ \((X64|X86|Arm64|Arm)\)$)"),
         QStringLiteral(R"(^Process architecture: (X64|X86|Arm64|Arm)$)"),
-        QStringLiteral(R"(^Runtime: Qt 6\.\d+\.\d+, GNU C Library \d+\.\d+, built with GCC \d+)"),
+        QStringLiteral(R"(^Runtime: Qt 6\.\d+\.\d+, GNU C Library \d+\.\d+, built with (GCC|Clang) \d+)"),
         QStringLiteral("^Processors: %1$").arg(::sysconf(_SC_NPROCESSORS_ONLN)),
         QStringLiteral("^UI culture: de-DE$"),
         QStringLiteral(R"(^Working set \(MB\): [1-9]\d*$)"),
@@ -80,7 +80,8 @@ TEST(DiagnosticReportSummaryTest, HasTheFixedLinesAndModulesByBaseName)
     EXPECT_TRUE(std::is_sorted(modules.begin(), modules.end()));
     EXPECT_TRUE(modules.contains(QStringLiteral("  platform_tests ")));
     const QRegularExpression qtCore(QStringLiteral(R"(^  libQt6Core\.so\.6 6\.\d+\.\d+\.0$)"));
-    EXPECT_TRUE(std::any_of(modules.begin(), modules.end(), [&](const QString &m) { return qtCore.match(m).hasMatch(); }))
+    const auto isQtCore = [&](const QString &module) { return qtCore.match(module).hasMatch(); };
+    EXPECT_TRUE(std::any_of(modules.begin(), modules.end(), isQtCore))
         << modules.join(QLatin1Char('\n')).toStdString();
     for (const QString &module : modules) {
         EXPECT_FALSE(module.contains(QLatin1Char('/'))) << module.toStdString();
@@ -132,10 +133,12 @@ TEST_F(DiagnosticReportArchiveTest, HoldsSummaryRedactedLogsAndCrashesAndPassesU
     EXPECT_EQ(test.ExitCode, 0) << test.Output.toStdString();
     EXPECT_EQ(Entries(), (QStringList{QStringLiteral("system.txt"), QStringLiteral("logs/lumi-velle.log"),
                                       QStringLiteral("crashes/crash-1.txt")}));
-    EXPECT_TRUE(Entry(QStringLiteral("system.txt")).startsWith(QStringLiteral("Product: Vellix (lumi-velle) 1.2.3\r\n")));
+    EXPECT_TRUE(
+        Entry(QStringLiteral("system.txt")).startsWith(QStringLiteral("Product: Vellix (lumi-velle) 1.2.3\r\n")));
     EXPECT_EQ(Entry(QStringLiteral("logs/lumi-velle.log")),
               QStringLiteral("line with password=[REDACTED] and ~/a.pdf\r\n"));
-    EXPECT_EQ(Entry(QStringLiteral("crashes/crash-1.txt")), QStringLiteral("Source: AppDomain\r\nIOException: mail [EMAIL]\r\n"));
+    EXPECT_EQ(Entry(QStringLiteral("crashes/crash-1.txt")),
+              QStringLiteral("Source: AppDomain\r\nIOException: mail [EMAIL]\r\n"));
 
     const ProgramResult details = RunProgram(QStringLiteral("zipinfo"), {QStringLiteral("-v"), ZipPath()});
     EXPECT_EQ(details.Output.count(QStringLiteral("compression method:                             deflated")), 3)
@@ -172,8 +175,8 @@ TEST_F(DiagnosticReportArchiveTest, CancellationKeepsTheEntriesWrittenSoFar)
 
 TEST_F(DiagnosticReportArchiveTest, UnwritableTargetFails)
 {
-    EXPECT_THROW(AwaitInTest(DiagnosticReport::CreateAsync(m_dir.filePath(QStringLiteral("missing/report.zip")), Product(),
-                                                           m_paths, {})),
+    const QString target = m_dir.filePath(QStringLiteral("missing/report.zip"));
+    EXPECT_THROW(AwaitInTest(DiagnosticReport::CreateAsync(target, Product(), m_paths, {})),
                  IOException);
 }
 

@@ -31,11 +31,13 @@ TEST_P(SensitiveDataRedactorTest, MasksAsTheRulesSay)
 INSTANTIATE_TEST_SUITE_P(
     Cases, SensitiveDataRedactorTest,
     ::testing::Values(
-        RedactCase{"CookieLineMaskedUpToLineBreak", u"Cookie= a=1; b=2\r\nnext line", u"Cookie= [REDACTED]\r\nnext line"},
+        RedactCase{"CookieLineMaskedUpToLineBreak", u"Cookie= a=1; b=2\r\nnext line",
+                   u"Cookie= [REDACTED]\r\nnext line"},
         RedactCase{"AuthorizationWithBearerMaskedAsHeader", u"authorization: Bearer abc.def",
                    u"authorization: [REDACTED]"},
         RedactCase{"HeaderNameInsideLongerWord", u"xauthorization: value here", u"xauthorization: [REDACTED]"},
-        RedactCase{"SetCookieAndApiKey", u"Set-Cookie:id=9\nX-Api-Key = k1", u"Set-Cookie:[REDACTED]\nX-Api-Key = [REDACTED]"},
+        RedactCase{"SetCookieAndApiKey", u"Set-Cookie:id=9\nX-Api-Key = k1",
+                   u"Set-Cookie:[REDACTED]\nX-Api-Key = [REDACTED]"},
         RedactCase{"BearerInCapitalsWithTwoSpaces", u"sent BEARER  abc-123_x.y~z+/== to server",
                    u"sent Bearer [REDACTED] to server"},
         RedactCase{"QueryStringKeepsFollowingParameters", u"GET /a?user=jo&password=s3cret&page=2",

@@ -31,7 +31,8 @@ TEST(StartupTimelineTest, DescribesMarksInCallOrderWithWholeMilliseconds)
     for (const char *name : {"main", "framework", "view models", "main", "first frame"}) {
         timeline.Mark(QString::fromLatin1(name));
     }
-    EXPECT_EQ(timeline.Describe(), QStringLiteral("main 13 ms, framework 12 ms, view models 412 ms, main 0 ms, first frame 1001 ms"));
+    EXPECT_EQ(timeline.Describe(),
+              QStringLiteral("main 13 ms, framework 12 ms, view models 412 ms, main 0 ms, first frame 1001 ms"));
     const auto snapshot = timeline.Snapshot();
     ASSERT_EQ(snapshot.size(), 5u);
     EXPECT_EQ(snapshot[1], (StartupTimeline::Entry{QStringLiteral("framework"), 12.4}));

@@ -15,6 +15,8 @@
 #include <unistd.h>
 
 #include <map>
+#include <thread>
+#include <vector>
 
 using namespace quorin::core;
 using namespace quorin::core::diagnostics;
@@ -53,12 +55,13 @@ protected:
 TEST_F(RollingFileLoggerProviderTest, WritesTheRecordFormatWithCrLf)
 {
     RollingFileLoggerProvider provider(Options(), FixedClock);
-    provider.CreateLogger(QStringLiteral("Startup"))->Information(u"Starting {Product} {Version}", QStringLiteral("Vellix"),
-                                                                  QStringLiteral("1.0.0"));
+    const auto logger = provider.CreateLogger(QStringLiteral("Startup"));
+    logger->Information(u"Starting {Product} {Version}", QStringLiteral("Vellix"), QStringLiteral("1.0.0"));
     provider.Dispose();
 
     EXPECT_EQ(provider.CurrentFilePath(), LogPath(QStringLiteral("app.log")));
-    EXPECT_EQ(ReadAll(provider.CurrentFilePath()), "2026-12-15 19:37:05.123 +01:00 [INF] Startup: Starting Vellix 1.0.0\r\n");
+    EXPECT_EQ(ReadAll(provider.CurrentFilePath()),
+              "2026-12-15 19:37:05.123 +01:00 [INF] Startup: Starting Vellix 1.0.0\r\n");
 }
 
 TEST_F(RollingFileLoggerProviderTest, RealClockLinesMatchTheFormat)
@@ -134,6 +137,34 @@ TEST_F(RollingFileLoggerProviderTest, RedactsMessageAndExceptionTextBeforeWritin
     EXPECT_EQ(ReadAll(provider.CurrentFilePath()),
               "2026-12-15 19:37:05.123 +01:00 [ERR] Upload: Upload for [EMAIL] failed, password=[REDACTED]\r\n"
               "InvalidOperationException: Could not reach https://[REDACTED]@example.org/feed\r\n");
+}
+
+TEST_F(RollingFileLoggerProviderTest, ManyThreadsLoggingAtOnceGiveWholeLines)
+{
+    RollingFileLoggerProvider provider(Options(), FixedClock);
+    constexpr int threads = 8;
+    constexpr int linesPerThread = 500;
+    {
+        std::vector<std::jthread> writers;
+        for (int t = 0; t < threads; ++t) {
+            writers.emplace_back([&provider, t] {
+                const auto logger = provider.CreateLogger(QStringLiteral("T%1").arg(t));
+                for (int i = 0; i < linesPerThread; ++i) {
+                    logger->Information(u"line {N} of thread {T}", i, t);
+                }
+            });
+        }
+    }
+    provider.Dispose();
+
+    const QStringList lines =
+        QString::fromUtf8(ReadAll(provider.CurrentFilePath())).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), threads * linesPerThread);
+    const QRegularExpression whole(
+        QStringLiteral(R"(^2026-12-15 19:37:05\.123 \+01:00 \[INF\] T(\d): line \d+ of thread \1$)"));
+    for (const QString &line : lines) {
+        ASSERT_TRUE(whole.match(line).hasMatch()) << line.toStdString();
+    }
 }
 
 TEST_F(RollingFileLoggerProviderTest, SameCategoryGivesSameLoggerAndCaseMatters)

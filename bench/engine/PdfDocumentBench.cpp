@@ -1,0 +1,134 @@
+// Rendering and search speed of PdfDocument, each measured against poppler's command-line tools on the
+// same file in the same run: absolute times on shared machines are noise, ratios are not.
+
+#include "engine/PdfDocument.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <zlib.h>
+
+#include <chrono>
+#include <cmath>
+
+using quorin::pdfengine::PdfDocument;
+using quorin::pdfengine::PdfPageSize;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int renderPages = 20;
+constexpr double renderDpi = 150;
+
+double Seconds(Clock::duration duration)
+{
+    return std::chrono::duration<double>(duration).count();
+}
+
+// A real document shipped by a Debian package, gunzipped into dir when it is compressed.
+QString RealPdf(const QTemporaryDir &dir, const QString &relative)
+{
+    const QString source = QStringLiteral("/usr/share/doc/") + relative;
+    const QString target = dir.filePath(QFileInfo(relative).fileName());
+    if (QFile::exists(source)) {
+        QFile::copy(source, target);
+        return target;
+    }
+    gzFile in = gzopen(QFile::encodeName(source + QStringLiteral(".gz")).constData(), "rb");
+    if (in == nullptr) {
+        return {};
+    }
+    QFile out(target);
+    out.open(QIODevice::WriteOnly);
+    char chunk[65536];
+    int read = 0;
+    while ((read = gzread(in, chunk, sizeof chunk)) > 0) {
+        out.write(chunk, read);
+    }
+    gzclose(in);
+    return target;
+}
+
+// Runs a poppler tool and returns its wall time.
+Clock::duration RunTool(const QString &program, const QStringList &arguments)
+{
+    const auto start = Clock::now();
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(-1);
+    return Clock::now() - start;
+}
+
+void BM_RenderAgainstPdftoppm(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = RealPdf(dir, QStringLiteral("libtasn1-doc/libtasn1.pdf"));
+    if (path.isEmpty()) {
+        state.SkipWithError("libtasn1-doc is not installed");
+        return;
+    }
+    const auto document = PdfDocument::Open(path);
+    const std::vector<PdfPageSize> sizes = document->GetPageSizes();
+    Clock::duration ours{};
+    Clock::duration poppler{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        for (int page = 0; page < renderPages; ++page) {
+            const PdfPageSize &size = sizes[static_cast<std::size_t>(page)];
+            benchmark::DoNotOptimize(document->RenderBgra(page, static_cast<int>(std::ceil(size.Width * renderDpi / 72)),
+                                                          static_cast<int>(std::ceil(size.Height * renderDpi / 72))));
+        }
+        ours += Clock::now() - start;
+        poppler += RunTool(QStringLiteral("pdftoppm"),
+                           {QStringLiteral("-r"), QString::number(renderDpi), QStringLiteral("-f"), QStringLiteral("1"),
+                            QStringLiteral("-l"), QString::number(renderPages), path, dir.filePath(QStringLiteral("page"))});
+    }
+    const double runs = static_cast<double>(state.iterations()) * renderPages;
+    state.counters["ms_per_page"] = Seconds(ours) * 1000 / runs;
+    state.counters["pdftoppm_ms_per_page"] = Seconds(poppler) * 1000 / runs;
+    state.counters["ratio_to_pdftoppm"] = Seconds(ours) / Seconds(poppler); // below 1: faster
+}
+BENCHMARK(BM_RenderAgainstPdftoppm)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_SearchAgainstPdftotext(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = RealPdf(dir, QStringLiteral("valgrind/valgrind_manual.pdf"));
+    if (path.isEmpty()) {
+        state.SkipWithError("valgrind is not installed");
+        return;
+    }
+    const auto document = PdfDocument::Open(path);
+    const int pages = document->PageCount();
+    Clock::duration ours{};
+    Clock::duration poppler{};
+    std::size_t hits = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        hits = document->Search(QStringLiteral("memory"), false).Hits.size();
+        ours += Clock::now() - start;
+        poppler += RunTool(QStringLiteral("pdftotext"), {path, dir.filePath(QStringLiteral("text.txt"))});
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["pages_per_second"] = pages * runs / Seconds(ours);
+    state.counters["pdftotext_pages_per_second"] = pages * runs / Seconds(poppler);
+    state.counters["hits"] = static_cast<double>(hits);
+}
+BENCHMARK(BM_SearchAgainstPdftotext)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

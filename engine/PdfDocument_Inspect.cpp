@@ -1,0 +1,361 @@
+// Inspection of a whole document, and extraction of its embedded files and pictures.
+
+#include "engine/PdfDocument.h"
+
+#include "engine/PdfDocument_p.h"
+#include "engine/creation/PdfImageExport.h"
+#include "engine/imaging/PdfBitmapPixels.h"
+#include "engine/inspection/PdfInspection.h"
+#include "engine/inspection/PdfInspectionRules.h"
+#include "engine/native/Pdfium.h"
+#include "engine/native/PdfiumFunctions.h"
+#include "engine/native/PdfiumStrings.h"
+#include "platform/core/Errors.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QImage>
+#include <QSet>
+
+#include <algorithm>
+
+namespace quorin::pdfengine {
+
+using native::Pdfium;
+
+namespace {
+
+constexpr int maxAttachments = 10000;
+constexpr unsigned long minNameBytes = 3;
+constexpr unsigned long maxNameBytes = 4095;
+constexpr unsigned long maxFontNameBytes = 1024;
+
+struct Attachment {
+    QString Name;
+    std::optional<QByteArray> Data;
+    qint64 Size = 0;
+};
+
+QString AttachmentName(native::FPDF_ATTACHMENT attachment)
+{
+    const auto &pdfium = Pdfium::Functions();
+    const unsigned long length = pdfium.FPDFAttachment_GetName(attachment, nullptr, 0);
+    if (length < minNameBytes || length > maxNameBytes) {
+        return {};
+    }
+    QString name(static_cast<qsizetype>(length / 2), QChar(0));
+    pdfium.FPDFAttachment_GetName(attachment, reinterpret_cast<native::FPDF_WCHAR *>(name.data()), length);
+    name.chop(1); // the terminating zero
+    return name;
+}
+
+// The embedded files, with their contents when withData is set (only those up to MaxReadBytes).
+std::vector<Attachment> ReadAttachments(native::FPDF_DOCUMENT document, bool withData)
+{
+    const auto &pdfium = Pdfium::Functions();
+    const int count = std::min(pdfium.FPDFDoc_GetAttachmentCount(document), maxAttachments);
+    std::vector<Attachment> entries;
+    for (int index = 0; index < count; ++index) {
+        // Attachment handles belong to the document; they are never closed.
+        const native::FPDF_ATTACHMENT attachment = pdfium.FPDFDoc_GetAttachment(document, index);
+        if (attachment == nullptr) {
+            continue;
+        }
+        Attachment entry{AttachmentName(attachment), std::nullopt, 0};
+        unsigned long length = 0;
+        if (pdfium.FPDFAttachment_GetFile(attachment, nullptr, 0, &length) == 0) {
+            entries.push_back(std::move(entry));
+            continue;
+        }
+        entry.Size = static_cast<qint64>(length);
+        if (withData && entry.Size > 0 && entry.Size <= inspection::MaxReadBytes) {
+            QByteArray data(static_cast<qsizetype>(length), Qt::Uninitialized);
+            unsigned long written = 0;
+            if (pdfium.FPDFAttachment_GetFile(attachment, data.data(), length, &written) != 0 && written == length) {
+                entry.Data = std::move(data);
+            }
+        }
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+QString FontName(native::FPDF_FONT font)
+{
+    const auto &pdfium = Pdfium::Functions();
+    const std::size_t length = pdfium.FPDFFont_GetBaseFontName(font, nullptr, 0);
+    if (length < 2 || length > maxFontNameBytes) {
+        return {};
+    }
+    QByteArray bytes(static_cast<qsizetype>(length), '\0');
+    pdfium.FPDFFont_GetBaseFontName(font, bytes.data(), length);
+    return inspection::WithoutSubsetPrefix(QString::fromUtf8(bytes.constData(), bytes.size() - 1));
+}
+
+// The fonts of the scanned pages: one entry per name ignoring case, counting the pages a name occurs on.
+class FontTally
+{
+public:
+    void StartPage() { m_onPage.clear(); }
+
+    void Add(native::FPDF_FONT font)
+    {
+        const QString name = FontName(font);
+        if (name.isEmpty() || m_onPage.contains(name)) {
+            return;
+        }
+        m_onPage.insert(name);
+        const QString key = name.toCaseFolded();
+        auto found = m_index.constFind(key);
+        if (found == m_index.constEnd()) {
+            found = m_index.insert(key, m_fonts.size());
+            m_fonts.push_back(PdfFontInfo{name, Pdfium::Functions().FPDFFont_GetIsEmbedded(font) == 1, 0});
+        }
+        ++m_fonts[*found].Pages;
+    }
+
+    [[nodiscard]] std::vector<PdfFontInfo> Sorted() const
+    {
+        std::vector<PdfFontInfo> fonts = m_fonts;
+        std::stable_sort(fonts.begin(), fonts.end(), [](const PdfFontInfo &a, const PdfFontInfo &b) {
+            return QString::compare(a.Name, b.Name, Qt::CaseInsensitive) < 0;
+        });
+        return fonts;
+    }
+
+private:
+    std::vector<PdfFontInfo> m_fonts;
+    QHash<QString, std::size_t> m_index;
+    QSet<QString> m_onPage;
+};
+
+// Counts a loaded page's pictures, fonts, links and other annotations into result.
+void ScanPage(native::FPDF_PAGE page, PdfInspection &result, FontTally &fonts)
+{
+    const auto &pdfium = Pdfium::Functions();
+    fonts.StartPage();
+    const int objects = pdfium.FPDFPage_CountObjects(page);
+    for (int index = 0; index < objects; ++index) {
+        const native::FPDF_PAGEOBJECT object = pdfium.FPDFPage_GetObject(page, index);
+        const int type = object != nullptr ? pdfium.FPDFPageObj_GetType(object) : 0;
+        if (type == Pdfium::ObjectText) {
+            if (const native::FPDF_FONT font = pdfium.FPDFTextObj_GetFont(object)) {
+                fonts.Add(font);
+            }
+        } else if (type == Pdfium::ObjectImage) {
+            ++result.Images;
+        }
+    }
+    const int annotations = pdfium.FPDFPage_GetAnnotCount(page);
+    for (int index = 0; index < annotations; ++index) {
+        const native::AnnotationHandle annotation(pdfium.FPDFPage_GetAnnot(page, index));
+        if (!annotation) {
+            continue;
+        }
+        const int subtype = pdfium.FPDFAnnot_GetSubtype(annotation.get());
+        if (subtype == Pdfium::AnnotLink) {
+            ++result.Links;
+        } else if (subtype != Pdfium::AnnotWidget) {
+            ++result.Annotations;
+        }
+    }
+}
+
+// The name, tooltip and kind of every widget of a loaded page.
+void ReadFieldFacts(native::FPDF_FORMHANDLE form, native::FPDF_PAGE page, std::vector<inspection::FieldFacts> &fields)
+{
+    const auto &pdfium = Pdfium::Functions();
+    const int annotations = pdfium.FPDFPage_GetAnnotCount(page);
+    for (int index = 0; index < annotations; ++index) {
+        const native::AnnotationHandle annotation(pdfium.FPDFPage_GetAnnot(page, index));
+        if (!annotation || pdfium.FPDFAnnot_GetSubtype(annotation.get()) != Pdfium::AnnotWidget) {
+            continue;
+        }
+        native::FPDF_ANNOTATION widget = annotation.get();
+        const auto read = [&](auto getter) {
+            return native::ReadWideString([&](void *buffer, unsigned long length) {
+                return getter(form, widget, static_cast<native::FPDF_WCHAR *>(buffer), length);
+            });
+        };
+        fields.push_back(inspection::FieldFacts{
+            read(pdfium.FPDFAnnot_GetFormFieldName), read(pdfium.FPDFAnnot_GetFormFieldAlternateName),
+            pdfium.FPDFAnnot_GetFormFieldType(form, widget) == Pdfium::FieldPushButton});
+    }
+}
+
+void CreateFolder(const QString &folder)
+{
+    if (!QDir().mkpath(folder)) {
+        throw core::IOException(QStringLiteral("Could not create the folder %1.").arg(folder));
+    }
+}
+
+void WriteBytes(const QString &path, const QByteArray &data)
+{
+    creation::PdfImageExport::WriteAtomic(path,
+                                          [&data](QIODevice &out) { creation::PdfImageExport::WriteAll(out, data); });
+}
+
+// The pictures of one page as images of their own pixels, in object order.
+std::vector<QImage> PagePictures(native::FPDF_PAGE page)
+{
+    const auto &pdfium = Pdfium::Functions();
+    std::vector<QImage> pictures;
+    const int objects = pdfium.FPDFPage_CountObjects(page);
+    for (int index = 0; index < objects; ++index) {
+        const native::FPDF_PAGEOBJECT object = pdfium.FPDFPage_GetObject(page, index);
+        if (object == nullptr || pdfium.FPDFPageObj_GetType(object) != Pdfium::ObjectImage) {
+            continue;
+        }
+        const native::BitmapHandle bitmap(pdfium.FPDFImageObj_GetBitmap(object));
+        if (!bitmap) {
+            continue;
+        }
+        const int width = pdfium.FPDFBitmap_GetWidth(bitmap.get());
+        const int height = pdfium.FPDFBitmap_GetHeight(bitmap.get());
+        if (width <= 0 || height <= 0 || static_cast<qint64>(width) * height > PdfDocument::MaxRenderPixels) {
+            continue;
+        }
+        const QByteArray bgra = imaging::ToBgra(bitmap.get(), width, height);
+        if (bgra.isEmpty()) {
+            continue;
+        }
+        // BGRA bytes are QImage's ARGB32 on a little-endian machine; copy() detaches from bgra.
+        pictures.push_back(QImage(reinterpret_cast<const uchar *>(bgra.constData()), width, height, width * 4,
+                                  QImage::Format_ARGB32)
+                               .copy());
+    }
+    return pictures;
+}
+
+QByteArray EncodePng(const QImage &image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    return image.save(&buffer, "PNG", 100) ? png : QByteArray();
+}
+
+} // namespace
+
+PdfInspection PdfDocument::Inspect(const std::optional<QString> &path, std::stop_token stop) const
+{
+    const PdfDocumentInfo info = GetInfo();
+    PdfInspection result;
+    result.Version = info.Version;
+    result.Encrypted = info.IsEncrypted;
+    result.Title = info.Title;
+    result.Author = info.Author;
+    result.Producer = info.Producer;
+    result.Signatures = info.SignatureCount;
+    if (path) {
+        const QFileInfo file(*path);
+        result.FileSize = file.isFile() ? file.size() : 0;
+    }
+    {
+        const std::scoped_lock lock(Pdfium::Sync());
+        const auto &pdfium = Pdfium::Functions();
+        const native::FPDF_DOCUMENT document = m_impl->Handle();
+        result.Pages = pdfium.FPDF_GetPageCount(document);
+        result.Tagged = pdfium.FPDFCatalog_IsTagged(document) != 0;
+        result.JavaScripts = std::max(0, pdfium.FPDFDoc_GetJavaScriptActionCount(document));
+        for (const Attachment &entry : ReadAttachments(document, false)) {
+            result.Attachments.push_back(PdfAttachmentInfo{entry.Name, entry.Size});
+        }
+    }
+    result.ScannedPages = std::min(result.Pages, MaxInspectedPages);
+
+    inspection::PageSizeTally sizes;
+    FontTally fonts;
+    for (int index = 0; index < result.Pages; ++index) {
+        if (stop.stop_requested()) {
+            throw core::OperationCanceledException();
+        }
+        const PdfPageSize size = GetPageSize(index);
+        sizes.Add(size.Width, size.Height);
+        const inspection::TextCounts counts = inspection::CountText(GetPageText(index));
+        result.Characters += counts.Characters;
+        result.Words += counts.Words;
+        if (counts.LettersAndDigits < inspection::MinTextLettersAndDigits) {
+            result.PagesWithoutText.push_back(index + 1);
+        }
+        if (index < MaxInspectedPages) {
+            const std::scoped_lock lock(Pdfium::Sync());
+            ScanPage(m_impl->LoadPage(index).get(), result, fonts);
+        }
+    }
+    result.PageSizes = sizes.Entries();
+    result.Fonts = fonts.Sorted();
+
+    std::vector<inspection::FieldFacts> fields;
+    if (info.HasForm) {
+        for (int index = 0; index < result.Pages; ++index) {
+            const std::scoped_lock lock(Pdfium::Sync());
+            if (const native::FPDF_FORMHANDLE form = m_impl->FormHandle()) {
+                ReadFieldFacts(form, m_impl->LoadPage(index).get(), fields);
+            }
+        }
+    }
+    QSet<QString> names;
+    for (const inspection::FieldFacts &field : fields) {
+        names.insert(field.Name);
+    }
+    result.FormFields = static_cast<int>(names.size());
+    result.Bookmarks = inspection::CountOutline(GetOutline());
+    inspection::ReadCatalog(path, result);
+    result.Accessibility = inspection::Checks(result, fields);
+    return result;
+}
+
+QStringList PdfDocument::ExtractAttachments(const QString &folder) const
+{
+    std::vector<Attachment> entries;
+    {
+        const std::scoped_lock lock(Pdfium::Sync());
+        entries = ReadAttachments(m_impl->Handle(), true);
+    }
+    CreateFolder(folder);
+    QStringList written;
+    for (const Attachment &entry : entries) {
+        if (!entry.Data) {
+            continue;
+        }
+        const QString name = inspection::SafeName(entry.Name.isEmpty() ? QStringLiteral("attachment") : entry.Name);
+        const QString path = inspection::UniquePath(folder, name);
+        WriteBytes(path, *entry.Data);
+        written.append(path);
+    }
+    return written;
+}
+
+QStringList PdfDocument::ExtractImages(const QString &folder, const QString &stem, std::stop_token stop) const
+{
+    CreateFolder(folder);
+    QStringList written;
+    for (int index = 0; index < PageCount(); ++index) {
+        if (stop.stop_requested()) {
+            throw core::OperationCanceledException();
+        }
+        std::vector<QImage> pictures;
+        {
+            const std::scoped_lock lock(Pdfium::Sync());
+            pictures = PagePictures(m_impl->LoadPage(index).get());
+        }
+        // Encoding and writing run without the lock.
+        for (std::size_t n = 0; n < pictures.size(); ++n) {
+            const QByteArray png = EncodePng(pictures[n]);
+            if (png.isEmpty()) {
+                continue;
+            }
+            const QString name = QStringLiteral("%1-p%2-%3.png").arg(stem).arg(index + 1).arg(n + 1);
+            const QString path = inspection::UniquePath(folder, name);
+            WriteBytes(path, png);
+            written.append(path);
+        }
+    }
+    return written;
+}
+
+} // namespace quorin::pdfengine

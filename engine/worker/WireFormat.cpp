@@ -1,0 +1,255 @@
+#include "engine/worker/WireFormat.h"
+
+#include "engine/PdfException.h"
+
+#include <QtEndian>
+
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstring>
+
+namespace quorin::pdfengine::worker {
+
+namespace {
+
+constexpr qsizetype FdBufferSize = 1 << 20; // large reads keep big replies (pages, documents) cheap
+
+// Qt writes "?" for a surrogate without its partner; the protocol promises U+FFFD.
+QString WithReplacedLoneSurrogates(const QString &text)
+{
+    QString clean = text;
+    for (qsizetype i = 0; i < clean.size(); ++i) {
+        const QChar c = clean.at(i);
+        if (c.isHighSurrogate() && i + 1 < clean.size() && clean.at(i + 1).isLowSurrogate()) {
+            ++i;
+        } else if (c.isSurrogate()) {
+            clean[i] = QChar::ReplacementCharacter;
+        }
+    }
+    return clean;
+}
+
+} // namespace
+
+EndOfStreamException::EndOfStreamException()
+    : IOException(QStringLiteral("The stream ended unexpectedly."))
+{
+}
+
+BufferSource::BufferSource(QByteArray bytes)
+    : m_bytes(std::move(bytes))
+{
+}
+
+void BufferSource::ReadExact(char *destination, qsizetype length)
+{
+    if (length > Remaining()) {
+        throw EndOfStreamException();
+    }
+    std::memcpy(destination, m_bytes.constData() + m_position, static_cast<size_t>(length));
+    m_position += length;
+}
+
+FdSource::FdSource(int fd)
+    : m_fd(fd)
+    , m_buffer(FdBufferSize, Qt::Uninitialized)
+{
+}
+
+void FdSource::ReadExact(char *destination, qsizetype length)
+{
+    while (length > 0) {
+        if (m_start == m_end) {
+            // Large requests go straight into the destination rather than through the buffer.
+            char *target = length >= m_buffer.size() ? destination : m_buffer.data();
+            const qsizetype want = length >= m_buffer.size() ? length : m_buffer.size();
+            const ssize_t got = ::read(m_fd, target, static_cast<size_t>(want));
+            if (got == 0) {
+                throw EndOfStreamException();
+            }
+            if (got < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                core::ThrowForErrno(errno, QStringLiteral("Could not read from the PDF worker's stream:"));
+            }
+            if (target == destination) {
+                destination += got;
+                length -= got;
+                continue;
+            }
+            m_start = 0;
+            m_end = got;
+        }
+        const qsizetype take = std::min(length, m_end - m_start);
+        std::memcpy(destination, m_buffer.constData() + m_start, static_cast<size_t>(take));
+        m_start += take;
+        destination += take;
+        length -= take;
+    }
+}
+
+void WireWriter::WriteRaw(const void *data, qsizetype length)
+{
+    m_data.append(static_cast<const char *>(data), length);
+}
+
+void WireWriter::WriteByte(quint8 value)
+{
+    m_data.append(static_cast<char>(value));
+}
+
+void WireWriter::WriteBool(bool value)
+{
+    WriteByte(value ? 1 : 0);
+}
+
+void WireWriter::WriteInt32(qint32 value)
+{
+    const qint32 little = qToLittleEndian(value);
+    WriteRaw(&little, sizeof little);
+}
+
+void WireWriter::WriteUInt32(quint32 value)
+{
+    const quint32 little = qToLittleEndian(value);
+    WriteRaw(&little, sizeof little);
+}
+
+void WireWriter::WriteInt64(qint64 value)
+{
+    const qint64 little = qToLittleEndian(value);
+    WriteRaw(&little, sizeof little);
+}
+
+void WireWriter::WriteFloat32(float value)
+{
+    WriteUInt32(std::bit_cast<quint32>(value));
+}
+
+void WireWriter::WriteFloat64(double value)
+{
+    WriteInt64(std::bit_cast<qint64>(value));
+}
+
+void WireWriter::WriteString(const QString &value)
+{
+    const QByteArray utf8 = WithReplacedLoneSurrogates(value).toUtf8();
+    auto length = static_cast<quint32>(utf8.size());
+    while (length >= 0x80) {
+        WriteByte(static_cast<quint8>(length | 0x80));
+        length >>= 7;
+    }
+    WriteByte(static_cast<quint8>(length));
+    m_data.append(utf8);
+}
+
+void WireWriter::WriteBlock(const QByteArray &value)
+{
+    if (value.size() > std::numeric_limits<qint32>::max()) {
+        throw PdfException(PdfError::TooLarge, QStringLiteral("The result is too large to pass between processes."));
+    }
+    WriteInt32(static_cast<qint32>(value.size()));
+    m_data.append(value);
+}
+
+WireReader::WireReader(IByteSource &source)
+    : m_source(source)
+{
+}
+
+template<typename T>
+T WireReader::ReadLittleEndian()
+{
+    T value{};
+    m_source.ReadExact(reinterpret_cast<char *>(&value), sizeof value);
+    return qFromLittleEndian(value);
+}
+
+quint8 WireReader::ReadByte()
+{
+    return ReadLittleEndian<quint8>();
+}
+
+bool WireReader::ReadBool()
+{
+    return ReadByte() != 0;
+}
+
+qint32 WireReader::ReadInt32()
+{
+    return ReadLittleEndian<qint32>();
+}
+
+quint32 WireReader::ReadUInt32()
+{
+    return ReadLittleEndian<quint32>();
+}
+
+qint64 WireReader::ReadInt64()
+{
+    return ReadLittleEndian<qint64>();
+}
+
+float WireReader::ReadFloat32()
+{
+    return std::bit_cast<float>(ReadUInt32());
+}
+
+double WireReader::ReadFloat64()
+{
+    return std::bit_cast<double>(ReadInt64());
+}
+
+quint32 WireReader::Read7BitLength()
+{
+    quint32 value = 0;
+    for (int shift = 0; shift < 35; shift += 7) {
+        const quint8 byte = ReadByte();
+        if (shift == 28 && byte > 0x0F) {
+            throw core::FormatException(QStringLiteral("Too many bytes in what should have been a 7-bit encoded integer."));
+        }
+        value |= static_cast<quint32>(byte & 0x7F) << shift;
+        if ((byte & 0x80) == 0) {
+            return value;
+        }
+    }
+    throw core::FormatException(QStringLiteral("Too many bytes in what should have been a 7-bit encoded integer."));
+}
+
+QString WireReader::ReadString()
+{
+    const quint32 length = Read7BitLength();
+    if (length > static_cast<quint32>(std::numeric_limits<qint32>::max())) {
+        throw core::FormatException(QStringLiteral("The string length in a worker message is invalid."));
+    }
+    return QString::fromUtf8(ReadBytes(static_cast<qsizetype>(length)));
+}
+
+QByteArray WireReader::ReadBlock(qint32 maximum)
+{
+    const qint32 length = ReadInt32();
+    if (length < 0 || length > maximum) {
+        throw core::InvalidDataException(QStringLiteral("Invalid count in a worker request."));
+    }
+    return ReadBytes(length);
+}
+
+QByteArray WireReader::ReadBytes(qsizetype length)
+{
+    // Memory grows with the bytes that really arrive, not with a length a broken peer announces.
+    constexpr qsizetype Chunk = 16 * 1024 * 1024;
+    QByteArray bytes;
+    bytes.reserve(std::min(length, Chunk));
+    while (bytes.size() < length) {
+        const qsizetype at = bytes.size();
+        const qsizetype take = std::min(length - at, Chunk);
+        bytes.resize(at + take);
+        m_source.ReadExact(bytes.data() + at, take);
+    }
+    return bytes;
+}
+
+} // namespace quorin::pdfengine::worker

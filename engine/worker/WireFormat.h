@@ -1,0 +1,107 @@
+#pragma once
+
+#include "platform/core/Errors.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace quorin::pdfengine::worker {
+
+// The stream ended where the protocol expected more bytes.
+class EndOfStreamException : public core::IOException
+{
+public:
+    EndOfStreamException();
+};
+
+// Where a WireReader takes its bytes from: a pipe, a file descriptor, or a buffer in tests.
+class IByteSource
+{
+public:
+    virtual ~IByteSource() = default;
+    // Fills exactly length bytes or throws EndOfStreamException (or IOException for a failed read).
+    virtual void ReadExact(char *destination, qsizetype length) = 0;
+};
+
+// Reads from memory; used for whole messages already received and in tests.
+class BufferSource : public IByteSource
+{
+public:
+    explicit BufferSource(QByteArray bytes);
+    void ReadExact(char *destination, qsizetype length) override;
+    [[nodiscard]] qsizetype Remaining() const { return m_bytes.size() - m_position; }
+
+private:
+    QByteArray m_bytes;
+    qsizetype m_position = 0;
+};
+
+// Reads from a file descriptor (a pipe end) through a buffer; the descriptor stays open.
+class FdSource : public IByteSource
+{
+public:
+    explicit FdSource(int fd);
+    void ReadExact(char *destination, qsizetype length) override;
+
+private:
+    int m_fd;
+    QByteArray m_buffer;
+    qsizetype m_start = 0;
+    qsizetype m_end = 0;
+};
+
+// Builds one whole message in memory: little-endian numbers, strings as a 7-bit-encoded UTF-8 byte
+// length and the bytes, byte blocks as an int32 length and the bytes. A message is sent only once it
+// is complete, so a failure while building it never leaves the peer with half a message.
+class WireWriter
+{
+public:
+    void WriteByte(quint8 value);
+    void WriteBool(bool value);
+    void WriteInt32(qint32 value);
+    void WriteUInt32(quint32 value);
+    void WriteInt64(qint64 value);
+    void WriteFloat32(float value);
+    void WriteFloat64(double value);
+    void WriteString(const QString &value);
+    // Throws PdfException(TooLarge) for blocks of 2 GiB or more, which an int32 length cannot carry.
+    void WriteBlock(const QByteArray &value);
+
+    // Appends what another writer built, as it stands.
+    void Append(const WireWriter &other) { m_data.append(other.m_data); }
+
+    [[nodiscard]] const QByteArray &Data() const { return m_data; }
+    [[nodiscard]] QByteArray Take() { return std::exchange(m_data, {}); }
+
+private:
+    void WriteRaw(const void *data, qsizetype length);
+    QByteArray m_data;
+};
+
+// Reads the values WireWriter writes. Malformed lengths throw FormatException; the end of the
+// stream throws EndOfStreamException.
+class WireReader
+{
+public:
+    explicit WireReader(IByteSource &source);
+
+    [[nodiscard]] quint8 ReadByte();
+    [[nodiscard]] bool ReadBool();
+    [[nodiscard]] qint32 ReadInt32();
+    [[nodiscard]] quint32 ReadUInt32();
+    [[nodiscard]] qint64 ReadInt64();
+    [[nodiscard]] float ReadFloat32();
+    [[nodiscard]] double ReadFloat64();
+    [[nodiscard]] QString ReadString();
+    // maximum bounds the length a peer may announce, so a corrupt length cannot exhaust memory.
+    [[nodiscard]] QByteArray ReadBlock(qint32 maximum = std::numeric_limits<qint32>::max());
+
+private:
+    template<typename T>
+    [[nodiscard]] T ReadLittleEndian();
+    [[nodiscard]] quint32 Read7BitLength();
+    [[nodiscard]] QByteArray ReadBytes(qsizetype length);
+    IByteSource &m_source;
+};
+
+} // namespace quorin::pdfengine::worker

@@ -1,0 +1,170 @@
+#include "tests/ui/QmlHarness.h"
+
+#include "tests/support/TestSupport.h"
+#include "ui/QmlEngineSetup.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QMouseEvent>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+namespace vellix::testing {
+
+namespace {
+
+QObject *FindIn(QObject *scope, const QString &name)
+{
+    if (scope == nullptr) {
+        return nullptr;
+    }
+    if (auto *item = qobject_cast<QQuickItem *>(scope)) {
+        for (QQuickItem *child : item->childItems()) {
+            if (child->objectName() == name) {
+                return child;
+            }
+            if (QObject *found = FindIn(child, name)) {
+                return found;
+            }
+        }
+    }
+    return scope->findChild<QObject *>(name);
+}
+
+} // namespace
+
+QmlHarness::QmlHarness()
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    quorin::ui::ConfigureQmlEngine(m_engine);
+}
+
+QmlHarness::~QmlHarness()
+{
+    m_keepClockRunning.stop();
+    m_root.reset();
+    m_ownWindow.reset();
+    m_clock.uninstall();
+}
+
+void QmlHarness::SteppedAnimationDriver::Step(qint64 milliseconds)
+{
+    m_elapsed += milliseconds;
+    advance();
+}
+
+void QmlHarness::AdvanceAnimations(int milliseconds)
+{
+    // Animations start from a queued call, so the queue runs before the first frame and after each one;
+    // a frame comes every 16 ms, as a display would give it.
+    Settle();
+    for (int done = 0; done < milliseconds; done += 16) {
+        m_clock.Step(qMin(16, milliseconds - done));
+        QCoreApplication::processEvents();
+    }
+    Settle();
+}
+
+void QmlHarness::Load(const QUrl &url, const QVariantMap &initialProperties)
+{
+    QQmlComponent component(&m_engine, url);
+    std::unique_ptr<QObject> created(component.createWithInitialProperties(initialProperties));
+    ASSERT_TRUE(created) << component.errorString().toStdString();
+    Show(std::move(created));
+}
+
+void QmlHarness::LoadText(const QByteArray &qml, const QUrl &base)
+{
+    QQmlComponent component(&m_engine);
+    component.setData(qml, base);
+    std::unique_ptr<QObject> created(component.create());
+    ASSERT_TRUE(created) << component.errorString().toStdString();
+    Show(std::move(created));
+}
+
+void QmlHarness::Show(std::unique_ptr<QObject> created)
+{
+    m_root = std::move(created);
+    if (auto *window = qobject_cast<QQuickWindow *>(m_root.get())) {
+        m_window = window;
+    } else {
+        auto *item = qobject_cast<QQuickItem *>(m_root.get());
+        ASSERT_NE(item, nullptr) << "the view's root is neither an item nor a window";
+        m_ownWindow = std::make_unique<QQuickWindow>();
+        m_window = m_ownWindow.get();
+        item->setParentItem(m_window->contentItem());
+        // The window follows the view's implicit size, which settles only after layout.
+        const auto fit = [this, item] {
+            m_window->resize(qMax(1, qCeil(item->implicitWidth())), qMax(1, qCeil(item->implicitHeight())));
+            item->setSize(m_window->size());
+        };
+        QObject::connect(item, &QQuickItem::implicitWidthChanged, m_window, fit);
+        QObject::connect(item, &QQuickItem::implicitHeightChanged, m_window, fit);
+        fit();
+    }
+    m_window->show();
+    // Installed after the window exists, so that it replaces the render loop's own driver.
+    m_clock.install();
+    m_keepClockRunning.setStartValue(0);
+    m_keepClockRunning.setEndValue(1);
+    m_keepClockRunning.setDuration(1000);
+    m_keepClockRunning.setLoopCount(-1);
+    m_keepClockRunning.start();
+    Settle();
+}
+
+QObject *QmlHarness::Find(const QString &name, QObject *scope) const
+{
+    QObject *root = scope != nullptr ? scope : (m_ownWindow ? m_root.get() : m_window->contentItem());
+    if (root != nullptr && root->objectName() == name) {
+        return root;
+    }
+    return FindIn(root, name);
+}
+
+QVariant QmlHarness::Read(const QString &name, const char *property) const
+{
+    const QObject *object = Find(name);
+    EXPECT_NE(object, nullptr) << "no object named " << name.toStdString();
+    return object != nullptr ? object->property(property) : QVariant();
+}
+
+void QmlHarness::HoverOver(const QString &name)
+{
+    QPointF at(-10, -10);
+    if (!name.isEmpty()) {
+        auto *item = qobject_cast<QQuickItem *>(Find(name));
+        ASSERT_NE(item, nullptr) << "no item named " << name.toStdString();
+        at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    }
+    QMouseEvent move(QEvent::MouseMove, at, at, m_window->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window, &move);
+    Settle();
+}
+
+void QmlHarness::Settle()
+{
+    // Polishing and layout are posted work; a few passes of the queue let them finish.
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+QString QmlHarness::Screenshot(const QString &fileName)
+{
+    AdvanceAnimations(1000); // transitions finish before the picture is taken
+    const QString folder = QDir(BinaryFolder()).absoluteFilePath(QStringLiteral("../screenshots"));
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).absoluteFilePath(fileName);
+    const QImage image = m_window->grabWindow();
+    EXPECT_FALSE(image.isNull());
+    EXPECT_TRUE(image.save(path)) << path.toStdString();
+    return QDir::cleanPath(path);
+}
+
+} // namespace vellix::testing

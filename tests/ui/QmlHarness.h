@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QAnimationDriver>
+#include <QByteArray>
+#include <QQmlEngine>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+#include <QVariantAnimation>
+
+#include <memory>
+
+class QQuickItem;
+class QQuickWindow;
+
+namespace vellix::testing {
+
+// Loads a view offscreen against real objects and lets a test look at it: items by objectName, their
+// properties, pointer hover, and a screenshot for a person. Rendering is Qt Quick's software backend,
+// the one every machine has.
+class QmlHarness
+{
+public:
+    QmlHarness();
+    ~QmlHarness();
+    QmlHarness(const QmlHarness &) = delete;
+    QmlHarness &operator=(const QmlHarness &) = delete;
+
+    [[nodiscard]] QQmlEngine &Engine() { return m_engine; }
+
+    // Creates the component at url (an Item, placed in a window of its implicit size, or a Window)
+    // with the initial properties, shows it and lets it lay out. Fails the test on QML errors.
+    void Load(const QUrl &url, const QVariantMap &initialProperties = {});
+    // The same for QML text; relative imports resolve against base.
+    void LoadText(const QByteArray &qml, const QUrl &base = {});
+
+    [[nodiscard]] QQuickWindow *Window() const { return m_window; }
+    [[nodiscard]] QObject *Root() const { return m_root.get(); }
+
+    // The item or object named name anywhere in the view, searching child items as well as QObject
+    // children; below scope when given. Null when there is none.
+    [[nodiscard]] QObject *Find(const QString &name, QObject *scope = nullptr) const;
+    // The property of the named object; fails the test when the object is missing.
+    [[nodiscard]] QVariant Read(const QString &name, const char *property) const;
+
+    // Moves the pointer over the centre of the named item (or off the window with an empty name).
+    void HoverOver(const QString &name);
+
+    // Lets pending layout and rendering happen.
+    void Settle();
+
+    // Moves the animation clock on: Qt Quick animations in the view advance only through this, so a
+    // test sees the same frames on every machine and never waits.
+    void AdvanceAnimations(int milliseconds);
+
+    // Renders the window into build/screenshots/<fileName> and returns the path.
+    QString Screenshot(const QString &fileName);
+
+private:
+    class SteppedAnimationDriver : public QAnimationDriver
+    {
+    public:
+        void Step(qint64 milliseconds);
+        [[nodiscard]] qint64 elapsed() const override { return m_elapsed; }
+
+    private:
+        qint64 m_elapsed = 0;
+    };
+
+    void Show(std::unique_ptr<QObject> created);
+
+    SteppedAnimationDriver m_clock;
+    // Runs for the harness's life: with no animation running Qt stops the driver and measures the next
+    // start against the wall clock, which would make steps jump.
+    QVariantAnimation m_keepClockRunning;
+    QQmlEngine m_engine;
+    std::unique_ptr<QObject> m_root;
+    std::unique_ptr<QQuickWindow> m_ownWindow; // when the root is an item
+    QQuickWindow *m_window = nullptr;
+};
+
+} // namespace vellix::testing

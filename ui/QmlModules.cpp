@@ -1,0 +1,5 @@
+// Compiled into every program that links quorin_ui_modules: pulls in the static QML module plugins so
+// that their types register when a view imports them.
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Quorin_ThemesPlugin)

@@ -23,7 +23,9 @@ std::unique_ptr<PdfDocument> Labelled(const QString &label, int pages, int rotat
 {
     std::vector<TextPage> content;
     for (int i = 0; i < pages; ++i) {
-        content.push_back(TextPage{{QStringLiteral("%1%2").arg(label).arg(i + 1)}, rotate});
+        TextPage page({QStringLiteral("%1%2").arg(label).arg(i + 1)});
+        page.Rotate = rotate;
+        content.push_back(std::move(page));
     }
     return PdfDocument::OpenBytes(TextPdf(content, catalogExtra));
 }

@@ -96,21 +96,13 @@ bool AllOpaque(native::FPDF_BITMAP bitmap)
     return true;
 }
 
-// Whether a picture that is not JPEG yet may become one: an opaque grey or colour photograph. Palette,
-// CMYK, special colour spaces, bi-level pictures and anything transparent keep their lossless form.
-bool IsOpaquePhoto(const PictureOnPage &picture)
+// Whether the picture as drawn, its mask applied, hides everything beneath it. New JPEG data replaces
+// the picture's dictionary and with it any soft mask, so a picture with see-through pixels is never
+// replaced, not even one that is JPEG already. A photo must also come out as plain grey or colour:
+// BGR with an unused fourth byte means PDFium converted it from another colour model.
+bool RendersOpaque(const PictureOnPage &picture, bool photo)
 {
     const auto &pdfium = Pdfium::Functions();
-    native::FPDF_IMAGEOBJ_METADATA metadata{};
-    if (pdfium.FPDFImageObj_GetImageMetadata(picture.Image, picture.Page, &metadata) == 0) {
-        return false;
-    }
-    if (metadata.bits_per_pixel != 8 && metadata.bits_per_pixel != 24 && metadata.bits_per_pixel != 32) {
-        return false;
-    }
-    if (std::find(photoColorSpaces.begin(), photoColorSpaces.end(), metadata.colorspace) == photoColorSpaces.end()) {
-        return false;
-    }
     const native::BitmapHandle rendered(
         pdfium.FPDFImageObj_GetRenderedBitmap(picture.Document, picture.Page, picture.Image));
     if (!rendered) {
@@ -120,11 +112,30 @@ bool IsOpaquePhoto(const PictureOnPage &picture)
     case Pdfium::BitmapGray:
     case Pdfium::BitmapBgr:
         return true;
+    case Pdfium::BitmapBgrx:
+        return !photo;
     case Pdfium::BitmapBgra:
         return AllOpaque(rendered.get());
     default:
         return false;
     }
+}
+
+// Whether a picture that is not JPEG yet may become one: an opaque grey or colour photograph. Palette,
+// CMYK, special colour spaces, bi-level pictures and anything transparent keep their lossless form.
+bool IsOpaquePhoto(const PictureOnPage &picture)
+{
+    native::FPDF_IMAGEOBJ_METADATA metadata{};
+    if (Pdfium::Functions().FPDFImageObj_GetImageMetadata(picture.Image, picture.Page, &metadata) == 0) {
+        return false;
+    }
+    if (metadata.bits_per_pixel != 8 && metadata.bits_per_pixel != 24 && metadata.bits_per_pixel != 32) {
+        return false;
+    }
+    if (std::find(photoColorSpaces.begin(), photoColorSpaces.end(), metadata.colorspace) == photoColorSpaces.end()) {
+        return false;
+    }
+    return RendersOpaque(picture, true);
 }
 
 // The effective resolution of a picture on its page in dots per inch, long side against long side so
@@ -189,7 +200,8 @@ bool Downsample(const PictureOnPage &picture, double targetDpi, int quality)
     if (!dpi || *dpi <= targetDpi * tolerance) {
         return false;
     }
-    if (*filter != QStringLiteral("DCTDecode") && !IsOpaquePhoto(picture)) {
+    const bool alreadyJpeg = *filter == QStringLiteral("DCTDecode");
+    if (alreadyJpeg ? !RendersOpaque(picture, false) : !IsOpaquePhoto(picture)) {
         return false;
     }
     const double factor = targetDpi / *dpi;

@@ -123,6 +123,12 @@ std::vector<Listed> ListPictures(const QString &path)
     return pictures;
 }
 
+int CountMasks(const QString &path)
+{
+    const ProgramResult result = RunProgram(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
+    return static_cast<int>(result.Output.count(QStringLiteral(" smask ")));
+}
+
 double MeanDifference(const QByteArray &a, const QByteArray &b)
 {
     double sum = 0;
@@ -198,6 +204,10 @@ TEST_F(PdfDocumentDownsampleTest, ReplacesOnlyPicturesThatMayBecomeJpeg)
          StreamObject(ImageDictionary(600, 400, rgb + "/Filter [/ASCIIHexDecode /FlateDecode]"),
                       Hex(Deflate(Rgb(photo)))),
          {}, false, 600, 400},
+        {"JpegWithTransparentMask",
+         StreamObject(ImageDictionary(600, 400, rgb + "/Filter /DCTDecode"), Jpeg(photo)),
+         {StreamObject(ImageDictionary(600, 400, "/ColorSpace /DeviceGray /BitsPerComponent 8"), transparent)},
+         false, 600, 400},
         {"Grey", StreamObject(ImageDictionary(600, 400, "/ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode"),
                               Deflate(QByteArray(600 * 400, '\x70'))),
          {}, true, 300, 200},
@@ -206,13 +216,20 @@ TEST_F(PdfDocumentDownsampleTest, ReplacesOnlyPicturesThatMayBecomeJpeg)
     const int expected = static_cast<int>(std::count_if(pictures.begin(), pictures.end(),
                                                         [](const Picture &p) { return p.Replaced; }));
     EXPECT_EQ(document->DownsampleImages(150, 60), expected);
-    const std::vector<Listed> listed = ListPictures(SaveChecked(*document, m_dir, QStringLiteral("out.pdf")));
+    const QString saved = SaveChecked(*document, m_dir, QStringLiteral("out.pdf"));
+    const std::vector<Listed> listed = ListPictures(saved);
+    // New JPEG data drops a picture's mask, so only the opaque one may go.
+    EXPECT_EQ(CountMasks(saved), 2);
     ASSERT_EQ(listed.size(), pictures.size());
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         SCOPED_TRACE(pictures[i].Name);
         EXPECT_EQ(listed[i].Width, pictures[i].Width);
         EXPECT_EQ(listed[i].Height, pictures[i].Height);
-        EXPECT_EQ(listed[i].Encoding == QStringLiteral("jpeg"), pictures[i].Replaced);
+        if (pictures[i].Replaced) {
+            EXPECT_EQ(listed[i].Encoding, QStringLiteral("jpeg"));
+        } else {
+            EXPECT_EQ(listed[i].Encoding, QString::fromLatin1(pictures[i].Object.contains("/DCTDecode") ? "jpeg" : "image"));
+        }
     }
 }
 

@@ -151,8 +151,8 @@ void ReplaceImage(native::FPDF_PAGE page, native::FPDF_PAGEOBJECT object, const 
     }
     // Format_ARGB32 is unpremultiplied B, G, R, A in memory on little-endian machines: PDFium's BGRA.
     QImage pixels = DecodePicture(data).convertToFormat(QImage::Format_ARGB32);
-    const native::BitmapHandle bitmap(pdfium.FPDFBitmap_CreateEx(pixels.width(), pixels.height(), Pdfium::BitmapBgra,
-                                                                 pixels.bits(), static_cast<int>(pixels.bytesPerLine())));
+    const native::BitmapHandle bitmap(pdfium.FPDFBitmap_CreateEx(
+        pixels.width(), pixels.height(), Pdfium::BitmapBgra, pixels.bits(), static_cast<int>(pixels.bytesPerLine())));
     native::FPDF_PAGE pages[] = {page};
     if (!bitmap || pdfium.FPDFImageObj_SetBitmap(pages, 1, object, bitmap.get()) == 0) {
         throw Refused("The picture could not be replaced.");

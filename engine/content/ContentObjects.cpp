@@ -109,8 +109,9 @@ QString ObjectText(native::FPDF_PAGEOBJECT object, native::FPDF_TEXTPAGE textPag
         return {};
     }
     QString text(static_cast<qsizetype>(size / 2), Qt::Uninitialized);
-    const unsigned long written = pdfium.FPDFTextObj_GetText(
-        object, textPage, reinterpret_cast<native::FPDF_WCHAR *>(text.data()), static_cast<unsigned long>(text.size()) * 2);
+    auto *buffer = reinterpret_cast<native::FPDF_WCHAR *>(text.data());
+    const unsigned long written =
+        pdfium.FPDFTextObj_GetText(object, textPage, buffer, static_cast<unsigned long>(text.size()) * 2);
     text.truncate(written >= 2 && written <= size ? static_cast<qsizetype>((written - 2) / 2) : 0);
     return text;
 }

@@ -26,8 +26,9 @@ QString UriOf(native::FPDF_DOCUMENT document, native::FPDF_ACTION action)
     if (size < 2 || size > maxUriBytes) {
         return {};
     }
-    return QString::fromUtf8(native::ReadByteString(
-        [&](char *buffer, unsigned long length) { return pdfium.FPDFAction_GetURIPath(document, action, buffer, length); }));
+    return QString::fromUtf8(native::ReadByteString([&](char *buffer, unsigned long length) {
+        return pdfium.FPDFAction_GetURIPath(document, action, buffer, length);
+    }));
 }
 
 // Fills in the address or the target page of a link annotation.

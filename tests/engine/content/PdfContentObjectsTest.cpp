@@ -189,7 +189,8 @@ TEST_F(PdfContentObjectsTest, RefusesStaleOrMismatchedTargets)
     greek.Text = QStringLiteral("\u03A9");
     ExpectRefused(*document, Edit(PdfContentAction::Delete, 1, {100, 100, 151.5, 130}),
                   QStringLiteral("That object is no longer on the page."));
-    ExpectRefused(*document, Edit(PdfContentAction::Delete, 3), QStringLiteral("That object is no longer on the page."));
+    ExpectRefused(*document, Edit(PdfContentAction::Delete, 3),
+                  QStringLiteral("That object is no longer on the page."));
     ExpectRefused(*document, noPicture, QStringLiteral("Choose a picture."));
     ExpectRefused(*document, PdfContentJson::FromJson(PdfContentJson::ToJson(noPicture)).value(),
                   QStringLiteral("The picture could not be read."), PdfError::InvalidFormat);

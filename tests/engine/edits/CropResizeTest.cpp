@@ -41,8 +41,9 @@ protected:
 
     QString TextPdfFile()
     {
-        return WriteTestFile(m_dir, QStringLiteral("text.pdf"),
-                             TextPdf({TextPage(QStringList{QStringLiteral("One")}), TextPage(QStringList{QStringLiteral("Two")})}));
+        return WriteTestFile(
+            m_dir, QStringLiteral("text.pdf"),
+            TextPdf({TextPage(QStringList{QStringLiteral("One")}), TextPage(QStringList{QStringLiteral("Two")})}));
     }
 
     // A page with one dark 50 x 30 rectangle at (100, 100) in page space.

@@ -45,8 +45,8 @@ std::optional<PdfRect> QpdfPageBox(const QString &path, int pageIndex, const cha
 QString PdfToText(const QString &path, int page)
 {
     const QString number = QString::number(page);
-    const ProgramResult result = RunProgram(
-        QStringLiteral("pdftotext"), {QStringLiteral("-f"), number, QStringLiteral("-l"), number, path, QStringLiteral("-")});
+    const QStringList arguments{QStringLiteral("-f"), number, QStringLiteral("-l"), number, path, QStringLiteral("-")};
+    const ProgramResult result = RunProgram(QStringLiteral("pdftotext"), arguments);
     EXPECT_EQ(result.ExitCode, 0) << result.Output.toStdString();
     return result.Output;
 }

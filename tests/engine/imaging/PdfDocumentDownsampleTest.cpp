@@ -208,8 +208,9 @@ TEST_F(PdfDocumentDownsampleTest, ReplacesOnlyPicturesThatMayBecomeJpeg)
          StreamObject(ImageDictionary(600, 400, rgb + "/Filter /DCTDecode"), Jpeg(photo)),
          {StreamObject(ImageDictionary(600, 400, "/ColorSpace /DeviceGray /BitsPerComponent 8"), transparent)},
          false, 600, 400},
-        {"Grey", StreamObject(ImageDictionary(600, 400, "/ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode"),
-                              Deflate(QByteArray(600 * 400, '\x70'))),
+        {"Grey",
+         StreamObject(ImageDictionary(600, 400, "/ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode"),
+                      Deflate(QByteArray(600 * 400, '\x70'))),
          {}, true, 300, 200},
     };
     const auto document = PdfDocument::Open(WriteTestFile(m_dir, QStringLiteral("mixed.pdf"), PicturePages(pictures)));
@@ -228,7 +229,8 @@ TEST_F(PdfDocumentDownsampleTest, ReplacesOnlyPicturesThatMayBecomeJpeg)
         if (pictures[i].Replaced) {
             EXPECT_EQ(listed[i].Encoding, QStringLiteral("jpeg"));
         } else {
-            EXPECT_EQ(listed[i].Encoding, QString::fromLatin1(pictures[i].Object.contains("/DCTDecode") ? "jpeg" : "image"));
+            const bool wasJpeg = pictures[i].Object.contains("/DCTDecode");
+            EXPECT_EQ(listed[i].Encoding, QString::fromLatin1(wasJpeg ? "jpeg" : "image"));
         }
     }
 }

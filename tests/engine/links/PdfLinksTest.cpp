@@ -110,14 +110,16 @@ TEST_F(PdfLinksTest, RefusesOtherSchemesRelativeAddressesAndTinyAreas)
 TEST_F(PdfLinksTest, ReadsDestinationsAndAddressesOfExistingLinks)
 {
     const std::vector<QByteArray> extra{
-        "<< /Type /Annot /Subtype /Link /Rect [200 150 100 100] /A << /S /URI /URI (https://example.org/\xC3\xA9t\xC3\xA9) >> >>",
+        "<< /Type /Annot /Subtype /Link /Rect [200 150 100 100] "
+        "/A << /S /URI /URI (https://example.org/\xC3\xA9t\xC3\xA9) >> >>",
         "<< /Type /Annot /Subtype /Link /Rect [0 0 10 10] /Dest /Third >>",
         "<< /Type /Annot /Subtype /Link /Rect [0 0 10 10] /A << /S /URI >> >>",
         "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /Rect [0 0 10 10] >>",
     };
     // Pages 4, 6 and 8 (TextPdf numbering); the annotations are objects 10 to 13.
     const QByteArray catalogExtra = "/Names << /Dests << /Names [(Third) [8 0 R /Fit]] >> >>";
-    QByteArray pdf = TextPdf({TextPage(QStringList{QStringLiteral("One")}), TextPage(QStringList{QStringLiteral("Two")}),
+    QByteArray pdf = TextPdf({TextPage(QStringList{QStringLiteral("One")}),
+                              TextPage(QStringList{QStringLiteral("Two")}),
                               TextPage(QStringList{QStringLiteral("Three")})},
                              catalogExtra, extra);
     pdf.replace("/Contents 5 0 R", "/Contents 5 0 R /Annots [10 0 R 11 0 R 12 0 R 13 0 R]");

@@ -3,6 +3,7 @@
 #include "engine/PdfDocument.h"
 
 #include "engine/PdfDocument_p.h"
+#include "engine/content/ContentEditing_p.h"
 #include "engine/creation/PdfImageExport.h"
 #include "engine/imaging/PdfBitmapPixels.h"
 #include "engine/inspection/PdfInspection.h"
@@ -30,7 +31,6 @@ namespace {
 constexpr int maxAttachments = 10000;
 constexpr unsigned long minNameBytes = 3;
 constexpr unsigned long maxNameBytes = 4095;
-constexpr unsigned long maxFontNameBytes = 1024;
 
 struct Attachment {
     QString Name;
@@ -82,17 +82,6 @@ std::optional<Attachment> ReadAttachment(native::FPDF_DOCUMENT document, int ind
     return entry;
 }
 
-QString FontName(native::FPDF_FONT font)
-{
-    const auto &pdfium = Pdfium::Functions();
-    const std::size_t length = pdfium.FPDFFont_GetBaseFontName(font, nullptr, 0);
-    if (length < 2 || length > maxFontNameBytes) {
-        return {};
-    }
-    QByteArray bytes(static_cast<qsizetype>(length), '\0');
-    pdfium.FPDFFont_GetBaseFontName(font, bytes.data(), length);
-    return inspection::WithoutSubsetPrefix(QString::fromUtf8(bytes.constData(), bytes.size() - 1));
-}
 
 // The fonts of the scanned pages: one entry per name ignoring case, counting the pages a name occurs on.
 class FontTally
@@ -102,7 +91,7 @@ public:
 
     void Add(native::FPDF_FONT font)
     {
-        const QString name = FontName(font);
+        const QString name = content::FontName(font);
         if (name.isEmpty() || m_onPage.contains(name)) {
             return;
         }

@@ -1,6 +1,7 @@
 // Reading a page's content objects and deciding how their text can be changed.
 
 #include "engine/content/ContentEditing_p.h"
+#include "engine/inspection/PdfInspectionRules.h"
 #include "engine/native/Pdfium.h"
 #include "engine/native/PdfiumFunctions.h"
 #include "engine/native/PdfiumHandles.h"
@@ -15,7 +16,6 @@ namespace {
 
 constexpr std::size_t maxFontNameBytes = 1024;
 constexpr unsigned long maxObjectTextBytes = 1000000;
-constexpr qsizetype subsetPrefixLength = 7; // six upper-case letters and '+'
 
 QString KindName(int type)
 {
@@ -33,15 +33,6 @@ QString KindName(int type)
     default:
         return QStringLiteral("other");
     }
-}
-
-bool HasSubsetPrefix(const QString &name)
-{
-    if (name.size() < subsetPrefixLength + 1 || name.at(subsetPrefixLength - 1) != u'+') {
-        return false;
-    }
-    return std::all_of(name.begin(), name.begin() + subsetPrefixLength - 1,
-                       [](QChar c) { return c >= u'A' && c <= u'Z'; });
 }
 
 // The font facts of a text object; an object without a font has an empty, non-embedded one.
@@ -94,8 +85,7 @@ QString FontName(native::FPDF_FONT font)
     QByteArray bytes(static_cast<qsizetype>(length), Qt::Uninitialized);
     const std::size_t written = pdfium.FPDFFont_GetBaseFontName(font, bytes.data(), length);
     bytes.truncate(written >= 1 && written <= length ? static_cast<qsizetype>(written - 1) : 0);
-    const QString name = QString::fromUtf8(bytes);
-    return HasSubsetPrefix(name) ? name.mid(subsetPrefixLength) : name;
+    return inspection::WithoutSubsetPrefix(QString::fromUtf8(bytes));
 }
 
 QString ObjectText(native::FPDF_PAGEOBJECT object, native::FPDF_TEXTPAGE textPage)

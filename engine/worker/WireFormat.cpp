@@ -91,6 +91,21 @@ void FdSource::ReadExact(char *destination, qsizetype length)
     }
 }
 
+void FdSink::WriteAll(const char *data, qsizetype length)
+{
+    while (length > 0) {
+        const ssize_t written = ::write(m_fd, data, static_cast<size_t>(length));
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            core::ThrowForErrno(errno, QStringLiteral("Could not write to the PDF worker's stream:"));
+        }
+        data += written;
+        length -= written;
+    }
+}
+
 void WireWriter::WriteRaw(const void *data, qsizetype length)
 {
     m_data.append(static_cast<const char *>(data), length);

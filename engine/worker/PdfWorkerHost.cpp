@@ -71,7 +71,7 @@ public:
 
     // Runs an action and builds its whole reply, a clean error reply when the
     // work fails.
-    [[nodiscard]] static QByteArray Serve(const Action &action);
+    [[nodiscard]] static WireWriter Serve(const Action &action);
 
 private:
     [[nodiscard]] const PdfDocument &Document(qint32 id) const;
@@ -94,7 +94,7 @@ const PdfDocument &Host::Document(qint32 id) const
     return *found->second;
 }
 
-QByteArray Host::Serve(const Action &action)
+WireWriter Host::Serve(const Action &action)
 {
     WireWriter reply;
     try {
@@ -107,7 +107,7 @@ QByteArray Host::Serve(const Action &action)
         reply = WireWriter();
         WriteError(reply, error);
     }
-    return reply.Take();
+    return reply;
 }
 
 Action Host::ReadOpen(WireReader &reader)
@@ -390,8 +390,7 @@ int Run(IByteSource &input, IByteSink &output)
                 reply.SendTo(output);
                 return 1;
             }
-            const QByteArray reply = Host::Serve(action);
-            output.WriteAll(reply.constData(), reply.size());
+            Host::Serve(action).SendTo(output);
         }
     } catch (const core::IOException &) {
         return 1;

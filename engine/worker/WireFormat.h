@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <vector>
+
 namespace quorin::pdfengine::worker {
 
 // The stream ended where the protocol expected more bytes.
@@ -103,16 +105,19 @@ public:
     void WriteBlock(const QByteArray &value);
 
     // Appends what another writer built, as it stands.
-    void Append(const WireWriter &other) { m_data.append(other.m_data); }
+    void Append(const WireWriter &other);
     // Appends bytes another writer built earlier (WireWriter::Take).
     void AppendRaw(const QByteArray &bytes) { m_data.append(bytes); }
 
-    [[nodiscard]] const QByteArray &Data() const { return m_data; }
-    [[nodiscard]] QByteArray Take() { return std::exchange(m_data, {}); }
-    void SendTo(IByteSink &sink) const { sink.WriteAll(m_data.constData(), m_data.size()); }
+    // The whole message so far, as one array.
+    [[nodiscard]] QByteArray Data() const;
+    [[nodiscard]] QByteArray Take();
+    // Sends the message part by part: large blocks go out from their own memory, uncopied.
+    void SendTo(IByteSink &sink) const;
 
 private:
     void WriteRaw(const void *data, qsizetype length);
+    std::vector<QByteArray> m_parts; // what came before m_data: bytes, then blocks kept whole (shared)
     QByteArray m_data;
 };
 

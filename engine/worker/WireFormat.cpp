@@ -15,6 +15,7 @@ namespace quorin::pdfengine::worker {
 namespace {
 
 constexpr qsizetype FdBufferSize = 1 << 20; // large reads keep big replies (pages, documents) cheap
+constexpr qsizetype AttachedBlockSize = 1 << 16; // blocks this large are sent from their own memory
 
 // Qt writes "?" for a surrogate without its partner; the protocol promises U+FFFD.
 QString WithReplacedLoneSurrogates(const QString &text)
@@ -91,6 +92,21 @@ void FdSource::ReadExact(char *destination, qsizetype length)
     }
 }
 
+void FdSink::WriteAll(const char *data, qsizetype length)
+{
+    while (length > 0) {
+        const ssize_t written = ::write(m_fd, data, static_cast<size_t>(length));
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            core::ThrowForErrno(errno, QStringLiteral("Could not write to the PDF worker's stream:"));
+        }
+        data += written;
+        length -= written;
+    }
+}
+
 void WireWriter::WriteRaw(const void *data, qsizetype length)
 {
     m_data.append(static_cast<const char *>(data), length);
@@ -152,7 +168,50 @@ void WireWriter::WriteBlock(const QByteArray &value)
         throw PdfException(PdfError::TooLarge, QStringLiteral("The result is too large to pass between processes."));
     }
     WriteInt32(static_cast<qint32>(value.size()));
-    m_data.append(value);
+    if (value.size() < AttachedBlockSize) {
+        m_data.append(value);
+        return;
+    }
+    m_parts.push_back(std::exchange(m_data, {}));
+    m_parts.push_back(value);
+}
+
+void WireWriter::Append(const WireWriter &other)
+{
+    if (!other.m_parts.empty()) {
+        m_parts.push_back(std::exchange(m_data, {}));
+        m_parts.insert(m_parts.end(), other.m_parts.begin(), other.m_parts.end());
+    }
+    m_data.append(other.m_data);
+}
+
+QByteArray WireWriter::Data() const
+{
+    if (m_parts.empty()) {
+        return m_data;
+    }
+    QByteArray whole;
+    for (const QByteArray &part : m_parts) {
+        whole.append(part);
+    }
+    whole.append(m_data);
+    return whole;
+}
+
+QByteArray WireWriter::Take()
+{
+    QByteArray whole = Data();
+    m_parts.clear();
+    m_data.clear();
+    return whole;
+}
+
+void WireWriter::SendTo(IByteSink &sink) const
+{
+    for (const QByteArray &part : m_parts) {
+        sink.WriteAll(part.constData(), part.size());
+    }
+    sink.WriteAll(m_data.constData(), m_data.size());
 }
 
 WireReader::WireReader(IByteSource &source)

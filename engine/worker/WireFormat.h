@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <vector>
+
 namespace quorin::pdfengine::worker {
 
 // The stream ended where the protocol expected more bytes.
@@ -50,6 +52,41 @@ private:
     qsizetype m_end = 0;
 };
 
+// Where a finished message goes: a pipe, a file descriptor, or a buffer in tests.
+class IByteSink
+{
+public:
+    virtual ~IByteSink() = default;
+    // Writes every byte or throws IOException (a broken pipe included).
+    virtual void WriteAll(const char *data, qsizetype length) = 0;
+};
+
+// Collects what is written; used in tests and by the fuzz target.
+class BufferSink : public IByteSink
+{
+public:
+    void WriteAll(const char *data, qsizetype length) override { m_bytes.append(data, length); }
+    [[nodiscard]] const QByteArray &Bytes() const { return m_bytes; }
+
+private:
+    QByteArray m_bytes;
+};
+
+// Writes to a file descriptor (a pipe end); the descriptor stays open. Writing to a pipe whose
+// reader has gone fails with an IOException once SIGPIPE is ignored, as the programs here do.
+class FdSink : public IByteSink
+{
+public:
+    explicit FdSink(int fd)
+        : m_fd(fd)
+    {
+    }
+    void WriteAll(const char *data, qsizetype length) override;
+
+private:
+    int m_fd;
+};
+
 // Builds one whole message in memory: little-endian numbers, strings as a 7-bit-encoded UTF-8 byte
 // length and the bytes, byte blocks as an int32 length and the bytes. A message is sent only once it
 // is complete, so a failure while building it never leaves the peer with half a message.
@@ -68,13 +105,19 @@ public:
     void WriteBlock(const QByteArray &value);
 
     // Appends what another writer built, as it stands.
-    void Append(const WireWriter &other) { m_data.append(other.m_data); }
+    void Append(const WireWriter &other);
+    // Appends bytes another writer built earlier (WireWriter::Take).
+    void AppendRaw(const QByteArray &bytes) { m_data.append(bytes); }
 
-    [[nodiscard]] const QByteArray &Data() const { return m_data; }
-    [[nodiscard]] QByteArray Take() { return std::exchange(m_data, {}); }
+    // The whole message so far, as one array.
+    [[nodiscard]] QByteArray Data() const;
+    [[nodiscard]] QByteArray Take();
+    // Sends the message part by part: large blocks go out from their own memory, uncopied.
+    void SendTo(IByteSink &sink) const;
 
 private:
     void WriteRaw(const void *data, qsizetype length);
+    std::vector<QByteArray> m_parts; // what came before m_data: bytes, then blocks kept whole (shared)
     QByteArray m_data;
 };
 
@@ -95,6 +138,8 @@ public:
     [[nodiscard]] QString ReadString();
     // maximum bounds the length a peer may announce, so a corrupt length cannot exhaust memory.
     [[nodiscard]] QByteArray ReadBlock(qint32 maximum = std::numeric_limits<qint32>::max());
+    // Fills destination straight from the source, for payloads whose size the caller already knows.
+    void ReadRaw(char *destination, qsizetype length) { m_source.ReadExact(destination, length); }
 
 private:
     template<typename T>

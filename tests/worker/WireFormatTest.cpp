@@ -117,3 +117,27 @@ TEST(WireFormatTest, RefusesMalformedLengthsAndReplacesBadText)
     WireReader blockReader(negativeBlock);
     EXPECT_THROW((void)blockReader.ReadBlock(), quorin::core::InvalidDataException);
 }
+
+TEST(WireFormatTest, LargeBlocksAreSentUncopiedInTheirPlace)
+{
+    const QByteArray large(300000, 'x');
+    WireWriter inner;
+    inner.WriteBlock(large);
+    inner.WriteByte(7);
+    WireWriter writer;
+    writer.WriteByte(1);
+    writer.Append(inner);
+    writer.WriteString(QStringLiteral("end"));
+
+    BufferSink sink;
+    writer.SendTo(sink);
+    EXPECT_EQ(sink.Bytes(), writer.Data());
+    BufferSource source(sink.Bytes());
+    WireReader reader(source);
+    EXPECT_EQ(reader.ReadByte(), 1);
+    EXPECT_EQ(reader.ReadBlock(), large);
+    EXPECT_EQ(reader.ReadByte(), 7);
+    EXPECT_EQ(reader.ReadString(), QStringLiteral("end"));
+    EXPECT_EQ(writer.Take(), sink.Bytes());
+    EXPECT_TRUE(writer.Data().isEmpty());
+}

@@ -1,0 +1,82 @@
+#include "engine/worker/PdfComposePipeline.h"
+
+#include "engine/PdfDocument.h"
+#include "engine/worker/PdfWorkerPending.h"
+#include "engine/writing/PdfSanitizer.h"
+
+#include <QBuffer>
+
+#include <algorithm>
+
+namespace quorin::pdfengine::worker {
+
+namespace {
+
+// The in-place copy of a single source, or nothing when the plan needs a new
+// document.
+std::unique_ptr<PdfDocument> InPlaceCopy(
+    const std::vector<const PdfDocument *> &sources, const std::vector<PdfPagePlan> &plan)
+{
+    if (sources.size() != 1 || sources.front() == nullptr) {
+        return nullptr;
+    }
+    std::unique_ptr<PdfDocument> copy = sources.front()->Reopen();
+    if (copy && !copy->TryApplyPlanInPlace(plan)) {
+        copy.reset();
+    }
+    return copy;
+}
+
+QByteArray SaveToMemory(const PdfDocument &document, bool incremental)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    document.Save(buffer, false, incremental);
+    buffer.close();
+    return bytes;
+}
+
+template<typename Predicate>
+std::vector<PdfPageEdit> Select(const std::vector<PdfPageEdit> &edits, Predicate keep)
+{
+    std::vector<PdfPageEdit> selected;
+    std::copy_if(edits.begin(), edits.end(), std::back_inserter(selected), keep);
+    return selected;
+}
+
+} // namespace
+
+PdfComposeResult ComposePdf(const std::vector<const PdfDocument *> &sources, const std::vector<PdfPagePlan> &plan,
+    const std::vector<PdfPageEdit> &edits)
+{
+    std::unique_ptr<PdfDocument> target = InPlaceCopy(sources, plan);
+    const bool inPlace = target != nullptr;
+    if (!inPlace) {
+        target = PdfDocument::Compose(sources, plan);
+    }
+
+    const std::vector<PdfPageEdit> pageEdits = Select(edits, [](const PdfPageEdit &e) { return !IsFormEdit(e); });
+    const std::vector<PdfPageEdit> formEdits = Select(edits, [](const PdfPageEdit &e) { return IsFormEdit(e); });
+    PdfWorkerPending::ApplyEdits(*target, pageEdits);
+
+    const bool redaction = std::any_of(edits.begin(), edits.end(), [](const PdfPageEdit &e) { return IsRedaction(e); });
+    const bool incremental = !redaction && inPlace && target->SignatureCount() > 0;
+    PdfComposeResult result{.PageCount = target->PageCount(), .Bytes = SaveToMemory(*target, incremental)};
+    target.reset();
+
+    if (!formEdits.empty()) {
+        result.Bytes = PdfWorkerPending::ApplyFormEdits(result.Bytes, formEdits);
+    }
+    if (redaction) {
+        const bool removeHidden = std::any_of(edits.begin(), edits.end(),
+            [](const PdfPageEdit &e) { return std::holds_alternative<PdfRemoveHiddenEdit>(e); });
+        if (removeHidden) {
+            result.Bytes = writing::PdfSanitizer::RemoveHidden(result.Bytes);
+        }
+        result.Bytes = PdfWorkerPending::RemoveUnused(result.Bytes);
+    }
+    return result;
+}
+
+} // namespace quorin::pdfengine::worker

@@ -1,0 +1,266 @@
+#include "engine/worker/PdfWorkerClient.h"
+
+#include "engine/PdfException.h"
+#include "engine/worker/PdfEditWire.h"
+#include "engine/worker/PdfWorkerProtocol.h"
+#include "engine/worker/RemotePdfDocument.h"
+#include "engine/worker/WireFormat.h"
+
+#include <QIODevice>
+#include <QTimer>
+
+namespace quorin::pdfengine::worker {
+
+namespace {
+
+using namespace PdfWorkerProtocol;
+
+constexpr qsizetype CopyPiece = 65536;
+
+// The reply of a compose request, read whole whatever happens to the output.
+struct DocumentReply {
+    int PageCount = 0;
+    std::optional<QString> WriteFailure;
+};
+
+DocumentReply ReadDocument(WireReader &reader, QIODevice &output)
+{
+    DocumentReply reply;
+    reply.PageCount = reader.ReadInt32();
+    const qint32 length = reader.ReadInt32();
+    if (reply.PageCount < 0 || length < 0) {
+        throw core::InvalidDataException(QStringLiteral("Invalid reply from the PDF worker."));
+    }
+    QByteArray piece(CopyPiece, Qt::Uninitialized);
+    for (qint32 left = length; left > 0;) {
+        const qsizetype take = std::min<qsizetype>(left, CopyPiece);
+        reader.ReadRaw(piece.data(), take);
+        left -= static_cast<qint32>(take);
+        // After a failed write the rest is still read, so that the worker stays in
+        // step.
+        if (!reply.WriteFailure && output.write(piece.constData(), take) != take) {
+            reply.WriteFailure = output.errorString();
+        }
+    }
+    return reply;
+}
+
+void WritePlan(WireWriter &writer, const std::vector<PdfPagePlan> &plan)
+{
+    writer.WriteInt32(static_cast<qint32>(plan.size()));
+    for (const PdfPagePlan &entry : plan) {
+        writer.WriteInt32(entry.Source);
+        writer.WriteInt32(entry.Page);
+        writer.WriteInt32(entry.QuarterTurns);
+        writer.WriteFloat64(entry.BlankWidth);
+        writer.WriteFloat64(entry.BlankHeight);
+    }
+}
+
+} // namespace
+
+std::shared_ptr<PdfWorkerClient> PdfWorkerClient::Create(PdfWorkerStarter start)
+{
+    if (!start) {
+        throw core::ArgumentNullException(QStringLiteral("start"));
+    }
+    return std::shared_ptr<PdfWorkerClient>(new PdfWorkerClient(std::move(start)));
+}
+
+PdfWorkerClient::PdfWorkerClient(PdfWorkerStarter start)
+    : m_start(std::move(start))
+{
+}
+
+PdfWorkerClient::~PdfWorkerClient()
+{
+    DropWorker();
+}
+
+void PdfWorkerClient::AddWorkerRestartedHandler(std::function<void()> handler)
+{
+    const std::lock_guard lock(m_mutex);
+    m_restartedHandlers.push_back(std::move(handler));
+}
+
+QCoro::Task<AsyncGate::Admission> PdfWorkerClient::EnterAsync(std::stop_token stop)
+{
+    AsyncGate::Admission admission = co_await m_gate.AcquireAsync(stop);
+    if (m_disposed) {
+        throw core::ObjectDisposedException(QStringLiteral("PdfWorkerClient"));
+    }
+    co_return admission;
+}
+
+void PdfWorkerClient::RunRequest(
+    RemotePdfDocument *doc, const WriteStep &write, const std::function<void(WireReader &)> &read)
+{
+    EnsureWorker();
+    const qint32 id = doc ? EnsureOpen(*doc) : 0;
+    if (!write) {
+        return; // an open: EnsureOpen did it
+    }
+    WireWriter request;
+    write(request, id);
+    Exchange(request, read);
+}
+
+void PdfWorkerClient::EnsureWorker()
+{
+    if (m_connection) {
+        return;
+    }
+    PdfWorkerConnection connection = m_start();
+    if (!connection.Lifetime || connection.ToWorker < 0 || connection.FromWorker < 0) {
+        throw PdfWorkerException::NotStarted();
+    }
+    m_source = std::make_unique<FdSource>(connection.FromWorker);
+    m_reader = std::make_unique<WireReader>(*m_source);
+    std::vector<std::function<void()>> handlers;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_killable = connection.Lifetime;
+        handlers = m_restartedHandlers;
+    }
+    m_connection = std::move(connection);
+    if (m_generation.fetch_add(1) > 0) {
+        for (const auto &handler : handlers) {
+            handler();
+        }
+    }
+}
+
+qint32 PdfWorkerClient::EnsureOpen(RemotePdfDocument &doc)
+{
+    const int generation = m_generation.load();
+    if (doc.WorkerGeneration() == generation && doc.WorkerId() != 0) {
+        return doc.WorkerId();
+    }
+    WireWriter request;
+    request.WriteByte(OpOpen);
+    request.WriteString(doc.Path());
+    request.WriteBool(doc.Password().has_value());
+    if (doc.Password()) {
+        request.WriteString(*doc.Password());
+    }
+    Exchange(request,
+        [&doc, generation](WireReader &reader) { doc.Apply(RemotePdfDocument::ReadOpenReply(reader), generation); });
+    return doc.WorkerId();
+}
+
+void PdfWorkerClient::Exchange(const WireWriter &request, const std::function<void(WireReader &)> &read)
+{
+    bool replyRead = false;
+    try {
+        FdSink sink(m_connection->ToWorker);
+        request.SendTo(sink);
+        const quint8 status = m_reader->ReadByte();
+        if (status != StatusOk) {
+            const auto code = static_cast<PdfError>(m_reader->ReadInt32());
+            QString message = m_reader->ReadString();
+            replyRead = true;
+            throw PdfException(code, std::move(message));
+        }
+        read(*m_reader);
+        replyRead = true;
+    } catch (const core::IOException &) {
+        DropWorker();
+        throw PdfWorkerException::Stopped();
+    } catch (...) {
+        if (!replyRead) {
+            DropWorker(); // the rest of the reply is unread: the next reply would
+                          // start in its middle
+        }
+        throw;
+    }
+}
+
+void PdfWorkerClient::DropWorker() noexcept
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_killable.reset();
+    }
+    m_reader.reset();
+    m_source.reset();
+    m_connection.reset(); // the last owner of the lifetime ends the worker
+}
+
+void PdfWorkerClient::KillWorker() noexcept
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_killable) {
+        m_killable->Kill();
+    }
+}
+
+QCoro::Task<std::shared_ptr<RemotePdfDocument>> PdfWorkerClient::OpenAsync(
+    QString path, std::optional<QString> password, std::stop_token stop)
+{
+    auto doc = std::make_shared<RemotePdfDocument>(shared_from_this(), std::move(path), std::move(password));
+    (void)co_await RequestAsync<bool>(doc, WriteStep(), ReadStep<bool>(), stop);
+    co_return doc;
+}
+
+QCoro::Task<int> PdfWorkerClient::ComposeAsync(std::vector<std::shared_ptr<RemotePdfDocument>> sources,
+    std::vector<PdfPagePlan> plan, std::vector<PdfPageEdit> edits, QIODevice *output, std::stop_token stop)
+{
+    if (std::find(sources.begin(), sources.end(), nullptr) != sources.end()) {
+        throw core::ArgumentNullException(QStringLiteral("sources"));
+    }
+    if (output == nullptr) {
+        throw core::ArgumentNullException(QStringLiteral("output"));
+    }
+    // Built before the gate: an edit that cannot be written fails here and
+    // nothing is sent.
+    WireWriter tail;
+    WritePlan(tail, plan);
+    PdfEditWire::Write(tail, edits);
+
+    std::shared_ptr<PdfWorkerClient> self = shared_from_this();
+    const AsyncGate::Admission admission = co_await EnterAsync(stop);
+    const DocumentReply reply = co_await core::RunOnPool([self, sources, tail = tail.Take(), output] {
+        self->EnsureWorker();
+        WireWriter request;
+        request.WriteByte(OpCompose);
+        request.WriteInt32(static_cast<qint32>(sources.size()));
+        for (const auto &source : sources) {
+            request.WriteInt32(self->EnsureOpen(*source));
+        }
+        request.AppendRaw(tail);
+        DocumentReply result;
+        self->Exchange(request, [&result, output](WireReader &reader) { result = ReadDocument(reader, *output); });
+        return result;
+    });
+    if (reply.WriteFailure) {
+        throw PdfException(PdfError::WriteFailed, *reply.WriteFailure);
+    }
+    co_return reply.PageCount;
+}
+
+QCoro::Task<> PdfWorkerClient::SimulateCrashAsync()
+{
+    WriteStep write = [](WireWriter &writer, qint32) { writer.WriteByte(OpExitAbruptly); };
+    ReadStep<bool> read = [](WireReader &reader) { return reader.ReadBool(); };
+    (void)co_await RequestAsync<bool>(nullptr, std::move(write), std::move(read), {});
+    // The worker answers nothing, so the exchange above has already failed; an
+    // answer is a fault.
+    throw PdfWorkerException::Stopped();
+}
+
+QCoro::Task<> PdfWorkerClient::DisposeAsync()
+{
+    std::shared_ptr<PdfWorkerClient> self = shared_from_this();
+    // A worker that hangs inside a request would hold the gate for ever: kill it
+    // after a grace period.
+    QTimer killer;
+    killer.setSingleShot(true);
+    QObject::connect(&killer, &QTimer::timeout, [self] { self->KillWorker(); });
+    killer.start(ShutdownGrace);
+    const AsyncGate::Admission admission = co_await m_gate.AcquireAsync();
+    killer.stop();
+    m_disposed = true;
+    co_await core::RunOnPool([self] { self->DropWorker(); });
+}
+
+} // namespace quorin::pdfengine::worker

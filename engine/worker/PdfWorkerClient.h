@@ -1,0 +1,128 @@
+#pragma once
+
+#include "engine/PdfPagePlan.h"
+#include "engine/edits/PdfPageEdit.h"
+#include "engine/worker/AsyncGate.h"
+#include "engine/worker/PdfWorkerConnection.h"
+#include "platform/core/RunOnPool.h"
+
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <vector>
+
+class QIODevice;
+
+namespace quorin::pdfengine::worker {
+
+class RemotePdfDocument;
+class WireReader;
+class WireWriter;
+class FdSource;
+
+// The application's side of one document worker. It starts the worker on the
+// first request, passes one request at a time through its gate, turns error
+// replies into PdfException and a lost worker into PdfWorkerException, and
+// starts a new worker on the next request after a loss, reopening each document
+// there when it is next used.
+//
+// Every request is built whole in memory before it is sent, and a reply that is
+// not read to its end (a reply that fails a check) drops the worker, so the two
+// sides never fall out of step.
+//
+// Lifetime: created through Create and shared by the documents it opened.
+// Requests can be started from any thread with an event loop; the exchange
+// itself runs on the thread pool.
+class PdfWorkerClient : public std::enable_shared_from_this<PdfWorkerClient>
+{
+public:
+    // Writes the request; id is the document's id in the current worker (0
+    // without a document).
+    using WriteStep = std::function<void(WireWriter &writer, qint32 id)>;
+    template<typename Result>
+    using ReadStep = std::function<Result(WireReader &reader)>;
+
+    static constexpr std::chrono::milliseconds ShutdownGrace{2000};
+
+    [[nodiscard]] static std::shared_ptr<PdfWorkerClient> Create(PdfWorkerStarter start);
+    PdfWorkerClient(const PdfWorkerClient &) = delete;
+    PdfWorkerClient &operator=(const PdfWorkerClient &) = delete;
+    ~PdfWorkerClient();
+
+    // The number of workers started so far.
+    [[nodiscard]] int Generation() const { return m_generation.load(); }
+    // Called on the exchange thread, inside the gate, when a worker starts after
+    // an earlier one was lost; a handler must not wait for a request of this
+    // client.
+    void AddWorkerRestartedHandler(std::function<void()> handler);
+
+    // Opens a document in the worker; PdfException (PasswordRequired,
+    // FileNotFound, …) when it cannot.
+    [[nodiscard]] QCoro::Task<std::shared_ptr<RemotePdfDocument>> OpenAsync(
+        QString path, std::optional<QString> password = std::nullopt, std::stop_token stop = {});
+
+    // Composes a new PDF from page plans of open documents and an edit list,
+    // writes it to output (which must stay alive until the task ends) and answers
+    // its page count. A failure to write output is PdfException(WriteFailed); the
+    // reply is still read whole and the worker kept.
+    [[nodiscard]] QCoro::Task<int> ComposeAsync(std::vector<std::shared_ptr<RemotePdfDocument>> sources,
+        std::vector<PdfPagePlan> plan, std::vector<PdfPageEdit> edits, QIODevice *output, std::stop_token stop = {});
+
+    // Makes the worker end as if it had crashed; always fails with
+    // PdfWorkerException.
+    [[nodiscard]] QCoro::Task<> SimulateCrashAsync();
+
+    // Waits for the request in flight, then ends the worker. A worker that does
+    // not answer within ShutdownGrace is killed, which fails the request in
+    // flight. Later requests fail with ObjectDisposedException.
+    [[nodiscard]] QCoro::Task<> DisposeAsync();
+
+    // The road of every request: waits for the gate (the only step stop can
+    // cancel), opens doc in the current worker when it is not, then writes the
+    // request and reads the reply on the pool.
+    template<typename Result>
+    [[nodiscard]] QCoro::Task<Result> RequestAsync(
+        std::shared_ptr<RemotePdfDocument> doc, WriteStep write, ReadStep<Result> read, std::stop_token stop)
+    {
+        std::shared_ptr<PdfWorkerClient> self = shared_from_this();
+        const AsyncGate::Admission admission = co_await EnterAsync(stop);
+        co_return co_await core::RunOnPool([self, doc, write = std::move(write), read = std::move(read)] {
+            std::optional<Result> result;
+            self->RunRequest(doc.get(), write, [&read, &result](WireReader &reader) { result.emplace(read(reader)); });
+            return result ? std::move(*result) : Result{}; // an open has no read step of its own
+        });
+    }
+
+private:
+    explicit PdfWorkerClient(PdfWorkerStarter start);
+
+    [[nodiscard]] QCoro::Task<AsyncGate::Admission> EnterAsync(std::stop_token stop);
+    // The pool side of a request; the gate is held.
+    void RunRequest(RemotePdfDocument *doc, const WriteStep &write, const std::function<void(WireReader &)> &read);
+    void EnsureWorker();
+    qint32 EnsureOpen(RemotePdfDocument &doc);
+    void Exchange(const WireWriter &request, const std::function<void(WireReader &)> &read);
+    void DropWorker() noexcept;
+    void KillWorker() noexcept;
+
+    PdfWorkerStarter m_start;
+    AsyncGate m_gate;
+    std::atomic<bool> m_disposed = false;
+    std::atomic<int> m_generation = 0;
+
+    // Touched only while the gate is held.
+    std::optional<PdfWorkerConnection> m_connection;
+    std::unique_ptr<FdSource> m_source;
+    std::unique_ptr<WireReader> m_reader;
+
+    std::mutex m_mutex; // guards the handlers and the lifetime that KillWorker
+                        // reaches from any thread
+    std::vector<std::function<void()>> m_restartedHandlers;
+    std::shared_ptr<IPdfWorkerLifetime> m_killable;
+};
+
+} // namespace quorin::pdfengine::worker

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/PdfOutlineItem.h"
+
+#include <vector>
+
+namespace quorin::pdfengine::worker {
+
+class IByteSink;
+class IByteSource;
+class WireWriter;
+
+// The worker side of the document worker: reads requests from input, serves
+// each with the engine and writes its reply to output, one at a time on the
+// calling thread. It keeps the documents the client opened, under ids 1, 2, 3,
+// … that are never reused while it runs.
+//
+// Every request is read whole before anything acts on it, so the two streams
+// stay in step. A request that cannot be read whole (an unknown opcode, a bad
+// count or kind in a list) is answered with an error reply and then ends the
+// host: the client cannot know where the next request would begin, so it starts
+// a new worker. Failures of the work itself are answered and the host goes on.
+namespace PdfWorkerHost {
+
+// Serves until the exit request or the end of the input (answers 0), or until a
+// failure ends it (answers 1: a request cut short, a broken output, a request
+// that cannot be read whole). Failures that are not the tree's own errors (an
+// exhausted resource) pass through to the caller. Every open document is
+// released before returning. The streams are not closed.
+[[nodiscard]] int Run(IByteSource &input, IByteSink &output);
+
+// An outline list: int32 count, then per item its title, page index and
+// children.
+void WriteOutline(WireWriter &writer, const std::vector<PdfOutlineItem> &items);
+
+} // namespace PdfWorkerHost
+
+} // namespace quorin::pdfengine::worker

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "engine/edits/PdfPageEdit.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace quorin::pdfengine {
+class PdfDocument;
+}
+
+// The worker's requests whose engine operation does not exist yet. The host
+// reads each request whole and calls one of these; each answers with a clear
+// error reply until the engine operation lands, and then its body becomes the
+// one call into the engine.
+namespace quorin::pdfengine::worker::PdfWorkerPending {
+
+struct ProtectRequest {
+    QString Input;
+    std::optional<QString> InputPassword;
+    QString Output;
+    QString UserPassword;
+    QString OwnerPassword;
+    int Print = 0; // None 0, Low 1, Full 2
+    bool AllowCopy = false;
+    bool AllowEdit = false;
+    bool AllowComments = false;
+    bool AllowForms = false;
+    bool AllowAssemble = false;
+};
+
+struct CompressRequest {
+    QString Input;
+    std::optional<QString> InputPassword;
+    QString Output;
+    int Level = 0; // Lossless 0, Balanced 1, Strong 2, Smallest 3
+    bool RemoveMetadata = false;
+};
+
+struct ExportImagesRequest {
+    std::vector<int> Pages; // none: every page
+    int Format = 0; // Png 0, Jpeg 1, WebP 2, Tiff 3
+    double Dpi = 0;
+    int Quality = 0;
+    QString Folder;
+    QString Stem;
+};
+
+// Marks of one page, each later written as its JSON.
+[[nodiscard]] std::vector<PdfMark> GetMarks(const PdfDocument &document, int page);
+// The form fields of one page, or of every page without one, as one JSON text.
+[[nodiscard]] QString GetFormFieldsJson(const PdfDocument &document, std::optional<int> page);
+void Protect(const ProtectRequest &request);
+void RemoveProtection(const QString &input, const QString &password, const QString &output);
+// Answers the size of the written file.
+[[nodiscard]] qint64 Compress(const CompressRequest &request);
+[[nodiscard]] QStringList ExportImages(const PdfDocument &document, const ExportImagesRequest &request);
+// document is null for a tool that runs without one; answers the result JSON.
+[[nodiscard]] QString RunTool(const PdfDocument *document, const QString &name, const QString &argumentsJson);
+// The edits other than field design, applied in list order.
+void ApplyEdits(PdfDocument &document, const std::vector<PdfPageEdit> &edits);
+// The field-design edits, one incremental update each on the saved bytes.
+[[nodiscard]] QByteArray ApplyFormEdits(const QByteArray &pdf, const std::vector<PdfPageEdit> &edits);
+// Rewrites the file without the objects nothing refers to any more (the old
+// revisions among them).
+[[nodiscard]] QByteArray RemoveUnused(const QByteArray &pdf);
+
+} // namespace quorin::pdfengine::worker::PdfWorkerPending

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QtGlobal>
+
+// The constants both ends of the document worker's pipes share. One request,
+// one reply: a request is its opcode byte and its fields; a reply is a status
+// byte and, on success, the request's fields, or on failure an int32 error code
+// and a message. Page numbers are zero-based.
+namespace quorin::pdfengine::worker::PdfWorkerProtocol {
+
+inline constexpr quint8 OpOpen = 1;
+inline constexpr quint8 OpRender = 2;
+inline constexpr quint8 OpText = 3;
+inline constexpr quint8 OpSearch = 4;
+inline constexpr quint8 OpClose = 5;
+inline constexpr quint8 OpOutline = 6;
+inline constexpr quint8 OpPageText = 7;
+inline constexpr quint8 OpCompose = 8;
+inline constexpr quint8 OpCreate = 9;
+inline constexpr quint8 OpMarks = 10;
+inline constexpr quint8 OpGeometry = 11;
+inline constexpr quint8 OpFields = 12;
+inline constexpr quint8 OpProtect = 13;
+inline constexpr quint8 OpUnprotect = 14;
+inline constexpr quint8 OpCompress = 15;
+inline constexpr quint8 OpExportImages = 16;
+inline constexpr quint8 OpTool = 17;
+inline constexpr quint8 OpExitAbruptly = 99; // the character c; the worker ends without a reply
+
+inline constexpr quint8 StatusOk = 0;
+inline constexpr quint8 StatusError = 1;
+
+// The last command-line argument that makes the executable a worker.
+inline constexpr const char *Argument = "--pdf-worker";
+
+inline constexpr int MaxOutlineItems = 10000;
+inline constexpr int MaxOutlineDepth = 32;
+inline constexpr int MaxMarks = 100000;
+inline constexpr int MaxImagePages = 100000;
+
+} // namespace quorin::pdfengine::worker::PdfWorkerProtocol

@@ -1,0 +1,253 @@
+#include "engine/worker/PdfWorkerClient.h"
+
+#include "engine/PdfException.h"
+#include "engine/worker/PdfWorkerStarters.h"
+#include "engine/worker/RemotePdfDocument.h"
+#include "tests/support/TestSupport.h"
+#include "tests/worker/WorkerTestFiles.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <atomic>
+
+using namespace quorin::pdfengine;
+using namespace quorin::pdfengine::worker;
+using vellix::testing::AwaitInTest;
+using vellix::testing::ProgramResult;
+using vellix::testing::RunProgram;
+
+namespace {
+
+// Starts real worker processes of this build and remembers the process id of
+// the latest one.
+class WorkerProcesses
+{
+public:
+    [[nodiscard]] PdfWorkerStarter Starter()
+    {
+        PdfWorkerStarter start = PdfWorkerStarters::Process(vellix::testing::WorkerProgram());
+        return [start, latest = m_latest] {
+            PdfWorkerConnection connection = start();
+            latest->store(connection.Lifetime->ProcessId());
+            return connection;
+        };
+    }
+    [[nodiscard]] pid_t Latest() const { return static_cast<pid_t>(m_latest->load()); }
+
+private:
+    std::shared_ptr<std::atomic<qint64>> m_latest = std::make_shared<std::atomic<qint64>>(0);
+};
+
+class PdfWorkerClientTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
+        m_client = PdfWorkerClient::Create(m_processes.Starter());
+        m_client->AddWorkerRestartedHandler([this] { ++m_restarts; });
+    }
+    void TearDown() override { AwaitInTest(m_client->DisposeAsync()); }
+
+    [[nodiscard]] std::shared_ptr<RemotePdfDocument> Open(
+        const QString &path, std::optional<QString> password = std::nullopt)
+    {
+        return AwaitInTest(m_client->OpenAsync(path, std::move(password)));
+    }
+
+    QTemporaryDir m_dir;
+    QString m_manual;
+    WorkerProcesses m_processes;
+    std::shared_ptr<PdfWorkerClient> m_client;
+    std::atomic<int> m_restarts = 0;
+};
+
+template<typename Task>
+void ExpectWorkerStopped(Task task)
+{
+    try {
+        AwaitInTest(std::move(task));
+        ADD_FAILURE() << "the request succeeded";
+    } catch (const PdfWorkerException &error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("The PDF worker stopped unexpectedly."));
+    }
+}
+
+} // namespace
+
+TEST_F(PdfWorkerClientTest, ReadsARealDocumentThroughTheWorkerProcess)
+{
+    const auto doc = Open(m_manual);
+    EXPECT_EQ(m_client->Generation(), 1);
+    EXPECT_EQ(m_restarts, 0);
+    EXPECT_EQ(doc->PageCount(), 38);
+    EXPECT_FALSE(doc->Info().IsEncrypted);
+
+    const QByteArray pixels = AwaitInTest(doc->RenderAsync(0, 61, 79, -1));
+    EXPECT_EQ(pixels.size(), 61 * 79 * 4);
+    const QString text = AwaitInTest(doc->GetTextAsync(2));
+    EXPECT_FALSE(text.isEmpty());
+    const PdfPageText characters = AwaitInTest(doc->GetPageCharactersAsync(2));
+    EXPECT_EQ(characters.Text, text);
+    EXPECT_EQ(characters.Boxes.size(), static_cast<size_t>(text.size()));
+    const PdfSearchResult found = AwaitInTest(doc->SearchAsync(QStringLiteral("bzip2"), false));
+    EXPECT_FALSE(found.Hits.empty());
+    EXPECT_FALSE(found.Hits.front().Rects.empty());
+    EXPECT_TRUE(AwaitInTest(doc->SearchAsync(QString(), false)).Hits.empty());
+    (void)AwaitInTest(doc->GetOutlineAsync());
+    const PdfPageGeometry geometry = AwaitInTest(doc->GetPageGeometryAsync(0));
+    EXPECT_GT(geometry.Width, 0);
+
+    try {
+        (void)AwaitInTest(doc->GetTextAsync(500));
+        ADD_FAILURE() << "page 501 was found";
+    } catch (const PdfException &error) {
+        EXPECT_EQ(error.Error(), PdfError::PageNotFound);
+    }
+    EXPECT_EQ(m_client->Generation(), 1); // an error reply keeps the worker
+    AwaitInTest(doc->DisposeAsync());
+}
+
+TEST_F(PdfWorkerClientTest, AnEncryptedDocumentAsksForItsPasswordFirst)
+{
+    const QString encrypted = vellix::testing::WorkerEncryptedCopy(m_dir, m_manual);
+    try {
+        (void)Open(encrypted);
+        ADD_FAILURE() << "opened without its password";
+    } catch (const PdfException &error) {
+        EXPECT_EQ(error.Error(), PdfError::PasswordRequired);
+    }
+    const auto doc = Open(encrypted, QStringLiteral("secret"));
+    EXPECT_TRUE(doc->Info().IsEncrypted);
+    EXPECT_EQ(doc->WorkerId(), 1); // the failed open used up no id
+    EXPECT_EQ(AwaitInTest(doc->RenderAsync(0, 10, 10, 0)).size(), 400);
+}
+
+TEST_F(PdfWorkerClientTest, ComposesFromTwoDocumentsIntoAFileQpdfAccepts)
+{
+    const auto first = Open(m_manual);
+    const auto second = Open(vellix::testing::WorkerEncryptedCopy(m_dir, m_manual), QStringLiteral("secret"));
+    const QString output = m_dir.filePath(QStringLiteral("composed.pdf"));
+    QFile file(output);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const std::vector<PdfPagePlan> plan{{0, 2, 1, 0, 0}, {1, 0, 0, 0, 0}, PdfPagePlan::BlankPage(300, 400)};
+    EXPECT_EQ(AwaitInTest(m_client->ComposeAsync({first, second}, plan, {}, &file)), 3);
+    file.close();
+
+    const ProgramResult check = RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), output});
+    EXPECT_EQ(check.ExitCode, 0) << check.Output.toStdString();
+    const ProgramResult pages = RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), output});
+    EXPECT_EQ(pages.Output.trimmed().toInt(), 3);
+}
+
+TEST_F(PdfWorkerClientTest, AFailingOutputStillReadsTheWholeReplyAndKeepsTheWorker)
+{
+    const auto doc = Open(m_manual);
+    QBuffer closed; // never opened: every write fails
+    try {
+        (void)AwaitInTest(m_client->ComposeAsync({doc}, {{0, 0, 0, 0, 0}}, {}, &closed));
+        ADD_FAILURE() << "the compose reported success";
+    } catch (const PdfException &error) {
+        EXPECT_EQ(error.Error(), PdfError::WriteFailed);
+    }
+    EXPECT_EQ(AwaitInTest(doc->GetTextAsync(0)), AwaitInTest(doc->GetTextAsync(0)));
+    EXPECT_EQ(m_client->Generation(), 1);
+}
+
+TEST_F(PdfWorkerClientTest, EditsTheEngineCannotApplyYetAreRefusedClearly)
+{
+    const auto doc = Open(m_manual);
+    QBuffer output;
+    output.open(QIODevice::WriteOnly);
+    const std::vector<PdfPageEdit> edits{PdfCropEdit{.Pages = {0}, .Left = 10, .Top = 10, .Right = 10, .Bottom = 10}};
+    try {
+        (void)AwaitInTest(m_client->ComposeAsync({doc}, {{0, 0, 0, 0, 0}}, edits, &output));
+        ADD_FAILURE() << "the compose reported success";
+    } catch (const PdfException &error) {
+        EXPECT_TRUE(error.Message().contains(QStringLiteral("not available yet")));
+    }
+    EXPECT_EQ(AwaitInTest(doc->RenderAsync(0, 5, 5, 0)).size(), 100);
+    EXPECT_EQ(m_client->Generation(), 1);
+}
+
+TEST_F(PdfWorkerClientTest, ASimulatedCrashRestartsTheWorkerAndReopensTheDocument)
+{
+    const auto doc = Open(m_manual);
+    const qint32 firstId = doc->WorkerId();
+    ExpectWorkerStopped(m_client->SimulateCrashAsync());
+    EXPECT_EQ(m_client->Generation(), 1); // no new worker until the next request
+
+    EXPECT_FALSE(AwaitInTest(doc->GetTextAsync(0)).isNull());
+    EXPECT_EQ(m_client->Generation(), 2);
+    EXPECT_EQ(m_restarts, 1);
+    EXPECT_EQ(doc->WorkerGeneration(), 2);
+    EXPECT_EQ(doc->WorkerId(), firstId); // ids start again at 1 in the new worker
+}
+
+TEST_F(PdfWorkerClientTest, KillingTheWorkerFailsTheRequestInFlightAndTheNextOneReopens)
+{
+    const auto doc = Open(m_manual);
+    const pid_t worker = m_processes.Latest();
+    ASSERT_GT(worker, 0);
+    ::kill(worker, SIGSTOP); // the request below cannot be answered
+    auto inFlight = doc->RenderAsync(0, 100, 100, 0);
+    ::kill(worker, SIGKILL);
+    ExpectWorkerStopped(std::move(inFlight));
+
+    EXPECT_EQ(AwaitInTest(doc->RenderAsync(0, 100, 100, 0)).size(), 100 * 100 * 4);
+    EXPECT_EQ(m_client->Generation(), 2);
+    EXPECT_EQ(m_restarts, 1);
+    EXPECT_NE(m_processes.Latest(), worker);
+}
+
+TEST_F(PdfWorkerClientTest, DisposeKillsAWorkerThatDoesNotAnswer)
+{
+    const auto doc = Open(m_manual);
+    ::kill(m_processes.Latest(), SIGSTOP);
+    auto hung = doc->GetTextAsync(0);
+    AwaitInTest(m_client->DisposeAsync());
+    ExpectWorkerStopped(std::move(hung));
+    try {
+        (void)AwaitInTest(doc->GetTextAsync(0));
+        ADD_FAILURE() << "a disposed client served a request";
+    } catch (const quorin::core::ObjectDisposedException &) {
+    }
+    AwaitInTest(doc->DisposeAsync()); // closing after the client is gone is quiet
+}
+
+TEST(PdfWorkerClientStartTest, AWorkerThatCannotStartLeavesNoWorkerAndIsTriedAgain)
+{
+    int attempts = 0;
+    const PdfWorkerStarter missing = PdfWorkerStarters::Process(QStringLiteral("/nonexistent/vellix"));
+    const auto client = PdfWorkerClient::Create([&] {
+        ++attempts;
+        return missing();
+    });
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_THROW((void)AwaitInTest(client->OpenAsync(QStringLiteral("/tmp/x.pdf"))), quorin::core::IOException);
+    }
+    EXPECT_EQ(attempts, 2);
+    EXPECT_EQ(client->Generation(), 0);
+    AwaitInTest(client->DisposeAsync());
+}
+
+TEST(PdfWorkerClientStartTest, TheInProcessWorkerServesTheSameRequests)
+{
+    QTemporaryDir dir;
+    const QString manual = vellix::testing::WorkerRealPdf(dir, QStringLiteral("bzip2/manual.pdf"));
+    const auto client = PdfWorkerClient::Create(PdfWorkerStarters::InProcess());
+    const auto doc = AwaitInTest(client->OpenAsync(manual));
+    EXPECT_EQ(doc->PageCount(), 38);
+    EXPECT_EQ(AwaitInTest(doc->RenderAsync(1, 8, 9, 2)).size(), 8 * 9 * 4);
+    ExpectWorkerStopped(client->SimulateCrashAsync());
+    EXPECT_FALSE(AwaitInTest(doc->GetTextAsync(0)).isEmpty());
+    EXPECT_EQ(client->Generation(), 2);
+    AwaitInTest(client->DisposeAsync());
+}

@@ -1,0 +1,180 @@
+#include "engine/worker/PdfWorkerHost.h"
+
+#include "engine/PdfError.h"
+#include "engine/worker/PdfEditWire.h"
+#include "engine/worker/PdfWorkerProtocol.h"
+#include "engine/worker/WireFormat.h"
+#include "tests/worker/WorkerTestFiles.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace quorin::pdfengine;
+using namespace quorin::pdfengine::worker;
+using namespace quorin::pdfengine::worker::PdfWorkerProtocol;
+
+namespace {
+
+struct HostOutcome {
+    int ExitCode = -1;
+    QByteArray Replies;
+};
+
+HostOutcome RunHost(const QByteArray &requests)
+{
+    BufferSource input(requests);
+    BufferSink output;
+    const int code = PdfWorkerHost::Run(input, output);
+    return {code, output.Bytes()};
+}
+
+struct ErrorReply {
+    qint32 Code = -1;
+    QString Message;
+};
+
+ErrorReply ReadError(WireReader &reader)
+{
+    EXPECT_EQ(reader.ReadByte(), StatusError);
+    ErrorReply error;
+    error.Code = reader.ReadInt32();
+    error.Message = reader.ReadString();
+    return error;
+}
+
+WireWriter OpenRequest(const QString &path)
+{
+    WireWriter request;
+    request.WriteByte(OpOpen);
+    request.WriteString(path);
+    request.WriteBool(false);
+    return request;
+}
+
+} // namespace
+
+TEST(PdfWorkerHostTest, RequestsThatCannotBeReadWholeAreAnsweredAndEndTheHost)
+{
+    struct Case {
+        const char *Name;
+        QByteArray Request;
+        QString Message;
+    };
+    WireWriter badEdits;
+    badEdits.WriteByte(OpCompose);
+    badEdits.WriteInt32(0);
+    badEdits.WriteInt32(0);
+    badEdits.WriteInt32(PdfEditWire::MaxEdits + 1);
+    WireWriter badKind;
+    badKind.WriteByte(OpCompose);
+    badKind.WriteInt32(0);
+    badKind.WriteInt32(0);
+    badKind.WriteInt32(1);
+    badKind.WriteByte(18);
+    badKind.WriteInt32(0);
+    const Case cases[] = {
+        {"OpcodeZero", QByteArray(1, '\0'), QStringLiteral("Unknown worker request 0.")},
+        {"Opcode18", QByteArray(1, char(18)), QStringLiteral("Unknown worker request 18.")},
+        {"TooManyEdits", badEdits.Data(), QStringLiteral("Invalid count in a worker request.")},
+        {"UnknownEditKind", badKind.Data(), QStringLiteral("Unknown edit 18.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        // A close request follows: it must not be taken from the middle of the
+        // failed request.
+        WireWriter close;
+        close.WriteByte(OpClose);
+        close.WriteInt32(1);
+        const HostOutcome outcome = RunHost(c.Request + close.Data());
+        EXPECT_EQ(outcome.ExitCode, 1);
+        BufferSource replies(outcome.Replies);
+        WireReader reader(replies);
+        const ErrorReply error = ReadError(reader);
+        EXPECT_EQ(error.Code, 0);
+        EXPECT_EQ(error.Message, c.Message);
+        EXPECT_EQ(replies.Remaining(), 0);
+    }
+}
+
+TEST(PdfWorkerHostTest, FailuresOfTheWorkAreAnsweredAndTheHostGoesOn)
+{
+    WireWriter requests;
+    requests.WriteByte(OpRender); // no document 7 is open
+    for (const qint32 value : {7, 0, 10, 10, 0}) {
+        requests.WriteInt32(value);
+    }
+    requests.WriteByte(OpClose); // closing an id that is not open is no error
+    requests.WriteInt32(42);
+    requests.Append(OpenRequest(QStringLiteral("/nonexistent/file.pdf")));
+    requests.WriteByte(OpMarks); // not served yet: a clear answer
+    requests.WriteInt32(1);
+    requests.WriteInt32(0);
+
+    const HostOutcome outcome = RunHost(requests.Data());
+    EXPECT_EQ(outcome.ExitCode, 0); // the input ended between requests
+    BufferSource replies(outcome.Replies);
+    WireReader reader(replies);
+    EXPECT_EQ(ReadError(reader).Message, QStringLiteral("The document 7 is not open in the PDF worker."));
+    EXPECT_EQ(reader.ReadByte(), StatusOk);
+    const ErrorReply missing = ReadError(reader);
+    EXPECT_EQ(missing.Code, static_cast<qint32>(PdfError::FileNotFound));
+    const ErrorReply marks = ReadError(reader);
+    EXPECT_EQ(marks.Code, 0);
+    EXPECT_EQ(marks.Message, QStringLiteral("The document 1 is not open in the PDF worker."));
+    EXPECT_EQ(replies.Remaining(), 0);
+}
+
+TEST(PdfWorkerHostTest, ServesAnOpenDocumentAndEndsQuietlyOnExit)
+{
+    QTemporaryDir dir;
+    const QString path = vellix::testing::WorkerRealPdf(dir, QStringLiteral("bzip2/manual.pdf"));
+    WireWriter requests = OpenRequest(path);
+    requests.WriteByte(OpRender);
+    for (const qint32 value : {1, 0, 20, 30, -1}) {
+        requests.WriteInt32(value);
+    }
+    requests.WriteByte(OpMarks);
+    requests.WriteInt32(1);
+    requests.WriteInt32(0);
+    requests.WriteByte(OpExitAbruptly);
+    requests.WriteByte(OpClose); // never read: the host has ended
+    requests.WriteInt32(1);
+
+    const HostOutcome outcome = RunHost(requests.Data());
+    EXPECT_EQ(outcome.ExitCode, 0);
+    BufferSource replies(outcome.Replies);
+    WireReader reader(replies);
+    ASSERT_EQ(reader.ReadByte(), StatusOk);
+    EXPECT_EQ(reader.ReadInt32(), 1);
+    const qint32 pages = reader.ReadInt32();
+    EXPECT_EQ(pages, 38);
+    for (int i = 0; i < pages * 2; ++i) {
+        EXPECT_GT(reader.ReadFloat64(), 0);
+    }
+    for (int i = 0; i < 9; ++i) {
+        (void)reader.ReadString();
+    }
+    EXPECT_FALSE(reader.ReadBool()); // not encrypted
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(reader.ReadBool());
+    }
+    EXPECT_EQ(reader.ReadInt32(), 0);
+    (void)reader.ReadBool();
+    ASSERT_EQ(reader.ReadByte(), StatusOk);
+    EXPECT_EQ(reader.ReadBlock().size(), 20 * 30 * 4);
+    const ErrorReply marks = ReadError(reader);
+    EXPECT_EQ(marks.Code, 0);
+    EXPECT_TRUE(marks.Message.contains(QStringLiteral("not available yet"))) << marks.Message.toStdString();
+    EXPECT_EQ(replies.Remaining(), 0);
+}
+
+TEST(PdfWorkerHostTest, ARequestCutShortEndsTheHostWithoutAReply)
+{
+    WireWriter request;
+    request.WriteByte(OpRender);
+    request.WriteInt32(1);
+    const HostOutcome outcome = RunHost(request.Data());
+    EXPECT_EQ(outcome.ExitCode, 1);
+    EXPECT_TRUE(outcome.Replies.isEmpty());
+}

@@ -1,0 +1,84 @@
+#include "engine/worker/RemotePdfDocument.h"
+
+#include "engine/worker/PdfWorkerHost.h"
+#include "engine/worker/WireFormat.h"
+#include "platform/core/Errors.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorin::pdfengine;
+using namespace quorin::pdfengine::worker;
+
+namespace {
+
+// A chain of single bookmarks, levels deep.
+std::vector<PdfOutlineItem> Chain(int levels)
+{
+    std::vector<PdfOutlineItem> top;
+    std::vector<PdfOutlineItem> *list = &top;
+    for (int level = 0; level < levels; ++level) {
+        list->push_back(PdfOutlineItem{QStringLiteral("level %1").arg(level), level, {}});
+        list = &list->back().Children;
+    }
+    return top;
+}
+
+std::vector<PdfOutlineItem> ReadBack(const WireWriter &writer)
+{
+    BufferSource source(writer.Data());
+    WireReader reader(source);
+    return RemotePdfDocument::ReadOutline(reader, 0);
+}
+
+} // namespace
+
+TEST(RemotePdfDocumentTest, AcceptsOutlinesWithinTheBoundsOnly)
+{
+    struct Case {
+        const char *Name;
+        std::vector<PdfOutlineItem> Items;
+        bool Valid;
+    };
+    const Case cases[] = {
+        {"ThirtyTwoLevels", Chain(32), true},
+        {"ThirtyThreeLevels", Chain(33), false},
+        {"TenThousandItems", std::vector<PdfOutlineItem>(10000, PdfOutlineItem{QStringLiteral("x"), 0, {}}), true},
+        {"TenThousandAndOneItems", std::vector<PdfOutlineItem>(10001, PdfOutlineItem{QStringLiteral("x"), 0, {}}),
+            false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        WireWriter writer;
+        PdfWorkerHost::WriteOutline(writer, c.Items);
+        if (c.Valid) {
+            EXPECT_EQ(ReadBack(writer), c.Items);
+        } else {
+            try {
+                (void)ReadBack(writer);
+                ADD_FAILURE() << "accepted";
+            } catch (const quorin::core::InvalidDataException &error) {
+                EXPECT_EQ(error.Message(), QStringLiteral("Invalid outline from the PDF worker."));
+            }
+        }
+    }
+}
+
+TEST(RemotePdfDocumentTest, RefusesAnOpenReplyWithANegativePageCount)
+{
+    WireWriter writer;
+    writer.WriteInt32(1);
+    writer.WriteInt32(-1);
+    BufferSource source(writer.Data());
+    WireReader reader(source);
+    EXPECT_THROW((void)RemotePdfDocument::ReadOpenReply(reader), quorin::core::InvalidDataException);
+}
+
+TEST(RemotePdfDocumentTest, ADocumentBeforeItsFirstOpenHasNoPagesAndFullPermissions)
+{
+    const RemotePdfDocument doc(nullptr, QStringLiteral("/x.pdf"), std::nullopt);
+    EXPECT_EQ(doc.PageCount(), 0);
+    EXPECT_EQ(doc.WorkerId(), 0);
+    EXPECT_EQ(doc.WorkerGeneration(), -1);
+    EXPECT_TRUE(doc.Info().CanPrint && doc.Info().CanCopy && doc.Info().CanModify);
+    EXPECT_FALSE(doc.Info().IsEncrypted);
+}

@@ -58,7 +58,7 @@ PdfComposeResult ComposePdf(const std::vector<const PdfDocument *> &sources, con
 
     const std::vector<PdfPageEdit> pageEdits = Select(edits, [](const PdfPageEdit &e) { return !IsFormEdit(e); });
     const std::vector<PdfPageEdit> formEdits = Select(edits, [](const PdfPageEdit &e) { return IsFormEdit(e); });
-    PdfWorkerPending::ApplyEdits(*target, pageEdits);
+    target->Apply(pageEdits);
 
     const bool redaction = std::any_of(edits.begin(), edits.end(), [](const PdfPageEdit &e) { return IsRedaction(e); });
     const bool incremental = !redaction && inPlace && target->SignatureCount() > 0;

@@ -13,12 +13,6 @@ namespace {
 }
 
 // The hidden-content edit acts on the saved file, not through the page edits.
-bool OnlyFileEdits(const std::vector<PdfPageEdit> &edits)
-{
-    return std::all_of(edits.begin(), edits.end(),
-        [](const PdfPageEdit &edit) { return std::holds_alternative<PdfRemoveHiddenEdit>(edit); });
-}
-
 } // namespace
 
 std::vector<PdfMark> GetMarks(const PdfDocument &, int)
@@ -54,13 +48,6 @@ QStringList ExportImages(const PdfDocument &, const ExportImagesRequest &)
 QString RunTool(const PdfDocument *, const QString &name, const QString &)
 {
     NotAvailable(QStringLiteral("The tool \"%1\"").arg(name));
-}
-
-void ApplyEdits(PdfDocument &, const std::vector<PdfPageEdit> &edits)
-{
-    if (!OnlyFileEdits(edits)) {
-        NotAvailable(QStringLiteral("Editing pages"));
-    }
 }
 
 QByteArray ApplyFormEdits(const QByteArray &, const std::vector<PdfPageEdit> &)

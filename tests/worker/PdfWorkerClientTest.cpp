@@ -1,5 +1,6 @@
 #include "engine/worker/PdfWorkerClient.h"
 
+#include "engine/PdfDocument.h"
 #include "engine/PdfException.h"
 #include "engine/worker/PdfWorkerStarters.h"
 #include "engine/worker/RemotePdfDocument.h"
@@ -161,17 +162,26 @@ TEST_F(PdfWorkerClientTest, AFailingOutputStillReadsTheWholeReplyAndKeepsTheWork
     EXPECT_EQ(m_client->Generation(), 1);
 }
 
-TEST_F(PdfWorkerClientTest, EditsTheEngineCannotApplyYetAreRefusedClearly)
+TEST_F(PdfWorkerClientTest, ComposesWithEditsAndRefusesTheOnesTheEngineCannotApplyYet)
 {
     const auto doc = Open(m_manual);
     QBuffer output;
     output.open(QIODevice::WriteOnly);
-    const std::vector<PdfPageEdit> edits{PdfCropEdit{.Pages = {0}, .Left = 10, .Top = 10, .Right = 10, .Bottom = 10}};
+    const std::vector<PdfPageEdit> crop{PdfCropEdit{.Pages = {0}, .Left = 10, .Top = 10, .Right = 10, .Bottom = 10}};
+    EXPECT_EQ(AwaitInTest(m_client->ComposeAsync({doc}, {{0, 0, 0, 0, 0}}, crop, &output)), 1);
+    const PdfPageGeometry before = PdfDocument::Open(m_manual)->GetPageGeometry(0);
+    const PdfPageGeometry after = PdfDocument::OpenBytes(output.data())->GetPageGeometry(0);
+    EXPECT_NEAR(after.Width, before.Width - 20, 0.01);
+    EXPECT_NEAR(after.Height, before.Height - 20, 0.01);
+
+    QBuffer refused;
+    refused.open(QIODevice::WriteOnly);
+    const std::vector<PdfPageEdit> mark{PdfMarkEdit{std::make_shared<const PdfMark>()}};
     try {
-        (void)AwaitInTest(m_client->ComposeAsync({doc}, {{0, 0, 0, 0, 0}}, edits, &output));
+        (void)AwaitInTest(m_client->ComposeAsync({doc}, {{0, 0, 0, 0, 0}}, mark, &refused));
         ADD_FAILURE() << "the compose reported success";
     } catch (const PdfException &error) {
-        EXPECT_TRUE(error.Message().contains(QStringLiteral("not available yet")));
+        EXPECT_TRUE(error.Message().contains(QStringLiteral("not supported yet"))) << error.Message().toStdString();
     }
     EXPECT_EQ(AwaitInTest(doc->RenderAsync(0, 5, 5, 0)).size(), 100);
     EXPECT_EQ(m_client->Generation(), 1);

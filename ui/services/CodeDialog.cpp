@@ -95,6 +95,12 @@ AppWindow {
                 Accessible.name: root.inputKind === 2 ? root.title : ""
                 font.family: Theme.tokens["Quorin.UiFont"]
                 color: Theme.tokens["Quorin.TextPrimaryBrush"]
+                background: Rectangle {
+                    radius: Theme.tokens["Quorin.RadiusSmall"]
+                    color: Theme.tokens["Quorin.ControlBrush"]
+                    border.width: input.activeFocus ? 2 : 1
+                    border.color: Theme.tokens[input.activeFocus ? "Quorin.AccentBrush" : "Quorin.ControlBorderBrush"]
+                }
                 onAccepted: root.finish(0)
             }
             Row {

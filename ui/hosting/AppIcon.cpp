@@ -1,0 +1,42 @@
+#include "ui/hosting/AppIcon.h"
+
+#include "platform/core/Errors.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+
+namespace quorin::ui::hosting {
+
+namespace {
+
+std::optional<QIcon> &Loaded()
+{
+    static std::optional<QIcon> icon; // UI thread only
+    return icon;
+}
+
+} // namespace
+
+void AppIcon::Apply(QGuiApplication *app, const QString &iconPath, const QString &desktopFileName)
+{
+    if (!app) {
+        throw core::ArgumentNullException(QStringLiteral("app"));
+    }
+    QGuiApplication::setDesktopFileName(desktopFileName);
+    if (Loaded() || !QFileInfo::exists(iconPath)) {
+        return;
+    }
+    const QIcon icon(iconPath);
+    if (icon.availableSizes().isEmpty()) {
+        return;
+    }
+    Loaded() = icon;
+    QGuiApplication::setWindowIcon(icon);
+}
+
+const std::optional<QIcon> &AppIcon::Current()
+{
+    return Loaded();
+}
+
+} // namespace quorin::ui::hosting

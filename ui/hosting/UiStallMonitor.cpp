@@ -1,0 +1,39 @@
+#include "ui/hosting/UiStallMonitor.h"
+
+#include "platform/core/logging/Logging.h"
+
+#include <QTimer>
+
+#include <limits>
+
+namespace quorin::ui::hosting {
+
+UiStallMonitor::UiStallMonitor(std::shared_ptr<core::ILogger> logger, bool start, QObject *parent)
+    : QObject(parent)
+    , m_logger(logger ? std::move(logger) : core::NullLogger())
+{
+    m_clock.start();
+    m_last = std::chrono::nanoseconds(m_clock.nsecsElapsed());
+    if (start) {
+        m_timer = new QTimer(this);
+        m_timer->setInterval(Interval);
+        connect(m_timer, &QTimer::timeout, this, [this] { Observe(std::chrono::nanoseconds(m_clock.nsecsElapsed())); });
+        m_timer->start();
+    }
+}
+
+void UiStallMonitor::Observe(std::chrono::nanoseconds now)
+{
+    const std::chrono::nanoseconds stall = now - m_last - Interval;
+    m_last = now;
+    if (stall > m_longestStall) {
+        m_longestStall = stall;
+    }
+    if (stall > Threshold) {
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(stall).count();
+        const qint64 shown = std::min<qint64>(ms, std::numeric_limits<qint32>::max());
+        m_logger->Warning(u"UI thread was blocked for {Ms} ms", shown);
+    }
+}
+
+} // namespace quorin::ui::hosting

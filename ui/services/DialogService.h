@@ -1,0 +1,76 @@
+#pragma once
+
+#include "ui/services/CodeDialog.h"
+#include "ui/services/FilePicker.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QString>
+#include <QStringList>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+namespace quorin::ui::services {
+
+// The working dialog service of the desktop, bound to the main window: the desktop's pickers, the
+// application's own confirm, choose and prompt dialogs, the clipboard and the system file manager.
+// Every dialog is modal over Owner(): a visible secondary window that asked for it, else the main window.
+// UI thread only; the operations are asynchronous because the dialogs are awaited. Callers pass texts
+// already localised; only the prompts' OK and Cancel captions are looked up here.
+class DialogService : public QObject
+{
+    Q_OBJECT
+public:
+    // How a three-way choice ended: the confirm (primary) button or Enter, the secondary button, or
+    // anything else (cancel, Escape, the close box).
+    enum class Choice { Primary = 0, Secondary = 1, Cancel = 2 };
+
+    explicit DialogService(QQuickWindow *mainWindow, QObject *parent = nullptr);
+
+    [[nodiscard]] QQuickWindow *MainWindow() const { return m_mainWindow; }
+    // The owner override while that window is visible, else the main window.
+    [[nodiscard]] QQuickWindow *Owner() const;
+    // A secondary window takes the dialogs; the main window or null gives them back.
+    void UseOwner(QQuickWindow *window);
+
+    // Empty when cancelled. No filter list offers all files.
+    [[nodiscard]] QCoro::Task<QStringList> OpenFilesAsync(QString title, bool allowMultiple,
+                                                          std::optional<QList<FilePicker::NamedPatterns>> filters);
+    [[nodiscard]] QCoro::Task<std::optional<QString>> OpenFolderAsync(QString title);
+    [[nodiscard]] QCoro::Task<std::optional<QString>> SaveFileAsync(
+        QString title, QString suggestedName, std::optional<QList<FilePicker::NamedPatterns>> filters);
+
+    // False unless the confirm button (or Enter) ended the dialog.
+    [[nodiscard]] QCoro::Task<bool> ConfirmAsync(QString title, QString message, QString confirmText,
+                                                 QString cancelText);
+    [[nodiscard]] QCoro::Task<Choice> ChooseAsync(QString title, QString message, QString primaryText,
+                                                  QString secondaryText, QString cancelText);
+    // The entered text when confirmed, else nothing.
+    [[nodiscard]] QCoro::Task<std::optional<QString>> PromptAsync(QString title, QString message,
+                                                                  QString initialValue);
+    // A masked prompt: the entered secret when confirmed (the empty text for an empty box), else nothing.
+    [[nodiscard]] QCoro::Task<std::optional<QString>> PromptPasswordAsync(QString title, QString message);
+
+    [[nodiscard]] QCoro::Task<> CopyTextAsync(QString text);
+    [[nodiscard]] QCoro::Task<std::optional<QString>> GetClipboardTextAsync();
+    [[nodiscard]] QCoro::Task<> ClearClipboardAsync();
+
+    // See SystemFileManager: only an existing file's folder, or an existing folder, reaches the system.
+    [[nodiscard]] QCoro::Task<> RevealFileInSystemAsync(QString path);
+    [[nodiscard]] QCoro::Task<> OpenFolderInSystemAsync(QString path);
+
+    // Shows a window the caller built modally over Owner, mirrored like it, until it closes. A null
+    // window throws ArgumentNullException naming "dialog".
+    [[nodiscard]] QCoro::Task<> ShowDialogAsync(QQuickWindow *dialog);
+
+private:
+    [[nodiscard]] QCoro::Task<std::optional<QString>> PromptWithAsync(CodeDialogRequest request);
+
+    QPointer<QQuickWindow> m_mainWindow;
+    QPointer<QQuickWindow> m_ownerOverride;
+};
+
+} // namespace quorin::ui::services

@@ -3,3 +3,4 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Quorin_ThemesPlugin)
+Q_IMPORT_QML_PLUGIN(Quorin_LocalizationPlugin)

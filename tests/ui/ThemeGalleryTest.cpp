@@ -1,7 +1,6 @@
 #include "tests/ui/QmlHarness.h"
 #include "tests/ui/QtPrinters.h"
 #include "tests/ui/theming/ThemeFixture.h"
-#include "ui/theming/AppearanceSettings.h"
 #include "ui/theming/ThemeManager.h"
 
 #include <QColor>
@@ -11,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace quorin::ui::theming;
+using vellix::testing::Appearance;
 using vellix::testing::ColorAt;
 using vellix::testing::QmlHarness;
 
@@ -53,7 +53,7 @@ TEST_F(ThemeGalleryTest, RendersInEveryBaseThemeAndSavesScreenshots)
     for (const auto &[theme, file] : themes) {
         SCOPED_TRACE(file);
         // Named themes bring their own accent; the others keep the default one.
-        ThemeManager::ApplyAppearance(m_app.get(), AppearanceSettings{theme, {}}, QString());
+        ThemeManager::ApplyAppearance(m_app.get(), Appearance(theme), QString());
         const QString path = m_view->Screenshot(QString::fromLatin1(file));
         EXPECT_GT(QFileInfo(path).size(), 0);
         EXPECT_EQ(Text(m_view->Root()->property("color")), ColorAt(*m_app, QStringLiteral("Quorin.WindowBrush")));
@@ -266,7 +266,7 @@ TEST(ThemeBridgeTest, PublishesTokensByTheirKeysAndFollowsChanges)
     EXPECT_TRUE(view.Read(QStringLiteral("probe"), "sameIcon").toBool());
     EXPECT_TRUE(view.Read(QStringLiteral("probe"), "missingIcon").toBool());
 
-    ThemeManager::ApplyAppearance(app.get(), AppearanceSettings{ThemePreference::HighContrast, {}}, QStringLiteral("#D63B3B"));
+    ThemeManager::ApplyAppearance(app.get(), Appearance(ThemePreference::HighContrast), QStringLiteral("#D63B3B"));
     EXPECT_EQ(Text(view.Read(QStringLiteral("probe"), "accent")), QStringLiteral("#D63B3B"));
     EXPECT_EQ(view.Read(QStringLiteral("probe"), "shadows").toInt(), 0);
     EXPECT_EQ(view.Read(QStringLiteral("probe"), "variant").toString(), QStringLiteral("HighContrast"));

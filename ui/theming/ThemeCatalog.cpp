@@ -218,7 +218,7 @@ const ThemeVariant &PaperVariant()
 
 const QList<QuorinThemeDefinition> &All()
 {
-    using enum ThemePreference;
+    using enum core::settings::ThemePreference;
     static const QList<QuorinThemeDefinition> all = [] {
         const auto none = std::make_shared<const ColorTable>(); // one empty table shared by the four
         return QList<QuorinThemeDefinition>{

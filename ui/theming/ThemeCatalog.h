@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/settings/AppSettings.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -14,19 +16,7 @@ namespace quorin::ui::theming {
 class ThemeResources;
 class ThemeVariant;
 
-// The user's theme choice as the settings store it.
-// TODO: replace with the settings layer's enum once the settings service is merged; the values match.
-enum class ThemePreference : int {
-    System = 0,
-    Light = 1,
-    Dark = 2,
-    HighContrast = 3,
-    Nord = 4,
-    SolarizedLight = 5,
-    SolarizedDark = 6,
-    Midnight = 7,
-    Paper = 8,
-};
+using ThemePreference = core::settings::ThemePreference;
 
 [[nodiscard]] QString ThemePreferenceName(ThemePreference id);
 

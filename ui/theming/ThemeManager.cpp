@@ -2,7 +2,6 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/Formatting.h"
-#include "ui/theming/AppearanceSettings.h"
 #include "ui/theming/DesignTokens.h"
 #include "ui/theming/ResourceValues.h"
 #include "ui/theming/ThemeResources.h"
@@ -57,16 +56,16 @@ void Apply(ThemeResources *app, ThemePreference preference)
     app->SetRequestedVariant(*ThemeCatalog::Get(preference).Variant);
 }
 
-QString EffectiveAccent(const AppearanceSettings &settings, const QString &productAccent)
+QString EffectiveAccent(const core::settings::AppSettings &settings, const QString &productAccent)
 {
-    if (AppearanceSettings::IsHexColor(settings.AccentColor)) {
+    if (core::settings::AppSettings::IsHexColor(settings.AccentColor)) {
         return settings.AccentColor;
     }
     const QuorinThemeDefinition &theme = ThemeCatalog::Get(settings.Theme);
     return theme.Accent.value_or(productAccent);
 }
 
-void ApplyAppearance(ThemeResources *app, const AppearanceSettings &settings, const QString &productAccent)
+void ApplyAppearance(ThemeResources *app, const core::settings::AppSettings &settings, const QString &productAccent)
 {
     Apply(app, settings.Theme);
     ApplyAccent(app, EffectiveAccent(settings, productAccent));

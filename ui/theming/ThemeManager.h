@@ -9,7 +9,6 @@ namespace quorin::ui::theming {
 
 class ThemeResources;
 class ThemeVariant;
-struct AppearanceSettings;
 
 // Turns the appearance settings into application resources: the requested theme variant, the accent
 // with its six shades, and the on-accent colour. UI thread only.
@@ -23,9 +22,9 @@ void Apply(ThemeResources *app, ThemePreference preference);
 
 // The settings' accent when it is "#RRGGBB"; else the theme's own accent; else productAccent (which
 // may be empty).
-[[nodiscard]] QString EffectiveAccent(const AppearanceSettings &settings, const QString &productAccent);
+[[nodiscard]] QString EffectiveAccent(const core::settings::AppSettings &settings, const QString &productAccent);
 
-void ApplyAppearance(ThemeResources *app, const AppearanceSettings &settings, const QString &productAccent);
+void ApplyAppearance(ThemeResources *app, const core::settings::AppSettings &settings, const QString &productAccent);
 
 // Writes the accent resources. An accent that is not a colour text writes nothing, so the previous
 // accent stays. Throws ArgumentNullException for a null app.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/ui/QtPrinters.h"
+#include "platform/core/settings/AppSettings.h"
 #include "ui/theming/DesignTokens.h"
 #include "ui/theming/ResourceValues.h"
 #include "ui/theming/ThemeCatalog.h"
@@ -21,6 +22,16 @@ inline std::unique_ptr<quorin::ui::theming::ThemeResources> MakeThemeResources()
     app->AddStyles(quorin::ui::theming::DesignTokens::Shared());
     quorin::ui::theming::ThemeCatalog::Register(app.get());
     return app;
+}
+
+// Settings that choose a theme and, optionally, an accent; everything else at its default.
+inline quorin::core::settings::AppSettings Appearance(quorin::core::settings::ThemePreference theme,
+                                                      const QString &accent = {})
+{
+    quorin::core::settings::AppSettings settings;
+    settings.Theme = theme;
+    settings.AccentColor = accent;
+    return settings;
 }
 
 // A looked-up colour in the tables' notation, or "(none)".

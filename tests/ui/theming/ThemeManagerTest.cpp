@@ -1,6 +1,5 @@
 #include "platform/core/Errors.h"
 #include "tests/ui/theming/ThemeFixture.h"
-#include "ui/theming/AppearanceSettings.h"
 #include "ui/theming/ThemeManager.h"
 #include "ui/theming/ThemeVariant.h"
 
@@ -9,6 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace quorin::ui::theming;
+using vellix::testing::Appearance;
 using vellix::testing::ColorAt;
 using vellix::testing::MakeThemeResources;
 
@@ -96,7 +96,7 @@ TEST(ThemeManagerTest, EffectiveAccentPrefersSettingsThenThemeThenProduct)
     };
     for (const EffectiveCase &c : cases) {
         SCOPED_TRACE(c.Name);
-        const AppearanceSettings settings{c.Theme, QString::fromLatin1(c.SettingsAccent)};
+        const quorin::core::settings::AppSettings settings = Appearance(c.Theme, QString::fromLatin1(c.SettingsAccent));
         EXPECT_EQ(ThemeManager::EffectiveAccent(settings, QStringLiteral("#D63B3B")), QString::fromLatin1(c.Expected));
     }
 }
@@ -106,14 +106,14 @@ TEST(ThemeManagerTest, ApplyAppearanceSetsVariantAndAccentAndAnnouncesIt)
     const auto app = MakeThemeResources();
     int changes = 0;
     QObject::connect(app.get(), &ThemeResources::ResourcesChanged, [&] { ++changes; });
-    ThemeManager::ApplyAppearance(app.get(), AppearanceSettings{ThemePreference::Nord, {}}, QStringLiteral("#D63B3B"));
+    ThemeManager::ApplyAppearance(app.get(), Appearance(ThemePreference::Nord), QStringLiteral("#D63B3B"));
     EXPECT_EQ(app->ActualVariant().Key(), QStringLiteral("Nord"));
     EXPECT_EQ(ColorAt(*app, QStringLiteral("Quorin.AccentBrush")), QStringLiteral("#5E81AC"));
     EXPECT_GT(changes, 0);
 
     // With no accent anywhere nothing is written and the token default stays.
     const auto fresh = MakeThemeResources();
-    ThemeManager::ApplyAppearance(fresh.get(), AppearanceSettings{ThemePreference::Light, {}}, QString());
+    ThemeManager::ApplyAppearance(fresh.get(), Appearance(ThemePreference::Light), QString());
     EXPECT_EQ(ColorAt(*fresh, QStringLiteral("Quorin.AccentBrush")), QStringLiteral("#2F6FEB"));
 }
 

@@ -1,0 +1,150 @@
+#include "ui/hosting/QuorinContext.h"
+
+#include "platform/core/diagnostics/CrashMonitor.h"
+#include "platform/core/settings/AppSettings.h"
+#include "platform/localization/Localizer.h"
+#include "platform/localization/StringTable.h"
+#include "platform/storage/SettingsService.h"
+#include "tests/ui/shell/ShellDoubles.h"
+#include "ui/services/NullDialogService.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using quorin::ui::hosting::InstanceRole;
+using quorin::ui::hosting::QuorinContext;
+using vellix::testing::ContextFixture;
+
+namespace {
+
+QString FirstLine(const QString &path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return QString::fromUtf8(file.readLine()).trimmed();
+}
+
+QString Marker(const ContextFixture &fixture)
+{
+    return fixture.Context->Paths().Root() + QStringLiteral("/session.marker");
+}
+
+TEST(QuorinContextTest, CreatesTheDataTreeAndLogsItsFirstLine)
+{
+    ContextFixture fixture;
+    fixture.Create();
+    QuorinContext &context = *fixture.Context;
+    const QString root = fixture.Root.path() + QStringLiteral("/test-product");
+    EXPECT_EQ(context.Paths().Root(), root);
+    for (const QString &folder : {context.Paths().Data(), context.Paths().Logs(), context.Paths().Temp(),
+                                  context.Paths().Backups(), context.Paths().Recovery(), context.Paths().History()}) {
+        EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
+    }
+    EXPECT_EQ(context.DatabaseOutcome(), quorin::storage::DatabaseOpenOutcome::Created);
+    EXPECT_TRUE(QFileInfo::exists(context.Paths().DatabaseFile()));
+    EXPECT_TRUE(QFileInfo::exists(Marker(fixture)));
+    EXPECT_EQ(&context.Dialogs(), &quorin::ui::services::NullDialogService::Instance());
+    EXPECT_EQ(context.Shell(), nullptr);
+    EXPECT_EQ(context.Localizer().Get(QStringLiteral("status.ready")), QStringLiteral("Ready"));
+
+    context.Dispose(); // closes the log writer, so the file is complete
+    const QString log = context.Paths().Logs() + QStringLiteral("/test-product.log");
+    EXPECT_TRUE(FirstLine(log).endsWith(QStringLiteral("Starting Testix 2.5.1"))) << FirstLine(log).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Marker(fixture))); // a clean end of the session
+}
+
+TEST(QuorinContextTest, WithoutAModuleNothingIsCreated)
+{
+    QTemporaryDir root;
+    EXPECT_THROW((void)QuorinContext::Create(nullptr, root.path(), InstanceRole::Primary),
+                 quorin::core::ArgumentNullException);
+    EXPECT_TRUE(QDir(root.path()).isEmpty());
+}
+
+// A second launch whose hand-off failed runs beside the first one on the same data root: it must not take
+// over or end the first one's crash session.
+TEST(QuorinContextTest, ASecondaryInstanceLeavesTheSessionMarkerAlone)
+{
+    ContextFixture first;
+    first.Create(InstanceRole::Primary);
+    const QString marker = Marker(first);
+    QFile file(marker);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    file.close();
+
+    auto second = QuorinContext::Create(first.Module, first.Root.path(), InstanceRole::Secondary);
+    EXPECT_FALSE(second->CrashMonitor().PreviousSessionCrashed());
+    second->Dispose();
+    ASSERT_TRUE(QFileInfo::exists(marker));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), written);
+    file.close();
+
+    first.Context->Dispose();
+    EXPECT_FALSE(QFileInfo::exists(marker));
+}
+
+TEST(QuorinContextTest, FilesWaitForTheFirstListenerOnly)
+{
+    ContextFixture fixture;
+    fixture.Create();
+    QuorinContext &context = *fixture.Context;
+    context.RequestOpenFiles({QStringLiteral("/a.pdf")});
+    context.RequestOpenFiles({QStringLiteral("/b.pdf"), QStringLiteral("/c.pdf")});
+    QObject first;
+    QObject second;
+    QList<QStringList> firstGot;
+    QList<QStringList> secondGot;
+    context.SubscribeOpenFiles(&first, [&firstGot](const QStringList &paths) { firstGot.append(paths); });
+    context.SubscribeOpenFiles(&second, [&secondGot](const QStringList &paths) { secondGot.append(paths); });
+    EXPECT_EQ(firstGot, (QList<QStringList>{{"/a.pdf", "/b.pdf", "/c.pdf"}}));
+    EXPECT_TRUE(secondGot.isEmpty());
+    context.RequestOpenFiles({QStringLiteral("/d.pdf")});
+    EXPECT_EQ(firstGot.size(), 2);
+    EXPECT_EQ(secondGot, (QList<QStringList>{{"/d.pdf"}}));
+}
+
+TEST(QuorinContextTest, ARequestedWipeDeletesTheDataRootAtDisposal)
+{
+    ContextFixture fixture;
+    fixture.Create();
+    const QString root = fixture.Context->Paths().Root();
+    fixture.Context->RequestDataWipe();
+    fixture.Context.reset();
+    EXPECT_FALSE(QFileInfo::exists(root));
+}
+
+// Settings are saved from background threads too; the new language must still be announced on the UI
+// thread, where views listen.
+TEST(QuorinContextTest, ALanguageSavedOnAnotherThreadIsAppliedOnTheUiThread)
+{
+    ContextFixture fixture;
+    fixture.Create();
+    quorin::localization::Localizer &localizer = fixture.Context->Localizer();
+    localizer.AddTables({quorin::localization::StringTable::Parse(QStringLiteral("de"), QStringLiteral(R"({"status.ready":"Bereit"})"))});
+    localizer.SetCulture(QStringLiteral("en"));
+    QList<QThread *> announcedOn;
+    QObject listener;
+    QObject::connect(&localizer, &quorin::localization::Localizer::TextsChanged, &listener,
+                     [&announcedOn] { announcedOn.append(QThread::currentThread()); }, Qt::DirectConnection);
+
+    quorin::core::settings::AppSettings settings = fixture.Context->Settings().Current();
+    settings.Language = QStringLiteral("de");
+    std::unique_ptr<QThread> saver(QThread::create([&] { fixture.Context->Settings().Save(settings); }));
+    saver->start();
+    saver->wait();
+    EXPECT_TRUE(announcedOn.isEmpty());
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(announcedOn.isEmpty());
+    EXPECT_EQ(announcedOn.first(), QCoreApplication::instance()->thread());
+    EXPECT_EQ(localizer.Get(QStringLiteral("status.ready")), QStringLiteral("Bereit"));
+    localizer.SetCulture(QStringLiteral("en"));
+}
+
+} // namespace

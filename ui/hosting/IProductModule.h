@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/core/ProductInfo.h"
+#include "platform/storage/QuorinDatabase.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace quorin::ui::shell {
+class PageViewModel;
+class ShellCommand;
+class ViewRegistry;
+} // namespace quorin::ui::shell
+
+namespace quorin::ui::hosting {
+
+class QuorinContext;
+
+// What a product plugs into the shell. The shell calls the members in a fixed order: Product, Migrations
+// and StringsAssembly while the composition root is built; RegisterViews at start-up, before any page is
+// shown; CreatePages from the shell view model's constructor (context.Shell() is already set, the dialog
+// service is still the do-nothing one); CreateCommands after the pages and the shell's built-in commands.
+// Each creating member is called exactly once.
+class IProductModule
+{
+public:
+    virtual ~IProductModule() = default;
+
+    [[nodiscard]] virtual const core::ProductInfo &Product() const = 0;
+    // The resource folder holding the product's Strings.<culture>.json tables (see StringResourceFolder);
+    // loaded after the shell's own tables, so the product's keys win. Empty when the product has none.
+    [[nodiscard]] virtual QString StringsAssembly() const = 0;
+    // Applied after the platform's own migrations; may be empty.
+    [[nodiscard]] virtual std::vector<storage::Migration> Migrations() const = 0;
+    // The product's pages, in the order the sidebar lists them; the shell takes ownership.
+    [[nodiscard]] virtual std::vector<std::unique_ptr<shell::PageViewModel>> CreatePages(QuorinContext &context) = 0;
+    virtual void RegisterViews(shell::ViewRegistry &views) = 0;
+    // Added after the shell's built-in commands; the shell takes ownership.
+    [[nodiscard]] virtual std::vector<std::unique_ptr<shell::ShellCommand>> CreateCommands(QuorinContext &context) = 0;
+};
+
+} // namespace quorin::ui::hosting

@@ -1,0 +1,225 @@
+#include "ui/hosting/QuorinContext.h"
+
+#include "platform/core/Errors.h"
+#include "platform/core/ProductInfo.h"
+#include "platform/core/diagnostics/CrashMonitor.h"
+#include "platform/core/diagnostics/StartupTimeline.h"
+#include "platform/core/filesystem/TempFileManager.h"
+#include "platform/core/integration/FileAssociations.h"
+#include "platform/core/integration/SingleInstance.h"
+#include "platform/core/integration/UnsupportedFileAssociations.h"
+#include "platform/core/logging/FileLoggerOptions.h"
+#include "platform/core/logging/Logging.h"
+#include "platform/core/logging/RollingFileLoggerProvider.h"
+#include "platform/core/settings/AppSettings.h"
+#include "platform/localization/Localizer.h"
+#include "platform/localization/StringTable.h"
+#include "platform/storage/RecentItemsStore.h"
+#include "platform/storage/SettingsService.h"
+#include "platform/storage/StateStore.h"
+#include "ui/UiDispatcher.h"
+#include "ui/hosting/IProductModule.h"
+#include "ui/services/NullDialogService.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMetaMethod>
+#include <QThread>
+
+#include <thread>
+
+namespace quorin::ui::hosting {
+
+namespace {
+
+using core::diagnostics::StartupTimeline;
+
+constexpr auto tempMaxAge = std::chrono::hours(48);
+constexpr int wipeAttempts = 10;
+constexpr auto wipeRetryDelay = std::chrono::milliseconds(200);
+
+std::shared_ptr<services::IDialogService> NullDialogs()
+{
+    // The null service is a process-wide singleton; the context only refers to it.
+    return {&services::NullDialogService::Instance(), [](services::IDialogService *) {}};
+}
+
+bool OnUiThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app == nullptr || QThread::currentThread() == app->thread();
+}
+
+} // namespace
+
+struct QuorinContext::Parts {
+    std::shared_ptr<core::diagnostics::RollingFileLoggerProvider> LogProvider;
+    std::unique_ptr<core::LoggerFactory> LoggerFactory;
+    std::unique_ptr<core::diagnostics::CrashMonitor> CrashMonitor;
+    std::shared_ptr<const storage::QuorinDatabase> Database;
+    storage::DatabaseOpenOutcome DatabaseOutcome = storage::DatabaseOpenOutcome::Opened;
+};
+
+InstanceRole QuorinContext::CurrentInstanceRole()
+{
+    return core::platform::SingleInstance::Current() != nullptr ? InstanceRole::Primary : InstanceRole::Secondary;
+}
+
+std::unique_ptr<QuorinContext> QuorinContext::Create(std::shared_ptr<IProductModule> module,
+                                                     const std::optional<QString> &dataRootOverride, InstanceRole role)
+{
+    if (!module) {
+        throw core::ArgumentNullException(QStringLiteral("module"));
+    }
+    const core::ProductInfo &product = module->Product();
+    core::AppPaths paths(product.Id, dataRootOverride);
+    paths.EnsureCreated();
+
+    Parts parts;
+    core::diagnostics::FileLoggerOptions options;
+    options.Directory = paths.Logs();
+    options.FilePrefix = product.Id;
+    parts.LogProvider = std::make_shared<core::diagnostics::RollingFileLoggerProvider>(options);
+    parts.LoggerFactory = std::make_unique<core::LoggerFactory>();
+    parts.LoggerFactory->AddProvider(parts.LogProvider);
+    parts.LoggerFactory->CreateLogger(QStringLiteral("Startup"))
+        ->Information(u"Starting {Product} {Version}", product.DisplayName, product.VersionText());
+
+    parts.CrashMonitor = std::make_unique<core::diagnostics::CrashMonitor>(
+        paths.Root(), parts.LoggerFactory->CreateLogger(QStringLiteral("CrashMonitor")));
+    if (role == InstanceRole::Primary) {
+        parts.CrashMonitor->BeginSession();
+    }
+
+    auto database = std::make_shared<storage::QuorinDatabase>(
+        paths.DatabaseFile(), module->Migrations(), parts.LoggerFactory->CreateLogger(QStringLiteral("Database")));
+    parts.DatabaseOutcome = database->Initialize(paths.Backups());
+    parts.Database = std::move(database);
+    StartupTimeline::Mark(QStringLiteral("database"));
+
+    localization::Localizer &localizer = localization::Localizer::Current();
+    localizer.AddResources(localization::StringResourceFolder(QStringLiteral("quorin_ui")));
+    if (const QString strings = module->StringsAssembly(); !strings.isEmpty()) {
+        localizer.AddResources(strings);
+    }
+    StartupTimeline::Mark(QStringLiteral("strings"));
+
+    std::unique_ptr<QuorinContext> context(
+        new QuorinContext(std::move(module), std::move(paths), role, std::move(parts)));
+    context->SetFileAssociations(core::platform::FileAssociations::ForCurrentProcess());
+    const core::settings::AppSettings settings = context->Settings().Load();
+    localizer.SetCulture(settings.Language);
+    connect(context->m_settings.get(), &storage::SettingsService::Changed, context.get(),
+            [self = context.get()](const core::settings::AppSettings &saved) { self->OnSettingsSaved(saved); },
+            Qt::DirectConnection);
+    context->Temp().Cleanup(tempMaxAge);
+    return context;
+}
+
+QuorinContext::QuorinContext(std::shared_ptr<IProductModule> module, core::AppPaths paths, InstanceRole role,
+                             Parts parts)
+    : m_module(std::move(module))
+    , m_paths(std::move(paths))
+    , m_role(role)
+    , m_logProvider(std::move(parts.LogProvider))
+    , m_loggerFactory(std::move(parts.LoggerFactory))
+    , m_crashMonitor(std::move(parts.CrashMonitor))
+    , m_database(std::move(parts.Database))
+    , m_databaseOutcome(parts.DatabaseOutcome)
+    , m_settings(std::make_unique<storage::SettingsService>(m_database))
+    , m_state(std::make_unique<storage::StateStore>(m_database))
+    , m_recentItems(std::make_unique<storage::RecentItemsStore>(m_database))
+    , m_temp(std::make_unique<core::filesystem::TempFileManager>(m_paths.Temp()))
+    , m_localizer(&localization::Localizer::Current())
+    , m_dialogs(NullDialogs())
+    , m_fileAssociations(core::platform::UnsupportedFileAssociations::Instance())
+{
+}
+
+QuorinContext::~QuorinContext()
+{
+    Dispose();
+}
+
+const core::ProductInfo &QuorinContext::Product() const
+{
+    return m_module->Product();
+}
+
+std::shared_ptr<core::ILogger> QuorinContext::CreateLogger(const QString &category) const
+{
+    return m_loggerFactory->CreateLogger(category);
+}
+
+void QuorinContext::SetDialogs(std::shared_ptr<services::IDialogService> dialogs)
+{
+    m_dialogs = dialogs ? std::move(dialogs) : NullDialogs();
+}
+
+void QuorinContext::SetFileAssociations(std::shared_ptr<core::platform::IFileAssociations> associations)
+{
+    if (!associations) {
+        throw core::ArgumentNullException(QStringLiteral("associations"));
+    }
+    m_fileAssociations = std::move(associations);
+}
+
+void QuorinContext::OnSettingsSaved(const core::settings::AppSettings &settings)
+{
+    // Settings may be saved on any thread, but the localizer announces the new language to views, which
+    // must hear it on the UI thread.
+    const QString language = settings.Language;
+    if (OnUiThread()) {
+        m_localizer->SetCulture(language);
+        return;
+    }
+    PostTo(this, [this, language] { m_localizer->SetCulture(language); }, QStringLiteral("applying the language"));
+}
+
+void QuorinContext::RequestOpenFiles(const QStringList &files)
+{
+    if (isSignalConnected(QMetaMethod::fromSignal(&QuorinContext::OpenFilesRequested))) {
+        Q_EMIT OpenFilesRequested(files);
+        return;
+    }
+    m_pendingOpen.append(files);
+}
+
+QMetaObject::Connection QuorinContext::SubscribeOpenFiles(QObject *receiver, OpenFilesHandler handler)
+{
+    if (receiver == nullptr || !handler) {
+        throw core::ArgumentNullException(receiver == nullptr ? QStringLiteral("receiver") : QStringLiteral("handler"));
+    }
+    QMetaObject::Connection connection = connect(this, &QuorinContext::OpenFilesRequested, receiver, handler);
+    if (!m_pendingOpen.isEmpty()) {
+        handler(std::exchange(m_pendingOpen, {}));
+    }
+    return connection;
+}
+
+void QuorinContext::Dispose()
+{
+    if (std::exchange(m_disposed, true)) {
+        return;
+    }
+    if (m_role == InstanceRole::Primary) {
+        m_crashMonitor->EndSession();
+    }
+    m_loggerFactory.reset();
+    m_logProvider->Dispose();
+    if (m_dataWipeRequested) {
+        WipeDataRoot(m_paths.Root());
+    }
+}
+
+void QuorinContext::WipeDataRoot(const QString &root)
+{
+    storage::QuorinDatabase::ReleaseConnections();
+    for (int attempt = 0; attempt < wipeAttempts && QDir(root).exists(); ++attempt) {
+        if (!QDir(root).removeRecursively()) {
+            std::this_thread::sleep_for(wipeRetryDelay);
+        }
+    }
+}
+
+} // namespace quorin::ui::hosting

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "platform/core/AppPaths.h"
+#include "platform/storage/QuorinDatabase.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace quorin::core {
+class ILogger;
+class LoggerFactory;
+struct ProductInfo;
+} // namespace quorin::core
+namespace quorin::core::diagnostics {
+class CrashMonitor;
+class RollingFileLoggerProvider;
+} // namespace quorin::core::diagnostics
+namespace quorin::core::filesystem {
+class TempFileManager;
+}
+namespace quorin::core::platform {
+class IFileAssociations;
+}
+namespace quorin::core::settings {
+struct AppSettings;
+}
+namespace quorin::localization {
+class Localizer;
+}
+namespace quorin::storage {
+class RecentItemsStore;
+class SettingsService;
+class StateStore;
+} // namespace quorin::storage
+namespace quorin::ui::services {
+class IDialogService;
+}
+namespace quorin::ui::shell {
+class ShellViewModel;
+}
+
+namespace quorin::ui::hosting {
+
+class IProductModule;
+
+// Whether this process holds the data root's single-instance lock. Only the holder owns the crash session
+// (and, with it, the session marker): a second instance whose hand-off failed must leave the first one's
+// marker alone.
+enum class InstanceRole { Primary, Secondary };
+
+// The service root of the running application, built once by Create and handed to the product module, to
+// every page and to the shell. Its members are the services, created in a fixed order. UI thread only,
+// except where a member says otherwise.
+class QuorinContext : public QObject
+{
+    Q_OBJECT
+
+public:
+    using OpenFilesHandler = std::function<void(const QStringList &paths)>;
+
+    // The whole composition, in order: data folders, the log writer and its first line, the crash session
+    // (primary instance only), the database, the shell's then the product's string tables, the stores,
+    // the settings with their language, and a sweep of old temporary files. Catches nothing: what a failed
+    // step leaves behind (folders, the open log) stays.
+    [[nodiscard]] static std::unique_ptr<QuorinContext> Create(std::shared_ptr<IProductModule> module,
+                                                               const std::optional<QString> &dataRootOverride,
+                                                               InstanceRole role);
+    // The role of this process: primary when it holds the single-instance lock.
+    [[nodiscard]] static InstanceRole CurrentInstanceRole();
+
+    ~QuorinContext() override;
+
+    [[nodiscard]] IProductModule &Module() const { return *m_module; }
+    [[nodiscard]] const core::ProductInfo &Product() const;
+    [[nodiscard]] const core::AppPaths &Paths() const { return m_paths; }
+    [[nodiscard]] InstanceRole Role() const { return m_role; }
+    [[nodiscard]] core::LoggerFactory &LoggerFactory() const { return *m_loggerFactory; }
+    [[nodiscard]] std::shared_ptr<core::ILogger> CreateLogger(const QString &category) const;
+    [[nodiscard]] core::diagnostics::CrashMonitor &CrashMonitor() const { return *m_crashMonitor; }
+    [[nodiscard]] const std::shared_ptr<const storage::QuorinDatabase> &Database() const { return m_database; }
+    [[nodiscard]] storage::DatabaseOpenOutcome DatabaseOutcome() const { return m_databaseOutcome; }
+    [[nodiscard]] storage::SettingsService &Settings() const { return *m_settings; }
+    [[nodiscard]] storage::StateStore &State() const { return *m_state; }
+    [[nodiscard]] storage::RecentItemsStore &RecentItems() const { return *m_recentItems; }
+    [[nodiscard]] core::filesystem::TempFileManager &Temp() const { return *m_temp; }
+    [[nodiscard]] localization::Localizer &Localizer() const { return *m_localizer; }
+
+    // The do-nothing service until the main window installs its own; read it when acting, never while
+    // being built.
+    [[nodiscard]] services::IDialogService &Dialogs() const { return *m_dialogs; }
+    void SetDialogs(std::shared_ptr<services::IDialogService> dialogs);
+    [[nodiscard]] shell::ShellViewModel *Shell() const { return m_shell; }
+    void SetShell(shell::ShellViewModel *shell) { m_shell = shell; }
+    [[nodiscard]] const std::shared_ptr<core::platform::IFileAssociations> &FileAssociations() const
+    {
+        return m_fileAssociations;
+    }
+    void SetFileAssociations(std::shared_ptr<core::platform::IFileAssociations> associations);
+
+    // Delivers the paths to the listeners, or keeps them until the first listener subscribes.
+    void RequestOpenFiles(const QStringList &files);
+    // Subscribes handler for as long as receiver lives. Paths that arrived while nobody listened go, merged in
+    // arrival order, to this handler alone, once; later listeners get only later requests.
+    QMetaObject::Connection SubscribeOpenFiles(QObject *receiver, OpenFilesHandler handler);
+
+    [[nodiscard]] bool DataWipeRequested() const { return m_dataWipeRequested; }
+    // The data root is deleted when the context is disposed.
+    void RequestDataWipe() { m_dataWipeRequested = true; }
+
+    // Ends the crash session (primary only), closes the loggers and then wipes the data root when asked.
+    // Called once, at exit; later calls do nothing.
+    void Dispose();
+
+Q_SIGNALS:
+    void OpenFilesRequested(const QStringList &paths);
+
+private:
+    struct Parts;
+    QuorinContext(std::shared_ptr<IProductModule> module, core::AppPaths paths, InstanceRole role, Parts parts);
+
+    void OnSettingsSaved(const core::settings::AppSettings &settings);
+    static void WipeDataRoot(const QString &root);
+
+    std::shared_ptr<IProductModule> m_module;
+    core::AppPaths m_paths;
+    InstanceRole m_role;
+    std::shared_ptr<core::diagnostics::RollingFileLoggerProvider> m_logProvider;
+    std::unique_ptr<core::LoggerFactory> m_loggerFactory;
+    std::unique_ptr<core::diagnostics::CrashMonitor> m_crashMonitor;
+    std::shared_ptr<const storage::QuorinDatabase> m_database;
+    storage::DatabaseOpenOutcome m_databaseOutcome;
+    std::unique_ptr<storage::SettingsService> m_settings;
+    std::unique_ptr<storage::StateStore> m_state;
+    std::unique_ptr<storage::RecentItemsStore> m_recentItems;
+    std::unique_ptr<core::filesystem::TempFileManager> m_temp;
+    localization::Localizer *m_localizer;
+    std::shared_ptr<services::IDialogService> m_dialogs;
+    shell::ShellViewModel *m_shell = nullptr;
+    std::shared_ptr<core::platform::IFileAssociations> m_fileAssociations;
+    QStringList m_pendingOpen;
+    bool m_dataWipeRequested = false;
+    bool m_disposed = false;
+};
+
+} // namespace quorin::ui::hosting

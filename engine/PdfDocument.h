@@ -5,6 +5,7 @@
 #include "engine/PdfPageGeometry.h"
 #include "engine/PdfPageSize.h"
 #include "engine/PdfPageText.h"
+#include "engine/PdfRect.h"
 #include "engine/PdfSearchResult.h"
 
 #include <QByteArray>
@@ -95,6 +96,8 @@ public:
     // The bookmark tree, cut silently at MaxOutlineItems items, MaxOutlineDepth levels and at loops.
     [[nodiscard]] std::vector<PdfOutlineItem> GetOutline() const;
     [[nodiscard]] PdfPageGeometry GetPageGeometry(int pageIndex) const;
+    // The bounds (page space) of the picture objects placed directly on a page, in the page's object order.
+    [[nodiscard]] std::vector<PdfRect> GetPictureBounds(int pageIndex) const;
 
     // A PDF date ("D:20230115143000+05'30'") as display text ("2023-01-15 14:30:00 +05:30"); text
     // that is not a PDF date comes back unchanged.

@@ -146,8 +146,9 @@ bool GroupRound(const std::vector<Picture> &pictures, MergeMap &map)
             found.emplace(picture.Reference, first->second);
         }
     }
-    map.merge(found);
-    return !found.empty();
+    const bool merged = !found.empty();
+    map.merge(found); // moves the nodes out of found
+    return merged;
 }
 
 Json UpdatedObjects(const Json &objects, const MergeMap &map)

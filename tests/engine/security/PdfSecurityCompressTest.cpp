@@ -49,6 +49,13 @@ QString PageText(const QString &path)
     return result.Output;
 }
 
+// The picture objects of a file, counted in qpdf's JSON form.
+int ImageObjectCount(const QString &path)
+{
+    const QString json = RunQpdf({QStringLiteral("--json-output"), path, QStringLiteral("-")});
+    return static_cast<int>(json.count(QStringLiteral("\"/Subtype\": \"/Image\"")));
+}
+
 QByteArray Bytes(const QString &path)
 {
     QFile file(path);
@@ -125,6 +132,7 @@ TEST_F(PdfSecurityCompressTest, EveryLevelGivesASoundSmallerFileWithOnePictureFo
             objects.insert(picture.Object);
         }
         EXPECT_EQ(objects.size(), 1) << "the three copies share one picture object";
+        EXPECT_EQ(ImageObjectCount(output), 1);
     }
     // The folder holds the input and the four outputs only: no partial file is left behind.
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 5);
@@ -224,4 +232,44 @@ TEST(PdfImageDedupeTest, PrepareMergesThreeLogosIntoTheFirstAndLeavesSinglePictu
     EXPECT_FALSE(none.Update.has_value());
     EXPECT_EQ(none.Merged, 0);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("work1/update.json"))));
+}
+
+TEST(PdfImageDedupeTest, MergesPicturesWhoseMasksMergedFirstButNotOnesThatDecodeDifferently)
+{
+    // Pages 4 and 5 show pictures 6 and 7, page 8 shows picture 9. Pictures 6, 7 and 9 hold the
+    // same data; 6 and 7 have masks 10 and 11 (equal to each other), 9 inverts its colours.
+    const QByteArray data(64 * 3, '\x55');
+    const QByteArray mask(64, '\x7f');
+    const auto picture = [&](const QByteArray &extra, const QByteArray &bytes, const QByteArray &space) {
+        return "<< /Type /XObject /Subtype /Image /Width 8 /Height 8 /ColorSpace " + space
+            + " /BitsPerComponent 8 " + extra + " /Length " + QByteArray::number(bytes.size()) + " >>\nstream\n" + bytes
+            + "\nendstream";
+    };
+    const auto page = [](int content, int image) {
+        return "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents " + QByteArray::number(content)
+            + " 0 R /Resources << /XObject << /Im0 " + QByteArray::number(image) + " 0 R >> >> >>";
+    };
+    const QByteArray draw = "q 50 0 0 50 10 10 cm /Im0 Do Q";
+    const QByteArray content = "<< /Length " + QByteArray::number(draw.size()) + " >>\nstream\n" + draw + "\nendstream";
+    const QByteArray pdf = BuildPdf({
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [4 0 R 5 0 R 8 0 R] /Count 3 >>",
+        content,
+        page(3, 6),
+        page(3, 7),
+        picture("/SMask 10 0 R", data, "/DeviceRGB"),
+        picture("/SMask 11 0 R", data, "/DeviceRGB"),
+        page(3, 9),
+        picture("/Decode [1 0 1 0 1 0]", data, "/DeviceRGB"),
+        picture({}, mask, "/DeviceGray"),
+        picture({}, mask, "/DeviceGray"),
+    });
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = WriteTestFile(dir, QStringLiteral("masks.pdf"), pdf);
+    EXPECT_EQ(PdfSecurity::MergeDuplicatePictures(file), 2); // 11 into 10, then 7 into 6
+    ExpectQpdfCheckPasses(file);
+    // Pages one and two share a picture and its mask; page three keeps its own picture.
+    EXPECT_EQ(ImageObjectCount(file), 3);
+    EXPECT_EQ(ListPictures(file).size(), 5U);
 }

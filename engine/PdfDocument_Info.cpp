@@ -238,7 +238,8 @@ PdfPageGeometry PdfDocument::GetPageGeometry(int pageIndex) const
     const double boxLeft = std::min(left, right);
     const double boxBottom = std::min(bottom, top);
     const int turns = ((pdfium.FPDFPage_GetRotation(page.get()) % 4) + 4) % 4;
-    return PdfPageGeometry{turns, boxLeft, boxBottom, std::max(left, right) - boxLeft, std::max(bottom, top) - boxBottom};
+    return PdfPageGeometry{turns, boxLeft, boxBottom, std::max(left, right) - boxLeft,
+                           std::max(bottom, top) - boxBottom};
 }
 
 } // namespace quorin::pdfengine

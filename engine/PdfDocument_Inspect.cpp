@@ -51,35 +51,35 @@ QString AttachmentName(native::FPDF_ATTACHMENT attachment)
     return name;
 }
 
-// The embedded files, with their contents when withData is set (only those up to MaxReadBytes).
-std::vector<Attachment> ReadAttachments(native::FPDF_DOCUMENT document, bool withData)
+int AttachmentCount(native::FPDF_DOCUMENT document)
+{
+    return std::min(Pdfium::Functions().FPDFDoc_GetAttachmentCount(document), maxAttachments);
+}
+
+// One embedded file, with its contents when withData is set (only contents up to MaxReadBytes); none
+// when PDFium does not give the attachment.
+std::optional<Attachment> ReadAttachment(native::FPDF_DOCUMENT document, int index, bool withData)
 {
     const auto &pdfium = Pdfium::Functions();
-    const int count = std::min(pdfium.FPDFDoc_GetAttachmentCount(document), maxAttachments);
-    std::vector<Attachment> entries;
-    for (int index = 0; index < count; ++index) {
-        // Attachment handles belong to the document; they are never closed.
-        const native::FPDF_ATTACHMENT attachment = pdfium.FPDFDoc_GetAttachment(document, index);
-        if (attachment == nullptr) {
-            continue;
-        }
-        Attachment entry{AttachmentName(attachment), std::nullopt, 0};
-        unsigned long length = 0;
-        if (pdfium.FPDFAttachment_GetFile(attachment, nullptr, 0, &length) == 0) {
-            entries.push_back(std::move(entry));
-            continue;
-        }
-        entry.Size = static_cast<qint64>(length);
-        if (withData && entry.Size > 0 && entry.Size <= inspection::MaxReadBytes) {
-            QByteArray data(static_cast<qsizetype>(length), Qt::Uninitialized);
-            unsigned long written = 0;
-            if (pdfium.FPDFAttachment_GetFile(attachment, data.data(), length, &written) != 0 && written == length) {
-                entry.Data = std::move(data);
-            }
-        }
-        entries.push_back(std::move(entry));
+    // Attachment handles belong to the document; they are never closed.
+    const native::FPDF_ATTACHMENT attachment = pdfium.FPDFDoc_GetAttachment(document, index);
+    if (attachment == nullptr) {
+        return std::nullopt;
     }
-    return entries;
+    Attachment entry{AttachmentName(attachment), std::nullopt, 0};
+    unsigned long length = 0;
+    if (pdfium.FPDFAttachment_GetFile(attachment, nullptr, 0, &length) == 0) {
+        return entry;
+    }
+    entry.Size = static_cast<qint64>(length);
+    if (withData && entry.Size > 0 && entry.Size <= inspection::MaxReadBytes) {
+        QByteArray data(static_cast<qsizetype>(length), Qt::Uninitialized);
+        unsigned long written = 0;
+        if (pdfium.FPDFAttachment_GetFile(attachment, data.data(), length, &written) != 0 && written == length) {
+            entry.Data = std::move(data);
+        }
+    }
+    return entry;
 }
 
 QString FontName(native::FPDF_FONT font)
@@ -261,8 +261,10 @@ PdfInspection PdfDocument::Inspect(const std::optional<QString> &path, std::stop
         result.Pages = pdfium.FPDF_GetPageCount(document);
         result.Tagged = pdfium.FPDFCatalog_IsTagged(document) != 0;
         result.JavaScripts = std::max(0, pdfium.FPDFDoc_GetJavaScriptActionCount(document));
-        for (const Attachment &entry : ReadAttachments(document, false)) {
-            result.Attachments.push_back(PdfAttachmentInfo{entry.Name, entry.Size});
+        for (int index = 0; index < AttachmentCount(document); ++index) {
+            if (const std::optional<Attachment> entry = ReadAttachment(document, index, false)) {
+                result.Attachments.push_back(PdfAttachmentInfo{entry->Name, entry->Size});
+            }
         }
     }
     result.ScannedPages = std::min(result.Pages, MaxInspectedPages);
@@ -311,20 +313,27 @@ PdfInspection PdfDocument::Inspect(const std::optional<QString> &path, std::stop
 
 QStringList PdfDocument::ExtractAttachments(const QString &folder) const
 {
-    std::vector<Attachment> entries;
+    int count = 0;
     {
         const std::scoped_lock lock(Pdfium::Sync());
-        entries = ReadAttachments(m_impl->Handle(), true);
+        count = AttachmentCount(m_impl->Handle());
     }
     CreateFolder(folder);
     QStringList written;
-    for (const Attachment &entry : entries) {
-        if (!entry.Data) {
+    // One attachment's contents in memory at a time: a file can carry many large ones, and their
+    // compressed streams can inflate far beyond the file's own size.
+    for (int index = 0; index < count; ++index) {
+        std::optional<Attachment> entry;
+        {
+            const std::scoped_lock lock(Pdfium::Sync());
+            entry = ReadAttachment(m_impl->Handle(), index, true);
+        }
+        if (!entry || !entry->Data) {
             continue;
         }
-        const QString name = inspection::SafeName(entry.Name.isEmpty() ? QStringLiteral("attachment") : entry.Name);
+        const QString name = inspection::SafeName(entry->Name.isEmpty() ? QStringLiteral("attachment") : entry->Name);
         const QString path = inspection::UniquePath(folder, name);
-        WriteBytes(path, *entry.Data);
+        WriteBytes(path, *entry->Data);
         written.append(path);
     }
     return written;

@@ -88,7 +88,8 @@ bool SearchPage(native::FPDF_TEXTPAGE textPage, int pageIndex, const QString &qu
 QByteArray PdfDocument::RenderBgra(int pageIndex, int width, int height, int quarterTurns) const
 {
     if (width <= 0 || height <= 0 || static_cast<qint64>(width) * height > MaxRenderPixels) {
-        throw core::ArgumentOutOfRangeException(QStringLiteral("width"), QStringLiteral("Render size is out of range."));
+        throw core::ArgumentOutOfRangeException(QStringLiteral("width"),
+                                                QStringLiteral("Render size is out of range."));
     }
     // PDFium draws straight into the result; the cap above keeps it within 400,000,000 bytes.
     QByteArray pixels(static_cast<qsizetype>(width) * height * 4, Qt::Uninitialized);

@@ -23,7 +23,8 @@ namespace quorin::pdfengine::detail {
 }
 
 // "Name { A = 1, B = 2 }", the diagnostic text form shared by the engine's value records.
-[[nodiscard]] inline QString RecordText(const char *name, std::initializer_list<std::pair<const char *, QString>> fields)
+[[nodiscard]] inline QString RecordText(const char *name,
+                                       std::initializer_list<std::pair<const char *, QString>> fields)
 {
     QString text = QString::fromLatin1(name) + QStringLiteral(" { ");
     bool first = true;

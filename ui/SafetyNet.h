@@ -43,6 +43,16 @@ bool Guarded(const QString &where, Action &&action)
     }
 }
 
+// Wraps a slot so that a failure inside it goes to the safety net instead of Qt's event loop:
+// connect(sender, &Sender::Changed, this, GuardedSlot(QStringLiteral("reload"), [this] { Reload(); })).
+template<typename Slot>
+auto GuardedSlot(QString where, Slot slot)
+{
+    return [where = std::move(where), slot = std::move(slot)](auto &&...arguments) mutable {
+        Guarded(where, [&] { slot(std::forward<decltype(arguments)>(arguments)...); });
+    };
+}
+
 // Starts a task that nobody else awaits and routes its failure to the safety net. Cancellation is not
 // a failure and ends quietly. This is the one way to start a task from the UI without awaiting it: a
 // dropped task would lose its exception without a trace.

@@ -81,13 +81,15 @@ void BM_RenderAgainstPdftoppm(benchmark::State &state)
         const auto start = Clock::now();
         for (int page = 0; page < renderPages; ++page) {
             const PdfPageSize &size = sizes[static_cast<std::size_t>(page)];
-            benchmark::DoNotOptimize(document->RenderBgra(page, static_cast<int>(std::ceil(size.Width * renderDpi / 72)),
-                                                          static_cast<int>(std::ceil(size.Height * renderDpi / 72))));
+            const int width = static_cast<int>(std::ceil(size.Width * renderDpi / 72));
+            const int height = static_cast<int>(std::ceil(size.Height * renderDpi / 72));
+            benchmark::DoNotOptimize(document->RenderBgra(page, width, height));
         }
         ours += Clock::now() - start;
         poppler += RunTool(QStringLiteral("pdftoppm"),
                            {QStringLiteral("-r"), QString::number(renderDpi), QStringLiteral("-f"), QStringLiteral("1"),
-                            QStringLiteral("-l"), QString::number(renderPages), path, dir.filePath(QStringLiteral("page"))});
+                            QStringLiteral("-l"), QString::number(renderPages), path,
+                            dir.filePath(QStringLiteral("page"))});
     }
     const double runs = static_cast<double>(state.iterations()) * renderPages;
     state.counters["ms_per_page"] = Seconds(ours) * 1000 / runs;

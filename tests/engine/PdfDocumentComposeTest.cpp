@@ -191,6 +191,25 @@ TEST(PdfDocumentComposeTest, CarriesTheViewerPreferencesOfTheFirstSource)
     EXPECT_FALSE(preferences->Has(u"HideMenubar"));
 }
 
+TEST(PdfDocumentComposeTest, ImportPagesCopiesARangeOrEveryPage)
+{
+    const auto source = Labelled(QStringLiteral("S"), 3);
+    const auto target = Labelled(QStringLiteral("T"), 1);
+    target->ImportPages(*source, QStringLiteral("1,3"), 0);
+    EXPECT_EQ(PageTexts(*target), (QStringList{QStringLiteral("S1"), QStringLiteral("S3"), QStringLiteral("T1")}));
+    target->ImportPages(*source);
+    EXPECT_EQ(target->PageCount(), 6);
+    EXPECT_EQ(target->GetPageText(5).trimmed(), QStringLiteral("S3"));
+    try {
+        target->ImportPages(*source, QStringLiteral("9"));
+        ADD_FAILURE() << "expected PageNotFound";
+    } catch (const PdfException &error) {
+        EXPECT_EQ(error.Error(), PdfError::PageNotFound);
+        EXPECT_EQ(error.Message(), QStringLiteral("Could not import pages \"9\"."));
+    }
+    EXPECT_EQ(target->PageCount(), 6);
+}
+
 // Two files made by other producers: pages with duplicates, turns and blank pages; the result must
 // pass qpdf's check and show pdfinfo the planned pages.
 TEST(PdfDocumentComposeTest, ComposesRealFilesThatCheckersAccept)

@@ -15,7 +15,8 @@ using namespace vellix::testing;
 namespace {
 
 // An outline item object: title, parent, optional links and a destination or action.
-QByteArray Item(const QByteArray &title, int parent, const QByteArray &links, const QByteArray &target = "/Dest [ 4 0 R /Fit ]")
+QByteArray Item(const QByteArray &title, int parent, const QByteArray &links,
+                const QByteArray &target = "/Dest [ 4 0 R /Fit ]")
 {
     return "<< /Title (" + title + ") /Parent " + QByteArray::number(parent) + " 0 R " + links + " " + target + " >>";
 }
@@ -49,7 +50,8 @@ TEST(PdfDocumentFormatDateTest, FormatsPdfDatesForDisplay)
         QString Expected;
     };
     const Case cases[] = {
-        {"OffsetWithApostrophes", QStringLiteral("D:20230115143000+05'30'"), QStringLiteral("2023-01-15 14:30:00 +05:30")},
+        {"OffsetWithApostrophes", QStringLiteral("D:20230115143000+05'30'"),
+         QStringLiteral("2023-01-15 14:30:00 +05:30")},
         {"Utc", QStringLiteral("D:20230115143000Z"), QStringLiteral("2023-01-15 14:30:00 UTC")},
         {"HourOnlyOffset", QStringLiteral("D:20230115143000+05"), QStringLiteral("2023-01-15 14:30:00 +05:00")},
         {"NegativeOffset", QStringLiteral("D:20230115143000-08'00"), QStringLiteral("2023-01-15 14:30:00 -08:00")},
@@ -93,7 +95,8 @@ TEST_F(PdfDocumentInfoTest, ReadsTheInformationDictionary)
 
 TEST_F(PdfDocumentInfoTest, ReadsVersionAndPermissionsOfFilesQpdfWrote)
 {
-    const QString source = WriteTestFile(m_dir, QStringLiteral("plain.pdf"), TextPdf({TextPage{{QStringLiteral("x")}}}));
+    const QString source =
+        WriteTestFile(m_dir, QStringLiteral("plain.pdf"), TextPdf({TextPage{{QStringLiteral("x")}}}));
     const QString restricted = m_dir.filePath(QStringLiteral("restricted.pdf"));
     RunQpdf({source, QStringLiteral("--force-version=2.0"), QStringLiteral("--encrypt"), QStringLiteral("u"),
              QStringLiteral("o"), QStringLiteral("256"), QStringLiteral("--print=none"), QStringLiteral("--extract=n"),
@@ -131,7 +134,8 @@ TEST_F(PdfDocumentInfoTest, ReadsBookmarksWithTargetsAndCleanTitles)
     const std::vector<QByteArray> outline{
         "<< /Type /Outlines /First 9 0 R /Last 11 0 R /Count 3 >>",
         Item("Intro\\tduction   ", 8, "/Next 10 0 R"),
-        Item("Chapter", 8, "/Prev 9 0 R /Next 11 0 R /First 12 0 R /Last 12 0 R /Count 1", "/A << /S /GoTo /D [ 6 0 R /Fit ] >>"),
+        Item("Chapter", 8, "/Prev 9 0 R /Next 11 0 R /First 12 0 R /Last 12 0 R /Count 1",
+             "/A << /S /GoTo /D [ 6 0 R /Fit ] >>"),
         Item("Beyond", 8, "/Prev 10 0 R", "/Dest [ 5 /Fit ]"),
         Item("Section", 10, "", "/Dest [ 6 0 R /XYZ 0 0 0 ]"),
     };

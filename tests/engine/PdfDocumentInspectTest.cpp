@@ -215,6 +215,7 @@ TEST(PdfDocumentInspectTest, AnEncryptedFileKeepsItsCatalogueUnread)
                    QStringLiteral("--"), plain, locked});
     const PdfInspection result = PdfDocument::Open(locked)->Inspect(locked);
     EXPECT_TRUE(result.Encrypted);
+    EXPECT_TRUE(PdfInfoValue(locked, QStringLiteral("Encrypted")).startsWith(QStringLiteral("yes")));
     EXPECT_TRUE(result.Tagged);
     EXPECT_EQ(result.Pages, 4);
     EXPECT_EQ(result.Language, QString());

@@ -142,7 +142,8 @@ TEST_F(PdfDocumentRenderTest, LimitsTheSizeOfOneRendering)
             ADD_FAILURE() << "accepted";
         } catch (const core::ArgumentOutOfRangeException &error) {
             EXPECT_EQ(error.ParamName(), QStringLiteral("width"));
-            EXPECT_TRUE(error.Message().startsWith(QStringLiteral("Render size is out of range."))) << error.Message().toStdString();
+            EXPECT_TRUE(error.Message().startsWith(QStringLiteral("Render size is out of range.")))
+                << error.Message().toStdString();
         }
     }
     EXPECT_EQ(document->RenderBgra(0, 10000, 10000).size(), qsizetype{400000000});
@@ -153,7 +154,8 @@ TEST_F(PdfDocumentRenderTest, DrawsFormFieldsWithoutAppearances)
     // A text field holding a value but no appearance stream: only the form layer draws it.
     const QByteArray field = "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (WWWWWWWW) /DA (/Helv 24 Tf 0 g) "
                              "/Rect [72 600 400 640] /P 4 0 R /F 4 >>";
-    const QByteArray catalog = "/AcroForm << /Fields [ 6 0 R ] /DR << /Font << /Helv 3 0 R >> >> /DA (/Helv 0 Tf 0 g) >>";
+    const QByteArray catalog =
+        "/AcroForm << /Fields [ 6 0 R ] /DR << /Font << /Helv 3 0 R >> >> /DA (/Helv 0 Tf 0 g) >>";
     QByteArray pdf = TextPdf({TextPage{}}, catalog, {field});
     pdf.replace("/Contents 5 0 R >>", "/Contents 5 0 R /Annots [ 6 0 R ] >>");
     const QString formPath = WriteTestFile(m_dir, QStringLiteral("form.pdf"), pdf);

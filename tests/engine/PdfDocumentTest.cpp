@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <thread>
@@ -113,10 +114,12 @@ TEST_F(PdfDocumentTest, OpensEncryptedFilesOnlyWithAPassword)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
         const QString path = m_dir.filePath(QString::fromLatin1(c.Name) + QStringLiteral(".pdf"));
-        RunQpdf(QStringList{QStringLiteral("--allow-weak-crypto"), source, QStringLiteral("--encrypt"), user, QStringLiteral("owner-pw")}
+        RunQpdf(QStringList{QStringLiteral("--allow-weak-crypto"), source, QStringLiteral("--encrypt"), user,
+                            QStringLiteral("owner-pw")}
                 + c.Encryption + QStringList{QStringLiteral("--"), path},
                 true);
-        for (const std::optional<QString> &wrong : {std::optional<QString>(), std::optional<QString>(QStringLiteral("nope"))}) {
+        for (const std::optional<QString> &wrong :
+             {std::optional<QString>(), std::optional<QString>(QStringLiteral("nope"))}) {
             const PdfException error = ExpectPdfError([&] { (void)PdfDocument::Open(path, wrong); });
             EXPECT_EQ(error.Error(), PdfError::PasswordRequired);
             EXPECT_EQ(error.Message(), QStringLiteral("The document is password protected, or the password is wrong."));
@@ -144,7 +147,8 @@ TEST_F(PdfDocumentTest, ReportsFilesThatCannotBeOpened)
         {"MissingFile", Path("missing.pdf"), PdfError::FileNotFound, {}},
         {"MissingFolder", Path("no-folder/missing.pdf"), PdfError::FileNotFound, {}},
         {"TextFile", text, PdfError::InvalidFormat, QStringLiteral("The file is not a valid PDF or is damaged.")},
-        {"TruncatedFile", truncated, PdfError::InvalidFormat, QStringLiteral("The file is not a valid PDF or is damaged.")},
+        {"TruncatedFile", truncated, PdfError::InvalidFormat,
+         QStringLiteral("The file is not a valid PDF or is damaged.")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -157,6 +161,19 @@ TEST_F(PdfDocumentTest, ReportsFilesThatCannotBeOpened)
     }
     EXPECT_THROW((void)PdfDocument::Open(QString()), core::ArgumentException);
     EXPECT_THROW((void)PdfDocument::Open(m_dir.path()), core::IOException);
+}
+
+TEST_F(PdfDocumentTest, OpensATruncatedLinearizedFileFromItsFirstPageSection)
+{
+    // A linearized file names its first page and its page count at the start, so a cut-off download still
+    // shows the first page.
+    const QString linearized = Path("linearized.pdf");
+    RunQpdf({QStringLiteral("--linearize"), Real("libtasn1-doc/libtasn1.pdf"), linearized});
+    const QString truncated = WriteTestFile(m_dir, QStringLiteral("cut.pdf"), ReadAll(linearized).left(200000));
+    const auto document = PdfDocument::Open(truncated);
+    EXPECT_EQ(document->PageCount(), 36);
+    const QByteArray pixels = document->RenderBgra(0, 85, 110);
+    EXPECT_TRUE(std::any_of(pixels.begin(), pixels.end(), [](char byte) { return static_cast<uchar>(byte) < 128; }));
 }
 
 TEST_F(PdfDocumentTest, RefusesFilesAboveFourGigabytesBeforeReadingThem)

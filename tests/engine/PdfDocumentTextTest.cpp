@@ -127,7 +127,8 @@ TEST_F(PdfDocumentTextTest, SearchesWithAndWithoutCase)
 
 TEST_F(PdfDocumentTextTest, GivesAWrappedOccurrenceOneRectanglePerLine)
 {
-    const auto document = Open({TextPage{{QStringLiteral("a long sentence ends with quick"), QStringLiteral("brown fox")}}});
+    const auto document =
+        Open({TextPage{{QStringLiteral("a long sentence ends with quick"), QStringLiteral("brown fox")}}});
     const PdfSearchResult result = document->Search(QStringLiteral("quick brown"), false);
     ASSERT_EQ(result.Hits.size(), 1U);
     ASSERT_EQ(result.Hits[0].Rects.size(), 2U);
@@ -177,5 +178,6 @@ TEST_F(PdfDocumentTextTest, CancelsBetweenPages)
     const auto document = Open(RepeatedPages(3, 2, 2));
     std::stop_source source;
     source.request_stop();
-    EXPECT_THROW((void)document->Search(QStringLiteral("ab"), false, source.get_token()), core::OperationCanceledException);
+    EXPECT_THROW((void)document->Search(QStringLiteral("ab"), false, source.get_token()),
+                 core::OperationCanceledException);
 }

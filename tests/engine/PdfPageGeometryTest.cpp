@@ -73,7 +73,8 @@ TEST(PdfPageGeometryTest, RectKeepsSwappedCorners)
     EXPECT_EQ(rect.Height(), 10);
     EXPECT_EQ(rect.ToString().toStdString(),
               "PdfRect { Left = 10, Bottom = 10, Right = 5, Top = 20, Width = -5, Height = 10 }");
-    EXPECT_EQ((PdfPageSize{595.28, 841.89}).ToString().toStdString(), "PdfPageSize { Width = 595.28, Height = 841.89 }");
+    EXPECT_EQ((PdfPageSize{595.28, 841.89}).ToString().toStdString(),
+              "PdfPageSize { Width = 595.28, Height = 841.89 }");
 }
 
 TEST(PdfPageGeometryTest, ExceptionCodesKeepTheirNumbers)

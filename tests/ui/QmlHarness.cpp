@@ -119,6 +119,9 @@ void QmlHarness::Show(std::unique_ptr<QObject> created)
 
 QObject *QmlHarness::Find(const QString &name, QObject *scope) const
 {
+    if (scope == nullptr && m_root && m_root->objectName() == name) {
+        return m_root.get();
+    }
     QObject *root = scope != nullptr ? scope : (m_ownWindow ? m_root.get() : m_window->contentItem());
     if (root != nullptr && root->objectName() == name) {
         return root;

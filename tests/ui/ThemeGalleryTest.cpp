@@ -52,7 +52,8 @@ TEST_F(ThemeGalleryTest, RendersInEveryBaseThemeAndSavesScreenshots)
     };
     for (const auto &[theme, file] : themes) {
         SCOPED_TRACE(file);
-        ThemeManager::Apply(m_app.get(), theme);
+        // Named themes bring their own accent; the others keep the default one.
+        ThemeManager::ApplyAppearance(m_app.get(), AppearanceSettings{theme, {}}, QString());
         const QString path = m_view->Screenshot(QString::fromLatin1(file));
         EXPECT_GT(QFileInfo(path).size(), 0);
         EXPECT_EQ(Text(m_view->Root()->property("color")), ColorAt(*m_app, QStringLiteral("Quorin.WindowBrush")));
@@ -68,6 +69,11 @@ struct StyleCase {
     const char *Property;
     const char *Expected; // a colour text, or a number or boolean as text
 };
+
+void PrintTo(const StyleCase &c, std::ostream *out)
+{
+    *out << c.Name;
+}
 
 class ControlStyleTest : public ThemeGalleryTest, public ::testing::WithParamInterface<StyleCase> {};
 
@@ -178,6 +184,61 @@ TEST_F(ThemeGalleryTest, ButtonBackgroundsMoveBetweenStatesOver120Milliseconds)
     EXPECT_EQ(Text(presenter->property("color")), QStringLiteral("#F6F8FB"));
 }
 
+TEST(AppWindowTest, BackdropWindowIsTransparentAndItsChromeTranslucent)
+{
+    const auto app = vellix::testing::MakeThemeResources();
+    ThemeResources::SetCurrent(app.get());
+    ThemeManager::Apply(app.get(), ThemePreference::Dark);
+    QmlHarness view;
+    view.LoadText(QByteArrayLiteral(R"(
+        import QtQuick
+        import Quorin.Themes
+        AppWindow {
+            objectName: "window"
+            width: 400
+            height: 200
+            Border { objectName: "chrome"; classes: "chrome"; width: 100; height: 40 }
+            Flyout { objectName: "wideFlyout"; classes: "wide"; implicitWidth: 1200 }
+            Flyout { objectName: "flyout"; implicitWidth: 1200 }
+        })"));
+    QObject *window = view.Find(QStringLiteral("window"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(Text(window->property("color")), QStringLiteral("#101216"));
+    EXPECT_EQ(Text(view.Find(QStringLiteral("fill"), view.Find(QStringLiteral("chrome")))->property("color")),
+              QStringLiteral("#14171B"));
+
+    window->setProperty("classes", QStringLiteral("backdrop"));
+    view.Settle();
+    EXPECT_EQ(window->property("color").value<QColor>().alpha(), 0);
+    EXPECT_EQ(Text(view.Find(QStringLiteral("fill"), view.Find(QStringLiteral("chrome")))->property("color")),
+              QStringLiteral("#8014171B"));
+
+    EXPECT_EQ(view.Read(QStringLiteral("wideFlyout"), "width").toDouble(), 900);
+    EXPECT_EQ(view.Read(QStringLiteral("flyout"), "width").toDouble(), 1200);
+    ThemeResources::SetCurrent(nullptr);
+}
+
+TEST(TextBlockTest, MonospacedTextIsNeverMirrored)
+{
+    const auto app = vellix::testing::MakeThemeResources();
+    ThemeResources::SetCurrent(app.get());
+    QmlHarness view;
+    view.LoadText(QByteArrayLiteral(R"(
+        import QtQuick
+        import Quorin.Themes
+        Item {
+            width: 300
+            height: 60
+            LayoutMirroring.enabled: true
+            LayoutMirroring.childrenInherit: true
+            TextBlock { objectName: "mono"; classes: "mono"; width: 300; horizontalAlignment: Text.AlignLeft; text: "{ }" }
+            TextBlock { objectName: "plain"; y: 30; width: 300; horizontalAlignment: Text.AlignLeft; text: "text" }
+        })"));
+    EXPECT_EQ(view.Read(QStringLiteral("mono"), "effectiveHorizontalAlignment").toInt(), Qt::AlignLeft);
+    EXPECT_EQ(view.Read(QStringLiteral("plain"), "effectiveHorizontalAlignment").toInt(), Qt::AlignRight);
+    ThemeResources::SetCurrent(nullptr);
+}
+
 TEST(ThemeBridgeTest, PublishesTokensByTheirKeysAndFollowsChanges)
 {
     const auto app = vellix::testing::MakeThemeResources();
@@ -209,6 +270,10 @@ TEST(ThemeBridgeTest, PublishesTokensByTheirKeysAndFollowsChanges)
     EXPECT_EQ(Text(view.Read(QStringLiteral("probe"), "accent")), QStringLiteral("#D63B3B"));
     EXPECT_EQ(view.Read(QStringLiteral("probe"), "shadows").toInt(), 0);
     EXPECT_EQ(view.Read(QStringLiteral("probe"), "variant").toString(), QStringLiteral("HighContrast"));
+
+    // A language change replaces the interface font at once; Inter stays the family views name.
+    UiFonts::Apply(app.get(), QStringLiteral("ja-JP"));
+    EXPECT_EQ(view.Read(QStringLiteral("probe"), "uiFont").toString(), QStringLiteral("Inter"));
     ThemeResources::SetCurrent(nullptr);
 }
 

@@ -15,10 +15,6 @@ Item {
     property string classes: ""
     default property alias content: holder.data
 
-    function has(name: string): bool {
-        return Classes.has(classes, name)
-    }
-
     // The last surface class of the list decides the fill, border and padding.
     readonly property string surface: {
         const order = ["kbd", "appmark", "divider", "sidebar", "resizer", "chrome", "statusbar", "toolbar", "canvas", "card"]
@@ -66,6 +62,10 @@ Item {
     readonly property color fill: fillKey === "" ? "transparent" : Theme.tokens[fillKey]
     readonly property color borderColor: Theme.tokens["Quorin.BorderBrush"]
     readonly property bool uniformBorder: surface === "canvas" || borderWidths.every(w => w === borderWidths[0])
+
+    function has(name: string): bool {
+        return Classes.has(classes, name)
+    }
 
     implicitWidth: surface === "divider" ? 1 : surface === "appmark" ? 26 : holder.childrenRect.width + padding.left + padding.right
     implicitHeight: surface === "divider" ? 20 : surface === "appmark" ? 26

@@ -14,14 +14,8 @@ B.Button {
     readonly property string styleKind: "Button"
     property string classes: ""
 
-    // Pointer feedback is part of every style, whatever the platform hint says.
-    hoverEnabled: true
     // An icon object from Theme.icon("Icon.Name"), shown before the text.
     property QtObject iconGeometry: null
-
-    function has(name: string): bool {
-        return Classes.has(classes, name)
-    }
 
     readonly property bool accent: has("accent")
     readonly property bool baseLook: has("swatch") || has("preset")
@@ -70,6 +64,12 @@ B.Button {
     readonly property bool showsShadow: standard && enabled && !chromeless && !has("link")
     readonly property color foreground: Theme.tokens[accent ? "Quorin.OnAccentBrush" : "Quorin.TextPrimaryBrush"]
 
+    function has(name: string): bool {
+        return Classes.has(classes, name)
+    }
+
+    // Pointer feedback is part of every style, whatever the platform hint says.
+    hoverEnabled: true
     leftPadding: has("icon") ? 0 : chip ? 10 : accent || has("secondary") ? 14 : has("tool") ? 9 : 12
     rightPadding: leftPadding
     topPadding: has("icon") ? 0 : chip ? 3 : accent || has("secondary") ? 7 : has("tool") ? 5 : 6

@@ -12,10 +12,10 @@ B.RadioButton {
     readonly property string styleKind: "RadioButton"
     property string classes: ""
 
-    // Pointer feedback is part of every style, whatever the platform hint says.
-    hoverEnabled: true
     readonly property bool spot: Classes.has(classes, "spot")
 
+    // Pointer feedback is part of every style, whatever the platform hint says.
+    hoverEnabled: true
     font.family: Theme.tokens["Quorin.UiFont"]
     font.pixelSize: Theme.tokens["Quorin.FontSizeBody"]
     leftPadding: spot ? 3 : 0

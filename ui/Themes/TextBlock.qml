@@ -33,4 +33,14 @@ Text {
     font.weight: has("display") || has("title") || has("subtitle") || has("section") ? Font.DemiBold : Font.Normal
     font.letterSpacing: has("section") ? 0.6 : has("title") ? -0.2 : has("display") ? -0.4 : 0
     visible: !(has("label") && Classes.inside(root, "Border", ["toolbar", "compact"]))
+
+    // Monospaced text (code, paths, numbers) runs left to right in every interface language; other
+    // text keeps the mirroring it inherits.
+    states: State {
+        when: root.has("mono")
+        PropertyChanges {
+            target: root
+            LayoutMirroring.enabled: false
+        }
+    }
 }

@@ -10,8 +10,6 @@
 #include <QColor>
 #include <QMarginsF>
 #include <QQmlPropertyMap>
-#include <QQuickWindow>
-#include <QSGRendererInterface>
 
 namespace quorin::ui::themes {
 
@@ -70,9 +68,9 @@ QString ThemeBridge::Variant() const
     return m_resources ? m_resources->ActualVariant().Key() : QString();
 }
 
-bool ThemeBridge::SoftwareRendering() const
+QStringList ThemeBridge::IconNames() const
 {
-    return QQuickWindow::graphicsApi() == QSGRendererInterface::Software;
+    return theming::IconSet::Names();
 }
 
 QObject *ThemeBridge::icon(const QString &key) const

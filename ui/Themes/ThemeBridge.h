@@ -24,7 +24,7 @@ class ThemeBridge : public QObject
     QML_SINGLETON
     Q_PROPERTY(QQmlPropertyMap *tokens READ Tokens CONSTANT)
     Q_PROPERTY(QString variant READ Variant NOTIFY ThemeChanged)
-    Q_PROPERTY(bool softwareRendering READ SoftwareRendering CONSTANT)
+    Q_PROPERTY(QStringList iconNames READ IconNames CONSTANT)
 public:
     explicit ThemeBridge(theming::ThemeResources *resources, QObject *parent = nullptr);
 
@@ -33,7 +33,8 @@ public:
 
     [[nodiscard]] QQmlPropertyMap *Tokens() const { return m_tokens; }
     [[nodiscard]] QString Variant() const;
-    [[nodiscard]] bool SoftwareRendering() const;
+    // The names of the icon set, in its order (for pickers and galleries).
+    [[nodiscard]] QStringList IconNames() const;
 
     // The icon object under key ("Icon.Delete"), the same on every call; null for an unknown key.
     Q_INVOKABLE QObject *icon(const QString &key) const;

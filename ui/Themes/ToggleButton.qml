@@ -12,8 +12,6 @@ B.Button {
     readonly property string styleKind: "ToggleButton"
     property string classes: ""
 
-    // Pointer feedback is part of every style, whatever the platform hint says.
-    hoverEnabled: true
     property QtObject iconGeometry: null
 
     readonly property bool tool: Classes.has(classes, "tool")
@@ -24,6 +22,8 @@ B.Button {
     readonly property color fill: fillKey === "" ? "transparent" : Theme.tokens[fillKey]
     readonly property color foreground: Theme.tokens[checked ? "Quorin.AccentBrush" : "Quorin.TextPrimaryBrush"]
 
+    // Pointer feedback is part of every style, whatever the platform hint says.
+    hoverEnabled: true
     checkable: true
     padding: tool ? 5 : 6
     leftPadding: tool ? 9 : 12

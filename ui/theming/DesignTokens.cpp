@@ -188,9 +188,8 @@ std::shared_ptr<ResourceDictionary> DesignTokens::Build()
         root->Add(QString::fromLatin1(token.Key), SharedValue(token));
     }
     for (const QString &name : IconSet::Names()) {
-        root->AddDeferred(IconKeyPrefix + name, [name] {
-            return QVariant::fromValue(new IconGeometry(name, *IconSet::PathOf(name)));
-        });
+        root->AddDeferredObject(IconKeyPrefix + name,
+                                [name] { return std::make_unique<IconGeometry>(name, *IconSet::PathOf(name)); });
     }
     return root;
 }

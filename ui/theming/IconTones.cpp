@@ -42,13 +42,12 @@ const ToneGroup toneGroups[] = {
 
 const QString tonePrefix = QStringLiteral("tone-");
 
-// Built once from the first application that asks; icon resources are never replaced afterwards.
+// Built once, from the first application that holds the icons (the shared design tokens), and kept:
+// icon resources are never replaced afterwards. An application without icons leaves it unbuilt.
 QHash<const IconGeometry *, QString> &GeometryTable(const ThemeResources &app)
 {
     static QHash<const IconGeometry *, QString> table;
-    static bool built = false;
-    if (!built) {
-        built = true;
+    if (table.isEmpty()) {
         for (const auto &[name, tone] : IconTones::Map()) {
             const QVariant resource = app.LookupWithoutVariant(DesignTokens::IconKeyPrefix + name);
             if (const auto *geometry = qobject_cast<const IconGeometry *>(resource.value<QObject *>())) {

@@ -28,6 +28,17 @@ void ResourceDictionary::AddDeferred(const QString &key, Factory factory)
     m_entries[key].Make = std::move(factory);
 }
 
+void ResourceDictionary::AddDeferredObject(const QString &key, ObjectFactory factory)
+{
+    if (!factory) {
+        throw core::ArgumentNullException(QStringLiteral("factory"));
+    }
+    AddDeferred(key, [this, factory = std::move(factory)] {
+        m_owned.push_back(factory());
+        return QVariant::fromValue(m_owned.back().get());
+    });
+}
+
 void ResourceDictionary::Set(const QString &key, QVariant value)
 {
     if (!m_entries.contains(key)) {
@@ -75,12 +86,9 @@ QVariant ResourceDictionary::Own(const QString &key) const
     }
     const Entry &entry = *found;
     if (entry.Make) {
-        entry.Value = entry.Make();
-        entry.Make = nullptr;
-        QObject *object = entry.Value.value<QObject *>();
-        if (object != nullptr && object->parent() == nullptr) {
-            m_owned.emplace_back(object);
-        }
+        // Taken out first: the factory must run once even if it looks this dictionary up again.
+        const Factory make = std::exchange(entry.Make, nullptr);
+        entry.Value = make();
     }
     return entry.Value;
 }

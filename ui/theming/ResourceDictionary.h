@@ -23,6 +23,7 @@ class ResourceDictionary
 {
 public:
     using Factory = std::function<QVariant()>;
+    using ObjectFactory = std::function<std::unique_ptr<QObject>()>;
 
     ResourceDictionary() = default;
     ResourceDictionary(const ResourceDictionary &) = delete;
@@ -32,8 +33,10 @@ public:
     // Adds an entry; a key that is already present is a programming error and throws.
     void Add(const QString &key, QVariant value);
     // Adds an entry whose value is made on its first lookup and kept, so every lookup returns the same
-    // value (for objects: the same object). A parentless object made here is owned by the dictionary.
+    // value.
     void AddDeferred(const QString &key, Factory factory);
+    // The same for an object, which the dictionary owns; every lookup returns that one object.
+    void AddDeferredObject(const QString &key, ObjectFactory factory);
     // Stores with replace semantics.
     void Set(const QString &key, QVariant value);
 
@@ -70,7 +73,8 @@ private:
     QStringList m_order;
     std::map<QString, std::unique_ptr<ResourceDictionary>> m_themes; // by variant key
     std::vector<std::shared_ptr<const ResourceDictionary>> m_merged;
-    mutable std::vector<std::unique_ptr<QObject>> m_owned; // objects made by deferred entries
+    // Objects made by deferred entries on lookup, which is logically const.
+    mutable std::vector<std::unique_ptr<QObject>> m_owned;
 };
 
 } // namespace quorin::ui::theming

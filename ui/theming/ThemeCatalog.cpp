@@ -83,12 +83,6 @@ std::shared_ptr<const ColorTable> NamedTable(int column)
     return table;
 }
 
-const ThemeVariant &Variant(const char *key, const ThemeVariant &inheritsFrom)
-{
-    // Leaked on purpose: variants are compared by address in hot lookups and must outlive every user.
-    return *new ThemeVariant(QString::fromLatin1(key), &inheritsFrom);
-}
-
 QString CamelId(ThemePreference id)
 {
     QString name = ThemePreferenceName(id);
@@ -194,31 +188,31 @@ namespace ThemeCatalog {
 
 const ThemeVariant &NordVariant()
 {
-    static const ThemeVariant &variant = Variant("Nord", ThemeVariant::Dark());
+    static const ThemeVariant variant(QStringLiteral("Nord"), &ThemeVariant::Dark());
     return variant;
 }
 
 const ThemeVariant &SolarizedLightVariant()
 {
-    static const ThemeVariant &variant = Variant("SolarizedLight", ThemeVariant::Light());
+    static const ThemeVariant variant(QStringLiteral("SolarizedLight"), &ThemeVariant::Light());
     return variant;
 }
 
 const ThemeVariant &SolarizedDarkVariant()
 {
-    static const ThemeVariant &variant = Variant("SolarizedDark", ThemeVariant::Dark());
+    static const ThemeVariant variant(QStringLiteral("SolarizedDark"), &ThemeVariant::Dark());
     return variant;
 }
 
 const ThemeVariant &MidnightVariant()
 {
-    static const ThemeVariant &variant = Variant("Midnight", ThemeVariant::Dark());
+    static const ThemeVariant variant(QStringLiteral("Midnight"), &ThemeVariant::Dark());
     return variant;
 }
 
 const ThemeVariant &PaperVariant()
 {
-    static const ThemeVariant &variant = Variant("Paper", ThemeVariant::Light());
+    static const ThemeVariant variant(QStringLiteral("Paper"), &ThemeVariant::Light());
     return variant;
 }
 

@@ -9,7 +9,6 @@
 #include "ui/theming/ThemeVariant.h"
 
 #include <QFont>
-#include <QRegularExpression>
 
 namespace quorin::ui::theming {
 
@@ -43,12 +42,6 @@ constexpr AccentShade accentShades[] = {
 };
 
 } // namespace
-
-bool AppearanceSettings::IsHexColor(const QString &text)
-{
-    static const QRegularExpression pattern(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
-    return pattern.match(text).hasMatch();
-}
 
 namespace ThemeManager {
 

@@ -4,6 +4,7 @@
 #include "ui/theming/ThemeVariant.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QPalette>
 
 namespace quorin::ui::theming {

@@ -86,7 +86,8 @@ TEST(ImageCodecTest, JpegQualityTradesSizeForFidelity)
     const QImage highImage = *ImageCodec::Decode(high);
     // Compare away from the transparent corner, which JPEG flattens onto white.
     const QRect opaque(16, 16, 200, 150);
-    EXPECT_LT(MeanDifference(highImage.copy(opaque), sample.copy(opaque)), MeanDifference(lowImage.copy(opaque), sample.copy(opaque)));
+    EXPECT_LT(MeanDifference(highImage.copy(opaque), sample.copy(opaque)),
+              MeanDifference(lowImage.copy(opaque), sample.copy(opaque)));
     EXPECT_LT(MeanDifference(highImage.copy(opaque), sample.copy(opaque)), 2.0);
     EXPECT_EQ(QColor(lowImage.pixel(0, 0)).alpha(), 255);
 }
@@ -116,7 +117,8 @@ TEST(ImageCodecTest, ConvertsForeignPixelLayouts)
                 buffer.replace(row * stride + x * c.BytesPerPixel, c.BytesPerPixel, c.Pixel);
             }
         }
-        const QImage image = ImageCodec::FromPixels(reinterpret_cast<const uchar *>(buffer.constData()), 2, 2, stride, c.Layout);
+        const QImage image =
+            ImageCodec::FromPixels(reinterpret_cast<const uchar *>(buffer.constData()), 2, 2, stride, c.Layout);
         for (const QPoint point : {QPoint(0, 0), QPoint(1, 0), QPoint(1, 1)}) {
             EXPECT_EQ(image.pixel(point), c.Expected);
         }

@@ -39,6 +39,7 @@ TEST(PdfWorkFolderTest, APlantedFolderWithTheSharedNameIsNeverUsed)
     // Another user could create the plain shared name (or a link by that name) in the temporary folder.
     QTemporaryDir temp;
     ASSERT_TRUE(temp.isValid());
+    const bool wasSet = qEnvironmentVariableIsSet("TMPDIR");
     const QByteArray previous = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(temp.path()));
     ASSERT_TRUE(QDir(temp.path()).mkdir(QStringLiteral("quorin-qpdf")));
@@ -48,5 +49,9 @@ TEST(PdfWorkFolderTest, APlantedFolderWithTheSharedNameIsNeverUsed)
         EXPECT_NE(QFileInfo(folder.Path()).fileName(), QStringLiteral("quorin-qpdf"));
         EXPECT_FALSE(folder.Path().startsWith(temp.path() + QStringLiteral("/quorin-qpdf/")));
     }
-    qputenv("TMPDIR", previous);
+    if (wasSet) {
+        qputenv("TMPDIR", previous);
+    } else {
+        qunsetenv("TMPDIR");
+    }
 }

@@ -126,18 +126,7 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 6
             Repeater {
-                model: ["Menu", "Settings", "Jobs", "Info", "Monitor", "Bell", "Braces", "ShieldCheck", "FileLarge", "FilePlus",
-                    "FolderOpen", "Save", "Format", "Minify", "Sort", "CheckCircle", "AlertCircle", "Chart", "Search", "FileCheck",
-                    "External", "FileDocument", "ZoomIn", "ZoomOut", "RotateRight", "RotateLeft", "FitWidth", "FitPage", "PageFirst",
-                    "PageLast", "Printer", "Present", "File", "Palette", "Translate", "Speed", "Folder", "Sparkle", "Key", "Clock",
-                    "Refresh", "ChevronDown", "ChevronRight", "Filter", "Replace", "Highlight", "Compare", "Fingerprint",
-                    "Certificate", "Signature", "Dice", "Eye", "EyeOff", "Hash", "Batch", "TextRecognition", "Redact", "Apps",
-                    "CalendarClock", "ShieldLock", "FileLock", "KeyChain", "TextBox", "Incognito", "Alphabet", "StarOutline",
-                    "History", "LockReset", "CardAccount", "Lock", "Restore", "Quote", "Star", "Send", "Stop", "Import", "Api",
-                    "Code", "Home", "Globe", "Pin", "PinOff", "Close", "Tree", "Table", "Copy", "Download", "ArrowLeft", "Swap",
-                    "Plus", "Delete", "ArrowUp", "ArrowDown", "Edit", "Rename", "DotsHorizontal", "Cut", "Paste", "Undo", "Redo",
-                    "ChevronLeft", "Crop", "Resize", "Header", "Stamp", "Cursor", "Draw", "Square", "Circle", "Line",
-                    "ArrowDiagonal", "Note", "Underline", "Strikethrough", "Image"]
+                model: Theme.iconNames
                 delegate: PathIcon {
                     required property string modelData
 

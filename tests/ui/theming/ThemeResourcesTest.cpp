@@ -22,6 +22,11 @@ struct ResolveCase {
     const char *Expected; // "(none)" when no dictionary defines the key under that theme
 };
 
+void PrintTo(const ResolveCase &c, std::ostream *out)
+{
+    *out << c.Name;
+}
+
 class ResolvedBrushTest : public ::testing::TestWithParam<ResolveCase> {};
 
 TEST_P(ResolvedBrushTest, ResolvesThroughThemeInheritanceAndTokens)

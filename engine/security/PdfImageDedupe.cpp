@@ -70,11 +70,10 @@ void Dump(const QString &input, const QString &workDir, const QString &dump)
 {
     const native::QpdfResult result = native::Qpdf::Run(
         {QStringLiteral("qpdf"), input, QStringLiteral("--json-output"), QStringLiteral("--json-stream-data=file"),
-         QStringLiteral("--json-stream-prefix=") + QDir(workDir).filePath(QStringLiteral("s")), dump});
+            QStringLiteral("--json-stream-prefix=") + QDir(workDir).filePath(QStringLiteral("s")), dump});
     if ((result.Code != native::Qpdf::Success && result.Code != native::Qpdf::Warnings) || !QFileInfo::exists(dump)) {
-        throw PdfException(PdfError::Unknown, result.Messages.isEmpty()
-                                                  ? QStringLiteral("The document could not be read.")
-                                                  : result.Messages);
+        throw PdfException(PdfError::Unknown,
+            result.Messages.isEmpty() ? QStringLiteral("The document could not be read.") : result.Messages);
     }
 }
 
@@ -124,8 +123,8 @@ std::vector<Picture> CollectPictures(const Json &objects)
         }
         if (const Json *dict = PictureDict(value)) {
             pictures.push_back({.Reference = key.substr(ObjectPrefix.size()),
-                                .Fingerprint = DataFingerprint(value.at("stream")),
-                                .Dict = dict});
+                .Fingerprint = DataFingerprint(value.at("stream")),
+                .Dict = dict});
         }
     }
     return pictures;
@@ -160,12 +159,12 @@ Json UpdatedObjects(const Json &objects, const MergeMap &map)
         }
         if (const auto plain = value.find("value"); plain != value.end()) {
             if (Refers(*plain, map)) {
-                updates[key] = Json{{"value", Rewrite(*plain, map)}};
+                updates[key] = Json {{"value", Rewrite(*plain, map)}};
             }
         } else if (const auto stream = value.find("stream"); stream != value.end() && stream->contains("dict")) {
             // Only the dictionary is written: qpdf keeps the data of an updated stream.
             if (const Json &dict = stream->at("dict"); Refers(dict, map)) {
-                updates[key] = Json{{"stream", Json{{"dict", Rewrite(dict, map)}}}};
+                updates[key] = Json {{"stream", Json {{"dict", Rewrite(dict, map)}}}};
             }
         }
     }
@@ -293,7 +292,7 @@ Prepared Prepare(const QString &input, const QString &workDir, std::stop_token s
         return {};
     }
     const QString update = folder.filePath(QStringLiteral("update.json"));
-    const Json content{{"qpdf", Json::array({parts.at(0), UpdatedObjects(objects, map)})}};
+    const Json content {{"qpdf", Json::array({parts.at(0), UpdatedObjects(objects, map)})}};
     WriteAll(update, content.dump());
     return {.Update = update, .Merged = static_cast<int>(map.size())};
 }

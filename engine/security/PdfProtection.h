@@ -28,7 +28,7 @@ struct PdfProtection {
     [[nodiscard]] bool RestrictsAnything() const noexcept
     {
         return !(Print == PdfPrintPermission::Full && AllowCopy && AllowEdit && AllowComments && AllowForms
-                 && AllowAssemble);
+            && AllowAssemble);
     }
 
     [[nodiscard]] bool operator==(const PdfProtection &other) const = default;

@@ -56,8 +56,8 @@ Window PlaceWindow(const PdfPageGeometry &geometry, const PdfRect &picture, int 
     const double centreX = (std::min(a.X, b.X) + std::max(a.X, b.X)) / 2;
     const double centreY = (std::min(a.Y, b.Y) + std::max(a.Y, b.Y)) / 2;
 
-    Window window{.RenderWidth = static_cast<int>(std::ceil(displayWidth * PdfQualityPreview::Zoom)),
-                  .RenderHeight = static_cast<int>(std::ceil(displayHeight * PdfQualityPreview::Zoom))};
+    Window window {.RenderWidth = static_cast<int>(std::ceil(displayWidth * PdfQualityPreview::Zoom)),
+        .RenderHeight = static_cast<int>(std::ceil(displayHeight * PdfQualityPreview::Zoom))};
     double scale = PdfQualityPreview::Zoom;
     if (static_cast<double>(window.RenderWidth) * window.RenderHeight > PdfQualityPreview::MaxPixels) {
         scale = std::sqrt(PdfQualityPreview::MaxPixels / (displayWidth * displayHeight)) * 0.99;
@@ -66,8 +66,8 @@ Window PlaceWindow(const PdfPageGeometry &geometry, const PdfRect &picture, int 
     }
     // Pixel rows run top-down while display y runs bottom-up.
     const double x = std::clamp(centreX * scale - width / 2.0, 0.0, std::max(window.RenderWidth - width, 0) * 1.0);
-    const double y = std::clamp((displayHeight - centreY) * scale - height / 2.0, 0.0,
-                                std::max(window.RenderHeight - height, 0) * 1.0);
+    const double y = std::clamp(
+        (displayHeight - centreY) * scale - height / 2.0, 0.0, std::max(window.RenderHeight - height, 0) * 1.0);
     window.X = static_cast<int>(x);
     window.Y = static_cast<int>(y);
     return window;
@@ -75,8 +75,8 @@ Window PlaceWindow(const PdfPageGeometry &geometry, const PdfRect &picture, int 
 
 } // namespace
 
-PdfQualityPreview PdfQualityPreview::Create(const PdfDocument &original, const PdfDocument &compressed, int width,
-                                            int height, std::stop_token stop)
+PdfQualityPreview PdfQualityPreview::Create(
+    const PdfDocument &original, const PdfDocument &compressed, int width, int height, std::stop_token stop)
 {
     const BestPicture best = FindLargestPicture(original, stop);
     if (best.Page < 0 || best.Area < MinPictureArea || best.Page >= compressed.PageCount()) {
@@ -85,7 +85,7 @@ PdfQualityPreview PdfQualityPreview::Create(const PdfDocument &original, const P
     const Window window = PlaceWindow(original.GetPageGeometry(best.Page), best.Bounds, width, height);
     const auto cut = [&](const PdfDocument &document) {
         return Crop(document.RenderBgra(best.Page, window.RenderWidth, window.RenderHeight), window.RenderWidth,
-                    window.RenderHeight, window.X, window.Y, width, height);
+            window.RenderHeight, window.X, window.Y, width, height);
     };
     PdfQualityPreview preview;
     preview.HasPicture = true;
@@ -100,8 +100,8 @@ QByteArray PdfQualityPreview::Crop(const QByteArray &bgra, int w, int h, int x, 
     const int outWidth = std::min(w - x, width);
     const int outHeight = std::min(h - y, height);
     if (x < 0 || y < 0 || outWidth <= 0 || outHeight <= 0 || bgra.size() < static_cast<qsizetype>(w) * h * 4) {
-        throw core::ArgumentOutOfRangeException(QStringLiteral("bgra"),
-                                                QStringLiteral("The window lies outside the image."));
+        throw core::ArgumentOutOfRangeException(
+            QStringLiteral("bgra"), QStringLiteral("The window lies outside the image."));
     }
     // Opaque 32-bit pixels are BGRA bytes in memory on the little-endian machines the app runs on.
     QImage image(outWidth, outHeight, QImage::Format_RGB32);

@@ -19,12 +19,12 @@ struct PdfQualityPreview {
     bool HasPicture = false; // false: no picture qualified, the rest keeps its defaults
     int Page = 0;
     QByteArray Before; // PNG
-    QByteArray After;  // PNG
+    QByteArray After; // PNG
 
     // Throws OperationCanceledException when stop is requested between pages; render failures pass
     // through.
     [[nodiscard]] static PdfQualityPreview Create(const PdfDocument &original, const PdfDocument &compressed,
-                                                  int width = 300, int height = 210, std::stop_token stop = {});
+        int width = 300, int height = 210, std::stop_token stop = {});
 
     // PNG of the window at (x, y) of a top-down BGRA image of w x h pixels, at most width x height and
     // clipped at the image's right and bottom edges.

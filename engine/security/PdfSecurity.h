@@ -60,10 +60,10 @@ void Check(const native::QpdfResult &result);
 // AES-256. It is a job JSON rather than a command line because qpdf reads a password that starts
 // with "-" on its command line as an option. Throws PdfException before anything is built when the
 // protection cannot be honoured.
-[[nodiscard]] core::Json ProtectJob(const QString &input, const QString &inputPassword, const QString &output,
-                                           const PdfProtection &protection);
-void Protect(const QString &input, const QString &inputPassword, const QString &output,
-             const PdfProtection &protection);
+[[nodiscard]] core::Json ProtectJob(
+    const QString &input, const QString &inputPassword, const QString &output, const PdfProtection &protection);
+void Protect(
+    const QString &input, const QString &inputPassword, const QString &output, const PdfProtection &protection);
 
 // Writes an unencrypted copy, only for someone who opened the file with its permissions password.
 // The copy is written beside output under a temporary name and moved into place when complete, so a
@@ -78,14 +78,14 @@ void RemoveProtection(const QString &input, const QString &password, const QStri
 // A smaller copy of input at output; returns the output's size in bytes. removeMetadata is refused
 // (PdfException) before any work: the qpdf this app links cannot drop the metadata.
 std::int64_t Compress(const QString &input, const QString &password, const QString &output, PdfCompression level,
-                      bool removeMetadata = false);
+    bool removeMetadata = false);
 // The qpdf rewrite. Pictures are re-encoded at qpdf's own JPEG quality: the qpdf this app links has
 // no option to choose it.
-[[nodiscard]] QStringList CompressArguments(const QString &input, const QString &password, const QString &output,
-                                            PdfCompression level);
+[[nodiscard]] QStringList CompressArguments(
+    const QString &input, const QString &password, const QString &output, PdfCompression level);
 // The qpdf rewrite and, when no password was needed, the picture merge; returns the output's size.
-std::int64_t CompressWithQpdf(const QString &input, const QString &password, const QString &output,
-                              PdfCompression level, bool removeMetadata);
+std::int64_t CompressWithQpdf(
+    const QString &input, const QString &password, const QString &output, PdfCompression level, bool removeMetadata);
 // Points every reference to a duplicate picture at one copy and rewrites file in place; returns how
 // many pictures were merged. A merge that fails on the way is abandoned (0) and file is untouched.
 int MergeDuplicatePictures(const QString &file);

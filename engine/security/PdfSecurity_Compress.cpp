@@ -19,8 +19,8 @@ namespace {
 QString PartialBeside(const QString &file)
 {
     const QString folder = QFileInfo(file).absolutePath();
-    return QDir(folder).filePath(QLatin1Char('.') + QUuid::createUuid().toString(QUuid::Id128)
-                                 + QStringLiteral(".partial"));
+    return QDir(folder).filePath(
+        QLatin1Char('.') + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".partial"));
 }
 
 QByteArray ReadWhole(const QString &path)
@@ -47,8 +47,8 @@ int MergeInto(const QString &file, const QString &partial, const QString &workDi
         return 0;
     }
     Run({QStringLiteral("qpdf"), file, QStringLiteral("--update-from-json=") + *prepared.Update,
-         QStringLiteral("--object-streams=generate"), QStringLiteral("--compression-level=9"), QStringLiteral("--"),
-         partial});
+        QStringLiteral("--object-streams=generate"), QStringLiteral("--compression-level=9"), QStringLiteral("--"),
+        partial});
     core::filesystem::MoveReplace(partial, file);
     return prepared.Merged;
 }
@@ -58,8 +58,7 @@ int MergeInto(const QString &file, const QString &partial, const QString &workDi
 void RefuseMetadataRemoval(bool removeMetadata)
 {
     if (removeMetadata) {
-        throw PdfException(
-            PdfError::Unknown,
+        throw PdfException(PdfError::Unknown,
             QStringLiteral("Removing the document's metadata is not available in this copy of the app."));
     }
 }
@@ -107,10 +106,10 @@ int JpegQuality(PdfCompression level) noexcept
     }
 }
 
-QStringList CompressArguments(const QString &input, const QString &password, const QString &output,
-                              PdfCompression level)
+QStringList CompressArguments(
+    const QString &input, const QString &password, const QString &output, PdfCompression level)
 {
-    QStringList arguments{QStringLiteral("qpdf"), input};
+    QStringList arguments {QStringLiteral("qpdf"), input};
     if (!password.isEmpty()) {
         arguments << QStringLiteral("--password=") + password;
     }
@@ -123,8 +122,8 @@ QStringList CompressArguments(const QString &input, const QString &password, con
     return arguments;
 }
 
-std::int64_t CompressWithQpdf(const QString &input, const QString &password, const QString &output,
-                              PdfCompression level, bool removeMetadata)
+std::int64_t CompressWithQpdf(
+    const QString &input, const QString &password, const QString &output, PdfCompression level, bool removeMetadata)
 {
     RefuseMetadataRemoval(removeMetadata);
     Run(CompressArguments(input, password, output, level));
@@ -134,8 +133,8 @@ std::int64_t CompressWithQpdf(const QString &input, const QString &password, con
     return QFileInfo(output).size();
 }
 
-std::int64_t Compress(const QString &input, const QString &password, const QString &output, PdfCompression level,
-                      bool removeMetadata)
+std::int64_t Compress(
+    const QString &input, const QString &password, const QString &output, PdfCompression level, bool removeMetadata)
 {
     RefuseMetadataRemoval(removeMetadata);
     return CompressWithQpdf(input, password, output, level, removeMetadata);
@@ -159,7 +158,7 @@ QByteArray RemoveUnused(const QByteArray &pdf)
     const QString out = work.FilePath(QStringLiteral("out.pdf"));
     WriteWhole(in, pdf);
     Run({QStringLiteral("qpdf"), in, QStringLiteral("--remove-unreferenced-resources=yes"),
-         QStringLiteral("--object-streams=generate"), QStringLiteral("--"), out});
+        QStringLiteral("--object-streams=generate"), QStringLiteral("--"), out});
     return ReadWhole(out);
 }
 

@@ -35,12 +35,12 @@ void CheckProtection(const PdfProtection &protection)
 {
     if (protection.UserPassword.isEmpty() && protection.OwnerPassword.isEmpty()) {
         throw PdfException(PdfError::Unknown,
-                           QStringLiteral("Enter a password to open the document or one to change its permissions."));
+            QStringLiteral("Enter a password to open the document or one to change its permissions."));
     }
     if (protection.RestrictsAnything() && protection.OwnerPassword.isEmpty()) {
         throw PdfException(PdfError::Unknown,
-                           QStringLiteral("Restricting permissions needs a permissions password (else anyone who can "
-                                          "open the file could lift them)."));
+            QStringLiteral("Restricting permissions needs a permissions password (else anyone who can "
+                           "open the file could lift them)."));
     }
 }
 
@@ -51,32 +51,27 @@ std::optional<QString> OptionalPassword(const QString &password)
 
 } // namespace
 
-core::Json ProtectJob(const QString &input, const QString &inputPassword, const QString &output,
-                      const PdfProtection &protection)
+core::Json ProtectJob(
+    const QString &input, const QString &inputPassword, const QString &output, const PdfProtection &protection)
 {
     CheckProtection(protection);
     // A file with only an open password gets it as both passwords.
     const QString owner = protection.OwnerPassword.isEmpty() ? protection.UserPassword : protection.OwnerPassword;
-    core::Json job{{"inputFile", input}};
+    core::Json job {{"inputFile", input}};
     if (!inputPassword.isEmpty()) {
         job["password"] = inputPassword;
     }
-    job["encrypt"] = core::Json{{"userPassword", protection.UserPassword},
-                                {"ownerPassword", owner},
-                                {"256bit",
-                                 {{"print", PrintName(protection.Print)},
-                                  {"extract", YesNo(protection.AllowCopy)},
-                                  {"accessibility", QStringLiteral("y")},
-                                  {"modifyOther", YesNo(protection.AllowEdit)},
-                                  {"annotate", YesNo(protection.AllowComments)},
-                                  {"form", YesNo(protection.AllowForms)},
-                                  {"assemble", YesNo(protection.AllowAssemble)}}}};
+    job["encrypt"] = core::Json {{"userPassword", protection.UserPassword}, {"ownerPassword", owner},
+        {"256bit",
+            {{"print", PrintName(protection.Print)}, {"extract", YesNo(protection.AllowCopy)},
+                {"accessibility", QStringLiteral("y")}, {"modifyOther", YesNo(protection.AllowEdit)},
+                {"annotate", YesNo(protection.AllowComments)}, {"form", YesNo(protection.AllowForms)},
+                {"assemble", YesNo(protection.AllowAssemble)}}}};
     job["outputFile"] = output;
     return job;
 }
 
-void Protect(const QString &input, const QString &inputPassword, const QString &output,
-             const PdfProtection &protection)
+void Protect(const QString &input, const QString &inputPassword, const QString &output, const PdfProtection &protection)
 {
     RunJob(ProtectJob(input, inputPassword, output, protection));
 }
@@ -91,8 +86,8 @@ void RemoveProtection(const QString &input, const QString &password, const QStri
     // Opened with the permissions password, a document reports every permission.
     if (!(info.CanPrint && info.CanCopy && info.CanModify)) {
         throw PdfException(PdfError::PasswordRequired,
-                           QStringLiteral("This password only opens the document: enter the permissions password to "
-                                          "remove the protection."));
+            QStringLiteral("This password only opens the document: enter the permissions password to "
+                           "remove the protection."));
     }
     core::filesystem::AtomicFileWriter::Write(
         output, [&](QIODevice &device, std::stop_token) { document->Save(device, true); }, true);

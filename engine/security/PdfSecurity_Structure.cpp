@@ -32,7 +32,7 @@ bool IsPasswordRefusal(const native::QpdfResult &result)
 
 QStringList CheckArguments(const QString &path, const QString &password)
 {
-    QStringList arguments{QStringLiteral("qpdf"), QStringLiteral("--check")};
+    QStringList arguments {QStringLiteral("qpdf"), QStringLiteral("--check")};
     if (!password.isEmpty()) {
         arguments << QStringLiteral("--password=") + password;
     }
@@ -85,8 +85,7 @@ PdfStructureCheck CheckStructure(const QString &path, const QString &password)
     // A sound file that only needs its password is not damaged: the caller asks for the password.
     if (IsPasswordRefusal(result)) {
         throw PdfException(PdfError::PasswordRequired,
-                           password.isEmpty()
-                               ? QStringLiteral("The document is password protected: enter its password to check it.")
+            password.isEmpty() ? QStringLiteral("The document is password protected: enter its password to check it.")
                                : QStringLiteral("The password is not correct."));
     }
     QStringList problems = StructureProblems(result.Messages, path);
@@ -96,7 +95,7 @@ PdfStructureCheck CheckStructure(const QString &path, const QString &password)
 
 QStringList RepairArguments(const QString &input, const QString &password, const QString &output)
 {
-    QStringList arguments{QStringLiteral("qpdf")};
+    QStringList arguments {QStringLiteral("qpdf")};
     if (!password.isEmpty()) {
         arguments << QStringLiteral("--password=") + password;
     }

@@ -1,5 +1,5 @@
-#include "engine/PdfDocument.h"
 #include "engine/security/PdfQualityPreview.h"
+#include "engine/PdfDocument.h"
 #include "engine/security/PdfSecurity.h"
 #include "tests/engine/EngineTestFiles.h"
 #include "tests/engine/security/SecurityTestFiles.h"

@@ -84,22 +84,20 @@ TEST_F(PdfSecurityCompressTest, LevelsAndCommandLines)
     EXPECT_EQ(PdfSecurity::JpegQuality(PdfCompression::Strong), 60);
     EXPECT_EQ(PdfSecurity::JpegQuality(PdfCompression::Smallest), 40);
 
-    const QStringList rewrite{QStringLiteral("--object-streams=generate"), QStringLiteral("--recompress-flate"),
-                              QStringLiteral("--compression-level=9"),
-                              QStringLiteral("--remove-unreferenced-resources=yes")};
-    const QStringList lossless = QStringList{QStringLiteral("qpdf"), QStringLiteral("a.pdf")} + rewrite
-        + QStringList{QStringLiteral("--"), QStringLiteral("b.pdf")};
-    EXPECT_EQ(PdfSecurity::CompressArguments(QStringLiteral("a.pdf"), {}, QStringLiteral("b.pdf"),
-                                             PdfCompression::Lossless),
-              lossless);
-    const QStringList strong = QStringList{QStringLiteral("qpdf"), QStringLiteral("a.pdf"),
-                                           QStringLiteral("--password=pw")}
-        + rewrite
-        + QStringList{QStringLiteral("--optimize-images"), QStringLiteral("--oi-min-area=40000"),
-                      QStringLiteral("--"), QStringLiteral("b.pdf")};
-    EXPECT_EQ(PdfSecurity::CompressArguments(QStringLiteral("a.pdf"), QStringLiteral("pw"), QStringLiteral("b.pdf"),
-                                             PdfCompression::Strong),
-              strong);
+    const QStringList rewrite {QStringLiteral("--object-streams=generate"), QStringLiteral("--recompress-flate"),
+        QStringLiteral("--compression-level=9"), QStringLiteral("--remove-unreferenced-resources=yes")};
+    const QStringList lossless = QStringList {QStringLiteral("qpdf"), QStringLiteral("a.pdf")} + rewrite
+        + QStringList {QStringLiteral("--"), QStringLiteral("b.pdf")};
+    EXPECT_EQ(
+        PdfSecurity::CompressArguments(QStringLiteral("a.pdf"), {}, QStringLiteral("b.pdf"), PdfCompression::Lossless),
+        lossless);
+    const QStringList strong
+        = QStringList {QStringLiteral("qpdf"), QStringLiteral("a.pdf"), QStringLiteral("--password=pw")} + rewrite
+        + QStringList {QStringLiteral("--optimize-images"), QStringLiteral("--oi-min-area=40000"), QStringLiteral("--"),
+            QStringLiteral("b.pdf")};
+    EXPECT_EQ(PdfSecurity::CompressArguments(
+                  QStringLiteral("a.pdf"), QStringLiteral("pw"), QStringLiteral("b.pdf"), PdfCompression::Strong),
+        strong);
 }
 
 TEST_F(PdfSecurityCompressTest, EveryLevelGivesASoundSmallerFileWithOnePictureForThreeCopies)
@@ -109,10 +107,9 @@ TEST_F(PdfSecurityCompressTest, EveryLevelGivesASoundSmallerFileWithOnePictureFo
         PdfCompression Level;
         QString Encoding;
     };
-    const Case cases[] = {{PdfCompression::Lossless, QStringLiteral("image")},
-                          {PdfCompression::Balanced, QStringLiteral("jpeg")},
-                          {PdfCompression::Strong, QStringLiteral("jpeg")},
-                          {PdfCompression::Smallest, QStringLiteral("jpeg")}};
+    const Case cases[]
+        = {{PdfCompression::Lossless, QStringLiteral("image")}, {PdfCompression::Balanced, QStringLiteral("jpeg")},
+            {PdfCompression::Strong, QStringLiteral("jpeg")}, {PdfCompression::Smallest, QStringLiteral("jpeg")}};
     for (const Case &c : cases) {
         SCOPED_TRACE(static_cast<int>(c.Level));
         const QString output = Path(QStringLiteral("out-%1.pdf").arg(static_cast<int>(c.Level)));
@@ -155,14 +152,14 @@ TEST_F(PdfSecurityCompressTest, EncryptedInputWithItsPasswordIsCompressedWithout
 {
     const QString locked = Path(QStringLiteral("locked.pdf"));
     PdfSecurity::Protect(WriteTestFile(m_dir, QStringLiteral("pictures.pdf"), PicturePdf(2, 300)), {}, locked,
-                         {.UserPassword = QStringLiteral("open"), .OwnerPassword = QStringLiteral("boss")});
+        {.UserPassword = QStringLiteral("open"), .OwnerPassword = QStringLiteral("boss")});
     const QString output = Path(QStringLiteral("out.pdf"));
     (void)PdfSecurity::Compress(locked, QStringLiteral("open"), output, PdfCompression::Strong);
     RunQpdf({QStringLiteral("--check"), QStringLiteral("--password=open"), output});
 
     try {
-        (void)PdfSecurity::Compress(locked, QStringLiteral("guess"), Path(QStringLiteral("wrong.pdf")),
-                                    PdfCompression::Strong);
+        (void)PdfSecurity::Compress(
+            locked, QStringLiteral("guess"), Path(QStringLiteral("wrong.pdf")), PdfCompression::Strong);
         ADD_FAILURE() << "compressed with a wrong password";
     } catch (const PdfException &failure) {
         EXPECT_EQ(failure.Error(), PdfError::PasswordRequired);
@@ -190,7 +187,7 @@ TEST_F(PdfSecurityCompressTest, RemoveUnusedDropsUnreferencedObjects)
 
 TEST(PdfImageDedupeTest, CanonicalTextReadsMergedReferencesAsTheCopyKept)
 {
-    const PdfImageDedupe::MergeMap map{{"9 0 R", "6 0 R"}};
+    const PdfImageDedupe::MergeMap map {{"9 0 R", "6 0 R"}};
     const Json first = Json::parse(R"({"/Width":4,"/SMask":"6 0 R","/Length":10,"/Decode":[0,1]})");
     const Json second = Json::parse(R"({"/Decode":[0,1],"/Length":99,"/SMask":"9 0 R","/Width":4})");
     EXPECT_EQ(PdfImageDedupe::Canonical(first, map), PdfImageDedupe::Canonical(second, map));
@@ -199,13 +196,13 @@ TEST(PdfImageDedupeTest, CanonicalTextReadsMergedReferencesAsTheCopyKept)
     EXPECT_NE(PdfImageDedupe::Canonical(first, map), PdfImageDedupe::Canonical(other, map));
     // Below the top level /Length counts.
     EXPECT_NE(PdfImageDedupe::Canonical(Json::parse(R"({"/A":{"/Length":1}})"), map),
-              PdfImageDedupe::Canonical(Json::parse(R"({"/A":{"/Length":2}})"), map));
+        PdfImageDedupe::Canonical(Json::parse(R"({"/A":{"/Length":2}})"), map));
 
     const Json resources = Json::parse(R"({"/XObject":{"/Im0":"9 0 R","/Im1":"7 0 R"},"/Name":"9 0 R x"})");
     EXPECT_TRUE(PdfImageDedupe::Refers(resources, map));
     EXPECT_FALSE(PdfImageDedupe::Refers(Json::parse(R"({"/Name":"9 0 R x","/Im":"6 0 R"})"), map));
     EXPECT_EQ(PdfImageDedupe::Rewrite(resources, map),
-              Json::parse(R"({"/XObject":{"/Im0":"6 0 R","/Im1":"7 0 R"},"/Name":"9 0 R x"})"));
+        Json::parse(R"({"/XObject":{"/Im0":"6 0 R","/Im1":"7 0 R"},"/Name":"9 0 R x"})"));
 }
 
 TEST(PdfImageDedupeTest, PrepareMergesThreeLogosIntoTheFirstAndLeavesSinglePicturesAlone)
@@ -241,9 +238,8 @@ TEST(PdfImageDedupeTest, MergesPicturesWhoseMasksMergedFirstButNotOnesThatDecode
     const QByteArray data(64 * 3, '\x55');
     const QByteArray mask(64, '\x7f');
     const auto picture = [&](const QByteArray &extra, const QByteArray &bytes, const QByteArray &space) {
-        return "<< /Type /XObject /Subtype /Image /Width 8 /Height 8 /ColorSpace " + space
-            + " /BitsPerComponent 8 " + extra + " /Length " + QByteArray::number(bytes.size()) + " >>\nstream\n" + bytes
-            + "\nendstream";
+        return "<< /Type /XObject /Subtype /Image /Width 8 /Height 8 /ColorSpace " + space + " /BitsPerComponent 8 "
+            + extra + " /Length " + QByteArray::number(bytes.size()) + " >>\nstream\n" + bytes + "\nendstream";
     };
     const auto page = [](int content, int image) {
         return "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents " + QByteArray::number(content)

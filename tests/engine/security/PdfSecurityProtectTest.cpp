@@ -51,8 +51,8 @@ protected:
 TEST_F(PdfSecurityProtectTest, BuildsTheEncryptionJob)
 {
     const auto permissions = [](const char *print, const char *others) {
-        return Json{{"print", print},     {"extract", others}, {"accessibility", "y"}, {"modifyOther", others},
-                    {"annotate", others}, {"form", others},    {"assemble", others}};
+        return Json {{"print", print}, {"extract", others}, {"accessibility", "y"}, {"modifyOther", others},
+            {"annotate", others}, {"form", others}, {"assemble", others}};
     };
     struct Case {
         const char *Name;
@@ -61,19 +61,23 @@ TEST_F(PdfSecurityProtectTest, BuildsTheEncryptionJob)
         Json Encrypt;
     };
     const Case cases[] = {
-        {"OnlyOpenPasswordIsBothPasswords",
-         {},
-         {.UserPassword = QStringLiteral("sesame"), .OwnerPassword = {}},
-         {{"userPassword", "sesame"}, {"ownerPassword", "sesame"}, {"256bit", permissions("full", "y")}}},
-        {"OnlyPermissionsPasswordWithRestrictions",
-         {},
-         {.UserPassword = {}, .OwnerPassword = QStringLiteral("boss"), .Print = PdfPrintPermission::None,
-          .AllowCopy = false, .AllowEdit = false, .AllowComments = false, .AllowForms = false, .AllowAssemble = false},
-         {{"userPassword", ""}, {"ownerPassword", "boss"}, {"256bit", permissions("none", "n")}}},
-        {"EncryptedInput",
-         QStringLiteral("old"),
-         {.UserPassword = QStringLiteral("u"), .OwnerPassword = QStringLiteral("o"), .Print = PdfPrintPermission::Low},
-         {{"userPassword", "u"}, {"ownerPassword", "o"}, {"256bit", permissions("low", "y")}}},
+        {"OnlyOpenPasswordIsBothPasswords", {}, {.UserPassword = QStringLiteral("sesame"), .OwnerPassword = {}},
+            {{"userPassword", "sesame"}, {"ownerPassword", "sesame"}, {"256bit", permissions("full", "y")}}},
+        {"OnlyPermissionsPasswordWithRestrictions", {},
+            {.UserPassword = {},
+                .OwnerPassword = QStringLiteral("boss"),
+                .Print = PdfPrintPermission::None,
+                .AllowCopy = false,
+                .AllowEdit = false,
+                .AllowComments = false,
+                .AllowForms = false,
+                .AllowAssemble = false},
+            {{"userPassword", ""}, {"ownerPassword", "boss"}, {"256bit", permissions("none", "n")}}},
+        {"EncryptedInput", QStringLiteral("old"),
+            {.UserPassword = QStringLiteral("u"),
+                .OwnerPassword = QStringLiteral("o"),
+                .Print = PdfPrintPermission::Low},
+            {{"userPassword", "u"}, {"ownerPassword", "o"}, {"256bit", permissions("low", "y")}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -93,13 +97,12 @@ TEST_F(PdfSecurityProtectTest, RefusesProtectionsThatCannotBeHonouredBeforeTouch
         QString Message;
     };
     const Case cases[] = {
-        {"NoPasswordAtAll",
-         {},
-         QStringLiteral("Enter a password to open the document or one to change its permissions.")},
+        {"NoPasswordAtAll", {},
+            QStringLiteral("Enter a password to open the document or one to change its permissions.")},
         {"LowPrintWithoutPermissionsPassword",
-         {.UserPassword = QStringLiteral("u"), .OwnerPassword = {}, .Print = PdfPrintPermission::Low},
-         QStringLiteral("Restricting permissions needs a permissions password (else anyone who can open the file "
-                        "could lift them).")},
+            {.UserPassword = QStringLiteral("u"), .OwnerPassword = {}, .Print = PdfPrintPermission::Low},
+            QStringLiteral("Restricting permissions needs a permissions password (else anyone who can open the file "
+                           "could lift them).")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -117,19 +120,19 @@ TEST_F(PdfSecurityProtectTest, RefusesProtectionsThatCannotBeHonouredBeforeTouch
 TEST_F(PdfSecurityProtectTest, ProtectedFileIsAes256WithTheChosenPermissions)
 {
     const QString locked = Protected({.UserPassword = QStringLiteral("--print=none sesame"),
-                                      .OwnerPassword = QStringLiteral("boss"),
-                                      .Print = PdfPrintPermission::Low,
-                                      .AllowCopy = false,
-                                      .AllowComments = false},
-                                     Out);
+                                         .OwnerPassword = QStringLiteral("boss"),
+                                         .Print = PdfPrintPermission::Low,
+                                         .AllowCopy = false,
+                                         .AllowComments = false},
+        Out);
 
     const QString asUser = ShowEncryption(locked, QStringLiteral("--print=none sesame"));
     EXPECT_TRUE(asUser.contains(QStringLiteral("R = 6"))) << asUser.toStdString();
     EXPECT_TRUE(asUser.contains(QStringLiteral("file encryption method: AESv3"))) << asUser.toStdString();
-    for (const char *line : {"print low resolution: allowed", "print high resolution: not allowed",
-                             "extract for any purpose: not allowed", "extract for accessibility: allowed",
-                             "modify annotations: not allowed", "modify forms: allowed",
-                             "modify document assembly: allowed", "modify other: allowed"}) {
+    for (const char *line :
+        {"print low resolution: allowed", "print high resolution: not allowed", "extract for any purpose: not allowed",
+            "extract for accessibility: allowed", "modify annotations: not allowed", "modify forms: allowed",
+            "modify document assembly: allowed", "modify other: allowed"}) {
         EXPECT_TRUE(asUser.contains(QString::fromLatin1(line))) << line << "\n" << asUser.toStdString();
     }
     EXPECT_TRUE(ShowEncryption(locked, QStringLiteral("boss")).contains(QStringLiteral("owner password")));
@@ -144,8 +147,8 @@ TEST_F(PdfSecurityProtectTest, RemovesProtectionOnlyWithThePermissionsPassword)
     const QString restricted = Protected(
         {.UserPassword = QStringLiteral("open"), .OwnerPassword = QStringLiteral("boss"), .AllowCopy = false},
         QStringLiteral("restricted.pdf"));
-    const QString freeToOpen = Protected({.UserPassword = {}, .OwnerPassword = QStringLiteral("boss")},
-                                         QStringLiteral("free.pdf"));
+    const QString freeToOpen
+        = Protected({.UserPassword = {}, .OwnerPassword = QStringLiteral("boss")}, QStringLiteral("free.pdf"));
     struct Case {
         const char *Name;
         QString Input;
@@ -156,13 +159,13 @@ TEST_F(PdfSecurityProtectTest, RemovesProtectionOnlyWithThePermissionsPassword)
     };
     const Case cases[] = {
         {"OpenPasswordOfRestrictedFile", restricted, QStringLiteral("open"), false, PdfError::PasswordRequired,
-         QStringLiteral("This password only opens the document: enter the permissions password to remove the "
-                        "protection.")},
+            QStringLiteral("This password only opens the document: enter the permissions password to remove the "
+                           "protection.")},
         {"PermissionsPassword", restricted, QStringLiteral("boss"), true, {}, {}},
         {"EmptyOpenPasswordAndNoRestrictions", freeToOpen, {}, true, {}, {}},
         {"NotProtected", m_plain, {}, false, PdfError::Unknown, QStringLiteral("This document is not protected.")},
         {"WrongPassword", restricted, QStringLiteral("guess"), false, PdfError::PasswordRequired,
-         QStringLiteral("The document is password protected, or the password is wrong.")},
+            QStringLiteral("The document is password protected, or the password is wrong.")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);

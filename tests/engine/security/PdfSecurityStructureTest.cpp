@@ -28,17 +28,17 @@ TEST(PdfSecurityStructureTest, CondensesQpdfsReport)
     };
     const Case cases[] = {
         {"ClosingRemarksOfACleanFileAreDropped",
-         QStringLiteral("checking q3.pdf\nPDF Version: 1.7\nFile is not encrypted\nNo syntax or stream encoding errors "
-                        "found; the file may still contain\nerrors that qpdf cannot detect\n"),
-         {}},
+            QStringLiteral(
+                "checking q3.pdf\nPDF Version: 1.7\nFile is not encrypted\nNo syntax or stream encoding errors "
+                "found; the file may still contain\nerrors that qpdf cannot detect\n"),
+            {}},
         {"RepeatedWarningListedOnceTrimmed",
-         QStringLiteral("  WARNING: xref not found  \n\nWARNING: xref not found\nwarning: second\n"),
-         {QStringLiteral("WARNING: xref not found"), QStringLiteral("warning: second")}},
-        {"PathInOtherLetterCaseBecomesTheName",
-         QStringLiteral("WARNING: /HOME/ann/reports/Q3.PDF: file is damaged"),
-         {QStringLiteral("WARNING: q3.pdf: file is damaged")}},
+            QStringLiteral("  WARNING: xref not found  \n\nWARNING: xref not found\nwarning: second\n"),
+            {QStringLiteral("WARNING: xref not found"), QStringLiteral("warning: second")}},
+        {"PathInOtherLetterCaseBecomesTheName", QStringLiteral("WARNING: /HOME/ann/reports/Q3.PDF: file is damaged"),
+            {QStringLiteral("WARNING: q3.pdf: file is damaged")}},
         {"ErrorInAnotherSenseIsKept", QStringLiteral("object 7: ErrorCorrection level unknown"),
-         {QStringLiteral("object 7: ErrorCorrection level unknown")}},
+            {QStringLiteral("object 7: ErrorCorrection level unknown")}},
         {"AtMostTwoHundredLines", manyWarnings, firstTwoHundred},
     };
     for (const Case &c : cases) {
@@ -50,7 +50,7 @@ TEST(PdfSecurityStructureTest, CondensesQpdfsReport)
 TEST(PdfSecurityStructureTest, StatusFollowsExitCodeAndFindings)
 {
     const QStringList none;
-    const QStringList one{QStringLiteral("object 7: error")};
+    const QStringList one {QStringLiteral("object 7: error")};
     EXPECT_EQ(PdfSecurity::StructureStatus(0, none), PdfStructureStatus::Sound);
     EXPECT_EQ(PdfSecurity::StructureStatus(0, one), PdfStructureStatus::Repairable);
     EXPECT_EQ(PdfSecurity::StructureStatus(3, none), PdfStructureStatus::Repairable);
@@ -60,14 +60,13 @@ TEST(PdfSecurityStructureTest, StatusFollowsExitCodeAndFindings)
 TEST(PdfSecurityStructureTest, CommandLinesPlaceThePasswordAsQpdfExpects)
 {
     EXPECT_EQ(PdfSecurity::CheckArguments(QStringLiteral("a.pdf"), QStringLiteral("pw")),
-              (QStringList{QStringLiteral("qpdf"), QStringLiteral("--check"), QStringLiteral("--password=pw"),
-                           QStringLiteral("a.pdf")}));
+        (QStringList {QStringLiteral("qpdf"), QStringLiteral("--check"), QStringLiteral("--password=pw"),
+            QStringLiteral("a.pdf")}));
     EXPECT_EQ(PdfSecurity::CheckArguments(QStringLiteral("a.pdf"), {}),
-              (QStringList{QStringLiteral("qpdf"), QStringLiteral("--check"), QStringLiteral("a.pdf")}));
+        (QStringList {QStringLiteral("qpdf"), QStringLiteral("--check"), QStringLiteral("a.pdf")}));
     EXPECT_EQ(PdfSecurity::RepairArguments(QStringLiteral("a.pdf"), QStringLiteral("pw"), QStringLiteral("b.pdf")),
-              (QStringList{QStringLiteral("qpdf"), QStringLiteral("--password=pw"), QStringLiteral("a.pdf"),
-                           QStringLiteral("--object-streams=generate"), QStringLiteral("--"),
-                           QStringLiteral("b.pdf")}));
+        (QStringList {QStringLiteral("qpdf"), QStringLiteral("--password=pw"), QStringLiteral("a.pdf"),
+            QStringLiteral("--object-streams=generate"), QStringLiteral("--"), QStringLiteral("b.pdf")}));
 }
 
 class PdfSecurityStructureFilesTest : public ::testing::Test
@@ -91,7 +90,7 @@ protected:
 TEST_F(PdfSecurityStructureFilesTest, CleanFileIsSound)
 {
     const PdfStructureCheck check = PdfSecurity::CheckStructure(Write(QStringLiteral("clean.pdf"), m_clean));
-    EXPECT_EQ(check, (PdfStructureCheck{.Status = PdfStructureStatus::Sound, .Problems = {}}));
+    EXPECT_EQ(check, (PdfStructureCheck {.Status = PdfStructureStatus::Sound, .Problems = {}}));
 }
 
 TEST_F(PdfSecurityStructureFilesTest, DamagedCrossReferenceIsRepairableAndRepairGivesASoundFile)
@@ -99,8 +98,8 @@ TEST_F(PdfSecurityStructureFilesTest, DamagedCrossReferenceIsRepairableAndRepair
     QByteArray shifted = m_clean;
     shifted.insert(shifted.indexOf("1 0 obj"), "% padding that moves every object\n");
     // Cut short in the last lines, after the trailer: the cross-reference data is lost.
-    const QString truncated =
-        Write(QStringLiteral("truncated.pdf"), m_clean.left(m_clean.lastIndexOf("startxref") + 5));
+    const QString truncated
+        = Write(QStringLiteral("truncated.pdf"), m_clean.left(m_clean.lastIndexOf("startxref") + 5));
     for (const QString &damaged : {Write(QStringLiteral("shifted.pdf"), shifted), truncated}) {
         SCOPED_TRACE(damaged.toStdString());
         const PdfStructureCheck check = PdfSecurity::CheckStructure(damaged);
@@ -128,7 +127,7 @@ TEST_F(PdfSecurityStructureFilesTest, ProtectedFileNeedsItsPasswordRatherThanBei
 {
     const QString locked = m_dir.filePath(QStringLiteral("locked.pdf"));
     PdfSecurity::Protect(Write(QStringLiteral("clean.pdf"), m_clean), {}, locked,
-                         {.UserPassword = QStringLiteral("open"), .OwnerPassword = QStringLiteral("boss")});
+        {.UserPassword = QStringLiteral("open"), .OwnerPassword = QStringLiteral("boss")});
 
     EXPECT_EQ(PdfSecurity::CheckStructure(locked, QStringLiteral("open")).Status, PdfStructureStatus::Sound);
     for (const QString &password : {QString(), QStringLiteral("guess")}) {

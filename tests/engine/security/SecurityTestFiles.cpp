@@ -44,7 +44,7 @@ QByteArray PicturePdf(int pages, int side, double drawn)
     for (int i = 0; i < pages; ++i) {
         kids += QByteArray::number(4 + 3 * i) + " 0 R ";
     }
-    std::vector<QByteArray> objects{
+    std::vector<QByteArray> objects {
         "<< /Type /Catalog /Pages 2 0 R >>",
         "<< /Type /Pages /Kids [ " + kids + "] /Count " + QByteArray::number(pages) + " >>",
         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
@@ -54,13 +54,12 @@ QByteArray PicturePdf(int pages, int side, double drawn)
         const QByteArray content = "q " + size + " 0 0 " + size + " 72 600 cm /Im0 Do Q BT /F1 12 Tf 72 500 Td (Page "
             + QByteArray::number(i + 1) + ") Tj ET";
         objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents "
-                          + QByteArray::number(5 + 3 * i) + " 0 R /Resources << /Font << /F1 3 0 R >> /XObject << /Im0 "
-                          + QByteArray::number(6 + 3 * i) + " 0 R >> >> >>");
+            + QByteArray::number(5 + 3 * i) + " 0 R /Resources << /Font << /F1 3 0 R >> /XObject << /Im0 "
+            + QByteArray::number(6 + 3 * i) + " 0 R >> >> >>");
         objects.push_back(StreamObject({}, content));
         objects.push_back(StreamObject("/Type /XObject /Subtype /Image /Width " + QByteArray::number(side) + " /Height "
-                                           + QByteArray::number(side)
-                                           + " /ColorSpace /DeviceRGB /BitsPerComponent 8",
-                                       pixels));
+                + QByteArray::number(side) + " /ColorSpace /DeviceRGB /BitsPerComponent 8",
+            pixels));
     }
     return BuildPdf(objects);
 }

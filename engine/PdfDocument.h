@@ -5,7 +5,6 @@
 #include "engine/PdfPageGeometry.h"
 #include "engine/PdfPageSize.h"
 #include "engine/PdfPageText.h"
-#include "engine/PdfRect.h"
 #include "engine/PdfSearchResult.h"
 #include "engine/content/PdfContentObject.h"
 #include "engine/content/PdfTextEditMode.h"
@@ -101,8 +100,6 @@ public:
     // The bookmark tree, cut silently at MaxOutlineItems items, MaxOutlineDepth levels and at loops.
     [[nodiscard]] std::vector<PdfOutlineItem> GetOutline() const;
     [[nodiscard]] PdfPageGeometry GetPageGeometry(int pageIndex) const;
-    // The bounds (page space) of the picture objects placed directly on a page, in the page's object order.
-    [[nodiscard]] std::vector<PdfRect> GetPictureBounds(int pageIndex) const;
 
     // Page edits (engine/edits, engine/content, engine/links, engine/imaging).
 

@@ -1,6 +1,8 @@
 #include "engine/security/PdfQualityPreview.h"
 
 #include "engine/PdfDocument.h"
+#include "engine/PdfRect.h"
+#include "engine/content/PdfContentObject.h"
 #include "engine/imaging/ImageCodec.h"
 #include "platform/core/Errors.h"
 
@@ -28,7 +30,12 @@ BestPicture FindLargestPicture(const PdfDocument &document, std::stop_token stop
         if (stop.stop_requested()) {
             throw core::OperationCanceledException();
         }
-        for (const PdfRect &bounds : document.GetPictureBounds(page)) {
+        for (const PdfContentObject &object : document.GetContentObjects(page)) {
+            if (object.Kind != QStringLiteral("image")) {
+                continue;
+            }
+            const PdfRect bounds {
+                .Left = object.Left, .Bottom = object.Bottom, .Right = object.Right, .Top = object.Top};
             // Strictly larger: the first of equally large pictures wins.
             if (const double area = bounds.Width() * bounds.Height(); area > best.Area) {
                 best = {.Page = page, .Bounds = bounds, .Area = area};

@@ -1,5 +1,6 @@
 #include "engine/security/PdfSecurity.h"
 
+#include "engine/PdfDocument.h"
 #include "engine/PdfException.h"
 #include "engine/security/PdfImageDedupe.h"
 #include "engine/security/PdfWorkFolder.h"
@@ -10,6 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
+
+#include <memory>
+#include <utility>
 
 namespace quorin::pdfengine::PdfSecurity {
 
@@ -51,6 +55,40 @@ int MergeInto(const QString &file, const QString &partial, const QString &workDi
         partial});
     core::filesystem::MoveReplace(partial, file);
     return prepared.Merged;
+}
+
+// Removes a partial file when it goes, whatever happened; a failure to remove it is ignored.
+class PartialFile
+{
+public:
+    explicit PartialFile(QString path)
+        : m_path(std::move(path))
+    { }
+    PartialFile(const PartialFile &) = delete;
+    PartialFile &operator=(const PartialFile &) = delete;
+    ~PartialFile() { QFile::remove(m_path); }
+
+    [[nodiscard]] const QString &Path() const noexcept { return m_path; }
+
+private:
+    QString m_path;
+};
+
+// Brings over-resolved pictures of an unencrypted input down to the level's resolution and quality
+// and saves the result at partial. False, with nothing written, when nothing was replaced (or the
+// input is encrypted), so that qpdf works on the input itself.
+bool Downsample(const QString &input, const QString &partial, PdfCompression level)
+{
+    const std::unique_ptr<PdfDocument> document = PdfDocument::Open(input);
+    if (document->GetInfo().IsEncrypted || document->DownsampleImages(TargetDpi(level), JpegQuality(level)) == 0) {
+        return false;
+    }
+    QFile file(partial);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        throw core::IOException(QStringLiteral("Could not write a temporary copy: %1").arg(file.errorString()));
+    }
+    document->Save(file);
+    return true;
 }
 
 // qpdf 11 has no way to drop the metadata while it rewrites; rather than report success for a file
@@ -137,6 +175,13 @@ std::int64_t Compress(
     const QString &input, const QString &password, const QString &output, PdfCompression level, bool removeMetadata)
 {
     RefuseMetadataRemoval(removeMetadata);
+    // An input given with a password is left to qpdf alone.
+    if (level != PdfCompression::Lossless && password.isEmpty()) {
+        const PartialFile partial(PartialBeside(output));
+        if (Downsample(input, partial.Path(), level)) {
+            return CompressWithQpdf(partial.Path(), {}, output, level, removeMetadata);
+        }
+    }
     return CompressWithQpdf(input, password, output, level, removeMetadata);
 }
 

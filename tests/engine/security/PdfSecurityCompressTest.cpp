@@ -23,6 +23,7 @@ namespace {
 // One picture as pdfimages lists it.
 struct ListedPicture {
     int Page = 0;
+    int Width = 0;
     QString Encoding;
     int Object = 0;
 };
@@ -36,7 +37,7 @@ std::vector<ListedPicture> ListPictures(const QString &path)
     for (const QString &line : lines.mid(2)) {
         const QStringList fields = line.simplified().split(QLatin1Char(' '));
         if (fields.size() > 10) {
-            pictures.push_back({fields[0].toInt(), fields[8], fields[10].toInt()});
+            pictures.push_back({fields[0].toInt(), fields[3].toInt(), fields[8], fields[10].toInt()});
         }
     }
     return pictures;
@@ -133,6 +134,29 @@ TEST_F(PdfSecurityCompressTest, EveryLevelGivesASoundSmallerFileWithOnePictureFo
     }
     // The folder holds the input and the four outputs only: no partial file is left behind.
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 5);
+}
+
+TEST_F(PdfSecurityCompressTest, LossyLevelsBringOverResolvedPicturesDown)
+{
+    // 800 pixels over 100 points: 576 dpi, far above every level's target.
+    const QString input = WriteTestFile(m_dir, QStringLiteral("sharp.pdf"), PicturePdf(1, 800));
+    struct Case {
+        PdfCompression Level;
+        int MaxWidth;
+    };
+    const Case cases[] = {{PdfCompression::Lossless, 800}, {PdfCompression::Balanced, 800 * 200 / 576 + 20},
+        {PdfCompression::Smallest, 800 * 100 / 576 + 20}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.Level));
+        const QString output = Path(QStringLiteral("sharp-%1.pdf").arg(static_cast<int>(c.Level)));
+        (void)PdfSecurity::Compress(input, {}, output, c.Level);
+        ExpectQpdfCheckPasses(output);
+        const std::vector<ListedPicture> pictures = ListPictures(output);
+        ASSERT_EQ(pictures.size(), 1U);
+        EXPECT_LE(pictures[0].Width, c.MaxWidth);
+        EXPECT_GT(pictures[0].Width, c.MaxWidth - 60);
+    }
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 4) << "no partial file is left";
 }
 
 TEST_F(PdfSecurityCompressTest, RealDocumentKeepsItsText)

@@ -3,6 +3,7 @@
 #include <qpdf/qpdfjob-c.h>
 #include <qpdf/qpdflogger-c.h>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -32,6 +33,29 @@ struct JobDeleter {
 using Logger = std::unique_ptr<std::remove_pointer_t<qpdflogger_handle>, LoggerDeleter>;
 using Job = std::unique_ptr<std::remove_pointer_t<qpdfjob_handle>, JobDeleter>;
 
+// Sets up a job with initialize (0 on success, qpdf's exit code otherwise) and runs it under the lock,
+// collecting everything it prints.
+QpdfResult RunJob(const std::function<int(qpdfjob_handle)> &initialize)
+{
+    QString collected;
+    int code = 0;
+    {
+        const std::lock_guard lock(Sync());
+        // The logger is freed after the job that uses it.
+        const Logger logger(qpdflogger_create());
+        const Job job(qpdfjob_init());
+        qpdflogger_set_info(logger.get(), qpdf_log_dest_custom, &Collect, &collected);
+        qpdflogger_set_warn(logger.get(), qpdf_log_dest_custom, &Collect, &collected);
+        qpdflogger_set_error(logger.get(), qpdf_log_dest_custom, &Collect, &collected);
+        qpdfjob_set_logger(job.get(), logger.get());
+        code = initialize(job.get());
+        if (code == 0) {
+            code = qpdfjob_run(job.get());
+        }
+    }
+    return {code, collected.trimmed()};
+}
+
 } // namespace
 
 void AppendPiece(QString &collected, const char *data, size_t length)
@@ -57,23 +81,12 @@ QpdfResult Run(const QStringList &arguments)
     }
     argv.push_back(nullptr);
 
-    QString collected;
-    int code = 0;
-    {
-        const std::lock_guard lock(Sync());
-        // The logger is freed after the job that uses it.
-        const Logger logger(qpdflogger_create());
-        const Job job(qpdfjob_init());
-        qpdflogger_set_info(logger.get(), qpdf_log_dest_custom, &Collect, &collected);
-        qpdflogger_set_warn(logger.get(), qpdf_log_dest_custom, &Collect, &collected);
-        qpdflogger_set_error(logger.get(), qpdf_log_dest_custom, &Collect, &collected);
-        qpdfjob_set_logger(job.get(), logger.get());
-        code = qpdfjob_initialize_from_argv(job.get(), argv.data());
-        if (code == 0) {
-            code = qpdfjob_run(job.get());
-        }
-    }
-    return {code, collected.trimmed()};
+    return RunJob([&](qpdfjob_handle job) { return qpdfjob_initialize_from_argv(job, argv.data()); });
+}
+
+QpdfResult RunJson(const QByteArray &job)
+{
+    return RunJob([&](qpdfjob_handle handle) { return qpdfjob_initialize_from_json(handle, job.constData()); });
 }
 
 } // namespace quorin::pdfengine::native::Qpdf

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +28,10 @@ inline constexpr qsizetype MessageLimit = 65536;
 
 // arguments is the whole command line, the program name ("qpdf") first; nothing is quoted or split.
 [[nodiscard]] QpdfResult Run(const QStringList &arguments);
+
+// Runs a job described in qpdf's job JSON ({"inputFile": ..., "encrypt": {...}}). Values there are never
+// read as options, so a password that starts with "-" stays a password.
+[[nodiscard]] QpdfResult RunJson(const QByteArray &job);
 
 // Appends one piece of qpdf output to the collected text under the caps above.
 void AppendPiece(QString &collected, const char *data, size_t length);

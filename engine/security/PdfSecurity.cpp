@@ -27,6 +27,11 @@ void Run(const QStringList &arguments)
     Check(native::Qpdf::Run(arguments));
 }
 
+void RunJob(const core::Json &job)
+{
+    Check(native::Qpdf::RunJson(QByteArray::fromStdString(job.dump())));
+}
+
 void Check(const native::QpdfResult &result)
 {
     if (result.Code != native::Qpdf::Success && result.Code != native::Qpdf::Warnings) {

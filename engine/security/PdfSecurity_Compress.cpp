@@ -1,0 +1,210 @@
+#include "engine/security/PdfSecurity.h"
+
+#include "engine/PdfDocument.h"
+#include "engine/PdfException.h"
+#include "engine/security/PdfImageDedupe.h"
+#include "engine/security/PdfWorkFolder.h"
+#include "platform/core/Errors.h"
+#include "platform/core/filesystem/AtomicFileWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <memory>
+#include <utility>
+
+namespace quorin::pdfengine::PdfSecurity {
+
+namespace {
+
+// A name of its own beside file, so that the finished result can replace file in one rename.
+QString PartialBeside(const QString &file)
+{
+    const QString folder = QFileInfo(file).absolutePath();
+    return QDir(folder).filePath(
+        QLatin1Char('.') + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".partial"));
+}
+
+QByteArray ReadWhole(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw core::IOException(QStringLiteral("Could not read the rewritten document: %1").arg(file.errorString()));
+    }
+    return file.readAll();
+}
+
+void WriteWhole(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(bytes) != bytes.size()) {
+        throw core::IOException(QStringLiteral("Could not write the document to rewrite: %1").arg(file.errorString()));
+    }
+}
+
+int MergeInto(const QString &file, const QString &partial, const QString &workDir)
+{
+    const PdfImageDedupe::Prepared prepared = PdfImageDedupe::Prepare(file, workDir);
+    if (!prepared.Update) {
+        return 0;
+    }
+    Run({QStringLiteral("qpdf"), file, QStringLiteral("--update-from-json=") + *prepared.Update,
+        QStringLiteral("--object-streams=generate"), QStringLiteral("--compression-level=9"), QStringLiteral("--"),
+        partial});
+    core::filesystem::MoveReplace(partial, file);
+    return prepared.Merged;
+}
+
+// Removes a partial file when it goes, whatever happened; a failure to remove it is ignored.
+class PartialFile
+{
+public:
+    explicit PartialFile(QString path)
+        : m_path(std::move(path))
+    { }
+    PartialFile(const PartialFile &) = delete;
+    PartialFile &operator=(const PartialFile &) = delete;
+    ~PartialFile() { QFile::remove(m_path); }
+
+    [[nodiscard]] const QString &Path() const noexcept { return m_path; }
+
+private:
+    QString m_path;
+};
+
+// Brings over-resolved pictures of an unencrypted input down to the level's resolution and quality
+// and saves the result at partial. False, with nothing written, when nothing was replaced (or the
+// input is encrypted), so that qpdf works on the input itself.
+bool Downsample(const QString &input, const QString &partial, PdfCompression level)
+{
+    const std::unique_ptr<PdfDocument> document = PdfDocument::Open(input);
+    if (document->GetInfo().IsEncrypted || document->DownsampleImages(TargetDpi(level), JpegQuality(level)) == 0) {
+        return false;
+    }
+    QFile file(partial);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        throw core::IOException(QStringLiteral("Could not write a temporary copy: %1").arg(file.errorString()));
+    }
+    document->Save(file);
+    return true;
+}
+
+// qpdf 11 has no way to drop the metadata while it rewrites; rather than report success for a file
+// that still carries it, the request is refused before any work.
+void RefuseMetadataRemoval(bool removeMetadata)
+{
+    if (removeMetadata) {
+        throw PdfException(PdfError::Unknown,
+            QStringLiteral("Removing the document's metadata is not available in this copy of the app."));
+    }
+}
+
+// The merge is an extra: when qpdf, the file system or the dump's JSON lets it down, the file keeps
+// the content it had and nothing was merged.
+int TryMerge(const QString &file, const QString &partial)
+{
+    try {
+        // Private, and removed with everything in it when the merge is over.
+        const PdfWorkFolder work(PdfWorkFolder::DedupePrefix);
+        return MergeInto(file, partial, work.Path());
+    } catch (const PdfException &) {
+    } catch (const core::IOException &) {
+    } catch (const core::UnauthorizedAccessException &) {
+    } catch (const core::InvalidDataException &) {
+    } catch (const nlohmann::json::exception &) {
+    }
+    return 0;
+}
+
+} // namespace
+
+int TargetDpi(PdfCompression level) noexcept
+{
+    switch (level) {
+    case PdfCompression::Balanced:
+        return 200;
+    case PdfCompression::Strong:
+        return 150;
+    default:
+        return 100;
+    }
+}
+
+int JpegQuality(PdfCompression level) noexcept
+{
+    switch (level) {
+    case PdfCompression::Balanced:
+        return 80;
+    case PdfCompression::Strong:
+        return 60;
+    default:
+        return 40;
+    }
+}
+
+QStringList CompressArguments(
+    const QString &input, const QString &password, const QString &output, PdfCompression level)
+{
+    QStringList arguments {QStringLiteral("qpdf"), input};
+    if (!password.isEmpty()) {
+        arguments << QStringLiteral("--password=") + password;
+    }
+    arguments << QStringLiteral("--object-streams=generate") << QStringLiteral("--recompress-flate")
+              << QStringLiteral("--compression-level=9") << QStringLiteral("--remove-unreferenced-resources=yes");
+    if (level != PdfCompression::Lossless) {
+        arguments << QStringLiteral("--optimize-images") << QStringLiteral("--oi-min-area=40000");
+    }
+    arguments << QStringLiteral("--") << output;
+    return arguments;
+}
+
+std::int64_t CompressWithQpdf(
+    const QString &input, const QString &password, const QString &output, PdfCompression level, bool removeMetadata)
+{
+    RefuseMetadataRemoval(removeMetadata);
+    Run(CompressArguments(input, password, output, level));
+    if (password.isEmpty()) {
+        MergeDuplicatePictures(output);
+    }
+    return QFileInfo(output).size();
+}
+
+std::int64_t Compress(
+    const QString &input, const QString &password, const QString &output, PdfCompression level, bool removeMetadata)
+{
+    RefuseMetadataRemoval(removeMetadata);
+    // An input given with a password is left to qpdf alone.
+    if (level != PdfCompression::Lossless && password.isEmpty()) {
+        const PartialFile partial(PartialBeside(output));
+        if (Downsample(input, partial.Path(), level)) {
+            return CompressWithQpdf(partial.Path(), {}, output, level, removeMetadata);
+        }
+    }
+    return CompressWithQpdf(input, password, output, level, removeMetadata);
+}
+
+int MergeDuplicatePictures(const QString &file)
+{
+    const QString partial = PartialBeside(file);
+    const int merged = TryMerge(file, partial);
+    QFile::remove(partial);
+    return merged;
+}
+
+QByteArray RemoveUnused(const QByteArray &pdf)
+{
+    if (pdf.isNull()) {
+        throw core::ArgumentNullException(QStringLiteral("pdf"));
+    }
+    const PdfWorkFolder work(PdfWorkFolder::QpdfPrefix);
+    const QString in = work.FilePath(QStringLiteral("in.pdf"));
+    const QString out = work.FilePath(QStringLiteral("out.pdf"));
+    WriteWhole(in, pdf);
+    Run({QStringLiteral("qpdf"), in, QStringLiteral("--remove-unreferenced-resources=yes"),
+        QStringLiteral("--object-streams=generate"), QStringLiteral("--"), out});
+    return ReadWhole(out);
+}
+
+} // namespace quorin::pdfengine::PdfSecurity

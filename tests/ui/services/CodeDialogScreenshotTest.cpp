@@ -4,7 +4,6 @@
 #include "tests/ui/QmlHarness.h"
 #include "tests/ui/services/DialogDriver.h"
 #include "tests/ui/theming/ThemeFixture.h"
-#include "ui/theming/AppearanceSettings.h"
 #include "ui/theming/ThemeManager.h"
 
 #include <QDir>
@@ -31,10 +30,11 @@ TEST(CodeDialogScreenshotTest, SavesPicturesInLightAndDark)
     const QString folder = QDir(vellix::testing::BinaryFolder()).absoluteFilePath(QStringLiteral("../screenshots"));
     QDir().mkpath(folder);
 
+    using quorin::core::settings::ThemePreference;
     const std::pair<ThemePreference, const char *> themes[] = {{ThemePreference::Light, "light"},
                                                                {ThemePreference::Dark, "dark"}};
     for (const auto &[theme, name] : themes) {
-        ThemeManager::ApplyAppearance(app.get(), AppearanceSettings{theme, {}}, QString());
+        ThemeManager::ApplyAppearance(app.get(), vellix::testing::Appearance(theme), QString());
         const CodeDialogRequest requests[] = {
             {.Title = QStringLiteral("Unsaved changes"),
              .Message = QStringLiteral("Save the changes to “report.pdf” before closing?"),

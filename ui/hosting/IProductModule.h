@@ -14,6 +14,10 @@ class ShellCommand;
 class ViewRegistry;
 } // namespace quorin::ui::shell
 
+namespace quorin::jobs {
+class IJobHandler;
+}
+
 namespace quorin::ui::hosting {
 
 class QuorinContext;
@@ -34,6 +38,8 @@ public:
     [[nodiscard]] virtual QString StringsAssembly() const = 0;
     // Applied after the platform's own migrations; may be empty.
     [[nodiscard]] virtual std::vector<storage::Migration> Migrations() const = 0;
+    // The handlers of the product's job kinds, given to the job queue when the composition root is built.
+    [[nodiscard]] virtual std::vector<std::shared_ptr<jobs::IJobHandler>> JobHandlers() const = 0;
     // The product's pages, in the order the sidebar lists them; the shell takes ownership.
     [[nodiscard]] virtual std::vector<std::unique_ptr<shell::PageViewModel>> CreatePages(QuorinContext &context) = 0;
     virtual void RegisterViews(shell::ViewRegistry &views) = 0;

@@ -15,7 +15,9 @@
 #include "platform/localization/Localizer.h"
 #include "platform/localization/StringTable.h"
 #include "platform/storage/RecentItemsStore.h"
+#include "platform/jobs/JobQueue.h"
 #include "platform/storage/SettingsService.h"
+#include "platform/storage/SqliteJobStore.h"
 #include "platform/storage/StateStore.h"
 #include "ui/UiDispatcher.h"
 #include "ui/hosting/IProductModule.h"
@@ -109,6 +111,9 @@ std::unique_ptr<QuorinContext> QuorinContext::Create(std::shared_ptr<IProductMod
     context->SetFileAssociations(core::platform::FileAssociations::ForCurrentProcess());
     const core::settings::AppSettings settings = context->Settings().Load();
     localizer.SetCulture(settings.Language);
+    context->m_jobs = jobs::JobQueue::Create(context->m_module->JobHandlers(), context->m_jobStore,
+                                             context->CreateLogger(QStringLiteral("Jobs")),
+                                             settings.EffectiveMaxConcurrentJobs());
     connect(context->m_settings.get(), &storage::SettingsService::Changed, context.get(),
             [self = context.get()](const core::settings::AppSettings &saved) { self->OnSettingsSaved(saved); },
             Qt::DirectConnection);
@@ -131,6 +136,7 @@ QuorinContext::QuorinContext(std::shared_ptr<IProductModule> module, core::AppPa
     , m_recentItems(std::make_unique<storage::RecentItemsStore>(m_database))
     , m_temp(std::make_unique<core::filesystem::TempFileManager>(m_paths.Temp()))
     , m_localizer(&localization::Localizer::Current())
+    , m_jobStore(std::make_shared<storage::SqliteJobStore>(m_database))
     , m_dialogs(NullDialogs())
     , m_fileAssociations(core::platform::UnsupportedFileAssociations::Instance())
 {
@@ -168,12 +174,26 @@ void QuorinContext::OnSettingsSaved(const core::settings::AppSettings &settings)
 {
     // Settings may be saved on any thread, but the localizer announces the new language to views, which
     // must hear it on the UI thread.
+    m_jobs->SetMaxConcurrency(settings.EffectiveMaxConcurrentJobs());
     const QString language = settings.Language;
     if (OnUiThread()) {
         m_localizer->SetCulture(language);
         return;
     }
     PostTo(this, [this, language] { m_localizer->SetCulture(language); }, QStringLiteral("applying the language"));
+}
+
+QCoro::Task<int> QuorinContext::RecoverJobsAsync(std::stop_token stop)
+{
+    if (m_role != InstanceRole::Primary) {
+        co_return 0;
+    }
+    co_return co_await m_jobs->RecoverAsync(std::move(stop));
+}
+
+QCoro::Task<> QuorinContext::ShutdownJobsAsync()
+{
+    co_await m_jobs->DisposeAsync();
 }
 
 void QuorinContext::RequestOpenFiles(const QStringList &files)

@@ -10,6 +10,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
+
+#include <QCoro/QCoroTask>
 
 namespace quorin::core {
 class ILogger;
@@ -35,8 +38,13 @@ class Localizer;
 namespace quorin::storage {
 class RecentItemsStore;
 class SettingsService;
+class SqliteJobStore;
 class StateStore;
 } // namespace quorin::storage
+namespace quorin::jobs {
+class JobQueue;
+}
+
 namespace quorin::ui::services {
 class IDialogService;
 }
@@ -89,6 +97,15 @@ public:
     [[nodiscard]] storage::RecentItemsStore &RecentItems() const { return *m_recentItems; }
     [[nodiscard]] core::filesystem::TempFileManager &Temp() const { return *m_temp; }
     [[nodiscard]] localization::Localizer &Localizer() const { return *m_localizer; }
+    // The queue of background jobs with the product's handlers, running as many at once as the settings allow.
+    [[nodiscard]] const std::shared_ptr<jobs::JobQueue> &Jobs() const { return m_jobs; }
+
+    // Re-queues the jobs an earlier run left unfinished. Only the instance that holds the single-instance lock
+    // does this: a second instance must never cancel the first one's running jobs. Answers how many it recovered.
+    [[nodiscard]] QCoro::Task<int> RecoverJobsAsync(std::stop_token stop);
+    // Cancels running jobs (they become interrupted) and stops the queue, at most 5 seconds; awaited at exit,
+    // before Dispose.
+    [[nodiscard]] QCoro::Task<> ShutdownJobsAsync();
 
     // The do-nothing service until the main window installs its own; read it when acting, never while
     // being built.
@@ -139,6 +156,8 @@ private:
     std::unique_ptr<storage::RecentItemsStore> m_recentItems;
     std::unique_ptr<core::filesystem::TempFileManager> m_temp;
     localization::Localizer *m_localizer;
+    std::shared_ptr<storage::SqliteJobStore> m_jobStore;
+    std::shared_ptr<jobs::JobQueue> m_jobs;
     std::shared_ptr<services::IDialogService> m_dialogs;
     shell::ShellViewModel *m_shell = nullptr;
     std::shared_ptr<core::platform::IFileAssociations> m_fileAssociations;

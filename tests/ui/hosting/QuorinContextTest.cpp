@@ -4,7 +4,10 @@
 #include "platform/core/settings/AppSettings.h"
 #include "platform/localization/Localizer.h"
 #include "platform/localization/StringTable.h"
+#include "platform/jobs/JobQueue.h"
 #include "platform/storage/SettingsService.h"
+#include "platform/storage/SqliteJobStore.h"
+#include "tests/support/TestSupport.h"
 #include "tests/ui/shell/ShellDoubles.h"
 #include "ui/services/NullDialogService.h"
 
@@ -88,6 +91,52 @@ TEST(QuorinContextTest, ASecondaryInstanceLeavesTheSessionMarkerAlone)
 
     first.Context->Dispose();
     EXPECT_FALSE(QFileInfo::exists(marker));
+}
+
+// A job left running by a run that ended: only the instance holding the lock may recover (cancel and retry) it.
+TEST(QuorinContextTest, OnlyThePrimaryInstanceRecoversUnfinishedJobs)
+{
+    ContextFixture first;
+    first.Create(InstanceRole::Primary);
+    quorin::storage::SqliteJobStore store(first.Context->Database());
+    quorin::jobs::JobSnapshot running;
+    running.Id = QUuid::createUuid();
+    running.Definition.Kind = QStringLiteral("test.kind");
+    running.Definition.DisplayName = QStringLiteral("Left running");
+    running.State = quorin::jobs::JobState::Running;
+    running.CreatedAt = QDateTime::currentDateTimeUtc();
+    running.StartedAt = running.CreatedAt;
+    store.Save(running);
+    const auto stillRunning = [&store, &running] {
+        for (const quorin::jobs::JobSnapshot &job : store.LoadUnfinished()) {
+            if (job.Id == running.Id) {
+                return job.State == quorin::jobs::JobState::Running;
+            }
+        }
+        return false;
+    };
+
+    auto second = QuorinContext::Create(first.Module, first.Root.path(), InstanceRole::Secondary);
+    EXPECT_EQ(vellix::testing::AwaitInTest(second->RecoverJobsAsync({})), 0);
+    EXPECT_TRUE(stillRunning());
+    vellix::testing::AwaitInTest(second->ShutdownJobsAsync());
+    second->Dispose();
+
+    (void)vellix::testing::AwaitInTest(first.Context->RecoverJobsAsync({})); // its kind has no handler: it fails
+    EXPECT_FALSE(stillRunning());
+    vellix::testing::AwaitInTest(first.Context->ShutdownJobsAsync());
+}
+
+TEST(QuorinContextTest, TheJobQueueFollowsTheConcurrencySetting)
+{
+    ContextFixture fixture;
+    fixture.Create();
+    quorin::core::settings::AppSettings settings = fixture.Context->Settings().Load();
+    EXPECT_EQ(fixture.Context->Jobs()->MaxConcurrency(), settings.EffectiveMaxConcurrentJobs());
+    settings.MaxConcurrentJobs = 5;
+    fixture.Context->Settings().Save(settings);
+    EXPECT_EQ(fixture.Context->Jobs()->MaxConcurrency(), 5);
+    vellix::testing::AwaitInTest(fixture.Context->ShutdownJobsAsync());
 }
 
 TEST(QuorinContextTest, FilesWaitForTheFirstListenerOnly)

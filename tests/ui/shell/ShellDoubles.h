@@ -85,6 +85,7 @@ public:
     const quorin::core::ProductInfo &Product() const override { return m_product; }
     QString StringsAssembly() const override { return {}; }
     std::vector<quorin::storage::Migration> Migrations() const override { return {}; }
+    std::vector<std::shared_ptr<quorin::jobs::IJobHandler>> JobHandlers() const override { return {}; }
     std::vector<std::unique_ptr<quorin::ui::shell::PageViewModel>> CreatePages(
         quorin::ui::hosting::QuorinContext &) override
     {

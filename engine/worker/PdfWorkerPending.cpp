@@ -1,7 +1,11 @@
 #include "engine/worker/PdfWorkerPending.h"
 
 #include "engine/PdfDocument.h"
+#include "engine/security/PdfProtection.h"
+#include "engine/security/PdfSecurity.h"
 #include "platform/core/Errors.h"
+
+#include <algorithm>
 
 namespace quorin::pdfengine::worker::PdfWorkerPending {
 
@@ -25,19 +29,30 @@ QString GetFormFieldsJson(const PdfDocument &, std::optional<int>)
     NotAvailable(QStringLiteral("Reading form fields"));
 }
 
-void Protect(const ProtectRequest &)
+void Protect(const ProtectRequest &request)
 {
-    NotAvailable(QStringLiteral("Protecting a document"));
+    const PdfProtection protection{
+        .UserPassword = request.UserPassword,
+        .OwnerPassword = request.OwnerPassword,
+        .Print = static_cast<PdfPrintPermission>(std::clamp(request.Print, 0, 2)),
+        .AllowCopy = request.AllowCopy,
+        .AllowEdit = request.AllowEdit,
+        .AllowComments = request.AllowComments,
+        .AllowForms = request.AllowForms,
+        .AllowAssemble = request.AllowAssemble,
+    };
+    PdfSecurity::Protect(request.Input, request.InputPassword.value_or(QString()), request.Output, protection);
 }
 
-void RemoveProtection(const QString &, const QString &, const QString &)
+void RemoveProtection(const QString &input, const QString &password, const QString &output)
 {
-    NotAvailable(QStringLiteral("Removing protection"));
+    PdfSecurity::RemoveProtection(input, password, output);
 }
 
-qint64 Compress(const CompressRequest &)
+qint64 Compress(const CompressRequest &request)
 {
-    NotAvailable(QStringLiteral("Compressing a document"));
+    return PdfSecurity::Compress(request.Input, request.InputPassword.value_or(QString()), request.Output,
+                                 static_cast<PdfCompression>(std::clamp(request.Level, 0, 3)), request.RemoveMetadata);
 }
 
 QStringList ExportImages(const PdfDocument &, const ExportImagesRequest &)
@@ -55,9 +70,9 @@ QByteArray ApplyFormEdits(const QByteArray &, const std::vector<PdfPageEdit> &)
     NotAvailable(QStringLiteral("Designing form fields"));
 }
 
-QByteArray RemoveUnused(const QByteArray &)
+QByteArray RemoveUnused(const QByteArray &pdf)
 {
-    NotAvailable(QStringLiteral("Removing unused objects"));
+    return PdfSecurity::RemoveUnused(pdf);
 }
 
 } // namespace quorin::pdfengine::worker::PdfWorkerPending

@@ -4,6 +4,7 @@
 #include "engine/worker/PdfEditWire.h"
 #include "engine/worker/PdfWorkerProtocol.h"
 #include "engine/worker/WireFormat.h"
+#include "tests/support/TestSupport.h"
 #include "tests/worker/WorkerTestFiles.h"
 
 #include <QTemporaryDir>
@@ -177,4 +178,38 @@ TEST(PdfWorkerHostTest, ARequestCutShortEndsTheHostWithoutAReply)
     const HostOutcome outcome = RunHost(request.Data());
     EXPECT_EQ(outcome.ExitCode, 1);
     EXPECT_TRUE(outcome.Replies.isEmpty());
+}
+
+TEST(PdfWorkerHostTest, ProtectsAndUnprotectsFilesThroughTheEngine)
+{
+    QTemporaryDir dir;
+    const QString source = vellix::testing::WorkerRealPdf(dir, QStringLiteral("bzip2/manual.pdf"));
+    const QString locked = dir.filePath(QStringLiteral("locked.pdf"));
+    const QString open = dir.filePath(QStringLiteral("open.pdf"));
+    WireWriter requests;
+    requests.WriteByte(OpProtect);
+    requests.WriteString(source);
+    requests.WriteString(QString());
+    requests.WriteString(locked);
+    requests.WriteString(QStringLiteral("-user"));
+    requests.WriteString(QStringLiteral("owner"));
+    requests.WriteInt32(7); // clamped to full printing
+    for (int i = 0; i < 5; ++i) {
+        requests.WriteBool(i != 0); // copying not allowed
+    }
+    requests.WriteByte(OpUnprotect);
+    requests.WriteString(locked);
+    requests.WriteString(QStringLiteral("owner"));
+    requests.WriteString(open);
+
+    const HostOutcome outcome = RunHost(requests.Data());
+    EXPECT_EQ(outcome.ExitCode, 0);
+    EXPECT_EQ(outcome.Replies, QByteArray(2, '\0'));
+    const auto encryption = vellix::testing::RunProgram(
+        QStringLiteral("qpdf"), {QStringLiteral("--show-encryption"), QStringLiteral("--password=-user"), locked});
+    EXPECT_TRUE(encryption.Output.contains(QStringLiteral("R = 6"))) << encryption.Output.toStdString();
+    EXPECT_TRUE(encryption.Output.contains(QStringLiteral("extract for any purpose: not allowed")))
+        << encryption.Output.toStdString();
+    const auto plain = vellix::testing::RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--show-encryption"), open});
+    EXPECT_TRUE(plain.Output.contains(QStringLiteral("File is not encrypted"))) << plain.Output.toStdString();
 }

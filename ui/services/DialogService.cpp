@@ -14,9 +14,16 @@ namespace quorin::ui::services {
 
 namespace {
 
-QStringList FiltersOf(const std::optional<QList<FilePicker::NamedPatterns>> &filters)
+QStringList FiltersOf(const std::optional<std::vector<FileFilter>> &filters)
 {
-    return filters ? FilePicker::NameFilters(*filters) : QStringList();
+    if (!filters) {
+        return {};
+    }
+    QList<FilePicker::NamedPatterns> types;
+    for (const FileFilter &filter : *filters) {
+        types.append({filter.Name, filter.Patterns});
+    }
+    return FilePicker::NameFilters(types);
 }
 
 } // namespace
@@ -44,7 +51,7 @@ void DialogService::UseOwner(QQuickWindow *window)
 }
 
 QCoro::Task<QStringList> DialogService::OpenFilesAsync(QString title, bool allowMultiple,
-                                                       std::optional<QList<FilePicker::NamedPatterns>> filters)
+                                                       std::optional<std::vector<FileFilter>> filters)
 {
     co_return co_await FilePicker::OpenFilesAsync(Owner(), title, allowMultiple, FiltersOf(filters));
 }
@@ -55,7 +62,7 @@ QCoro::Task<std::optional<QString>> DialogService::OpenFolderAsync(QString title
 }
 
 QCoro::Task<std::optional<QString>> DialogService::SaveFileAsync(
-    QString title, QString suggestedName, std::optional<QList<FilePicker::NamedPatterns>> filters)
+    QString title, QString suggestedName, std::optional<std::vector<FileFilter>> filters)
 {
     co_return co_await FilePicker::SaveFileAsync(Owner(), title, suggestedName, FiltersOf(filters));
 }
@@ -67,7 +74,7 @@ QCoro::Task<bool> DialogService::ConfirmAsync(QString title, QString message, QS
     co_return result.Outcome == CodeDialogOutcome::Confirmed;
 }
 
-QCoro::Task<DialogService::Choice> DialogService::ChooseAsync(QString title, QString message, QString primaryText,
+QCoro::Task<DialogChoice> DialogService::ChooseAsync(QString title, QString message, QString primaryText,
                                                               QString secondaryText, QString cancelText)
 {
     const CodeDialogResult result = co_await ShowCodeDialogAsync(
@@ -78,14 +85,14 @@ QCoro::Task<DialogService::Choice> DialogService::ChooseAsync(QString title, QSt
                                    .SecondaryText = secondaryText});
     switch (result.Outcome) {
     case CodeDialogOutcome::Confirmed:
-        co_return Choice::Primary;
+        co_return DialogChoice::Primary;
     case CodeDialogOutcome::Secondary:
-        co_return Choice::Secondary;
+        co_return DialogChoice::Secondary;
     case CodeDialogOutcome::Cancelled:
     case CodeDialogOutcome::Closed:
         break;
     }
-    co_return Choice::Cancel;
+    co_return DialogChoice::Cancel;
 }
 
 QCoro::Task<std::optional<QString>> DialogService::PromptAsync(QString title, QString message, QString initialValue)
@@ -144,8 +151,9 @@ QCoro::Task<> DialogService::OpenFolderInSystemAsync(QString path)
     co_return;
 }
 
-QCoro::Task<> DialogService::ShowDialogAsync(QQuickWindow *dialog)
+QCoro::Task<> DialogService::ShowDialogAsync(QObject *window)
 {
+    auto *const dialog = qobject_cast<QQuickWindow *>(window);
     if (!dialog) {
         throw core::ArgumentNullException(QStringLiteral("dialog"));
     }

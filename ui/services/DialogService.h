@@ -2,6 +2,7 @@
 
 #include "ui/services/CodeDialog.h"
 #include "ui/services/FilePicker.h"
+#include "ui/services/IDialogService.h"
 
 #include <QObject>
 #include <QPointer>
@@ -20,14 +21,10 @@ namespace quorin::ui::services {
 // Every dialog is modal over Owner(): a visible secondary window that asked for it, else the main window.
 // UI thread only; the operations are asynchronous because the dialogs are awaited. Callers pass texts
 // already localised; only the prompts' OK and Cancel captions are looked up here.
-class DialogService : public QObject
+class DialogService : public QObject, public IDialogService
 {
     Q_OBJECT
 public:
-    // How a three-way choice ended: the confirm (primary) button or Enter, the secondary button, or
-    // anything else (cancel, Escape, the close box).
-    enum class Choice { Primary = 0, Secondary = 1, Cancel = 2 };
-
     explicit DialogService(QQuickWindow *mainWindow, QObject *parent = nullptr);
 
     [[nodiscard]] QQuickWindow *MainWindow() const { return m_mainWindow; }
@@ -38,33 +35,35 @@ public:
 
     // Empty when cancelled. No filter list offers all files.
     [[nodiscard]] QCoro::Task<QStringList> OpenFilesAsync(QString title, bool allowMultiple,
-                                                          std::optional<QList<FilePicker::NamedPatterns>> filters);
-    [[nodiscard]] QCoro::Task<std::optional<QString>> OpenFolderAsync(QString title);
+                                                          std::optional<std::vector<FileFilter>> filters) override;
+    [[nodiscard]] QCoro::Task<std::optional<QString>> OpenFolderAsync(QString title) override;
     [[nodiscard]] QCoro::Task<std::optional<QString>> SaveFileAsync(
-        QString title, QString suggestedName, std::optional<QList<FilePicker::NamedPatterns>> filters);
+        QString title, QString suggestedName, std::optional<std::vector<FileFilter>> filters) override;
 
     // False unless the confirm button (or Enter) ended the dialog.
     [[nodiscard]] QCoro::Task<bool> ConfirmAsync(QString title, QString message, QString confirmText,
-                                                 QString cancelText);
-    [[nodiscard]] QCoro::Task<Choice> ChooseAsync(QString title, QString message, QString primaryText,
-                                                  QString secondaryText, QString cancelText);
+                                                 QString cancelText) override;
+    // The confirm (primary) button or Enter, the secondary button, or anything else (cancel, Escape,
+    // the close box) as Cancel.
+    [[nodiscard]] QCoro::Task<DialogChoice> ChooseAsync(QString title, QString message, QString primaryText,
+                                                        QString secondaryText, QString cancelText) override;
     // The entered text when confirmed, else nothing.
     [[nodiscard]] QCoro::Task<std::optional<QString>> PromptAsync(QString title, QString message,
-                                                                  QString initialValue);
+                                                                  QString initialValue) override;
     // A masked prompt: the entered secret when confirmed (the empty text for an empty box), else nothing.
-    [[nodiscard]] QCoro::Task<std::optional<QString>> PromptPasswordAsync(QString title, QString message);
+    [[nodiscard]] QCoro::Task<std::optional<QString>> PromptPasswordAsync(QString title, QString message) override;
 
-    [[nodiscard]] QCoro::Task<> CopyTextAsync(QString text);
-    [[nodiscard]] QCoro::Task<std::optional<QString>> GetClipboardTextAsync();
-    [[nodiscard]] QCoro::Task<> ClearClipboardAsync();
+    [[nodiscard]] QCoro::Task<> CopyTextAsync(QString text) override;
+    [[nodiscard]] QCoro::Task<std::optional<QString>> GetClipboardTextAsync() override;
+    [[nodiscard]] QCoro::Task<> ClearClipboardAsync() override;
 
     // See SystemFileManager: only an existing file's folder, or an existing folder, reaches the system.
-    [[nodiscard]] QCoro::Task<> RevealFileInSystemAsync(QString path);
-    [[nodiscard]] QCoro::Task<> OpenFolderInSystemAsync(QString path);
+    [[nodiscard]] QCoro::Task<> RevealFileInSystemAsync(QString path) override;
+    [[nodiscard]] QCoro::Task<> OpenFolderInSystemAsync(QString path) override;
 
-    // Shows a window the caller built modally over Owner, mirrored like it, until it closes. A null
-    // window throws ArgumentNullException naming "dialog".
-    [[nodiscard]] QCoro::Task<> ShowDialogAsync(QQuickWindow *dialog);
+    // Shows a window the caller built (a QQuickWindow, as QML Window objects are) modally over Owner,
+    // mirrored like it, until it closes. Anything else, or null, throws ArgumentNullException naming "dialog".
+    [[nodiscard]] QCoro::Task<> ShowDialogAsync(QObject *dialog) override;
 
 private:
     [[nodiscard]] QCoro::Task<std::optional<QString>> PromptWithAsync(CodeDialogRequest request);

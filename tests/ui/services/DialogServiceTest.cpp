@@ -50,7 +50,7 @@ TEST_F(DialogServiceTest, ClosingWithTheCloseBoxGivesEachNeutralResult)
     const QString t = QStringLiteral("t");
 
     EXPECT_FALSE(Answer(m_service->ConfirmAsync(t, t, t, t), closeBox));
-    EXPECT_EQ(Answer(m_service->ChooseAsync(t, t, t, t, t), closeBox), DialogService::Choice::Cancel);
+    EXPECT_EQ(Answer(m_service->ChooseAsync(t, t, t, t, t), closeBox), DialogChoice::Cancel);
     EXPECT_EQ(Answer(m_service->PromptAsync(t, t, QStringLiteral("value")), closeBox), std::nullopt);
 }
 
@@ -61,9 +61,9 @@ TEST_F(DialogServiceTest, ChoiceFollowsTheButtonPressed)
         return [button](QQuickWindow *dialog) { QMetaObject::invokeMethod(DialogPart(dialog, button), "clicked"); };
     };
 
-    EXPECT_EQ(Answer(m_service->ChooseAsync(t, t, t, t, t), press("DialogConfirm")), DialogService::Choice::Primary);
-    EXPECT_EQ(Answer(m_service->ChooseAsync(t, t, t, t, t), press("DialogSecondary")), DialogService::Choice::Secondary);
-    EXPECT_EQ(Answer(m_service->ChooseAsync(t, t, t, t, t), press("DialogCancel")), DialogService::Choice::Cancel);
+    EXPECT_EQ(Answer(m_service->ChooseAsync(t, t, t, t, t), press("DialogConfirm")), DialogChoice::Primary);
+    EXPECT_EQ(Answer(m_service->ChooseAsync(t, t, t, t, t), press("DialogSecondary")), DialogChoice::Secondary);
+    EXPECT_EQ(Answer(m_service->ChooseAsync(t, t, t, t, t), press("DialogCancel")), DialogChoice::Cancel);
 }
 
 TEST_F(DialogServiceTest, PasswordPromptConfirmedEmptyGivesEmptyTextNotNothing)
@@ -102,6 +102,8 @@ TEST_F(DialogServiceTest, ClipboardKeepsAndClearsText)
 TEST_F(DialogServiceTest, ShowDialogWithoutAWindowIsAnArgumentError)
 {
     EXPECT_THROW(AwaitInTest(m_service->ShowDialogAsync(nullptr)), quorin::core::ArgumentNullException);
+    QObject notAWindow;
+    EXPECT_THROW(AwaitInTest(m_service->ShowDialogAsync(&notAWindow)), quorin::core::ArgumentNullException);
 }
 
 } // namespace

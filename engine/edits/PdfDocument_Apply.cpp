@@ -2,6 +2,8 @@
 
 #include "engine/PdfDocument.h"
 
+#include "platform/core/Overloaded.h"
+
 #include "engine/PdfDocument_p.h"
 #include "engine/PdfException.h"
 #include "engine/content/ContentEditing_p.h"
@@ -21,12 +23,7 @@ using native::Pdfium;
 
 namespace {
 
-template<typename... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template<typename... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
+using core::Overloaded;
 
 // Kinds whose appliers are not part of the engine yet fail like this rather than being skipped, so
 // that a caller never saves a document believing the edit was made.

@@ -1,15 +1,12 @@
 #include "engine/edits/PdfPageEdit.h"
 
+#include "platform/core/Overloaded.h"
+
 namespace quorin::pdfengine {
 
 namespace {
 
-template<typename... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-template<typename... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
+using core::Overloaded;
 
 template<typename T>
 concept HasPageList = requires(const T &edit) {

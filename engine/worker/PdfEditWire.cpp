@@ -16,24 +16,6 @@ InvalidDataException UnknownEdit(int kind)
     return InvalidDataException(QStringLiteral("Unknown edit %1.").arg(kind));
 }
 
-void WriteRect(WireWriter &writer, const PdfRect &rect)
-{
-    writer.WriteFloat64(rect.Left);
-    writer.WriteFloat64(rect.Bottom);
-    writer.WriteFloat64(rect.Right);
-    writer.WriteFloat64(rect.Top);
-}
-
-PdfRect ReadRect(WireReader &reader)
-{
-    PdfRect rect;
-    rect.Left = reader.ReadFloat64();
-    rect.Bottom = reader.ReadFloat64();
-    rect.Right = reader.ReadFloat64();
-    rect.Top = reader.ReadFloat64();
-    return rect;
-}
-
 template<typename Enum>
 Enum Clamped(qint32 value, Enum highest)
 {
@@ -299,6 +281,24 @@ bool TakesAnyPages(quint8 kind)
 }
 
 } // namespace
+
+void WriteRect(WireWriter &writer, const PdfRect &rect)
+{
+    writer.WriteFloat64(rect.Left);
+    writer.WriteFloat64(rect.Bottom);
+    writer.WriteFloat64(rect.Right);
+    writer.WriteFloat64(rect.Top);
+}
+
+PdfRect ReadRect(WireReader &reader)
+{
+    PdfRect rect;
+    rect.Left = reader.ReadFloat64();
+    rect.Bottom = reader.ReadFloat64();
+    rect.Right = reader.ReadFloat64();
+    rect.Top = reader.ReadFloat64();
+    return rect;
+}
 
 int Count(WireReader &reader, int maximum)
 {

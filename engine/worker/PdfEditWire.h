@@ -47,6 +47,10 @@ void Write(WireWriter &writer, const std::vector<PdfPageEdit> &edits);
 void WriteSpec(WireWriter &writer, const writing::PdfFieldSpec &spec);
 [[nodiscard]] writing::PdfFieldSpec ReadSpec(WireReader &reader);
 
+// Left, bottom, right, top as four float64.
+void WriteRect(WireWriter &writer, const PdfRect &rect);
+[[nodiscard]] PdfRect ReadRect(WireReader &reader);
+
 void WritePages(WireWriter &writer, const std::vector<int> &pages);
 [[nodiscard]] std::vector<int> ReadPages(WireReader &reader);
 

@@ -37,16 +37,6 @@ PdfDocumentInfo ClosedDocumentInfo()
     return info;
 }
 
-PdfRect ReadRect(WireReader &reader)
-{
-    PdfRect rect;
-    rect.Left = reader.ReadFloat64();
-    rect.Bottom = reader.ReadFloat64();
-    rect.Right = reader.ReadFloat64();
-    rect.Top = reader.ReadFloat64();
-    return rect;
-}
-
 // Writes the opcode and the document's id; page requests add the page.
 PdfWorkerClient::WriteStep DocumentRequest(quint8 opcode)
 {

@@ -25,6 +25,7 @@ struct PdfPageLayout;
 class PdfPageItem;
 struct PdfPagePlan;
 struct PdfInspection;
+struct PdfMark;
 
 // The engine's handle on one PDF document held by PDFium.
 //
@@ -95,6 +96,10 @@ public:
     // The bookmark tree, cut silently at MaxOutlineItems items, MaxOutlineDepth levels and at loops.
     [[nodiscard]] std::vector<PdfOutlineItem> GetOutline() const;
     [[nodiscard]] PdfPageGeometry GetPageGeometry(int pageIndex) const;
+
+    // The marks of one page in annotation order: the program's own as written, other programs' annotations
+    // (links, form widgets and pop-ups aside) as foreign marks that may only be moved or deleted.
+    [[nodiscard]] std::vector<PdfMark> GetMarks(int pageIndex) const;
 
     // A PDF date ("D:20230115143000+05'30'") as display text ("2023-01-15 14:30:00 +05:30"); text
     // that is not a PDF date comes back unchanged.

@@ -6,6 +6,10 @@
 #include "engine/PdfPageSize.h"
 #include "engine/PdfPageText.h"
 #include "engine/PdfSearchResult.h"
+#include "engine/content/PdfContentObject.h"
+#include "engine/content/PdfTextEditMode.h"
+#include "engine/edits/PdfPageEdit.h"
+#include "engine/links/PdfLinkInfo.h"
 
 #include <QByteArray>
 #include <QString>
@@ -44,6 +48,7 @@ public:
     static constexpr int MaxSearchHits = 5000;
     static constexpr int MaxOutlineItems = 10000; // bookmarks read in the whole tree
     static constexpr int MaxOutlineDepth = 32;    // levels read
+    static constexpr int MaxContentObjects = 5000; // objects listed per page
 
     // Opens a file; PDFium reads it lazily, so the file stays open (with a shared advisory lock) until
     // the document is disposed. A missing file or folder is PdfError::FileNotFound; a wrong or missing
@@ -97,6 +102,26 @@ public:
     [[nodiscard]] std::vector<PdfOutlineItem> GetOutline() const;
     [[nodiscard]] PdfPageGeometry GetPageGeometry(int pageIndex) const;
 
+    // Page edits (engine/edits, engine/content, engine/links, engine/imaging).
+
+    // Applies the edits in list order; the changes stay in the open document for the caller to save.
+    // The first failing edit stops the list with its error and nothing is rolled back. The PDFium lock
+    // is taken once per edit. An index outside the document fails with PageNotFound when its edit
+    // reaches it; the field-design kinds are refused with an ArgumentException (they run on the
+    // engine's own writer after saving).
+    void Apply(const std::vector<PdfPageEdit> &edits);
+    // The page's top-level objects, at most MaxContentObjects; objects inside form XObjects are not
+    // listed.
+    [[nodiscard]] std::vector<PdfContentObject> GetContentObjects(int pageIndex) const;
+    // How a SetText content edit with text would change text object index of the page; PdfException
+    // when that object is not (or no longer) a text object.
+    [[nodiscard]] PdfTextEditMode TextEditMode(int pageIndex, int index, const QString &text) const;
+    [[nodiscard]] std::vector<PdfLinkInfo> GetLinks(int pageIndex) const;
+    // Brings every picture shown well above targetDpi down to it as JPEG of the given quality and
+    // returns how many were replaced. Pictures that cannot be measured, decoded or re-encoded are left
+    // as they are. The lock is taken per page; OperationCanceledException before a page when stop is
+    // requested (pages already handled stay changed).
+    int DownsampleImages(double targetDpi, int quality, std::stop_token stop = {});
     // The marks of one page in annotation order: the program's own as written, other programs' annotations
     // (links, form widgets and pop-ups aside) as foreign marks that may only be moved or deleted.
     [[nodiscard]] std::vector<PdfMark> GetMarks(int pageIndex) const;

@@ -5,6 +5,8 @@
 #include "engine/PdfException.h"
 #include "engine/PdfPageGeometry.h"
 #include "engine/creation/TextPdfWriter.h"
+#include "engine/edits/PageEditing_p.h"
+#include "engine/edits/PdfEditGeometry.h"
 #include "engine/imaging/ImageCodec.h"
 #include "engine/native/Pdfium.h"
 #include "engine/native/PdfiumFunctions.h"
@@ -27,58 +29,21 @@ constexpr qint64 MaxPicturePixels = 200000000;
     throw PdfException(error, message);
 }
 
-// Display space to page space as the six numbers PDFium's transforms take.
-struct Matrix {
-    double A = 1;
-    double B = 0;
-    double C = 0;
-    double D = 1;
-    double E = 0;
-    double F = 0;
-
-    [[nodiscard]] PdfPoint Map(double x, double y) const { return {A * x + C * y + E, B * x + D * y + F}; }
-};
-
 // The mark's rectangle in display space (edges) and the matrix back to page space.
 struct Placement {
     double Left = 0;
     double Top = 0;
     double Right = 0;
     double Bottom = 0;
-    Matrix ToPage;
+    PdfMatrix ToPage;
 };
-
-PdfPageGeometry Geometry(native::FPDF_PAGE page)
-{
-    const auto &pdfium = Pdfium::Functions();
-    float l = 0;
-    float b = 0;
-    float r = 0;
-    float t = 0;
-    if (pdfium.FPDFPage_GetCropBox(page, &l, &b, &r, &t) == 0 && pdfium.FPDFPage_GetMediaBox(page, &l, &b, &r, &t) == 0) {
-        l = 0;
-        b = 0;
-        r = pdfium.FPDF_GetPageWidthF(page);
-        t = pdfium.FPDF_GetPageHeightF(page);
-    }
-    const int turns = ((pdfium.FPDFPage_GetRotation(page) % 4) + 4) % 4;
-    return PdfPageGeometry{.Turns = turns, .Left = std::min(l, r), .Bottom = std::min(b, t),
-                           .Width = std::abs(r - l), .Height = std::abs(t - b)};
-}
-
-// The geometry's display-to-page map is affine, so three images of points give its matrix.
-Matrix DisplayToPage(const PdfPageGeometry &geometry)
-{
-    const PdfPoint origin = geometry.ToPage(0, 0);
-    const PdfPoint x = geometry.ToPage(1, 0);
-    const PdfPoint y = geometry.ToPage(0, 1);
-    return Matrix{.A = x.X - origin.X, .B = x.Y - origin.Y, .C = y.X - origin.X, .D = y.Y - origin.Y,
-                  .E = origin.X, .F = origin.Y};
-}
 
 Placement DisplayPlacement(native::FPDF_PAGE page, const PdfMark &mark)
 {
-    const PdfPageGeometry geometry = Geometry(page);
+    const PdfRect box = edits::VisibleBox(page);
+    const int turns = edits::QuarterTurns(page);
+    const PdfPageGeometry geometry{.Turns = turns, .Left = box.Left, .Bottom = box.Bottom, .Width = box.Width(),
+                                   .Height = box.Height()};
     const std::array<PdfPoint, 4> corners = {geometry.ToDisplay(mark.Left, mark.Bottom),
                                              geometry.ToDisplay(mark.Left, mark.Top),
                                              geometry.ToDisplay(mark.Right, mark.Bottom),
@@ -88,27 +53,26 @@ Placement DisplayPlacement(native::FPDF_PAGE page, const PdfMark &mark)
     const auto [minY, maxY] = std::minmax_element(corners.begin(), corners.end(),
                                                   [](const PdfPoint &p, const PdfPoint &q) { return p.Y < q.Y; });
     return Placement{.Left = minX->X, .Top = maxY->Y, .Right = maxX->X, .Bottom = minY->Y,
-                     .ToPage = DisplayToPage(geometry)};
+                     .ToPage = PdfEditGeometry::DisplayToPage(box, turns)};
 }
 
-void SetDisplayedRect(PdfMark &mark, const Matrix &toPage, double left, double bottom, double right, double top)
+void SetDisplayedRect(PdfMark &mark, const PdfMatrix &toPage, double left, double bottom, double right, double top)
 {
-    const PdfPoint a = toPage.Map(left, bottom);
-    const PdfPoint b = toPage.Map(right, top);
-    mark.Left = std::min(a.X, b.X);
-    mark.Right = std::max(a.X, b.X);
-    mark.Bottom = std::min(a.Y, b.Y);
-    mark.Top = std::max(a.Y, b.Y);
+    const PdfRect rect = PdfEditGeometry::MapRect(toPage, left, bottom, right, top);
+    mark.Left = rect.Left;
+    mark.Bottom = rect.Bottom;
+    mark.Right = rect.Right;
+    mark.Top = rect.Top;
 }
 
-void Transform(native::FPDF_PAGEOBJECT object, const Matrix &m)
+void Transform(native::FPDF_PAGEOBJECT object, const PdfMatrix &m)
 {
     Pdfium::Functions().FPDFPageObj_Transform(object, m.A, m.B, m.C, m.D, m.E, m.F);
 }
 
 // Puts page 0 of a one-page PDF into the appearance with its lower-left corner at display (x, y).
 void AppendPdfPage(native::FPDF_DOCUMENT document, native::FPDF_ANNOTATION annot, const QByteArray &bytes,
-                   const PdfMark &mark, const Matrix &toPage, double x, double y)
+                   const PdfMark &mark, const PdfMatrix &toPage, double x, double y)
 {
     SetRect(annot, mark);
     const auto &pdfium = Pdfium::Functions();
@@ -126,7 +90,7 @@ void AppendPdfPage(native::FPDF_DOCUMENT document, native::FPDF_ANNOTATION annot
     if (!form) {
         Fail(PdfError::Unknown, QStringLiteral("The text could not be added."));
     }
-    Transform(form.get(), Matrix{.E = x, .F = y});
+    Transform(form.get(), PdfMatrix{.E = static_cast<float>(x), .F = static_cast<float>(y)});
     Transform(form.get(), toPage);
     if (pdfium.FPDFAnnot_AppendObject(annot, form.get()) == 0) {
         Fail(PdfError::Unknown, QStringLiteral("The text could not be added."));

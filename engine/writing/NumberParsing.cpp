@@ -38,7 +38,7 @@ quint64 Magnitude(QStringView digits, quint64 limit)
     return value;
 }
 
-template<typename T>
+template <typename T>
 T ParseSigned(QStringView text)
 {
     const bool negative = text.startsWith(u'-');

@@ -206,7 +206,8 @@ Cipher CryptFilterCipher(const PdfDictionary &encrypt, QStringView key, const Re
 // Algorithm 2.B of ISO 32000-2 (revision 6), or plain SHA-256 for revision 5; cut to 32 bytes.
 QByteArray HashV5(int revision, const QByteArray &password, QByteArrayView salt, QByteArrayView userData)
 {
-    QByteArray k = QCryptographicHash::hash(password + salt.toByteArray() + userData.toByteArray(), QCryptographicHash::Sha256);
+    QByteArray k =
+        QCryptographicHash::hash(password + salt.toByteArray() + userData.toByteArray(), QCryptographicHash::Sha256);
     if (revision == 5) {
         return k;
     }
@@ -382,7 +383,8 @@ std::shared_ptr<const PdfEncryption> PdfEncryption::Open(const PdfDictionary &en
     } else {
         throw Unsupported(QStringLiteral("Encryption revision %1 is not supported.").arg(d.R));
     }
-    return std::shared_ptr<const PdfEncryption>(new PdfEncryption(std::move(key), d.R, d.EncryptMetadata, strings, streams));
+    return std::shared_ptr<const PdfEncryption>(
+        new PdfEncryption(std::move(key), d.R, d.EncryptMetadata, strings, streams));
 }
 
 QByteArray PdfEncryption::ObjectKey(Cipher cipher, qint32 number, qint32 generation) const

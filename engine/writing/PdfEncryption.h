@@ -30,10 +30,8 @@ public:
     // id is the trailer's "ID" entry (may be null). Throws PdfException: UnsupportedSecurity for a
     // dictionary it cannot serve, PasswordRequired when neither password matches. The filter, the version
     // and the revision are checked before the password.
-    [[nodiscard]] static std::shared_ptr<const PdfEncryption> Open(const PdfDictionary &encrypt,
-                                                                   const PdfObjectPtr &id,
-                                                                   const QString &password,
-                                                                   const Resolver &resolve);
+    [[nodiscard]] static std::shared_ptr<const PdfEncryption> Open(const PdfDictionary &encrypt, const PdfObjectPtr &id,
+                                                                   const QString &password, const Resolver &resolve);
 
     // number and generation are those of the object that contains the data. Decryption never fails: AES
     // data that cannot be decrypted comes back as it was (or empty for a lone initialisation vector).

@@ -33,7 +33,7 @@ bool IsType(const PdfDictionary &dictionary, QLatin1String type)
 bool IsSignature(const PdfDictionary &dictionary)
 {
     return IsType(dictionary, QLatin1String("Sig")) || IsType(dictionary, QLatin1String("DocTimeStamp"))
-        || (dictionary.Has(u"ByteRange") && dictionary.Has(u"Contents"));
+           || (dictionary.Has(u"ByteRange") && dictionary.Has(u"Contents"));
 }
 
 bool IsEndOfLine(char c)

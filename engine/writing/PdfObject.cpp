@@ -154,9 +154,8 @@ void PdfName::Write(QByteArray &out) const
 
 std::shared_ptr<PdfString> PdfString::Text(const QString &text)
 {
-    const bool plain = std::all_of(text.begin(), text.end(), [](QChar c) {
-        return c.unicode() >= 0x20 && c.unicode() <= 0x7E;
-    });
+    const bool plain =
+        std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() <= 0x7E; });
     if (plain) {
         return std::make_shared<PdfString>(text.toLatin1(), false);
     }
@@ -183,9 +182,8 @@ QString PdfString::Decode() const
 
 void PdfString::Write(QByteArray &out) const
 {
-    const bool literal = !m_hex && std::all_of(m_bytes.begin(), m_bytes.end(), [](char c) {
-        return c >= 32 && c <= 126;
-    });
+    const bool literal =
+        !m_hex && std::all_of(m_bytes.begin(), m_bytes.end(), [](char c) { return c >= 32 && c <= 126; });
     if (literal) {
         out.append('(');
         for (const char c : m_bytes) {
@@ -220,17 +218,15 @@ void PdfArray::Write(QByteArray &out) const
 
 PdfObjectPtr PdfDictionary::Get(QStringView key) const
 {
-    const auto found = std::find_if(m_entries.begin(), m_entries.end(), [key](const Entry &e) {
-        return e.first == key;
-    });
+    const auto found =
+        std::find_if(m_entries.begin(), m_entries.end(), [key](const Entry &e) { return e.first == key; });
     return found == m_entries.end() ? nullptr : found->second;
 }
 
 PdfDictionary &PdfDictionary::Set(const QString &key, PdfObjectPtr value)
 {
-    const auto found = std::find_if(m_entries.begin(), m_entries.end(), [&key](const Entry &e) {
-        return e.first == key;
-    });
+    const auto found =
+        std::find_if(m_entries.begin(), m_entries.end(), [&key](const Entry &e) { return e.first == key; });
     if (!value) {
         if (found != m_entries.end()) {
             m_entries.erase(found);

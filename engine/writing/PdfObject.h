@@ -39,7 +39,7 @@ protected:
 };
 
 // The kind test used everywhere: the object as T, or null when it is another kind (or absent).
-template<typename T>
+template <typename T>
 [[nodiscard]] std::shared_ptr<T> As(const PdfObjectPtr &object)
 {
     return std::dynamic_pointer_cast<T>(object);

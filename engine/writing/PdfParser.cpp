@@ -142,16 +142,11 @@ PdfObjectPtr PdfParser::Read(int depth)
         throw Malformed(QStringLiteral("Unexpected end of file."));
     }
     switch (m_data.at(m_position)) {
-    case '(':
-        return ReadLiteralString();
-    case '/':
-        return ReadName();
-    case '[':
-        return ReadArray(depth);
-    case '<':
-        return At(m_position + 1) == '<' ? ReadDictionary(depth) : ReadHexString();
-    default:
-        return ReadWord();
+    case '(': return ReadLiteralString();
+    case '/': return ReadName();
+    case '[': return ReadArray(depth);
+    case '<': return At(m_position + 1) == '<' ? ReadDictionary(depth) : ReadHexString();
+    default: return ReadWord();
     }
 }
 
@@ -225,8 +220,7 @@ PdfObjectPtr PdfParser::ReadLiteralString()
             }
             const char next = m_data.at(m_position++);
             switch (next) {
-            case '\n':
-                break;
+            case '\n': break;
             case '\r':
                 if (At(m_position) == '\n' && !AtEnd()) {
                     ++m_position;

@@ -67,13 +67,7 @@ QByteArray RemoveHidden(const QByteArray &pdf)
     const PdfFile file(pdf);
     PdfUpdate update(file);
     update.SetDropInfo(true);
-    const qint32 catalogNumber = [&file] {
-        try {
-            return file.Root()->Number();
-        } catch (const core::InvalidDataException &) {
-            throw NoCatalog();
-        }
-    }();
+    const qint32 catalogNumber = file.Root()->Number(); // throws when the trailer names no catalog
     const auto catalog = As<PdfDictionary>(file.Get(catalogNumber));
     if (!catalog) {
         throw NoCatalog();

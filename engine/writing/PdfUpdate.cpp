@@ -18,7 +18,7 @@ struct Run {
 };
 
 // Consecutive object numbers, split wherever one is missing.
-template<typename Map>
+template <typename Map>
 std::vector<Run> RunsOf(const Map &objects)
 {
     std::vector<Run> runs;
@@ -85,8 +85,8 @@ QByteArray PdfUpdate::Write()
     for (const auto &[number, pending] : m_pending) {
         written[number] = Written {out.size(), pending.Generation};
         out.append(QByteArray::number(number) + ' ' + QByteArray::number(pending.Generation) + " obj\n");
-        const PdfObjectPtr object = m_file.Security() ? Encrypt(pending.Object, number, pending.Generation)
-                                                      : pending.Object;
+        const PdfObjectPtr object =
+            m_file.Security() ? Encrypt(pending.Object, number, pending.Generation) : pending.Object;
         object->Write(out);
         out.append("\nendobj\n");
     }
@@ -103,8 +103,8 @@ std::shared_ptr<PdfDictionary> PdfUpdate::NewTrailer() const
 {
     auto trailer = std::make_shared<PdfDictionary>();
     const PdfDictionary &old = *m_file.Trailer();
-    for (const QString &key : {QStringLiteral("Root"), QStringLiteral("Info"), QStringLiteral("ID"),
-                              QStringLiteral("Encrypt")}) {
+    for (const QString &key :
+         {QStringLiteral("Root"), QStringLiteral("Info"), QStringLiteral("ID"), QStringLiteral("Encrypt")}) {
         if (!(m_dropInfo && key == QLatin1String("Info"))) {
             trailer->Set(key, old.Get(key));
         }
@@ -134,8 +134,7 @@ void PdfUpdate::WriteClassicSection(QByteArray &out, const WrittenObjects &writt
     out.append("\nstartxref\n" + QByteArray::number(sectionOffset) + "\n%%EOF\n");
 }
 
-void PdfUpdate::WriteXrefStream(QByteArray &out, WrittenObjects written,
-                                const std::shared_ptr<PdfDictionary> &trailer)
+void PdfUpdate::WriteXrefStream(QByteArray &out, WrittenObjects written, const std::shared_ptr<PdfDictionary> &trailer)
 {
     const qint32 streamNumber = TakeNumber();
     const qsizetype streamOffset = out.size();
@@ -152,8 +151,8 @@ void PdfUpdate::WriteXrefStream(QByteArray &out, WrittenObjects written,
             AppendBigEndian(rows, quint64(entry.Generation) & 0xFFFFu, 2);
         }
     }
-    auto widths = std::make_shared<PdfArray>(
-        std::vector<PdfObjectPtr> {PdfNumber::Of(1), PdfNumber::Of(4), PdfNumber::Of(2)});
+    auto widths =
+        std::make_shared<PdfArray>(std::vector<PdfObjectPtr> {PdfNumber::Of(1), PdfNumber::Of(4), PdfNumber::Of(2)});
     trailer->Set(QStringLiteral("Type"), std::make_shared<PdfName>(QStringLiteral("XRef")))
         .Set(QStringLiteral("Size"), PdfNumber::Of(m_nextNumber))
         .Set(QStringLiteral("Index"), std::move(index))
@@ -186,7 +185,8 @@ PdfObjectPtr PdfUpdate::Encrypt(const PdfObjectPtr &object, qint32 number, qint3
     }
     if (const auto stream = As<PdfStream>(object)) {
         // Where the file keeps its metadata in the clear, other readers expect a new metadata stream so too.
-        const bool clearMetadata = !security.EncryptMetadata() && stream->Dictionary()->NameOf(u"Type") == QLatin1String("Metadata");
+        const bool clearMetadata =
+            !security.EncryptMetadata() && stream->Dictionary()->NameOf(u"Type") == QLatin1String("Metadata");
         return std::make_shared<PdfStream>(As<PdfDictionary>(Encrypt(stream->Dictionary(), number, generation)),
                                            clearMetadata ? stream->Data()
                                                          : security.EncryptStream(stream->Data(), number, generation));

@@ -32,7 +32,8 @@ void CreatePrivateFolder(const QString &path)
         return;
     }
     const int error = errno;
-    struct stat info {};
+    struct stat info {
+    };
     if (error == EEXIST && ::stat(native.constData(), &info) == 0 && S_ISDIR(info.st_mode)) {
         return;
     }

@@ -13,49 +13,42 @@ namespace quorin::core {
 Exception::Exception(QString message)
     : m_message(std::move(message))
     , m_utf8(m_message.toUtf8())
-{
-}
+{ }
 
 ArgumentException::ArgumentException(const QString &message, QString paramName)
     : Exception(paramName.isEmpty() ? message : QStringLiteral("%1 (Parameter '%2')").arg(message, paramName))
     , m_paramName(std::move(paramName))
-{
-}
+{ }
 
 ArgumentNullException::ArgumentNullException(const QString &paramName)
     : ArgumentException(QStringLiteral("Value cannot be null."), paramName)
-{
-}
+{ }
 
 ArgumentOutOfRangeException::ArgumentOutOfRangeException(const QString &paramName, const QString &message)
-    : ArgumentException(message.isEmpty() ? QStringLiteral("Specified argument was out of the range of valid values.")
-                                          : message,
-                        paramName)
-{
-}
+    : ArgumentException(
+        message.isEmpty() ? QStringLiteral("Specified argument was out of the range of valid values.") : message,
+        paramName)
+{ }
 
 FileNotFoundException::FileNotFoundException(const QString &message, QString fileName)
     : IOException(message)
     , m_fileName(std::move(fileName))
-{
-}
+{ }
 
 ObjectDisposedException::ObjectDisposedException(const QString &objectName)
     : InvalidOperationException(QStringLiteral("Cannot access a disposed object. Object name: '%1'.").arg(objectName))
-{
-}
+{ }
 
 OperationCanceledException::OperationCanceledException()
     : Exception(QStringLiteral("The operation was canceled."))
-{
-}
+{ }
 
 QString ExceptionTypeName(const std::exception &error)
 {
     const char *mangled = typeid(error).name();
     int status = 0;
-    const std::unique_ptr<char, decltype(&std::free)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                                &std::free);
+    const std::unique_ptr<char, decltype(&std::free)> demangled(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), &std::free);
     QString name = QString::fromLatin1(status == 0 && demangled ? demangled.get() : mangled);
     const qsizetype colon = name.lastIndexOf(QLatin1String("::"));
     return colon < 0 ? name : name.mid(colon + 2);

@@ -63,7 +63,7 @@ std::optional<StandardFormat> ParseStandard(QStringView format)
     if (digits.size() > 2) {
         return std::nullopt;
     }
-    StandardFormat standard{format.front().toUpper(), -1};
+    StandardFormat standard {format.front().toUpper(), -1};
     if (!digits.isEmpty()) {
         bool ok = false;
         standard.Precision = digits.toInt(&ok);
@@ -438,11 +438,12 @@ QString Composite(QStringView format, const QVariantList &args, const QLocale &l
             throw malformed();
         }
         if (index >= args.size()) {
-            throw FormatException(
-                QStringLiteral("Index (zero based) must be greater than or equal to zero and less than the size of the argument list."));
+            throw FormatException(QStringLiteral("Index (zero based) must be greater than or equal to zero and less "
+                                                 "than the size of the argument list."));
         }
         const QString text = Value(args.at(index), itemFormat, locale);
-        out += alignment >= 0 ? text.rightJustified(alignment, QLatin1Char(' ')) : text.leftJustified(-alignment, QLatin1Char(' '));
+        out += alignment >= 0 ? text.rightJustified(alignment, QLatin1Char(' '))
+                              : text.leftJustified(-alignment, QLatin1Char(' '));
         i = end;
     }
     return out;

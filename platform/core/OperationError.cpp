@@ -9,16 +9,17 @@ OperationError OperationError::FromException(const QString &code, const std::exc
     if (ex == nullptr) {
         throw ArgumentNullException(QStringLiteral("ex"));
     }
-    return OperationError{code, ExceptionMessage(*ex), ExceptionTypeName(*ex), std::nullopt, canRetry, std::nullopt};
+    return OperationError {code, ExceptionMessage(*ex), ExceptionTypeName(*ex), std::nullopt, canRetry, std::nullopt};
 }
 
 QString OperationError::ToString() const
 {
     const auto text = [](const std::optional<QString> &value) { return value.value_or(QString()); };
-    return QStringLiteral("OperationError { Code = %1, WhatHappened = %2, LikelyCause = %3, Remedy = %4, CanRetry = %5, "
-                          "DetailsLocation = %6 }")
+    return QStringLiteral(
+        "OperationError { Code = %1, WhatHappened = %2, LikelyCause = %3, Remedy = %4, CanRetry = %5, "
+        "DetailsLocation = %6 }")
         .arg(Code, WhatHappened, text(LikelyCause), text(Remedy),
-             CanRetry ? QStringLiteral("True") : QStringLiteral("False"), text(DetailsLocation));
+            CanRetry ? QStringLiteral("True") : QStringLiteral("False"), text(DetailsLocation));
 }
 
 } // namespace quorin::core

@@ -53,8 +53,8 @@ std::optional<QUrl> ProductInfo::DownloadArea() const
     if (!AppName) {
         return std::nullopt;
     }
-    const QUrl area(QStringLiteral("https://%1/%2/download/").arg(QString::fromLatin1(DownloadHost), *AppName),
-                    QUrl::StrictMode);
+    const QUrl area(
+        QStringLiteral("https://%1/%2/download/").arg(QString::fromLatin1(DownloadHost), *AppName), QUrl::StrictMode);
     if (!area.isValid() || area.host() != QLatin1String(DownloadHost)) {
         throw FormatException(QStringLiteral("Invalid URI: The application name cannot form a download address."));
     }
@@ -75,10 +75,10 @@ QString ProductInfo::ToString() const
     return QStringLiteral("ProductInfo { Id = %1, DisplayName = %2, Version = %3, AccentColor = %4, Website = %5, "
                           "IconResourceKey = %6, TaglineKey = %7, VersionText = %8, DefaultFileType = %9, ")
                .arg(Id, DisplayName, VersionString(Version), AccentColor, OptionalUrl(Website), IconResourceKey,
-                    TaglineKey, VersionText(), OptionalText(DefaultFileType))
+                   TaglineKey, VersionText(), OptionalText(DefaultFileType))
         + QStringLiteral("DownloadPage = %1, AppName = %2, DownloadArea = %3, UpdateFeed = %4 }")
               .arg(OptionalUrl(DownloadPage()), OptionalText(AppName), OptionalUrl(DownloadArea()),
-                   OptionalUrl(UpdateFeed()));
+                  OptionalUrl(UpdateFeed()));
 }
 
 size_t qHash(const ProductInfo &info, size_t seed)

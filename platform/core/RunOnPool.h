@@ -76,7 +76,7 @@ template<typename Work>
 [[nodiscard]] auto RunOnPool(Work work) -> QCoro::Task<std::invoke_result_t<Work>>
 {
     using Result = std::invoke_result_t<Work>;
-    return detail::AwaitPoolOutcome<Result>(QtConcurrent::run(detail::GuardedWork<Work>{std::move(work)}));
+    return detail::AwaitPoolOutcome<Result>(QtConcurrent::run(detail::GuardedWork<Work> {std::move(work)}));
 }
 
 } // namespace quorin::core

@@ -2,7 +2,7 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/Json.h"
-#include "platform/localization/LenientJson.h"
+#include "platform/core/LenientJson.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,7 +44,7 @@ InvalidDataException SyntaxError(const QString &culture, const QByteArray &json,
 
 Json ParseDocument(const QString &culture, const QByteArray &utf8)
 {
-    const QByteArray json = BlankTrailingCommas(utf8);
+    const QByteArray json = core::BlankTrailingCommas(utf8);
     // nlohmann builds without recursion, but a table has no reason to nest deeply, and the limit keeps
     // a hostile document from costing memory and time out of all proportion.
     const auto limitDepth = [&culture](int depth, Json::parse_event_t event, Json &) {

@@ -135,12 +135,7 @@ void SettingsService::RestoreDefaults()
 
 QCoro::Task<> SettingsService::ExportAsync(QString path, std::stop_token stop)
 {
-    // The task is made in its own statement: g++ 12 destroys a lambda temporary written inside a co_await expression
-    // twice. WriteAllTextAsync writes its work that way, so the blocking writer is run on the pool here instead.
-    auto writing = core::RunOnPool([path, text = Serialize(Current()), stop] {
-        core::filesystem::AtomicFileWriter::WriteAllText(path, text, true, stop);
-    });
-    co_await std::move(writing);
+    co_await core::filesystem::AtomicFileWriter::WriteAllTextAsync(path, Serialize(Current()), true, stop);
 }
 
 QCoro::Task<AppSettings> SettingsService::ImportAsync(QString path, std::stop_token stop)
@@ -150,8 +145,7 @@ QCoro::Task<AppSettings> SettingsService::ImportAsync(QString path, std::stop_to
         throw core::InvalidDataException(QStringLiteral("The settings file is missing or too large."));
     }
     ThrowIfStopped(stop);
-    auto reading = core::RunOnPool([path] { return ReadText(path); }); // see ExportAsync on g++ 12
-    const QString text = co_await std::move(reading);
+    const QString text = co_await core::RunOnPool([path] { return ReadText(path); });
     ThrowIfStopped(stop);
     const AppSettings settings = Deserialize(text);
     Save(settings);

@@ -110,10 +110,15 @@ void SqliteConnection::BackupInto(SqliteConnection &destination)
     if (backup == nullptr) {
         Throw(destination.m_db, sqlite3_errcode(destination.m_db));
     }
-    sqlite3_backup_step(backup, -1);
-    const int rc = sqlite3_backup_finish(backup);
-    if (rc != SQLITE_OK) {
-        Throw(destination.m_db, rc);
+    // A busy or locked source ends the step early without making finish report it, so the step's own
+    // result decides whether the copy is complete.
+    const int stepped = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);
+    if (stepped != SQLITE_DONE) {
+        Throw(nullptr, stepped);
+    }
+    if (finished != SQLITE_OK) {
+        Throw(destination.m_db, finished);
     }
 }
 

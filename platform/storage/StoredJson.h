@@ -17,7 +17,4 @@ constexpr int MaxDepth = 16;
 // The indented text form of a stored document.
 [[nodiscard]] QString Write(const core::Json &document);
 
-// Drops every comma that only trails the last member of an object or array. Strings and comments are copied untouched.
-[[nodiscard]] std::string RemoveTrailingCommas(const std::string &text);
-
 } // namespace quorin::storage::StoredJson

@@ -18,7 +18,7 @@ inline QByteArray Bytes(const uint8_t *data, size_t size)
 
 // Runs one input and swallows only the failures the reader documents for bad input: anything else
 // (another exception, a crash, a sanitiser report) is a finding.
-template<typename Work>
+template <typename Work>
 void OnlyDocumentedFailures(Work &&work)
 {
     try {

@@ -23,8 +23,8 @@ ProgramResult RunProgram(const QString &program, const QStringList &arguments, i
         process.waitForFinished();
         ADD_FAILURE() << program.toStdString() << " did not finish in time";
     }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAll())};
+    return {
+        process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, QString::fromUtf8(process.readAll())};
 }
 
 QString FixturePath(const QString &relative)

@@ -58,10 +58,11 @@ public:
         }
         const QString name = QStringLiteral(".%1.%2%3")
                                  .arg(info.fileName(), QUuid::createUuid().toString(QUuid::Id128),
-                                      QString::fromLatin1(AtomicFileWriter::PartialSuffix));
+                                     QString::fromLatin1(AtomicFileWriter::PartialSuffix));
         m_file.setFileName(info.absoluteDir().filePath(name));
         if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            throw IOException(QStringLiteral("Could not create the file %1: %2").arg(m_file.fileName(), m_file.errorString()));
+            throw IOException(
+                QStringLiteral("Could not create the file %1: %2").arg(m_file.fileName(), m_file.errorString()));
         }
     }
 
@@ -145,8 +146,8 @@ void MoveReplace(const QString &source, const QString &target)
     SyncFolderOf(target);
 }
 
-void AtomicFileWriter::Write(const QString &targetPath, const ContentWriter &writeContent, bool overwrite,
-                             std::stop_token stop)
+void AtomicFileWriter::Write(
+    const QString &targetPath, const ContentWriter &writeContent, bool overwrite, std::stop_token stop)
 {
     if (!writeContent) {
         throw ArgumentNullException(QStringLiteral("writeContent"));
@@ -156,13 +157,15 @@ void AtomicFileWriter::Write(const QString &targetPath, const ContentWriter &wri
     partial.Commit(overwrite, stop);
 }
 
-void AtomicFileWriter::WriteAllText(const QString &targetPath, const QString &text, bool overwrite, std::stop_token stop)
+void AtomicFileWriter::WriteAllText(
+    const QString &targetPath, const QString &text, bool overwrite, std::stop_token stop)
 {
-    Write(targetPath, [&text](QIODevice &output, std::stop_token) { WriteUtf8(output, text); }, overwrite, stop);
+    Write(
+        targetPath, [&text](QIODevice &output, std::stop_token) { WriteUtf8(output, text); }, overwrite, stop);
 }
 
-QCoro::Task<> AtomicFileWriter::WriteAsync(QString targetPath, AsyncContentWriter writeContent, bool overwrite,
-                                           std::stop_token stop)
+QCoro::Task<> AtomicFileWriter::WriteAsync(
+    QString targetPath, AsyncContentWriter writeContent, bool overwrite, std::stop_token stop)
 {
     if (!writeContent) {
         throw ArgumentNullException(QStringLiteral("writeContent"));
@@ -172,7 +175,8 @@ QCoro::Task<> AtomicFileWriter::WriteAsync(QString targetPath, AsyncContentWrite
     partial.Commit(overwrite, stop);
 }
 
-QCoro::Task<> AtomicFileWriter::WriteAllTextAsync(QString targetPath, QString text, bool overwrite, std::stop_token stop)
+QCoro::Task<> AtomicFileWriter::WriteAllTextAsync(
+    QString targetPath, QString text, bool overwrite, std::stop_token stop)
 {
     co_await RunOnPool([targetPath, text, overwrite, stop] { WriteAllText(targetPath, text, overwrite, stop); });
 }

@@ -25,15 +25,15 @@ public:
 
     // Blocking form, for pool threads and the worker. Without overwrite, an existing target fails with
     // IOException before anything is written, and a file that appears meanwhile is never replaced.
-    static void Write(const QString &targetPath, const ContentWriter &writeContent, bool overwrite,
-                      std::stop_token stop = {});
+    static void Write(
+        const QString &targetPath, const ContentWriter &writeContent, bool overwrite, std::stop_token stop = {});
     static void WriteAllText(const QString &targetPath, const QString &text, bool overwrite, std::stop_token stop = {});
 
-    [[nodiscard]] static QCoro::Task<> WriteAsync(QString targetPath, AsyncContentWriter writeContent, bool overwrite,
-                                                  std::stop_token stop);
+    [[nodiscard]] static QCoro::Task<> WriteAsync(
+        QString targetPath, AsyncContentWriter writeContent, bool overwrite, std::stop_token stop);
     // Writes the text as UTF-8 without a byte-order mark; the blocking work runs on the thread pool.
-    [[nodiscard]] static QCoro::Task<> WriteAllTextAsync(QString targetPath, QString text, bool overwrite,
-                                                         std::stop_token stop);
+    [[nodiscard]] static QCoro::Task<> WriteAllTextAsync(
+        QString targetPath, QString text, bool overwrite, std::stop_token stop);
 };
 
 // Moves source to target without ever replacing an existing target, atomically: fails with

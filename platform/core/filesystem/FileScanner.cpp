@@ -74,7 +74,7 @@ std::optional<ScannedFile> FileScanner::Take(const QFileInfo &file)
     }
     m_reported.insert(full);
     const QString suffix = file.suffix();
-    return ScannedFile{full, file.fileName(), suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix, file};
+    return ScannedFile {full, file.fileName(), suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix, file};
 }
 
 void FileScanner::StartInput(const QString &input)
@@ -104,9 +104,8 @@ bool FileScanner::MayEnterLink(const QFileInfo &link)
 
 void FileScanner::ListFolder(const QString &folder)
 {
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                                   QDir::Name);
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
     std::vector<QString> subfolders;
     for (const QFileInfo &entry : entries) {
         if (!m_options.IncludeHidden && entry.fileName().startsWith(QLatin1Char('.'))) {

@@ -53,9 +53,9 @@ private:
     ScanOptions m_options;
     std::stop_token m_stop;
     QSet<QString> m_reported;
-    std::deque<QFileInfo> m_files;      // files of the folder being listed, in order
-    std::vector<QString> m_folders;     // folders still to list, the next on top
-    QString m_scanRoot;                 // real path of the folder input being scanned
+    std::deque<QFileInfo> m_files; // files of the folder being listed, in order
+    std::vector<QString> m_folders; // folders still to list, the next on top
+    QString m_scanRoot; // real path of the folder input being scanned
     QSet<QString> m_enteredLinkTargets; // guards against link cycles
 };
 

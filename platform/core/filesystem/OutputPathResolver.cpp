@@ -21,7 +21,7 @@ bool IsInvalidFileNameChar(QChar c)
 }
 
 QString TokenValue(const QString &name, const QString &format, bool hasFormat, const QString &sourcePath,
-                   const QString &extension, int counter, const QDateTime &date)
+    const QString &extension, int counter, const QDateTime &date)
 {
     const QString upper = name.toUpper();
     if (upper == QLatin1String("NAME")) {
@@ -83,7 +83,7 @@ QString SanitizeFileName(const QString &fileName)
 }
 
 QString ExpandTemplate(const QString &nameTemplate, const QString &sourcePath, const QString &targetExtension,
-                       int counter, const QDateTime &date)
+    int counter, const QDateTime &date)
 {
     if (nameTemplate.trimmed().isEmpty()) {
         throw ArgumentException(QStringLiteral("The naming template must not be empty."), QStringLiteral("template"));
@@ -119,7 +119,7 @@ QString ExpandTemplate(const QString &nameTemplate, const QString &sourcePath, c
 }
 
 ResolvedOutput Resolve(const QString &wantedPath, CollisionPolicy policy, const std::optional<QString> &sourcePath,
-                       const ExistenceTest &exists)
+    const ExistenceTest &exists)
 {
     const ExistenceTest fileExists = exists ? exists : [](const QString &path) { return QFileInfo(path).isFile(); };
     const QString wanted = PathGuard::FullPath(wantedPath);
@@ -130,8 +130,8 @@ ResolvedOutput Resolve(const QString &wantedPath, CollisionPolicy policy, const 
         case CollisionPolicy::Skip:
             return {OutputResolution::Skip, wanted, false};
         default:
-            throw IOException(
-                QStringLiteral("The output path is the same as the source file. Overwriting source files is not allowed."));
+            throw IOException(QStringLiteral(
+                "The output path is the same as the source file. Overwriting source files is not allowed."));
         }
     }
     if (!fileExists(wanted)) {

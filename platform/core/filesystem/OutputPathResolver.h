@@ -36,13 +36,12 @@ using ExistenceTest = std::function<bool(const QString &fullPath)>;
 // case) and returns a bare file name, never a path. Throws FormatException for an unclosed or unknown
 // token, or when nothing usable is left.
 [[nodiscard]] QString ExpandTemplate(const QString &nameTemplate, const QString &sourcePath,
-                                     const QString &targetExtension, int counter, const QDateTime &date);
+    const QString &targetExtension, int counter, const QDateTime &date);
 
 // Decides the output for wanted. The existence test is called once per candidate; it defaults to
 // "a file exists at that path".
 [[nodiscard]] ResolvedOutput Resolve(const QString &wantedPath, CollisionPolicy policy,
-                                     const std::optional<QString> &sourcePath = std::nullopt,
-                                     const ExistenceTest &exists = {});
+    const std::optional<QString> &sourcePath = std::nullopt, const ExistenceTest &exists = {});
 
 } // namespace OutputPathResolver
 

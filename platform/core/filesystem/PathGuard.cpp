@@ -66,7 +66,8 @@ QString CombineContained(const QString &root, const QString &untrustedRelative)
     }
     const QString prefix = WithTrailingSeparator(root);
     const QString full = QDir::cleanPath(prefix + relative);
-    const auto escapes = [] { return UnauthorizedAccessException(QStringLiteral("The path escapes the permitted folder.")); };
+    const auto escapes
+        = [] { return UnauthorizedAccessException(QStringLiteral("The path escapes the permitted folder.")); };
     if (!full.startsWith(prefix)) {
         throw escapes();
     }
@@ -86,9 +87,12 @@ bool IsInside(const QString &root, const QString &path)
 
 bool IsSameFile(const QString &first, const QString &second)
 {
-    struct stat a {};
-    struct stat b {};
-    if (::stat(QFile::encodeName(first).constData(), &a) == 0 && ::stat(QFile::encodeName(second).constData(), &b) == 0) {
+    struct stat a {
+    };
+    struct stat b {
+    };
+    if (::stat(QFile::encodeName(first).constData(), &a) == 0
+        && ::stat(QFile::encodeName(second).constData(), &b) == 0) {
         return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
     }
     return RealLocation(FullPath(first)) == RealLocation(FullPath(second));

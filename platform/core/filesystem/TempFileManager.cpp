@@ -31,8 +31,8 @@ int TempFileManager::Cleanup(std::chrono::seconds maxAge) const
 {
     const QDateTime cutOff = m_clock().addSecs(-maxAge.count());
     int deleted = 0;
-    QDirIterator files(m_root, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks,
-                       QDirIterator::Subdirectories);
+    QDirIterator files(
+        m_root, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         const QFileInfo file(files.next());
         if (file.isSymLink() || !PathGuard::IsInside(m_root, file.absoluteFilePath())) {

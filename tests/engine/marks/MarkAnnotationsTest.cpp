@@ -400,3 +400,18 @@ TEST(MarkAnnotationsTest, MalformedPositionalIdsAreNotFound)
         EXPECT_EQ(error.Message(), QStringLiteral("The item to delete was not found on the page."));
     }
 }
+
+TEST(MarkAnnotationsTest, EditListWritesMovesAndDeletesMarks)
+{
+    const std::unique_ptr<PdfDocument> document = PdfDocument::OpenBytes(TwoSquaresPdf());
+    const QString firstSquare = document->GetMarks(0)[0].Id;
+    auto note = std::make_shared<PdfMark>(Mark(PdfMarkKind::Note, 50, 50, 50, 700));
+    note->Id = QStringLiteral("n1");
+    document->Apply({PdfMarkEdit{.Mark = note}, PdfMarkDeleteEdit{.Id = firstSquare},
+                     PdfMarkPlaceEdit{.Id = QStringLiteral("n1"), .Left = 60, .Bottom = 680, .Right = 80, .Top = 700}});
+    const std::vector<PdfMark> read = MarksOf(SavedBytes(*document));
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].Left, 300);
+    EXPECT_EQ(read[1].Id, QStringLiteral("n1"));
+    EXPECT_EQ(read[1].Left, 60);
+}

@@ -56,13 +56,13 @@ TEST_F(QpdfTest, ReportsWarningsAndPasswordFailures)
     EXPECT_EQ(repaired.Code, Qpdf::Warnings);
     EXPECT_FALSE(repaired.Messages.isEmpty());
 
-    ASSERT_EQ(Qpdf::Run({QStringLiteral("qpdf"), QStringLiteral("--encrypt"), QStringLiteral("user"),
-                         QStringLiteral("owner"), QStringLiteral("256"), QStringLiteral("--"), Path("repaired.pdf"),
-                         Path("locked.pdf")})
-                  .Code,
-              Qpdf::Success);
-    const QpdfResult wrong = Qpdf::Run({QStringLiteral("qpdf"), QStringLiteral("--password=nope"), Path("locked.pdf"),
-                                        Path("out.pdf")});
+    ASSERT_EQ(
+        Qpdf::Run({QStringLiteral("qpdf"), QStringLiteral("--encrypt"), QStringLiteral("user"), QStringLiteral("owner"),
+                      QStringLiteral("256"), QStringLiteral("--"), Path("repaired.pdf"), Path("locked.pdf")})
+            .Code,
+        Qpdf::Success);
+    const QpdfResult wrong
+        = Qpdf::Run({QStringLiteral("qpdf"), QStringLiteral("--password=nope"), Path("locked.pdf"), Path("out.pdf")});
     EXPECT_EQ(wrong.Code, Qpdf::Errors);
     EXPECT_TRUE(wrong.Messages.contains(QStringLiteral("invalid password"), Qt::CaseInsensitive));
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace quorin::pdfengine::writing {
 namespace {
 
@@ -39,13 +41,12 @@ std::vector<EncryptCase> EncryptCases()
         {"R3EmptyUser", Encrypt({}, "128", {"--use-aes=n"}), {}, 3, Cipher::Rc4},
         {"R4Aes128", Encrypt(user, "128", {"--use-aes=y"}), user, 4, Cipher::Aes128},
         {"R4ClearMetadata", Encrypt(user, "128", {"--use-aes=y", "--cleartext-metadata"}), user, 4, Cipher::Aes128},
-        {"R4ObjectStreams", QStringList {"--object-streams=generate"} + Encrypt(user, "128", {"--use-aes=y"}), user,
-         4, Cipher::Aes128},
+        {"R4ObjectStreams", QStringList {"--object-streams=generate"} + Encrypt(user, "128", {"--use-aes=y"}), user, 4,
+         Cipher::Aes128},
         {"R5Aes256", Encrypt(user, "256", {"--force-R5"}), user, 5, Cipher::Aes256},
         {"R6Aes256", Encrypt(user, "256"), user, 6, Cipher::Aes256},
         {"R6EmptyUser", Encrypt({}, "256"), {}, 6, Cipher::Aes256},
-        {"R6ObjectStreams", QStringList {"--object-streams=generate"} + Encrypt(user, "256"), user, 6,
-         Cipher::Aes256},
+        {"R6ObjectStreams", QStringList {"--object-streams=generate"} + Encrypt(user, "256"), user, 6, Cipher::Aes256},
         {"R6NonAsciiUser", Encrypt(QStringLiteral("gr\u00FC\u00DFe"), "256"), QStringLiteral("gr\u00FC\u00DFe"), 6,
          Cipher::Aes256},
     };
@@ -66,7 +67,15 @@ QByteArray FirstPageContent(const PdfFile &file)
     return content ? file.Decode(*content) : QByteArray();
 }
 
-class PdfEncryptionTest : public ::testing::TestWithParam<EncryptCase> {};
+// Test listings show the case's name rather than its bytes.
+void PrintTo(const EncryptCase &c, std::ostream *out)
+{
+    *out << c.Name;
+}
+
+class PdfEncryptionTest : public ::testing::TestWithParam<EncryptCase>
+{
+};
 
 TEST_P(PdfEncryptionTest, OpensWithUserAndOwnerPasswordsAndReadsWhatQpdfDecrypts)
 {
@@ -111,7 +120,9 @@ TEST_P(PdfEncryptionTest, RefusesAWrongOrMissingPassword)
 }
 
 INSTANTIATE_TEST_SUITE_P(QpdfVariants, PdfEncryptionTest, ::testing::ValuesIn(EncryptCases()),
-                         [](const ::testing::TestParamInfo<EncryptCase> &info) { return std::string(info.param.Name); });
+                         [](const ::testing::TestParamInfo<EncryptCase> &info) {
+                             return std::string(info.param.Name);
+                         });
 
 std::shared_ptr<PdfDictionary> ParseDictionary(const QByteArray &text)
 {

@@ -44,8 +44,10 @@ TEST(PdfObjectTest, WritesEachKindInPdfSyntax)
         {"EmptyDictionary", [] { return std::make_shared<PdfDictionary>(); }, "<<>>"},
         {"EmptyArray", [] { return std::make_shared<PdfArray>(); }, "[]"},
         {"ArrayItemsSpaced",
-         [] { return std::make_shared<PdfArray>(std::vector<PdfObjectPtr> {Number(1), PdfNull::Instance(),
-                                                                           std::make_shared<PdfBool>(true)}); },
+         [] {
+             return std::make_shared<PdfArray>(
+                 std::vector<PdfObjectPtr> {Number(1), PdfNull::Instance(), std::make_shared<PdfBool>(true)});
+         },
          "[1 null true]"},
         {"PageDictionary",
          [] {

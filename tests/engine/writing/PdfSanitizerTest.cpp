@@ -21,8 +21,7 @@ TEST(PdfSanitizerTest, RemovesScriptsMetadataAndPrivateDataInOneUpdate)
     const PdfFile file(output);
     // The catalog and the one page with an automatic action are rewritten, nothing else.
     EXPECT_EQ(file.ObjectsWrittenAfter(original.size()), (std::vector<qint32> {1, 4}));
-    EXPECT_EQ(file.Get(1)->ToString(),
-              QStringLiteral("<</Type /Catalog/Pages 2 0 R/Names <</Dests 9 0 R>>>>"));
+    EXPECT_EQ(file.Get(1)->ToString(), QStringLiteral("<</Type /Catalog/Pages 2 0 R/Names <</Dests 9 0 R>>>>"));
     EXPECT_EQ(file.Get(4)->ToString(), QStringLiteral("<</Type /Page/Parent 2 0 R/MediaBox [0 0 612 792]>>"));
     EXPECT_FALSE(file.Trailer()->Has(u"Info"));
     EXPECT_TRUE(file.Trailer()->Has(u"Prev"));

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 
 namespace quorin::pdfengine::writing {
@@ -56,7 +58,15 @@ QString LastTrailer(const QByteArray &pdf)
     return parser.Read(0)->ToString();
 }
 
-class PdfUpdateTest : public ::testing::TestWithParam<UpdateCase> {};
+// Test listings show the case's name rather than its bytes.
+void PrintTo(const UpdateCase &c, std::ostream *out)
+{
+    *out << c.Name;
+}
+
+class PdfUpdateTest : public ::testing::TestWithParam<UpdateCase>
+{
+};
 
 TEST_P(PdfUpdateTest, AppendedUpdateKeepsTheOriginalAndPassesQpdf)
 {
@@ -75,19 +85,33 @@ TEST_P(PdfUpdateTest, AppendedUpdateKeepsTheOriginalAndPassesQpdf)
     const QString out = dir.filePath(QStringLiteral("out.pdf"));
     WriteBytes(in, original);
     WriteBytes(out, output);
-    const auto prefix = RunProgram(QStringLiteral("cmp"), {QStringLiteral("-n"), QString::number(original.size()), in, out});
+    const auto prefix =
+        RunProgram(QStringLiteral("cmp"), {QStringLiteral("-n"), QString::number(original.size()), in, out});
     EXPECT_EQ(prefix.ExitCode, 0) << prefix.Output.toStdString();
 
-    const auto check = RunProgram(QStringLiteral("qpdf"), PasswordArguments(c.Password) << QStringLiteral("--check") << out);
+    const auto check =
+        RunProgram(QStringLiteral("qpdf"), PasswordArguments(c.Password) << QStringLiteral("--check") << out);
     EXPECT_EQ(check.ExitCode, 0) << check.Output.toStdString();
-    const auto xref = RunProgram(QStringLiteral("qpdf"), PasswordArguments(c.Password) << QStringLiteral("--show-xref") << out);
+    const auto xref =
+        RunProgram(QStringLiteral("qpdf"), PasswordArguments(c.Password) << QStringLiteral("--show-xref") << out);
     const qsizetype noteOffset = output.indexOf(QByteArray::number(note->Number()) + " 0 obj\n", original.size());
-    EXPECT_TRUE(xref.Output.contains(QStringLiteral("%1/0: uncompressed; offset = %2").arg(note->Number()).arg(noteOffset)))
+    EXPECT_TRUE(
+        xref.Output.contains(QStringLiteral("%1/0: uncompressed; offset = %2").arg(note->Number()).arg(noteOffset)))
         << xref.Output.toStdString();
-    const auto json = RunProgram(QStringLiteral("qpdf"), PasswordArguments(c.Password)
-                                                             << QStringLiteral("--json=2") << QStringLiteral("--json-key=qpdf")
-                                                             << QStringLiteral("--json-object=%1").arg(note->Number()) << out);
+    const auto json =
+        RunProgram(QStringLiteral("qpdf"), PasswordArguments(c.Password)
+                                               << QStringLiteral("--json=2") << QStringLiteral("--json-key=qpdf")
+                                               << QStringLiteral("--json-object=%1").arg(note->Number()) << out);
     EXPECT_TRUE(json.Output.contains(QStringLiteral("\"/Contents\": \"u:") + noteText)) << json.Output.toStdString();
+
+    if (!c.Password.isEmpty()) {
+        // The update is encrypted under the file's own security handler, which stays as it was.
+        const QStringList show = PasswordArguments(c.Password) << QStringLiteral("--show-encryption");
+        const auto before = RunProgram(QStringLiteral("qpdf"), QStringList(show) << in);
+        const auto after = RunProgram(QStringLiteral("qpdf"), QStringList(show) << out);
+        EXPECT_EQ(after.ExitCode, 0) << after.Output.toStdString();
+        EXPECT_EQ(after.Output.section(u'\n', 0, 3), before.Output.section(u'\n', 0, 3));
+    }
 
     const PdfFile updated(output, PasswordOf(c));
     const auto annots = As<PdfArray>(updated.Resolve(updated.Dict(page)->Get(u"Annots")));
@@ -106,15 +130,23 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         UpdateCase {"ClassicXref", [] { return OnePagePdf(); }, {}, false},
         UpdateCase {"XrefStream", [] { return Qpdf(OnePagePdf(), {"--object-streams=generate"}); }, {}, true},
-        UpdateCase {"EncryptedRc4", [] {
-                        return Qpdf(OnePagePdf(), {"--allow-weak-crypto", "--encrypt", "user", "owner", "128", "--use-aes=n", "--"});
-                    }, QStringLiteral("user"), false},
-        UpdateCase {"EncryptedAes128", [] {
+        UpdateCase {"EncryptedRc4",
+                    [] {
+                        return Qpdf(OnePagePdf(),
+                                    {"--allow-weak-crypto", "--encrypt", "user", "owner", "128", "--use-aes=n", "--"});
+                    },
+                    QStringLiteral("user"), false},
+        UpdateCase {"EncryptedAes128",
+                    [] {
                         return Qpdf(OnePagePdf(), {"--encrypt", "user", "owner", "128", "--use-aes=y", "--"});
-                    }, QStringLiteral("owner"), false},
-        UpdateCase {"EncryptedAes256XrefStream", [] {
-                        return Qpdf(OnePagePdf(), {"--object-streams=generate", "--encrypt", "user", "owner", "256", "--"});
-                    }, QStringLiteral("user"), true},
+                    },
+                    QStringLiteral("owner"), false},
+        UpdateCase {
+            "EncryptedAes256XrefStream",
+            [] {
+                return Qpdf(OnePagePdf(), {"--object-streams=generate", "--encrypt", "user", "owner", "256", "--"});
+            },
+            QStringLiteral("user"), true},
         UpdateCase {"RealWorldFile", [] { return RealWorldPdfs().at(0).second; }, {}, false}),
     [](const ::testing::TestParamInfo<UpdateCase> &info) { return std::string(info.param.Name); });
 
@@ -249,14 +281,15 @@ TEST(PdfUpdateWriterTest, AddsAnnotationsToAnIndirectArrayByReplacingOnlyTheArra
 TEST(PdfUpdateWriterTest, AddsFieldsAndListsQualifiedNames)
 {
     PdfBuilder pdf = Document();
-    pdf.Object(4, "<</T(a)/Kids[5 0 R]>>").Object(5, "<</T(b)/Parent 4 0 R/Kids[6 0 R]>>").Object(6, "<</Subtype/Widget/Parent 5 0 R>>");
+    pdf.Object(4, "<</T(a)/Kids[5 0 R]>>")
+        .Object(5, "<</T(b)/Parent 4 0 R/Kids[6 0 R]>>")
+        .Object(6, "<</Subtype/Widget/Parent 5 0 R>>");
     pdf.ClassicXref("/Size 7/Root 1 0 R");
     const PdfFile file(pdf.Bytes());
     PdfUpdate update(file);
     EXPECT_TRUE(update.FieldNames().isEmpty());
-    update.AddFields({std::make_shared<PdfReference>(4, 0)}, [](PdfDictionary &form) {
-        form.Set(QStringLiteral("SigFlags"), PdfNumber::Of(3));
-    });
+    update.AddFields({std::make_shared<PdfReference>(4, 0)},
+                     [](PdfDictionary &form) { form.Set(QStringLiteral("SigFlags"), PdfNumber::Of(3)); });
     const QByteArray output = update.Write();
     const PdfFile updated(output);
     EXPECT_EQ(updated.ObjectsWrittenAfter(pdf.Bytes().size()), (std::vector<qint32> {1}));
@@ -276,8 +309,9 @@ namespace {
 TEST(PdfUpdateWriterTest, KeepsMetadataInTheClearWhereTheFileDoes)
 {
     const QByteArray xml = "<x:xmpmeta>new</x:xmpmeta>";
-    const QByteArray encrypted = Qpdf(Fixture(QStringLiteral("javascript-open-action.pdf")),
-                                      {"--allow-weak-crypto", "--encrypt", "u", "o", "128", "--use-aes=n", "--cleartext-metadata", "--"});
+    const QByteArray encrypted =
+        Qpdf(Fixture(QStringLiteral("javascript-open-action.pdf")),
+             {"--allow-weak-crypto", "--encrypt", "u", "o", "128", "--use-aes=n", "--cleartext-metadata", "--"});
     const PdfFile file(encrypted, QStringLiteral("u"));
     EXPECT_FALSE(file.Security()->EncryptMetadata());
     const auto catalog = file.Dict(file.Root());
@@ -295,9 +329,9 @@ TEST(PdfUpdateWriterTest, KeepsMetadataInTheClearWhereTheFileDoes)
     update.Replace(file.Root()->Number(), changed);
     const QByteArray output = update.Write();
     EXPECT_TRUE(output.sliced(encrypted.size()).contains(xml));
-    const QpdfReport shown = QpdfInspect(output, {QStringLiteral("--password=u"),
-                                                  QStringLiteral("--show-object=%1").arg(added->Number()),
-                                                  QStringLiteral("--filtered-stream-data")});
+    const QpdfReport shown =
+        QpdfInspect(output, {QStringLiteral("--password=u"), QStringLiteral("--show-object=%1").arg(added->Number()),
+                             QStringLiteral("--filtered-stream-data")});
     EXPECT_EQ(shown.Output.toUtf8(), xml);
 }
 

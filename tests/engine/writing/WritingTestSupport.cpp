@@ -124,8 +124,8 @@ qint64 PdfBuilder::ClassicXref(const QByteArray &trailerEntries, const std::vect
     return start;
 }
 
-qint64 PdfBuilder::XrefStream(int number, const QByteArray &entries, const std::map<int, std::vector<quint32>> &extraRows,
-                              bool withStartXref)
+qint64 PdfBuilder::XrefStream(int number, const QByteArray &entries,
+                              const std::map<int, std::vector<quint32>> &extraRows, bool withStartXref)
 {
     const qint64 start = m_bytes.size();
     std::map<int, std::vector<quint32>> rows = extraRows;
@@ -156,7 +156,8 @@ QByteArray OnePagePdf(const QByteArray &title)
         .Object(3, "<</Type/Page/Parent 2 0 R/MediaBox[0 0 612 792]/Contents 4 0 R>>")
         .Stream(4, "", "BT /F1 12 Tf 72 720 Td (Hello) Tj ET")
         .Object(5, "<</Title" + title + "/Producer(hand)>>");
-    pdf.ClassicXref("/Size 6/Root 1 0 R/Info 5 0 R/ID[<00112233445566778899AABBCCDDEEFF><00112233445566778899AABBCCDDEEFF>]");
+    pdf.ClassicXref(
+        "/Size 6/Root 1 0 R/Info 5 0 R/ID[<00112233445566778899AABBCCDDEEFF><00112233445566778899AABBCCDDEEFF>]");
     return pdf.Bytes();
 }
 

@@ -35,8 +35,8 @@ public:
     qint64 ClassicXref(const QByteArray &trailerEntries, const std::vector<int> &numbers = {});
     // Appends an uncompressed cross-reference stream (W [1 4 2]) listing every object written so far plus
     // the extra rows (number -> type, field 2, field 3); returns its offset.
-    qint64 XrefStream(int number, const QByteArray &entries,
-                      const std::map<int, std::vector<quint32>> &extraRows = {}, bool withStartXref = true);
+    qint64 XrefStream(int number, const QByteArray &entries, const std::map<int, std::vector<quint32>> &extraRows = {},
+                      bool withStartXref = true);
     [[nodiscard]] const QByteArray &Bytes() const { return m_bytes; }
 
 private:

@@ -1,5 +1,5 @@
-#include "platform/core/Errors.h"
 #include "platform/core/Formatting.h"
+#include "platform/core/Errors.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -17,8 +17,12 @@ TEST(FormattingTest, RoundsHalfToEven)
         double Expected;
     };
     const Case cases[] = {
-        {"HalfDownToEven", 2.5, 0, 2.0},  {"HalfUpToEven", 3.5, 0, 4.0},      {"NegativeHalf", -2.5, 0, -2.0},
-        {"NotHalf", 2.6, 0, 3.0},         {"TwoDigits", 1.125, 2, 1.12},       {"Zero", 0.0, 0, 0.0},
+        {"HalfDownToEven", 2.5, 0, 2.0},
+        {"HalfUpToEven", 3.5, 0, 4.0},
+        {"NegativeHalf", -2.5, 0, -2.0},
+        {"NotHalf", 2.6, 0, 3.0},
+        {"TwoDigits", 1.125, 2, 1.12},
+        {"Zero", 0.0, 0, 0.0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);

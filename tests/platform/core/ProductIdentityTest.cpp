@@ -18,9 +18,9 @@ namespace {
 
 ProductInfo Vellix()
 {
-    ProductInfo info{QStringLiteral("lumi-velle"), QStringLiteral("Vellix"), {2, 5, -1, -1}, QStringLiteral("#D63B3B"),
-                     QUrl(QStringLiteral("https://vellix.example/products/pdf?x=1")), QStringLiteral("Icon.FileDocument"),
-                     QStringLiteral("pdf.windowTagline"), QStringLiteral(".pdf"), QStringLiteral("vellix")};
+    ProductInfo info {QStringLiteral("lumi-velle"), QStringLiteral("Vellix"), {2, 5, -1, -1}, QStringLiteral("#D63B3B"),
+        QUrl(QStringLiteral("https://vellix.example/products/pdf?x=1")), QStringLiteral("Icon.FileDocument"),
+        QStringLiteral("pdf.windowTagline"), QStringLiteral(".pdf"), QStringLiteral("vellix")};
     return info;
 }
 
@@ -74,10 +74,11 @@ TEST(AppPathsTest, EnsureCreatedMakesPrivateFolders)
     const AppPaths paths(QStringLiteral("lumi-velle"), dir.filePath(QStringLiteral("override")));
     paths.EnsureCreated();
     paths.EnsureCreated(); // existing folders are no error
-    for (const QString &folder : {paths.Root(), paths.Data(), paths.Logs(), paths.Temp(), paths.Backups(),
-                                  paths.Recovery(), paths.History()}) {
+    for (const QString &folder :
+        {paths.Root(), paths.Data(), paths.Logs(), paths.Temp(), paths.Backups(), paths.Recovery(), paths.History()}) {
         SCOPED_TRACE(folder.toStdString());
-        struct stat info {};
+        struct stat info {
+        };
         ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0700u);
     }
@@ -92,8 +93,9 @@ TEST(OperationErrorTest, IsBuiltFromACaughtError)
 {
     const UnauthorizedAccessException denied(QStringLiteral("Access to the path is denied."));
     const OperationError error = OperationError::FromException(QStringLiteral("save"), &denied, true);
-    EXPECT_EQ(error, (OperationError{QStringLiteral("save"), QStringLiteral("Access to the path is denied."),
-                                     QStringLiteral("UnauthorizedAccessException"), std::nullopt, true, std::nullopt}));
+    EXPECT_EQ(error,
+        (OperationError {QStringLiteral("save"), QStringLiteral("Access to the path is denied."),
+            QStringLiteral("UnauthorizedAccessException"), std::nullopt, true, std::nullopt}));
     OperationError changed = error;
     changed.Remedy = QStringLiteral("Choose another folder.");
     EXPECT_NE(changed, error);

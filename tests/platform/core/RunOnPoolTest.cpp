@@ -1,5 +1,5 @@
-#include "platform/core/Errors.h"
 #include "platform/core/RunOnPool.h"
+#include "platform/core/Errors.h"
 
 #include "tests/support/TestSupport.h"
 
@@ -14,7 +14,7 @@ using vellix::testing::AwaitInTest;
 
 namespace {
 
-std::atomic<int> g_live{0};
+std::atomic<int> g_live {0};
 
 // Counts its live copies, to catch a capture destroyed twice or never.
 struct Tracked {

@@ -1,5 +1,5 @@
-#include "platform/core/Errors.h"
 #include "platform/core/filesystem/AtomicFileWriter.h"
+#include "platform/core/Errors.h"
 
 #include "tests/support/TestSupport.h"
 
@@ -59,7 +59,8 @@ TEST_F(AtomicFileWriterTest, RefusesAnExistingTargetBeforeWritingAnything)
     WriteBytes(Target(), "original");
     bool called = false;
     try {
-        AtomicFileWriter::Write(Target(), [&](QIODevice &, std::stop_token) { called = true; }, false);
+        AtomicFileWriter::Write(
+            Target(), [&](QIODevice &, std::stop_token) { called = true; }, false);
         FAIL() << "expected an IOException";
     } catch (const IOException &error) {
         EXPECT_EQ(error.Message(), QStringLiteral("The file already exists: ") + Target());
@@ -77,7 +78,7 @@ TEST_F(AtomicFileWriterTest, NeverReplacesAFileThatAppearsDuringTheWrite)
                          WriteBytes(Target(), "theirs"); // someone else creates the target meanwhile
                      },
                      false),
-                 IOException);
+        IOException);
     EXPECT_EQ(ReadAll(Target()), QByteArray("theirs"));
     EXPECT_TRUE(PartialFiles(m_dir.path()).isEmpty());
 }
@@ -89,14 +90,16 @@ TEST_F(AtomicFileWriterTest, FailureOrCancellationLeavesTheTargetAndNoPartialFil
         std::function<void(QIODevice &, std::stop_source &)> Writer;
     };
     const Case cases[] = {
-        {"WriterThrows", [](QIODevice &output, std::stop_source &) {
-             output.write("half");
-             throw IOException(QStringLiteral("disk on fire"));
-         }},
-        {"CancelledDuringWrite", [](QIODevice &output, std::stop_source &source) {
-             output.write("half");
-             source.request_stop();
-         }},
+        {"WriterThrows",
+            [](QIODevice &output, std::stop_source &) {
+                output.write("half");
+                throw IOException(QStringLiteral("disk on fire"));
+            }},
+        {"CancelledDuringWrite",
+            [](QIODevice &output, std::stop_source &source) {
+                output.write("half");
+                source.request_stop();
+            }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -105,7 +108,7 @@ TEST_F(AtomicFileWriterTest, FailureOrCancellationLeavesTheTargetAndNoPartialFil
         EXPECT_THROW(AtomicFileWriter::Write(
                          Target(), [&](QIODevice &output, std::stop_token) { c.Writer(output, source); }, true,
                          source.get_token()),
-                     Exception);
+            Exception);
         EXPECT_EQ(ReadAll(Target()), QByteArray("original"));
         EXPECT_TRUE(PartialFiles(m_dir.path()).isEmpty());
     }

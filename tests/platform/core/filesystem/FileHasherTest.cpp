@@ -1,6 +1,6 @@
+#include "platform/core/filesystem/FileHasher.h"
 #include "platform/core/Errors.h"
 #include "platform/core/filesystem/DiskSpace.h"
-#include "platform/core/filesystem/FileHasher.h"
 
 #include "tests/support/TestSupport.h"
 
@@ -40,8 +40,8 @@ TEST(FileHasherTest, EmptyStreamReportsOnlyOne)
     empty.open(QIODevice::ReadOnly);
     std::vector<double> progress;
     EXPECT_EQ(FileHasher::Sha256(empty, [&progress](double f) { progress.push_back(f); }),
-              QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
-    EXPECT_EQ(progress, std::vector<double>{1.0});
+        QStringLiteral("e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"));
+    EXPECT_EQ(progress, std::vector<double> {1.0});
 }
 
 TEST(FileHasherTest, MissingFileAndCancellationFail)

@@ -1,5 +1,5 @@
-#include "platform/core/Errors.h"
 #include "platform/core/filesystem/FileScanner.h"
+#include "platform/core/Errors.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         for (const char *name : {"in/a.pdf", "in/b.PDF", "in/notes.txt", "in/.c.pdf.0123.partial", "in/.hidden.pdf",
-                                 "in/sub/d.pdf", "in/.secret/e.pdf", "out/x.pdf", "in/inner/f.pdf"}) {
+                 "in/sub/d.pdf", "in/.secret/e.pdf", "out/x.pdf", "in/inner/f.pdf"}) {
             const QString path = m_dir.filePath(QString::fromUtf8(name));
             QDir().mkpath(QFileInfo(path).absolutePath());
             QFile file(path);
@@ -52,16 +52,15 @@ TEST_F(FileScannerTest, FiltersAndReportsEachFileOnce)
         ScanOptions Options;
         QStringList Expected;
     };
-    const QSet<QString> pdf{QStringLiteral(".pdf")};
+    const QSet<QString> pdf {QStringLiteral(".pdf")};
     const Case cases[] = {
-        {"PdfRecursive", {true, pdf, false, false},
-         {"in/a.pdf", "in/b.PDF", "in/inner/f.pdf", "in/sub/d.pdf"}},
+        {"PdfRecursive", {true, pdf, false, false}, {"in/a.pdf", "in/b.PDF", "in/inner/f.pdf", "in/sub/d.pdf"}},
         {"TopLevelOnly", {false, pdf, false, false}, {"in/a.pdf", "in/b.PDF"}},
         {"EveryExtension", {false, {}, false, false}, {"in/a.pdf", "in/b.PDF", "in/notes.txt"}},
         {"HiddenIncluded", {true, pdf, false, true},
-         {"in/.hidden.pdf", "in/a.pdf", "in/b.PDF", "in/.secret/e.pdf", "in/inner/f.pdf", "in/sub/d.pdf"}},
+            {"in/.hidden.pdf", "in/a.pdf", "in/b.PDF", "in/.secret/e.pdf", "in/inner/f.pdf", "in/sub/d.pdf"}},
         {"LinksInsideFollowedLinksOutNot", {true, pdf, true, false},
-         {"in/a.pdf", "in/b.PDF", "in/inner/f.pdf", "in/link-in/f.pdf", "in/sub/d.pdf"}},
+            {"in/a.pdf", "in/b.PDF", "in/inner/f.pdf", "in/link-in/f.pdf", "in/sub/d.pdf"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -72,14 +71,14 @@ TEST_F(FileScannerTest, FiltersAndReportsEachFileOnce)
 TEST_F(FileScannerTest, TakesNamedFilesWhateverTheirAttributesAndIgnoresMissingInputs)
 {
     const QStringList found = Scan({In() + QStringLiteral("/.hidden.pdf"), m_dir.filePath(QStringLiteral("missing")),
-                                    In() + QStringLiteral("/.hidden.pdf")},
-                                   ScanOptions{});
-    EXPECT_EQ(found, QStringList{QStringLiteral("in/.hidden.pdf")});
+                                       In() + QStringLiteral("/.hidden.pdf")},
+        ScanOptions {});
+    EXPECT_EQ(found, QStringList {QStringLiteral("in/.hidden.pdf")});
 }
 
 TEST_F(FileScannerTest, StopsWhenCancelled)
 {
     std::stop_source source;
     source.request_stop();
-    EXPECT_THROW((void)Scan({In()}, ScanOptions{}, source.get_token()), OperationCanceledException);
+    EXPECT_THROW((void)Scan({In()}, ScanOptions {}, source.get_token()), OperationCanceledException);
 }

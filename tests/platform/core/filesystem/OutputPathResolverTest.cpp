@@ -1,5 +1,5 @@
-#include "platform/core/Errors.h"
 #include "platform/core/filesystem/OutputPathResolver.h"
+#include "platform/core/Errors.h"
 
 #include <QFile>
 #include <QSet>
@@ -17,8 +17,8 @@ const QDateTime SampleDate(QDate(2026, 12, 16), QTime(21, 5, 9), QTimeZone(3600)
 
 QString Expand(const char *nameTemplate, const char *source = "/docs/2026/report.pdf", const char *extension = ".pdf")
 {
-    return OutputPathResolver::ExpandTemplate(QString::fromUtf8(nameTemplate), QString::fromUtf8(source),
-                                              QString::fromUtf8(extension), 7, SampleDate);
+    return OutputPathResolver::ExpandTemplate(
+        QString::fromUtf8(nameTemplate), QString::fromUtf8(source), QString::fromUtf8(extension), 7, SampleDate);
 }
 
 QString FormatErrorOf(const char *nameTemplate)
@@ -75,8 +75,8 @@ TEST(OutputPathResolverTest, ReportsTemplateErrorsWithTheirMessages)
 
 TEST(OutputPathResolverTest, ResolvesCollisionsByPolicy)
 {
-    const QSet<QString> taken{QStringLiteral("/out/report.pdf"), QStringLiteral("/out/report (1).pdf"),
-                              QStringLiteral("/out/notes")};
+    const QSet<QString> taken {
+        QStringLiteral("/out/report.pdf"), QStringLiteral("/out/report (1).pdf"), QStringLiteral("/out/notes")};
     const auto exists = [&taken](const QString &path) { return taken.contains(path); };
     struct Case {
         const char *Name;
@@ -85,21 +85,24 @@ TEST(OutputPathResolverTest, ResolvesCollisionsByPolicy)
         ResolvedOutput Expected;
     };
     const Case cases[] = {
-        {"FreePathWithFail", "/out/free.pdf", CollisionPolicy::Fail, {OutputResolution::Write, QStringLiteral("/out/free.pdf"), false}},
-        {"Skip", "/out/report.pdf", CollisionPolicy::Skip, {OutputResolution::Skip, QStringLiteral("/out/report.pdf"), false}},
-        {"Overwrite", "/out/report.pdf", CollisionPolicy::Overwrite, {OutputResolution::Write, QStringLiteral("/out/report.pdf"), true}},
+        {"FreePathWithFail", "/out/free.pdf", CollisionPolicy::Fail,
+            {OutputResolution::Write, QStringLiteral("/out/free.pdf"), false}},
+        {"Skip", "/out/report.pdf", CollisionPolicy::Skip,
+            {OutputResolution::Skip, QStringLiteral("/out/report.pdf"), false}},
+        {"Overwrite", "/out/report.pdf", CollisionPolicy::Overwrite,
+            {OutputResolution::Write, QStringLiteral("/out/report.pdf"), true}},
         {"AutoRenameSkipsTaken", "/out/report.pdf", CollisionPolicy::AutoRename,
-         {OutputResolution::Write, QStringLiteral("/out/report (2).pdf"), false}},
+            {OutputResolution::Write, QStringLiteral("/out/report (2).pdf"), false}},
         {"AutoRenameWithoutExtension", "/out/notes", CollisionPolicy::AutoRename,
-         {OutputResolution::Write, QStringLiteral("/out/notes (1)"), false}},
+            {OutputResolution::Write, QStringLiteral("/out/notes (1)"), false}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
         EXPECT_EQ(OutputPathResolver::Resolve(QString::fromUtf8(c.Wanted), c.Policy, std::nullopt, exists), c.Expected);
     }
-    EXPECT_THROW((void)OutputPathResolver::Resolve(QStringLiteral("/out/report.pdf"), CollisionPolicy::Fail, std::nullopt,
-                                                   exists),
-                 IOException);
+    EXPECT_THROW((void)OutputPathResolver::Resolve(
+                     QStringLiteral("/out/report.pdf"), CollisionPolicy::Fail, std::nullopt, exists),
+        IOException);
 }
 
 TEST(OutputPathResolverTest, NeverResolvesOntoItsSource)
@@ -112,15 +115,17 @@ TEST(OutputPathResolverTest, NeverResolvesOntoItsSource)
     const QString sameViaDots = dir.filePath(QStringLiteral("sub/../report.pdf"));
 
     const ResolvedOutput renamed = OutputPathResolver::Resolve(sameViaDots, CollisionPolicy::AutoRename, source);
-    EXPECT_EQ(renamed, (ResolvedOutput{OutputResolution::Write, dir.filePath(QStringLiteral("report (1).pdf")), false}));
+    EXPECT_EQ(
+        renamed, (ResolvedOutput {OutputResolution::Write, dir.filePath(QStringLiteral("report (1).pdf")), false}));
     EXPECT_EQ(OutputPathResolver::Resolve(source, CollisionPolicy::Skip, source).Resolution, OutputResolution::Skip);
     for (const CollisionPolicy policy : {CollisionPolicy::Overwrite, CollisionPolicy::Fail}) {
         try {
             (void)OutputPathResolver::Resolve(source, policy, source);
             ADD_FAILURE() << "expected an IOException";
         } catch (const IOException &error) {
-            EXPECT_EQ(error.Message(), QStringLiteral("The output path is the same as the source file. Overwriting "
-                                                      "source files is not allowed."));
+            EXPECT_EQ(error.Message(),
+                QStringLiteral("The output path is the same as the source file. Overwriting "
+                               "source files is not allowed."));
         }
     }
 }

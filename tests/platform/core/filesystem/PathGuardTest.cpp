@@ -1,5 +1,5 @@
-#include "platform/core/Errors.h"
 #include "platform/core/filesystem/PathGuard.h"
+#include "platform/core/Errors.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,9 +32,10 @@ protected:
 TEST_F(PathGuardTest, CombineContainedKeepsPathsInsideTheRoot)
 {
     EXPECT_EQ(PathGuard::CombineContained(Root(), QStringLiteral("a/../b")), Root() + QStringLiteral("/b"));
-    EXPECT_EQ(PathGuard::CombineContained(Root(), QStringLiteral("alias/x.pdf")), Root() + QStringLiteral("/alias/x.pdf"));
+    EXPECT_EQ(
+        PathGuard::CombineContained(Root(), QStringLiteral("alias/x.pdf")), Root() + QStringLiteral("/alias/x.pdf"));
     EXPECT_EQ(PathGuard::CombineContained(Root() + QStringLiteral("/"), QStringLiteral("new/deep/f")),
-              Root() + QStringLiteral("/new/deep/f"));
+        Root() + QStringLiteral("/new/deep/f"));
 }
 
 TEST_F(PathGuardTest, CombineContainedRefusesEveryEscape)
@@ -100,6 +101,8 @@ TEST_F(PathGuardTest, IsSameFileFollowsLinksAndKnowsCase)
     EXPECT_TRUE(PathGuard::IsSameFile(file, Root() + QStringLiteral("/link.pdf")));
     EXPECT_TRUE(PathGuard::IsSameFile(file, Root() + QStringLiteral("/alias/../inner/f.pdf")));
     EXPECT_FALSE(PathGuard::IsSameFile(file, Root() + QStringLiteral("/inner/F.pdf")));
-    EXPECT_TRUE(PathGuard::IsSameFile(Root() + QStringLiteral("/missing.pdf"), Root() + QStringLiteral("/x/../missing.pdf")));
-    EXPECT_FALSE(PathGuard::IsSameFile(Root() + QStringLiteral("/missing.pdf"), Root() + QStringLiteral("/Missing.pdf")));
+    EXPECT_TRUE(
+        PathGuard::IsSameFile(Root() + QStringLiteral("/missing.pdf"), Root() + QStringLiteral("/x/../missing.pdf")));
+    EXPECT_FALSE(
+        PathGuard::IsSameFile(Root() + QStringLiteral("/missing.pdf"), Root() + QStringLiteral("/Missing.pdf")));
 }

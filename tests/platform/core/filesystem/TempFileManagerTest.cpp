@@ -1,5 +1,5 @@
-#include "platform/core/Errors.h"
 #include "platform/core/filesystem/TempFileManager.h"
+#include "platform/core/Errors.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,7 +36,8 @@ TEST(TempFileManagerTest, CreatesDistinctPathsOfOneForm)
     EXPECT_NE(withDot, withoutDot);
     for (const QString &path : {withDot, withoutDot}) {
         EXPECT_EQ(QFileInfo(path).absolutePath(), temp.Root());
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{32}\\.pdf$")).match(QFileInfo(path).fileName()).hasMatch());
+        EXPECT_TRUE(
+            QRegularExpression(QStringLiteral("^[0-9a-f]{32}\\.pdf$")).match(QFileInfo(path).fileName()).hasMatch());
         EXPECT_FALSE(QFileInfo::exists(path));
     }
     EXPECT_THROW((void)temp.CreateTempFilePath(QString()), ArgumentNullException);

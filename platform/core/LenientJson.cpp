@@ -1,6 +1,6 @@
-#include "platform/localization/LenientJson.h"
+#include "platform/core/LenientJson.h"
 
-namespace quorin::localization {
+namespace quorin::core {
 
 namespace {
 
@@ -93,4 +93,4 @@ QByteArray BlankTrailingCommas(QByteArray json)
     return json;
 }
 
-} // namespace quorin::localization
+} // namespace quorin::core

@@ -1,8 +1,8 @@
-#include "platform/localization/LenientJson.h"
+#include "platform/core/LenientJson.h"
 
 #include <gtest/gtest.h>
 
-using namespace quorin::localization;
+using namespace quorin::core;
 
 TEST(LenientJsonTest, BlanksOnlyCommasThatCloseAList)
 {
@@ -24,6 +24,8 @@ TEST(LenientJsonTest, BlanksOnlyCommasThatCloseAList)
         {"EmptyObjectCommaKept", "{,}", "{,}"},
         {"DoubledCommaKept", "[1,,]", "[1,,]"},
         {"UnterminatedString", R"(["a,])", R"(["a,])"},
+        {"SpacedArrayTail", "[1, 2 ,\n ]", "[1, 2  \n ]"},
+        {"EscapedQuoteThenTail", R"({"a": "\",]",})", R"({"a": "\",]" })"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);

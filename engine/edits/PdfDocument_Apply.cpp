@@ -1,0 +1,153 @@
+// PdfDocument::Apply: the dispatch of page-edit records and the page visiting loop they share.
+
+#include "engine/PdfDocument.h"
+
+#include "engine/PdfDocument_p.h"
+#include "engine/PdfException.h"
+#include "engine/content/ContentEditing_p.h"
+#include "engine/edits/PageEditing_p.h"
+#include "engine/edits/PdfEditGeometry.h"
+#include "engine/marks/MarkAnnotations.h"
+#include "engine/native/Pdfium.h"
+#include "engine/native/PdfiumFunctions.h"
+#include "platform/core/Errors.h"
+
+#include <algorithm>
+#include <mutex>
+#include <unordered_set>
+
+namespace quorin::pdfengine {
+
+using native::Pdfium;
+
+namespace {
+
+template<typename... Ts>
+struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+template<typename... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
+
+// Kinds whose appliers are not part of the engine yet fail like this rather than being skipped, so
+// that a caller never saves a document believing the edit was made.
+[[noreturn]] void NotSupportedYet(const QString &what)
+{
+    throw PdfException(PdfError::Unknown, QStringLiteral("%1 is not supported yet.").arg(what));
+}
+
+} // namespace
+
+namespace edits {
+
+void ForPages(native::FPDF_DOCUMENT document, const std::vector<int> &pages,
+              const std::function<void(const EditedPage &)> &action)
+{
+    const std::scoped_lock lock(Pdfium::Sync());
+    const auto &pdfium = Pdfium::Functions();
+    const int count = pdfium.FPDF_GetPageCount(document);
+    std::unordered_set<int> visited;
+    for (const int index : pages) {
+        if (!visited.insert(index).second) {
+            continue;
+        }
+        if (index < 0 || index >= count) {
+            throw PdfException::PageNotFound(index);
+        }
+        const native::PageHandle page(pdfium.FPDF_LoadPage(document, index));
+        if (!page) {
+            throw PdfiumLoadError(pdfium.FPDF_GetLastError());
+        }
+        action(EditedPage{.Document = document, .Page = page.get(), .Index = index});
+    }
+}
+
+PdfRect VisibleBox(native::FPDF_PAGE page)
+{
+    const auto &pdfium = Pdfium::Functions();
+    float left = 0;
+    float bottom = 0;
+    float right = 0;
+    float top = 0;
+    if (pdfium.FPDFPage_GetCropBox(page, &left, &bottom, &right, &top) == 0
+        && pdfium.FPDFPage_GetMediaBox(page, &left, &bottom, &right, &top) == 0) {
+        left = 0;
+        bottom = 0;
+        right = pdfium.FPDF_GetPageWidthF(page);
+        top = pdfium.FPDF_GetPageHeightF(page);
+    }
+    return PdfRect{std::min(left, right), std::min(bottom, top), std::max(left, right), std::max(bottom, top)};
+}
+
+int QuarterTurns(native::FPDF_PAGE page)
+{
+    return PdfEditGeometry::NormalizeTurns(Pdfium::Functions().FPDFPage_GetRotation(page));
+}
+
+void RegenerateContent(native::FPDF_PAGE page, const QString &failureMessage)
+{
+    if (Pdfium::Functions().FPDFPage_GenerateContent(page) == 0) {
+        throw PdfException(PdfError::Unknown, failureMessage);
+    }
+}
+
+} // namespace edits
+
+void PdfDocument::Apply(const std::vector<PdfPageEdit> &edits)
+{
+    using edits::EditedPage;
+    for (const PdfPageEdit &edit : edits) {
+        // Once per edit, not per list, so that other requests can run between the edits of a long list.
+        const std::scoped_lock lock(Pdfium::Sync());
+        const native::FPDF_DOCUMENT document = m_impl->Handle();
+        const auto forPages = [&](const std::function<void(const EditedPage &)> &action) {
+            edits::ForPages(document, Pages(edit), action);
+        };
+        const auto unknown = [&](const auto &) {
+            throw core::ArgumentException(QStringLiteral("Unknown edit %1.").arg(EditName(edit)),
+                                          QStringLiteral("edits"));
+        };
+        std::visit(
+            Overloaded{
+                [&](const PdfCropEdit &crop) { forPages([&](const EditedPage &page) { edits::Crop(page, crop); }); },
+                [&](const PdfResizeEdit &resize) {
+                    forPages([&](const EditedPage &page) { edits::Resize(page, resize); });
+                },
+                [&](const PdfContentEdit &content) {
+                    forPages([&](const EditedPage &page) { content::ApplyContent(page, content); });
+                },
+                [&](const PdfTextLayerEdit &layer) {
+                    forPages([&](const EditedPage &page) { edits::AddTextLayer(page, layer.Layer); });
+                },
+                [](const PdfRemoveHiddenEdit &) {
+                    // The worker runs the hidden-content sanitiser on the saved file instead.
+                },
+                [](const PdfTextStampEdit &) { NotSupportedYet(QStringLiteral("Stamping text on pages")); },
+                [](const PdfAddTextEdit &) { NotSupportedYet(QStringLiteral("Adding text to pages")); },
+                [&](const PdfMarkEdit &mark) {
+                    forPages([&](const EditedPage &page) {
+                        marks::UpsertMark(page.Document, page.Page, *mark.Mark);
+                        marks::BuildAppearances(page.Page);
+                    });
+                },
+                [&](const PdfMarkDeleteEdit &remove) {
+                    forPages([&](const EditedPage &page) { marks::DeleteMark(page.Page, remove); });
+                },
+                [&](const PdfMarkPlaceEdit &place) {
+                    forPages([&](const EditedPage &page) { marks::PlaceMark(page.Page, place); });
+                },
+                [](const PdfFieldValueEdit &) { NotSupportedYet(QStringLiteral("Filling form fields")); },
+                [](const PdfFlattenEdit &) { NotSupportedYet(QStringLiteral("Flattening pages")); },
+                [](const PdfRedactEdit &) { NotSupportedYet(QStringLiteral("Redaction")); },
+                [](const PdfApplyRedactionsEdit &) { NotSupportedYet(QStringLiteral("Applying redaction marks")); },
+                // The field-design kinds run afterwards on the engine's own writer; here they are a
+                // caller's mistake.
+                [&](const writing::PdfFieldCreateEdit &e) { unknown(e); },
+                [&](const writing::PdfFieldUpdateEdit &e) { unknown(e); },
+                [&](const writing::PdfFieldDeleteEdit &e) { unknown(e); },
+            },
+            edit);
+    }
+}
+
+} // namespace quorin::pdfengine

@@ -8,6 +8,7 @@
 #include "engine/edits/PageEditing_p.h"
 #include "engine/edits/PdfEditGeometry.h"
 #include "engine/marks/MarkAnnotations.h"
+#include "engine/stamps/Stamps_p.h"
 #include "engine/native/Pdfium.h"
 #include "engine/native/PdfiumFunctions.h"
 #include "platform/core/Errors.h"
@@ -123,7 +124,9 @@ void PdfDocument::Apply(const std::vector<PdfPageEdit> &edits)
                     // The worker runs the hidden-content sanitiser on the saved file instead.
                 },
                 [](const PdfTextStampEdit &) { NotSupportedYet(QStringLiteral("Stamping text on pages")); },
-                [](const PdfAddTextEdit &) { NotSupportedYet(QStringLiteral("Adding text to pages")); },
+                [&](const PdfAddTextEdit &add) {
+                    forPages([&](const EditedPage &page) { stamps::AddText(page, add); });
+                },
                 [&](const PdfMarkEdit &mark) {
                     forPages([&](const EditedPage &page) {
                         marks::UpsertMark(page.Document, page.Page, *mark.Mark);

@@ -123,7 +123,13 @@ void PdfDocument::Apply(const std::vector<PdfPageEdit> &edits)
                 [](const PdfRemoveHiddenEdit &) {
                     // The worker runs the hidden-content sanitiser on the saved file instead.
                 },
-                [](const PdfTextStampEdit &) { NotSupportedYet(QStringLiteral("Stamping text on pages")); },
+                [&](const PdfTextStampEdit &stamp) {
+                    const int total = Pdfium::Functions().FPDF_GetPageCount(document);
+                    int number = stamp.StartNumber; // grows by one per page visited
+                    forPages([&](const EditedPage &page) {
+                        stamps::Stamp(page, stamp, stamps::Resolve(stamp, number++, total));
+                    });
+                },
                 [&](const PdfAddTextEdit &add) {
                     forPages([&](const EditedPage &page) { stamps::AddText(page, add); });
                 },

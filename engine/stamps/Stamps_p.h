@@ -11,3 +11,12 @@ namespace quorin::pdfengine::stamps {
 void AddText(const edits::EditedPage &page, const PdfAddTextEdit &add);
 
 } // namespace quorin::pdfengine::stamps
+
+namespace quorin::pdfengine::stamps {
+
+// The stamp's template with "{n}", "{total}", "{file}" and "{date}" replaced, in that order.
+[[nodiscard]] QString Resolve(const PdfTextStampEdit &stamp, int number, int total);
+// Places one line of resolved text; text the standard fonts cannot show is typeset instead.
+void Stamp(const edits::EditedPage &page, const PdfTextStampEdit &stamp, const QString &text);
+
+} // namespace quorin::pdfengine::stamps

@@ -29,6 +29,7 @@ struct PdfPageLayout;
 class PdfPageItem;
 struct PdfPagePlan;
 struct PdfInspection;
+struct PdfMark;
 
 // The engine's handle on one PDF document held by PDFium.
 //
@@ -121,6 +122,9 @@ public:
     // as they are. The lock is taken per page; OperationCanceledException before a page when stop is
     // requested (pages already handled stay changed).
     int DownsampleImages(double targetDpi, int quality, std::stop_token stop = {});
+    // The marks of one page in annotation order: the program's own as written, other programs' annotations
+    // (links, form widgets and pop-ups aside) as foreign marks that may only be moved or deleted.
+    [[nodiscard]] std::vector<PdfMark> GetMarks(int pageIndex) const;
 
     // A PDF date ("D:20230115143000+05'30'") as display text ("2023-01-15 14:30:00 +05:30"); text
     // that is not a PDF date comes back unchanged.

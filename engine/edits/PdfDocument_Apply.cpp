@@ -9,6 +9,8 @@
 #include "engine/content/ContentEditing_p.h"
 #include "engine/edits/PageEditing_p.h"
 #include "engine/edits/PdfEditGeometry.h"
+#include "engine/marks/MarkAnnotations.h"
+#include "engine/stamps/Stamps_p.h"
 #include "engine/native/Pdfium.h"
 #include "engine/native/PdfiumFunctions.h"
 #include "platform/core/Errors.h"
@@ -118,11 +120,28 @@ void PdfDocument::Apply(const std::vector<PdfPageEdit> &edits)
                 [](const PdfRemoveHiddenEdit &) {
                     // The worker runs the hidden-content sanitiser on the saved file instead.
                 },
-                [](const PdfTextStampEdit &) { NotSupportedYet(QStringLiteral("Stamping text on pages")); },
-                [](const PdfAddTextEdit &) { NotSupportedYet(QStringLiteral("Adding text to pages")); },
-                [](const PdfMarkEdit &) { NotSupportedYet(QStringLiteral("Writing marks")); },
-                [](const PdfMarkDeleteEdit &) { NotSupportedYet(QStringLiteral("Deleting marks")); },
-                [](const PdfMarkPlaceEdit &) { NotSupportedYet(QStringLiteral("Moving marks")); },
+                [&](const PdfTextStampEdit &stamp) {
+                    const int total = Pdfium::Functions().FPDF_GetPageCount(document);
+                    int number = stamp.StartNumber; // grows by one per page visited
+                    forPages([&](const EditedPage &page) {
+                        stamps::Stamp(page, stamp, stamps::Resolve(stamp, number++, total));
+                    });
+                },
+                [&](const PdfAddTextEdit &add) {
+                    forPages([&](const EditedPage &page) { stamps::AddText(page, add); });
+                },
+                [&](const PdfMarkEdit &mark) {
+                    forPages([&](const EditedPage &page) {
+                        marks::UpsertMark(page.Document, page.Page, *mark.Mark);
+                        marks::BuildAppearances(page.Page);
+                    });
+                },
+                [&](const PdfMarkDeleteEdit &remove) {
+                    forPages([&](const EditedPage &page) { marks::DeleteMark(page.Page, remove); });
+                },
+                [&](const PdfMarkPlaceEdit &place) {
+                    forPages([&](const EditedPage &page) { marks::PlaceMark(page.Page, place); });
+                },
                 [](const PdfFieldValueEdit &) { NotSupportedYet(QStringLiteral("Filling form fields")); },
                 [](const PdfFlattenEdit &) { NotSupportedYet(QStringLiteral("Flattening pages")); },
                 [](const PdfRedactEdit &) { NotSupportedYet(QStringLiteral("Redaction")); },

@@ -74,11 +74,9 @@ TEST_F(PdfDocumentApplyTest, RefusesFieldDesignEditsAsUnknownAfterApplyingTheEdi
 TEST_F(PdfDocumentApplyTest, KindsWithoutAnApplierFailRatherThanBeingSkipped)
 {
     const auto document = FivePages();
-    auto mark = std::make_shared<PdfMark>();
     const std::vector<PdfPageEdit> pending = {
-        PdfTextStampEdit{.Pages = {0}}, PdfAddTextEdit{.Page = 0},         PdfMarkEdit{mark},
-        PdfMarkDeleteEdit{.Page = 0},   PdfMarkPlaceEdit{.Page = 0},       PdfFieldValueEdit{.Page = 0},
-        PdfFlattenEdit{.Pages = {0}},   PdfRedactEdit{.Page = 0},          PdfApplyRedactionsEdit{.Pages = {0}},
+        PdfFieldValueEdit{.Page = 0},
+        PdfFlattenEdit{.Pages = {0}},   PdfRedactEdit{.Page = 0},       PdfApplyRedactionsEdit{.Pages = {0}},
     };
     for (const PdfPageEdit &edit : pending) {
         SCOPED_TRACE(EditName(edit).toStdString());

@@ -1,0 +1,165 @@
+// Appearance streams of text boxes and pictures, placed upright as the page is shown.
+
+#include "engine/marks/MarkAppearances_p.h"
+
+#include "engine/PdfException.h"
+#include "engine/PdfPageGeometry.h"
+#include "engine/creation/TextPdfWriter.h"
+#include "engine/edits/PageEditing_p.h"
+#include "engine/edits/PdfEditGeometry.h"
+#include "engine/imaging/ImageCodec.h"
+#include "engine/native/Pdfium.h"
+#include "engine/native/PdfiumFunctions.h"
+#include "engine/native/PdfiumHandles.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace quorin::pdfengine::marks {
+
+using native::Pdfium;
+
+namespace {
+
+constexpr qint64 MaxPicturePixels = 200000000;
+
+[[noreturn]] void Fail(PdfError error, const QString &message)
+{
+    throw PdfException(error, message);
+}
+
+// The mark's rectangle in display space (edges) and the matrix back to page space.
+struct Placement {
+    double Left = 0;
+    double Top = 0;
+    double Right = 0;
+    double Bottom = 0;
+    PdfMatrix ToPage;
+};
+
+Placement DisplayPlacement(native::FPDF_PAGE page, const PdfMark &mark)
+{
+    const PdfRect box = edits::VisibleBox(page);
+    const int turns = edits::QuarterTurns(page);
+    const PdfPageGeometry geometry{.Turns = turns, .Left = box.Left, .Bottom = box.Bottom, .Width = box.Width(),
+                                   .Height = box.Height()};
+    const std::array<PdfPoint, 4> corners = {geometry.ToDisplay(mark.Left, mark.Bottom),
+                                             geometry.ToDisplay(mark.Left, mark.Top),
+                                             geometry.ToDisplay(mark.Right, mark.Bottom),
+                                             geometry.ToDisplay(mark.Right, mark.Top)};
+    const auto [minX, maxX] = std::minmax_element(corners.begin(), corners.end(),
+                                                  [](const PdfPoint &p, const PdfPoint &q) { return p.X < q.X; });
+    const auto [minY, maxY] = std::minmax_element(corners.begin(), corners.end(),
+                                                  [](const PdfPoint &p, const PdfPoint &q) { return p.Y < q.Y; });
+    return Placement{.Left = minX->X, .Top = maxY->Y, .Right = maxX->X, .Bottom = minY->Y,
+                     .ToPage = PdfEditGeometry::DisplayToPage(box, turns)};
+}
+
+void SetDisplayedRect(PdfMark &mark, const PdfMatrix &toPage, double left, double bottom, double right, double top)
+{
+    const PdfRect rect = PdfEditGeometry::MapRect(toPage, left, bottom, right, top);
+    mark.Left = rect.Left;
+    mark.Bottom = rect.Bottom;
+    mark.Right = rect.Right;
+    mark.Top = rect.Top;
+}
+
+void Transform(native::FPDF_PAGEOBJECT object, const PdfMatrix &m)
+{
+    Pdfium::Functions().FPDFPageObj_Transform(object, m.A, m.B, m.C, m.D, m.E, m.F);
+}
+
+// Puts page 0 of a one-page PDF into the appearance with its lower-left corner at display (x, y).
+void AppendPdfPage(native::FPDF_DOCUMENT document, native::FPDF_ANNOTATION annot, const QByteArray &bytes,
+                   const PdfMark &mark, const PdfMatrix &toPage, double x, double y)
+{
+    SetRect(annot, mark);
+    const auto &pdfium = Pdfium::Functions();
+    const native::DocumentHandle box(pdfium.FPDF_LoadMemDocument64(bytes.constData(), static_cast<std::size_t>(bytes.size()), nullptr));
+    if (!box) {
+        Fail(PdfError::Unknown, QStringLiteral("The text could not be laid out."));
+    }
+    native::OwnedPageObject form;
+    {
+        const native::XObjectHandle xobject(pdfium.FPDF_NewXObjectFromPage(document, box.get(), 0));
+        if (xobject) {
+            form.reset(pdfium.FPDF_NewFormObjectFromXObject(xobject.get()));
+        }
+    }
+    if (!form) {
+        Fail(PdfError::Unknown, QStringLiteral("The text could not be added."));
+    }
+    Transform(form.get(), PdfMatrix{.E = static_cast<float>(x), .F = static_cast<float>(y)});
+    Transform(form.get(), toPage);
+    if (pdfium.FPDFAnnot_AppendObject(annot, form.get()) == 0) {
+        Fail(PdfError::Unknown, QStringLiteral("The text could not be added."));
+    }
+    static_cast<void>(form.release()); // the appearance owns it now
+}
+
+} // namespace
+
+void TextAppearance(native::FPDF_DOCUMENT document, native::FPDF_PAGE page, native::FPDF_ANNOTATION annot,
+                    PdfMark &mark)
+{
+    if (mark.Text.trimmed().isEmpty()) {
+        Fail(PdfError::Unknown, QStringLiteral("Type some text first."));
+    }
+    const double padding = (mark.Border >> 24) == 0 ? 2 : 4;
+    double width = 0;
+    double height = 0;
+    const QByteArray bytes = creation::TextPdfWriter::RenderBox(mark.Text, mark.Font, mark.FontSize, mark.Color,
+                                                                mark.Bold, mark.Italic, mark.Underline, mark.Fill,
+                                                                padding, width, height, mark.WrapWidth,
+                                                                mark.MinHeight, mark.Border);
+    if (mark.Right < mark.Left || mark.Bottom > mark.Top) {
+        mark.Right = mark.Left;
+        mark.Bottom = mark.Top;
+    }
+    const Placement placement = DisplayPlacement(page, mark);
+    const double x = placement.Left;
+    const double y = placement.Top;
+    SetDisplayedRect(mark, placement.ToPage, x, y - height, x + width, y);
+    AppendPdfPage(document, annot, bytes, mark, placement.ToPage, x, y - height);
+}
+
+void ImageAppearance(native::FPDF_DOCUMENT document, native::FPDF_PAGE page, native::FPDF_ANNOTATION annot,
+                     PdfMark &mark)
+{
+    if (!mark.ImageData || mark.ImageData->isEmpty()) {
+        Fail(PdfError::Unknown, QStringLiteral("Choose a picture first."));
+    }
+    const std::optional<QImage> picture = imaging::ImageCodec::Decode(*mark.ImageData);
+    if (!picture) {
+        Fail(PdfError::InvalidFormat, QStringLiteral("The picture could not be read."));
+    }
+    if (static_cast<qint64>(picture->width()) * picture->height() > MaxPicturePixels) {
+        Fail(PdfError::TooLarge, QStringLiteral("The picture is too large."));
+    }
+    Normalize(mark);
+    const Placement p = DisplayPlacement(page, mark);
+    QByteArray pixels = imaging::ImageCodec::ToBgra(*picture);
+    const auto &pdfium = Pdfium::Functions();
+    native::OwnedPageObject image(pdfium.FPDFPageObj_NewImageObj(document));
+    bool placed = false;
+    if (image) {
+        const native::BitmapHandle bitmap(pdfium.FPDFBitmap_CreateEx(picture->width(), picture->height(),
+                                                                     Pdfium::BitmapBgra, pixels.data(),
+                                                                     picture->width() * 4));
+        placed = bitmap && pdfium.FPDFImageObj_SetBitmap(nullptr, 0, image.get(), bitmap.get()) != 0;
+    }
+    if (placed) {
+        pdfium.FPDFImageObj_SetMatrix(image.get(), p.Right - p.Left, 0, 0, p.Top - p.Bottom, p.Left, p.Bottom);
+        Transform(image.get(), p.ToPage);
+        SetDisplayedRect(mark, p.ToPage, p.Left, p.Bottom, p.Right, p.Top);
+        SetRect(annot, mark);
+        placed = pdfium.FPDFAnnot_AppendObject(annot, image.get()) != 0;
+    }
+    if (!placed) {
+        Fail(PdfError::Unknown, QStringLiteral("The picture could not be added."));
+    }
+    static_cast<void>(image.release()); // the appearance owns it now
+}
+
+} // namespace quorin::pdfengine::marks

@@ -68,7 +68,7 @@ PdfSearchResult ReadSearch(WireReader &reader)
         const int rects = ReplyCount(
             reader, RemotePdfDocument::MaxSearchRects, QStringLiteral("Invalid reply from the PDF worker."));
         for (int r = 0; r < rects; ++r) {
-            hit.Rects.push_back(ReadRect(reader));
+            hit.Rects.push_back(PdfEditWire::ReadRect(reader));
         }
         result.Hits.push_back(std::move(hit));
     }

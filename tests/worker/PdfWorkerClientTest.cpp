@@ -176,9 +176,9 @@ TEST_F(PdfWorkerClientTest, ComposesWithEditsAndRefusesTheOnesTheEngineCannotApp
 
     QBuffer refused;
     refused.open(QIODevice::WriteOnly);
-    const std::vector<PdfPageEdit> mark{PdfMarkEdit{std::make_shared<const PdfMark>()}};
+    const std::vector<PdfPageEdit> flatten{PdfFlattenEdit{{0}}};
     try {
-        (void)AwaitInTest(m_client->ComposeAsync({doc}, {{0, 0, 0, 0, 0}}, mark, &refused));
+        (void)AwaitInTest(m_client->ComposeAsync({doc}, {{0, 0, 0, 0, 0}}, flatten, &refused));
         ADD_FAILURE() << "the compose reported success";
     } catch (const PdfException &error) {
         EXPECT_TRUE(error.Message().contains(QStringLiteral("not supported yet"))) << error.Message().toStdString();

@@ -19,9 +19,9 @@ namespace {
 // The hidden-content edit acts on the saved file, not through the page edits.
 } // namespace
 
-std::vector<PdfMark> GetMarks(const PdfDocument &, int)
+std::vector<PdfMark> GetMarks(const PdfDocument &document, int page)
 {
-    NotAvailable(QStringLiteral("Reading marks"));
+    return document.GetMarks(page);
 }
 
 QString GetFormFieldsJson(const PdfDocument &, std::optional<int>)

@@ -108,7 +108,7 @@ TEST(PdfWorkerHostTest, FailuresOfTheWorkAreAnsweredAndTheHostGoesOn)
     requests.WriteByte(OpClose); // closing an id that is not open is no error
     requests.WriteInt32(42);
     requests.Append(OpenRequest(QStringLiteral("/nonexistent/file.pdf")));
-    requests.WriteByte(OpMarks); // not served yet: a clear answer
+    requests.WriteByte(OpMarks); // for a document that is not open
     requests.WriteInt32(1);
     requests.WriteInt32(0);
 
@@ -164,9 +164,8 @@ TEST(PdfWorkerHostTest, ServesAnOpenDocumentAndEndsQuietlyOnExit)
     (void)reader.ReadBool();
     ASSERT_EQ(reader.ReadByte(), StatusOk);
     EXPECT_EQ(reader.ReadBlock().size(), 20 * 30 * 4);
-    const ErrorReply marks = ReadError(reader);
-    EXPECT_EQ(marks.Code, 0);
-    EXPECT_TRUE(marks.Message.contains(QStringLiteral("not available yet"))) << marks.Message.toStdString();
+    ASSERT_EQ(reader.ReadByte(), StatusOk);
+    EXPECT_EQ(reader.ReadInt32(), 0); // the manual's first page has no annotations
     EXPECT_EQ(replies.Remaining(), 0);
 }
 

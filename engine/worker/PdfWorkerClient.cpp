@@ -238,6 +238,53 @@ QCoro::Task<int> PdfWorkerClient::ComposeAsync(std::vector<std::shared_ptr<Remot
     co_return reply.PageCount;
 }
 
+QCoro::Task<> PdfWorkerClient::ProtectAsync(QString input, std::optional<QString> inputPassword, QString output,
+    PdfProtection protection, std::stop_token stop)
+{
+    WriteStep write = [input, inputPassword, output, protection](WireWriter &writer, qint32) {
+        writer.WriteByte(OpProtect);
+        writer.WriteString(input);
+        writer.WriteString(inputPassword.value_or(QString()));
+        writer.WriteString(output);
+        writer.WriteString(protection.UserPassword);
+        writer.WriteString(protection.OwnerPassword);
+        writer.WriteInt32(static_cast<qint32>(protection.Print));
+        for (const bool allowed : {protection.AllowCopy, protection.AllowEdit, protection.AllowComments,
+                 protection.AllowForms, protection.AllowAssemble}) {
+            writer.WriteBool(allowed);
+        }
+    };
+    ReadStep<bool> read = [](WireReader &) { return true; };
+    (void)co_await RequestAsync<bool>(nullptr, std::move(write), std::move(read), std::move(stop));
+}
+
+QCoro::Task<> PdfWorkerClient::RemoveProtectionAsync(QString input, QString password, QString output, std::stop_token stop)
+{
+    WriteStep write = [input, password, output](WireWriter &writer, qint32) {
+        writer.WriteByte(OpUnprotect);
+        writer.WriteString(input);
+        writer.WriteString(password);
+        writer.WriteString(output);
+    };
+    ReadStep<bool> read = [](WireReader &) { return true; };
+    (void)co_await RequestAsync<bool>(nullptr, std::move(write), std::move(read), std::move(stop));
+}
+
+QCoro::Task<qint64> PdfWorkerClient::CompressAsync(QString input, std::optional<QString> inputPassword,
+    QString output, PdfCompression level, bool removeMetadata, std::stop_token stop)
+{
+    WriteStep write = [input, inputPassword, output, level, removeMetadata](WireWriter &writer, qint32) {
+        writer.WriteByte(OpCompress);
+        writer.WriteString(input);
+        writer.WriteString(inputPassword.value_or(QString()));
+        writer.WriteString(output);
+        writer.WriteInt32(static_cast<qint32>(level));
+        writer.WriteBool(removeMetadata);
+    };
+    ReadStep<qint64> read = [](WireReader &reader) { return reader.ReadInt64(); };
+    co_return co_await RequestAsync<qint64>(nullptr, std::move(write), std::move(read), std::move(stop));
+}
+
 QCoro::Task<> PdfWorkerClient::SimulateCrashAsync()
 {
     WriteStep write = [](WireWriter &writer, qint32) { writer.WriteByte(OpExitAbruptly); };

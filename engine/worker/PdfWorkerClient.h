@@ -2,6 +2,8 @@
 
 #include "engine/PdfPagePlan.h"
 #include "engine/edits/PdfPageEdit.h"
+#include "engine/security/PdfProtection.h"
+#include "engine/security/PdfSecurity.h"
 #include "engine/worker/AsyncGate.h"
 #include "engine/worker/PdfWorkerConnection.h"
 #include "platform/core/RunOnPool.h"
@@ -71,6 +73,17 @@ public:
     // reply is still read whole and the worker kept.
     [[nodiscard]] QCoro::Task<int> ComposeAsync(std::vector<std::shared_ptr<RemotePdfDocument>> sources,
         std::vector<PdfPagePlan> plan, std::vector<PdfPageEdit> edits, QIODevice *output, std::stop_token stop = {});
+
+    // Encrypts input (opened with inputPassword when given) into output with the protection's passwords
+    // and permissions. The passwords travel only to the worker.
+    [[nodiscard]] QCoro::Task<> ProtectAsync(QString input, std::optional<QString> inputPassword, QString output,
+        PdfProtection protection, std::stop_token stop = {});
+    // Writes an unencrypted copy of input, for someone who knows its permissions password.
+    [[nodiscard]] QCoro::Task<> RemoveProtectionAsync(
+        QString input, QString password, QString output, std::stop_token stop = {});
+    // Writes a smaller copy of input and answers its size in bytes.
+    [[nodiscard]] QCoro::Task<qint64> CompressAsync(QString input, std::optional<QString> inputPassword,
+        QString output, PdfCompression level, bool removeMetadata, std::stop_token stop = {});
 
     // Makes the worker end as if it had crashed; always fails with
     // PdfWorkerException.

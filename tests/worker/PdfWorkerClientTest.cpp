@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -184,6 +185,34 @@ TEST_F(PdfWorkerClientTest, ComposesWithEditsAndRefusesTheOnesTheEngineCannotApp
         EXPECT_TRUE(error.Message().contains(QStringLiteral("not supported yet"))) << error.Message().toStdString();
     }
     EXPECT_EQ(AwaitInTest(doc->RenderAsync(0, 5, 5, 0)).size(), 100);
+    EXPECT_EQ(m_client->Generation(), 1);
+}
+
+TEST_F(PdfWorkerClientTest, ProtectsUnprotectsAndCompressesFilesInTheWorker)
+{
+    const QString locked = m_dir.filePath(QStringLiteral("locked.pdf"));
+    const QString open = m_dir.filePath(QStringLiteral("open.pdf"));
+    const QString small = m_dir.filePath(QStringLiteral("small.pdf"));
+    const PdfProtection protection{.UserPassword = QStringLiteral("user"), .OwnerPassword = QStringLiteral("owner"),
+        .Print = PdfPrintPermission::Low, .AllowCopy = false, .AllowEdit = true, .AllowComments = true,
+        .AllowForms = true, .AllowAssemble = true};
+    AwaitInTest(m_client->ProtectAsync(m_manual, std::nullopt, locked, protection));
+    const auto encryption = vellix::testing::RunProgram(
+        QStringLiteral("qpdf"), {QStringLiteral("--show-encryption"), QStringLiteral("--password=user"), locked});
+    EXPECT_TRUE(encryption.Output.contains(QStringLiteral("R = 6"))) << encryption.Output.toStdString();
+    EXPECT_TRUE(encryption.Output.contains(QStringLiteral("print high resolution: not allowed")))
+        << encryption.Output.toStdString();
+
+    AwaitInTest(m_client->RemoveProtectionAsync(locked, QStringLiteral("owner"), open));
+    const auto plain = vellix::testing::RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--show-encryption"), open});
+    EXPECT_TRUE(plain.Output.contains(QStringLiteral("File is not encrypted"))) << plain.Output.toStdString();
+
+    const qint64 size = AwaitInTest(
+        m_client->CompressAsync(locked, QStringLiteral("user"), small, PdfCompression::Lossless, false));
+    EXPECT_EQ(size, QFileInfo(small).size());
+    const auto check = vellix::testing::RunProgram(
+        QStringLiteral("qpdf"), {QStringLiteral("--check"), QStringLiteral("--password=user"), small});
+    EXPECT_EQ(check.ExitCode, 0) << check.Output.toStdString(); // the copy keeps its protection
     EXPECT_EQ(m_client->Generation(), 1);
 }
 

@@ -24,6 +24,21 @@ constexpr unsigned long findMatchCase = 1;
 // second rectangle.
 constexpr double sameLineShare = 0.6;
 
+// The text page of a loaded page and its number of characters (0 without a text page). The PDFium lock
+// must be held.
+struct LoadedText {
+    native::TextPageHandle Page;
+    int Count = 0;
+};
+
+LoadedText LoadText(const native::PageHandle &page)
+{
+    const auto &pdfium = Pdfium::Functions();
+    native::TextPageHandle textPage(pdfium.FPDFText_LoadPage(page.get()));
+    const int count = textPage ? pdfium.FPDFText_CountChars(textPage.get()) : 0;
+    return {std::move(textPage), count};
+}
+
 int NormalizedTurns(int quarterTurns)
 {
     return ((quarterTurns % 4) + 4) % 4;
@@ -112,15 +127,14 @@ QByteArray PdfDocument::RenderBgra(int pageIndex, int width, int height, int qua
 QString PdfDocument::GetPageText(int pageIndex) const
 {
     const std::scoped_lock lock(Pdfium::Sync());
-    const auto &pdfium = Pdfium::Functions();
     const native::PageHandle page = m_impl->LoadPage(pageIndex);
-    const native::TextPageHandle textPage(pdfium.FPDFText_LoadPage(page.get()));
-    const int count = textPage ? pdfium.FPDFText_CountChars(textPage.get()) : 0;
+    const LoadedText loaded = LoadText(page);
+    const int count = loaded.Count;
     if (count <= 0) {
         return {};
     }
     QString text;
-    const int written = ReadAllText(textPage.get(), count, text);
+    const int written = ReadAllText(loaded.Page.get(), count, text);
     if (written < 2) {
         return {};
     }
@@ -133,8 +147,9 @@ PdfPageText PdfDocument::GetPageCharacters(int pageIndex) const
     const std::scoped_lock lock(Pdfium::Sync());
     const auto &pdfium = Pdfium::Functions();
     const native::PageHandle page = m_impl->LoadPage(pageIndex);
-    const native::TextPageHandle textPage(pdfium.FPDFText_LoadPage(page.get()));
-    const int count = textPage ? pdfium.FPDFText_CountChars(textPage.get()) : 0;
+    const LoadedText loaded = LoadText(page);
+    const native::TextPageHandle &textPage = loaded.Page;
+    const int count = loaded.Count;
     if (count <= 0) {
         return PdfPageText::Empty();
     }

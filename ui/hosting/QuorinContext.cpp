@@ -225,11 +225,23 @@ void QuorinContext::Dispose()
     if (m_role == InstanceRole::Primary) {
         m_crashMonitor->EndSession();
     }
-    m_loggerFactory.reset();
-    m_logProvider->Dispose();
+    CloseLogs();
     if (m_dataWipeRequested) {
         WipeDataRoot(m_paths.Root());
     }
+}
+
+void QuorinContext::Abandon()
+{
+    if (!std::exchange(m_disposed, true)) {
+        CloseLogs();
+    }
+}
+
+void QuorinContext::CloseLogs()
+{
+    m_loggerFactory.reset();
+    m_logProvider->Dispose();
 }
 
 void QuorinContext::WipeDataRoot(const QString &root)

@@ -132,6 +132,9 @@ public:
     // Ends the crash session (primary only), closes the loggers and then wipes the data root when asked.
     // Called once, at exit; later calls do nothing.
     void Dispose();
+    // Start-up failed after the context was built: closes the loggers but leaves the crash session open, so
+    // that the next start tells the user this one did not end normally. Dispose does nothing afterwards.
+    void Abandon();
 
 Q_SIGNALS:
     void OpenFilesRequested(const QStringList &paths);
@@ -141,6 +144,7 @@ private:
     QuorinContext(std::shared_ptr<IProductModule> module, core::AppPaths paths, InstanceRole role, Parts parts);
 
     void OnSettingsSaved(const core::settings::AppSettings &settings);
+    void CloseLogs();
     static void WipeDataRoot(const QString &root);
 
     std::shared_ptr<IProductModule> m_module;

@@ -76,6 +76,15 @@ QString StartupFailure::Describe(const std::exception_ptr &failure)
     }
 }
 
+bool StartupFailure::CanReachUser()
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        return false;
+    }
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
 void StartupFailure::Show(const QString &message, bool showMessageBox)
 {
     QTextStream(stderr) << message << "\n";

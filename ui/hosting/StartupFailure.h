@@ -19,6 +19,10 @@ namespace StartupFailure {
 // user closed it (at once when showMessageBox is false or no QGuiApplication exists).
 void Show(const QString &message, bool showMessageBox = true);
 
+// Whether a message window can reach a person: false without a QGuiApplication and on the offscreen and
+// minimal platforms, where the window would wait for a click nobody can make.
+[[nodiscard]] bool CanReachUser();
+
 } // namespace StartupFailure
 
 } // namespace quorin::ui::hosting

@@ -1,0 +1,438 @@
+#include "ui/hosting/QuorinApplication.h"
+
+#include "platform/core/Errors.h"
+#include "platform/core/ProductInfo.h"
+#include "platform/core/diagnostics/CrashMonitor.h"
+#include "platform/core/diagnostics/StartupTimeline.h"
+#include "platform/core/diagnostics/UnobservedTaskFailures.h"
+#include "platform/core/integration/SingleInstance.h"
+#include "platform/core/logging/Logging.h"
+#include "platform/core/settings/AppSettings.h"
+#include "platform/localization/Localizer.h"
+#include "platform/storage/QuorinDatabase.h"
+#include "platform/storage/SettingsService.h"
+#include "ui/QmlEngineSetup.h"
+#include "ui/SafetyNet.h"
+#include "ui/UiDispatcher.h"
+#include "ui/hosting/AppIcon.h"
+#include "ui/hosting/IProductModule.h"
+#include "ui/hosting/QuorinContext.h"
+#include "ui/hosting/StartupFailure.h"
+#include "ui/hosting/TerminationSignals.h"
+#include "ui/hosting/UiStallMonitor.h"
+#include "ui/shell/PageViewModel.h"
+#include "ui/shell/ViewRegistry.h"
+#include "ui/theming/DesignTokens.h"
+#include "ui/theming/ThemeCatalog.h"
+#include "ui/theming/ThemeManager.h"
+#include "ui/theming/ThemeResources.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QScopeGuard>
+
+#include <new>
+#include <utility>
+
+namespace quorin::ui::hosting {
+
+namespace {
+
+using core::diagnostics::StartupTimeline;
+using shell::NotificationSeverity;
+
+QPointer<UiStallMonitor> &RunningStallMonitor()
+{
+    static QPointer<UiStallMonitor> monitor; // UI thread only
+    return monitor;
+}
+
+localization::Localizer &L()
+{
+    return localization::Localizer::Current();
+}
+
+// The process cannot go on, but the crash monitor should still record why: rethrowing from a function
+// that may not throw reaches std::terminate with the failure still current, which is what its hook reads.
+[[noreturn]] void EndProcess(const std::exception_ptr &failure) noexcept
+{
+    std::rethrow_exception(failure);
+}
+
+QString MessageOf(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &error) {
+        return core::ExceptionMessage(error);
+    } catch (...) {
+        return QStringLiteral("Unknown error.");
+    }
+}
+
+void LogFailure(core::ILogger &logger, core::LogLevel level, const std::exception_ptr &failure,
+                QStringView messageTemplate)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &error) {
+        logger.Log(level, &error, messageTemplate);
+    } catch (...) {
+        logger.Log(level, nullptr, messageTemplate);
+    }
+}
+
+std::unique_ptr<shell::PageViewModel> FooterPage(const char *id, const char *icon)
+{
+    const QString name = QString::fromLatin1(id);
+    return std::make_unique<shell::PageViewModel>(name, QStringLiteral("page.") + name, QString::fromLatin1(icon));
+}
+
+} // namespace
+
+QuorinApplication::QuorinApplication(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QuorinApplication::~QuorinApplication()
+{
+    if (m_shell) {
+        SafetyNet::SetHandler({});
+    }
+    delete m_window.data();
+    m_engine.reset();
+    m_shell.reset();
+    m_views.reset();
+    m_context.reset();
+    if (m_resources && theming::ThemeResources::Current() == m_resources.get()) {
+        theming::ThemeResources::SetCurrent(nullptr);
+    }
+}
+
+bool QuorinApplication::Start()
+{
+    if (std::exchange(m_started, true)) {
+        throw core::InvalidOperationException(QStringLiteral("The application has already been started."));
+    }
+    try {
+        BuildRoad();
+        return true;
+    } catch (...) {
+        AbandonAfterFailure(std::current_exception());
+        return false;
+    }
+}
+
+int QuorinApplication::Run()
+{
+    if (!Start()) {
+        return 1;
+    }
+    connect(this, &QuorinApplication::Exited, QCoreApplication::instance(), [] { QCoreApplication::exit(0); },
+            Qt::QueuedConnection);
+    QCoreApplication::exec();
+    return 0;
+}
+
+void QuorinApplication::BuildRoad()
+{
+    StartupTimeline::Mark(QStringLiteral("framework"));
+    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (app == nullptr) {
+        throw core::InvalidOperationException(QStringLiteral("The application needs a graphical session to start."));
+    }
+    std::shared_ptr<IProductModule> module = CreateModule();
+    m_context = QuorinContext::Create(module, DataRootOverride(), QuorinContext::CurrentInstanceRole());
+    StartupTimeline::Mark(QStringLiteral("services"));
+
+    const core::ProductInfo &product = m_context->Product();
+    AppIcon::Apply(app, QString::fromLatin1(AppIcon::ResourcePath), product.AppName.value_or(product.Id));
+    ApplyAppearance(*module);
+    RegisterViews(*module);
+    StartupTimeline::Mark(QStringLiteral("theme"));
+
+    m_shell = std::make_unique<shell::ShellViewModel>(*m_context, FooterPages());
+    StartupTimeline::Mark(QStringLiteral("view models"));
+
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    ConfigureQmlEngine(*m_engine);
+    m_window = CreateMainWindow(*m_engine, *m_shell, *m_views);
+    if (!m_window) {
+        throw core::InvalidOperationException(QStringLiteral("The main window could not be built."));
+    }
+    StartupTimeline::Mark(QStringLiteral("window built"));
+
+    ConfigureLifetime();
+    ListenForLaterLaunches();
+    InstallUiSafetyNet(*m_context, *m_shell);
+
+    if (m_window->isVisible()) {
+        OnWindowOpened(); // the view showed itself while it was built
+    } else {
+        m_window->show();
+    }
+}
+
+void QuorinApplication::ApplyAppearance(const IProductModule &module)
+{
+    m_resources = std::make_unique<theming::ThemeResources>();
+    m_resources->AddStyles(theming::DesignTokens::Shared());
+    theming::ThemeResources::SetCurrent(m_resources.get());
+    theming::ThemeCatalog::Register(m_resources.get());
+
+    theming::UiFonts::Apply(m_resources.get(), L().CultureName());
+    connect(&L(), &localization::Localizer::CultureNameChanged, this,
+            GuardedSlot(QStringLiteral("applying the interface font"),
+                        [this] { theming::UiFonts::Apply(m_resources.get(), L().CultureName()); }));
+
+    const QString accent = module.Product().AccentColor;
+    theming::ThemeManager::ApplyAppearance(m_resources.get(), m_context->Settings().Current(), accent);
+    // Settings are saved on any thread; the theme is applied on the UI thread.
+    connect(
+        &m_context->Settings(), &storage::SettingsService::Changed, this,
+        [this, accent](const core::settings::AppSettings &saved) {
+            PostTo(
+                this, [this, saved, accent] { theming::ThemeManager::ApplyAppearance(m_resources.get(), saved, accent); },
+                QStringLiteral("applying the appearance"));
+        },
+        Qt::DirectConnection);
+}
+
+void QuorinApplication::RegisterViews(IProductModule &module)
+{
+    // The shell's own Jobs, Settings and About pages and the tool pages have no views yet; their pages show
+    // the registry's "no view" text until they are built.
+    m_views = std::make_unique<shell::ViewRegistry>();
+    module.RegisterViews(*m_views);
+}
+
+shell::FooterPageFactory QuorinApplication::FooterPages() const
+{
+    return {
+        .Jobs = [](QuorinContext &) { return FooterPage("jobs", "Icon.Jobs"); },
+        .Settings = [](QuorinContext &) { return FooterPage("settings", "Icon.Settings"); },
+        .About = [](QuorinContext &) { return FooterPage("about", "Icon.Info"); },
+    };
+}
+
+std::optional<QString> QuorinApplication::DataRootOverride() const
+{
+    return core::AppPaths::OverrideFromEnvironment();
+}
+
+QQuickWindow *QuorinApplication::CreateMainWindow(QQmlApplicationEngine &, shell::ShellViewModel &,
+                                                  shell::ViewRegistry &)
+{
+    throw core::InvalidOperationException(QStringLiteral("The main window is not available in this build."));
+}
+
+void QuorinApplication::ReportStartupFailure(const QString &message)
+{
+    StartupFailure::Show(message, StartupFailure::CanReachUser());
+}
+
+void QuorinApplication::ConfigureLifetime()
+{
+    // The application ends when the main window has closed (after the window's own confirmation), and only
+    // once the exit handlers are done; dialogs and secondary windows closing do not end it.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    connect(m_window.data(), &QWindow::visibleChanged, this, [this](bool visible) {
+        if (visible) {
+            OnWindowOpened();
+        } else {
+            Exit();
+        }
+    });
+    m_termination = std::make_unique<TerminationSignals>();
+    connect(m_termination.get(), &TerminationSignals::Requested, this, [this] { RequestShutdown(); });
+}
+
+void QuorinApplication::ListenForLaterLaunches()
+{
+    core::platform::SingleInstance *instance = core::platform::SingleInstance::Current();
+    if (instance == nullptr) {
+        return;
+    }
+    // Runs on the listener's thread: everything it does is posted to the UI thread, without waiting.
+    instance->Listen([this](const QStringList &paths) {
+        PostTo(
+            this,
+            [this, paths] {
+                BringToFront(m_window);
+                if (!paths.isEmpty() && !m_exiting) {
+                    m_context->RequestOpenFiles(paths);
+                }
+            },
+            QStringLiteral("opening files of a later launch"));
+    });
+}
+
+void QuorinApplication::OnWindowOpened()
+{
+    if (m_exiting || std::exchange(m_opened, true)) {
+        return;
+    }
+    StartupTimeline::Mark(QStringLiteral("window opened"));
+    LogStartupAfterFirstFrame();
+    StartAndReport(OnStartedAsync(), QStringLiteral("start-up notices"));
+}
+
+void QuorinApplication::LogStartupAfterFirstFrame()
+{
+    connect(
+        m_window.data(), &QQuickWindow::frameSwapped, this,
+        [this] {
+            StartupTimeline::Mark(QStringLiteral("first frame"));
+            m_context->CreateLogger(QStringLiteral("Startup"))
+                ->Information(u"Startup timeline: {Timeline}", StartupTimeline::Describe());
+            delete RunningStallMonitor().data();
+            RunningStallMonitor() = new UiStallMonitor(m_context->CreateLogger(QStringLiteral("UiStall")), true, this);
+        },
+        Qt::SingleShotConnection);
+}
+
+QCoro::Task<> QuorinApplication::OnStartedAsync()
+{
+    QPointer self(this);
+    const auto announce = qScopeGuard([self] {
+        if (self) {
+            Q_EMIT self->Started();
+        }
+    });
+    QuorinContext &context = *m_context;
+    shell::ShellViewModel &shell = *m_shell;
+    if (context.DatabaseOutcome() == storage::DatabaseOpenOutcome::RecoveredFromCorruption) {
+        shell.Notify(NotificationSeverity::Warning, L().Get(QStringLiteral("startup.dbRecovered.title")),
+                     L().Get(QStringLiteral("startup.dbRecovered.message")));
+    }
+    if (context.CrashMonitor().PreviousSessionCrashed()) {
+        shell.Notify(NotificationSeverity::Warning, L().Get(QStringLiteral("startup.crashed.title")),
+                     L().Get(QStringLiteral("startup.crashed.message")));
+    }
+    const int recovered = co_await context.RecoverJobsAsync({});
+    if (!self || m_exiting) {
+        co_return; // the window closed while the jobs were read
+    }
+    if (recovered > 0) {
+        shell.Notify(NotificationSeverity::Info, L().Get(QStringLiteral("startup.jobsRecovered.title")),
+                     L().Plural(QStringLiteral("startup.jobsRecovered.message"), recovered, {recovered}));
+    }
+}
+
+void QuorinApplication::RequestShutdown()
+{
+    if (m_context && !m_exiting) {
+        m_context->CreateLogger(QStringLiteral("Startup"))->Information(u"Shutdown requested");
+    }
+    Exit();
+}
+
+void QuorinApplication::Exit()
+{
+    if (!m_context || std::exchange(m_exiting, true)) {
+        return;
+    }
+    StartAndReport(ExitAsync(), QStringLiteral("shutting down"));
+}
+
+QCoro::Task<> QuorinApplication::ExitAsync()
+{
+    QPointer self(this);
+    const auto announce = qScopeGuard([self] {
+        if (self) {
+            Q_EMIT self->Exited();
+        }
+    });
+    SafetyNet::SetHandler({});
+    delete RunningStallMonitor().data();
+    if (m_window) {
+        m_window->hide(); // the system asked: the window goes without asking the pages
+    }
+    const std::shared_ptr<core::ILogger> logger = m_context->CreateLogger(QStringLiteral("Startup"));
+    try {
+        co_await m_context->ShutdownJobsAsync();
+    } catch (const std::exception &error) {
+        // The jobs that did not stop in time are resumed at the next start; the session still ends.
+        logger->Warning(error, u"The job queue did not shut down cleanly");
+    }
+    if (!self) {
+        co_return;
+    }
+    m_context->Dispose();
+    if (core::platform::SingleInstance *instance = core::platform::SingleInstance::Current()) {
+        instance->Dispose();
+    }
+}
+
+void QuorinApplication::AbandonAfterFailure(const std::exception_ptr &failure)
+{
+    // Written as a crash report when the crash session had begun; its marker stays, so the next start
+    // says that this one did not end normally.
+    core::diagnostics::ReportUnobservedFailure(failure);
+    if (m_context) {
+        LogFailure(*m_context->CreateLogger(QStringLiteral("Startup")), core::LogLevel::Critical, failure,
+                   u"Start-up failed");
+    }
+    SafetyNet::SetHandler({});
+    m_termination.reset();
+    delete m_window.data();
+    m_engine.reset();
+    m_shell.reset();
+    if (m_context) {
+        m_context->Abandon();
+    }
+    if (core::platform::SingleInstance *instance = core::platform::SingleInstance::Current()) {
+        instance->Dispose();
+    }
+    ReportStartupFailure(StartupFailure::Describe(failure));
+}
+
+bool QuorinApplication::IsRecoverable(const std::exception_ptr &failure)
+{
+    if (!failure) {
+        return true;
+    }
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::bad_alloc &) {
+        return false;
+    } catch (...) {
+        return true;
+    }
+}
+
+void QuorinApplication::InstallUiSafetyNet(QuorinContext &context, shell::ShellViewModel &shell)
+{
+    const std::shared_ptr<core::ILogger> logger = context.CreateLogger(QStringLiteral("SafetyNet"));
+    SafetyNet::SetHandler([logger, target = QPointer(&shell)](std::exception_ptr failure, const QString &) {
+        if (!IsRecoverable(failure)) {
+            EndProcess(failure);
+        }
+        LogFailure(*logger, core::LogLevel::Error, failure, u"Unhandled exception in a UI action (the app kept running)");
+        if (target) {
+            target->Notify(NotificationSeverity::Error, L().Get(QStringLiteral("error.unexpected.title")),
+                           L().Format(QStringLiteral("error.unexpected.message"), {MessageOf(failure)}));
+        }
+    });
+}
+
+UiStallMonitor *QuorinApplication::StallMonitor()
+{
+    return RunningStallMonitor();
+}
+
+void QuorinApplication::BringToFront(QWindow *window)
+{
+    if (window == nullptr) {
+        return;
+    }
+    if (window->windowStates().testFlag(Qt::WindowMinimized)) {
+        window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+    }
+    window->raise();
+    window->requestActivate();
+}
+
+} // namespace quorin::ui::hosting

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "ui/shell/ShellViewModel.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <exception>
+#include <memory>
+#include <optional>
+
+class QQmlApplicationEngine;
+class QQuickWindow;
+class QWindow;
+
+namespace quorin::ui::shell {
+class ViewRegistry;
+}
+namespace quorin::ui::theming {
+class ThemeResources;
+}
+
+namespace quorin::ui::hosting {
+
+class IProductModule;
+class QuorinContext;
+class TerminationSignals;
+class UiStallMonitor;
+
+// The application of every product built on the shell: once the QGuiApplication exists, Start builds the
+// composition root, the theme, the views, the shell and the main window, connects the single-instance
+// hand-off and installs the safety net; when the main window has closed (or the system asks the process to
+// end), the exit handlers shut the job queue down, end the context and release the single-instance claim,
+// in that order, and Exited is emitted. A product derives from it once and supplies its module. UI thread
+// only.
+class QuorinApplication : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit QuorinApplication(QObject *parent = nullptr);
+    ~QuorinApplication() override;
+
+    // The start-up road. True when the main window is being shown; false when start-up failed, which the
+    // user has been told (ReportStartupFailure) and after which nothing of the road is left running.
+    // Runs once; a second call throws InvalidOperationException.
+    bool Start();
+
+    // Start, then the event loop until the exit handlers have run. The exit code is 0 after a normal end,
+    // 1 when start-up failed.
+    int Run();
+
+    // The system asks the process to end (SIGTERM, SIGINT): logs "Shutdown requested" and runs the exit
+    // handlers without asking the pages, since the system does not wait for an answer. Running jobs are
+    // interrupted and resumed at the next start.
+    void RequestShutdown();
+
+    // False for failures the process cannot survive (running out of memory); true for everything else,
+    // a null failure included.
+    [[nodiscard]] static bool IsRecoverable(const std::exception_ptr &failure);
+
+    // Routes failures that reach a UI boundary to the log and to an Error notice of shell; unrecoverable
+    // failures end the process through the crash monitor.
+    static void InstallUiSafetyNet(QuorinContext &context, shell::ShellViewModel &shell);
+
+    // The stall monitor, started after the main window's first frame; null before.
+    [[nodiscard]] static UiStallMonitor *StallMonitor();
+
+    [[nodiscard]] QuorinContext *Context() const { return m_context.get(); }
+    [[nodiscard]] shell::ShellViewModel *Shell() const { return m_shell.get(); }
+    [[nodiscard]] QQuickWindow *Window() const { return m_window; }
+    [[nodiscard]] theming::ThemeResources &Resources() const { return *m_resources; }
+
+Q_SIGNALS:
+    // The start-up notices have been shown (or their step failed and went to the safety net).
+    void Started();
+    // The exit handlers have run; the caller's event loop may end.
+    void Exited();
+
+protected:
+    // The product module; called exactly once, first thing of the road.
+    [[nodiscard]] virtual std::shared_ptr<IProductModule> CreateModule() = 0;
+
+    // The folder that replaces the suite's folder under the user's data folder: QUORIN_DATA_ROOT, or none.
+    [[nodiscard]] virtual std::optional<QString> DataRootOverride() const;
+
+    // The Jobs, Settings and About pages of the sidebar's footer.
+    [[nodiscard]] virtual shell::FooterPageFactory FooterPages() const;
+
+    // Builds the main window over shell, hidden, with its views found through views; the application owns
+    // the result. Throws when the window cannot be built.
+    [[nodiscard]] virtual QQuickWindow *CreateMainWindow(QQmlApplicationEngine &engine, shell::ShellViewModel &shell,
+                                                         shell::ViewRegistry &views);
+
+    // Tells the user that start-up failed: standard error and a message window.
+    virtual void ReportStartupFailure(const QString &message);
+
+private:
+    void BuildRoad();
+    void ApplyAppearance(const IProductModule &module);
+    void RegisterViews(IProductModule &module);
+    void ConfigureLifetime();
+    void ListenForLaterLaunches();
+    void OnWindowOpened();
+    void LogStartupAfterFirstFrame();
+    void OnMainWindowHidden();
+    void Exit();
+    void AbandonAfterFailure(const std::exception_ptr &failure);
+    [[nodiscard]] QCoro::Task<> OnStartedAsync();
+    [[nodiscard]] QCoro::Task<> ExitAsync();
+    static void BringToFront(QWindow *window);
+
+    std::unique_ptr<theming::ThemeResources> m_resources;
+    std::unique_ptr<QuorinContext> m_context;
+    std::unique_ptr<shell::ViewRegistry> m_views;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    std::unique_ptr<shell::ShellViewModel> m_shell;
+    QPointer<QQuickWindow> m_window;
+    std::unique_ptr<TerminationSignals> m_termination;
+    bool m_started = false;
+    bool m_opened = false;
+    bool m_exiting = false;
+};
+
+} // namespace quorin::ui::hosting

@@ -1,11 +1,9 @@
+#include "app/Program.h"
 #include "engine/worker/PdfWorkerHost.h"
 #include "engine/worker/PdfWorkerProtocol.h"
 #include "engine/worker/WireFormat.h"
-#include "platform/core/AppPaths.h"
-#include "platform/core/Errors.h"
 
 #include <QCoreApplication>
-#include <QTextStream>
 
 #include <unistd.h>
 
@@ -34,15 +32,5 @@ int main(int argc, char **argv)
     if (argc > 1 && std::strcmp(argv[argc - 1], quorin::pdfengine::worker::PdfWorkerProtocol::Argument) == 0) {
         return RunWorker(argc, argv);
     }
-    QCoreApplication app(argc, argv);
-    QTextStream err(stderr);
-    try {
-        const quorin::core::AppPaths paths(QStringLiteral("lumi-velle"), quorin::core::AppPaths::OverrideFromEnvironment());
-        paths.EnsureCreated();
-        err << "Vellix: the desktop window is not built yet. Data folder: " << paths.Root() << "\n";
-        return 0;
-    } catch (const std::exception &error) {
-        err << "Vellix could not start: " << quorin::core::ExceptionMessage(error) << "\n";
-        return 1;
-    }
+    return lumivelle::Program::RunDesktop(argc, argv);
 }

@@ -418,6 +418,11 @@ void QuorinApplication::InstallUiSafetyNet(QuorinContext &context, shell::ShellV
     });
 }
 
+QQuickWindow *QuorinApplication::Window() const
+{
+    return m_window;
+}
+
 UiStallMonitor *QuorinApplication::StallMonitor()
 {
     return RunningStallMonitor();

@@ -71,7 +71,7 @@ public:
 
     [[nodiscard]] QuorinContext *Context() const { return m_context.get(); }
     [[nodiscard]] shell::ShellViewModel *Shell() const { return m_shell.get(); }
-    [[nodiscard]] QQuickWindow *Window() const { return m_window; }
+    [[nodiscard]] QQuickWindow *Window() const;
     [[nodiscard]] theming::ThemeResources &Resources() const { return *m_resources; }
 
 Q_SIGNALS:

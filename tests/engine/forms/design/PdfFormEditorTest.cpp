@@ -2,6 +2,7 @@
 
 #include "engine/PdfDocument.h"
 #include "engine/PdfException.h"
+#include "engine/writing/PdfUpdate.h"
 #include "tests/engine/EngineTestFiles.h"
 #include "tests/engine/forms/design/FormDesignTestSupport.h"
 #include "tests/engine/writing/WritingTestSupport.h"
@@ -141,6 +142,52 @@ TEST(PdfFormEditorTest, CheckBoxWritesOnAppearanceOffAppearanceAndWidgetInOrder)
     ASSERT_EQ(fields.size(), 1u);
     EXPECT_EQ(fields[0]["ischeckbox"], true);
     EXPECT_TRUE(PdfDocument::OpenBytes(result)->HasForm());
+}
+
+// Dark pixels inside a rectangle of a page of 612 x 792 points rendered at one pixel per point.
+int DarkPixels(const QByteArray &pdf, const PdfRect &rect)
+{
+    const auto document = PdfDocument::OpenBytes(pdf);
+    const QByteArray bgra = document->RenderBgra(0, 612, 792);
+    int dark = 0;
+    for (int y = 792 - int(rect.Top) + 2; y < 792 - int(rect.Bottom) - 2; ++y) {
+        for (int x = int(rect.Left) + 2; x < int(rect.Right) - 2; ++x) {
+            const auto *pixel = reinterpret_cast<const uchar *>(bgra.constData()) + (y * 612 + x) * 4;
+            dark += pixel[0] < 80 && pixel[1] < 80 && pixel[2] < 80 ? 1 : 0;
+        }
+    }
+    return dark;
+}
+
+// Switches a button widget on by its state name, as filling the form would.
+QByteArray SwitchedOn(const QByteArray &pdf, qint32 widget, qint32 field, const QString &state)
+{
+    const PdfFile file(pdf);
+    writing::PdfUpdate update(file);
+    auto changedWidget = Object(file, widget)->Copy();
+    changedWidget->Set(QStringLiteral("AS"), std::make_shared<writing::PdfName>(state));
+    update.Replace(widget, changedWidget);
+    auto changedField = (field == widget ? changedWidget : Object(file, field)->Copy());
+    changedField->Set(QStringLiteral("V"), std::make_shared<writing::PdfName>(state));
+    update.Replace(field, changedField);
+    return update.Write();
+}
+
+TEST(PdfFormEditorTest, PdfiumDrawsTheButtonAppearancesOffAndOn)
+{
+    const PdfRect box {100, 600, 130, 630};
+    const PdfRect dot {150, 600, 180, 630};
+    PdfFieldSpec radio = Spec(PdfFieldType::RadioButton, QStringLiteral("r"), dot);
+    radio.ExportValue = QStringLiteral("one");
+    // Objects: check box on 6, off 7, widget 8; radio group 9, on 10, off 11, widget 12.
+    const QByteArray result =
+        Designed(PlainPage(), {CreateEdit(Spec(PdfFieldType::CheckBox, QStringLiteral("c"), box)), CreateEdit(radio)});
+    EXPECT_EQ(DarkPixels(result, box), 0);
+    EXPECT_EQ(DarkPixels(result, dot), 0);
+
+    const QByteArray checked = SwitchedOn(SwitchedOn(result, 8, 8, QStringLiteral("Yes")), 12, 9, QStringLiteral("one"));
+    EXPECT_GT(DarkPixels(checked, box), 40) << "the check mark";
+    EXPECT_GT(DarkPixels(checked, dot), 40) << "the dot";
 }
 
 TEST(PdfFormEditorTest, ExportValueBecomesAPlainOnStateName)

@@ -6,6 +6,7 @@
 #include "engine/writing/PdfUpdate.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace quorin::pdfengine::formdesign {
 
@@ -98,7 +99,7 @@ void FormRevision::ChangeOwnField(PdfDictionary &widget, const PdfFieldSpec &spe
         }
         widget.Set(QStringLiteral("Opt"), std::make_shared<PdfArray>(std::move(choices)));
     }
-    if (text && spec.FontSize >= 0) {
+    if (text && spec.FontSize >= 0 && std::isfinite(spec.FontSize)) {
         widget.Set(QStringLiteral("DA"),
                    Text(QStringLiteral("/Helv ") + ContentNumber(spec.FontSize) + QStringLiteral(" Tf 0 g")));
     }

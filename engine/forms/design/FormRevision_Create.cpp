@@ -10,6 +10,7 @@
 
 #include <QSet>
 
+#include <cmath>
 #include <functional>
 
 namespace quorin::pdfengine::formdesign {
@@ -215,7 +216,11 @@ void FormRevision::CreateRadioGroup(const PdfFieldSpec &spec, const QString &nam
 std::shared_ptr<PdfReference> FormRevision::Widget(const std::shared_ptr<PdfReference> &page, const PdfFieldSpec &spec,
                                                    const std::shared_ptr<PdfReference> &parent)
 {
-    if (spec.Rect.Width() < minimumFieldSize || spec.Rect.Height() < minimumFieldSize) {
+    // Written this way round so that a rectangle of not-a-number corners is refused too: its sizes
+    // would otherwise reach the appearance streams as text no viewer reads.
+    const bool largeEnough = std::isfinite(spec.Rect.Width()) && std::isfinite(spec.Rect.Height())
+        && spec.Rect.Width() >= minimumFieldSize && spec.Rect.Height() >= minimumFieldSize;
+    if (!largeEnough) {
         Fail(QStringLiteral("The field is too small."));
     }
     auto characteristics = std::make_shared<PdfDictionary>();
@@ -235,7 +240,7 @@ std::shared_ptr<PdfReference> FormRevision::Widget(const std::shared_ptr<PdfRefe
     if (IsButton(spec.Type)) {
         AddButtonAppearance(*widget, *characteristics, spec);
     } else {
-        const double fontSize = spec.FontSize > 0 ? spec.FontSize : 0;
+        const double fontSize = spec.FontSize > 0 && std::isfinite(spec.FontSize) ? spec.FontSize : 0;
         widget->Set(QStringLiteral("DA"),
                     Text(QStringLiteral("/Helv ") + ContentNumber(fontSize) + QStringLiteral(" Tf 0 g")));
     }

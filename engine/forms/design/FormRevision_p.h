@@ -36,14 +36,13 @@ public:
     void Change(const writing::PdfFieldUpdateEdit &edit);
     void Delete(int page, int widgetIndex);
 
+private:
     // What the form needs after every added or changed field: viewers draw the fields without an
     // appearance, and the default font and the fonts of "DA" strings are in the form's resources.
     void Defaults(writing::PdfDictionary &form) const;
     // The on-state name of a button: letters, digits, "-" and "_" of the trimmed value, or Yes when none
     // is left or the result would be Off.
     [[nodiscard]] static QString ExportName(const QString &value);
-
-private:
     // Defaults as the form callback of PdfUpdate::AddFields.
     [[nodiscard]] std::function<void(writing::PdfDictionary &)> FormDefaults() const;
     [[nodiscard]] std::shared_ptr<writing::PdfReference> PageOf(int index) const;

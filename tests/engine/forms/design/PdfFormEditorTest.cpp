@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 namespace quorin::pdfengine {
 namespace {
@@ -93,6 +94,20 @@ TEST(PdfFormEditorTest, NewTextFieldIsTheNextObjectAndJoinsANewForm)
     EXPECT_EQ(fields[0]["fieldtype"], "/Tx");
     const auto document = PdfDocument::OpenBytes(result);
     EXPECT_TRUE(document->HasForm());
+}
+
+TEST(PdfFormEditorTest, FontSizesThatAreNotNumbersMeanAutomatic)
+{
+    PdfFieldSpec spec = Spec(PdfFieldType::Text, QStringLiteral("t"));
+    spec.FontSize = std::numeric_limits<double>::infinity();
+    const QByteArray created = Designed(PlainPage(), {CreateEdit(spec)});
+    EXPECT_EQ(Entry(*Object(PdfFile(created), 6), QStringLiteral("DA")), QStringLiteral("(/Helv 0 Tf 0 g)"));
+
+    spec.FontSize = 12;
+    PdfFieldSpec change = spec;
+    change.FontSize = std::numeric_limits<double>::quiet_NaN();
+    const QByteArray changed = Designed(PlainPage(), {CreateEdit(spec), PdfFieldUpdateEdit {0, 0, change}});
+    EXPECT_EQ(Entry(*Object(PdfFile(changed), 6), QStringLiteral("DA")), QStringLiteral("(/Helv 12 Tf 0 g)"));
 }
 
 TEST(PdfFormEditorTest, TextFieldCarriesItsOptions)
@@ -284,6 +299,11 @@ TEST(PdfFormEditorTest, RefusesWhatItCannotCreate)
         {"too narrow", [](PdfFieldSpec &s) { s.Rect = {100, 100, 103.9, 200}; }, PdfError::Unknown,
          QStringLiteral("The field is too small.")},
         {"too low", [](PdfFieldSpec &s) { s.Rect = {100, 100, 200, 103.9}; }, PdfError::Unknown,
+         QStringLiteral("The field is too small.")},
+        {"corners that are not numbers",
+         [](PdfFieldSpec &s) { s.Rect = {100, 100, std::numeric_limits<double>::quiet_NaN(), 200}; },
+         PdfError::Unknown, QStringLiteral("The field is too small.")},
+        {"endless", [](PdfFieldSpec &s) { s.Rect.Top = std::numeric_limits<double>::infinity(); }, PdfError::Unknown,
          QStringLiteral("The field is too small.")},
         {"list without choices", [](PdfFieldSpec &s) { s.Type = PdfFieldType::ListBox; }, PdfError::Unknown,
          QStringLiteral("A list needs at least one choice.")},

@@ -7,6 +7,8 @@
 #include "tests/engine/forms/design/FormDesignTestSupport.h"
 #include "tests/engine/writing/WritingTestSupport.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -518,6 +520,38 @@ TEST(PdfFormEditorTest, EveryFieldTypeTogetherMakesAFormPdfiumOpens)
     const auto document = PdfDocument::OpenBytes(result);
     EXPECT_TRUE(document->HasForm());
     EXPECT_EQ(document->PageCount(), 1);
+}
+
+TEST(PdfFormEditorTest, DesignsFormsInFilesOfOtherProducers)
+{
+    // Cross-reference streams with object streams, and a classic table.
+    const QString files[] = {QStringLiteral("libtasn1-doc/libtasn1.pdf"),
+                             QStringLiteral("shared-mime-info/shared-mime-info-spec.pdf"),
+                             QStringLiteral("zlib1g-dev/crc-doc.1.0.pdf")};
+    const PdfRect top {72, 72, 200, 92};
+    for (const QString &relative : files) {
+        SCOPED_TRACE(relative.toStdString());
+        QTemporaryDir dir;
+        QFile file(vellix::testing::RealPdf(dir, relative));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray original = file.readAll();
+        // The new widgets follow the annotations the first page already has.
+        const PdfFile parsed(original);
+        const auto firstPage = parsed.Dict(parsed.PageReferences().at(0));
+        const auto existing = As<writing::PdfArray>(parsed.Resolve(firstPage->Get(u"Annots")));
+        const int first = existing ? int(existing->Items().size()) : 0;
+        const std::vector<PdfPageEdit> edits {
+            CreateEdit(Spec(PdfFieldType::Text, QStringLiteral("first"), top)),
+            CreateEdit(Spec(PdfFieldType::CheckBox, QStringLiteral("second"), {72, 100, 90, 118})),
+            CreateEdit(Spec(PdfFieldType::RadioButton, QStringLiteral("third"), {100, 100, 118, 118})),
+            CreateEdit(Spec(PdfFieldType::RadioButton, QStringLiteral("third"), {130, 100, 148, 118})),
+            PdfFieldUpdateEdit {.Page = 0, .WidgetIndex = first, .Spec = Spec(PdfFieldType::Text, QString(), top)},
+            PdfFieldDeleteEdit {.Page = 0, .WidgetIndex = first},
+        };
+        const QByteArray result = Designed(original, edits);
+        EXPECT_EQ(FullNames(QpdfFields(result)), (std::vector<std::string> {"second", "third", "third"}));
+        EXPECT_TRUE(PdfDocument::OpenBytes(result)->HasForm());
+    }
 }
 
 } // namespace

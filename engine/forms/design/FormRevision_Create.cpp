@@ -11,7 +11,6 @@
 #include <QSet>
 
 #include <cmath>
-#include <functional>
 
 namespace quorin::pdfengine::formdesign {
 
@@ -157,8 +156,8 @@ void FormRevision::Create(const PdfFieldSpec &spec)
     }
     const std::shared_ptr<PdfReference> page = PageOf(spec.Page);
     if (spec.Type == PdfFieldType::RadioButton) {
-        if (const std::optional<PdfObjectPtr> group = FindField(name)) {
-            JoinRadioGroup(spec, page, *group);
+        if (const std::shared_ptr<PdfReference> group = FindField(name)) {
+            JoinRadioGroup(spec, page, group);
             return;
         }
     }
@@ -176,10 +175,9 @@ void FormRevision::Create(const PdfFieldSpec &spec)
 
 // The existing field's type and flags are left as they are: the new button only becomes one more kid.
 void FormRevision::JoinRadioGroup(const PdfFieldSpec &spec, const std::shared_ptr<PdfReference> &page,
-                                  const PdfObjectPtr &field)
+                                  const std::shared_ptr<PdfReference> &reference)
 {
-    const auto reference = As<PdfReference>(field);
-    const auto dictionary = reference ? As<PdfDictionary>(m_file.Resolve(reference)) : nullptr;
+    const auto dictionary = As<PdfDictionary>(m_file.Resolve(reference));
     if (!dictionary) {
         throw core::InvalidDataException(QStringLiteral("The radio group was not found."));
     }
@@ -298,45 +296,44 @@ std::function<void(PdfDictionary &)> FormRevision::FormDefaults() const
     return [this](PdfDictionary &form) { Defaults(form); };
 }
 
-std::optional<PdfObjectPtr> FormRevision::FindField(const QString &name) const
+std::shared_ptr<PdfReference> FormRevision::FindField(const QString &name) const
 {
     const auto catalog = As<PdfDictionary>(m_file.Resolve(m_file.Root()));
     const auto form = catalog ? As<PdfDictionary>(m_file.Resolve(catalog->Get(u"AcroForm"))) : nullptr;
-    if (!form) {
-        return std::nullopt;
-    }
-    // A node reached twice (shared by two parents, or a cycle) is walked once, so a hostile tree cannot
-    // multiply the walk.
     QSet<qint32> visited;
-    std::function<std::optional<PdfObjectPtr>(const PdfObjectPtr &, const QString &, int)> walk =
-        [&](const PdfObjectPtr &items, const QString &parentName, int depth) -> std::optional<PdfObjectPtr> {
-        if (depth >= maxFieldDepth) {
-            return std::nullopt;
+    return form ? FindIn(form->Get(u"Fields"), QString(), name, 0, visited) : nullptr;
+}
+
+// Depth first, in array order. A node reached twice (shared by two parents, or a cycle) is walked
+// once, so a hostile tree cannot multiply the walk.
+std::shared_ptr<PdfReference> FormRevision::FindIn(const PdfObjectPtr &kids, const QString &parentName,
+                                                   const QString &name, int depth, QSet<qint32> &visited) const
+{
+    if (depth >= maxFieldDepth) {
+        return nullptr;
+    }
+    for (const PdfObjectPtr &kid : ResolvedItems(kids)) {
+        const auto reference = As<PdfReference>(kid);
+        if (!reference || visited.contains(reference->Number())) {
+            continue;
         }
-        for (const PdfObjectPtr &item : ResolvedItems(items)) {
-            const auto reference = As<PdfReference>(item);
-            if (!reference || visited.contains(reference->Number())) {
-                continue;
-            }
-            visited.insert(reference->Number());
-            const auto node = As<PdfDictionary>(m_file.Resolve(reference));
-            if (!node) {
-                continue;
-            }
-            QString fullName = parentName;
-            if (const auto title = As<writing::PdfString>(m_file.Resolve(node->Get(u"T")))) {
-                fullName = parentName.isEmpty() ? title->Decode() : parentName + u'.' + title->Decode();
-            }
-            if (fullName == name) {
-                return item;
-            }
-            if (std::optional<PdfObjectPtr> found = walk(node->Get(u"Kids"), fullName, depth + 1)) {
-                return found;
-            }
+        visited.insert(reference->Number());
+        const auto node = As<PdfDictionary>(m_file.Resolve(reference));
+        if (!node) {
+            continue;
         }
-        return std::nullopt;
-    };
-    return walk(form->Get(u"Fields"), QString(), 0);
+        QString fullName = parentName;
+        if (const auto title = As<writing::PdfString>(m_file.Resolve(node->Get(u"T")))) {
+            fullName = parentName.isEmpty() ? title->Decode() : parentName + u'.' + title->Decode();
+        }
+        if (fullName == name) {
+            return reference;
+        }
+        if (auto found = FindIn(node->Get(u"Kids"), fullName, name, depth + 1, visited)) {
+            return found;
+        }
+    }
+    return nullptr;
 }
 
 std::vector<PdfObjectPtr> FormRevision::ResolvedItems(const PdfObjectPtr &array) const

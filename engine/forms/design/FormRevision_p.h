@@ -3,6 +3,7 @@
 #include "engine/edits/PdfPageEdit.h"
 #include "engine/writing/PdfObject.h"
 
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -47,7 +48,7 @@ private:
     [[nodiscard]] std::function<void(writing::PdfDictionary &)> FormDefaults() const;
     [[nodiscard]] std::shared_ptr<writing::PdfReference> PageOf(int index) const;
     void JoinRadioGroup(const writing::PdfFieldSpec &spec, const std::shared_ptr<writing::PdfReference> &page,
-                        const writing::PdfObjectPtr &field);
+                        const std::shared_ptr<writing::PdfReference> &group);
     void CreateRadioGroup(const writing::PdfFieldSpec &spec, const QString &name,
                           const std::shared_ptr<writing::PdfReference> &page);
     [[nodiscard]] std::shared_ptr<writing::PdfReference> Widget(const std::shared_ptr<writing::PdfReference> &page,
@@ -55,7 +56,11 @@ private:
                                                               const std::shared_ptr<writing::PdfReference> &parent);
     void AddButtonAppearance(writing::PdfDictionary &widget, writing::PdfDictionary &appearanceCharacteristics,
                              const writing::PdfFieldSpec &spec);
-    [[nodiscard]] std::optional<writing::PdfObjectPtr> FindField(const QString &name) const;
+    // The first field whose full name is name, or null.
+    [[nodiscard]] std::shared_ptr<writing::PdfReference> FindField(const QString &name) const;
+    [[nodiscard]] std::shared_ptr<writing::PdfReference> FindIn(const writing::PdfObjectPtr &kids,
+                                                              const QString &parentName, const QString &name,
+                                                              int depth, QSet<qint32> &visited) const;
     [[nodiscard]] NumberedDictionary WidgetAt(const std::shared_ptr<writing::PdfReference> &page, int index) const;
     [[nodiscard]] std::optional<NumberedDictionary> ParentOf(const writing::PdfDictionary &widget) const;
     void ChangeParent(const NumberedDictionary &parent, const writing::PdfFieldSpec &spec);

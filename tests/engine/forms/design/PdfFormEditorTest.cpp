@@ -4,6 +4,7 @@
 #include "engine/PdfException.h"
 #include "engine/writing/PdfUpdate.h"
 #include "tests/engine/EngineTestFiles.h"
+#include "tests/engine/PdfCheckers.h"
 #include "tests/engine/forms/design/FormDesignTestSupport.h"
 #include "tests/engine/writing/WritingTestSupport.h"
 
@@ -552,6 +553,20 @@ TEST(PdfFormEditorTest, DesignsFormsInFilesOfOtherProducers)
         EXPECT_EQ(FullNames(QpdfFields(result)), (std::vector<std::string> {"second", "third", "third"}));
         EXPECT_TRUE(PdfDocument::OpenBytes(result)->HasForm());
     }
+}
+
+// The worker saves through PDFium before the fields are designed; its output is what the editor reads.
+TEST(PdfFormEditorTest, DesignsFormsInFilesSavedByPdfium)
+{
+    QTemporaryDir dir;
+    const auto source = PdfDocument::Open(vellix::testing::RealPdf(dir, QStringLiteral("libtasn1-doc/libtasn1.pdf")));
+    const QByteArray saved = vellix::testing::SavedBytes(*source);
+    const QByteArray result = Designed(saved, {CreateEdit(Spec(PdfFieldType::Text, QStringLiteral("name"))),
+                                               CreateEdit(Spec(PdfFieldType::CheckBox, QStringLiteral("ok")))});
+    EXPECT_EQ(FullNames(QpdfFields(result)), (std::vector<std::string> {"name", "ok"}));
+    const auto reopened = PdfDocument::OpenBytes(result);
+    EXPECT_TRUE(reopened->HasForm());
+    EXPECT_EQ(reopened->PageCount(), source->PageCount());
 }
 
 } // namespace

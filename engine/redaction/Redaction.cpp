@@ -99,11 +99,11 @@ std::vector<PdfRect> ClipAreas(const std::vector<PdfRect> &requested, const PdfR
 
 std::optional<PdfRect> AnnotRect(native::FPDF_ANNOTATION annot)
 {
-    native::FS_RECTF rect{};
+    native::FS_RECTF rect {};
     if (Pdfium::Functions().FPDFAnnot_GetRect(annot, &rect) == 0) {
         return std::nullopt;
     }
-    return RedactionGeometry::Normalized(PdfRect{rect.left, rect.bottom, rect.right, rect.top});
+    return RedactionGeometry::Normalized(PdfRect {rect.left, rect.bottom, rect.right, rect.top});
 }
 
 bool IsRedactionMark(native::FPDF_ANNOTATION annot)
@@ -118,8 +118,8 @@ bool IsRedactionMark(native::FPDF_ANNOTATION annot)
 
 bool AnyIntersects(const std::vector<PdfRect> &areas, const PdfRect &rect)
 {
-    return std::any_of(areas.begin(), areas.end(),
-                       [&](const PdfRect &area) { return RedactionGeometry::Intersects(area, rect); });
+    return std::any_of(
+        areas.begin(), areas.end(), [&](const PdfRect &area) { return RedactionGeometry::Intersects(area, rect); });
 }
 
 // Visits the annotations from the last to the first and removes (with its pop-up) each one that pick
@@ -155,7 +155,7 @@ std::optional<PdfRect> ObjectBounds(native::FPDF_PAGEOBJECT object)
     if (Pdfium::Functions().FPDFPageObj_GetBounds(object, &left, &bottom, &right, &top) == 0) {
         return std::nullopt;
     }
-    return PdfRect{left, bottom, right, top};
+    return PdfRect {left, bottom, right, top};
 }
 
 void RemoveObject(native::FPDF_PAGE page, native::FPDF_PAGEOBJECT object)
@@ -170,8 +170,8 @@ void RemoveObject(native::FPDF_PAGE page, native::FPDF_PAGEOBJECT object)
 
 // Removes (or paints, for pictures) every object the areas touch and every shading, and returns the
 // cut-outs: the bounds, clipped to the box, of removed objects that no single area holds whole.
-std::vector<PdfRect> RemoveTouchedObjects(native::FPDF_PAGE page, const std::vector<PdfRect> &areas,
-                                          const PdfRect &box, quint32 fill)
+std::vector<PdfRect> RemoveTouchedObjects(
+    native::FPDF_PAGE page, const std::vector<PdfRect> &areas, const PdfRect &box, quint32 fill)
 {
     const auto &pdfium = Pdfium::Functions();
     std::vector<PdfRect> cutOuts;
@@ -190,9 +190,8 @@ std::vector<PdfRect> RemoveTouchedObjects(native::FPDF_PAGE page, const std::vec
             continue;
         }
         RemoveObject(page, object);
-        const bool inside = std::any_of(areas.begin(), areas.end(), [&](const PdfRect &area) {
-            return RedactionGeometry::Contains(area, *bounds);
-        });
+        const bool inside = std::any_of(areas.begin(), areas.end(),
+            [&](const PdfRect &area) { return RedactionGeometry::Contains(area, *bounds); });
         if (!inside) {
             cutOuts.push_back(RedactionGeometry::Clip(*bounds, box));
         }
@@ -209,7 +208,7 @@ void PutBackCutOuts(const edits::EditedPage &page, const Rendering &rendering, c
         const PixelBox pixels = rendering.PixelsOf(cutOut);
         if (!pixels.IsEmpty()) {
             InsertPicture(page, rendering.Pixels, rendering.Width, pixels, rendering.Scale, rendering.DisplayHeight,
-                          rendering.ToPage);
+                rendering.ToPage);
         }
     }
 }
@@ -229,9 +228,8 @@ void MarkEveryObjectChanged(native::FPDF_PAGE page)
 void AddFill(native::FPDF_PAGE page, const PdfRect &area, quint32 fill)
 {
     const auto &pdfium = Pdfium::Functions();
-    native::OwnedPageObject rect(pdfium.FPDFPageObj_CreateNewRect(
-        static_cast<float>(area.Left), static_cast<float>(area.Bottom), static_cast<float>(area.Width()),
-        static_cast<float>(area.Height())));
+    native::OwnedPageObject rect(pdfium.FPDFPageObj_CreateNewRect(static_cast<float>(area.Left),
+        static_cast<float>(area.Bottom), static_cast<float>(area.Width()), static_cast<float>(area.Height())));
     if (!rect) {
         throw Failed();
     }

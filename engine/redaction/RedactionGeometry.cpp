@@ -26,18 +26,18 @@ int ClampedPixel(double value, int limit)
 
 // The pixels under rect once mapped by m, x scaled by scaleX and y (flipped at top) by scaleY, grown by
 // g pixels on every side and clamped to width x height.
-PixelBox Span(const PdfMatrix &m, const PdfRect &rect, double scaleX, double scaleY, double top, int width, int height,
-              double g)
+PixelBox Span(
+    const PdfMatrix &m, const PdfRect &rect, double scaleX, double scaleY, double top, int width, int height, double g)
 {
-    const std::array<PdfPoint, 4> corners = {
-        PdfEditGeometry::Map(m, rect.Left, rect.Bottom), PdfEditGeometry::Map(m, rect.Right, rect.Bottom),
-        PdfEditGeometry::Map(m, rect.Left, rect.Top), PdfEditGeometry::Map(m, rect.Right, rect.Top)};
+    const std::array<PdfPoint, 4> corners
+        = {PdfEditGeometry::Map(m, rect.Left, rect.Bottom), PdfEditGeometry::Map(m, rect.Right, rect.Bottom),
+            PdfEditGeometry::Map(m, rect.Left, rect.Top), PdfEditGeometry::Map(m, rect.Right, rect.Top)};
     const auto [minX, maxX] = std::minmax({corners[0].X, corners[1].X, corners[2].X, corners[3].X});
     const auto [minY, maxY] = std::minmax({corners[0].Y, corners[1].Y, corners[2].Y, corners[3].Y});
-    return PixelBox{.X0 = ClampedPixel(std::floor(minX * scaleX) - g, width),
-                    .Y0 = ClampedPixel(std::floor((top - maxY) * scaleY) - g, height),
-                    .X1 = ClampedPixel(std::ceil(maxX * scaleX) + g, width),
-                    .Y1 = ClampedPixel(std::ceil((top - minY) * scaleY) + g, height)};
+    return PixelBox {.X0 = ClampedPixel(std::floor(minX * scaleX) - g, width),
+        .Y0 = ClampedPixel(std::floor((top - maxY) * scaleY) - g, height),
+        .X1 = ClampedPixel(std::ceil(maxX * scaleX) + g, width),
+        .Y1 = ClampedPixel(std::ceil((top - minY) * scaleY) + g, height)};
 }
 
 } // namespace
@@ -65,12 +65,12 @@ PdfMatrix Invert(const PdfMatrix &m)
     const double ib = -b / det;
     const double ic = -c / det;
     const double id = a / det;
-    return PdfMatrix{.A = static_cast<float>(ia),
-                     .B = static_cast<float>(ib),
-                     .C = static_cast<float>(ic),
-                     .D = static_cast<float>(id),
-                     .E = static_cast<float>(-(ia * m.E + ic * m.F)),
-                     .F = static_cast<float>(-(id * m.F + ib * m.E))};
+    return PdfMatrix {.A = static_cast<float>(ia),
+        .B = static_cast<float>(ib),
+        .C = static_cast<float>(ic),
+        .D = static_cast<float>(id),
+        .E = static_cast<float>(-(ia * m.E + ic * m.F)),
+        .F = static_cast<float>(-(id * m.F + ib * m.E))};
 }
 
 bool Intersects(const PdfRect &a, const PdfRect &b) noexcept
@@ -86,18 +86,18 @@ bool Contains(const PdfRect &outer, const PdfRect &inner) noexcept
 
 PdfRect Normalized(const PdfRect &rect) noexcept
 {
-    return PdfRect{std::min(rect.Left, rect.Right), std::min(rect.Bottom, rect.Top), std::max(rect.Left, rect.Right),
-                   std::max(rect.Bottom, rect.Top)};
+    return PdfRect {std::min(rect.Left, rect.Right), std::min(rect.Bottom, rect.Top), std::max(rect.Left, rect.Right),
+        std::max(rect.Bottom, rect.Top)};
 }
 
 PdfRect Clip(const PdfRect &rect, const PdfRect &box) noexcept
 {
-    return PdfRect{std::max(rect.Left, box.Left), std::max(rect.Bottom, box.Bottom), std::min(rect.Right, box.Right),
-                   std::min(rect.Top, box.Top)};
+    return PdfRect {std::max(rect.Left, box.Left), std::max(rect.Bottom, box.Bottom), std::min(rect.Right, box.Right),
+        std::min(rect.Top, box.Top)};
 }
 
 PixelBox PixelRect(const PdfMatrix &toDisplay, const PdfRect &rect, double scale, double displayHeight, int width,
-                   int height, bool grow)
+    int height, bool grow)
 {
     return Span(toDisplay, rect, scale, scale, displayHeight, width, height, grow ? 1 : 0);
 }
@@ -113,7 +113,7 @@ void Paint(QByteArray &bgra, int width, const PixelBox &box, quint32 fill)
         return;
     }
     const std::array<char, 4> pixel = {static_cast<char>(fill & 0xFF), static_cast<char>((fill >> 8) & 0xFF),
-                                       static_cast<char>((fill >> 16) & 0xFF), static_cast<char>(0xFF)};
+        static_cast<char>((fill >> 16) & 0xFF), static_cast<char>(0xFF)};
     char *data = bgra.data();
     for (int y = box.Y0; y < box.Y1; ++y) {
         char *row = data + (qsizetype(y) * width + box.X0) * 4;

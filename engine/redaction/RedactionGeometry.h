@@ -46,7 +46,7 @@ struct PixelBox {
 // The pixels of a width x height rendering at scale pixels per point that rect (page space) covers once
 // mapped to display space by toDisplay; grow adds one pixel on every side. Clamped to the rendering.
 [[nodiscard]] PixelBox PixelRect(const PdfMatrix &toDisplay, const PdfRect &rect, double scale, double displayHeight,
-                                 int width, int height, bool grow);
+    int width, int height, bool grow);
 
 // The pixels of a width x height picture under rect (page space), the picture placed by a matrix whose
 // inverse is inverse (the picture's matrix maps the unit square onto the page, rows counted from the

@@ -38,7 +38,7 @@ PicturePixels ReadPicture(native::FPDF_PAGEOBJECT image)
     if (width <= 0 || height <= 0 || double(width) * height > RedactionGeometry::MaxPixels) {
         return {};
     }
-    return PicturePixels{.Bgra = imaging::ToBgra(bitmap.get(), width, height), .Width = width, .Height = height};
+    return PicturePixels {.Bgra = imaging::ToBgra(bitmap.get(), width, height), .Width = width, .Height = height};
 }
 
 // Makes image show width x height BGRA pixels; whether PDFium took them. PDFium copies the pixels.
@@ -57,18 +57,18 @@ QByteArray CopyBox(const QByteArray &pixels, int width, const PixelBox &box)
     const qsizetype rowBytes = qsizetype(boxWidth) * 4;
     QByteArray copy(rowBytes * (box.Y1 - box.Y0), Qt::Uninitialized);
     for (int y = box.Y0; y < box.Y1; ++y) {
-        std::memcpy(copy.data() + (y - box.Y0) * rowBytes,
-                    pixels.constData() + (qsizetype(y) * width + box.X0) * 4, static_cast<std::size_t>(rowBytes));
+        std::memcpy(copy.data() + (y - box.Y0) * rowBytes, pixels.constData() + (qsizetype(y) * width + box.X0) * 4,
+            static_cast<std::size_t>(rowBytes));
     }
     return copy;
 }
 
 } // namespace
 
-bool TryPaintImage(native::FPDF_PAGE page, native::FPDF_PAGEOBJECT image, const std::vector<PdfRect> &areas,
-                   quint32 fill)
+bool TryPaintImage(
+    native::FPDF_PAGE page, native::FPDF_PAGEOBJECT image, const std::vector<PdfRect> &areas, quint32 fill)
 {
-    native::FS_MATRIX matrix{};
+    native::FS_MATRIX matrix {};
     if (Pdfium::Functions().FPDFPageObj_GetMatrix(image, &matrix) == 0) {
         return false;
     }
@@ -77,18 +77,17 @@ bool TryPaintImage(native::FPDF_PAGE page, native::FPDF_PAGEOBJECT image, const 
         return false;
     }
     const PdfMatrix inverse = RedactionGeometry::Invert(
-        PdfMatrix{.A = matrix.a, .B = matrix.b, .C = matrix.c, .D = matrix.d, .E = matrix.e, .F = matrix.f});
+        PdfMatrix {.A = matrix.a, .B = matrix.b, .C = matrix.c, .D = matrix.d, .E = matrix.e, .F = matrix.f});
     // Every area, not only those that meet the picture's bounds: the others clamp to nothing.
     for (const PdfRect &area : areas) {
         RedactionGeometry::Paint(picture.Bgra, picture.Width,
-                                 RedactionGeometry::PicturePixelRect(inverse, area, picture.Width, picture.Height),
-                                 fill);
+            RedactionGeometry::PicturePixelRect(inverse, area, picture.Width, picture.Height), fill);
     }
     return SetPixels(page, image, picture.Bgra, picture.Width, picture.Height);
 }
 
 void InsertPicture(const edits::EditedPage &page, const QByteArray &pixels, int width, const PixelBox &box,
-                   double scale, double displayHeight, const PdfMatrix &toPage)
+    double scale, double displayHeight, const PdfMatrix &toPage)
 {
     const auto &pdfium = Pdfium::Functions();
     const int w = box.X1 - box.X0;
@@ -99,8 +98,8 @@ void InsertPicture(const edits::EditedPage &page, const QByteArray &pixels, int 
         throw PdfException(PdfError::Unknown, QStringLiteral("The redaction could not be applied."));
     }
     // Over the same rectangle in display space, then onto the page.
-    pdfium.FPDFImageObj_SetMatrix(picture.get(), w / scale, 0, 0, h / scale, box.X0 / scale,
-                                  displayHeight - box.Y1 / scale);
+    pdfium.FPDFImageObj_SetMatrix(
+        picture.get(), w / scale, 0, 0, h / scale, box.X0 / scale, displayHeight - box.Y1 / scale);
     pdfium.FPDFPageObj_Transform(picture.get(), toPage.A, toPage.B, toPage.C, toPage.D, toPage.E, toPage.F);
     pdfium.FPDFPage_InsertObject(page.Page, picture.release());
 }

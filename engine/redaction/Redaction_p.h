@@ -34,14 +34,13 @@ void RemoveAnnotationsOver(native::FPDF_PAGE page, const std::vector<PdfRect> &a
 // Paints the pixels of a picture object that lie under any area (one pixel more on every side) with the
 // fill colour and stores them as the picture's new bitmap; returns whether PDFium took it. A picture
 // whose matrix cannot be inverted fails with PdfException (InvalidFormat).
-[[nodiscard]] bool TryPaintImage(native::FPDF_PAGE page, native::FPDF_PAGEOBJECT image,
-                                 const std::vector<PdfRect> &areas, quint32 fill);
+[[nodiscard]] bool TryPaintImage(
+    native::FPDF_PAGE page, native::FPDF_PAGEOBJECT image, const std::vector<PdfRect> &areas, quint32 fill);
 
 // Adds a picture of the box of a BGRA rendering (rows width x 4 bytes, scale pixels per point, of a
 // page displayed displayHeight points tall) at the end of the page, placed over the same part of the
 // page. PdfException (Unknown) when PDFium refuses the picture.
 void InsertPicture(const edits::EditedPage &page, const QByteArray &pixels, int width,
-                   const RedactionGeometry::PixelBox &box, double scale, double displayHeight,
-                   const PdfMatrix &toPage);
+    const RedactionGeometry::PixelBox &box, double scale, double displayHeight, const PdfMatrix &toPage);
 
 } // namespace quorin::pdfengine::redaction

@@ -29,10 +29,7 @@ class PdfDocumentRedactTest : public ::testing::Test
 protected:
     QTemporaryDir m_dir;
 
-    std::unique_ptr<PdfDocument> Open(const QByteArray &pdf)
-    {
-        return PdfDocument::OpenBytes(pdf);
-    }
+    std::unique_ptr<PdfDocument> Open(const QByteArray &pdf) { return PdfDocument::OpenBytes(pdf); }
 
     // Text the independent checkers still find in the finished file: pdftotext's page text, and the
     // uncompressed bytes of every object.
@@ -45,7 +42,7 @@ protected:
         const QByteArray finished = FinishRedaction(document);
         const QString path = WriteTestFile(m_dir, QStringLiteral("finished.pdf"), finished);
         ExpectQpdfCheckPasses(path);
-        return Found{PdfToText(path, 1), Uncompressed(m_dir, finished)};
+        return Found {PdfToText(path, 1), Uncompressed(m_dir, finished)};
     }
 };
 
@@ -53,23 +50,24 @@ std::vector<PdfContentObject> OfKind(const std::vector<PdfContentObject> &object
 {
     std::vector<PdfContentObject> found;
     std::copy_if(objects.begin(), objects.end(), std::back_inserter(found),
-                 [&](const PdfContentObject &o) { return o.Kind == kind; });
+        [&](const PdfContentObject &o) { return o.Kind == kind; });
     return found;
 }
 
 PdfContentObject TextObject(const PdfDocument &document, const QString &text)
 {
     const std::vector<PdfContentObject> objects = document.GetContentObjects(0);
-    const auto it = std::find_if(objects.begin(), objects.end(),
-                                 [&](const PdfContentObject &o) { return o.Text.contains(text); });
+    const auto it = std::find_if(
+        objects.begin(), objects.end(), [&](const PdfContentObject &o) { return o.Text.contains(text); });
     EXPECT_NE(it, objects.end()) << text.toStdString();
-    return it == objects.end() ? PdfContentObject{} : *it;
+    return it == objects.end() ? PdfContentObject {} : *it;
 }
 
 // Three text lines at x 72, baselines 720, 700 and 680.
 QByteArray ThreeLines(const QString &middle, int rotate = 0, const QByteArray &pageExtra = {})
 {
-    TextPage page(QStringList{QStringLiteral("Alpha first line kept"), middle, QStringLiteral("Gamma third line kept")});
+    TextPage page(
+        QStringList {QStringLiteral("Alpha first line kept"), middle, QStringLiteral("Gamma third line kept")});
     page.Rotate = rotate;
     page.PageExtra = pageExtra;
     return TextPdf({page});
@@ -80,7 +78,7 @@ QByteArray ThreeLines(const QString &middle, int rotate = 0, const QByteArray &p
 TEST_F(PdfDocumentRedactTest, TextUnderAnAreaIsGoneFromTheTextAndFromEveryObject)
 {
     const auto document = Open(ThreeLines(QStringLiteral("SECRETWORD inside")));
-    document->Apply({PdfRedactEdit{.Page = 0, .Areas = {{60, 694, 400, 714}}, .Fill = 0}});
+    document->Apply({PdfRedactEdit {.Page = 0, .Areas = {{60, 694, 400, 714}}, .Fill = 0}});
 
     const Found found = Finish(*document);
     EXPECT_FALSE(found.PageText.contains(QStringLiteral("SECRETWORD")));
@@ -97,8 +95,8 @@ TEST_F(PdfDocumentRedactTest, TextHalfInsideIsRemovedAndItsOutsidePartStaysVisib
     const auto document = Open(ThreeLines(QStringLiteral("LEFTHALF RIGHTHALF")));
     const PdfContentObject line = TextObject(*document, QStringLiteral("LEFTHALF"));
     const double middle = (line.Left + line.Right) / 2;
-    document->Apply({PdfRedactEdit{.Page = 0, .Areas = {{middle, line.Bottom - 2, line.Right + 4, line.Top + 2}},
-                                   .Fill = red}});
+    document->Apply(
+        {PdfRedactEdit {.Page = 0, .Areas = {{middle, line.Bottom - 2, line.Right + 4, line.Top + 2}}, .Fill = red}});
 
     const std::vector<PdfContentObject> images = OfKind(document->GetContentObjects(0), QStringLiteral("image"));
     ASSERT_EQ(images.size(), 1U);
@@ -126,11 +124,11 @@ TEST_F(PdfDocumentRedactTest, APicturePartlyCoveredKeepsItsObjectWithItsOwnPixel
 {
     // 10 x 10 pixels over (100, 100)-(300, 300): twenty points a pixel, so the pixel grown around the area
     // shows plainly.
-    const QByteArray pdf = OnePagePdf("q 200 0 0 200 100 100 cm /Im1 Do Q", 0, "/XObject << /Im1 6 0 R >>",
-                                      {SolidPicture(10, 10, green)});
+    const QByteArray pdf = OnePagePdf(
+        "q 200 0 0 200 100 100 cm /Im1 Do Q", 0, "/XObject << /Im1 6 0 R >>", {SolidPicture(10, 10, green)});
     const auto document = Open(pdf);
-    const PdfRect area{100, 100, 150, 150};
-    document->Apply({PdfRedactEdit{.Page = 0, .Areas = {area}, .Fill = red}});
+    const PdfRect area {100, 100, 150, 150};
+    document->Apply({PdfRedactEdit {.Page = 0, .Areas = {area}, .Fill = red}});
 
     const std::vector<PdfContentObject> objects = document->GetContentObjects(0);
     ASSERT_EQ(objects.size(), 2U) << "the picture and the fill, no cut-out";
@@ -158,15 +156,15 @@ TEST_F(PdfDocumentRedactTest, APicturePartlyCoveredKeepsItsObjectWithItsOwnPixel
 
 TEST_F(PdfDocumentRedactTest, AnnotationsOverAnAreaGoWithTheirPopupsAndOthersStay)
 {
-    const std::vector<QByteArray> annotations{
+    const std::vector<QByteArray> annotations {
         "<< /Type /Annot /Subtype /Text /Rect [100 600 120 620] /Contents (over the area) /Popup 7 0 R >>",
         "<< /Type /Annot /Subtype /Popup /Rect [300 400 400 460] /Parent 6 0 R >>",
         "<< /Type /Annot /Subtype /Square /Rect [400 100 450 150] /C [0 0 1] >>",
     };
-    const QByteArray pdf = OnePagePdf("BT /F1 12 Tf 72 500 Td (Body) Tj ET", 0, {}, annotations,
-                                      "/Annots [6 0 R 7 0 R 8 0 R]");
+    const QByteArray pdf
+        = OnePagePdf("BT /F1 12 Tf 72 500 Td (Body) Tj ET", 0, {}, annotations, "/Annots [6 0 R 7 0 R 8 0 R]");
     const auto document = Open(pdf);
-    document->Apply({PdfRedactEdit{.Page = 0, .Areas = {{90, 590, 130, 630}}, .Fill = 0}});
+    document->Apply({PdfRedactEdit {.Page = 0, .Areas = {{90, 590, 130, 630}}, .Fill = 0}});
 
     const std::vector<PdfMark> marks = document->GetMarks(0);
     ASSERT_EQ(marks.size(), 1U);
@@ -187,10 +185,10 @@ TEST_F(PdfDocumentRedactTest, AppliedRedactionMarksRedactTheirAreasAndNeverReach
     mark->Bottom = 694;
     mark->Right = 400;
     mark->Top = 714;
-    document->Apply({PdfMarkEdit{.Mark = mark}});
+    document->Apply({PdfMarkEdit {.Mark = mark}});
     ASSERT_EQ(document->GetMarks(0).size(), 1U);
 
-    document->Apply({PdfApplyRedactionsEdit{.Pages = {0}, .Fill = 0}});
+    document->Apply({PdfApplyRedactionsEdit {.Pages = {0}, .Fill = 0}});
 
     EXPECT_TRUE(document->GetMarks(0).empty());
     const Found found = Finish(*document);
@@ -213,11 +211,10 @@ TEST_F(PdfDocumentRedactTest, EveryRedactionMarkGoesAndNoOtherAnnotationWhenAPop
         mark.Bottom = bottom;
         mark.Right = 300;
         mark.Top = top;
-        return "<< /Type /Annot /Subtype /Redact /NM (" + QByteArray(id) + ") /Rect [60 "
-            + QByteArray::number(bottom) + " 300 " + QByteArray::number(top) + "] /LumivelleMark "
-            + PdfLiteral(mark.ToJson());
+        return "<< /Type /Annot /Subtype /Redact /NM (" + QByteArray(id) + ") /Rect [60 " + QByteArray::number(bottom)
+            + " 300 " + QByteArray::number(top) + "] /LumivelleMark " + PdfLiteral(mark.ToJson());
     };
-    const std::vector<QByteArray> annotations{
+    const std::vector<QByteArray> annotations {
         "<< /Type /Annot /Subtype /Popup /Rect [400 600 500 650] /Parent 9 0 R >>",
         markRecord("first", 695, 715) + " >>",
         "<< /Type /Annot /Subtype /Square /Rect [400 100 450 150] /C [0 0 1] >>",
@@ -227,7 +224,7 @@ TEST_F(PdfDocumentRedactTest, EveryRedactionMarkGoesAndNoOtherAnnotationWhenAPop
     const auto document = Open(OnePagePdf(content, 0, {}, annotations, "/Annots [6 0 R 7 0 R 8 0 R 9 0 R]"));
     ASSERT_EQ(document->GetMarks(0).size(), 3U);
 
-    document->Apply({PdfApplyRedactionsEdit{.Pages = {0}, .Fill = 0}});
+    document->Apply({PdfApplyRedactionsEdit {.Pages = {0}, .Fill = 0}});
 
     const std::vector<PdfMark> left = document->GetMarks(0);
     ASSERT_EQ(left.size(), 1U);
@@ -241,15 +238,14 @@ TEST_F(PdfDocumentRedactTest, EveryRedactionMarkGoesAndNoOtherAnnotationWhenAPop
 
 TEST_F(PdfDocumentRedactTest, AreasOutsideTheBoxOrTooThinLeaveThePageUnchanged)
 {
-    const std::vector<QByteArray> annotations{"<< /Type /Annot /Subtype /Square /Rect [90 90 210 210] >>"};
-    const QByteArray pdf = OnePagePdf("BT /F1 12 Tf 100 150 Td (Untouched) Tj ET", 0, {}, annotations, "/Annots [6 0 R]",
-                                      612, 792);
+    const std::vector<QByteArray> annotations {"<< /Type /Annot /Subtype /Square /Rect [90 90 210 210] >>"};
+    const QByteArray pdf
+        = OnePagePdf("BT /F1 12 Tf 100 150 Td (Untouched) Tj ET", 0, {}, annotations, "/Annots [6 0 R]", 612, 792);
     const auto document = Open(pdf);
     const std::vector<PdfContentObject> before = document->GetContentObjects(0);
-    document->Apply({PdfRedactEdit{.Page = 0,
-                                   .Areas = {{700, 100, 800, 200}, {100, 100, 100.005, 200}, {100, 100, 200, 100.005},
-                                             {100, -50, 200, -10}},
-                                   .Fill = red}});
+    document->Apply({PdfRedactEdit {.Page = 0,
+        .Areas = {{700, 100, 800, 200}, {100, 100, 100.005, 200}, {100, 100, 200, 100.005}, {100, -50, 200, -10}},
+        .Fill = red}});
 
     EXPECT_EQ(document->GetContentObjects(0), before);
     EXPECT_EQ(document->GetMarks(0).size(), 1U);
@@ -262,7 +258,7 @@ TEST_F(PdfDocumentRedactTest, AreasOutsideTheBoxOrTooThinLeaveThePageUnchanged)
 TEST_F(PdfDocumentRedactTest, AreasWithTheirCornersSwappedStillRedact)
 {
     const auto document = Open(ThreeLines(QStringLiteral("SWAPPEDSECRET")));
-    document->Apply({PdfRedactEdit{.Page = 0, .Areas = {{400, 714, 60, 694}}, .Fill = 0}});
+    document->Apply({PdfRedactEdit {.Page = 0, .Areas = {{400, 714, 60, 694}}, .Fill = 0}});
     const Found found = Finish(*document);
     EXPECT_FALSE(found.PageText.contains(QStringLiteral("SWAPPEDSECRET")));
     EXPECT_FALSE(ShowsWord(found.Objects, "SWAPPEDSECRET"));
@@ -273,16 +269,16 @@ TEST_F(PdfDocumentRedactTest, AShadingElsewhereIsReplacedByAPictureOfItself)
     const QByteArray shading = "<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [0 0 612 0] /Extend [true true] "
                                "/Function << /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>";
     const QByteArray pdf = OnePagePdf("q 0 0 612 792 re W n /Sh1 sh Q BT /F1 12 Tf 72 700 Td (Heading) Tj ET", 0,
-                                      "/Shading << /Sh1 6 0 R >>", {shading});
+        "/Shading << /Sh1 6 0 R >>", {shading});
     const auto document = Open(pdf);
     const PageImage before = RenderPage(*document, 0);
-    document->Apply({PdfRedactEdit{.Page = 0, .Areas = {{300, 100, 400, 200}}, .Fill = 0}});
+    document->Apply({PdfRedactEdit {.Page = 0, .Areas = {{300, 100, 400, 200}}, .Fill = 0}});
 
     const std::vector<PdfContentObject> objects = document->GetContentObjects(0);
     EXPECT_TRUE(OfKind(objects, QStringLiteral("shading")).empty());
     EXPECT_FALSE(OfKind(objects, QStringLiteral("image")).empty());
     const PageImage after = RenderPage(*document, 0);
-    for (const auto &[x, y] : {std::pair{50, 400}, std::pair{560, 300}, std::pair{306, 50}}) {
+    for (const auto &[x, y] : {std::pair {50, 400}, std::pair {560, 300}, std::pair {306, 50}}) {
         const Bgra was = before.At(x, y);
         EXPECT_TRUE(after.At(x, y).IsNear(quint32(was.R) << 16 | quint32(was.G) << 8 | quint32(was.B), 24))
             << x << "," << y;
@@ -293,7 +289,7 @@ TEST_F(PdfDocumentRedactTest, AShadingElsewhereIsReplacedByAPictureOfItself)
 TEST_F(PdfDocumentRedactTest, TheFinishedFileHasOneRevisionEvenAfterTheSanitiser)
 {
     const auto document = Open(ThreeLines(QStringLiteral("REVISIONSECRET")));
-    document->Apply({PdfRedactEdit{.Page = 0, .Areas = {{60, 694, 400, 714}}, .Fill = 0}});
+    document->Apply({PdfRedactEdit {.Page = 0, .Areas = {{60, 694, 400, 714}}, .Fill = 0}});
 
     for (const bool sanitise : {false, true}) {
         SCOPED_TRACE(sanitise ? "sanitised" : "plain");
@@ -335,14 +331,14 @@ bool DarkNear(const PageImage &image, int x, int y)
 TEST_P(PdfDocumentRedactTurnTest, WhatWasVisibleAroundTheAreaStaysInPlaceAndTheAreaIsFilled)
 {
     const TurnCase &c = GetParam();
-    const auto document = PdfDocument::OpenBytes(ThreeLines(QStringLiteral("REMOVEDLEFT REMOVEDRIGHT"), c.Rotate,
-                                                            c.PageExtra));
+    const auto document
+        = PdfDocument::OpenBytes(ThreeLines(QStringLiteral("REMOVEDLEFT REMOVEDRIGHT"), c.Rotate, c.PageExtra));
     const PdfContentObject line = TextObject(*document, QStringLiteral("REMOVEDLEFT"));
-    const PdfRect area{(line.Left + line.Right) / 2, line.Bottom - 3, line.Right + 20, line.Top + 3};
+    const PdfRect area {(line.Left + line.Right) / 2, line.Bottom - 3, line.Right + 20, line.Top + 3};
     constexpr quint32 fill = 0x3050A0;
     const PageImage before = RenderPage(*document, 0);
 
-    document->Apply({PdfRedactEdit{.Page = 0, .Areas = {area}, .Fill = fill}});
+    document->Apply({PdfRedactEdit {.Page = 0, .Areas = {area}, .Fill = fill}});
 
     const PageImage after = RenderPage(*document, 0);
     ASSERT_EQ(after.Width, before.Width);
@@ -378,7 +374,6 @@ TEST_P(PdfDocumentRedactTurnTest, WhatWasVisibleAroundTheAreaStaysInPlaceAndTheA
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, PdfDocumentRedactTurnTest,
-                         ::testing::Values(TurnCase{"Upright", 0, {}}, TurnCase{"Quarter", 90, {}},
-                                           TurnCase{"Half", 180, {}}, TurnCase{"ThreeQuarters", 270, {}},
-                                           TurnCase{"CroppedAndTurned", 90, "/CropBox [36 40 580 760]"}),
-                         [](const ::testing::TestParamInfo<TurnCase> &info) { return std::string(info.param.Name); });
+    ::testing::Values(TurnCase {"Upright", 0, {}}, TurnCase {"Quarter", 90, {}}, TurnCase {"Half", 180, {}},
+        TurnCase {"ThreeQuarters", 270, {}}, TurnCase {"CroppedAndTurned", 90, "/CropBox [36 40 580 760]"}),
+    [](const ::testing::TestParamInfo<TurnCase> &info) { return std::string(info.param.Name); });

@@ -44,15 +44,15 @@ TEST(RedactionGeometryTest, InvertUndoesAMatrixAndRefusesASingularOne)
     };
     for (const PdfMatrix &m : matrices) {
         const PdfMatrix inverse = Invert(m);
-        for (const PdfPoint p : {PdfPoint{0, 0}, PdfPoint{3, -4}, PdfPoint{100, 250}}) {
+        for (const PdfPoint p : {PdfPoint {0, 0}, PdfPoint {3, -4}, PdfPoint {100, 250}}) {
             const PdfPoint there = PdfEditGeometry::Map(m, p.X, p.Y);
             const PdfPoint back = PdfEditGeometry::Map(inverse, there.X, there.Y);
             EXPECT_NEAR(back.X, p.X, 1e-3);
             EXPECT_NEAR(back.Y, p.Y, 1e-3);
         }
     }
-    for (const PdfMatrix &singular : {PdfMatrix{.A = 0, .B = 0, .C = 0, .D = 0, .E = 5, .F = 5},
-                                       PdfMatrix{.A = 2, .B = 4, .C = 1, .D = 2, .E = 0, .F = 0}}) {
+    for (const PdfMatrix &singular : {PdfMatrix {.A = 0, .B = 0, .C = 0, .D = 0, .E = 5, .F = 5},
+             PdfMatrix {.A = 2, .B = 4, .C = 1, .D = 2, .E = 0, .F = 0}}) {
         try {
             (void)Invert(singular);
             ADD_FAILURE() << "a singular matrix was inverted";
@@ -92,36 +92,36 @@ TEST(RedactionGeometryTest, RectanglesThatOnlyTouchDoNotIntersectButEdgesCountAs
 TEST(RedactionGeometryTest, PixelRectMapsThroughDisplaySpaceGrowsAndClamps)
 {
     // A page 100 x 200 points turned once: page (x, y) is display (y, 100 - x), 200 x 100 points.
-    const PdfMatrix toDisplay = Invert(PdfEditGeometry::DisplayToPage(PdfRect{0, 0, 100, 200}, 1));
+    const PdfMatrix toDisplay = Invert(PdfEditGeometry::DisplayToPage(PdfRect {0, 0, 100, 200}, 1));
     const double scale = 2;
     const int width = 400;
     const int height = 200;
     // Page (10, 20)-(30, 50) shows at display x 20..50, y 70..90, that is rows (100 - 90) .. (100 - 70).
-    EXPECT_EQ(PixelRect(toDisplay, PdfRect{10, 20, 30, 50}, scale, 100, width, height, false),
-              (PixelBox{.X0 = 40, .Y0 = 20, .X1 = 100, .Y1 = 60}));
-    EXPECT_EQ(PixelRect(toDisplay, PdfRect{10, 20, 30, 50}, scale, 100, width, height, true),
-              (PixelBox{.X0 = 39, .Y0 = 19, .X1 = 101, .Y1 = 61}));
+    EXPECT_EQ(PixelRect(toDisplay, PdfRect {10, 20, 30, 50}, scale, 100, width, height, false),
+        (PixelBox {.X0 = 40, .Y0 = 20, .X1 = 100, .Y1 = 60}));
+    EXPECT_EQ(PixelRect(toDisplay, PdfRect {10, 20, 30, 50}, scale, 100, width, height, true),
+        (PixelBox {.X0 = 39, .Y0 = 19, .X1 = 101, .Y1 = 61}));
     // Fractions round outwards; the page edge clamps.
-    EXPECT_EQ(PixelRect(toDisplay, PdfRect{-5, -5, 0.2, 10.3}, scale, 100, width, height, true),
-              (PixelBox{.X0 = 0, .Y0 = 0, .X1 = 22, .Y1 = 2}));
-    EXPECT_TRUE(PixelRect(toDisplay, PdfRect{300, 300, 400, 400}, scale, 100, width, height, true).IsEmpty());
+    EXPECT_EQ(PixelRect(toDisplay, PdfRect {-5, -5, 0.2, 10.3}, scale, 100, width, height, true),
+        (PixelBox {.X0 = 0, .Y0 = 0, .X1 = 22, .Y1 = 2}));
+    EXPECT_TRUE(PixelRect(toDisplay, PdfRect {300, 300, 400, 400}, scale, 100, width, height, true).IsEmpty());
 }
 
 TEST(RedactionGeometryTest, PicturePixelRectCountsRowsFromTheTopOfThePicture)
 {
     // A 100 x 50 pixel picture drawn over page (100, 600)-(300, 700): 2 points a pixel both ways.
-    const PdfMatrix inverse = Invert(PdfMatrix{.A = 200, .B = 0, .C = 0, .D = 100, .E = 100, .F = 600});
+    const PdfMatrix inverse = Invert(PdfMatrix {.A = 200, .B = 0, .C = 0, .D = 100, .E = 100, .F = 600});
     // The lower left 50 x 50 points: columns 0..25 and the bottom 25 rows, one pixel more around.
-    EXPECT_EQ(PicturePixelRect(inverse, PdfRect{100, 600, 150, 650}, 100, 50),
-              (PixelBox{.X0 = 0, .Y0 = 24, .X1 = 26, .Y1 = 50}));
-    EXPECT_TRUE(PicturePixelRect(inverse, PdfRect{400, 100, 500, 200}, 100, 50).IsEmpty());
+    EXPECT_EQ(PicturePixelRect(inverse, PdfRect {100, 600, 150, 650}, 100, 50),
+        (PixelBox {.X0 = 0, .Y0 = 24, .X1 = 26, .Y1 = 50}));
+    EXPECT_TRUE(PicturePixelRect(inverse, PdfRect {400, 100, 500, 200}, 100, 50).IsEmpty());
 }
 
 TEST(RedactionGeometryTest, PaintWritesOpaqueBlueGreenRedIntoTheBoxOnly)
 {
     const int width = 4;
     QByteArray pixels(width * 3 * 4, '\0');
-    Paint(pixels, width, PixelBox{.X0 = 1, .Y0 = 1, .X1 = 3, .Y1 = 2}, 0x00123456);
+    Paint(pixels, width, PixelBox {.X0 = 1, .Y0 = 1, .X1 = 3, .Y1 = 2}, 0x00123456);
     for (int y = 0; y < 3; ++y) {
         for (int x = 0; x < width; ++x) {
             const char *p = pixels.constData() + (y * width + x) * 4;

@@ -27,7 +27,7 @@ bool Bgra::IsNear(quint32 colour, int tolerance) const
 Bgra PixelAt(const QByteArray &bgra, int width, int x, int y)
 {
     const auto *p = reinterpret_cast<const quint8 *>(bgra.constData()) + (qsizetype(y) * width + x) * 4;
-    return Bgra{p[0], p[1], p[2], p[3]};
+    return Bgra {p[0], p[1], p[2], p[3]};
 }
 
 PageImage RenderPage(const PdfDocument &document, int pageIndex)
@@ -70,8 +70,8 @@ QByteArray SolidPicture(int width, int height, quint32 colour)
         data.append(char((colour >> 16) & 0xFF)).append(char((colour >> 8) & 0xFF)).append(char(colour & 0xFF));
     }
     return StreamObject("/Type /XObject /Subtype /Image /Width " + QByteArray::number(width) + " /Height "
-                            + QByteArray::number(height) + " /ColorSpace /DeviceRGB /BitsPerComponent 8",
-                        data);
+            + QByteArray::number(height) + " /ColorSpace /DeviceRGB /BitsPerComponent 8",
+        data);
 }
 
 QByteArray PdfLiteral(const QString &text)

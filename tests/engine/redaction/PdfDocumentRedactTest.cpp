@@ -377,3 +377,18 @@ INSTANTIATE_TEST_SUITE_P(Pages, PdfDocumentRedactTurnTest,
     ::testing::Values(TurnCase {"Upright", 0, {}}, TurnCase {"Quarter", 90, {}}, TurnCase {"Half", 180, {}},
         TurnCase {"ThreeQuarters", 270, {}}, TurnCase {"CroppedAndTurned", 90, "/CropBox [36 40 580 760]"}),
     [](const ::testing::TestParamInfo<TurnCase> &info) { return std::string(info.param.Name); });
+
+TEST_F(PdfDocumentRedactTest, APictureUnderAnAreaThatCannotBeMeasuredEndsTheRedaction)
+{
+    // Flattened onto a line: its bounds still meet the area, but no pixel of it can be found.
+    const QByteArray pdf
+        = OnePagePdf("q 200 0 0 0 100 120 cm /Im1 Do Q", 0, "/XObject << /Im1 6 0 R >>", {SolidPicture(10, 10, green)});
+    const auto document = Open(pdf);
+    try {
+        document->Apply({PdfRedactEdit {.Page = 0, .Areas = {{100, 100, 150, 150}}, .Fill = red}});
+        FAIL() << "the redaction was reported as done";
+    } catch (const PdfException &error) {
+        EXPECT_EQ(error.Error(), PdfError::InvalidFormat);
+        EXPECT_EQ(error.Message(), QStringLiteral("A page object cannot be measured."));
+    }
+}

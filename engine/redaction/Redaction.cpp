@@ -116,6 +116,18 @@ bool IsRedactionMark(native::FPDF_ANNOTATION annot)
     return mark && mark->Kind == PdfMarkKind::Redact;
 }
 
+// The document's form still lists a field after its widget has left the page, so a widget that is its
+// own field would carry its value (and default value) into the saved file. A value held by a parent
+// field is out of reach here: PDFium opens only annotation dictionaries through an annotation.
+void ClearFieldValues(native::FPDF_ANNOTATION widget)
+{
+    for (const char *key : {"V", "DV"}) {
+        if (Pdfium::Functions().FPDFAnnot_HasKey(widget, key) != 0) {
+            marks::SetAnnotString(widget, key, QString());
+        }
+    }
+}
+
 bool AnyIntersects(const std::vector<PdfRect> &areas, const PdfRect &rect)
 {
     return std::any_of(
@@ -286,7 +298,13 @@ void RemoveAnnotationsOver(native::FPDF_PAGE page, const std::vector<PdfRect> &a
 {
     RemoveAnnotsWhere(page, [&](native::FPDF_ANNOTATION annot) {
         const std::optional<PdfRect> rect = AnnotRect(annot);
-        return rect && AnyIntersects(areas, *rect);
+        if (!rect || !AnyIntersects(areas, *rect)) {
+            return false;
+        }
+        if (Pdfium::Functions().FPDFAnnot_GetSubtype(annot) == Pdfium::AnnotWidget) {
+            ClearFieldValues(annot);
+        }
+        return true;
     });
 }
 

@@ -392,3 +392,22 @@ TEST_F(PdfDocumentRedactTest, APictureUnderAnAreaThatCannotBeMeasuredEndsTheReda
         EXPECT_EQ(error.Message(), QStringLiteral("A page object cannot be measured."));
     }
 }
+
+TEST_F(PdfDocumentRedactTest, AFormFieldOverAnAreaLeavesNoValueInTheFile)
+{
+    // The document's form keeps listing a field after its widget has left the page.
+    const std::vector<QByteArray> objects {
+        "<< /Type /Annot /Subtype /Widget /FT /Tx /T (under) /V (UNDERSECRETVALUE) /DV (UNDERSECRETDEFAULT) "
+        "/Rect [100 100 300 130] /P 4 0 R >>",
+        "<< /Type /Annot /Subtype /Widget /FT /Tx /T (elsewhere) /V (KEPTVALUE) /Rect [100 400 300 430] /P 4 0 R >>",
+    };
+    TextPage page(QStringList {QStringLiteral("Body")});
+    page.PageExtra = "/Annots [6 0 R 7 0 R]";
+    const auto document = Open(TextPdf({page}, "/AcroForm << /Fields [6 0 R 7 0 R] >>", objects));
+    document->Apply({PdfRedactEdit {.Page = 0, .Areas = {{90, 90, 310, 140}}, .Fill = red}});
+
+    const Found found = Finish(*document);
+    EXPECT_FALSE(found.Objects.contains("UNDERSECRET"));
+    EXPECT_TRUE(found.Objects.contains("KEPTVALUE")) << "a field outside the area keeps its value";
+    EXPECT_EQ(document->GetMarks(0).size(), 0U);
+}

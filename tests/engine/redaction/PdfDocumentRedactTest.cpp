@@ -9,6 +9,7 @@
 #include "tests/engine/edits/EditTestSupport.h"
 #include "tests/engine/redaction/RedactionTestSupport.h"
 
+#include <QBuffer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -286,9 +287,19 @@ TEST_F(PdfDocumentRedactTest, AShadingElsewhereIsReplacedByAPictureOfItself)
     EXPECT_TRUE(after.At(350, 792 - 150).IsNear(0, 0));
 }
 
-TEST_F(PdfDocumentRedactTest, TheFinishedFileHasOneRevisionEvenAfterTheSanitiser)
+TEST_F(PdfDocumentRedactTest, TheFinishedFileHoldsOneRevisionWithoutTheSecretEvenAfterTheSanitiser)
 {
-    const auto document = Open(ThreeLines(QStringLiteral("REVISIONSECRET")));
+    // A source that already holds two revisions, both showing the secret.
+    QByteArray source;
+    {
+        const auto original = Open(ThreeLines(QStringLiteral("REVISIONSECRET")));
+        original->Apply({PdfCropEdit {.Pages = {0}, .Left = 10}});
+        QBuffer buffer(&source);
+        buffer.open(QIODevice::WriteOnly);
+        original->Save(buffer, false, true);
+    }
+    ASSERT_EQ(source.count("%%EOF"), 2);
+    const auto document = Open(source);
     document->Apply({PdfRedactEdit {.Page = 0, .Areas = {{60, 694, 400, 714}}, .Fill = 0}});
 
     for (const bool sanitise : {false, true}) {

@@ -4,6 +4,7 @@
 #include "engine/redaction/Redaction_p.h"
 
 #include "engine/PdfException.h"
+#include "engine/edits/PageEditing_p.h"
 #include "engine/marks/MarkAnnotations.h"
 #include "engine/marks/PdfMark.h"
 #include "engine/native/Pdfium.h"
@@ -158,18 +159,6 @@ void RemoveAnnotsWhere(native::FPDF_PAGE page, Pick pick)
     }
 }
 
-std::optional<PdfRect> ObjectBounds(native::FPDF_PAGEOBJECT object)
-{
-    float left = 0;
-    float bottom = 0;
-    float right = 0;
-    float top = 0;
-    if (Pdfium::Functions().FPDFPageObj_GetBounds(object, &left, &bottom, &right, &top) == 0) {
-        return std::nullopt;
-    }
-    return PdfRect {left, bottom, right, top};
-}
-
 void RemoveObject(native::FPDF_PAGE page, native::FPDF_PAGEOBJECT object)
 {
     const auto &pdfium = Pdfium::Functions();
@@ -189,7 +178,7 @@ std::vector<PdfRect> RemoveTouchedObjects(
     std::vector<PdfRect> cutOuts;
     for (int index = pdfium.FPDFPage_CountObjects(page) - 1; index >= 0; --index) {
         const native::FPDF_PAGEOBJECT object = pdfium.FPDFPage_GetObject(page, index);
-        const std::optional<PdfRect> bounds = object ? ObjectBounds(object) : std::nullopt;
+        const std::optional<PdfRect> bounds = object ? edits::ObjectBounds(object) : std::nullopt;
         if (!bounds) {
             continue;
         }

@@ -563,6 +563,46 @@ TEST_F(ShellWindowTest, SidebarResizerFollowsKeysAndResetsOnDoubleClick)
     EXPECT_FALSE(resizer->isVisible());
 }
 
+TEST_F(ShellWindowTest, RightToLeftMirrorsTheLayoutAndTheResizerKeys)
+{
+    Localizer::Current().AddTables({StringTable::Parse(QStringLiteral("ar"), QStringLiteral(R"({"test.reader":"قارئ"})"))});
+    Localizer::Current().SetCulture(QStringLiteral("ar"));
+    Open();
+    QQuickItem *sidebar = Part(QStringLiteral("Sidebar"));
+    EXPECT_GT(sidebar->mapToScene(QPointF()).x(), window->Window()->width() / 2.0); // the sidebar is on the right
+    Part(QStringLiteral("SidebarResizer"))->forceActiveFocus();
+    Key(Qt::Key_Right);
+    EXPECT_EQ(Vm().SidebarWidth(), 228 - 16);
+    Key(Qt::Key_Left);
+    Key(Qt::Key_Left);
+    EXPECT_EQ(Vm().SidebarWidth(), 228 + 16);
+    Localizer::Current().SetCulture(QStringLiteral("en"));
+    Settle();
+    EXPECT_EQ(sidebar->mapToScene(QPointF()).x(), 0);
+}
+
+TEST_F(ShellWindowTest, TitleBarAndFullScreenChangeTheWindowState)
+{
+    QQuickWindow *w = Open().Window();
+    // Just after the product name, where no button is at any window width.
+    QQuickItem *name = Part(QStringLiteral("productName"));
+    const QPoint free = name->mapToScene(QPointF(name->width() + 12, name->height() / 2)).toPoint();
+    QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, free);
+    Settle();
+    EXPECT_EQ(w->windowState(), Qt::WindowMaximized);
+
+    Q_EMIT Vm().FullScreenToggleRequested();
+    Settle();
+    EXPECT_EQ(w->windowState(), Qt::WindowFullScreen);
+    Q_EMIT Vm().FullScreenToggleRequested();
+    Settle();
+    EXPECT_EQ(w->windowState(), Qt::WindowMaximized);
+
+    QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, free, 1000); // a new double click, not a third tap
+    Settle();
+    EXPECT_EQ(w->windowState(), Qt::WindowNoState);
+}
+
 TEST_F(ShellWindowTest, DroppedLocalFilesReachThePages)
 {
     ShellWindow &shellWindow = Open();
@@ -596,27 +636,34 @@ TEST_F(ShellWindowTest, NotificationsShowAsToastsAndInTheCentre)
 
 TEST_F(ShellWindowTest, ScreenshotsInLightAndDark)
 {
-    Open();
-    Vm().Notify(NotificationSeverity::Success, QStringLiteral("Document saved"), QStringLiteral("report.pdf was written."));
-    Vm().SetStatusText(QStringLiteral("Ready"));
-    Settle();
     const QString folder = QDir(vellix::testing::BinaryFolder()).absoluteFilePath(QStringLiteral("../screenshots"));
     QDir().mkpath(folder);
+    const auto save = [this, &folder](const char *file) {
+        const QImage image = window->Window()->grabWindow();
+        ASSERT_FALSE(image.isNull());
+        EXPECT_TRUE(image.save(QDir(folder).absoluteFilePath(QString::fromLatin1(file))));
+    };
     const std::pair<ThemePreference, const char *> shots[] = {
         {ThemePreference::Light, "shell-light.png"},
         {ThemePreference::Dark, "shell-dark.png"},
     };
     for (const auto &[theme, file] : shots) {
+        // A window opened in the theme: the pictures show no colour transition half-way.
         quorin::ui::theming::ThemeManager::ApplyAppearance(themes.get(), vellix::testing::Appearance(theme), QString());
+        Reopen();
+        Vm().Notify(NotificationSeverity::Success, QStringLiteral("Document saved"), QStringLiteral("report.pdf was written."));
+        Vm().SetStatusText(QStringLiteral("Ready"));
         Settle();
-        const QString path = QDir(folder).absoluteFilePath(QString::fromLatin1(file));
-        const QImage image = window->Window()->grabWindow();
-        ASSERT_FALSE(image.isNull());
-        EXPECT_TRUE(image.save(path)) << path.toStdString();
+        save(file);
     }
     Vm().Palette()->Open();
     Settle();
-    EXPECT_TRUE(window->Window()->grabWindow().save(QDir(folder).absoluteFilePath(QStringLiteral("shell-palette-dark.png"))));
+    save("shell-palette-dark.png");
+    Vm().Palette()->Close();
+    Vm().SetIsNotificationCenterOpen(true);
+    Vm().SetIsSidebarCollapsed(true);
+    Settle();
+    save("shell-collapsed-notifications-dark.png");
 }
 
 } // namespace

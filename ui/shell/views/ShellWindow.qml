@@ -60,6 +60,7 @@ AppWindow {
             SidebarPanel {
                 id: sidebar
 
+                anchors.left: parent.left
                 height: parent.height
                 vm: root.vm
             }

@@ -14,6 +14,7 @@
 #include "ui/services/DialogService.h"
 #include "ui/shell/CommandPaletteViewModel.h"
 #include "ui/shell/NavigationGroup.h"
+#include "ui/shell/NotificationAction.h"
 #include "ui/shell/ShellState.h"
 #include "ui/shell/ViewRegistry.h"
 #include "ui/theming/ThemeManager.h"
@@ -110,6 +111,8 @@ Q_SIGNALS:
 class ShellWindowTest : public ::testing::Test
 {
 protected:
+    static inline const QString ProductAccent = QStringLiteral("#2F6FEB");
+
     void SetUp() override
     {
         // Set before the recorder listens: Qt notes that an earlier window of the program chose it already.
@@ -118,6 +121,9 @@ protected:
         quorin::ui::ConfigureQmlEngine(engine);
         themes = vellix::testing::MakeThemeResources();
         quorin::ui::theming::ThemeResources::SetCurrent(themes.get());
+        // As start-up does: the theme and the accent with its derived shades.
+        quorin::ui::theming::ThemeManager::ApplyAppearance(themes.get(), vellix::testing::Appearance(ThemePreference::Light),
+                                                           ProductAccent);
         Localizer::Current().AddTables({StringTable::Parse(QStringLiteral("en"), QStringLiteral(R"({
             "test.group.view": "View",
             "test.group.edit": "Edit",
@@ -227,6 +233,15 @@ protected:
         return texts;
     }
 
+    static void Activate(QWindow *target)
+    {
+        target->requestActivate();
+        for (int i = 0; i < 20 && QGuiApplication::focusWindow() != target; ++i) {
+            Settle();
+        }
+        ASSERT_EQ(QGuiApplication::focusWindow(), target);
+    }
+
     void Key(int key, const QString &text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
@@ -325,11 +340,7 @@ TEST_F(ShellWindowTest, ShortcutsRunTheirCommandsAndFollowOverrides)
 {
     ShellWindow &shellWindow = Open();
     QQuickWindow *w = shellWindow.Window();
-    w->requestActivate();
-    for (int i = 0; i < 20 && QGuiApplication::focusWindow() != w; ++i) {
-        Settle();
-    }
-    ASSERT_EQ(QGuiApplication::focusWindow(), w);
+    Activate(w);
 
     QTest::keyClick(w, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
     Settle();
@@ -619,6 +630,10 @@ TEST_F(ShellWindowTest, NotificationsShowAsToastsAndInTheCentre)
 {
     Open();
     EXPECT_FALSE(Part(QStringLiteral("unreadBadge"))->isVisible());
+    Vm().SetIsNotificationCenterOpen(true);
+    Settle();
+    EXPECT_TRUE(Part(QStringLiteral("notificationsEmpty"))->isVisible());
+    Vm().SetIsNotificationCenterOpen(false);
     Vm().Notify(NotificationSeverity::Success, QStringLiteral("Saved"), QStringLiteral("report.pdf was written."));
     Vm().Notify(NotificationSeverity::Error, QStringLiteral("Could not open"), QString());
     Settle();
@@ -632,6 +647,52 @@ TEST_F(ShellWindowTest, NotificationsShowAsToastsAndInTheCentre)
     const QStringList centre = VisibleTexts(Part(QStringLiteral("notificationCenter")));
     EXPECT_TRUE(centre.contains(QStringLiteral("Could not open")));
     EXPECT_FALSE(centre.contains(QStringLiteral("No notifications.")));
+    Vm().SetIsNotificationCenterOpen(false);
+    Settle();
+    EXPECT_TRUE(Part(QStringLiteral("toastHost"))->isVisible());
+}
+
+TEST_F(ShellWindowTest, AToastWithActionsShowsThemInsteadOfItsSeverity)
+{
+    Open();
+    int retries = 0;
+    auto *retry = new quorin::ui::RelayCommand([&retries] { ++retries; }, &Vm());
+    Vm().Notify(NotificationSeverity::Warning, QStringLiteral("Printer offline"), QString(),
+                {NotificationAction{.Text = QStringLiteral("Retry"), .Command = retry, .IsPrimary = true}});
+    Settle();
+    QQuickItem *toasts = Part(QStringLiteral("toastHost"));
+    const QStringList texts = VisibleTexts(toasts);
+    EXPECT_TRUE(texts.contains(QStringLiteral("Retry")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("Warning")));
+    QQuickItem *actions = FindItem(toasts, QStringLiteral("toastActions"));
+    ASSERT_NE(actions, nullptr);
+    const QList<QQuickItem *> children = actions->childItems();
+    const auto found = std::find_if(children.begin(), children.end(), [](const QQuickItem *child) {
+        return child->property("text").toString() == QStringLiteral("Retry");
+    });
+    ASSERT_NE(found, children.end());
+    QQuickItem *button = *found;
+    EXPECT_TRUE(button->property("classes").toString().split(u' ').contains(QStringLiteral("accent")));
+    Click(button);
+    EXPECT_EQ(retries, 1);
+}
+
+TEST_F(ShellWindowTest, ActivationTakesDialogsAndToastsBack)
+{
+    QQuickWindow *w = Open().Window();
+    QQuickWindow secondary;
+    secondary.show();
+    Activate(&secondary);
+    auto *dialogs = dynamic_cast<quorin::ui::services::DialogService *>(&fixture.Context->Dialogs());
+    ASSERT_NE(dialogs, nullptr);
+    dialogs->UseOwner(&secondary);
+    ObjectRefListModel secondaryToasts;
+    Vm().SetActiveToasts(&secondaryToasts);
+    ASSERT_EQ(dialogs->Owner(), &secondary);
+
+    Activate(w);
+    EXPECT_EQ(dialogs->Owner(), w);
+    EXPECT_EQ(Vm().ActiveToasts(), nullptr);
 }
 
 TEST_F(ShellWindowTest, ScreenshotsInLightAndDark)
@@ -649,7 +710,7 @@ TEST_F(ShellWindowTest, ScreenshotsInLightAndDark)
     };
     for (const auto &[theme, file] : shots) {
         // A window opened in the theme: the pictures show no colour transition half-way.
-        quorin::ui::theming::ThemeManager::ApplyAppearance(themes.get(), vellix::testing::Appearance(theme), QString());
+        quorin::ui::theming::ThemeManager::ApplyAppearance(themes.get(), vellix::testing::Appearance(theme), ProductAccent);
         Reopen();
         Vm().Notify(NotificationSeverity::Success, QStringLiteral("Document saved"), QStringLiteral("report.pdf was written."));
         Vm().SetStatusText(QStringLiteral("Ready"));

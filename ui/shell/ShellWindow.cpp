@@ -161,6 +161,10 @@ void ShellWindow::Attach(ShellViewModel *vm)
     if (vm == nullptr) {
         throw core::ArgumentNullException(QStringLiteral("vm"));
     }
+    if (m_vm != nullptr) {
+        // A second attach would double every subscription and shortcut.
+        throw core::InvalidOperationException(QStringLiteral("The main window is already attached."));
+    }
     m_vm = vm;
     vm->Context().SetDialogs(std::make_shared<services::DialogService>(m_window.get()));
     Subscribe();

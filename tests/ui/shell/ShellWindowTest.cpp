@@ -325,7 +325,7 @@ TEST_F(ShellWindowTest, NavigationFollowsThePageChosenInTheSidebar)
     EXPECT_EQ(view->property("text").toString(), QStringLiteral("No view registered for PageViewModel"));
 }
 
-TEST_F(ShellWindowTest, AttachRefusesAMissingViewModel)
+TEST_F(ShellWindowTest, AttachRefusesAMissingViewModelAndASecondAttach)
 {
     auto created = ShellWindow::Create(engine, views);
     try {
@@ -334,6 +334,8 @@ TEST_F(ShellWindowTest, AttachRefusesAMissingViewModel)
     } catch (const quorin::core::ArgumentNullException &error) {
         EXPECT_TRUE(QString::fromStdString(error.what()).contains(QStringLiteral("vm")));
     }
+    created->Attach(&Vm());
+    EXPECT_THROW(created->Attach(&Vm()), quorin::core::InvalidOperationException);
 }
 
 TEST_F(ShellWindowTest, ShortcutsRunTheirCommandsAndFollowOverrides)
@@ -519,6 +521,21 @@ TEST_F(ShellWindowTest, PaletteOpensFiltersAndRunsByKeyboard)
     palette->Open();
     Settle();
     Key(Qt::Key_Escape);
+    EXPECT_FALSE(palette->IsOpen());
+}
+
+TEST_F(ShellWindowTest, PaletteRunsADoubleClickedCommand)
+{
+    Open();
+    CommandPaletteViewModel *palette = Vm().Palette();
+    palette->Open();
+    Settle();
+    Type(QStringLiteral("find"));
+    ASSERT_EQ(palette->Results()->Count(), 1);
+    QQuickItem *list = Part(QStringLiteral("PaletteList"));
+    QTest::mouseDClick(window->Window(), Qt::LeftButton, Qt::NoModifier, list->mapToScene(QPointF(40, 10)).toPoint());
+    Settle();
+    EXPECT_EQ(executed, QStringList{QStringLiteral("find")});
     EXPECT_FALSE(palette->IsOpen());
 }
 

@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -641,6 +642,18 @@ TEST_F(ShellWindowTest, DroppedLocalFilesReachThePages)
     shellWindow.dropFiles(urls);
     Settle();
     EXPECT_EQ(readerPage->DropOffers, 1);
+
+    // The same through the window's own drag and drop events.
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint at(600, 400);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(shellWindow.Window(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(shellWindow.Window(), &drop);
+    Settle();
+    EXPECT_EQ(readerPage->DropOffers, 2);
 }
 
 TEST_F(ShellWindowTest, NotificationsShowAsToastsAndInTheCentre)

@@ -86,7 +86,7 @@ double ThemeNumber(const QString &key, double fallback)
     return ok ? value : fallback;
 }
 
-void PressClass(QQuickItem *item, const QString &name, bool on)
+void SetStyleClass(QQuickItem *item, const QString &name, bool on)
 {
     QStringList classes = item->property("classes").toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     classes.removeAll(name);
@@ -261,7 +261,7 @@ bool ShellWindow::OnResizerEvent(QEvent *event)
             return false;
         }
         m_dragging = true;
-        PressClass(m_resizer, QStringLiteral("dragging"), true);
+        SetStyleClass(m_resizer, QStringLiteral("dragging"), true);
         press->accept(); // the accepted press keeps the pointer on the resizer until release
         return true;
     }
@@ -307,7 +307,7 @@ void ShellWindow::EndDrag()
 {
     m_dragging = false;
     if (m_resizer) {
-        PressClass(m_resizer, QStringLiteral("dragging"), false);
+        SetStyleClass(m_resizer, QStringLiteral("dragging"), false);
     }
 }
 

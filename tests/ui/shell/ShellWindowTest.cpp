@@ -592,6 +592,36 @@ TEST_F(ShellWindowTest, SidebarResizerFollowsKeysAndResetsOnDoubleClick)
     EXPECT_FALSE(resizer->isVisible());
 }
 
+TEST_F(ShellWindowTest, FoldedGroupsAndTheCollapsedSidebarShowWhatTheyShould)
+{
+    Open();
+    QQuickItem *sidebar = Part(QStringLiteral("Sidebar"));
+    NavigationGroup *view = Vm().NavigationGroups()->At(0);
+    view->SetIsExpanded(false);
+    Settle();
+    QStringList texts = VisibleTexts(sidebar);
+    EXPECT_FALSE(texts.contains(QStringLiteral("Reader")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Editor")));
+
+    // Collapsed: no headers, titles or label, but the icons of every group, folded or not.
+    Vm().SetIsSidebarCollapsed(true);
+    Settle();
+    texts = VisibleTexts(sidebar);
+    EXPECT_TRUE(texts.isEmpty()) << texts.join(u'|').toStdString();
+    int visibleIcons = 0;
+    std::function<void(QQuickItem *)> count = [&](QQuickItem *item) {
+        for (QQuickItem *child : item->childItems()) {
+            if (child->isVisible()) {
+                // QML types are classes named after their file.
+                visibleIcons += QString::fromLatin1(child->metaObject()->className()).startsWith(u"NavPageItem") ? 1 : 0;
+                count(child);
+            }
+        }
+    };
+    count(sidebar);
+    EXPECT_EQ(visibleIcons, 6); // three module pages and three footer pages
+}
+
 TEST_F(ShellWindowTest, RightToLeftMirrorsTheLayoutAndTheResizerKeys)
 {
     Localizer::Current().AddTables({StringTable::Parse(QStringLiteral("ar"), QStringLiteral(R"({"test.reader":"قارئ"})"))});

@@ -78,8 +78,8 @@ public:
 
     // The size and position that keep a window of width × height (device-independent units) at position
     // inside workingArea (pixels) at the given scale.
-    [[nodiscard]] static WindowPlacement FitOnScreen(const QRect &workingArea, double scale, double width,
-                                                     double height, QPoint position);
+    [[nodiscard]] static WindowPlacement FitOnScreen(
+        const QRect &workingArea, double scale, double width, double height, QPoint position);
 
     // Handlers of the layout.
     Q_INVOKABLE void titleBarPressed();

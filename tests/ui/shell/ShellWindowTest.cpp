@@ -2,9 +2,9 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/settings/AppSettings.h"
-#include "platform/storage/SettingsService.h"
 #include "platform/localization/Localizer.h"
 #include "platform/localization/StringTable.h"
+#include "platform/storage/SettingsService.h"
 #include "platform/storage/StateStore.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/shell/ShellDoubles.h"
@@ -123,8 +123,8 @@ protected:
         themes = vellix::testing::MakeThemeResources();
         quorin::ui::theming::ThemeResources::SetCurrent(themes.get());
         // As start-up does: the theme and the accent with its derived shades.
-        quorin::ui::theming::ThemeManager::ApplyAppearance(themes.get(), vellix::testing::Appearance(ThemePreference::Light),
-                                                           ProductAccent);
+        quorin::ui::theming::ThemeManager::ApplyAppearance(
+            themes.get(), vellix::testing::Appearance(ThemePreference::Light), ProductAccent);
         Localizer::Current().AddTables({StringTable::Parse(QStringLiteral("en"), QStringLiteral(R"({
             "test.group.view": "View",
             "test.group.edit": "Edit",
@@ -142,8 +142,8 @@ protected:
             auto reader = std::make_unique<TestPage>(QStringLiteral("reader"), QStringLiteral("test.group.view"));
             readerPage = reader.get();
             pages.push_back(std::move(reader));
-            pages.push_back(std::make_unique<PageViewModel>(QStringLiteral("organizer"), QStringLiteral("test.organizer"),
-                                                            QStringLiteral("Icon.Apps")));
+            pages.push_back(std::make_unique<PageViewModel>(
+                QStringLiteral("organizer"), QStringLiteral("test.organizer"), QStringLiteral("Icon.Apps")));
             pages.back()->SetNavigationGroupKey(QStringLiteral("test.group.view"));
             auto editor = std::make_unique<SlowToClosePage>();
             editorPage = editor.get();
@@ -152,18 +152,17 @@ protected:
         };
         fixture.Module->Commands = [this] {
             std::vector<std::unique_ptr<ShellCommand>> commands;
-            commands.push_back(std::make_unique<ShellCommand>(
-                QStringLiteral("doc.find"), QStringLiteral("test.find"),
+            commands.push_back(std::make_unique<ShellCommand>(QStringLiteral("doc.find"), QStringLiteral("test.find"),
                 new quorin::ui::RelayCommand([this] { executed.append(QStringLiteral("find")); }),
                 QStringLiteral("Ctrl+Shift+F")));
-            commands.push_back(std::make_unique<ShellCommand>(
-                QStringLiteral("doc.print"), QStringLiteral("test.print"),
+            commands.push_back(std::make_unique<ShellCommand>(QStringLiteral("doc.print"), QStringLiteral("test.print"),
                 new quorin::ui::RelayCommand([this] { executed.append(QStringLiteral("print")); }), std::nullopt));
             return commands;
         };
         fixture.Module->MutableProduct().IconResourceKey = QStringLiteral("Icon.FileDocument");
         fixture.Create();
-        views.Register<TestPage>(QUrl::fromLocalFile(QStringLiteral(VELLIX_SOURCE_DIR "/tests/ui/qml/views/BaseView.qml")));
+        views.Register<TestPage>(
+            QUrl::fromLocalFile(QStringLiteral(VELLIX_SOURCE_DIR "/tests/ui/qml/views/BaseView.qml")));
     }
 
     void TearDown() override
@@ -178,7 +177,8 @@ protected:
     ShellViewModel &Vm()
     {
         if (!shell) {
-            shell = std::make_unique<ShellViewModel>(*fixture.Context, vellix::testing::TestFooterPages(), timer.Call());
+            shell
+                = std::make_unique<ShellViewModel>(*fixture.Context, vellix::testing::TestFooterPages(), timer.Call());
         }
         return *shell;
     }
@@ -299,8 +299,8 @@ TEST_F(ShellWindowTest, LoadsFromItsModuleAndShowsTheShell)
     EXPECT_FALSE(Part(QStringLiteral("tagline"))->isVisible());
     const QStringList texts = VisibleTexts(Part(QStringLiteral("Sidebar")));
     for (const char *expected : {"VIEW", "Reader", "Organizer", "EDIT", "Editor", "Collapse"}) {
-        EXPECT_TRUE(texts.contains(QString::fromUtf8(expected), Qt::CaseInsensitive)) << expected << " in "
-                                                                                        << texts.join(u'|').toStdString();
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(expected), Qt::CaseInsensitive))
+            << expected << " in " << texts.join(u'|').toStdString();
     }
     // The selected page's view comes from the view registry.
     auto *host = Part(QStringLiteral("pageHost"));
@@ -347,19 +347,19 @@ TEST_F(ShellWindowTest, ShortcutsRunTheirCommandsAndFollowOverrides)
 
     QTest::keyClick(w, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
     Settle();
-    EXPECT_EQ(executed, QStringList{QStringLiteral("find")});
+    EXPECT_EQ(executed, QStringList {QStringLiteral("find")});
 
     // A blank override removes the gesture and its shortcut as soon as the commands are reported.
     quorin::core::settings::AppSettings settings = fixture.Context->Settings().Current();
-    settings.ShortcutOverrides = std::make_shared<const quorin::core::settings::ShortcutMap>(
-        quorin::core::settings::ShortcutMap{{QStringLiteral("doc.find"), QString()},
-                                            {QStringLiteral("doc.print"), QStringLiteral("Ctrl+Shift+Y")}});
+    settings.ShortcutOverrides
+        = std::make_shared<const quorin::core::settings::ShortcutMap>(quorin::core::settings::ShortcutMap {
+            {QStringLiteral("doc.find"), QString()}, {QStringLiteral("doc.print"), QStringLiteral("Ctrl+Shift+Y")}});
     fixture.Context->Settings().Save(settings);
     Settle();
     QTest::keyClick(w, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
     QTest::keyClick(w, Qt::Key_Y, Qt::ControlModifier | Qt::ShiftModifier);
     Settle();
-    EXPECT_EQ(executed, (QStringList{QStringLiteral("find"), QStringLiteral("print")}));
+    EXPECT_EQ(executed, (QStringList {QStringLiteral("find"), QStringLiteral("print")}));
 }
 
 TEST_F(ShellWindowTest, CloseWithAPageThatRefusesAsksOnceAndKeepsTheWindow)
@@ -434,7 +434,7 @@ struct RestoreCase {
     double Width;
     double Height;
     QPoint Offset; // from the working area's top-left corner
-    bool Clamped;  // else: centred
+    bool Clamped; // else: centred
 };
 
 void PrintTo(const RestoreCase &c, std::ostream *out)
@@ -442,7 +442,9 @@ void PrintTo(const RestoreCase &c, std::ostream *out)
     *out << c.Name;
 }
 
-class ShellWindowRestoreTest : public ShellWindowTest, public ::testing::WithParamInterface<RestoreCase> {};
+class ShellWindowRestoreTest : public ShellWindowTest, public ::testing::WithParamInterface<RestoreCase>
+{
+};
 
 TEST_P(ShellWindowRestoreTest, KeepsTheWindowOnTheScreen)
 {
@@ -464,12 +466,11 @@ TEST_P(ShellWindowRestoreTest, KeepsTheWindowOnTheScreen)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Placements, ShellWindowRestoreTest,
-    ::testing::Values(RestoreCase{"LargerThanTheScreen", 3000, 2000, QPoint(40, 40), true},
-                      RestoreCase{"OnTheBottomRightEdge", 760, 500, QPoint(-1, -1), true},
-                      RestoreCase{"OnNoScreen", 800, 560, QPoint(-5000, -5000), false},
-                      RestoreCase{"BelowTheMinimumIsIgnored", 100, 100, QPoint(-5000, 0), false}),
+INSTANTIATE_TEST_SUITE_P(Placements, ShellWindowRestoreTest,
+    ::testing::Values(RestoreCase {"LargerThanTheScreen", 3000, 2000, QPoint(40, 40), true},
+        RestoreCase {"OnTheBottomRightEdge", 760, 500, QPoint(-1, -1), true},
+        RestoreCase {"OnNoScreen", 800, 560, QPoint(-5000, -5000), false},
+        RestoreCase {"BelowTheMinimumIsIgnored", 100, 100, QPoint(-5000, 0), false}),
     [](const auto &info) { return std::string(info.param.Name); });
 
 TEST(ShellWindowFit, FitsSizeAndPositionIntoTheWorkingArea)
@@ -516,7 +517,7 @@ TEST_F(ShellWindowTest, PaletteOpensFiltersAndRunsByKeyboard)
     ASSERT_EQ(palette->Results()->Count(), 1);
     Key(Qt::Key_Up); // the first result stays selected
     Key(Qt::Key_Return);
-    EXPECT_EQ(executed, QStringList{QStringLiteral("print")});
+    EXPECT_EQ(executed, QStringList {QStringLiteral("print")});
     EXPECT_FALSE(palette->IsOpen());
 
     palette->Open();
@@ -536,7 +537,7 @@ TEST_F(ShellWindowTest, PaletteRunsADoubleClickedCommand)
     QQuickItem *list = Part(QStringLiteral("PaletteList"));
     QTest::mouseDClick(window->Window(), Qt::LeftButton, Qt::NoModifier, list->mapToScene(QPointF(40, 10)).toPoint());
     Settle();
-    EXPECT_EQ(executed, QStringList{QStringLiteral("find")});
+    EXPECT_EQ(executed, QStringList {QStringLiteral("find")});
     EXPECT_FALSE(palette->IsOpen());
 }
 
@@ -580,7 +581,8 @@ TEST_F(ShellWindowTest, SidebarResizerFollowsKeysAndResetsOnDoubleClick)
     QTest::mouseRelease(window->Window(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 200));
     EXPECT_FALSE(resizer->property("classes").toString().contains(QStringLiteral("dragging")));
 
-    QTest::mouseDClick(window->Window(), Qt::LeftButton, Qt::NoModifier, resizer->mapToScene(QPointF(3, 200)).toPoint());
+    QTest::mouseDClick(
+        window->Window(), Qt::LeftButton, Qt::NoModifier, resizer->mapToScene(QPointF(3, 200)).toPoint());
     Settle();
     EXPECT_EQ(Vm().SidebarWidth(), 0);
     EXPECT_EQ(sidebar->width(), 228);
@@ -613,7 +615,8 @@ TEST_F(ShellWindowTest, FoldedGroupsAndTheCollapsedSidebarShowWhatTheyShould)
         for (QQuickItem *child : item->childItems()) {
             if (child->isVisible()) {
                 // QML types are classes named after their file.
-                visibleIcons += QString::fromLatin1(child->metaObject()->className()).startsWith(u"NavPageItem") ? 1 : 0;
+                visibleIcons
+                    += QString::fromLatin1(child->metaObject()->className()).startsWith(u"NavPageItem") ? 1 : 0;
                 count(child);
             }
         }
@@ -624,7 +627,8 @@ TEST_F(ShellWindowTest, FoldedGroupsAndTheCollapsedSidebarShowWhatTheyShould)
 
 TEST_F(ShellWindowTest, RightToLeftMirrorsTheLayoutAndTheResizerKeys)
 {
-    Localizer::Current().AddTables({StringTable::Parse(QStringLiteral("ar"), QStringLiteral(R"({"test.reader":"قارئ"})"))});
+    Localizer::Current().AddTables(
+        {StringTable::Parse(QStringLiteral("ar"), QStringLiteral(R"({"test.reader":"قارئ"})"))});
     Localizer::Current().SetCulture(QStringLiteral("ar"));
     Open();
     QQuickItem *sidebar = Part(QStringLiteral("Sidebar"));
@@ -666,7 +670,8 @@ TEST_F(ShellWindowTest, DroppedLocalFilesReachThePages)
 {
     ShellWindow &shellWindow = Open();
     readerPage->TakesDrops = true;
-    const QList<QUrl> urls{QUrl::fromLocalFile(QStringLiteral("/tmp/a.pdf")), QUrl(QStringLiteral("https://example.org/b.pdf"))};
+    const QList<QUrl> urls {
+        QUrl::fromLocalFile(QStringLiteral("/tmp/a.pdf")), QUrl(QStringLiteral("https://example.org/b.pdf"))};
     EXPECT_TRUE(shellWindow.acceptsDrag(urls));
     EXPECT_FALSE(shellWindow.acceptsDrag({QUrl(QStringLiteral("https://example.org/b.pdf"))}));
     shellWindow.dropFiles(urls);
@@ -718,7 +723,7 @@ TEST_F(ShellWindowTest, AToastWithActionsShowsThemInsteadOfItsSeverity)
     int retries = 0;
     auto *retry = new quorin::ui::RelayCommand([&retries] { ++retries; }, &Vm());
     Vm().Notify(NotificationSeverity::Warning, QStringLiteral("Printer offline"), QString(),
-                {NotificationAction{.Text = QStringLiteral("Retry"), .Command = retry, .IsPrimary = true}});
+        {NotificationAction {.Text = QStringLiteral("Retry"), .Command = retry, .IsPrimary = true}});
     Settle();
     QQuickItem *toasts = Part(QStringLiteral("toastHost"));
     const QStringList texts = VisibleTexts(toasts);
@@ -727,9 +732,8 @@ TEST_F(ShellWindowTest, AToastWithActionsShowsThemInsteadOfItsSeverity)
     QQuickItem *actions = FindItem(toasts, QStringLiteral("toastActions"));
     ASSERT_NE(actions, nullptr);
     const QList<QQuickItem *> children = actions->childItems();
-    const auto found = std::find_if(children.begin(), children.end(), [](const QQuickItem *child) {
-        return child->property("text").toString() == QStringLiteral("Retry");
-    });
+    const auto found = std::find_if(children.begin(), children.end(),
+        [](const QQuickItem *child) { return child->property("text").toString() == QStringLiteral("Retry"); });
     ASSERT_NE(found, children.end());
     QQuickItem *button = *found;
     EXPECT_TRUE(button->property("classes").toString().split(u' ').contains(QStringLiteral("accent")));
@@ -770,9 +774,11 @@ TEST_F(ShellWindowTest, ScreenshotsInLightAndDark)
     };
     for (const auto &[theme, file] : shots) {
         // A window opened in the theme: the pictures show no colour transition half-way.
-        quorin::ui::theming::ThemeManager::ApplyAppearance(themes.get(), vellix::testing::Appearance(theme), ProductAccent);
+        quorin::ui::theming::ThemeManager::ApplyAppearance(
+            themes.get(), vellix::testing::Appearance(theme), ProductAccent);
         Reopen();
-        Vm().Notify(NotificationSeverity::Success, QStringLiteral("Document saved"), QStringLiteral("report.pdf was written."));
+        Vm().Notify(
+            NotificationSeverity::Success, QStringLiteral("Document saved"), QStringLiteral("report.pdf was written."));
         Vm().SetStatusText(QStringLiteral("Ready"));
         Settle();
         save(file);

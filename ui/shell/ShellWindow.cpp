@@ -86,7 +86,7 @@ double ThemeNumber(const QString &key, double fallback)
     return ok ? value : fallback;
 }
 
-void PressClass(QQuickItem *item, const QString &name, bool on)
+void SetStyleClass(QQuickItem *item, const QString &name, bool on)
 {
     QStringList classes = item->property("classes").toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     classes.removeAll(name);
@@ -105,8 +105,7 @@ QUrl ShellWindow::ViewUrl()
 
 ShellWindow::ShellWindow(const ViewRegistry &views)
     : m_views(views)
-{
-}
+{ }
 
 ShellWindow::~ShellWindow()
 {
@@ -118,8 +117,8 @@ std::unique_ptr<ShellWindow> ShellWindow::Create(QQmlEngine &engine, const ViewR
 {
     std::unique_ptr<ShellWindow> shell(new ShellWindow(views));
     QQmlComponent component(&engine, ViewUrl());
-    std::unique_ptr<QObject> root(
-        component.createWithInitialProperties({{QStringLiteral("shell"), QVariant::fromValue<QObject *>(shell.get())}}));
+    std::unique_ptr<QObject> root(component.createWithInitialProperties(
+        {{QStringLiteral("shell"), QVariant::fromValue<QObject *>(shell.get())}}));
     auto *window = qobject_cast<QQuickWindow *>(root.get());
     if (window == nullptr) {
         throw core::InvalidOperationException(
@@ -161,11 +160,16 @@ void ShellWindow::Attach(ShellViewModel *vm)
     if (vm == nullptr) {
         throw core::ArgumentNullException(QStringLiteral("vm"));
     }
+    if (m_vm != nullptr) {
+        // A second attach would double every subscription and shortcut.
+        throw core::InvalidOperationException(QStringLiteral("The main window is already attached."));
+    }
     m_vm = vm;
     vm->Context().SetDialogs(std::make_shared<services::DialogService>(m_window.get()));
     Subscribe();
     m_closeGate = new WindowCloseGate(
-        m_window.get(), [vm = QPointer(vm)]() -> QCoro::Task<bool> {
+        m_window.get(),
+        [vm = QPointer(vm)]() -> QCoro::Task<bool> {
             if (!vm) {
                 co_return true;
             }
@@ -182,7 +186,7 @@ void ShellWindow::Attach(ShellViewModel *vm)
 void ShellWindow::Subscribe()
 {
     connect(m_vm, &ShellViewModel::FullScreenToggleRequested, this,
-            GuardedSlot(QStringLiteral("toggling full screen"), [this] { ToggleFullScreen(); }));
+        GuardedSlot(QStringLiteral("toggling full screen"), [this] { ToggleFullScreen(); }));
     connect(m_vm, &ShellViewModel::ExitRequested, this, [this] { m_window->close(); });
     connect(m_window.get(), &QWindow::activeChanged, this, [this] {
         if (m_window->isActive()) {
@@ -192,7 +196,7 @@ void ShellWindow::Subscribe()
     connect(m_vm, &ShellViewModel::IsSidebarCollapsedChanged, this, &ShellWindow::ApplySidebarWidth);
     connect(m_vm, &ShellViewModel::SidebarWidthChanged, this, &ShellWindow::ApplySidebarWidth);
     connect(m_vm, &ShellViewModel::CommandsChanged, this,
-            GuardedSlot(QStringLiteral("rebuilding shortcuts"), [this] { RebuildKeyBindings(); }));
+        GuardedSlot(QStringLiteral("rebuilding shortcuts"), [this] { RebuildKeyBindings(); }));
     connect(m_vm->Palette(), &CommandPaletteViewModel::IsOpenChanged, this, [this] {
         if (m_vm->Palette()->IsOpen()) {
             FocusPaletteInput();
@@ -217,10 +221,10 @@ void ShellWindow::ApplySidebarWidth()
     }
     const bool collapsed = m_vm->IsSidebarCollapsed();
     const double width = !collapsed && m_vm->SidebarWidth() > 0
-                             ? ClampSidebarWidth(m_vm->SidebarWidth())
-                             : ThemeNumber(collapsed ? QStringLiteral("Quorin.SidebarCollapsedWidth")
-                                                     : QStringLiteral("Quorin.SidebarWidth"),
-                                           FallbackSidebarWidth);
+        ? ClampSidebarWidth(m_vm->SidebarWidth())
+        : ThemeNumber(
+            collapsed ? QStringLiteral("Quorin.SidebarCollapsedWidth") : QStringLiteral("Quorin.SidebarWidth"),
+            FallbackSidebarWidth);
     sidebar->setWidth(width);
     if (QQuickItem *icon = Part(QStringLiteral("CollapseIcon"))) {
         icon->setRotation(collapsed ? 180 : 0);
@@ -257,7 +261,7 @@ bool ShellWindow::OnResizerEvent(QEvent *event)
             return false;
         }
         m_dragging = true;
-        PressClass(m_resizer, QStringLiteral("dragging"), true);
+        SetStyleClass(m_resizer, QStringLiteral("dragging"), true);
         press->accept(); // the accepted press keeps the pointer on the resizer until release
         return true;
     }
@@ -303,7 +307,7 @@ void ShellWindow::EndDrag()
 {
     m_dragging = false;
     if (m_resizer) {
-        PressClass(m_resizer, QStringLiteral("dragging"), false);
+        SetStyleClass(m_resizer, QStringLiteral("dragging"), false);
     }
 }
 
@@ -323,7 +327,7 @@ void ShellWindow::RebuildKeyBindings()
         }
         auto *shortcut = new QShortcut(*command->Gesture(), m_window.get());
         connect(shortcut, &QShortcut::activated, command,
-                GuardedSlot(QStringLiteral("running a shortcut"), [command] { (void)command->TryExecute(); }));
+            GuardedSlot(QStringLiteral("running a shortcut"), [command] { (void)command->TryExecute(); }));
         m_commandBindings.append(shortcut);
     }
 }
@@ -391,15 +395,15 @@ void ShellWindow::RestorePlacement()
     const auto screen = std::find_if(screens.begin(), screens.end(), [&position](const QScreen *candidate) {
         const QRect area = candidate->availableGeometry();
         // The right and bottom edges belong to the screen too.
-        return position.x() >= area.left() && position.x() <= area.left() + area.width()
-               && position.y() >= area.top() && position.y() <= area.top() + area.height();
+        return position.x() >= area.left() && position.x() <= area.left() + area.width() && position.y() >= area.top()
+            && position.y() <= area.top() + area.height();
     });
     if (screen == screens.end()) {
         Centre();
     } else {
         // Qt places windows in device-independent coordinates, so the working area is taken in those too.
-        const WindowPlacement fitted =
-            FitOnScreen((*screen)->availableGeometry(), 1.0, m_window->width(), m_window->height(), position);
+        const WindowPlacement fitted
+            = FitOnScreen((*screen)->availableGeometry(), 1.0, m_window->width(), m_window->height(), position);
         m_window->resize(SaturatedPixels(fitted.Width), SaturatedPixels(fitted.Height));
         if (CanPlaceWindows()) {
             m_window->setPosition(fitted.Position);
@@ -410,8 +414,8 @@ void ShellWindow::RestorePlacement()
     }
 }
 
-WindowPlacement ShellWindow::FitOnScreen(const QRect &workingArea, double scale, double width, double height,
-                                         QPoint position)
+WindowPlacement ShellWindow::FitOnScreen(
+    const QRect &workingArea, double scale, double width, double height, QPoint position)
 {
     const double fittedWidth = std::min(width, workingArea.width() / scale);
     const double fittedHeight = std::min(height, workingArea.height() / scale);
@@ -422,15 +426,15 @@ WindowPlacement ShellWindow::FitOnScreen(const QRect &workingArea, double scale,
         return static_cast<int>(std::clamp<qint64>(value, start, last));
     };
     return {fittedWidth, fittedHeight,
-            QPoint(clampAxis(position.x(), workingArea.x(), workingArea.width(), pixelWidth),
-                   clampAxis(position.y(), workingArea.y(), workingArea.height(), pixelHeight))};
+        QPoint(clampAxis(position.x(), workingArea.x(), workingArea.width(), pixelWidth),
+            clampAxis(position.y(), workingArea.y(), workingArea.height(), pixelHeight))};
 }
 
 void ShellWindow::SavePlacement()
 {
     const bool maximized = m_window->windowStates().testFlag(Qt::WindowMaximized);
-    const ShellState state = m_vm->CaptureState(m_window->width(), m_window->height(), m_window->x(), m_window->y(),
-                                                maximized);
+    const ShellState state
+        = m_vm->CaptureState(m_window->width(), m_window->height(), m_window->x(), m_window->y(), maximized);
     try {
         m_vm->Context().State().Set(QLatin1String(ShellViewModel::StateKey), state);
     } catch (const std::exception &) {
@@ -449,11 +453,14 @@ QCoro::Task<bool> ShellWindow::CloseAfterConfirmAsync()
 void ShellWindow::FocusPaletteInput()
 {
     // After the event that opened the palette, so that the focus is not taken back by its target.
-    PostTo(this, [this] {
-        if (QQuickItem *input = Part(QStringLiteral("PaletteInput"))) {
-            input->forceActiveFocus(Qt::OtherFocusReason);
-        }
-    }, QStringLiteral("focusing the command palette"));
+    PostTo(
+        this,
+        [this] {
+            if (QQuickItem *input = Part(QStringLiteral("PaletteInput"))) {
+                input->forceActiveFocus(Qt::OtherFocusReason);
+            }
+        },
+        QStringLiteral("focusing the command palette"));
 }
 
 void ShellWindow::paletteBackdropPressed()

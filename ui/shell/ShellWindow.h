@@ -38,6 +38,9 @@ struct WindowPlacement {
 // shortcuts, drives the command palette from the keyboard, resizes the sidebar, restores its placement
 // at attach and saves it at a confirmed close, routes dropped files to the pages, and closes only after
 // the shell agreed. The layout reaches this object as its "shell" property. UI thread only.
+//
+// Start-up: auto window = ShellWindow::Create(engine, views); window->Attach(&shell); window->Window()->show();
+// The engine, the view registry and the view model outlive the window.
 class ShellWindow : public QObject
 {
     Q_OBJECT
@@ -66,16 +69,17 @@ public:
     [[nodiscard]] const ViewRegistry *Views() const { return &m_views; }
     [[nodiscard]] QString ProductIcon() const;
 
-    // Binds the window to vm once: the dialog service, the subscriptions, the sidebar, the shortcuts and
-    // the stored placement. A null vm throws ArgumentNullException naming "vm".
+    // Binds the window to vm once, before it is first shown: the dialog service, the subscriptions, the
+    // sidebar, the shortcuts and the stored placement. A null vm throws ArgumentNullException naming "vm";
+    // a second attach throws InvalidOperationException.
     void Attach(ShellViewModel *vm);
     // Asks like a user's close and, when agreed, saves the placement and closes; true when closed.
     [[nodiscard]] QCoro::Task<bool> CloseAfterConfirmAsync();
 
     // The size and position that keep a window of width × height (device-independent units) at position
     // inside workingArea (pixels) at the given scale.
-    [[nodiscard]] static WindowPlacement FitOnScreen(const QRect &workingArea, double scale, double width,
-                                                     double height, QPoint position);
+    [[nodiscard]] static WindowPlacement FitOnScreen(
+        const QRect &workingArea, double scale, double width, double height, QPoint position);
 
     // Handlers of the layout.
     Q_INVOKABLE void titleBarPressed();

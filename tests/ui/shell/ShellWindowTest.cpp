@@ -2,9 +2,9 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/settings/AppSettings.h"
-#include "platform/storage/SettingsService.h"
 #include "platform/localization/Localizer.h"
 #include "platform/localization/StringTable.h"
+#include "platform/storage/SettingsService.h"
 #include "platform/storage/StateStore.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/shell/ShellDoubles.h"
@@ -14,6 +14,7 @@
 #include "ui/services/DialogService.h"
 #include "ui/shell/CommandPaletteViewModel.h"
 #include "ui/shell/NavigationGroup.h"
+#include "ui/shell/NotificationAction.h"
 #include "ui/shell/ShellState.h"
 #include "ui/shell/ViewRegistry.h"
 #include "ui/theming/ThemeManager.h"
@@ -22,6 +23,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -110,6 +112,8 @@ Q_SIGNALS:
 class ShellWindowTest : public ::testing::Test
 {
 protected:
+    static inline const QString ProductAccent = QStringLiteral("#2F6FEB");
+
     void SetUp() override
     {
         // Set before the recorder listens: Qt notes that an earlier window of the program chose it already.
@@ -118,6 +122,9 @@ protected:
         quorin::ui::ConfigureQmlEngine(engine);
         themes = vellix::testing::MakeThemeResources();
         quorin::ui::theming::ThemeResources::SetCurrent(themes.get());
+        // As start-up does: the theme and the accent with its derived shades.
+        quorin::ui::theming::ThemeManager::ApplyAppearance(
+            themes.get(), vellix::testing::Appearance(ThemePreference::Light), ProductAccent);
         Localizer::Current().AddTables({StringTable::Parse(QStringLiteral("en"), QStringLiteral(R"({
             "test.group.view": "View",
             "test.group.edit": "Edit",
@@ -135,8 +142,8 @@ protected:
             auto reader = std::make_unique<TestPage>(QStringLiteral("reader"), QStringLiteral("test.group.view"));
             readerPage = reader.get();
             pages.push_back(std::move(reader));
-            pages.push_back(std::make_unique<PageViewModel>(QStringLiteral("organizer"), QStringLiteral("test.organizer"),
-                                                            QStringLiteral("Icon.Apps")));
+            pages.push_back(std::make_unique<PageViewModel>(
+                QStringLiteral("organizer"), QStringLiteral("test.organizer"), QStringLiteral("Icon.Apps")));
             pages.back()->SetNavigationGroupKey(QStringLiteral("test.group.view"));
             auto editor = std::make_unique<SlowToClosePage>();
             editorPage = editor.get();
@@ -145,18 +152,17 @@ protected:
         };
         fixture.Module->Commands = [this] {
             std::vector<std::unique_ptr<ShellCommand>> commands;
-            commands.push_back(std::make_unique<ShellCommand>(
-                QStringLiteral("doc.find"), QStringLiteral("test.find"),
+            commands.push_back(std::make_unique<ShellCommand>(QStringLiteral("doc.find"), QStringLiteral("test.find"),
                 new quorin::ui::RelayCommand([this] { executed.append(QStringLiteral("find")); }),
                 QStringLiteral("Ctrl+Shift+F")));
-            commands.push_back(std::make_unique<ShellCommand>(
-                QStringLiteral("doc.print"), QStringLiteral("test.print"),
+            commands.push_back(std::make_unique<ShellCommand>(QStringLiteral("doc.print"), QStringLiteral("test.print"),
                 new quorin::ui::RelayCommand([this] { executed.append(QStringLiteral("print")); }), std::nullopt));
             return commands;
         };
         fixture.Module->MutableProduct().IconResourceKey = QStringLiteral("Icon.FileDocument");
         fixture.Create();
-        views.Register<TestPage>(QUrl::fromLocalFile(QStringLiteral(VELLIX_SOURCE_DIR "/tests/ui/qml/views/BaseView.qml")));
+        views.Register<TestPage>(
+            QUrl::fromLocalFile(QStringLiteral(VELLIX_SOURCE_DIR "/tests/ui/qml/views/BaseView.qml")));
     }
 
     void TearDown() override
@@ -171,7 +177,8 @@ protected:
     ShellViewModel &Vm()
     {
         if (!shell) {
-            shell = std::make_unique<ShellViewModel>(*fixture.Context, vellix::testing::TestFooterPages(), timer.Call());
+            shell
+                = std::make_unique<ShellViewModel>(*fixture.Context, vellix::testing::TestFooterPages(), timer.Call());
         }
         return *shell;
     }
@@ -225,6 +232,15 @@ protected:
             texts += VisibleTexts(child);
         }
         return texts;
+    }
+
+    static void Activate(QWindow *target)
+    {
+        target->requestActivate();
+        for (int i = 0; i < 20 && QGuiApplication::focusWindow() != target; ++i) {
+            Settle();
+        }
+        ASSERT_EQ(QGuiApplication::focusWindow(), target);
     }
 
     void Key(int key, const QString &text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -283,8 +299,8 @@ TEST_F(ShellWindowTest, LoadsFromItsModuleAndShowsTheShell)
     EXPECT_FALSE(Part(QStringLiteral("tagline"))->isVisible());
     const QStringList texts = VisibleTexts(Part(QStringLiteral("Sidebar")));
     for (const char *expected : {"VIEW", "Reader", "Organizer", "EDIT", "Editor", "Collapse"}) {
-        EXPECT_TRUE(texts.contains(QString::fromUtf8(expected), Qt::CaseInsensitive)) << expected << " in "
-                                                                                        << texts.join(u'|').toStdString();
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(expected), Qt::CaseInsensitive))
+            << expected << " in " << texts.join(u'|').toStdString();
     }
     // The selected page's view comes from the view registry.
     auto *host = Part(QStringLiteral("pageHost"));
@@ -310,7 +326,7 @@ TEST_F(ShellWindowTest, NavigationFollowsThePageChosenInTheSidebar)
     EXPECT_EQ(view->property("text").toString(), QStringLiteral("No view registered for PageViewModel"));
 }
 
-TEST_F(ShellWindowTest, AttachRefusesAMissingViewModel)
+TEST_F(ShellWindowTest, AttachRefusesAMissingViewModelAndASecondAttach)
 {
     auto created = ShellWindow::Create(engine, views);
     try {
@@ -319,33 +335,31 @@ TEST_F(ShellWindowTest, AttachRefusesAMissingViewModel)
     } catch (const quorin::core::ArgumentNullException &error) {
         EXPECT_TRUE(QString::fromStdString(error.what()).contains(QStringLiteral("vm")));
     }
+    created->Attach(&Vm());
+    EXPECT_THROW(created->Attach(&Vm()), quorin::core::InvalidOperationException);
 }
 
 TEST_F(ShellWindowTest, ShortcutsRunTheirCommandsAndFollowOverrides)
 {
     ShellWindow &shellWindow = Open();
     QQuickWindow *w = shellWindow.Window();
-    w->requestActivate();
-    for (int i = 0; i < 20 && QGuiApplication::focusWindow() != w; ++i) {
-        Settle();
-    }
-    ASSERT_EQ(QGuiApplication::focusWindow(), w);
+    Activate(w);
 
     QTest::keyClick(w, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
     Settle();
-    EXPECT_EQ(executed, QStringList{QStringLiteral("find")});
+    EXPECT_EQ(executed, QStringList {QStringLiteral("find")});
 
     // A blank override removes the gesture and its shortcut as soon as the commands are reported.
     quorin::core::settings::AppSettings settings = fixture.Context->Settings().Current();
-    settings.ShortcutOverrides = std::make_shared<const quorin::core::settings::ShortcutMap>(
-        quorin::core::settings::ShortcutMap{{QStringLiteral("doc.find"), QString()},
-                                            {QStringLiteral("doc.print"), QStringLiteral("Ctrl+Shift+Y")}});
+    settings.ShortcutOverrides
+        = std::make_shared<const quorin::core::settings::ShortcutMap>(quorin::core::settings::ShortcutMap {
+            {QStringLiteral("doc.find"), QString()}, {QStringLiteral("doc.print"), QStringLiteral("Ctrl+Shift+Y")}});
     fixture.Context->Settings().Save(settings);
     Settle();
     QTest::keyClick(w, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
     QTest::keyClick(w, Qt::Key_Y, Qt::ControlModifier | Qt::ShiftModifier);
     Settle();
-    EXPECT_EQ(executed, (QStringList{QStringLiteral("find"), QStringLiteral("print")}));
+    EXPECT_EQ(executed, (QStringList {QStringLiteral("find"), QStringLiteral("print")}));
 }
 
 TEST_F(ShellWindowTest, CloseWithAPageThatRefusesAsksOnceAndKeepsTheWindow)
@@ -420,7 +434,7 @@ struct RestoreCase {
     double Width;
     double Height;
     QPoint Offset; // from the working area's top-left corner
-    bool Clamped;  // else: centred
+    bool Clamped; // else: centred
 };
 
 void PrintTo(const RestoreCase &c, std::ostream *out)
@@ -428,7 +442,9 @@ void PrintTo(const RestoreCase &c, std::ostream *out)
     *out << c.Name;
 }
 
-class ShellWindowRestoreTest : public ShellWindowTest, public ::testing::WithParamInterface<RestoreCase> {};
+class ShellWindowRestoreTest : public ShellWindowTest, public ::testing::WithParamInterface<RestoreCase>
+{
+};
 
 TEST_P(ShellWindowRestoreTest, KeepsTheWindowOnTheScreen)
 {
@@ -450,12 +466,11 @@ TEST_P(ShellWindowRestoreTest, KeepsTheWindowOnTheScreen)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Placements, ShellWindowRestoreTest,
-    ::testing::Values(RestoreCase{"LargerThanTheScreen", 3000, 2000, QPoint(40, 40), true},
-                      RestoreCase{"OnTheBottomRightEdge", 760, 500, QPoint(-1, -1), true},
-                      RestoreCase{"OnNoScreen", 800, 560, QPoint(-5000, -5000), false},
-                      RestoreCase{"BelowTheMinimumIsIgnored", 100, 100, QPoint(-5000, 0), false}),
+INSTANTIATE_TEST_SUITE_P(Placements, ShellWindowRestoreTest,
+    ::testing::Values(RestoreCase {"LargerThanTheScreen", 3000, 2000, QPoint(40, 40), true},
+        RestoreCase {"OnTheBottomRightEdge", 760, 500, QPoint(-1, -1), true},
+        RestoreCase {"OnNoScreen", 800, 560, QPoint(-5000, -5000), false},
+        RestoreCase {"BelowTheMinimumIsIgnored", 100, 100, QPoint(-5000, 0), false}),
     [](const auto &info) { return std::string(info.param.Name); });
 
 TEST(ShellWindowFit, FitsSizeAndPositionIntoTheWorkingArea)
@@ -502,12 +517,27 @@ TEST_F(ShellWindowTest, PaletteOpensFiltersAndRunsByKeyboard)
     ASSERT_EQ(palette->Results()->Count(), 1);
     Key(Qt::Key_Up); // the first result stays selected
     Key(Qt::Key_Return);
-    EXPECT_EQ(executed, QStringList{QStringLiteral("print")});
+    EXPECT_EQ(executed, QStringList {QStringLiteral("print")});
     EXPECT_FALSE(palette->IsOpen());
 
     palette->Open();
     Settle();
     Key(Qt::Key_Escape);
+    EXPECT_FALSE(palette->IsOpen());
+}
+
+TEST_F(ShellWindowTest, PaletteRunsADoubleClickedCommand)
+{
+    Open();
+    CommandPaletteViewModel *palette = Vm().Palette();
+    palette->Open();
+    Settle();
+    Type(QStringLiteral("find"));
+    ASSERT_EQ(palette->Results()->Count(), 1);
+    QQuickItem *list = Part(QStringLiteral("PaletteList"));
+    QTest::mouseDClick(window->Window(), Qt::LeftButton, Qt::NoModifier, list->mapToScene(QPointF(40, 10)).toPoint());
+    Settle();
+    EXPECT_EQ(executed, QStringList {QStringLiteral("find")});
     EXPECT_FALSE(palette->IsOpen());
 }
 
@@ -551,7 +581,8 @@ TEST_F(ShellWindowTest, SidebarResizerFollowsKeysAndResetsOnDoubleClick)
     QTest::mouseRelease(window->Window(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 200));
     EXPECT_FALSE(resizer->property("classes").toString().contains(QStringLiteral("dragging")));
 
-    QTest::mouseDClick(window->Window(), Qt::LeftButton, Qt::NoModifier, resizer->mapToScene(QPointF(3, 200)).toPoint());
+    QTest::mouseDClick(
+        window->Window(), Qt::LeftButton, Qt::NoModifier, resizer->mapToScene(QPointF(3, 200)).toPoint());
     Settle();
     EXPECT_EQ(Vm().SidebarWidth(), 0);
     EXPECT_EQ(sidebar->width(), 228);
@@ -563,22 +594,111 @@ TEST_F(ShellWindowTest, SidebarResizerFollowsKeysAndResetsOnDoubleClick)
     EXPECT_FALSE(resizer->isVisible());
 }
 
+TEST_F(ShellWindowTest, FoldedGroupsAndTheCollapsedSidebarShowWhatTheyShould)
+{
+    Open();
+    QQuickItem *sidebar = Part(QStringLiteral("Sidebar"));
+    NavigationGroup *view = Vm().NavigationGroups()->At(0);
+    view->SetIsExpanded(false);
+    Settle();
+    QStringList texts = VisibleTexts(sidebar);
+    EXPECT_FALSE(texts.contains(QStringLiteral("Reader")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Editor")));
+
+    // Collapsed: no headers, titles or label, but the icons of every group, folded or not.
+    Vm().SetIsSidebarCollapsed(true);
+    Settle();
+    texts = VisibleTexts(sidebar);
+    EXPECT_TRUE(texts.isEmpty()) << texts.join(u'|').toStdString();
+    int visibleIcons = 0;
+    std::function<void(QQuickItem *)> count = [&](QQuickItem *item) {
+        for (QQuickItem *child : item->childItems()) {
+            if (child->isVisible()) {
+                // QML types are classes named after their file.
+                visibleIcons
+                    += QString::fromLatin1(child->metaObject()->className()).startsWith(u"NavPageItem") ? 1 : 0;
+                count(child);
+            }
+        }
+    };
+    count(sidebar);
+    EXPECT_EQ(visibleIcons, 6); // three module pages and three footer pages
+}
+
+TEST_F(ShellWindowTest, RightToLeftMirrorsTheLayoutAndTheResizerKeys)
+{
+    Localizer::Current().AddTables(
+        {StringTable::Parse(QStringLiteral("ar"), QStringLiteral(R"({"test.reader":"قارئ"})"))});
+    Localizer::Current().SetCulture(QStringLiteral("ar"));
+    Open();
+    QQuickItem *sidebar = Part(QStringLiteral("Sidebar"));
+    EXPECT_GT(sidebar->mapToScene(QPointF()).x(), window->Window()->width() / 2.0); // the sidebar is on the right
+    Part(QStringLiteral("SidebarResizer"))->forceActiveFocus();
+    Key(Qt::Key_Right);
+    EXPECT_EQ(Vm().SidebarWidth(), 228 - 16);
+    Key(Qt::Key_Left);
+    Key(Qt::Key_Left);
+    EXPECT_EQ(Vm().SidebarWidth(), 228 + 16);
+    Localizer::Current().SetCulture(QStringLiteral("en"));
+    Settle();
+    EXPECT_EQ(sidebar->mapToScene(QPointF()).x(), 0);
+}
+
+TEST_F(ShellWindowTest, TitleBarAndFullScreenChangeTheWindowState)
+{
+    QQuickWindow *w = Open().Window();
+    // Just after the product name, where no button is at any window width.
+    QQuickItem *name = Part(QStringLiteral("productName"));
+    const QPoint free = name->mapToScene(QPointF(name->width() + 12, name->height() / 2)).toPoint();
+    QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, free);
+    Settle();
+    EXPECT_EQ(w->windowState(), Qt::WindowMaximized);
+
+    Q_EMIT Vm().FullScreenToggleRequested();
+    Settle();
+    EXPECT_EQ(w->windowState(), Qt::WindowFullScreen);
+    Q_EMIT Vm().FullScreenToggleRequested();
+    Settle();
+    EXPECT_EQ(w->windowState(), Qt::WindowMaximized);
+
+    QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, free, 1000); // a new double click, not a third tap
+    Settle();
+    EXPECT_EQ(w->windowState(), Qt::WindowNoState);
+}
+
 TEST_F(ShellWindowTest, DroppedLocalFilesReachThePages)
 {
     ShellWindow &shellWindow = Open();
     readerPage->TakesDrops = true;
-    const QList<QUrl> urls{QUrl::fromLocalFile(QStringLiteral("/tmp/a.pdf")), QUrl(QStringLiteral("https://example.org/b.pdf"))};
+    const QList<QUrl> urls {
+        QUrl::fromLocalFile(QStringLiteral("/tmp/a.pdf")), QUrl(QStringLiteral("https://example.org/b.pdf"))};
     EXPECT_TRUE(shellWindow.acceptsDrag(urls));
     EXPECT_FALSE(shellWindow.acceptsDrag({QUrl(QStringLiteral("https://example.org/b.pdf"))}));
     shellWindow.dropFiles(urls);
     Settle();
     EXPECT_EQ(readerPage->DropOffers, 1);
+
+    // The same through the window's own drag and drop events.
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint at(600, 400);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(shellWindow.Window(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(shellWindow.Window(), &drop);
+    Settle();
+    EXPECT_EQ(readerPage->DropOffers, 2);
 }
 
 TEST_F(ShellWindowTest, NotificationsShowAsToastsAndInTheCentre)
 {
     Open();
     EXPECT_FALSE(Part(QStringLiteral("unreadBadge"))->isVisible());
+    Vm().SetIsNotificationCenterOpen(true);
+    Settle();
+    EXPECT_TRUE(Part(QStringLiteral("notificationsEmpty"))->isVisible());
+    Vm().SetIsNotificationCenterOpen(false);
     Vm().Notify(NotificationSeverity::Success, QStringLiteral("Saved"), QStringLiteral("report.pdf was written."));
     Vm().Notify(NotificationSeverity::Error, QStringLiteral("Could not open"), QString());
     Settle();
@@ -592,31 +712,85 @@ TEST_F(ShellWindowTest, NotificationsShowAsToastsAndInTheCentre)
     const QStringList centre = VisibleTexts(Part(QStringLiteral("notificationCenter")));
     EXPECT_TRUE(centre.contains(QStringLiteral("Could not open")));
     EXPECT_FALSE(centre.contains(QStringLiteral("No notifications.")));
+    Vm().SetIsNotificationCenterOpen(false);
+    Settle();
+    EXPECT_TRUE(Part(QStringLiteral("toastHost"))->isVisible());
+}
+
+TEST_F(ShellWindowTest, AToastWithActionsShowsThemInsteadOfItsSeverity)
+{
+    Open();
+    int retries = 0;
+    auto *retry = new quorin::ui::RelayCommand([&retries] { ++retries; }, &Vm());
+    Vm().Notify(NotificationSeverity::Warning, QStringLiteral("Printer offline"), QString(),
+        {NotificationAction {.Text = QStringLiteral("Retry"), .Command = retry, .IsPrimary = true}});
+    Settle();
+    QQuickItem *toasts = Part(QStringLiteral("toastHost"));
+    const QStringList texts = VisibleTexts(toasts);
+    EXPECT_TRUE(texts.contains(QStringLiteral("Retry")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("Warning")));
+    QQuickItem *actions = FindItem(toasts, QStringLiteral("toastActions"));
+    ASSERT_NE(actions, nullptr);
+    const QList<QQuickItem *> children = actions->childItems();
+    const auto found = std::find_if(children.begin(), children.end(),
+        [](const QQuickItem *child) { return child->property("text").toString() == QStringLiteral("Retry"); });
+    ASSERT_NE(found, children.end());
+    QQuickItem *button = *found;
+    EXPECT_TRUE(button->property("classes").toString().split(u' ').contains(QStringLiteral("accent")));
+    Click(button);
+    EXPECT_EQ(retries, 1);
+}
+
+TEST_F(ShellWindowTest, ActivationTakesDialogsAndToastsBack)
+{
+    QQuickWindow *w = Open().Window();
+    QQuickWindow secondary;
+    secondary.show();
+    Activate(&secondary);
+    auto *dialogs = dynamic_cast<quorin::ui::services::DialogService *>(&fixture.Context->Dialogs());
+    ASSERT_NE(dialogs, nullptr);
+    dialogs->UseOwner(&secondary);
+    ObjectRefListModel secondaryToasts;
+    Vm().SetActiveToasts(&secondaryToasts);
+    ASSERT_EQ(dialogs->Owner(), &secondary);
+
+    Activate(w);
+    EXPECT_EQ(dialogs->Owner(), w);
+    EXPECT_EQ(Vm().ActiveToasts(), nullptr);
 }
 
 TEST_F(ShellWindowTest, ScreenshotsInLightAndDark)
 {
-    Open();
-    Vm().Notify(NotificationSeverity::Success, QStringLiteral("Document saved"), QStringLiteral("report.pdf was written."));
-    Vm().SetStatusText(QStringLiteral("Ready"));
-    Settle();
     const QString folder = QDir(vellix::testing::BinaryFolder()).absoluteFilePath(QStringLiteral("../screenshots"));
     QDir().mkpath(folder);
+    const auto save = [this, &folder](const char *file) {
+        const QImage image = window->Window()->grabWindow();
+        ASSERT_FALSE(image.isNull());
+        EXPECT_TRUE(image.save(QDir(folder).absoluteFilePath(QString::fromLatin1(file))));
+    };
     const std::pair<ThemePreference, const char *> shots[] = {
         {ThemePreference::Light, "shell-light.png"},
         {ThemePreference::Dark, "shell-dark.png"},
     };
     for (const auto &[theme, file] : shots) {
-        quorin::ui::theming::ThemeManager::ApplyAppearance(themes.get(), vellix::testing::Appearance(theme), QString());
+        // A window opened in the theme: the pictures show no colour transition half-way.
+        quorin::ui::theming::ThemeManager::ApplyAppearance(
+            themes.get(), vellix::testing::Appearance(theme), ProductAccent);
+        Reopen();
+        Vm().Notify(
+            NotificationSeverity::Success, QStringLiteral("Document saved"), QStringLiteral("report.pdf was written."));
+        Vm().SetStatusText(QStringLiteral("Ready"));
         Settle();
-        const QString path = QDir(folder).absoluteFilePath(QString::fromLatin1(file));
-        const QImage image = window->Window()->grabWindow();
-        ASSERT_FALSE(image.isNull());
-        EXPECT_TRUE(image.save(path)) << path.toStdString();
+        save(file);
     }
     Vm().Palette()->Open();
     Settle();
-    EXPECT_TRUE(window->Window()->grabWindow().save(QDir(folder).absoluteFilePath(QStringLiteral("shell-palette-dark.png"))));
+    save("shell-palette-dark.png");
+    Vm().Palette()->Close();
+    Vm().SetIsNotificationCenterOpen(true);
+    Vm().SetIsSidebarCollapsed(true);
+    Settle();
+    save("shell-collapsed-notifications-dark.png");
 }
 
 } // namespace

@@ -4,7 +4,7 @@ import QtQuick.Controls.Basic as B
 import Quorin.Themes
 
 // One page in a navigation list: selection bar, icon and title; only the icon while the sidebar is
-// collapsed. A click chooses the page.
+// collapsed. A click chooses the page; the tooltip names it.
 B.ItemDelegate {
     id: root
 
@@ -22,7 +22,7 @@ B.ItemDelegate {
     bottomPadding: 7
     focusPolicy: Qt.StrongFocus
     Accessible.name: page ? page.title : ""
-    B.ToolTip.visible: hovered && compact
+    B.ToolTip.visible: hovered
     B.ToolTip.text: page ? page.title : ""
     B.ToolTip.delay: 600
     onClicked: chosen(page)

@@ -15,7 +15,7 @@ Border {
     objectName: "notificationCenter"
     classes: "card elevated"
     width: 400
-    height: Math.min(520, header.height + (count === 0 ? empty.height + 48 : list.contentHeight + 8))
+    height: header.height + (count === 0 ? empty.height + 48 : list.height + 8)
 
     // Cards pad their content; this one lays out its parts from its own edges.
     Item {
@@ -88,24 +88,35 @@ Border {
             }
         }
 
-        ListView {
+        // The notices are few (the shell keeps at most a hundred), so all are built and the card sizes
+        // itself from the list's full height.
+        Flickable {
             id: list
 
             objectName: "notificationList"
             anchors.top: header.bottom
-            anchors.bottom: parent.bottom
-            anchors.bottomMargin: 8
             x: 8
             width: parent.width - 16
+            height: Math.min(rows.implicitHeight, 520 - header.height - 8)
             clip: true
+            contentHeight: rows.implicitHeight
             boundsBehavior: Flickable.StopAtBounds
-            model: root.vm ? root.vm.notifications : null
             B.ScrollBar.vertical: B.ScrollBar { policy: B.ScrollBar.AsNeeded }
-            delegate: NotificationRow {
-                required property QtObject item
 
-                notification: item
+            Column {
+                id: rows
+
                 width: list.width
+
+                Repeater {
+                    model: root.vm ? root.vm.notifications : null
+                    delegate: NotificationRow {
+                        required property QtObject item
+
+                        notification: item
+                        width: rows.width
+                    }
+                }
             }
         }
     }

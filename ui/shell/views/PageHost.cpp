@@ -9,8 +9,7 @@ namespace quorin::ui::shell::views {
 
 PageHost::PageHost(QQuickItem *parent)
     : QQuickItem(parent)
-{
-}
+{ }
 
 PageHost::~PageHost() = default;
 

@@ -29,7 +29,7 @@ Rectangle {
         anchors.horizontalCenter: parent.horizontalCenter
         y: 72
         width: 620
-        height: Math.min(460, header.height + list.contentHeight + 12)
+        height: header.height + list.height + 12
 
         Item {
             x: -card.padding.left
@@ -86,27 +86,53 @@ Rectangle {
                 }
             }
 
-            ListView {
+            // Every matching command is built at once (there are at most a few hundred), so the card
+            // can size itself from the list's full height.
+            Flickable {
                 id: list
 
                 objectName: "PaletteList"
                 anchors.top: header.bottom
-                anchors.bottom: parent.bottom
-                anchors.margins: 6
+                anchors.topMargin: 6
                 x: 6
                 width: parent.width - 12
+                height: Math.min(rows.implicitHeight, 460 - header.height - 12)
                 clip: true
+                contentHeight: rows.implicitHeight
                 boundsBehavior: Flickable.StopAtBounds
-                model: root.palette ? root.palette.results : null
                 B.ScrollBar.vertical: B.ScrollBar { policy: B.ScrollBar.AsNeeded }
-                delegate: PaletteRow {
-                    required property QtObject item
 
-                    command: item
+                // Keeps the highlighted row in view as the keys move it.
+                function reveal(row: Item) {
+                    if (row.y < contentY)
+                        contentY = row.y
+                    else if (row.y + row.height > contentY + height)
+                        contentY = row.y + row.height - height
+                }
+
+                Column {
+                    id: rows
+
                     width: list.width
-                    selected: root.palette !== null && item === root.palette.selected
-                    onChosen: root.palette.selected = item
-                    onDoubleClicked: root.shell.paletteDoubleTapped()
+
+                    Repeater {
+                        model: root.palette ? root.palette.results : null
+                        delegate: PaletteRow {
+                            id: row
+
+                            required property QtObject item
+
+                            command: item
+                            width: rows.width
+                            selected: root.palette !== null && item === root.palette.selected
+                            onSelectedChanged: {
+                                if (selected)
+                                    list.reveal(row)
+                            }
+                            onChosen: root.palette.selected = item
+                            onDoubleClicked: root.shell.paletteDoubleTapped()
+                        }
+                    }
                 }
             }
         }

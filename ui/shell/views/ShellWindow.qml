@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls.Basic as B
 import Quorin.Themes
 import Quorin.Localization
 import Quorin.Shell
@@ -60,6 +61,7 @@ AppWindow {
             SidebarPanel {
                 id: sidebar
 
+                anchors.left: parent.left
                 height: parent.height
                 vm: root.vm
             }
@@ -76,6 +78,13 @@ AppWindow {
                 visible: !sidebar.collapsed
                 Accessible.role: Accessible.Separator
                 Accessible.name: Tr.t("shell.sidebar.resize")
+                B.ToolTip.visible: resizerHover.hovered
+                B.ToolTip.text: Tr.t("shell.sidebar.resize")
+                B.ToolTip.delay: 600
+
+                HoverHandler {
+                    id: resizerHover
+                }
             }
 
             Border {

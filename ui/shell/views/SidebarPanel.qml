@@ -68,12 +68,11 @@ Border {
             classes: "tool"
             x: 8
             width: parent.width - 16
-            enabled: root.vm !== null
             Accessible.name: Tr.t("cmd.sidebar")
             B.ToolTip.visible: hovered
             B.ToolTip.text: Tr.t("cmd.sidebar")
             B.ToolTip.delay: 600
-            onClicked: root.vm.toggleSidebarCommand.execute()
+            onClicked: root.vm?.toggleSidebarCommand.execute()
 
             contentItem: Row {
                 leftPadding: 3

@@ -59,9 +59,8 @@ Border {
         topPadding: 0
         bottomPadding: 0
         height: 24
-        enabled: root.vm !== null
         Accessible.name: Tr.t("page.jobs")
-        onClicked: root.vm.openJobsCommand.execute()
+        onClicked: root.vm?.openJobsCommand.execute()
 
         contentItem: Row {
             spacing: 8

@@ -17,11 +17,25 @@ Border {
     objectName: "TitleBar"
     classes: "chrome"
 
-    MouseArea {
+    // Free space only: the buttons above take their own presses. The move starts once the pointer
+    // drags, so that a double click still reaches the window instead of the window system's move.
+    Item {
+        objectName: "titleBarGrip"
         anchors.fill: parent
-        acceptedButtons: Qt.LeftButton
-        onPressed: root.shell.titleBarPressed()
-        onDoubleClicked: root.shell.titleBarDoubleTapped()
+
+        DragHandler {
+            target: null
+            acceptedButtons: Qt.LeftButton
+            grabPermissions: PointerHandler.TakeOverForbidden
+            onActiveChanged: {
+                if (active)
+                    root.shell.titleBarPressed()
+            }
+        }
+        TapHandler {
+            acceptedButtons: Qt.LeftButton
+            onDoubleTapped: root.shell.titleBarDoubleTapped()
+        }
     }
 
     RowLayout {
@@ -76,12 +90,11 @@ Border {
                 rightPadding: 10
                 topPadding: 0
                 bottomPadding: 0
-                enabled: root.vm !== null
                 Accessible.name: Tr.t("cmd.palette")
                 B.ToolTip.visible: hovered
                 B.ToolTip.text: Tr.t("cmd.palette")
                 B.ToolTip.delay: 600
-                onClicked: root.vm.palette.openCommand.execute()
+                onClicked: root.vm?.palette.openCommand.execute()
 
                 contentItem: Item {
                     PathIcon {
@@ -123,12 +136,11 @@ Border {
             classes: "icon"
             Layout.alignment: Qt.AlignVCenter
             Layout.rightMargin: 4
-            enabled: root.vm !== null
             Accessible.name: Tr.t("shell.notifications")
             B.ToolTip.visible: hovered
             B.ToolTip.text: Tr.t("shell.notifications")
             B.ToolTip.delay: 600
-            onClicked: root.vm.toggleNotificationCenterCommand.execute()
+            onClicked: root.vm?.toggleNotificationCenterCommand.execute()
 
             contentItem: Item {
                 PathIcon {

@@ -10,6 +10,7 @@
 #include "engine/edits/PageEditing_p.h"
 #include "engine/edits/PdfEditGeometry.h"
 #include "engine/marks/MarkAnnotations.h"
+#include "engine/redaction/Redaction_p.h"
 #include "engine/stamps/Stamps_p.h"
 #include "engine/native/Pdfium.h"
 #include "engine/native/PdfiumFunctions.h"
@@ -144,8 +145,12 @@ void PdfDocument::Apply(const std::vector<PdfPageEdit> &edits)
                 },
                 [](const PdfFieldValueEdit &) { NotSupportedYet(QStringLiteral("Filling form fields")); },
                 [](const PdfFlattenEdit &) { NotSupportedYet(QStringLiteral("Flattening pages")); },
-                [](const PdfRedactEdit &) { NotSupportedYet(QStringLiteral("Redaction")); },
-                [](const PdfApplyRedactionsEdit &) { NotSupportedYet(QStringLiteral("Applying redaction marks")); },
+                [&](const PdfRedactEdit &redact) {
+                    forPages([&](const EditedPage &page) { redaction::Redact(page, redact.Areas, redact.Fill); });
+                },
+                [&](const PdfApplyRedactionsEdit &apply) {
+                    forPages([&](const EditedPage &page) { redaction::ApplyRedactionMarks(page, apply.Fill); });
+                },
                 // The field-design kinds run afterwards on the engine's own writer; here they are a
                 // caller's mistake.
                 [&](const writing::PdfFieldCreateEdit &e) { unknown(e); },

@@ -21,6 +21,7 @@
 #include "ui/hosting/TerminationSignals.h"
 #include "ui/hosting/UiStallMonitor.h"
 #include "ui/shell/PageViewModel.h"
+#include "ui/shell/ShellWindow.h"
 #include "ui/shell/ViewRegistry.h"
 #include "ui/theming/DesignTokens.h"
 #include "ui/theming/ThemeCatalog.h"
@@ -101,7 +102,7 @@ QuorinApplication::~QuorinApplication()
     if (m_shell) {
         SafetyNet::SetHandler({});
     }
-    delete m_window.data();
+    DestroyWindow();
     m_engine.reset();
     m_shell.reset();
     m_views.reset();
@@ -222,10 +223,19 @@ std::optional<QString> QuorinApplication::DataRootOverride() const
     return core::AppPaths::OverrideFromEnvironment();
 }
 
-QQuickWindow *QuorinApplication::CreateMainWindow(QQmlApplicationEngine &, shell::ShellViewModel &,
-                                                  shell::ViewRegistry &)
+QQuickWindow *QuorinApplication::CreateMainWindow(QQmlApplicationEngine &engine, shell::ShellViewModel &shell,
+                                                  shell::ViewRegistry &views)
 {
-    throw core::InvalidOperationException(QStringLiteral("The main window is not available in this build."));
+    // Attaching also makes the context's dialog service the one bound to this window.
+    m_shellWindow = shell::ShellWindow::Create(engine, views);
+    m_shellWindow->Attach(&shell);
+    return m_shellWindow->Window();
+}
+
+void QuorinApplication::DestroyWindow()
+{
+    m_shellWindow.reset();
+    delete m_window.data(); // a window of a product's own
 }
 
 void QuorinApplication::ReportStartupFailure(const QString &message)
@@ -377,7 +387,7 @@ void QuorinApplication::AbandonAfterFailure(const std::exception_ptr &failure)
     }
     SafetyNet::SetHandler({});
     m_termination.reset();
-    delete m_window.data();
+    DestroyWindow();
     m_engine.reset();
     m_shell.reset();
     if (m_context) {

@@ -17,6 +17,7 @@ class QQuickWindow;
 class QWindow;
 
 namespace quorin::ui::shell {
+class ShellWindow;
 class ViewRegistry;
 }
 namespace quorin::ui::theming {
@@ -90,8 +91,8 @@ protected:
     // The Jobs, Settings and About pages of the sidebar's footer.
     [[nodiscard]] virtual shell::FooterPageFactory FooterPages() const;
 
-    // Builds the main window over shell, hidden, with its views found through views; the application owns
-    // the result. Throws when the window cannot be built.
+    // Builds the main window over shell, hidden and attached, with its views found through views: the shell
+    // window by default. The application owns the result. Throws when the window cannot be built.
     [[nodiscard]] virtual QQuickWindow *CreateMainWindow(QQmlApplicationEngine &engine, shell::ShellViewModel &shell,
                                                          shell::ViewRegistry &views);
 
@@ -109,6 +110,7 @@ private:
     void OnMainWindowHidden();
     void Exit();
     void AbandonAfterFailure(const std::exception_ptr &failure);
+    void DestroyWindow();
     [[nodiscard]] QCoro::Task<> OnStartedAsync();
     [[nodiscard]] QCoro::Task<> ExitAsync();
     static void BringToFront(QWindow *window);
@@ -118,6 +120,7 @@ private:
     std::unique_ptr<shell::ViewRegistry> m_views;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     std::unique_ptr<shell::ShellViewModel> m_shell;
+    std::unique_ptr<shell::ShellWindow> m_shellWindow; // owns m_window when the default window is used
     QPointer<QQuickWindow> m_window;
     std::unique_ptr<TerminationSignals> m_termination;
     bool m_started = false;

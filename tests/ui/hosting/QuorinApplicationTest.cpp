@@ -18,6 +18,7 @@
 #include "ui/hosting/QuorinRendering.h"
 #include "ui/hosting/UiStallMonitor.h"
 #include "ui/shell/NotificationItem.h"
+#include "ui/shell/ViewRegistry.h"
 #include "ui/theming/ThemeResources.h"
 #include "ui/theming/ThemeVariant.h"
 
@@ -25,9 +26,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QQmlApplicationEngine>
-#include <QQmlComponent>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+
+#include <QCoro/QCoroTimer>
 
 #include <gtest/gtest.h>
 
@@ -44,42 +47,6 @@ namespace {
 
 constexpr const char *productId = "test-product"; // the test module's
 
-// Stands in for the main window: the shell's title on the theme's window colour.
-constexpr const char *testWindowLayout = R"QML(
-import QtQuick
-import Quorin.Themes
-
-Window {
-    id: root
-
-    required property QtObject shell
-
-    objectName: "TestMainWindow"
-    width: 640
-    height: 400
-    title: root.shell.windowTitle
-    color: Theme.tokens["Quorin.WindowBrush"]
-
-    Text {
-        anchors.centerIn: parent
-        text: root.shell.windowTitle + " · " + root.shell.statusText
-        color: Theme.tokens["Quorin.TextPrimaryBrush"]
-    }
-}
-)QML";
-
-QQuickWindow *BuildTestWindow(QQmlApplicationEngine &engine, ShellViewModel &shell)
-{
-    QQmlComponent component(&engine);
-    component.setData(testWindowLayout, QUrl(QStringLiteral("qrc:/Tests/TestMainWindow.qml")));
-    auto *window = qobject_cast<QQuickWindow *>(
-        component.createWithInitialProperties({{QStringLiteral("shell"), QVariant::fromValue<QObject *>(&shell)}}));
-    if (window == nullptr) {
-        throw quorin::core::InvalidOperationException(component.errorString());
-    }
-    return window;
-}
-
 // A job kind that ends at once, so that a job recovered at start-up can run again.
 class QuickJob : public quorin::jobs::IJobHandler
 {
@@ -90,6 +57,19 @@ public:
     QCoro::Task<> ExecuteAsync(quorin::jobs::JobContext) override { co_return; }
 };
 
+// A page that consults its documents before it lets the window close, so it answers later, as the
+// application's pages do.
+class ConsultingPage : public vellix::testing::TestPage
+{
+public:
+    using TestPage::TestPage;
+    QCoro::Task<bool> CanCloseAsync() override
+    {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        co_return true;
+    }
+};
+
 class TestModule : public vellix::testing::FakeModule
 {
 public:
@@ -97,13 +77,18 @@ public:
     {
         Pages = [] {
             std::vector<std::unique_ptr<quorin::ui::shell::PageViewModel>> pages;
-            pages.push_back(std::make_unique<vellix::testing::TestPage>(QStringLiteral("home")));
+            pages.push_back(std::make_unique<ConsultingPage>(QStringLiteral("home")));
             return pages;
         };
     }
     std::vector<std::shared_ptr<quorin::jobs::IJobHandler>> JobHandlers() const override
     {
         return {std::make_shared<QuickJob>()};
+    }
+    void RegisterViews(quorin::ui::shell::ViewRegistry &views) override
+    {
+        views.Register<vellix::testing::TestPage>(
+            QUrl::fromLocalFile(QStringLiteral(VELLIX_SOURCE_DIR "/tests/ui/qml/views/BaseView.qml")));
     }
 };
 
@@ -122,7 +107,7 @@ public:
         connect(this, &QuorinApplication::Exited, this, [this] { HasExited = true; });
     }
 
-    WindowBuilder BuildWindow = BuildTestWindow;
+    WindowBuilder BuildWindow; // empty: the shell window
     QStringList Failures;
     bool IsStarted = false;
     bool HasExited = false;
@@ -237,6 +222,20 @@ protected:
     std::shared_ptr<TestModule> m_module = std::make_shared<TestModule>();
 };
 
+// The visual descendant of item named name, or null.
+QQuickItem *FindItem(QQuickItem *item, const QString &name)
+{
+    if (item->objectName() == name) {
+        return item;
+    }
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = FindItem(child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 void SaveScreenshot(QQuickWindow &window, const QString &fileName)
 {
     const QString folder = QDir(vellix::testing::BinaryFolder()).absoluteFilePath(QStringLiteral("../screenshots"));
@@ -253,6 +252,8 @@ TEST_F(QuorinApplicationTest, OpensTheMainWindowDrawsItsFirstFrameAndLogsTheTime
     StartAndWait(*app);
     ASSERT_TRUE(app->Window()->isVisible());
     EXPECT_EQ(app->Context()->Shell(), app->Shell());
+    // The page host found the module's view for its page through the registry.
+    EXPECT_NE(FindItem(app->Window()->contentItem(), QStringLiteral("baseView")), nullptr);
 
     // Saved settings repaint the window in the chosen theme.
     const std::pair<quorin::core::settings::ThemePreference, const char *> themes[] = {
@@ -346,9 +347,11 @@ TEST_F(QuorinApplicationTest, StartupNoticesComeInTheirOrder)
         {"RecoveredAndCrashed", true, true, false, {recoveredNotice, crashedNotice}},
         {"CrashedWithAnUnfinishedJob", false, true, true, {crashedNotice, jobsNotice}},
     };
+    int run = 0;
     for (const NoticeCase &c : cases) {
         SCOPED_TRACE(c.Name);
-        m_base = m_root.filePath(QString::fromLatin1(c.Name));
+        // A data root per case, with a short name: the hand-off socket's path has a length limit.
+        m_base = m_root.filePath(QString::number(++run));
         if (c.UnfinishedJob) {
             LeaveUnfinishedJob();
         }

@@ -1,0 +1,127 @@
+#include "tests/support/RunUntil.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using vellix::testing::RunUntil;
+
+namespace {
+
+// The real executable in its desktop role, offscreen, on a data root of its own.
+class VellixProcessTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_root.isValid());
+        ASSERT_TRUE(QFileInfo::exists(Program())) << "build the vellix executable first";
+    }
+
+    void TearDown() override
+    {
+        if (m_primary.state() != QProcess::NotRunning) {
+            m_primary.kill();
+            m_primary.waitForFinished();
+        }
+    }
+
+    [[nodiscard]] static QString Program() { return vellix::testing::BinaryFolder() + QStringLiteral("/vellix"); }
+    [[nodiscard]] QString DataRoot() const { return m_root.filePath(QStringLiteral("lumi-velle")); }
+    [[nodiscard]] QString Log() const
+    {
+        QFile file(DataRoot() + QStringLiteral("/logs/lumi-velle.log"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    void Prepare(QProcess &process, const QString &workingFolder = {}) const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QUORIN_DATA_ROOT"), m_root.path());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        if (!workingFolder.isEmpty()) {
+            process.setWorkingDirectory(workingFolder);
+        }
+    }
+
+    // Starts the first instance and waits until its window has drawn a frame.
+    void StartPrimary()
+    {
+        Prepare(m_primary);
+        m_primary.start(Program(), {});
+        ASSERT_TRUE(m_primary.waitForStarted());
+        ASSERT_TRUE(RunUntil([this] {
+            return Log().contains(QStringLiteral("Startup timeline: ")) || m_primary.state() == QProcess::NotRunning;
+        }, 60000));
+        ASSERT_EQ(m_primary.state(), QProcess::Running) << Log().toStdString();
+    }
+
+    QTemporaryDir m_root;
+    QProcess m_primary;
+};
+
+TEST_F(VellixProcessTest, StartsDrawsAndEndsCleanlyWhenTheSystemAsks)
+{
+    StartPrimary();
+    const QString started = Log();
+    EXPECT_TRUE(started.section(QLatin1Char('\n'), 0, 0).contains(QStringLiteral("Starting Vellix ")));
+    EXPECT_TRUE(QFileInfo::exists(DataRoot() + QStringLiteral("/session.marker")));
+
+    m_primary.terminate(); // SIGTERM
+    ASSERT_TRUE(m_primary.waitForFinished(30000));
+    EXPECT_EQ(m_primary.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_primary.exitCode(), 0);
+    EXPECT_TRUE(Log().contains(QStringLiteral("Shutdown requested")));
+    EXPECT_FALSE(QFileInfo::exists(DataRoot() + QStringLiteral("/session.marker"))); // no crash reported next time
+}
+
+TEST_F(VellixProcessTest, ASecondLaunchHandsItsFilesToTheFirstAndEnds)
+{
+    StartPrimary();
+    QTemporaryDir elsewhere;
+    QFile file(elsewhere.filePath(QStringLiteral("a.pdf")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    QProcess second;
+    Prepare(second, elsewhere.path());
+    second.start(Program(), {QStringLiteral("a.pdf")});
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(Log().count(QStringLiteral("Starting Vellix ")), 1); // the second process built nothing
+    EXPECT_EQ(m_primary.state(), QProcess::Running);
+}
+
+TEST_F(VellixProcessTest, ALaunchWithAnotherDataRootIsAnInstanceOfItsOwn)
+{
+    StartPrimary();
+    QTemporaryDir otherRoot;
+    QProcess other;
+    Prepare(other);
+    QProcessEnvironment environment = other.processEnvironment();
+    environment.insert(QStringLiteral("QUORIN_DATA_ROOT"), otherRoot.path());
+    other.setProcessEnvironment(environment);
+    other.start(Program(), {});
+    ASSERT_TRUE(other.waitForStarted());
+    const QString otherLog = otherRoot.filePath(QStringLiteral("lumi-velle/logs/lumi-velle.log"));
+    EXPECT_TRUE(RunUntil([&] {
+        QFile log(otherLog);
+        return (log.open(QIODevice::ReadOnly) && log.readAll().contains("Startup timeline: "))
+               || other.state() == QProcess::NotRunning;
+    }, 60000));
+    EXPECT_EQ(other.state(), QProcess::Running);
+    other.terminate();
+    ASSERT_TRUE(other.waitForFinished(30000));
+    EXPECT_EQ(other.exitCode(), 0);
+}
+
+} // namespace

@@ -21,6 +21,7 @@
 #include "ui/hosting/TerminationSignals.h"
 #include "ui/hosting/UiStallMonitor.h"
 #include "ui/shell/PageViewModel.h"
+#include "ui/shell/ShellViewModel.h"
 #include "ui/shell/ShellWindow.h"
 #include "ui/shell/ViewRegistry.h"
 #include "ui/theming/DesignTokens.h"

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ui/shell/ShellViewModel.h"
-
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -17,9 +15,11 @@ class QQuickWindow;
 class QWindow;
 
 namespace quorin::ui::shell {
+struct FooterPageFactory;
+class ShellViewModel;
 class ShellWindow;
 class ViewRegistry;
-}
+} // namespace quorin::ui::shell
 namespace quorin::ui::theming {
 class ThemeResources;
 }

@@ -8,15 +8,14 @@ namespace lumivelle {
 
 PdfModule::PdfModule()
     : m_product(MakeProduct())
-{
-}
+{ }
 
 quorin::core::ProductInfo PdfModule::MakeProduct()
 {
     quorin::core::ProductInfo product;
     product.Id = QString::fromLatin1(ProductId);
     product.DisplayName = QStringLiteral("Vellix");
-    product.Version = quorin::core::Version{VELLIX_VERSION_MAJOR, VELLIX_VERSION_MINOR, VELLIX_VERSION_PATCH, 0};
+    product.Version = quorin::core::Version {VELLIX_VERSION_MAJOR, VELLIX_VERSION_MINOR, VELLIX_VERSION_PATCH, 0};
     product.AccentColor = QStringLiteral("#D63B3B");
     product.IconResourceKey = QStringLiteral("Icon.FileDocument");
     product.TaglineKey = QStringLiteral("pdf.windowTagline");
@@ -37,8 +36,7 @@ std::vector<std::unique_ptr<quorin::ui::shell::PageViewModel>> PdfModule::Create
 }
 
 void PdfModule::RegisterViews(quorin::ui::shell::ViewRegistry &)
-{
-}
+{ }
 
 std::vector<std::unique_ptr<quorin::ui::shell::ShellCommand>> PdfModule::CreateCommands(
     quorin::ui::hosting::QuorinContext &)

@@ -27,8 +27,8 @@ TEST(PdfModuleTest, DeclaresTheProduct)
 TEST(PdfModuleTest, ItsTextsAreLoadedAfterTheShells)
 {
     QTemporaryDir root;
-    auto context = quorin::ui::hosting::QuorinContext::Create(std::make_shared<PdfModule>(), root.path(),
-                                                              quorin::ui::hosting::InstanceRole::Secondary);
+    auto context = quorin::ui::hosting::QuorinContext::Create(
+        std::make_shared<PdfModule>(), root.path(), quorin::ui::hosting::InstanceRole::Secondary);
     EXPECT_EQ(context->Localizer().Get(QStringLiteral("pdf.windowTagline")), QStringLiteral("PDF Workspace"));
     EXPECT_EQ(context->Localizer().Get(QStringLiteral("status.ready")), QStringLiteral("Ready"));
     context->Dispose();

@@ -32,10 +32,10 @@ protected:
 
 TEST_F(StartupArgumentsTest, KeepsTheArgumentsThatNameFilesAsTypedAndInOrder)
 {
-    const QStringList arguments{Path("b.pdf"),    QStringLiteral("--pdf-worker"), Path("missing.pdf"),
-                                Path("folder.pdf"), Relative("a.pdf"),           QString()};
+    const QStringList arguments {Path("b.pdf"), QStringLiteral("--pdf-worker"), Path("missing.pdf"), Path("folder.pdf"),
+        Relative("a.pdf"), QString()};
 
-    EXPECT_EQ(StartupArguments::ExistingFiles(arguments), (QStringList{Path("b.pdf"), Relative("a.pdf")}));
+    EXPECT_EQ(StartupArguments::ExistingFiles(arguments), (QStringList {Path("b.pdf"), Relative("a.pdf")}));
     EXPECT_TRUE(StartupArguments::ExistingFiles({}).isEmpty());
 }
 
@@ -43,7 +43,7 @@ TEST_F(StartupArgumentsTest, HandsFullPathsToTheRunningInstance)
 {
     // The running instance has its own current folder: a relative path would name another file there.
     EXPECT_EQ(StartupArguments::ForHandOff({Relative("a.pdf"), Path("b.pdf")}),
-              (QStringList{QDir::cleanPath(Path("a.pdf")), Path("b.pdf")}));
+        (QStringList {QDir::cleanPath(Path("a.pdf")), Path("b.pdf")}));
 }
 
 } // namespace

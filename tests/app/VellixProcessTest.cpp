@@ -58,9 +58,12 @@ protected:
         Prepare(m_primary);
         m_primary.start(Program(), {});
         ASSERT_TRUE(m_primary.waitForStarted());
-        ASSERT_TRUE(RunUntil([this] {
-            return Log().contains(QStringLiteral("Startup timeline: ")) || m_primary.state() == QProcess::NotRunning;
-        }, 60000));
+        ASSERT_TRUE(RunUntil(
+            [this] {
+                return Log().contains(QStringLiteral("Startup timeline: "))
+                    || m_primary.state() == QProcess::NotRunning;
+            },
+            60000));
         ASSERT_EQ(m_primary.state(), QProcess::Running) << Log().toStdString();
     }
 
@@ -113,11 +116,13 @@ TEST_F(VellixProcessTest, ALaunchWithAnotherDataRootIsAnInstanceOfItsOwn)
     other.start(Program(), {});
     ASSERT_TRUE(other.waitForStarted());
     const QString otherLog = otherRoot.filePath(QStringLiteral("lumi-velle/logs/lumi-velle.log"));
-    EXPECT_TRUE(RunUntil([&] {
-        QFile log(otherLog);
-        return (log.open(QIODevice::ReadOnly) && log.readAll().contains("Startup timeline: "))
-               || other.state() == QProcess::NotRunning;
-    }, 60000));
+    EXPECT_TRUE(RunUntil(
+        [&] {
+            QFile log(otherLog);
+            return (log.open(QIODevice::ReadOnly) && log.readAll().contains("Startup timeline: "))
+                || other.state() == QProcess::NotRunning;
+        },
+        60000));
     EXPECT_EQ(other.state(), QProcess::Running);
     other.terminate();
     ASSERT_TRUE(other.waitForFinished(30000));

@@ -73,8 +73,8 @@ QString MessageOf(const std::exception_ptr &failure)
     }
 }
 
-void LogFailure(core::ILogger &logger, core::LogLevel level, const std::exception_ptr &failure,
-                QStringView messageTemplate)
+void LogFailure(
+    core::ILogger &logger, core::LogLevel level, const std::exception_ptr &failure, QStringView messageTemplate)
 {
     try {
         std::rethrow_exception(failure);
@@ -95,8 +95,7 @@ std::unique_ptr<shell::PageViewModel> FooterPage(const char *id, const char *ico
 
 QuorinApplication::QuorinApplication(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 QuorinApplication::~QuorinApplication()
 {
@@ -132,8 +131,9 @@ int QuorinApplication::Run()
     if (!Start()) {
         return 1;
     }
-    connect(this, &QuorinApplication::Exited, QCoreApplication::instance(), [] { QCoreApplication::exit(0); },
-            Qt::QueuedConnection);
+    connect(
+        this, &QuorinApplication::Exited, QCoreApplication::instance(), [] { QCoreApplication::exit(0); },
+        Qt::QueuedConnection);
     QCoreApplication::exec();
     return 0;
 }
@@ -186,8 +186,8 @@ void QuorinApplication::ApplyAppearance(const IProductModule &module)
 
     theming::UiFonts::Apply(m_resources.get(), L().CultureName());
     connect(&L(), &localization::Localizer::CultureNameChanged, this,
-            GuardedSlot(QStringLiteral("applying the interface font"),
-                        [this] { theming::UiFonts::Apply(m_resources.get(), L().CultureName()); }));
+        GuardedSlot(QStringLiteral("applying the interface font"),
+            [this] { theming::UiFonts::Apply(m_resources.get(), L().CultureName()); }));
 
     const QString accent = module.Product().AccentColor;
     theming::ThemeManager::ApplyAppearance(m_resources.get(), m_context->Settings().Current(), accent);
@@ -196,7 +196,8 @@ void QuorinApplication::ApplyAppearance(const IProductModule &module)
         &m_context->Settings(), &storage::SettingsService::Changed, this,
         [this, accent](const core::settings::AppSettings &saved) {
             PostTo(
-                this, [this, saved, accent] { theming::ThemeManager::ApplyAppearance(m_resources.get(), saved, accent); },
+                this,
+                [this, saved, accent] { theming::ThemeManager::ApplyAppearance(m_resources.get(), saved, accent); },
                 QStringLiteral("applying the appearance"));
         },
         Qt::DirectConnection);
@@ -224,8 +225,8 @@ std::optional<QString> QuorinApplication::DataRootOverride() const
     return core::AppPaths::OverrideFromEnvironment();
 }
 
-QQuickWindow *QuorinApplication::CreateMainWindow(QQmlApplicationEngine &engine, shell::ShellViewModel &shell,
-                                                  shell::ViewRegistry &views)
+QQuickWindow *QuorinApplication::CreateMainWindow(
+    QQmlApplicationEngine &engine, shell::ShellViewModel &shell, shell::ViewRegistry &views)
 {
     // Attaching also makes the context's dialog service the one bound to this window.
     m_shellWindow = shell::ShellWindow::Create(engine, views);
@@ -316,11 +317,11 @@ QCoro::Task<> QuorinApplication::OnStartedAsync()
     shell::ShellViewModel &shell = *m_shell;
     if (context.DatabaseOutcome() == storage::DatabaseOpenOutcome::RecoveredFromCorruption) {
         shell.Notify(NotificationSeverity::Warning, L().Get(QStringLiteral("startup.dbRecovered.title")),
-                     L().Get(QStringLiteral("startup.dbRecovered.message")));
+            L().Get(QStringLiteral("startup.dbRecovered.message")));
     }
     if (context.CrashMonitor().PreviousSessionCrashed()) {
         shell.Notify(NotificationSeverity::Warning, L().Get(QStringLiteral("startup.crashed.title")),
-                     L().Get(QStringLiteral("startup.crashed.message")));
+            L().Get(QStringLiteral("startup.crashed.message")));
     }
     const int recovered = co_await context.RecoverJobsAsync({});
     if (!self || m_exiting) {
@@ -328,7 +329,7 @@ QCoro::Task<> QuorinApplication::OnStartedAsync()
     }
     if (recovered > 0) {
         shell.Notify(NotificationSeverity::Info, L().Get(QStringLiteral("startup.jobsRecovered.title")),
-                     L().Plural(QStringLiteral("startup.jobsRecovered.message"), recovered, {recovered}));
+            L().Plural(QStringLiteral("startup.jobsRecovered.message"), recovered, {recovered}));
     }
 }
 
@@ -383,8 +384,8 @@ void QuorinApplication::AbandonAfterFailure(const std::exception_ptr &failure)
     // says that this one did not end normally.
     core::diagnostics::ReportUnobservedFailure(failure);
     if (m_context) {
-        LogFailure(*m_context->CreateLogger(QStringLiteral("Startup")), core::LogLevel::Critical, failure,
-                   u"Start-up failed");
+        LogFailure(
+            *m_context->CreateLogger(QStringLiteral("Startup")), core::LogLevel::Critical, failure, u"Start-up failed");
     }
     SafetyNet::SetHandler({});
     m_termination.reset();
@@ -421,10 +422,11 @@ void QuorinApplication::InstallUiSafetyNet(QuorinContext &context, shell::ShellV
         if (!IsRecoverable(failure)) {
             EndProcess(failure);
         }
-        LogFailure(*logger, core::LogLevel::Error, failure, u"Unhandled exception in a UI action (the app kept running)");
+        LogFailure(
+            *logger, core::LogLevel::Error, failure, u"Unhandled exception in a UI action (the app kept running)");
         if (target) {
             target->Notify(NotificationSeverity::Error, L().Get(QStringLiteral("error.unexpected.title")),
-                           L().Format(QStringLiteral("error.unexpected.message"), {MessageOf(failure)}));
+                L().Format(QStringLiteral("error.unexpected.message"), {MessageOf(failure)}));
         }
     });
 }

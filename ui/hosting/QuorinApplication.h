@@ -93,8 +93,8 @@ protected:
 
     // Builds the main window over shell, hidden and attached, with its views found through views: the shell
     // window by default. The application owns the result. Throws when the window cannot be built.
-    [[nodiscard]] virtual QQuickWindow *CreateMainWindow(QQmlApplicationEngine &engine, shell::ShellViewModel &shell,
-                                                         shell::ViewRegistry &views);
+    [[nodiscard]] virtual QQuickWindow *CreateMainWindow(
+        QQmlApplicationEngine &engine, shell::ShellViewModel &shell, shell::ViewRegistry &views);
 
     // Tells the user that start-up failed: standard error and a message window.
     virtual void ReportStartupFailure(const QString &message);

@@ -15,11 +15,11 @@ namespace quorin::ui::hosting {
 
 namespace {
 
-constexpr std::array handledSignals{SIGTERM, SIGINT};
+constexpr std::array handledSignals {SIGTERM, SIGINT};
 
 // The write end of the active object's pipe; read by the signal handler, hence a lock-free atomic.
-std::atomic<int> writeEnd{-1};
-std::array<struct sigaction, handledSignals.size()> previousActions{};
+std::atomic<int> writeEnd {-1};
+std::array<struct sigaction, handledSignals.size()> previousActions {};
 
 void OnSignal(int signalNumber)
 {
@@ -44,7 +44,7 @@ TerminationSignals::TerminationSignals(QObject *parent)
     writeEnd = m_pipe[1];
     m_notifier = new QSocketNotifier(m_pipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::Drain);
-    struct sigaction action {};
+    struct sigaction action = {};
     action.sa_handler = &OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;

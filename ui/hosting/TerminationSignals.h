@@ -29,7 +29,7 @@ Q_SIGNALS:
 private:
     void Drain();
 
-    std::array<int, 2> m_pipe{-1, -1};
+    std::array<int, 2> m_pipe {-1, -1};
     QSocketNotifier *m_notifier = nullptr;
 };
 

@@ -115,8 +115,8 @@ public:
 protected:
     std::shared_ptr<IProductModule> CreateModule() override { return m_module; }
     std::optional<QString> DataRootOverride() const override { return m_dataRoot; }
-    QQuickWindow *CreateMainWindow(QQmlApplicationEngine &engine, ShellViewModel &shell,
-                                   quorin::ui::shell::ViewRegistry &views) override
+    QQuickWindow *CreateMainWindow(
+        QQmlApplicationEngine &engine, ShellViewModel &shell, quorin::ui::shell::ViewRegistry &views) override
     {
         return BuildWindow ? BuildWindow(engine, shell) : QuorinApplication::CreateMainWindow(engine, shell, views);
     }
@@ -162,7 +162,10 @@ protected:
         }
     }
 
-    [[nodiscard]] quorin::core::AppPaths Paths() const { return quorin::core::AppPaths(QString::fromLatin1(productId), m_base); }
+    [[nodiscard]] quorin::core::AppPaths Paths() const
+    {
+        return quorin::core::AppPaths(QString::fromLatin1(productId), m_base);
+    }
     [[nodiscard]] QString Marker() const { return Paths().Root() + QStringLiteral("/session.marker"); }
     [[nodiscard]] QString LogFile() const { return Paths().Logs() + QStringLiteral("/test-product.log"); }
 
@@ -266,8 +269,8 @@ TEST_F(QuorinApplicationTest, OpensTheMainWindowDrawsItsFirstFrameAndLogsTheTime
         settings.Theme = theme;
         app->Context()->Settings().Save(settings);
         const QString expected = theme == quorin::core::settings::ThemePreference::Dark
-                                     ? quorin::ui::theming::ThemeVariant::Dark().Key()
-                                     : quorin::ui::theming::ThemeVariant::Light().Key();
+            ? quorin::ui::theming::ThemeVariant::Dark().Key()
+            : quorin::ui::theming::ThemeVariant::Light().Key();
         EXPECT_TRUE(RunUntil([&] { return app->Resources().ActualVariant().Key() == expected; }));
         SaveScreenshot(*app->Window(), QString::fromLatin1(file));
     }
@@ -276,10 +279,9 @@ TEST_F(QuorinApplicationTest, OpensTheMainWindowDrawsItsFirstFrameAndLogsTheTime
     const QString log = ReadText(LogFile());
     const QString first = log.section(QLatin1Char('\n'), 0, 0).trimmed();
     EXPECT_TRUE(first.endsWith(QStringLiteral("Starting Testix 2.5.1"))) << first.toStdString();
-    const QStringList road{QStringLiteral("main"),         QStringLiteral("framework"),   QStringLiteral("database"),
-                           QStringLiteral("strings"),      QStringLiteral("services"),    QStringLiteral("theme"),
-                           QStringLiteral("view models"),  QStringLiteral("window built"), QStringLiteral("window opened"),
-                           QStringLiteral("first frame")};
+    const QStringList road {QStringLiteral("main"), QStringLiteral("framework"), QStringLiteral("database"),
+        QStringLiteral("strings"), QStringLiteral("services"), QStringLiteral("theme"), QStringLiteral("view models"),
+        QStringLiteral("window built"), QStringLiteral("window opened"), QStringLiteral("first frame")};
     const QStringList names = TimelineNames(log);
     ASSERT_GE(names.size(), road.size()) << log.toStdString();
     // The timeline is process-wide, so earlier tests' marks come first; this start's are the last ones.
@@ -376,16 +378,17 @@ TEST_F(QuorinApplicationTest, TheSafetyNetLogsKeepsRunningAndTellsTheUser)
 {
     const auto app = MakeApp();
     StartAndWait(*app);
-    quorin::ui::SafetyNet::Report(
-        std::make_exception_ptr(quorin::core::InvalidOperationException(QStringLiteral("The page could not be drawn."))),
+    quorin::ui::SafetyNet::Report(std::make_exception_ptr(quorin::core::InvalidOperationException(
+                                      QStringLiteral("The page could not be drawn."))),
         QStringLiteral("a test action"));
 
     ASSERT_GT(app->Shell()->Notifications()->Count(), 0);
     const NotificationItem *notice = app->Shell()->Notifications()->At(0);
     EXPECT_TRUE(notice->IsError());
     EXPECT_EQ(notice->Title(), QStringLiteral("Something went wrong"));
-    EXPECT_EQ(notice->Message(), QStringLiteral("That action was stopped and your work is safe. Details are in the "
-                                                "log: The page could not be drawn."));
+    EXPECT_EQ(notice->Message(),
+        QStringLiteral("That action was stopped and your work is safe. Details are in the "
+                       "log: The page could not be drawn."));
     EXPECT_TRUE(app->Window()->isVisible());
     CloseAndWait(*app);
     const QString log = ReadText(LogFile());
@@ -430,7 +433,7 @@ TEST_F(QuorinApplicationTest, ALaterLaunchBringsTheWindowForwardAndHandsOverItsF
 
     ASSERT_TRUE(SingleInstance::HandOff(socket, {QStringLiteral("/data/a.pdf")}, std::chrono::seconds(5)));
     EXPECT_TRUE(RunUntil([&requested] { return !requested.isEmpty(); }));
-    EXPECT_EQ(requested, QStringList{QStringLiteral("/data/a.pdf")});
+    EXPECT_EQ(requested, QStringList {QStringLiteral("/data/a.pdf")});
     CloseAndWait(*app);
 }
 
@@ -442,7 +445,7 @@ TEST_F(QuorinApplicationTest, AFailedStartIsShownRecordedAndLeavesTheCrashMarker
     };
 
     EXPECT_FALSE(app->Start());
-    EXPECT_EQ(app->Failures, QStringList{QStringLiteral("Vellix could not start: The window layout is damaged.")});
+    EXPECT_EQ(app->Failures, QStringList {QStringLiteral("Vellix could not start: The window layout is damaged.")});
     EXPECT_EQ(app->Window(), nullptr);
     EXPECT_EQ(app->Shell(), nullptr);
     EXPECT_EQ(SingleInstance::Current(), nullptr);

@@ -9,6 +9,7 @@
 #include "engine/content/ContentEditing_p.h"
 #include "engine/edits/PageEditing_p.h"
 #include "engine/edits/PdfEditGeometry.h"
+#include "engine/forms/FormFields.h"
 #include "engine/marks/MarkAnnotations.h"
 #include "engine/stamps/Stamps_p.h"
 #include "engine/native/Pdfium.h"
@@ -142,8 +143,12 @@ void PdfDocument::Apply(const std::vector<PdfPageEdit> &edits)
                 [&](const PdfMarkPlaceEdit &place) {
                     forPages([&](const EditedPage &page) { marks::PlaceMark(page.Page, place); });
                 },
-                [](const PdfFieldValueEdit &) { NotSupportedYet(QStringLiteral("Filling form fields")); },
-                [](const PdfFlattenEdit &) { NotSupportedYet(QStringLiteral("Flattening pages")); },
+                [&](const PdfFieldValueEdit &fill) {
+                    forPages([&](const EditedPage &page) { forms::FillField(m_impl->FormHandle(), page.Page, fill); });
+                },
+                [&](const PdfFlattenEdit &) {
+                    forPages([&](const EditedPage &page) { forms::FlattenPage(m_impl->FormHandle(), page.Page); });
+                },
                 [](const PdfRedactEdit &) { NotSupportedYet(QStringLiteral("Redaction")); },
                 [](const PdfApplyRedactionsEdit &) { NotSupportedYet(QStringLiteral("Applying redaction marks")); },
                 // The field-design kinds run afterwards on the engine's own writer; here they are a

@@ -75,8 +75,8 @@ TEST_F(PdfDocumentApplyTest, KindsWithoutAnApplierFailRatherThanBeingSkipped)
 {
     const auto document = FivePages();
     const std::vector<PdfPageEdit> pending = {
-        PdfFieldValueEdit{.Page = 0},
-        PdfFlattenEdit{.Pages = {0}},   PdfRedactEdit{.Page = 0},       PdfApplyRedactionsEdit{.Pages = {0}},
+        PdfRedactEdit{.Page = 0},
+        PdfApplyRedactionsEdit{.Pages = {0}},
     };
     for (const PdfPageEdit &edit : pending) {
         SCOPED_TRACE(EditName(edit).toStdString());

@@ -1,5 +1,6 @@
 #include "engine/PdfDocument.h"
 #include "engine/PdfException.h"
+#include "platform/core/Errors.h"
 #include "tests/engine/EngineTestFiles.h"
 #include "tests/engine/PdfCheckers.h"
 #include "tests/engine/edits/EditTestSupport.h"
@@ -314,4 +315,13 @@ TEST_F(PdfDocumentFormsTest, AFilledFormSavesAsOneIncrementalUpdate)
     EXPECT_TRUE(updated.readAll().startsWith(before)) << "the original bytes stay in front";
     ExpectQpdfCheckPasses(saved);
     EXPECT_EQ(Widget(PdfDocument::Open(saved)->GetFormFields(0), 1).Value, QStringLiteral("Appended"));
+}
+
+TEST_F(PdfDocumentFormsTest, ADisposedDocumentRefusesFormOperationsInsteadOfLookingFormless)
+{
+    const auto document = PdfDocument::Open(EveryFieldType());
+    EXPECT_EQ(document->GetFormFields(0).size(), 9u);
+    document->Dispose();
+    EXPECT_THROW((void)document->GetFormFields(), quorin::core::ObjectDisposedException);
+    EXPECT_THROW(document->Apply({TextEdit(0, 1, QStringLiteral("x"))}), quorin::core::ObjectDisposedException);
 }

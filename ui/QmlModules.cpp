@@ -4,3 +4,4 @@
 
 Q_IMPORT_QML_PLUGIN(Quorin_ThemesPlugin)
 Q_IMPORT_QML_PLUGIN(Quorin_LocalizationPlugin)
+Q_IMPORT_QML_PLUGIN(Quorin_ShellPlugin)

@@ -37,6 +37,9 @@ void ForPages(native::FPDF_DOCUMENT document, const std::vector<int> &pages,
 // sentence when PDFium refuses.
 void RegenerateContent(native::FPDF_PAGE page, const QString &failureMessage);
 
+// A page object's bounds in page space; nothing when PDFium cannot measure it.
+[[nodiscard]] std::optional<PdfRect> ObjectBounds(native::FPDF_PAGEOBJECT object);
+
 void Crop(const EditedPage &page, const PdfCropEdit &crop);
 // The content of the page as displayed (left, bottom, right, top in display points), found by
 // rendering it at one pixel per point; nothing for a page that shows nothing.

@@ -11,6 +11,7 @@
 #include "engine/edits/PdfEditGeometry.h"
 #include "engine/forms/FormFields.h"
 #include "engine/marks/MarkAnnotations.h"
+#include "engine/redaction/Redaction_p.h"
 #include "engine/stamps/Stamps_p.h"
 #include "engine/native/Pdfium.h"
 #include "engine/native/PdfiumFunctions.h"
@@ -27,13 +28,6 @@ using native::Pdfium;
 namespace {
 
 using core::Overloaded;
-
-// Kinds whose appliers are not part of the engine yet fail like this rather than being skipped, so
-// that a caller never saves a document believing the edit was made.
-[[noreturn]] void NotSupportedYet(const QString &what)
-{
-    throw PdfException(PdfError::Unknown, QStringLiteral("%1 is not supported yet.").arg(what));
-}
 
 } // namespace
 
@@ -149,8 +143,12 @@ void PdfDocument::Apply(const std::vector<PdfPageEdit> &edits)
                 [&](const PdfFlattenEdit &) {
                     forPages([&](const EditedPage &page) { forms::FlattenPage(m_impl->FormHandle(), page.Page); });
                 },
-                [](const PdfRedactEdit &) { NotSupportedYet(QStringLiteral("Redaction")); },
-                [](const PdfApplyRedactionsEdit &) { NotSupportedYet(QStringLiteral("Applying redaction marks")); },
+                [&](const PdfRedactEdit &redact) {
+                    forPages([&](const EditedPage &page) { redaction::Redact(page, redact.Areas, redact.Fill); });
+                },
+                [&](const PdfApplyRedactionsEdit &apply) {
+                    forPages([&](const EditedPage &page) { redaction::ApplyRedactionMarks(page, apply.Fill); });
+                },
                 // The field-design kinds run afterwards on the engine's own writer; here they are a
                 // caller's mistake.
                 [&](const writing::PdfFieldCreateEdit &e) { unknown(e); },

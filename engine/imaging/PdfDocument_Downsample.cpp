@@ -142,15 +142,12 @@ bool IsOpaquePhoto(const PictureOnPage &picture)
 // that a quarter-turned picture measures the same; nothing when it cannot be measured.
 std::optional<double> EffectiveDpi(native::FPDF_PAGEOBJECT image, unsigned int width, unsigned int height)
 {
-    float left = 0;
-    float bottom = 0;
-    float right = 0;
-    float top = 0;
-    if (Pdfium::Functions().FPDFPageObj_GetBounds(image, &left, &bottom, &right, &top) == 0) {
+    const std::optional<PdfRect> bounds = edits::ObjectBounds(image);
+    if (!bounds) {
         return std::nullopt;
     }
-    const double boxWidth = double(right) - left;
-    const double boxHeight = double(top) - bottom;
+    const double boxWidth = bounds->Width();
+    const double boxHeight = bounds->Height();
     const double longInches = std::max(boxWidth, boxHeight) / pointsPerInch;
     const double shortInches = std::min(boxWidth, boxHeight) / pointsPerInch;
     if (!(longInches > 0) || !(shortInches > 0)) {

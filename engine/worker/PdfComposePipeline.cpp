@@ -1,6 +1,7 @@
 #include "engine/worker/PdfComposePipeline.h"
 
 #include "engine/PdfDocument.h"
+#include "engine/forms/design/PdfFormEditor.h"
 #include "engine/worker/PdfWorkerPending.h"
 #include "engine/writing/PdfSanitizer.h"
 
@@ -66,7 +67,7 @@ PdfComposeResult ComposePdf(const std::vector<const PdfDocument *> &sources, con
     target.reset();
 
     if (!formEdits.empty()) {
-        result.Bytes = PdfWorkerPending::ApplyFormEdits(result.Bytes, formEdits);
+        result.Bytes = PdfFormEditor::Apply(result.Bytes, formEdits);
     }
     if (redaction) {
         const bool removeHidden = std::any_of(edits.begin(), edits.end(),

@@ -60,11 +60,6 @@ QString RunTool(const PdfDocument *, const QString &name, const QString &)
     NotAvailable(QStringLiteral("The tool \"%1\"").arg(name));
 }
 
-QByteArray ApplyFormEdits(const QByteArray &, const std::vector<PdfPageEdit> &)
-{
-    NotAvailable(QStringLiteral("Designing form fields"));
-}
-
 QByteArray RemoveUnused(const QByteArray &pdf)
 {
     return PdfSecurity::RemoveUnused(pdf);

@@ -58,8 +58,6 @@ void RemoveProtection(const QString &input, const QString &password, const QStri
 [[nodiscard]] QStringList ExportImages(const PdfDocument &document, const ExportImagesRequest &request);
 // document is null for a tool that runs without one; answers the result JSON.
 [[nodiscard]] QString RunTool(const PdfDocument *document, const QString &name, const QString &argumentsJson);
-// The field-design edits, one incremental update each on the saved bytes.
-[[nodiscard]] QByteArray ApplyFormEdits(const QByteArray &pdf, const std::vector<PdfPageEdit> &edits);
 // Rewrites the file without the objects nothing refers to any more (the old
 // revisions among them).
 [[nodiscard]] QByteArray RemoveUnused(const QByteArray &pdf);

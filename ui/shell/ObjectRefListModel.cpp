@@ -22,11 +22,15 @@ void ObjectRefListModel::Insert(int row, QObject *item)
     if (row < 0 || row > Count()) {
         throw core::ArgumentOutOfRangeException(QStringLiteral("row"));
     }
+    const bool listed = m_items.contains(item);
     beginInsertRows({}, row, row);
     m_items.insert(row, item);
     endInsertRows();
-    // A listed object that dies must not leave a dangling row behind.
-    connect(item, &QObject::destroyed, this, [this, item] { Forget(item); }, Qt::UniqueConnection);
+    // A listed object that dies must not leave a dangling row behind. One watch per object, however
+    // often it is listed (a functor connection cannot be made unique by Qt).
+    if (!listed) {
+        connect(item, &QObject::destroyed, this, [this, item] { Forget(item); });
+    }
     Q_EMIT CountChanged();
 }
 

@@ -1,9 +1,12 @@
 #include "engine/PdfDocument.h"
 #include "engine/PdfException.h"
+#include "engine/forms/PdfFormJson.h"
+#include "engine/forms/design/PdfFormEditor.h"
 #include "platform/core/Errors.h"
 #include "tests/engine/EngineTestFiles.h"
 #include "tests/engine/PdfCheckers.h"
 #include "tests/engine/edits/EditTestSupport.h"
+#include "tests/engine/forms/design/FormDesignTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
@@ -324,4 +327,68 @@ TEST_F(PdfDocumentFormsTest, ADisposedDocumentRefusesFormOperationsInsteadOfLook
     document->Dispose();
     EXPECT_THROW((void)document->GetFormFields(), quorin::core::ObjectDisposedException);
     EXPECT_THROW(document->Apply({TextEdit(0, 1, QStringLiteral("x"))}), quorin::core::ObjectDisposedException);
+}
+
+// The whole life of a form made by the program: designed on the engine's own writer (one revision per
+// field), reopened by PDFium, filled, read back as JSON, then flattened.
+TEST_F(PdfDocumentFormsTest, AFormDesignedByTheEditorFillsExportsAndFlattens)
+{
+    const auto spec = [](PdfFieldType type, const char *name, PdfRect rect) {
+        writing::PdfFieldSpec field;
+        field.Name = QString::fromLatin1(name);
+        field.Type = type;
+        field.Rect = rect;
+        return field;
+    };
+    writing::PdfFieldSpec check = spec(PdfFieldType::CheckBox, "agree", {100, 650, 116, 666});
+    check.ExportValue = QStringLiteral("Sure");
+    writing::PdfFieldSpec red = spec(PdfFieldType::RadioButton, "colour", {100, 600, 116, 616});
+    red.ExportValue = QStringLiteral("Red");
+    writing::PdfFieldSpec blue = spec(PdfFieldType::RadioButton, "colour", {130, 600, 146, 616});
+    blue.ExportValue = QStringLiteral("Blue");
+    writing::PdfFieldSpec combo = spec(PdfFieldType::ComboBox, "city", {100, 550, 300, 570});
+    combo.Options = QStringList {QStringLiteral("Paris"), QStringLiteral("Rome")};
+    writing::PdfFieldSpec list = spec(PdfFieldType::ListBox, "langs", {100, 450, 300, 530});
+    list.Options = QStringList {QStringLiteral("Cobol"), QStringLiteral("Fortran")};
+    const std::vector<writing::PdfFieldSpec> specs {spec(PdfFieldType::Text, "name", {100, 700, 300, 720}), check, red,
+        blue, combo, list, spec(PdfFieldType::Signature, "sig", {300, 100, 500, 150})};
+    std::vector<PdfPageEdit> design;
+    for (const writing::PdfFieldSpec &field : specs) {
+        design.push_back(writing::PdfFieldCreateEdit {field});
+    }
+    const QByteArray designed = formdesign::Designed(formdesign::PlainPage(), design);
+
+    const auto document = PdfDocument::OpenBytes(designed);
+    const std::vector<PdfFormField> before = document->GetFormFields();
+    ASSERT_EQ(before.size(), specs.size());
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        EXPECT_EQ(before[i].Name, specs[i].Name);
+        EXPECT_EQ(before[i].Type, specs[i].Type);
+    }
+    EXPECT_EQ(before[2].ExportValue, QStringLiteral("Red"));
+    const auto at = [&](const char *name) {
+        const auto found = std::find_if(
+            before.begin(), before.end(), [&](const PdfFormField &field) { return field.Name == QLatin1String(name); });
+        return found->AnnotIndex;
+    };
+    document->Apply({TextEdit(0, at("name"), QStringLiteral("Ada Lovelace")), ToggleEdit(at("agree"), true),
+        ToggleEdit(before[3].AnnotIndex, true), ChoiceEdit(at("city"), 1), ChoiceEdit(at("langs"), 1)});
+
+    const std::vector<PdfFormField> filled = document->GetFormFields();
+    const QString json = PdfFormJson::ToJson(filled);
+    EXPECT_EQ(PdfFormJson::ListFromJson(json), filled);
+    EXPECT_TRUE(json.contains(QStringLiteral("\"value\":\"Ada Lovelace\""))) << json.toStdString();
+    EXPECT_TRUE(json.contains(QStringLiteral("\"value\":\"Blue\",\"exportValue\":\"Blue\",\"checked\":true")))
+        << json.toStdString();
+    EXPECT_EQ(filled[1].Checked, true);
+    EXPECT_EQ(filled[4].Value, QStringLiteral("Rome"));
+    EXPECT_EQ(filled[5].Selected, std::vector<int> {1});
+
+    document->Apply({PdfFlattenEdit {.Pages = {0}}});
+    const QString flat = SaveChecked(*document, m_dir, QStringLiteral("designed-flat.pdf"));
+    EXPECT_TRUE(PdfDocument::Open(flat)->GetFormFields().empty());
+    const QString text = PdfToText(flat, 1);
+    for (const char *value : {"Application form", "Ada Lovelace", "Rome", "Fortran"}) {
+        EXPECT_TRUE(text.contains(QString::fromLatin1(value))) << value << " in " << text.toStdString();
+    }
 }

@@ -1,0 +1,624 @@
+#include "ui/shell/ShellWindow.h"
+
+#include "platform/core/Errors.h"
+#include "platform/core/settings/AppSettings.h"
+#include "platform/storage/SettingsService.h"
+#include "platform/localization/Localizer.h"
+#include "platform/localization/StringTable.h"
+#include "platform/storage/StateStore.h"
+#include "tests/support/TestSupport.h"
+#include "tests/ui/shell/ShellDoubles.h"
+#include "tests/ui/theming/ThemeFixture.h"
+#include "ui/QmlEngineSetup.h"
+#include "ui/RelayCommand.h"
+#include "ui/services/DialogService.h"
+#include "ui/shell/CommandPaletteViewModel.h"
+#include "ui/shell/NavigationGroup.h"
+#include "ui/shell/ShellState.h"
+#include "ui/shell/ViewRegistry.h"
+#include "ui/theming/ThemeManager.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QtTest/QTest>
+
+#include <QCoro/QCoroSignal>
+
+#include <gtest/gtest.h>
+
+using namespace quorin::ui::shell;
+using quorin::localization::Localizer;
+using quorin::localization::StringTable;
+using quorin::ui::theming::ThemePreference;
+using vellix::testing::ContextFixture;
+using vellix::testing::ManualTimer;
+using vellix::testing::TestPage;
+
+namespace {
+
+// Every warning of Qt or QML while a test runs; a view that loads cleanly leaves none.
+class WarningRecorder
+{
+public:
+    WarningRecorder()
+    {
+        s_recorded.clear();
+        m_previous = qInstallMessageHandler(&Record);
+    }
+    ~WarningRecorder() { qInstallMessageHandler(m_previous); }
+    WarningRecorder(const WarningRecorder &) = delete;
+    WarningRecorder &operator=(const WarningRecorder &) = delete;
+
+    [[nodiscard]] static QStringList Recorded() { return s_recorded; }
+
+private:
+    static void Record(QtMsgType type, const QMessageLogContext &, const QString &message)
+    {
+        if (type != QtDebugMsg && type != QtInfoMsg) {
+            s_recorded.append(message);
+        }
+    }
+
+    static inline QStringList s_recorded;
+    QtMessageHandler m_previous = nullptr;
+};
+
+QQuickItem *FindItem(QQuickItem *scope, const QString &name)
+{
+    for (QQuickItem *child : scope->childItems()) {
+        if (child->objectName() == name) {
+            return child;
+        }
+        if (QQuickItem *found = FindItem(child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// A page whose answer to "may the window close?" waits until the test gives it.
+class SlowToClosePage : public PageViewModel
+{
+    Q_OBJECT
+
+public:
+    SlowToClosePage()
+        : PageViewModel(QStringLiteral("editor"), QStringLiteral("test.editor"), QStringLiteral("Icon.Edit"))
+    {
+        SetNavigationGroupKey(QStringLiteral("test.group.edit"));
+    }
+
+    int Questions = 0;
+
+    QCoro::Task<bool> CanCloseAsync() override
+    {
+        ++Questions;
+        co_return co_await qCoro(this, &SlowToClosePage::Answered);
+    }
+
+Q_SIGNALS:
+    void Answered(bool allowed);
+};
+
+class ShellWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // Set before the recorder listens: Qt notes that an earlier window of the program chose it already.
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        warnings.emplace();
+        quorin::ui::ConfigureQmlEngine(engine);
+        themes = vellix::testing::MakeThemeResources();
+        quorin::ui::theming::ThemeResources::SetCurrent(themes.get());
+        Localizer::Current().AddTables({StringTable::Parse(QStringLiteral("en"), QStringLiteral(R"({
+            "test.group.view": "View",
+            "test.group.edit": "Edit",
+            "test.reader": "Reader",
+            "test.organizer": "Organizer",
+            "test.editor": "Editor",
+            "test.find": "Find in document",
+            "test.print": "Print",
+            "page.reader": "Reader"
+        })"))});
+        Localizer::Current().SetCulture(QStringLiteral("en"));
+        ASSERT_TRUE(fixture.Root.isValid());
+        fixture.Module->Pages = [this] {
+            std::vector<std::unique_ptr<PageViewModel>> pages;
+            auto reader = std::make_unique<TestPage>(QStringLiteral("reader"), QStringLiteral("test.group.view"));
+            readerPage = reader.get();
+            pages.push_back(std::move(reader));
+            pages.push_back(std::make_unique<PageViewModel>(QStringLiteral("organizer"), QStringLiteral("test.organizer"),
+                                                            QStringLiteral("Icon.Apps")));
+            pages.back()->SetNavigationGroupKey(QStringLiteral("test.group.view"));
+            auto editor = std::make_unique<SlowToClosePage>();
+            editorPage = editor.get();
+            pages.push_back(std::move(editor));
+            return pages;
+        };
+        fixture.Module->Commands = [this] {
+            std::vector<std::unique_ptr<ShellCommand>> commands;
+            commands.push_back(std::make_unique<ShellCommand>(
+                QStringLiteral("doc.find"), QStringLiteral("test.find"),
+                new quorin::ui::RelayCommand([this] { executed.append(QStringLiteral("find")); }),
+                QStringLiteral("Ctrl+Shift+F")));
+            commands.push_back(std::make_unique<ShellCommand>(
+                QStringLiteral("doc.print"), QStringLiteral("test.print"),
+                new quorin::ui::RelayCommand([this] { executed.append(QStringLiteral("print")); }), std::nullopt));
+            return commands;
+        };
+        fixture.Module->MutableProduct().IconResourceKey = QStringLiteral("Icon.FileDocument");
+        fixture.Create();
+        views.Register<TestPage>(QUrl::fromLocalFile(QStringLiteral(VELLIX_SOURCE_DIR "/tests/ui/qml/views/BaseView.qml")));
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        shell.reset();
+        quorin::ui::theming::ThemeResources::SetCurrent(nullptr);
+        EXPECT_TRUE(WarningRecorder::Recorded().isEmpty()) << WarningRecorder::Recorded().join(u'\n').toStdString();
+        warnings.reset();
+    }
+
+    ShellViewModel &Vm()
+    {
+        if (!shell) {
+            shell = std::make_unique<ShellViewModel>(*fixture.Context, vellix::testing::TestFooterPages(), timer.Call());
+        }
+        return *shell;
+    }
+
+    // The window built, attached and shown, as start-up does it.
+    ShellWindow &Open()
+    {
+        window = ShellWindow::Create(engine, views);
+        window->Attach(&Vm());
+        window->Window()->show();
+        Settle();
+        return *window;
+    }
+
+    // A second run over the same data root: a new view model and a new window.
+    ShellWindow &Reopen()
+    {
+        window.reset();
+        shell.reset();
+        return Open();
+    }
+
+    static void Settle()
+    {
+        for (int i = 0; i < 4; ++i) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    [[nodiscard]] QQuickItem *Part(const QString &name) const
+    {
+        QQuickItem *item = FindItem(window->Window()->contentItem(), name);
+        EXPECT_NE(item, nullptr) << name.toStdString();
+        return item;
+    }
+
+    // The texts of every visible text item below the window's content, in tree order.
+    [[nodiscard]] QStringList VisibleTexts(QQuickItem *scope = nullptr) const
+    {
+        QStringList texts;
+        scope = scope != nullptr ? scope : window->Window()->contentItem();
+        for (QQuickItem *child : scope->childItems()) {
+            if (!child->isVisible()) {
+                continue;
+            }
+            const QVariant text = child->property("text");
+            if (child->inherits("QQuickText") && !text.toString().isEmpty()) {
+                texts.append(text.toString());
+            }
+            texts += VisibleTexts(child);
+        }
+        return texts;
+    }
+
+    void Key(int key, const QString &text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+        QCoreApplication::sendEvent(window->Window(), &press);
+        QCoreApplication::sendEvent(window->Window(), &release);
+        Settle();
+    }
+
+    void Type(const QString &text)
+    {
+        for (const QChar c : text) {
+            Key(Qt::Key_A + (c.toUpper().unicode() - u'A'), QString(c));
+        }
+    }
+
+    void Click(QQuickItem *item, QPointF at = {-1, -1})
+    {
+        if (at.x() < 0) {
+            at = QPointF(item->width() / 2, item->height() / 2);
+        }
+        QTest::mouseClick(window->Window(), Qt::LeftButton, Qt::NoModifier, item->mapToScene(at).toPoint());
+        Settle();
+    }
+
+    [[nodiscard]] std::optional<ShellState> StoredState() const
+    {
+        return fixture.Context->State().Get<ShellState>(QStringLiteral("shell"));
+    }
+
+    std::optional<WarningRecorder> warnings;
+    QQmlEngine engine;
+    std::unique_ptr<quorin::ui::theming::ThemeResources> themes;
+    ContextFixture fixture;
+    ManualTimer timer;
+    ViewRegistry views;
+    std::unique_ptr<ShellViewModel> shell;
+    std::unique_ptr<ShellWindow> window;
+    TestPage *readerPage = nullptr;
+    SlowToClosePage *editorPage = nullptr;
+    QStringList executed;
+};
+
+TEST_F(ShellWindowTest, LoadsFromItsModuleAndShowsTheShell)
+{
+    ShellWindow &shellWindow = Open();
+    QQuickWindow *w = shellWindow.Window();
+
+    EXPECT_EQ(ShellWindow::ViewUrl().toString(), QStringLiteral("qrc:/Quorin/Shell/ShellWindow.qml"));
+    EXPECT_EQ(w->title(), QStringLiteral("Testix"));
+    EXPECT_TRUE(w->flags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(w->minimumSize(), QSize(760, 500));
+    EXPECT_EQ(Part(QStringLiteral("productName"))->property("text").toString(), QStringLiteral("Testix"));
+    EXPECT_FALSE(Part(QStringLiteral("tagline"))->isVisible());
+    const QStringList texts = VisibleTexts(Part(QStringLiteral("Sidebar")));
+    for (const char *expected : {"VIEW", "Reader", "Organizer", "EDIT", "Editor", "Collapse"}) {
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(expected), Qt::CaseInsensitive)) << expected << " in "
+                                                                                        << texts.join(u'|').toStdString();
+    }
+    // The selected page's view comes from the view registry.
+    auto *host = Part(QStringLiteral("pageHost"));
+    auto *view = host->property("view").value<QQuickItem *>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->property("text").toString(), QStringLiteral("base:reader"));
+    EXPECT_EQ(view->size(), host->size());
+    // The dialogs are now owned by this window.
+    auto *dialogs = dynamic_cast<quorin::ui::services::DialogService *>(&fixture.Context->Dialogs());
+    ASSERT_NE(dialogs, nullptr);
+    EXPECT_EQ(dialogs->MainWindow(), w);
+}
+
+TEST_F(ShellWindowTest, NavigationFollowsThePageChosenInTheSidebar)
+{
+    Open();
+    auto *organizer = Vm().Pages()->At(1);
+    Vm().SetSelectedPage(organizer);
+    Settle();
+    // A page without a registered view shows so, instead of failing.
+    auto *view = Part(QStringLiteral("pageHost"))->property("view").value<QQuickItem *>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->property("text").toString(), QStringLiteral("No view registered for PageViewModel"));
+}
+
+TEST_F(ShellWindowTest, AttachRefusesAMissingViewModel)
+{
+    auto created = ShellWindow::Create(engine, views);
+    try {
+        created->Attach(nullptr);
+        FAIL() << "no exception";
+    } catch (const quorin::core::ArgumentNullException &error) {
+        EXPECT_TRUE(QString::fromStdString(error.what()).contains(QStringLiteral("vm")));
+    }
+}
+
+TEST_F(ShellWindowTest, ShortcutsRunTheirCommandsAndFollowOverrides)
+{
+    ShellWindow &shellWindow = Open();
+    QQuickWindow *w = shellWindow.Window();
+    w->requestActivate();
+    for (int i = 0; i < 20 && QGuiApplication::focusWindow() != w; ++i) {
+        Settle();
+    }
+    ASSERT_EQ(QGuiApplication::focusWindow(), w);
+
+    QTest::keyClick(w, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    Settle();
+    EXPECT_EQ(executed, QStringList{QStringLiteral("find")});
+
+    // A blank override removes the gesture and its shortcut as soon as the commands are reported.
+    quorin::core::settings::AppSettings settings = fixture.Context->Settings().Current();
+    settings.ShortcutOverrides = std::make_shared<const quorin::core::settings::ShortcutMap>(
+        quorin::core::settings::ShortcutMap{{QStringLiteral("doc.find"), QString()},
+                                            {QStringLiteral("doc.print"), QStringLiteral("Ctrl+Shift+Y")}});
+    fixture.Context->Settings().Save(settings);
+    Settle();
+    QTest::keyClick(w, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(w, Qt::Key_Y, Qt::ControlModifier | Qt::ShiftModifier);
+    Settle();
+    EXPECT_EQ(executed, (QStringList{QStringLiteral("find"), QStringLiteral("print")}));
+}
+
+TEST_F(ShellWindowTest, CloseWithAPageThatRefusesAsksOnceAndKeepsTheWindow)
+{
+    ShellWindow &shellWindow = Open();
+    QQuickWindow *w = shellWindow.Window();
+
+    w->close();
+    w->close();
+    Settle();
+    EXPECT_EQ(editorPage->Questions, 1);
+    Q_EMIT editorPage->Answered(false);
+    Settle();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(StoredState().has_value());
+
+    // The next close asks again; agreed, it saves the placement and closes, and later closes pass.
+    w->close();
+    Settle();
+    EXPECT_EQ(editorPage->Questions, 2);
+    Q_EMIT editorPage->Answered(true);
+    Settle();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(StoredState().has_value());
+    w->show();
+    w->close();
+    Settle();
+    EXPECT_EQ(editorPage->Questions, 2);
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(ShellWindowTest, ExitCommandTakesTheConfirmedCloseRoad)
+{
+    ShellWindow &shellWindow = Open();
+    Vm().RequestExit();
+    Settle();
+    EXPECT_EQ(editorPage->Questions, 1);
+    Q_EMIT editorPage->Answered(true);
+    Settle();
+    EXPECT_FALSE(shellWindow.Window()->isVisible());
+}
+
+TEST_F(ShellWindowTest, CloseAfterConfirmSavesThePlacementAndAReopenRestoresIt)
+{
+    ShellWindow &first = Open();
+    const QRect area = first.Window()->screen()->availableGeometry();
+    first.Window()->resize(780, 520);
+    first.Window()->setPosition(area.topLeft() + QPoint(7, 9));
+    Vm().SetSidebarWidth(300);
+    Settle();
+
+    auto closing = first.CloseAfterConfirmAsync();
+    Settle();
+    Q_EMIT editorPage->Answered(true);
+    EXPECT_TRUE(vellix::testing::AwaitInTest(std::move(closing)));
+    const std::optional<ShellState> saved = StoredState();
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->Width, 780);
+    EXPECT_EQ(saved->Height, 520);
+    EXPECT_EQ(QPoint(saved->X, saved->Y), area.topLeft() + QPoint(7, 9));
+    EXPECT_FALSE(saved->Maximized);
+    EXPECT_EQ(saved->SidebarWidth, 300);
+
+    QQuickWindow *w = Reopen().Window();
+    EXPECT_EQ(w->size(), QSize(780, 520));
+    EXPECT_EQ(w->position(), area.topLeft() + QPoint(7, 9));
+    EXPECT_EQ(Part(QStringLiteral("Sidebar"))->width(), 300);
+}
+
+struct RestoreCase {
+    const char *Name;
+    double Width;
+    double Height;
+    QPoint Offset; // from the working area's top-left corner
+    bool Clamped;  // else: centred
+};
+
+void PrintTo(const RestoreCase &c, std::ostream *out)
+{
+    *out << c.Name;
+}
+
+class ShellWindowRestoreTest : public ShellWindowTest, public ::testing::WithParamInterface<RestoreCase> {};
+
+TEST_P(ShellWindowRestoreTest, KeepsTheWindowOnTheScreen)
+{
+    const RestoreCase &c = GetParam();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    ShellState state;
+    state.Width = c.Width;
+    state.Height = c.Height;
+    state.X = area.x() + c.Offset.x();
+    state.Y = area.y() + c.Offset.y();
+    fixture.Context->State().Set(QStringLiteral("shell"), state);
+
+    QQuickWindow *w = Open().Window();
+    const QRect frame(w->position(), w->size());
+    if (c.Clamped) {
+        EXPECT_TRUE(area.contains(frame)) << c.Name;
+    } else {
+        EXPECT_EQ(frame.center(), area.center());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Placements, ShellWindowRestoreTest,
+    ::testing::Values(RestoreCase{"LargerThanTheScreen", 3000, 2000, QPoint(40, 40), true},
+                      RestoreCase{"OnTheBottomRightEdge", 760, 500, QPoint(-1, -1), true},
+                      RestoreCase{"OnNoScreen", 800, 560, QPoint(-5000, -5000), false},
+                      RestoreCase{"BelowTheMinimumIsIgnored", 100, 100, QPoint(-5000, 0), false}),
+    [](const auto &info) { return std::string(info.param.Name); });
+
+TEST(ShellWindowFit, FitsSizeAndPositionIntoTheWorkingArea)
+{
+    struct Case {
+        QRect Area;
+        double Scale;
+        double Width, Height;
+        QPoint Position;
+        WindowPlacement Expected;
+    };
+    const Case cases[] = {
+        // A window larger than the working area lands at its top-left corner, at its size.
+        {QRect(0, 0, 1920, 1080), 1.0, 3000, 2000, QPoint(500, 400), {1920, 1080, QPoint(0, 0)}},
+        // A window that fits stays where it was.
+        {QRect(0, 0, 1920, 1080), 1.0, 800, 600, QPoint(100, 50), {800, 600, QPoint(100, 50)}},
+        // Hanging over the right and bottom edges: moved back inside.
+        {QRect(0, 0, 1920, 1080), 1.0, 800, 600, QPoint(1800, 1000), {800, 600, QPoint(1120, 480)}},
+        // At scale 2 the working area holds half as many units.
+        {QRect(0, 0, 2560, 1440), 2.0, 1600, 600, QPoint(0, 0), {1280, 600, QPoint(0, 0)}},
+        {QRect(0, 0, 2560, 1440), 2.0, 1000, 600, QPoint(2000, 100), {1000, 600, QPoint(560, 100)}},
+        // A second screen to the left, with negative coordinates.
+        {QRect(-1280, 0, 1280, 1024), 1.0, 900, 700, QPoint(-2000, -50), {900, 700, QPoint(-1280, 0)}},
+    };
+    for (const Case &c : cases) {
+        const WindowPlacement fitted = ShellWindow::FitOnScreen(c.Area, c.Scale, c.Width, c.Height, c.Position);
+        EXPECT_EQ(fitted.Width, c.Expected.Width);
+        EXPECT_EQ(fitted.Height, c.Expected.Height);
+        EXPECT_EQ(fitted.Position, c.Expected.Position) << c.Position.x() << "," << c.Position.y();
+    }
+}
+
+TEST_F(ShellWindowTest, PaletteOpensFiltersAndRunsByKeyboard)
+{
+    Open();
+    CommandPaletteViewModel *palette = Vm().Palette();
+    Click(Part(QStringLiteral("searchButton")));
+    ASSERT_TRUE(palette->IsOpen());
+    EXPECT_TRUE(Part(QStringLiteral("paletteOverlay"))->isVisible());
+    EXPECT_TRUE(Part(QStringLiteral("PaletteInput"))->hasActiveFocus());
+
+    Type(QStringLiteral("pri"));
+    EXPECT_EQ(palette->Query(), QStringLiteral("pri"));
+    ASSERT_EQ(palette->Results()->Count(), 1);
+    Key(Qt::Key_Up); // the first result stays selected
+    Key(Qt::Key_Return);
+    EXPECT_EQ(executed, QStringList{QStringLiteral("print")});
+    EXPECT_FALSE(palette->IsOpen());
+
+    palette->Open();
+    Settle();
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(palette->IsOpen());
+}
+
+TEST_F(ShellWindowTest, PaletteClosesOnTheBackdropButNotOnItsCard)
+{
+    Open();
+    CommandPaletteViewModel *palette = Vm().Palette();
+    palette->Open();
+    Settle();
+    auto *card = Part(QStringLiteral("paletteCard"));
+    EXPECT_EQ(card->mapToScene(QPointF()).y(), 72);
+    Click(card, QPointF(card->width() / 2, card->height() - 4));
+    EXPECT_TRUE(palette->IsOpen());
+    Click(Part(QStringLiteral("paletteOverlay")), QPointF(10, 600));
+    EXPECT_FALSE(palette->IsOpen());
+}
+
+TEST_F(ShellWindowTest, SidebarResizerFollowsKeysAndResetsOnDoubleClick)
+{
+    Open();
+    QQuickItem *sidebar = Part(QStringLiteral("Sidebar"));
+    QQuickItem *resizer = Part(QStringLiteral("SidebarResizer"));
+    EXPECT_EQ(sidebar->width(), 228); // the theme's width
+    resizer->forceActiveFocus();
+    Key(Qt::Key_Right);
+    EXPECT_EQ(Vm().SidebarWidth(), 244);
+    EXPECT_EQ(sidebar->width(), 244);
+    for (int i = 0; i < 20; ++i) {
+        Key(Qt::Key_Right);
+    }
+    EXPECT_EQ(Vm().SidebarWidth(), ShellViewModel::MaxSidebarWidth);
+
+    // A drag follows the pointer and stops at the smallest width.
+    const QPoint grip = resizer->mapToScene(QPointF(3, 200)).toPoint();
+    QTest::mousePress(window->Window(), Qt::LeftButton, Qt::NoModifier, grip);
+    EXPECT_TRUE(resizer->property("classes").toString().contains(QStringLiteral("dragging")));
+    QTest::mouseMove(window->Window(), QPoint(300, 200));
+    EXPECT_EQ(Vm().SidebarWidth(), 300);
+    QTest::mouseMove(window->Window(), QPoint(20, 200));
+    EXPECT_EQ(Vm().SidebarWidth(), ShellViewModel::MinSidebarWidth);
+    QTest::mouseRelease(window->Window(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 200));
+    EXPECT_FALSE(resizer->property("classes").toString().contains(QStringLiteral("dragging")));
+
+    QTest::mouseDClick(window->Window(), Qt::LeftButton, Qt::NoModifier, resizer->mapToScene(QPointF(3, 200)).toPoint());
+    Settle();
+    EXPECT_EQ(Vm().SidebarWidth(), 0);
+    EXPECT_EQ(sidebar->width(), 228);
+
+    Vm().SetIsSidebarCollapsed(true);
+    Settle();
+    EXPECT_EQ(sidebar->width(), 56);
+    EXPECT_EQ(Part(QStringLiteral("CollapseIcon"))->rotation(), 180);
+    EXPECT_FALSE(resizer->isVisible());
+}
+
+TEST_F(ShellWindowTest, DroppedLocalFilesReachThePages)
+{
+    ShellWindow &shellWindow = Open();
+    readerPage->TakesDrops = true;
+    const QList<QUrl> urls{QUrl::fromLocalFile(QStringLiteral("/tmp/a.pdf")), QUrl(QStringLiteral("https://example.org/b.pdf"))};
+    EXPECT_TRUE(shellWindow.acceptsDrag(urls));
+    EXPECT_FALSE(shellWindow.acceptsDrag({QUrl(QStringLiteral("https://example.org/b.pdf"))}));
+    shellWindow.dropFiles(urls);
+    Settle();
+    EXPECT_EQ(readerPage->DropOffers, 1);
+}
+
+TEST_F(ShellWindowTest, NotificationsShowAsToastsAndInTheCentre)
+{
+    Open();
+    EXPECT_FALSE(Part(QStringLiteral("unreadBadge"))->isVisible());
+    Vm().Notify(NotificationSeverity::Success, QStringLiteral("Saved"), QStringLiteral("report.pdf was written."));
+    Vm().Notify(NotificationSeverity::Error, QStringLiteral("Could not open"), QString());
+    Settle();
+    EXPECT_TRUE(Part(QStringLiteral("unreadBadge"))->isVisible());
+    EXPECT_EQ(Part(QStringLiteral("unreadText"))->property("text").toString(), QStringLiteral("2"));
+    EXPECT_TRUE(VisibleTexts(Part(QStringLiteral("toastHost"))).contains(QStringLiteral("report.pdf was written.")));
+
+    Vm().SetIsNotificationCenterOpen(true);
+    Settle();
+    EXPECT_FALSE(Part(QStringLiteral("toastHost"))->isVisible());
+    const QStringList centre = VisibleTexts(Part(QStringLiteral("notificationCenter")));
+    EXPECT_TRUE(centre.contains(QStringLiteral("Could not open")));
+    EXPECT_FALSE(centre.contains(QStringLiteral("No notifications.")));
+}
+
+TEST_F(ShellWindowTest, ScreenshotsInLightAndDark)
+{
+    Open();
+    Vm().Notify(NotificationSeverity::Success, QStringLiteral("Document saved"), QStringLiteral("report.pdf was written."));
+    Vm().SetStatusText(QStringLiteral("Ready"));
+    Settle();
+    const QString folder = QDir(vellix::testing::BinaryFolder()).absoluteFilePath(QStringLiteral("../screenshots"));
+    QDir().mkpath(folder);
+    const std::pair<ThemePreference, const char *> shots[] = {
+        {ThemePreference::Light, "shell-light.png"},
+        {ThemePreference::Dark, "shell-dark.png"},
+    };
+    for (const auto &[theme, file] : shots) {
+        quorin::ui::theming::ThemeManager::ApplyAppearance(themes.get(), vellix::testing::Appearance(theme), QString());
+        Settle();
+        const QString path = QDir(folder).absoluteFilePath(QString::fromLatin1(file));
+        const QImage image = window->Window()->grabWindow();
+        ASSERT_FALSE(image.isNull());
+        EXPECT_TRUE(image.save(path)) << path.toStdString();
+    }
+    Vm().Palette()->Open();
+    Settle();
+    EXPECT_TRUE(window->Window()->grabWindow().save(QDir(folder).absoluteFilePath(QStringLiteral("shell-palette-dark.png"))));
+}
+
+} // namespace
+
+#include "ShellWindowTest.moc"

@@ -1,0 +1,511 @@
+#include "ui/shell/ShellWindow.h"
+
+#include "platform/core/Errors.h"
+#include "platform/core/ProductInfo.h"
+#include "platform/core/settings/AppSettings.h"
+#include "platform/storage/SettingsService.h"
+#include "platform/storage/StateStore.h"
+#include "ui/SafetyNet.h"
+#include "ui/UiDispatcher.h"
+#include "ui/hosting/QuorinContext.h"
+#include "ui/services/DialogService.h"
+#include "ui/shell/CommandPaletteViewModel.h"
+#include "ui/shell/ShellCommand.h"
+#include "ui/shell/ShellState.h"
+#include "ui/shell/ShellViewModel.h"
+#include "ui/shell/ViewRegistry.h"
+#include "ui/shell/WindowCloseGate.h"
+#include "ui/theming/ThemeResources.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QShortcut>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace quorin::ui::shell {
+
+namespace {
+
+QQuickItem *FindItem(QQuickItem *scope, const QString &name)
+{
+    for (QQuickItem *child : scope->childItems()) {
+        if (child->objectName() == name) {
+            return child;
+        }
+        if (QQuickItem *found = FindItem(child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// A pixel count from a size that may be huge or not a number: too large saturates, not a number is 0.
+int SaturatedPixels(double value)
+{
+    if (std::isnan(value)) {
+        return 0;
+    }
+    if (value >= static_cast<double>(std::numeric_limits<int>::max())) {
+        return std::numeric_limits<int>::max();
+    }
+    if (value <= static_cast<double>(std::numeric_limits<int>::min())) {
+        return std::numeric_limits<int>::min();
+    }
+    return static_cast<int>(value);
+}
+
+// Wayland gives a window no say in where it goes: the compositor places it, and a restored position
+// would be ignored. The size and the maximised state still apply.
+bool CanPlaceWindows()
+{
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+double ClampSidebarWidth(double width)
+{
+    return std::clamp(width, ShellViewModel::MinSidebarWidth, ShellViewModel::MaxSidebarWidth);
+}
+
+double ThemeNumber(const QString &key, double fallback)
+{
+    theming::ThemeResources *resources = theming::ThemeResources::Current();
+    if (resources == nullptr) {
+        return fallback;
+    }
+    bool ok = false;
+    const double value = resources->Lookup(key).toDouble(&ok);
+    return ok ? value : fallback;
+}
+
+void PressClass(QQuickItem *item, const QString &name, bool on)
+{
+    QStringList classes = item->property("classes").toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    classes.removeAll(name);
+    if (on) {
+        classes.append(name);
+    }
+    item->setProperty("classes", classes.join(QLatin1Char(' ')));
+}
+
+} // namespace
+
+QUrl ShellWindow::ViewUrl()
+{
+    return QUrl(QStringLiteral("qrc:/Quorin/Shell/ShellWindow.qml"));
+}
+
+ShellWindow::ShellWindow(const ViewRegistry &views)
+    : m_views(views)
+{
+}
+
+ShellWindow::~ShellWindow()
+{
+    // The layout reads this object through its "shell" property: it goes first.
+    m_window.reset();
+}
+
+std::unique_ptr<ShellWindow> ShellWindow::Create(QQmlEngine &engine, const ViewRegistry &views)
+{
+    std::unique_ptr<ShellWindow> shell(new ShellWindow(views));
+    QQmlComponent component(&engine, ViewUrl());
+    std::unique_ptr<QObject> root(
+        component.createWithInitialProperties({{QStringLiteral("shell"), QVariant::fromValue<QObject *>(shell.get())}}));
+    auto *window = qobject_cast<QQuickWindow *>(root.get());
+    if (window == nullptr) {
+        throw core::InvalidOperationException(
+            QStringLiteral("The main window could not be built: %1").arg(component.errorString()));
+    }
+    root.release();
+    shell->m_window.reset(window);
+    return shell;
+}
+
+QQuickWindow *ShellWindow::Window() const
+{
+    return m_window.get();
+}
+
+QObject *ShellWindow::VmObject() const
+{
+    return m_vm;
+}
+
+QObject *ShellWindow::ViewsObject() const
+{
+    // QML reads the registry only through its invokables, which do not change it.
+    return const_cast<ViewRegistry *>(&m_views);
+}
+
+QString ShellWindow::ProductIcon() const
+{
+    return m_vm != nullptr ? m_vm->Context().Product().IconResourceKey : QString();
+}
+
+QQuickItem *ShellWindow::Part(const QString &name) const
+{
+    return FindItem(m_window->contentItem(), name);
+}
+
+void ShellWindow::Attach(ShellViewModel *vm)
+{
+    if (vm == nullptr) {
+        throw core::ArgumentNullException(QStringLiteral("vm"));
+    }
+    m_vm = vm;
+    vm->Context().SetDialogs(std::make_shared<services::DialogService>(m_window.get()));
+    Subscribe();
+    m_closeGate = new WindowCloseGate(
+        m_window.get(), [vm = QPointer(vm)]() -> QCoro::Task<bool> {
+            if (!vm) {
+                co_return true;
+            }
+            co_return co_await vm->CanCloseAsync();
+        },
+        [this] { SavePlacement(); }, this);
+    Q_EMIT Attached();
+    ApplySidebarWidth();
+    WireSidebarResizer();
+    RebuildKeyBindings();
+    RestorePlacement();
+}
+
+void ShellWindow::Subscribe()
+{
+    connect(m_vm, &ShellViewModel::FullScreenToggleRequested, this,
+            GuardedSlot(QStringLiteral("toggling full screen"), [this] { ToggleFullScreen(); }));
+    connect(m_vm, &ShellViewModel::ExitRequested, this, [this] { m_window->close(); });
+    connect(m_window.get(), &QWindow::activeChanged, this, [this] {
+        if (m_window->isActive()) {
+            OnActivated();
+        }
+    });
+    connect(m_vm, &ShellViewModel::IsSidebarCollapsedChanged, this, &ShellWindow::ApplySidebarWidth);
+    connect(m_vm, &ShellViewModel::SidebarWidthChanged, this, &ShellWindow::ApplySidebarWidth);
+    connect(m_vm, &ShellViewModel::CommandsChanged, this,
+            GuardedSlot(QStringLiteral("rebuilding shortcuts"), [this] { RebuildKeyBindings(); }));
+    connect(m_vm->Palette(), &CommandPaletteViewModel::IsOpenChanged, this, [this] {
+        if (m_vm->Palette()->IsOpen()) {
+            FocusPaletteInput();
+        }
+    });
+}
+
+void ShellWindow::OnActivated()
+{
+    // Dialogs and toasts follow the last activated window; a secondary window hands them back here.
+    if (auto *dialogs = dynamic_cast<services::DialogService *>(&m_vm->Context().Dialogs())) {
+        dialogs->UseOwner(nullptr);
+    }
+    m_vm->SetActiveToasts(nullptr);
+}
+
+void ShellWindow::ApplySidebarWidth()
+{
+    QQuickItem *sidebar = Part(QStringLiteral("Sidebar"));
+    if (sidebar == nullptr || m_vm == nullptr) {
+        return;
+    }
+    const bool collapsed = m_vm->IsSidebarCollapsed();
+    const double width = !collapsed && m_vm->SidebarWidth() > 0
+                             ? ClampSidebarWidth(m_vm->SidebarWidth())
+                             : ThemeNumber(collapsed ? QStringLiteral("Quorin.SidebarCollapsedWidth")
+                                                     : QStringLiteral("Quorin.SidebarWidth"),
+                                           FallbackSidebarWidth);
+    sidebar->setWidth(width);
+    if (QQuickItem *icon = Part(QStringLiteral("CollapseIcon"))) {
+        icon->setRotation(collapsed ? 180 : 0);
+    }
+}
+
+void ShellWindow::WireSidebarResizer()
+{
+    QQuickItem *resizer = Part(QStringLiteral("SidebarResizer"));
+    if (resizer == nullptr || Part(QStringLiteral("Sidebar")) == nullptr) {
+        return;
+    }
+    m_resizer = resizer;
+    resizer->setAcceptedMouseButtons(Qt::LeftButton);
+    resizer->installEventFilter(this);
+}
+
+bool ShellWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_resizer && m_vm != nullptr) {
+        bool handled = false;
+        Guarded(QStringLiteral("resizing the sidebar"), [&] { handled = OnResizerEvent(event); });
+        return handled;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool ShellWindow::OnResizerEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto *press = static_cast<QMouseEvent *>(event);
+        if (press->button() != Qt::LeftButton) {
+            return false;
+        }
+        m_dragging = true;
+        PressClass(m_resizer, QStringLiteral("dragging"), true);
+        press->accept(); // the accepted press keeps the pointer on the resizer until release
+        return true;
+    }
+    case QEvent::MouseButtonDblClick:
+        // A double click restores the theme's width and starts no drag.
+        EndDrag();
+        m_vm->SetSidebarWidth(0);
+        event->accept();
+        return true;
+    case QEvent::MouseMove:
+        if (m_dragging) {
+            const QPointF scene = static_cast<QMouseEvent *>(event)->scenePosition();
+            const QQuickItem *sidebar = Part(QStringLiteral("Sidebar"));
+            const double x = sidebar->mapFromScene(scene).x();
+            const bool mirrored = m_vm->IsRightToLeft();
+            SetSidebarWidthFrom(mirrored ? sidebar->width() - x : x);
+            return true;
+        }
+        return false;
+    case QEvent::MouseButtonRelease:
+    case QEvent::UngrabMouse:
+        EndDrag();
+        return false;
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Left && key != Qt::Key_Right) {
+            return false;
+        }
+        double step = key == Qt::Key_Left ? -KeyboardResizeStep : KeyboardResizeStep;
+        if (m_vm->IsRightToLeft()) {
+            step = -step;
+        }
+        SetSidebarWidthFrom(Part(QStringLiteral("Sidebar"))->width() + step);
+        event->accept();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void ShellWindow::EndDrag()
+{
+    m_dragging = false;
+    if (m_resizer) {
+        PressClass(m_resizer, QStringLiteral("dragging"), false);
+    }
+}
+
+void ShellWindow::SetSidebarWidthFrom(double width)
+{
+    m_vm->SetSidebarWidth(ClampSidebarWidth(width));
+}
+
+void ShellWindow::RebuildKeyBindings()
+{
+    // Only the shortcuts made here go; shortcuts that other code put on the window stay.
+    qDeleteAll(m_commandBindings);
+    m_commandBindings.clear();
+    for (ShellCommand *command : m_vm->Commands()) {
+        if (!command->Gesture()) {
+            continue;
+        }
+        auto *shortcut = new QShortcut(*command->Gesture(), m_window.get());
+        connect(shortcut, &QShortcut::activated, command,
+                GuardedSlot(QStringLiteral("running a shortcut"), [command] { (void)command->TryExecute(); }));
+        m_commandBindings.append(shortcut);
+    }
+}
+
+void ShellWindow::ToggleFullScreen()
+{
+    if (m_window->windowStates().testFlag(Qt::WindowFullScreen)) {
+        m_window->setWindowState(m_stateBeforeFullScreen);
+        return;
+    }
+    m_stateBeforeFullScreen = m_window->windowState();
+    m_window->setWindowState(Qt::WindowFullScreen);
+}
+
+void ShellWindow::titleBarPressed()
+{
+    m_window->startSystemMove();
+}
+
+void ShellWindow::titleBarDoubleTapped()
+{
+    m_window->setWindowState(m_window->windowState() == Qt::WindowMaximized ? Qt::WindowNoState : Qt::WindowMaximized);
+}
+
+void ShellWindow::minimize()
+{
+    m_window->showMinimized();
+}
+
+void ShellWindow::close()
+{
+    m_window->close();
+}
+
+void ShellWindow::Centre()
+{
+    const QScreen *screen = m_window->screen() != nullptr ? m_window->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr || !CanPlaceWindows()) {
+        return;
+    }
+    QRect frame(QPoint(), m_window->size());
+    frame.moveCenter(screen->availableGeometry().center());
+    m_window->setPosition(frame.topLeft());
+}
+
+void ShellWindow::RestorePlacement()
+{
+    std::optional<ShellState> state;
+    try {
+        if (m_vm->Context().Settings().Current().RestoreWorkspace) {
+            state = m_vm->Context().State().Get<ShellState>(QLatin1String(ShellViewModel::StateKey));
+        }
+    } catch (const std::exception &) {
+        state.reset(); // an unreadable state document opens the window as on a first start
+    }
+    if (!state) {
+        Centre();
+        return;
+    }
+    if (state->Width >= MinimumWidth && state->Height >= MinimumHeight) {
+        m_window->resize(SaturatedPixels(std::ceil(state->Width)), SaturatedPixels(std::ceil(state->Height)));
+    }
+    const QPoint position(state->X, state->Y);
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    const auto screen = std::find_if(screens.begin(), screens.end(), [&position](const QScreen *candidate) {
+        const QRect area = candidate->availableGeometry();
+        // The right and bottom edges belong to the screen too.
+        return position.x() >= area.left() && position.x() <= area.left() + area.width()
+               && position.y() >= area.top() && position.y() <= area.top() + area.height();
+    });
+    if (screen == screens.end()) {
+        Centre();
+    } else {
+        // Qt places windows in device-independent coordinates, so the working area is taken in those too.
+        const WindowPlacement fitted =
+            FitOnScreen((*screen)->availableGeometry(), 1.0, m_window->width(), m_window->height(), position);
+        m_window->resize(SaturatedPixels(fitted.Width), SaturatedPixels(fitted.Height));
+        if (CanPlaceWindows()) {
+            m_window->setPosition(fitted.Position);
+        }
+    }
+    if (state->Maximized) {
+        m_window->setWindowState(Qt::WindowMaximized);
+    }
+}
+
+WindowPlacement ShellWindow::FitOnScreen(const QRect &workingArea, double scale, double width, double height,
+                                         QPoint position)
+{
+    const double fittedWidth = std::min(width, workingArea.width() / scale);
+    const double fittedHeight = std::min(height, workingArea.height() / scale);
+    const int pixelWidth = SaturatedPixels(std::ceil(fittedWidth * scale));
+    const int pixelHeight = SaturatedPixels(std::ceil(fittedHeight * scale));
+    const auto clampAxis = [](int value, int start, int length, int size) {
+        const qint64 last = std::max<qint64>(start, qint64(start) + length - size);
+        return static_cast<int>(std::clamp<qint64>(value, start, last));
+    };
+    return {fittedWidth, fittedHeight,
+            QPoint(clampAxis(position.x(), workingArea.x(), workingArea.width(), pixelWidth),
+                   clampAxis(position.y(), workingArea.y(), workingArea.height(), pixelHeight))};
+}
+
+void ShellWindow::SavePlacement()
+{
+    const bool maximized = m_window->windowStates().testFlag(Qt::WindowMaximized);
+    const ShellState state = m_vm->CaptureState(m_window->width(), m_window->height(), m_window->x(), m_window->y(),
+                                                maximized);
+    try {
+        m_vm->Context().State().Set(QLatin1String(ShellViewModel::StateKey), state);
+    } catch (const std::exception &) {
+        // The window still closes; only the placement is lost.
+    }
+}
+
+QCoro::Task<bool> ShellWindow::CloseAfterConfirmAsync()
+{
+    if (m_closeGate == nullptr) {
+        throw core::InvalidOperationException(QStringLiteral("The main window is not attached."));
+    }
+    co_return co_await m_closeGate->CloseAfterConfirmAsync();
+}
+
+void ShellWindow::FocusPaletteInput()
+{
+    // After the event that opened the palette, so that the focus is not taken back by its target.
+    PostTo(this, [this] {
+        if (QQuickItem *input = Part(QStringLiteral("PaletteInput"))) {
+            input->forceActiveFocus(Qt::OtherFocusReason);
+        }
+    }, QStringLiteral("focusing the command palette"));
+}
+
+void ShellWindow::paletteBackdropPressed()
+{
+    m_vm->Palette()->Close();
+}
+
+bool ShellWindow::paletteKeyDown(int key)
+{
+    CommandPaletteViewModel *palette = m_vm->Palette();
+    switch (key) {
+    case Qt::Key_Up:
+        palette->MoveSelection(-1);
+        return true;
+    case Qt::Key_Down:
+        palette->MoveSelection(1);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        Guarded(QStringLiteral("running a command"), [palette] { palette->ExecuteSelected(); });
+        return true;
+    case Qt::Key_Escape:
+        palette->Close();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ShellWindow::paletteDoubleTapped()
+{
+    Guarded(QStringLiteral("running a command"), [this] { m_vm->Palette()->ExecuteSelected(); });
+}
+
+bool ShellWindow::acceptsDrag(const QList<QUrl> &urls) const
+{
+    return std::any_of(urls.begin(), urls.end(), [](const QUrl &url) { return url.isLocalFile(); });
+}
+
+void ShellWindow::dropFiles(const QList<QUrl> &urls)
+{
+    if (m_vm == nullptr || urls.isEmpty()) {
+        return;
+    }
+    QStringList paths;
+    for (const QUrl &url : urls) {
+        // Items without a local path (a virtual file system's) are skipped.
+        if (url.isLocalFile()) {
+            paths.append(url.toLocalFile());
+        }
+    }
+    StartAndReport(m_vm->HandleDroppedFilesAsync(paths), QStringLiteral("opening dropped files"));
+}
+
+} // namespace quorin::ui::shell

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QUrl>
+#include <QVariantList>
+#include <QWindow>
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+
+class QQmlEngine;
+class QQuickItem;
+class QQuickWindow;
+class QShortcut;
+
+namespace quorin::ui::shell {
+
+class ShellViewModel;
+class ViewRegistry;
+class WindowCloseGate;
+
+// A window size in device-independent units and its top-left corner in screen coordinates.
+struct WindowPlacement {
+    double Width = 0;
+    double Height = 0;
+    QPoint Position;
+
+    friend bool operator==(const WindowPlacement &, const WindowPlacement &) = default;
+};
+
+// The application's one main window: the layout at ViewUrl() and the code behind it. It attaches to the
+// shell view model, installs the dialog service bound to itself, turns the shell's commands into
+// shortcuts, drives the command palette from the keyboard, resizes the sidebar, restores its placement
+// at attach and saves it at a confirmed close, routes dropped files to the pages, and closes only after
+// the shell agreed. The layout reaches this object as its "shell" property. UI thread only.
+class ShellWindow : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QObject *vm READ VmObject NOTIFY Attached)
+    Q_PROPERTY(QObject *views READ ViewsObject CONSTANT)
+    Q_PROPERTY(QString productIcon READ ProductIcon NOTIFY Attached)
+
+public:
+    static constexpr double MinimumWidth = 760;
+    static constexpr double MinimumHeight = 500;
+    static constexpr double DefaultWidth = 1320;
+    static constexpr double DefaultHeight = 840;
+    static constexpr double KeyboardResizeStep = 16;
+    static constexpr double FallbackSidebarWidth = 220;
+
+    // The layout, compiled into the Quorin.Shell module.
+    [[nodiscard]] static QUrl ViewUrl();
+
+    // Builds the window from its layout, hidden and not yet attached. views finds each page's view and
+    // must outlive the window. Throws InvalidOperationException when the layout does not load.
+    [[nodiscard]] static std::unique_ptr<ShellWindow> Create(QQmlEngine &engine, const ViewRegistry &views);
+    ~ShellWindow() override;
+
+    [[nodiscard]] QQuickWindow *Window() const;
+    [[nodiscard]] ShellViewModel *Vm() const { return m_vm; }
+    [[nodiscard]] const ViewRegistry *Views() const { return &m_views; }
+    [[nodiscard]] QString ProductIcon() const;
+
+    // Binds the window to vm once: the dialog service, the subscriptions, the sidebar, the shortcuts and
+    // the stored placement. A null vm throws ArgumentNullException naming "vm".
+    void Attach(ShellViewModel *vm);
+    // Asks like a user's close and, when agreed, saves the placement and closes; true when closed.
+    [[nodiscard]] QCoro::Task<bool> CloseAfterConfirmAsync();
+
+    // The size and position that keep a window of width × height (device-independent units) at position
+    // inside workingArea (pixels) at the given scale.
+    [[nodiscard]] static WindowPlacement FitOnScreen(const QRect &workingArea, double scale, double width,
+                                                     double height, QPoint position);
+
+    // Handlers of the layout.
+    Q_INVOKABLE void titleBarPressed();
+    Q_INVOKABLE void titleBarDoubleTapped();
+    Q_INVOKABLE void minimize();
+    Q_INVOKABLE void close();
+    Q_INVOKABLE void paletteBackdropPressed();
+    // True when the key was used by the palette (the text box must not see it).
+    Q_INVOKABLE bool paletteKeyDown(int key);
+    Q_INVOKABLE void paletteDoubleTapped();
+    // Whether a drag carries files this window takes; then, the drop itself.
+    [[nodiscard]] Q_INVOKABLE bool acceptsDrag(const QList<QUrl> &urls) const;
+    Q_INVOKABLE void dropFiles(const QList<QUrl> &urls);
+
+Q_SIGNALS:
+    void Attached();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    ShellWindow(const ViewRegistry &views);
+
+    [[nodiscard]] QObject *VmObject() const;
+    [[nodiscard]] QObject *ViewsObject() const;
+    [[nodiscard]] QQuickItem *Part(const QString &name) const;
+    void Subscribe();
+    void OnActivated();
+    void ApplySidebarWidth();
+    void WireSidebarResizer();
+    bool OnResizerEvent(QEvent *event);
+    void EndDrag();
+    void SetSidebarWidthFrom(double width);
+    void RebuildKeyBindings();
+    void ToggleFullScreen();
+    void RestorePlacement();
+    void Centre();
+    void SavePlacement();
+    void FocusPaletteInput();
+
+    const ViewRegistry &m_views;
+    std::unique_ptr<QQuickWindow> m_window;
+    ShellViewModel *m_vm = nullptr;
+    WindowCloseGate *m_closeGate = nullptr;
+    QList<QShortcut *> m_commandBindings;
+    Qt::WindowState m_stateBeforeFullScreen = Qt::WindowNoState;
+    QPointer<QQuickItem> m_resizer;
+    bool m_dragging = false;
+};
+
+} // namespace quorin::ui::shell

@@ -1,0 +1,114 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic as B
+import Quorin.Themes
+import Quorin.Localization
+
+// The command palette over the whole window: a dimmed backdrop that closes it when pressed, and the card
+// with the query box and the matching commands. Up, Down, Enter and Escape in the box are the window's.
+Rectangle {
+    id: root
+
+    required property QtObject shell
+    readonly property QtObject palette: shell.vm ? shell.vm.palette : null
+
+    objectName: "paletteOverlay"
+    visible: palette !== null && palette.isOpen
+    color: Theme.tokens["Quorin.ScrimBrush"]
+
+    MouseArea {
+        anchors.fill: parent
+        onPressed: root.shell.paletteBackdropPressed()
+    }
+
+    Border {
+        id: card
+
+        objectName: "paletteCard"
+        classes: "card elevated"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 72
+        width: 620
+        height: Math.min(460, header.height + list.contentHeight + 12)
+
+        Item {
+            x: -card.padding.left
+            y: -card.padding.top
+            width: card.width
+            height: card.height
+
+            // A press inside the card never reaches the backdrop.
+            MouseArea {
+                anchors.fill: parent
+            }
+
+            Item {
+                id: header
+
+                width: parent.width
+                height: 44
+
+                PathIcon {
+                    id: searchIcon
+
+                    x: 14
+                    anchors.verticalCenter: parent.verticalCenter
+                    inheritedForeground: Theme.tokens["Quorin.TextTertiaryBrush"]
+                    geometry: Theme.icon("Icon.Search")
+                }
+                B.TextField {
+                    id: input
+
+                    objectName: "PaletteInput"
+                    anchors.left: searchIcon.right
+                    anchors.leftMargin: 4
+                    anchors.right: parent.right
+                    anchors.rightMargin: 14
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.palette ? root.palette.query : ""
+                    placeholderText: Tr.t("palette.placeholder")
+                    placeholderTextColor: Theme.tokens["Quorin.TextTertiaryBrush"]
+                    color: Theme.tokens["Quorin.TextPrimaryBrush"]
+                    selectionColor: Theme.tokens["Quorin.SelectionBrush"]
+                    selectedTextColor: Theme.tokens["Quorin.TextPrimaryBrush"]
+                    font.family: Theme.tokens["Quorin.UiFont"]
+                    font.pixelSize: 15
+                    background: null
+                    Accessible.name: Tr.t("cmd.palette")
+                    onTextEdited: root.palette.query = text
+                    Keys.onPressed: event => event.accepted = root.shell.paletteKeyDown(event.key)
+                }
+                Rectangle {
+                    anchors.bottom: parent.bottom
+                    width: parent.width
+                    height: 1
+                    color: Theme.tokens["Quorin.BorderBrush"]
+                }
+            }
+
+            ListView {
+                id: list
+
+                objectName: "PaletteList"
+                anchors.top: header.bottom
+                anchors.bottom: parent.bottom
+                anchors.margins: 6
+                x: 6
+                width: parent.width - 12
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                model: root.palette ? root.palette.results : null
+                B.ScrollBar.vertical: B.ScrollBar { policy: B.ScrollBar.AsNeeded }
+                delegate: PaletteRow {
+                    required property QtObject item
+
+                    command: item
+                    width: list.width
+                    selected: root.palette !== null && item === root.palette.selected
+                    onChosen: root.palette.selected = item
+                    onDoubleClicked: root.shell.paletteDoubleTapped()
+                }
+            }
+        }
+    }
+}

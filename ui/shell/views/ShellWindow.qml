@@ -1,0 +1,135 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Quorin.Themes
+import Quorin.Localization
+import Quorin.Shell
+
+// The main window: title bar, body (sidebar, page, notification centre and toasts), status bar, and the
+// command palette over all of them. It has no system frame: the title bar moves it and its edges resize
+// it. "shell" is the code behind it (ShellWindow); its view model arrives with Attach, and until then
+// every part shows its default.
+AppWindow {
+    id: root
+
+    required property QtObject shell
+    readonly property QtObject vm: shell.vm
+
+    title: vm ? vm.windowTitle : ""
+    flags: Qt.Window | Qt.FramelessWindowHint
+    minimumWidth: 760
+    minimumHeight: 500
+    width: 1320
+    height: 840
+
+    Item {
+        id: layout
+
+        anchors.fill: parent
+        LayoutMirroring.enabled: root.vm ? root.vm.isRightToLeft : false
+        LayoutMirroring.childrenInherit: true
+
+        // Files dropped anywhere that no page takes for itself go to the shell.
+        DropArea {
+            anchors.fill: parent
+            onEntered: drag => {
+                drag.accepted = root.shell.acceptsDrag(drag.urls)
+                if (drag.accepted)
+                    drag.action = Qt.CopyAction
+            }
+            onDropped: drop => {
+                root.shell.dropFiles(drop.urls)
+                drop.accept(Qt.CopyAction)
+            }
+        }
+
+        TitleBar {
+            id: titleBar
+
+            width: parent.width
+            height: 44
+            shell: root.shell
+        }
+
+        Item {
+            id: body
+
+            anchors.top: titleBar.bottom
+            anchors.bottom: statusBar.top
+            width: parent.width
+
+            SidebarPanel {
+                id: sidebar
+
+                height: parent.height
+                vm: root.vm
+            }
+
+            Border {
+                objectName: "SidebarResizer"
+                classes: "resizer"
+                // It straddles the sidebar's edge.
+                anchors.right: sidebar.right
+                anchors.rightMargin: -4
+                width: 7
+                height: parent.height
+                z: 10
+                visible: !sidebar.collapsed
+                Accessible.role: Accessible.Separator
+                Accessible.name: Tr.t("shell.sidebar.resize")
+            }
+
+            Border {
+                id: canvas
+
+                objectName: "canvas"
+                classes: "canvas"
+                anchors.left: sidebar.right
+                anchors.right: parent.right
+                height: parent.height
+
+                PageHost {
+                    objectName: "pageHost"
+                    anchors.fill: parent
+                    views: root.shell.views
+                    page: root.vm ? root.vm.selectedPage : null
+                }
+            }
+
+            NotificationCenter {
+                anchors.right: parent.right
+                anchors.rightMargin: 14
+                y: 8
+                vm: root.vm
+                visible: root.vm ? root.vm.isNotificationCenterOpen : false
+            }
+
+            ToastHost {
+                anchors.right: parent.right
+                anchors.rightMargin: 16
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 14
+                vm: root.vm
+                visible: root.vm ? !root.vm.isNotificationCenterOpen : false
+            }
+        }
+
+        StatusBar {
+            id: statusBar
+
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: 28
+            vm: root.vm
+        }
+
+        PaletteOverlay {
+            anchors.fill: parent
+            shell: root.shell
+        }
+
+        WindowEdges {
+            anchors.fill: parent
+            window: root
+        }
+    }
+}

@@ -1,0 +1,119 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Quorin.Themes
+import Quorin.Localization
+
+// A notice shown for a while at the bottom right: severity stripe and icon, title, message, and either
+// the severity or the notice's own actions (the first one is the primary), and a dismiss button.
+Border {
+    id: root
+
+    required property QtObject notification
+    required property QtObject vm
+    readonly property string severityClass: notification.isError ? "error"
+                                          : notification.isWarning ? "warning"
+                                          : notification.isSuccess ? "success" : ""
+
+    classes: "card elevated"
+    implicitHeight: Math.max(body.implicitHeight + 24, 56)
+
+    // Cards pad their content; this one lays out its parts from its own edges.
+    Item {
+        x: -root.padding.left
+        y: -root.padding.top
+        width: root.width
+        height: root.height
+
+        Rectangle {
+            objectName: "stripe"
+            readonly property string classes: "stripe " + root.severityClass
+
+            x: 6
+            y: 8
+            width: 3
+            height: parent.height - 16
+            radius: 2
+            color: Theme.tokens[root.severityClass === "error" ? "Quorin.ErrorBrush"
+                                : root.severityClass === "warning" ? "Quorin.WarningBrush"
+                                : root.severityClass === "success" ? "Quorin.SuccessBrush"
+                                : "Quorin.AccentBrush"]
+        }
+        SeverityIcon {
+            id: icon
+
+            x: 21
+            y: 14
+            notification: root.notification
+        }
+        Column {
+            id: body
+
+            x: icon.x + icon.width + 10
+            y: 12
+            width: root.width - x - dismiss.width - 12
+            spacing: 3
+
+            TextBlock {
+                width: parent.width
+                text: root.notification.title
+                font.weight: Font.DemiBold
+                wrapMode: Text.Wrap
+            }
+            TextBlock {
+                width: parent.width
+                classes: "caption"
+                visible: text !== ""
+                text: root.notification.message
+                wrapMode: Text.Wrap
+            }
+            TextBlock {
+                classes: "caption"
+                font.pixelSize: 11
+                visible: !root.notification.hasActions
+                text: root.notification.severityText
+            }
+            Row {
+                objectName: "toastActions"
+                topPadding: 8
+                spacing: 8
+                visible: root.notification.hasActions
+
+                Repeater {
+                    model: root.notification.actions
+                    delegate: Button {
+                        required property var modelData
+
+                        classes: modelData.isPrimary ? "secondary toastaction accent" : "secondary toastaction"
+                        text: modelData.text
+                        leftPadding: 12
+                        rightPadding: 12
+                        topPadding: 5
+                        bottomPadding: 5
+                        onClicked: modelData.command.execute()
+                    }
+                }
+            }
+        }
+        Button {
+            id: dismiss
+
+            objectName: "dismissToast"
+            classes: "icon"
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            y: 8
+            width: 28
+            height: 28
+            Accessible.name: Tr.t("common.dismiss")
+            onClicked: root.vm.dismissToastCommand.execute(root.notification)
+            contentItem: Item {
+                PathIcon {
+                    anchors.centerIn: parent
+                    width: 11
+                    height: 11
+                    geometry: Theme.icon("Icon.Close")
+                }
+            }
+        }
+    }
+}

@@ -205,11 +205,11 @@ native::PageHandle PdfDocument::Impl::LoadPage(int pageIndex) const
 
 native::FPDF_FORMHANDLE PdfDocument::Impl::FormHandle()
 {
+    const native::FPDF_DOCUMENT document = Handle(); // first, so that a disposed document never looks formless
     if (FormChecked) {
         return Form;
     }
     const auto &pdfium = Pdfium::Functions();
-    const native::FPDF_DOCUMENT document = Handle();
     FormChecked = true;
     if (pdfium.FPDF_GetFormType(document) == 0) {
         return nullptr;

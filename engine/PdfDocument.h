@@ -9,6 +9,7 @@
 #include "engine/content/PdfContentObject.h"
 #include "engine/content/PdfTextEditMode.h"
 #include "engine/edits/PdfPageEdit.h"
+#include "engine/forms/PdfFormField.h"
 #include "engine/links/PdfLinkInfo.h"
 
 #include <QByteArray>
@@ -125,6 +126,10 @@ public:
     // The marks of one page in annotation order: the program's own as written, other programs' annotations
     // (links, form widgets and pop-ups aside) as foreign marks that may only be moved or deleted.
     [[nodiscard]] std::vector<PdfMark> GetMarks(int pageIndex) const;
+    // The form fields of one page, or of every page when none is given: one record per widget, in page
+    // order and then annotation order. A document without a form gives an empty list for any page, even
+    // one outside the document; otherwise such a page is PageNotFound. Starts the form-fill environment.
+    [[nodiscard]] std::vector<PdfFormField> GetFormFields(std::optional<int> pageIndex = std::nullopt) const;
 
     // A PDF date ("D:20230115143000+05'30'") as display text ("2023-01-15 14:30:00 +05:30"); text
     // that is not a PDF date comes back unchanged.

@@ -9,6 +9,7 @@
 #include "engine/content/ContentEditing_p.h"
 #include "engine/edits/PageEditing_p.h"
 #include "engine/edits/PdfEditGeometry.h"
+#include "engine/forms/FormFields.h"
 #include "engine/marks/MarkAnnotations.h"
 #include "engine/redaction/Redaction_p.h"
 #include "engine/stamps/Stamps_p.h"
@@ -27,13 +28,6 @@ using native::Pdfium;
 namespace {
 
 using core::Overloaded;
-
-// Kinds whose appliers are not part of the engine yet fail like this rather than being skipped, so
-// that a caller never saves a document believing the edit was made.
-[[noreturn]] void NotSupportedYet(const QString &what)
-{
-    throw PdfException(PdfError::Unknown, QStringLiteral("%1 is not supported yet.").arg(what));
-}
 
 } // namespace
 
@@ -143,8 +137,12 @@ void PdfDocument::Apply(const std::vector<PdfPageEdit> &edits)
                 [&](const PdfMarkPlaceEdit &place) {
                     forPages([&](const EditedPage &page) { marks::PlaceMark(page.Page, place); });
                 },
-                [](const PdfFieldValueEdit &) { NotSupportedYet(QStringLiteral("Filling form fields")); },
-                [](const PdfFlattenEdit &) { NotSupportedYet(QStringLiteral("Flattening pages")); },
+                [&](const PdfFieldValueEdit &fill) {
+                    forPages([&](const EditedPage &page) { forms::FillField(m_impl->FormHandle(), page.Page, fill); });
+                },
+                [&](const PdfFlattenEdit &) {
+                    forPages([&](const EditedPage &page) { forms::FlattenPage(m_impl->FormHandle(), page.Page); });
+                },
                 [&](const PdfRedactEdit &redact) {
                     forPages([&](const EditedPage &page) { redaction::Redact(page, redact.Areas, redact.Fill); });
                 },

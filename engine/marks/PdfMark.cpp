@@ -1,6 +1,6 @@
 #include "engine/marks/PdfMark.h"
 
-#include "platform/core/Json.h"
+#include "engine/PdfRecordJson.h"
 
 #include <QStringList>
 
@@ -11,66 +11,15 @@ namespace quorin::pdfengine {
 
 namespace {
 
-using quorin::core::Json;
+using core::Json;
+using PdfRecordJson::NumberArray;
+using PdfRecordJson::PutFlag;
+using PdfRecordJson::PutNumber;
+using PdfRecordJson::Read;
 
 constexpr std::array<const char *, 13> KindNames = {"TextBox",   "Note",    "Highlight", "Underline", "StrikeOut",
                                                    "Ink",       "Rectangle", "Ellipse", "Line",      "Arrow",
                                                    "Image",     "Other",   "Redact"};
-
-// Integral values are written without a fraction ("2", not "2.0"), the shortest form that reads back.
-Json Number(double value)
-{
-    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 9.0e15) {
-        return static_cast<std::int64_t>(value);
-    }
-    return value;
-}
-
-Json NumberArray(const std::vector<double> &values)
-{
-    Json array = Json::array();
-    for (const double value : values) {
-        array.push_back(Number(value));
-    }
-    return array;
-}
-
-void PutNumber(Json &object, const char *key, double value)
-{
-    if (value != 0.0) {
-        object[key] = Number(value);
-    }
-}
-
-void PutFlag(Json &object, const char *key, bool value)
-{
-    if (value) {
-        object[key] = true;
-    }
-}
-
-PdfMarkKind ReadKind(const Json &value)
-{
-    if (value.is_number_integer()) {
-        return static_cast<PdfMarkKind>(value.get<qint32>());
-    }
-    const std::string name = value.get<std::string>();
-    for (size_t i = 0; i < KindNames.size(); ++i) {
-        if (name == KindNames[i]) {
-            return static_cast<PdfMarkKind>(i);
-        }
-    }
-    throw Json::type_error::create(302, "unknown mark kind", &value);
-}
-
-// Sets field from key when the key is present; a mistyped value throws nlohmann's type_error.
-template<typename T>
-void Read(const Json &object, const char *key, T &field)
-{
-    if (const auto found = object.find(key); found != object.end()) {
-        field = found->template get<T>();
-    }
-}
 
 std::vector<PdfReply> ReadReplies(const Json &array)
 {
@@ -154,7 +103,7 @@ QString PdfMark::ToJson() const
         object["page"] = Page;
     }
     if (Kind != PdfMarkKind::TextBox) {
-        object["kind"] = ToString(Kind);
+        object["kind"] = PdfRecordJson::EnumName(Kind, KindNames);
     }
     PutNumber(object, "left", Left);
     PutNumber(object, "bottom", Bottom);
@@ -212,7 +161,7 @@ std::optional<PdfMark> PdfMark::FromJson(const QString &json)
         Read(object, "id", mark.Id);
         Read(object, "page", mark.Page);
         if (const auto kind = object.find("kind"); kind != object.end()) {
-            mark.Kind = ReadKind(*kind);
+            mark.Kind = PdfRecordJson::ReadEnum<PdfMarkKind>(*kind, KindNames);
         }
         Read(object, "left", mark.Left);
         Read(object, "bottom", mark.Bottom);

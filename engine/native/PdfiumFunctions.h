@@ -178,6 +178,7 @@
     X(FORM_ForceToKillFocus, FPDF_BOOL, (FPDF_FORMHANDLE form)) \
     X(FORM_SelectAllText, FPDF_BOOL, (FPDF_FORMHANDLE form, FPDF_PAGE page)) \
     X(FORM_ReplaceSelection, void, (FPDF_FORMHANDLE form, FPDF_PAGE page, FPDF_WIDESTRING text)) \
+    X(FORM_OnChar, FPDF_BOOL, (FPDF_FORMHANDLE form, FPDF_PAGE page, int character, int modifier)) \
     X(FORM_SetIndexSelected, FPDF_BOOL, (FPDF_FORMHANDLE form, FPDF_PAGE page, int index, FPDF_BOOL selected)) \
     X(FORM_OnMouseMove, FPDF_BOOL, (FPDF_FORMHANDLE form, FPDF_PAGE page, int modifier, double pageX, double pageY)) \
     X(FORM_OnLButtonDown, FPDF_BOOL, (FPDF_FORMHANDLE form, FPDF_PAGE page, int modifier, double pageX, double pageY)) \

@@ -2,6 +2,7 @@
 
 #include "engine/PdfDocument.h"
 #include "engine/PdfException.h"
+#include "engine/forms/PdfFormJson.h"
 #include "engine/worker/PdfComposePipeline.h"
 #include "engine/worker/PdfEditWire.h"
 #include "engine/worker/PdfWorkerPending.h"
@@ -218,7 +219,7 @@ Action Host::ReadPageRequest(quint8 opcode, WireReader &reader)
     default: // OpFields: a negative page asks for every page
         return [this, id, page](WireWriter &reply) {
             const std::optional<int> only = page < 0 ? std::nullopt : std::optional<int>(page);
-            reply.WriteString(PdfWorkerPending::GetFormFieldsJson(Document(id), only));
+            reply.WriteString(PdfFormJson::ToJson(Document(id).GetFormFields(only)));
         };
     }
 }

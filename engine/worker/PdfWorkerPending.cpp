@@ -24,11 +24,6 @@ std::vector<PdfMark> GetMarks(const PdfDocument &document, int page)
     return document.GetMarks(page);
 }
 
-QString GetFormFieldsJson(const PdfDocument &, std::optional<int>)
-{
-    NotAvailable(QStringLiteral("Reading form fields"));
-}
-
 void Protect(const ProtectRequest &request)
 {
     const PdfProtection protection{

@@ -51,8 +51,6 @@ struct ExportImagesRequest {
 
 // Marks of one page, each later written as its JSON.
 [[nodiscard]] std::vector<PdfMark> GetMarks(const PdfDocument &document, int page);
-// The form fields of one page, or of every page without one, as one JSON text.
-[[nodiscard]] QString GetFormFieldsJson(const PdfDocument &document, std::optional<int> page);
 void Protect(const ProtectRequest &request);
 void RemoveProtection(const QString &input, const QString &password, const QString &output);
 // Answers the size of the written file.

@@ -2,6 +2,7 @@
 
 #include "engine/PdfDocument.h"
 #include "engine/PdfException.h"
+#include "engine/forms/PdfFormJson.h"
 #include "engine/worker/PdfEditWire.h"
 #include "engine/worker/PdfWorkerClient.h"
 #include "engine/worker/PdfWorkerProtocol.h"
@@ -256,6 +257,22 @@ QCoro::Task<std::vector<PdfMark>> RemotePdfDocument::GetMarksAsync(int page, std
         return marks;
     };
     co_return co_await m_client->RequestAsync(shared_from_this(), PageRequest(OpMarks, page), std::move(read), stop);
+}
+
+QCoro::Task<std::vector<PdfFormField>> RemotePdfDocument::GetFormFieldsAsync(std::optional<int> page,
+                                                                            std::stop_token stop)
+{
+    PdfWorkerClient::ReadStep<std::vector<PdfFormField>> read = [](WireReader &reader) {
+        const QString json = reader.ReadString();
+        try {
+            return json.isEmpty() ? std::vector<PdfFormField>() : PdfFormJson::ListFromJson(json);
+        } catch (const core::InvalidDataException &) {
+            throw core::InvalidDataException(QStringLiteral("Invalid form fields from the PDF worker."));
+        }
+    };
+    // The worker reads a negative page as every page.
+    co_return co_await m_client->RequestAsync(
+        shared_from_this(), PageRequest(OpFields, page.value_or(-1)), std::move(read), stop);
 }
 
 QCoro::Task<PdfPageGeometry> RemotePdfDocument::GetPageGeometryAsync(int page, std::stop_token stop)

@@ -6,6 +6,7 @@
 #include "engine/PdfPageSize.h"
 #include "engine/PdfPageText.h"
 #include "engine/PdfSearchResult.h"
+#include "engine/forms/PdfFormField.h"
 #include "engine/marks/PdfMark.h"
 
 #include <QByteArray>
@@ -71,6 +72,10 @@ public:
     [[nodiscard]] QCoro::Task<PdfPageText> GetPageCharactersAsync(int page, std::stop_token stop = {});
     // Each mark with its page set to page.
     [[nodiscard]] QCoro::Task<std::vector<PdfMark>> GetMarksAsync(int page, std::stop_token stop = {});
+    // The form fields of one page, or of every page when none is given, one record per widget in page
+    // and annotation order; a document without a form gives an empty list.
+    [[nodiscard]] QCoro::Task<std::vector<PdfFormField>> GetFormFieldsAsync(
+        std::optional<int> page = std::nullopt, std::stop_token stop = {});
     // Turns in 0 to 3.
     [[nodiscard]] QCoro::Task<PdfPageGeometry> GetPageGeometryAsync(int page, std::stop_token stop = {});
 

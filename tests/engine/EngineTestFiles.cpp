@@ -2,14 +2,14 @@
 
 #include "tests/support/TestSupport.h"
 
+#include "platform/core/history/Gzip.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <zlib.h>
 
 namespace vellix::testing {
 
@@ -86,29 +86,6 @@ QString WriteTestFile(const QTemporaryDir &dir, const QString &name, const QByte
     return path;
 }
 
-namespace {
-
-QByteArray Gunzip(const QByteArray &compressed)
-{
-    z_stream stream{};
-    EXPECT_EQ(inflateInit2(&stream, 16 + MAX_WBITS), Z_OK);
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(compressed.constData()));
-    stream.avail_in = static_cast<uInt>(compressed.size());
-    QByteArray output;
-    char chunk[65536];
-    int status = Z_OK;
-    while (status == Z_OK) {
-        stream.next_out = reinterpret_cast<Bytef *>(chunk);
-        stream.avail_out = sizeof chunk;
-        status = inflate(&stream, Z_NO_FLUSH);
-        output.append(chunk, static_cast<qsizetype>(sizeof chunk - stream.avail_out));
-    }
-    EXPECT_EQ(status, Z_STREAM_END);
-    inflateEnd(&stream);
-    return output;
-}
-
-} // namespace
 
 QString RealPdf(const QTemporaryDir &dir, const QString &relative)
 {
@@ -121,7 +98,7 @@ QString RealPdf(const QTemporaryDir &dir, const QString &relative)
     }
     QFile compressed(source + QStringLiteral(".gz"));
     EXPECT_TRUE(compressed.open(QIODevice::ReadOnly)) << "missing " << source.toStdString() << "(.gz)";
-    return WriteTestFile(dir, name, Gunzip(compressed.readAll()));
+    return WriteTestFile(dir, name, quorin::core::filesystem::Gzip::Decompress(compressed.readAll()));
 }
 
 QString RunQpdf(const QStringList &arguments, bool allowWarnings)

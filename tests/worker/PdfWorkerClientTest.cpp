@@ -163,7 +163,7 @@ TEST_F(PdfWorkerClientTest, AFailingOutputStillReadsTheWholeReplyAndKeepsTheWork
     EXPECT_EQ(m_client->Generation(), 1);
 }
 
-TEST_F(PdfWorkerClientTest, ComposesWithEditsAndRefusesTheOnesTheEngineCannotApplyYet)
+TEST_F(PdfWorkerClientTest, ComposesWithEditsAndAnswersAFailingEditWithItsError)
 {
     const auto doc = Open(m_manual);
     QBuffer output;
@@ -177,14 +177,47 @@ TEST_F(PdfWorkerClientTest, ComposesWithEditsAndRefusesTheOnesTheEngineCannotApp
 
     QBuffer refused;
     refused.open(QIODevice::WriteOnly);
-    const std::vector<PdfPageEdit> flatten{PdfFlattenEdit{{0}}};
+    const std::vector<PdfPageEdit> fill{PdfFieldValueEdit{0, 0, QStringLiteral("x"), {}, {}}};
     try {
-        (void)AwaitInTest(m_client->ComposeAsync({doc}, {{0, 0, 0, 0, 0}}, flatten, &refused));
+        (void)AwaitInTest(m_client->ComposeAsync({doc}, {{0, 0, 0, 0, 0}}, fill, &refused));
         ADD_FAILURE() << "the compose reported success";
     } catch (const PdfException &error) {
-        EXPECT_TRUE(error.Message().contains(QStringLiteral("not supported yet"))) << error.Message().toStdString();
+        EXPECT_EQ(error.Message(), QStringLiteral("This document has no form."));
     }
     EXPECT_EQ(AwaitInTest(doc->RenderAsync(0, 5, 5, 0)).size(), 100);
+    EXPECT_EQ(m_client->Generation(), 1);
+}
+
+TEST_F(PdfWorkerClientTest, ReadsFormFieldsAndComposesAFilledFlattenedCopy)
+{
+    const auto form = Open(vellix::testing::FixturePath(QStringLiteral("forms/every-field-type.pdf")));
+    const std::vector<PdfFormField> all = AwaitInTest(form->GetFormFieldsAsync());
+    ASSERT_EQ(all.size(), 11u);
+    EXPECT_EQ(all.front().Name, QStringLiteral("name"));
+    EXPECT_EQ(all.front().Value, QStringLiteral("Ann"));
+    EXPECT_EQ(all.back().Page, 1);
+    const std::vector<PdfFormField> second = AwaitInTest(form->GetFormFieldsAsync(1));
+    EXPECT_EQ(second, std::vector<PdfFormField>(all.end() - 2, all.end()));
+    try {
+        (void)AwaitInTest(form->GetFormFieldsAsync(5));
+        ADD_FAILURE() << "page 6 was read";
+    } catch (const PdfException &error) {
+        EXPECT_EQ(error.Error(), PdfError::PageNotFound);
+        EXPECT_EQ(error.Message(), QStringLiteral("Page 6 does not exist."));
+    }
+    EXPECT_TRUE(AwaitInTest(Open(m_manual)->GetFormFieldsAsync(0)).empty());
+
+    const QString output = m_dir.filePath(QStringLiteral("flat.pdf"));
+    QFile file(output);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const std::vector<PdfPageEdit> edits{PdfFieldValueEdit{0, 1, QStringLiteral("Filled by worker"), {}, {}},
+        PdfFlattenEdit{{0}}};
+    EXPECT_EQ(AwaitInTest(m_client->ComposeAsync({form}, {{0, 0, 0, 0, 0}}, edits, &file)), 1);
+    file.close();
+    const ProgramResult check = RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), output});
+    EXPECT_EQ(check.ExitCode, 0) << check.Output.toStdString();
+    const ProgramResult text = RunProgram(QStringLiteral("pdftotext"), {output, QStringLiteral("-")});
+    EXPECT_TRUE(text.Output.contains(QStringLiteral("Filled by worker"))) << text.Output.toStdString();
     EXPECT_EQ(m_client->Generation(), 1);
 }
 

@@ -70,22 +70,3 @@ TEST_F(PdfDocumentApplyTest, RefusesFieldDesignEditsAsUnknownAfterApplyingTheEdi
     const QString saved = SaveChecked(*document, m_dir, QStringLiteral("out.pdf"));
     EXPECT_DOUBLE_EQ(QpdfPageBox(saved, 0, "/CropBox")->Left, 100);
 }
-
-TEST_F(PdfDocumentApplyTest, KindsWithoutAnApplierFailRatherThanBeingSkipped)
-{
-    const auto document = FivePages();
-    const std::vector<PdfPageEdit> pending = {
-        PdfFieldValueEdit{.Page = 0},
-        PdfFlattenEdit{.Pages = {0}},
-    };
-    for (const PdfPageEdit &edit : pending) {
-        SCOPED_TRACE(EditName(edit).toStdString());
-        try {
-            document->Apply({edit});
-            ADD_FAILURE() << "the edit was accepted";
-        } catch (const PdfException &error) {
-            EXPECT_EQ(error.Error(), PdfError::Unknown);
-            EXPECT_TRUE(error.Message().endsWith(QStringLiteral(" is not supported yet.")));
-        }
-    }
-}

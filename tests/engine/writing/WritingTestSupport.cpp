@@ -2,39 +2,18 @@
 
 #include "tests/support/TestSupport.h"
 
+#include "platform/core/history/Gzip.h"
+
 #include <QDirIterator>
 #include <QFile>
 
 #include <algorithm>
 
 #include <gtest/gtest.h>
-#define ZLIB_CONST
-#include <zlib.h>
 
 namespace vellix::testing::writing {
 
 namespace {
-
-QByteArray Gunzip(const QByteArray &compressed)
-{
-    z_stream stream {};
-    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) {
-        return {};
-    }
-    stream.next_in = reinterpret_cast<const Bytef *>(compressed.constData());
-    stream.avail_in = uInt(compressed.size());
-    QByteArray out;
-    char buffer[65536];
-    int result = Z_OK;
-    while (result == Z_OK) {
-        stream.next_out = reinterpret_cast<Bytef *>(buffer);
-        stream.avail_out = sizeof buffer;
-        result = inflate(&stream, Z_NO_FLUSH);
-        out.append(buffer, qsizetype(sizeof buffer - stream.avail_out));
-    }
-    inflateEnd(&stream);
-    return result == Z_STREAM_END ? out : QByteArray();
-}
 
 void AppendBigEndian(QByteArray &out, quint32 value, int bytes)
 {
@@ -191,7 +170,7 @@ std::vector<std::pair<QString, QByteArray>> RealWorldPdfs()
     while (it.hasNext()) {
         const QString path = it.next();
         const QByteArray raw = ReadBytes(path);
-        QByteArray bytes = path.endsWith(QLatin1String(".gz")) ? Gunzip(raw) : raw;
+        QByteArray bytes = path.endsWith(QLatin1String(".gz")) ? quorin::core::filesystem::Gzip::Decompress(raw) : raw;
         if (bytes.startsWith("%PDF-")) {
             files.emplace_back(it.fileName(), std::move(bytes));
         }

@@ -1,0 +1,394 @@
+#include "engine/PdfDocument.h"
+#include "engine/PdfException.h"
+#include "engine/forms/PdfFormJson.h"
+#include "engine/forms/design/PdfFormEditor.h"
+#include "platform/core/Errors.h"
+#include "tests/engine/EngineTestFiles.h"
+#include "tests/engine/PdfCheckers.h"
+#include "tests/engine/edits/EditTestSupport.h"
+#include "tests/engine/forms/design/FormDesignTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace quorin::pdfengine;
+using namespace vellix::testing;
+using writing::PdfFieldType;
+
+namespace {
+
+// The committed form: page 1 holds a link (annotation 0), then the widgets of a required text field
+// "name", a check box "agree" that is on, the radio group "colour" (Red on, Blue off), an editable
+// combo box "city", a multi-select list box "langs", a read-only text field "id", a push button
+// "send" and a signature field "sig"; page 2 holds a multiline field "notes" and a password field "pin".
+QString EveryFieldType()
+{
+    return FixturePath(QStringLiteral("forms/every-field-type.pdf"));
+}
+
+const PdfFormField &Widget(const std::vector<PdfFormField> &fields, int annotIndex, int page = 0)
+{
+    const auto found = std::find_if(fields.begin(), fields.end(),
+        [&](const PdfFormField &field) { return field.Page == page && field.AnnotIndex == annotIndex; });
+    if (found == fields.end()) {
+        throw std::out_of_range("no such widget");
+    }
+    return *found;
+}
+
+PdfException FillError(PdfDocument &document, const PdfFieldValueEdit &edit)
+{
+    try {
+        document.Apply({edit});
+    } catch (const PdfException &error) {
+        return error;
+    }
+    ADD_FAILURE() << "the fill was accepted";
+    return PdfException(PdfError::Unknown, {});
+}
+
+PdfFieldValueEdit TextEdit(int page, int annotIndex, const QString &text)
+{
+    return PdfFieldValueEdit {.Page = page, .AnnotIndex = annotIndex, .Text = text, .Checked = {}, .OptionIndex = {}};
+}
+
+PdfFieldValueEdit ToggleEdit(int annotIndex, bool checked)
+{
+    return PdfFieldValueEdit {.Page = 0, .AnnotIndex = annotIndex, .Text = {}, .Checked = checked, .OptionIndex = {}};
+}
+
+PdfFieldValueEdit ChoiceEdit(int annotIndex, int option)
+{
+    return PdfFieldValueEdit {.Page = 0, .AnnotIndex = annotIndex, .Text = {}, .Checked = {}, .OptionIndex = option};
+}
+
+// A one-page form with one list box of count options named "option 0", "option 1", ...
+QByteArray LongListPdf(int count)
+{
+    QByteArray options;
+    for (int i = 0; i < count; ++i) {
+        options += "(option " + QByteArray::number(i) + ") ";
+    }
+    TextPage page({QStringLiteral("Long list")});
+    page.PageExtra = "/Annots [6 0 R]";
+    return TextPdf({page}, "/AcroForm << /Fields [6 0 R] >>",
+        {"<< /Type /Annot /Subtype /Widget /FT /Ch /T (long) /Rect [100 100 300 300] /P 4 0 R /Opt [" + options
+            + "] >>"});
+}
+
+class PdfDocumentFormsTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST_F(PdfDocumentFormsTest, ReadsEveryWidgetInPageAndAnnotationOrder)
+{
+    const std::vector<PdfFormField> fields = PdfDocument::Open(EveryFieldType())->GetFormFields();
+    struct Expected {
+        int Page;
+        int AnnotIndex;
+        const char *Name;
+        PdfFieldType Type;
+        const char *Value;
+    };
+    const Expected expected[] = {
+        {0, 1, "name", PdfFieldType::Text, "Ann"},
+        {0, 2, "agree", PdfFieldType::CheckBox, "Yes"},
+        {0, 3, "colour", PdfFieldType::RadioButton, "Red"},
+        {0, 4, "colour", PdfFieldType::RadioButton, "Red"},
+        {0, 5, "city", PdfFieldType::ComboBox, "Rome"},
+        {0, 6, "langs", PdfFieldType::ListBox, "Fortran"},
+        {0, 7, "id", PdfFieldType::Text, "X-1"},
+        {0, 8, "send", PdfFieldType::PushButton, ""},
+        {0, 9, "sig", PdfFieldType::Signature, ""},
+        {1, 0, "notes", PdfFieldType::Text, ""},
+        {1, 1, "pin", PdfFieldType::Text, ""},
+    };
+    ASSERT_EQ(fields.size(), std::size(expected));
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        SCOPED_TRACE(expected[i].Name);
+        EXPECT_EQ(fields[i].Page, expected[i].Page);
+        EXPECT_EQ(fields[i].AnnotIndex, expected[i].AnnotIndex);
+        EXPECT_EQ(fields[i].Name, QString::fromLatin1(expected[i].Name));
+        EXPECT_EQ(fields[i].Type, expected[i].Type);
+        EXPECT_EQ(fields[i].Value, QString::fromLatin1(expected[i].Value));
+    }
+
+    const PdfFormField &name = Widget(fields, 1);
+    EXPECT_EQ(name.Tooltip, QStringLiteral("Your name"));
+    EXPECT_TRUE(name.Required);
+    EXPECT_EQ((std::vector<double> {name.Left, name.Bottom, name.Right, name.Top}),
+        (std::vector<double> {150, 690, 350, 710}));
+    EXPECT_TRUE(Widget(fields, 2).Checked);
+    EXPECT_EQ(Widget(fields, 2).ExportValue, QStringLiteral("Yes"));
+    EXPECT_TRUE(Widget(fields, 3).Checked);
+    EXPECT_FALSE(Widget(fields, 4).Checked);
+    EXPECT_EQ(Widget(fields, 4).ExportValue, QStringLiteral("Blue"));
+    const PdfFormField &city = Widget(fields, 5);
+    EXPECT_EQ(city.Options, (QStringList {QStringLiteral("Paris"), QStringLiteral("Rome"), QStringLiteral("Oslo")}));
+    EXPECT_EQ(city.Selected, std::vector<int> {1});
+    EXPECT_TRUE(city.Editable);
+    EXPECT_TRUE(Widget(fields, 6).MultiSelect);
+    EXPECT_TRUE(Widget(fields, 7).ReadOnly);
+    EXPECT_TRUE(Widget(fields, 0, 1).Multiline);
+    EXPECT_TRUE(Widget(fields, 1, 1).Password);
+    EXPECT_TRUE(Widget(fields, 8).ExportValue.isEmpty()) << "only toggles read an export value";
+}
+
+TEST_F(PdfDocumentFormsTest, ReadsOnePageAndRefusesAPageOutsideTheDocument)
+{
+    const auto document = PdfDocument::Open(EveryFieldType());
+    const std::vector<PdfFormField> second = document->GetFormFields(1);
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_EQ(second[0].Name, QStringLiteral("notes"));
+    for (const int page : {-1, 2}) {
+        try {
+            (void)document->GetFormFields(page);
+            ADD_FAILURE() << "page " << page << " was read";
+        } catch (const PdfException &error) {
+            EXPECT_EQ(error.Error(), PdfError::PageNotFound);
+            EXPECT_EQ(error.Message(), QStringLiteral("Page %1 does not exist.").arg(page + 1));
+        }
+    }
+}
+
+TEST_F(PdfDocumentFormsTest, ADocumentWithoutAFormHasNoFieldsAndCannotBeFilled)
+{
+    const auto document = PdfDocument::OpenBytes(TextPdf({TextPage({QStringLiteral("No form")})}));
+    EXPECT_TRUE(document->GetFormFields().empty());
+    EXPECT_TRUE(document->GetFormFields(7).empty()) << "the form is looked for before the page";
+    const PdfException error = FillError(*document, TextEdit(0, 0, QStringLiteral("x")));
+    EXPECT_EQ(error.Error(), PdfError::Unknown);
+    EXPECT_EQ(error.Message(), QStringLiteral("This document has no form."));
+}
+
+TEST_F(PdfDocumentFormsTest, FillsEveryKindOfFieldAndTheSavedFileKeepsTheValues)
+{
+    const auto document = PdfDocument::Open(EveryFieldType());
+    document->Apply({
+        TextEdit(0, 1, QStringLiteral("Zoë Quill")),
+        ToggleEdit(2, false),
+        ToggleEdit(4, true),
+        ChoiceEdit(5, 2),
+        ChoiceEdit(6, 2),
+        TextEdit(1, 0, QStringLiteral("a\r\nb\nc")),
+        TextEdit(1, 1, QStringLiteral("1234")),
+    });
+    const QString saved = SaveChecked(*document, m_dir, QStringLiteral("filled.pdf"));
+
+    const std::vector<PdfFormField> fields = PdfDocument::Open(saved)->GetFormFields();
+    EXPECT_EQ(Widget(fields, 1).Value, QStringLiteral("Zoë Quill"));
+    EXPECT_FALSE(Widget(fields, 2).Checked);
+    EXPECT_FALSE(Widget(fields, 3).Checked) << "the other button of the group went off";
+    EXPECT_TRUE(Widget(fields, 4).Checked);
+    EXPECT_EQ(Widget(fields, 4).Value, QStringLiteral("Blue"));
+    EXPECT_EQ(Widget(fields, 5).Value, QStringLiteral("Oslo"));
+    EXPECT_EQ(Widget(fields, 6).Selected, (std::vector<int> {1, 2})) << "a multi-select list adds the choice";
+    // Each line break reaches the field once (entered as CR, which the form layer stores as CR LF).
+    EXPECT_EQ(Widget(fields, 0, 1).Value, QStringLiteral("a\r\nb\r\nc"));
+    EXPECT_EQ(Widget(fields, 1, 1).Value, QStringLiteral("1234"));
+}
+
+TEST_F(PdfDocumentFormsTest, TypesIntoAComboBoxWhateverItHeldBefore)
+{
+    struct Case {
+        const char *Name;
+        QByteArray Before; // the field's /V entry
+        QString Text;
+    };
+    const Case cases[] = {
+        {"EmptyToCustom", {}, QStringLiteral("Lima")},
+        {"ChoiceToCustom", "/V (Rome)", QStringLiteral("Lima")},
+        {"CustomToCustom", "/V (Elsewhere)", QStringLiteral("Lima")},
+        {"ChoiceToAnotherChoice", "/V (Rome)", QStringLiteral("Paris")},
+        {"ChoiceToGreek", "/V (Rome)", QStringLiteral("Ωμέγα")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TextPage page({QStringLiteral("Combo")});
+        page.PageExtra = "/Annots [6 0 R]";
+        const QByteArray pdf = TextPdf({page}, "/AcroForm << /Fields [6 0 R] /DR << /Font << /Helv 3 0 R >> >> >>",
+            {"<< /Type /Annot /Subtype /Widget /FT /Ch /Ff 393216 /T (c) /Rect [100 100 300 120] /P 4 0 R "
+             "/DA (/Helv 12 Tf 0 g) /Opt [(Paris) (Rome)] "
+                + c.Before + " >>"});
+        const auto document = PdfDocument::OpenBytes(pdf);
+        document->Apply({TextEdit(0, 0, c.Text)});
+        EXPECT_EQ(document->GetFormFields(0).at(0).Value, c.Text);
+    }
+}
+
+TEST_F(PdfDocumentFormsTest, LeavesAToggleAloneWhenItIsAlreadyInTheWantedState)
+{
+    const auto document = PdfDocument::Open(EveryFieldType());
+    document->Apply({ToggleEdit(2, true), ToggleEdit(3, true), ToggleEdit(4, false)});
+    const std::vector<PdfFormField> fields = document->GetFormFields(0);
+    EXPECT_TRUE(Widget(fields, 2).Checked) << "a click would have turned the check box off";
+    EXPECT_TRUE(Widget(fields, 3).Checked);
+    EXPECT_FALSE(Widget(fields, 4).Checked);
+}
+
+TEST_F(PdfDocumentFormsTest, RefusesFillsTheFieldCannotTake)
+{
+    struct Case {
+        const char *Name;
+        PdfFieldValueEdit Edit;
+        const char *Message;
+    };
+    const QString text = QStringLiteral("x");
+    const Case cases[] = {
+        {"NotAWidget", TextEdit(0, 0, text), "The form field was not found."},
+        {"NoSuchAnnotation", TextEdit(0, 10, text), "The form field was not found."},
+        {"NegativeIndex", TextEdit(0, -1, text), "The form field was not found."},
+        {"ReadOnly", TextEdit(0, 7, text), "This field is read-only."},
+        {"OptionBelowTheList", ChoiceEdit(5, -1), "That choice is not in the list."},
+        {"OptionPastTheList", ChoiceEdit(6, 3), "That choice is not in the list."},
+        {"ListBoxWithText", TextEdit(0, 6, text), "This field cannot be filled that way."},
+        {"TextWithoutText", ToggleEdit(1, true), "This field cannot be filled that way."},
+        {"ToggleWithText", TextEdit(0, 2, text), "This field cannot be filled that way."},
+        {"PushButton", ToggleEdit(8, true), "This field cannot be filled that way."},
+        {"Signature", TextEdit(0, 9, text), "This field cannot be filled that way."},
+    };
+    const auto document = PdfDocument::Open(EveryFieldType());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const PdfException error = FillError(*document, c.Edit);
+        EXPECT_EQ(error.Error(), PdfError::Unknown);
+        EXPECT_EQ(error.Message(), QString::fromLatin1(c.Message));
+    }
+    const std::vector<PdfFormField> fields = document->GetFormFields(0);
+    EXPECT_EQ(Widget(fields, 1).Value, QStringLiteral("Ann"));
+    EXPECT_EQ(Widget(fields, 7).Value, QStringLiteral("X-1"));
+    EXPECT_EQ(Widget(fields, 5).Value, QStringLiteral("Rome"));
+}
+
+TEST_F(PdfDocumentFormsTest, ReadsAtMostTenThousandOptionLabels)
+{
+    const std::vector<PdfFormField> fields = PdfDocument::OpenBytes(LongListPdf(12000))->GetFormFields();
+    ASSERT_EQ(fields.size(), 1u);
+    ASSERT_EQ(fields[0].Options.size(), 10000);
+    EXPECT_EQ(fields[0].Options.back(), QStringLiteral("option 9999"));
+}
+
+TEST_F(PdfDocumentFormsTest, FlatteningTurnsFilledFieldsIntoPageContent)
+{
+    const auto document = PdfDocument::Open(EveryFieldType());
+    document->Apply({TextEdit(0, 1, QStringLiteral("Zoe Quill")), ChoiceEdit(5, 2),
+        TextEdit(1, 0, QStringLiteral("Second page note")), PdfFlattenEdit {.Pages = {0, 1}}});
+    const QString saved = SaveChecked(*document, m_dir, QStringLiteral("flat.pdf"));
+
+    EXPECT_TRUE(PdfDocument::Open(saved)->GetFormFields().empty()) << "no widget is left on the pages";
+    const QString first = PdfToText(saved, 1);
+    EXPECT_TRUE(first.contains(QStringLiteral("Zoe Quill"))) << first.toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("Oslo"))) << first.toStdString();
+    EXPECT_TRUE(PdfToText(saved, 2).contains(QStringLiteral("Second page note")));
+}
+
+TEST_F(PdfDocumentFormsTest, FlatteningAPageWithNothingToFlattenSucceeds)
+{
+    const auto document = PdfDocument::OpenBytes(TextPdf({TextPage({QStringLiteral("Plain")})}));
+    document->Apply({PdfFlattenEdit {.Pages = {0}}});
+    const QString saved = SaveChecked(*document, m_dir, QStringLiteral("plain.pdf"));
+    EXPECT_TRUE(PdfToText(saved, 1).contains(QStringLiteral("Plain")));
+}
+
+TEST_F(PdfDocumentFormsTest, AFilledFormSavesAsOneIncrementalUpdate)
+{
+    const QString source = EveryFieldType();
+    const auto document = PdfDocument::Open(source);
+    document->Apply({TextEdit(0, 1, QStringLiteral("Appended"))});
+    const QString saved = m_dir.filePath(QStringLiteral("update.pdf"));
+    {
+        QFile output(saved);
+        ASSERT_TRUE(output.open(QIODevice::WriteOnly));
+        document->Save(output, false, true);
+    }
+    QFile original(source);
+    QFile updated(saved);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(updated.open(QIODevice::ReadOnly));
+    const QByteArray before = original.readAll();
+    EXPECT_TRUE(updated.readAll().startsWith(before)) << "the original bytes stay in front";
+    ExpectQpdfCheckPasses(saved);
+    EXPECT_EQ(Widget(PdfDocument::Open(saved)->GetFormFields(0), 1).Value, QStringLiteral("Appended"));
+}
+
+TEST_F(PdfDocumentFormsTest, ADisposedDocumentRefusesFormOperationsInsteadOfLookingFormless)
+{
+    const auto document = PdfDocument::Open(EveryFieldType());
+    EXPECT_EQ(document->GetFormFields(0).size(), 9u);
+    document->Dispose();
+    EXPECT_THROW((void)document->GetFormFields(), quorin::core::ObjectDisposedException);
+    EXPECT_THROW(document->Apply({TextEdit(0, 1, QStringLiteral("x"))}), quorin::core::ObjectDisposedException);
+}
+
+// The whole life of a form made by the program: designed on the engine's own writer (one revision per
+// field), reopened by PDFium, filled, read back as JSON, then flattened.
+TEST_F(PdfDocumentFormsTest, AFormDesignedByTheEditorFillsExportsAndFlattens)
+{
+    const auto spec = [](PdfFieldType type, const char *name, PdfRect rect) {
+        writing::PdfFieldSpec field;
+        field.Name = QString::fromLatin1(name);
+        field.Type = type;
+        field.Rect = rect;
+        return field;
+    };
+    writing::PdfFieldSpec check = spec(PdfFieldType::CheckBox, "agree", {100, 650, 116, 666});
+    check.ExportValue = QStringLiteral("Sure");
+    writing::PdfFieldSpec red = spec(PdfFieldType::RadioButton, "colour", {100, 600, 116, 616});
+    red.ExportValue = QStringLiteral("Red");
+    writing::PdfFieldSpec blue = spec(PdfFieldType::RadioButton, "colour", {130, 600, 146, 616});
+    blue.ExportValue = QStringLiteral("Blue");
+    writing::PdfFieldSpec combo = spec(PdfFieldType::ComboBox, "city", {100, 550, 300, 570});
+    combo.Options = QStringList {QStringLiteral("Paris"), QStringLiteral("Rome")};
+    writing::PdfFieldSpec list = spec(PdfFieldType::ListBox, "langs", {100, 450, 300, 530});
+    list.Options = QStringList {QStringLiteral("Cobol"), QStringLiteral("Fortran")};
+    const std::vector<writing::PdfFieldSpec> specs {spec(PdfFieldType::Text, "name", {100, 700, 300, 720}), check, red,
+        blue, combo, list, spec(PdfFieldType::Signature, "sig", {300, 100, 500, 150})};
+    std::vector<PdfPageEdit> design;
+    for (const writing::PdfFieldSpec &field : specs) {
+        design.push_back(writing::PdfFieldCreateEdit {field});
+    }
+    const QByteArray designed = formdesign::Designed(formdesign::PlainPage(), design);
+
+    const auto document = PdfDocument::OpenBytes(designed);
+    const std::vector<PdfFormField> before = document->GetFormFields();
+    ASSERT_EQ(before.size(), specs.size());
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        EXPECT_EQ(before[i].Name, specs[i].Name);
+        EXPECT_EQ(before[i].Type, specs[i].Type);
+    }
+    EXPECT_EQ(before[2].ExportValue, QStringLiteral("Red"));
+    const auto at = [&](const char *name) {
+        const auto found = std::find_if(
+            before.begin(), before.end(), [&](const PdfFormField &field) { return field.Name == QLatin1String(name); });
+        return found->AnnotIndex;
+    };
+    document->Apply({TextEdit(0, at("name"), QStringLiteral("Ada Lovelace")), ToggleEdit(at("agree"), true),
+        ToggleEdit(before[3].AnnotIndex, true), ChoiceEdit(at("city"), 1), ChoiceEdit(at("langs"), 1)});
+
+    const std::vector<PdfFormField> filled = document->GetFormFields();
+    const QString json = PdfFormJson::ToJson(filled);
+    EXPECT_EQ(PdfFormJson::ListFromJson(json), filled);
+    EXPECT_TRUE(json.contains(QStringLiteral("\"value\":\"Ada Lovelace\""))) << json.toStdString();
+    EXPECT_TRUE(json.contains(QStringLiteral("\"value\":\"Blue\",\"exportValue\":\"Blue\",\"checked\":true")))
+        << json.toStdString();
+    EXPECT_EQ(filled[1].Checked, true);
+    EXPECT_EQ(filled[4].Value, QStringLiteral("Rome"));
+    EXPECT_EQ(filled[5].Selected, std::vector<int> {1});
+
+    document->Apply({PdfFlattenEdit {.Pages = {0}}});
+    const QString flat = SaveChecked(*document, m_dir, QStringLiteral("designed-flat.pdf"));
+    EXPECT_TRUE(PdfDocument::Open(flat)->GetFormFields().empty());
+    const QString text = PdfToText(flat, 1);
+    for (const char *value : {"Application form", "Ada Lovelace", "Rome", "Fortran"}) {
+        EXPECT_TRUE(text.contains(QString::fromLatin1(value))) << value << " in " << text.toStdString();
+    }
+}

@@ -24,14 +24,22 @@ bool WindowCloseGate::eventFilter(QObject *watched, QEvent *event)
         return QObject::eventFilter(watched, event);
     }
     event->ignore();
-    if (!m_asking) {
-        // The question runs after the toolkit's close event has returned; a failure reaches the safety
-        // net and the window stays open.
-        StartAndReport([](QPointer<WindowCloseGate> self) -> QCoro::Task<> {
-            if (self) {
-                (void)co_await self->CloseAfterConfirmAsync();
-            }
-        }(this), QStringLiteral("closing the window"));
+    if (!m_asking && !m_questionPosted) {
+        // The question starts once the toolkit's close event has returned: the toolkit ignores a close
+        // requested while it is still delivering one, so an answer given at once must not close from
+        // inside it. A failure reaches the safety net and the window stays open.
+        m_questionPosted = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_questionPosted = false;
+                StartAndReport([](QPointer<WindowCloseGate> self) -> QCoro::Task<> {
+                    if (self) {
+                        (void)co_await self->CloseAfterConfirmAsync();
+                    }
+                }(this), QStringLiteral("closing the window"));
+            },
+            Qt::QueuedConnection);
     }
     return true;
 }

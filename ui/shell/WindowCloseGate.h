@@ -47,6 +47,7 @@ private:
     std::function<void()> m_beforeClose;
     bool m_confirmed = false;
     bool m_asking = false;
+    bool m_questionPosted = false;
 };
 
 } // namespace quorin::ui::shell

@@ -98,10 +98,14 @@ public:
     }
 
     int Questions = 0;
+    bool AgreesAtOnce = false;
 
     QCoro::Task<bool> CanCloseAsync() override
     {
         ++Questions;
+        if (AgreesAtOnce) {
+            co_return true;
+        }
         co_return co_await qCoro(this, &SlowToClosePage::Answered);
     }
 
@@ -389,6 +393,18 @@ TEST_F(ShellWindowTest, CloseWithAPageThatRefusesAsksOnceAndKeepsTheWindow)
     Settle();
     EXPECT_EQ(editorPage->Questions, 2);
     EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(ShellWindowTest, PagesThatAgreeAtOnceLetTheCloseBoxCloseTheWindow)
+{
+    ShellWindow &shellWindow = Open();
+    editorPage->AgreesAtOnce = true;
+
+    shellWindow.Window()->close();
+    Settle();
+
+    EXPECT_EQ(editorPage->Questions, 1);
+    EXPECT_FALSE(shellWindow.Window()->isVisible());
 }
 
 TEST_F(ShellWindowTest, ExitCommandTakesTheConfirmedCloseRoad)

@@ -113,6 +113,30 @@ TEST_F(WindowCloseGateTest, CloseAfterConfirmJoinsTheQuestionOnScreen)
     EXPECT_EQ(m_saved, 1);
 }
 
+// Pages that agree at once answer before the close event that asked has returned; the window must
+// still close then.
+TEST(WindowCloseGateImmediateTest, AnAnswerGivenAtOnceStillClosesTheWindow)
+{
+    QmlHarness view;
+    view.LoadText("import QtQuick\nimport QtQuick.Window\nWindow { width: 800; height: 600 }");
+    int asked = 0;
+    const WindowCloseGate gate(
+        view.Window(),
+        [&asked]() -> QCoro::Task<bool> {
+            ++asked;
+            co_return true;
+        },
+        [] {});
+
+    view.Window()->close();
+    view.Window()->close();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(view.Window()->isVisible());
+    EXPECT_TRUE(gate.IsConfirmed());
+}
+
 } // namespace
 
 #include "WindowCloseGateTest.moc"

@@ -89,6 +89,9 @@ private:
     {
         // A direct dictionary cannot be listed by a page either, but it is not ours to judge: it stays.
         const auto reference = As<PdfReference>(node);
+        if (reference && m_removed.contains(reference->Number())) {
+            return true; // listed twice: cut wherever it is listed, or it would stay in the file
+        }
         if (depth > maxFieldDepth || !reference || m_visited.contains(reference->Number())) {
             return false;
         }

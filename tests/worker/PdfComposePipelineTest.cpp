@@ -36,9 +36,9 @@ std::shared_ptr<PdfName> Name(const QString &value)
 
 std::shared_ptr<PdfArray> Rect(const PdfRect &rect)
 {
-    return std::make_shared<PdfArray>(std::vector<PdfObjectPtr> {
-        std::make_shared<PdfNumber>(rect.Left), std::make_shared<PdfNumber>(rect.Bottom),
-        std::make_shared<PdfNumber>(rect.Right), std::make_shared<PdfNumber>(rect.Top)});
+    return std::make_shared<PdfArray>(
+        std::vector<PdfObjectPtr> {std::make_shared<PdfNumber>(rect.Left), std::make_shared<PdfNumber>(rect.Bottom),
+            std::make_shared<PdfNumber>(rect.Right), std::make_shared<PdfNumber>(rect.Top)});
 }
 
 // An appearance dictionary whose normal appearance draws text, so a kept appearance shows in the file.
@@ -50,7 +50,7 @@ std::shared_ptr<PdfDictionary> Look(PdfUpdate &update, const QByteArray &text)
         .Set(QStringLiteral("BBox"), Rect(PdfRect {0, 0, 200, 20}));
     auto appearances = std::make_shared<PdfDictionary>();
     appearances->Set(QStringLiteral("N"),
-                     update.Add(std::make_shared<PdfStream>(form, "BT /Helv 9 Tf 2 5 Td (" + text + ") Tj ET")));
+        update.Add(std::make_shared<PdfStream>(form, "BT /Helv 9 Tf 2 5 Td (" + text + ") Tj ET")));
     return appearances;
 }
 
@@ -71,9 +71,8 @@ std::pair<qint32, std::shared_ptr<PdfDictionary>> TopField(const PdfFile &file, 
 // A text field whose value sits on the parent, with one widget per rectangle drawing the given looks;
 // the widgets are appended to annotations.
 std::shared_ptr<PdfReference> ParentTextField(PdfUpdate &update, const std::shared_ptr<PdfReference> &page,
-                                              const QString &name, const QString &value,
-                                              const std::vector<std::pair<PdfRect, QByteArray>> &widgets,
-                                              std::vector<PdfObjectPtr> &annotations)
+    const QString &name, const QString &value, const std::vector<std::pair<PdfRect, QByteArray>> &widgets,
+    std::vector<PdfObjectPtr> &annotations)
 {
     auto parent = std::make_shared<PdfDictionary>();
     parent->Set(QStringLiteral("FT"), Name(QStringLiteral("Tx")))
@@ -122,9 +121,9 @@ QByteArray Completed(const QByteArray &designed)
     std::vector<PdfObjectPtr> annotations = As<PdfArray>(file.Resolve(pageWithWidgets->Get(u"Annots")))->Items();
     update.AddFields({
         ParentTextField(update, page, QStringLiteral("Pair"), QStringLiteral("Pair Value"),
-                        {{pairLeftRect, "Pair left look"}, {pairRightRect, "Pair right look"}}, annotations),
+            {{pairLeftRect, "Pair left look"}, {pairRightRect, "Pair right look"}}, annotations),
         ParentTextField(update, page, QStringLiteral("Code"), QStringLiteral("Secret Code"),
-                        {{codeRect, "Secret Code"}}, annotations),
+            {{codeRect, "Secret Code"}}, annotations),
     });
     pageWithWidgets->Set(QStringLiteral("Annots"), std::make_shared<PdfArray>(std::move(annotations)));
     update.Replace(page->Number(), pageWithWidgets);
@@ -137,16 +136,16 @@ QByteArray TestForm()
 {
     const QByteArray blank = ComposePdf({}, {PdfPagePlan::BlankPage(612, 792)}, {}).Bytes;
     const auto field = [](const QString &name, PdfFieldType type, const PdfRect &rect, const QString &value) {
-        return PdfFieldCreateEdit {PdfFieldSpec {
-            .Name = name, .Type = type, .Page = 0, .Rect = rect, .Value = value, .ExportValue = value}};
+        return PdfFieldCreateEdit {
+            PdfFieldSpec {.Name = name, .Type = type, .Page = 0, .Rect = rect, .Value = value, .ExportValue = value}};
     };
-    return Completed(PdfFormEditor::Apply(
-        blank, {
-                   field(QStringLiteral("Name"), PdfFieldType::Text, nameRect, QStringLiteral("Secret Name")),
-                   field(QStringLiteral("Town"), PdfFieldType::Text, townRect, QStringLiteral("Kept Town")),
-                   field(QStringLiteral("Choice"), PdfFieldType::RadioButton, alphaRect, QStringLiteral("Alpha")),
-                   field(QStringLiteral("Choice"), PdfFieldType::RadioButton, betaRect, QStringLiteral("Beta")),
-               }));
+    return Completed(PdfFormEditor::Apply(blank,
+        {
+            field(QStringLiteral("Name"), PdfFieldType::Text, nameRect, QStringLiteral("Secret Name")),
+            field(QStringLiteral("Town"), PdfFieldType::Text, townRect, QStringLiteral("Kept Town")),
+            field(QStringLiteral("Choice"), PdfFieldType::RadioButton, alphaRect, QStringLiteral("Alpha")),
+            field(QStringLiteral("Choice"), PdfFieldType::RadioButton, betaRect, QStringLiteral("Beta")),
+        }));
 }
 
 QString Checked(const QStringList &arguments)
@@ -193,13 +192,14 @@ TEST(PdfComposePipelineTest, RedactedWidgetsTakeTheirFieldsValuesAndAppearancesO
     Checked({QStringLiteral("--check"), path});
     EXPECT_EQ(result.Bytes.count("%%EOF"), 1);
     // The fields that keep a widget on the page keep their values; the others are gone.
-    EXPECT_EQ(WidgetValues(path), (std::vector<std::pair<std::string, std::string>> {
-                                      {"Town", "\"u:Kept Town\""},
-                                      {"Choice", "\"/Beta\""},
-                                      {"Pair", "\"u:Pair Value\""},
-                                  }));
-    const QString uncompressed =
-        Checked({QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), path, QStringLiteral("-")});
+    EXPECT_EQ(WidgetValues(path),
+        (std::vector<std::pair<std::string, std::string>> {
+            {"Town", "\"u:Kept Town\""},
+            {"Choice", "\"/Beta\""},
+            {"Pair", "\"u:Pair Value\""},
+        }));
+    const QString uncompressed
+        = Checked({QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), path, QStringLiteral("-")});
     for (const char *gone : {"Secret Name", "Secret Code", "Pair left look", "/Alpha"}) {
         EXPECT_FALSE(uncompressed.contains(QLatin1String(gone))) << gone;
     }

@@ -28,11 +28,11 @@ QByteArray Look(const QByteArray &text)
 //   11 Pair: value on the parent, kids 12 (on) and 13 (off)
 //   14 Code: value on the parent, its only kid 15 off the page
 //   16 Group > 17 Inner > 18 widget off the page  19 Hidden: a field without widgets
-// The calculation order lists Name and Town. With referenced, the form, "Fields", "CO" and Choice's
-// "Kids" are objects of their own; otherwise they are written in place.
+// "Fields" lists Name twice; the calculation order lists Name and Town. With referenced, the form,
+// "Fields", "CO" and Choice's "Kids" are objects of their own; otherwise they are written in place.
 QByteArray OrphanedForm(bool referenced)
 {
-    const QByteArray fields = "[6 0 R 7 0 R 8 0 R 11 0 R 14 0 R 16 0 R 19 0 R]";
+    const QByteArray fields = "[6 0 R 7 0 R 8 0 R 11 0 R 14 0 R 16 0 R 19 0 R 6 0 R]";
     const QByteArray order = "[6 0 R 7 0 R]";
     const QByteArray choiceKids = "[9 0 R 10 0 R]";
     const QByteArray form = "<< /Fields " + (referenced ? QByteArray("28 0 R") : fields) + " /CO "
@@ -109,13 +109,14 @@ TEST(PdfOrphanFieldsTest, CutsFieldsNoPageShowsAndTheirValuesLeaveTheRewrittenFi
         EXPECT_EQ(form->Get(u"DA")->ToString(), QStringLiteral("(/Helv 0 Tf 0 g)"));
 
         // The rewrite keeps only what is referenced, as the compose pipeline's rewrite does.
-        const QByteArray rewritten = Qpdf(output, {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable")});
-        for (const char *gone : {"Secret Name", "Name look", "Alpha look", "Pair left look", "Secret Code",
-                                 "Code look", "Secret Inner", "Inner look", "(Group)"}) {
+        const QByteArray rewritten
+            = Qpdf(output, {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable")});
+        for (const char *gone : {"Secret Name", "Name look", "Alpha look", "Pair left look", "Secret Code", "Code look",
+                 "Secret Inner", "Inner look", "(Group)"}) {
             EXPECT_FALSE(rewritten.contains(gone)) << gone;
         }
-        for (const char *kept : {"Kept Town", "Town look", "Beta look", "Pair Value", "Pair right look",
-                                 "Kept Hidden"}) {
+        for (const char *kept :
+            {"Kept Town", "Town look", "Beta look", "Pair Value", "Pair right look", "Kept Hidden"}) {
             EXPECT_TRUE(rewritten.contains(kept)) << kept;
         }
     }

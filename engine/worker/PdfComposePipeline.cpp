@@ -3,6 +3,7 @@
 #include "engine/PdfDocument.h"
 #include "engine/forms/design/PdfFormEditor.h"
 #include "engine/worker/PdfWorkerPending.h"
+#include "engine/writing/PdfOrphanFields.h"
 #include "engine/writing/PdfSanitizer.h"
 
 #include <QBuffer>
@@ -75,6 +76,8 @@ PdfComposeResult ComposePdf(const std::vector<const PdfDocument *> &sources, con
         if (removeHidden) {
             result.Bytes = writing::PdfSanitizer::RemoveHidden(result.Bytes);
         }
+        // The form still lists the widgets the redaction took off the pages, and their fields' values.
+        result.Bytes = writing::PdfOrphanFields::Remove(result.Bytes);
         result.Bytes = PdfWorkerPending::RemoveUnused(result.Bytes);
     }
     return result;

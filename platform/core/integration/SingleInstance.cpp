@@ -14,6 +14,7 @@
 #include <QThread>
 
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -79,6 +80,14 @@ void EnsurePrivate(const QString &folder)
     if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0 && ::chmod(native.constData(), S_IRWXU) != 0) {
         ThrowForErrno(errno, QStringLiteral("Could not make the folder %1 private:").arg(folder));
     }
+}
+
+// Whether the socket of any key fits into a Unix socket address inside folder.
+bool SocketFits(const QString &folder)
+{
+    // "Brennix-", a product id of up to 24 characters, "-", 24 hex digits and ".socket".
+    constexpr qsizetype longestSocketName = 64;
+    return QFile::encodeName(folder).size() + 1 + longestSocketName < qsizetype(sizeof(sockaddr_un::sun_path));
 }
 
 QByteArray BuildRequest(const QStringList &files)
@@ -208,8 +217,15 @@ QString SingleInstance::PrepareFolder(const QString &dataRoot)
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     const bool haveRuntime = QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir();
-    const QString folder = haveRuntime ? QDir(runtime).filePath(QString::fromLatin1(AppPaths::SuiteFolderName))
-                                       : QDir(FullPath(dataRoot)).filePath(QStringLiteral("instance"));
+    QString folder = haveRuntime ? QDir(runtime).filePath(QString::fromLatin1(AppPaths::SuiteFolderName))
+                                 : QDir(FullPath(dataRoot)).filePath(QStringLiteral("instance"));
+    if (!haveRuntime && !SocketFits(folder)) {
+        // A socket address is short; under a deep data root the listener could not bind at all. The
+        // key names the data root, so one private folder per user in the temporary folder serves all.
+        const QString name
+            = QStringLiteral("%1-%2").arg(QString::fromLatin1(AppPaths::SuiteFolderName)).arg(::geteuid());
+        folder = QDir(QDir::tempPath()).filePath(name);
+    }
     CreatePrivateFolder(folder);
     EnsurePrivate(folder);
     return folder;

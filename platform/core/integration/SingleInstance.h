@@ -61,8 +61,10 @@ public:
     // without trailing separators. The path is taken exactly: letter case matters on Linux.
     [[nodiscard]] static QString KeyFor(const QString &productId, const QString &dataRoot);
 
-    // The private folder that holds the lock and socket files for this data root; created (0700)
-    // and checked to belong to this user. Throws UnauthorizedAccessException otherwise.
+    // The private folder that holds the lock and socket files for this data root: under
+    // $XDG_RUNTIME_DIR, else in the data root, else (when a socket there would not fit into a socket
+    // address) one per user in the temporary folder. Created (0700) and checked to belong to this user;
+    // throws UnauthorizedAccessException otherwise.
     [[nodiscard]] static QString PrepareFolder(const QString &dataRoot);
 
     // Claims the key in the folder without becoming Current; null when another object or process

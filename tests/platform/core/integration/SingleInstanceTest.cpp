@@ -313,6 +313,24 @@ TEST_F(SingleInstanceTest, WithoutRuntimeFolderUsesAPrivateFolderInTheDataRoot)
               QFile::Permissions());
 }
 
+TEST_F(SingleInstanceTest, UnderADeepDataRootWithoutRuntimeFolderTheSocketStillListens)
+{
+    qunsetenv("XDG_RUNTIME_DIR");
+    const QString deepRoot = m_data.filePath(QString(30, u'd') + QStringLiteral("/") + QString(90, u'e'));
+    const QString folder = SingleInstance::PrepareFolder(deepRoot);
+    EXPECT_FALSE(folder.startsWith(m_data.path())) << folder.toStdString();
+    EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
+              QFile::Permissions());
+
+    Inbox inbox;
+    auto primary = SingleInstance::TryClaim(folder, SingleInstance::KeyFor(productId, deepRoot), 5s);
+    ASSERT_NE(primary, nullptr);
+    primary->Listen(inbox.Callback());
+    ASSERT_TRUE(SingleInstance::HandOff(primary->SocketPath(), {QStringLiteral("/deep.pdf")}, 5s));
+    EXPECT_EQ(inbox.Next(), std::optional(QStringList{QStringLiteral("/deep.pdf")}));
+    primary->Dispose();
+}
+
 // A peer of another user is turned away even when it can reach the socket. Reaching a socket inside a
 // 0700 folder as another user takes a process that keeps root's file access (fsuid 0) while its
 // effective user, the one SO_PEERCRED reports, is "nobody"; hence this runs only as root.

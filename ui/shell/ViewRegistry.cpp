@@ -11,7 +11,8 @@ namespace {
 
 QObject *CreateFrom(QQmlComponent &component, const QVariantMap &properties)
 {
-    QObject *view = component.createWithInitialProperties(properties);
+    // Qt crashes when asked to create from a component that failed to load, so that is checked first.
+    QObject *view = component.isReady() ? component.createWithInitialProperties(properties) : nullptr;
     if (view == nullptr) {
         throw core::InvalidOperationException(QStringLiteral("The view %1 could not be built: %2")
                                                   .arg(component.url().toString(), component.errorString()));
@@ -68,7 +69,7 @@ QObject *ViewRegistry::Build(QQmlEngine &engine, QObject *data) const
         return CreateFrom(component, {{QStringLiteral("viewModel"), QVariant::fromValue(data)}});
     }
     QQmlComponent component(&engine);
-    component.setData("import QtQuick\nText { }\n", QUrl());
+    component.setData("import Quorin.Themes\nTextBlock { }\n", QUrl());
     return CreateFrom(component, {{QStringLiteral("text"), MissingViewText(*data)}});
 }
 

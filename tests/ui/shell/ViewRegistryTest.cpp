@@ -1,5 +1,7 @@
 #include "ui/shell/ViewRegistry.h"
 
+#include "ui/QmlEngineSetup.h"
+
 #include "tests/ui/shell/ShellDoubles.h"
 
 #include <QQmlEngine>
@@ -20,6 +22,8 @@ QUrl View(const char *name)
 class ViewRegistryTest : public ::testing::Test
 {
 protected:
+    void SetUp() override { quorin::ui::ConfigureQmlEngine(engine); }
+
     QString BuiltText(QObject *data)
     {
         std::unique_ptr<QObject> view(registry.Build(engine, data));
@@ -52,6 +56,12 @@ TEST_F(ViewRegistryTest, UnregisteredAndNullDataHaveNoView)
     EXPECT_EQ(BuiltText(&plain), QStringLiteral("No view registered for QObject"));
     EXPECT_FALSE(registry.Match(nullptr));
     EXPECT_EQ(registry.Build(engine, nullptr), nullptr);
+}
+
+TEST_F(ViewRegistryTest, AViewThatFailsToLoadIsAnErrorNotACrash)
+{
+    registry.Register<TestPage>(View("NoSuchView.qml"));
+    EXPECT_THROW((void)registry.Build(engine, &page), quorin::core::InvalidOperationException);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "ui/shell/ShellWindow.h"
 
+#include "ui/QuickItems.h"
+
 #include "platform/core/Errors.h"
 #include "platform/core/ProductInfo.h"
 #include "platform/core/settings/AppSettings.h"
@@ -34,19 +36,6 @@
 namespace quorin::ui::shell {
 
 namespace {
-
-QQuickItem *FindItem(QQuickItem *scope, const QString &name)
-{
-    for (QQuickItem *child : scope->childItems()) {
-        if (child->objectName() == name) {
-            return child;
-        }
-        if (QQuickItem *found = FindItem(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
 
 // A pixel count from a size that may be huge or not a number: too large saturates, not a number is 0.
 int SaturatedPixels(double value)

@@ -1,5 +1,7 @@
 #include "ui/hosting/QuorinApplication.h"
 
+#include "ui/QuickItems.h"
+
 #include "platform/core/AppPaths.h"
 #include "platform/core/Errors.h"
 #include "platform/core/diagnostics/CrashMonitor.h"
@@ -39,6 +41,7 @@
 
 using namespace quorin::ui::hosting;
 using quorin::core::platform::SingleInstance;
+using quorin::ui::FindItem;
 using quorin::ui::shell::NotificationItem;
 using quorin::ui::shell::ShellViewModel;
 using vellix::testing::RunUntil;
@@ -224,20 +227,6 @@ protected:
     QString m_base = m_root.path(); // the data-root override
     std::shared_ptr<TestModule> m_module = std::make_shared<TestModule>();
 };
-
-// The visual descendant of item named name, or null.
-QQuickItem *FindItem(QQuickItem *item, const QString &name)
-{
-    if (item->objectName() == name) {
-        return item;
-    }
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = FindItem(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
 
 void SaveScreenshot(QQuickWindow &window, const QString &fileName)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/QuickItems.h"
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQuickItem>
@@ -7,27 +9,14 @@
 
 namespace vellix::testing {
 
+using quorin::ui::FindItem;
+
 // Finds the open dialog window built by the dialog service and acts on it like a user.
 inline QQuickWindow *OpenCodeDialog()
 {
     for (QWindow *window : QGuiApplication::topLevelWindows()) {
         if (window->objectName() == QLatin1String("CodeDialog") && window->isVisible()) {
             return qobject_cast<QQuickWindow *>(window);
-        }
-    }
-    return nullptr;
-}
-
-// The item named name in the dialog, searching the visual tree (QML items are not always QObject
-// children of the item they sit in). Null when there is none.
-inline QQuickItem *FindItem(QQuickItem *item, const QString &name)
-{
-    if (item->objectName() == name) {
-        return item;
-    }
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = FindItem(child, name)) {
-            return found;
         }
     }
     return nullptr;

@@ -1,5 +1,7 @@
 #include "ui/shell/ShellWindow.h"
 
+#include "ui/QuickItems.h"
+
 #include "platform/core/Errors.h"
 #include "platform/core/settings/AppSettings.h"
 #include "platform/localization/Localizer.h"
@@ -36,6 +38,7 @@
 #include <gtest/gtest.h>
 
 using namespace quorin::ui::shell;
+using quorin::ui::FindItem;
 using quorin::localization::Localizer;
 using quorin::localization::StringTable;
 using quorin::ui::theming::ThemePreference;
@@ -71,19 +74,6 @@ private:
     static inline QStringList s_recorded;
     QtMessageHandler m_previous = nullptr;
 };
-
-QQuickItem *FindItem(QQuickItem *scope, const QString &name)
-{
-    for (QQuickItem *child : scope->childItems()) {
-        if (child->objectName() == name) {
-            return child;
-        }
-        if (QQuickItem *found = FindItem(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
 
 // A page whose answer to "may the window close?" waits until the test gives it.
 class SlowToClosePage : public PageViewModel

@@ -9,8 +9,12 @@
 #include "platform/core/Json.h"
 
 #include <array>
+#include <concepts>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quorin::pdfengine::PdfRecordJson {
@@ -26,12 +30,63 @@ void PutNumber(Json &object, const char *key, double value);
 // Writes true under key; false is the default and is left out.
 void PutFlag(Json &object, const char *key, bool value);
 
+// An integer member from a JSON number in its range, a fraction cut towards zero; a number outside the
+// range throws type_error. nlohmann itself would convert an out-of-range float with undefined behaviour
+// and wrap a large integer, and the records come from another process that may be hostile.
+template<typename T>
+    requires(std::integral<T> && !std::same_as<T, bool>)
+[[nodiscard]] T Integer(const Json &value)
+{
+    if (value.is_number_float()) {
+        const double number = value.get<double>();
+        if (number > static_cast<double>(std::numeric_limits<T>::min()) - 1.0
+            && number < static_cast<double>(std::numeric_limits<T>::max()) + 1.0) {
+            return static_cast<T>(number);
+        }
+    } else if (value.is_number_unsigned()) {
+        if (const auto number = value.get<std::uint64_t>(); std::in_range<T>(number)) {
+            return static_cast<T>(number);
+        }
+    } else if (value.is_number_integer()) {
+        if (const auto number = value.get<std::int64_t>(); std::in_range<T>(number)) {
+            return static_cast<T>(number);
+        }
+    } else {
+        return value.get<T>(); // a flag converts, anything else is mistyped
+    }
+    throw Json::type_error::create(302, "number out of range for its member", &value);
+}
+
+template<typename T>
+void ReadValue(const Json &value, T &field)
+{
+    field = value.get<T>();
+}
+
+template<typename T>
+    requires(std::integral<T> && !std::same_as<T, bool>)
+void ReadValue(const Json &value, T &field)
+{
+    field = Integer<T>(value);
+}
+
+template<typename T>
+    requires(std::integral<T> && !std::same_as<T, bool>)
+void ReadValue(const Json &value, std::vector<T> &field)
+{
+    std::vector<T> items;
+    for (const Json &item : value.get_ref<const Json::array_t &>()) {
+        items.push_back(Integer<T>(item));
+    }
+    field = std::move(items);
+}
+
 // Sets field from key when the key is present.
 template<typename T>
 void Read(const Json &object, const char *key, T &field)
 {
     if (const auto found = object.find(key); found != object.end()) {
-        field = found->template get<T>();
+        ReadValue(*found, field);
     }
 }
 

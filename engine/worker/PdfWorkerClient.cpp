@@ -3,6 +3,7 @@
 #include "engine/PdfException.h"
 #include "engine/worker/PdfEditWire.h"
 #include "engine/worker/PdfWorkerProtocol.h"
+#include "engine/worker/PdfWorkerReplies_p.h"
 #include "engine/worker/RemotePdfDocument.h"
 #include "engine/worker/WireFormat.h"
 
@@ -15,35 +16,7 @@ namespace {
 
 using namespace PdfWorkerProtocol;
 
-constexpr qsizetype CopyPiece = 65536;
-
-// The reply of a compose request, read whole whatever happens to the output.
-struct DocumentReply {
-    int PageCount = 0;
-    std::optional<QString> WriteFailure;
-};
-
-DocumentReply ReadDocument(WireReader &reader, QIODevice &output)
-{
-    DocumentReply reply;
-    reply.PageCount = reader.ReadInt32();
-    const qint32 length = reader.ReadInt32();
-    if (reply.PageCount < 0 || length < 0) {
-        throw core::InvalidDataException(QStringLiteral("Invalid reply from the PDF worker."));
-    }
-    QByteArray piece(CopyPiece, Qt::Uninitialized);
-    for (qint32 left = length; left > 0;) {
-        const qsizetype take = std::min<qsizetype>(left, CopyPiece);
-        reader.ReadRaw(piece.data(), take);
-        left -= static_cast<qint32>(take);
-        // After a failed write the rest is still read, so that the worker stays in
-        // step.
-        if (!reply.WriteFailure && output.write(piece.constData(), take) != take) {
-            reply.WriteFailure = output.errorString();
-        }
-    }
-    return reply;
-}
+using PdfWorkerReplies::DocumentReply;
 
 void WritePlan(WireWriter &writer, const std::vector<PdfPagePlan> &plan)
 {
@@ -156,10 +129,9 @@ void PdfWorkerClient::Exchange(const WireWriter &request, const std::function<vo
         request.SendTo(sink);
         const quint8 status = m_reader->ReadByte();
         if (status != StatusOk) {
-            const auto code = static_cast<PdfError>(m_reader->ReadInt32());
-            QString message = m_reader->ReadString();
+            PdfException error = PdfWorkerReplies::ReadError(*m_reader);
             replyRead = true;
-            throw PdfException(code, std::move(message));
+            throw error;
         }
         read(*m_reader);
         replyRead = true;
@@ -229,7 +201,7 @@ QCoro::Task<int> PdfWorkerClient::ComposeAsync(std::vector<std::shared_ptr<Remot
         }
         request.AppendRaw(tail);
         DocumentReply result;
-        self->Exchange(request, [&result, output](WireReader &reader) { result = ReadDocument(reader, *output); });
+        self->Exchange(request, [&result, output](WireReader &reader) { result = PdfWorkerReplies::ReadDocument(reader, *output); });
         return result;
     });
     if (reply.WriteFailure) {

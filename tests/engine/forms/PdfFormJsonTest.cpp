@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace quorin::pdfengine;
 using writing::PdfFieldType;
 
@@ -97,4 +99,20 @@ TEST(PdfFormJsonTest, NullIsAnEmptyListAndMalformedTextIsInvalidData)
             EXPECT_EQ(error.Message(), QStringLiteral("The form-field list is not valid."));
         }
     }
+}
+
+TEST(PdfFormJsonTest, NumbersOutsideTheirMembersRangeAreInvalidDataAndFractionsAreCut)
+{
+    // The list comes from the worker process: a number no int holds must fail
+    // cleanly rather than convert with undefined behaviour or wrap around.
+    for (const char *bad : {R"([{"page":1e300}])", R"([{"annotIndex":-3e9}])", R"([{"selected":[1e300]}])",
+             R"([{"selected":[0,4294967296]}])", R"([{"page":9223372036854775808}])", R"([{"selected":1}])"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW((void)PdfFormJson::ListFromJson(QString::fromUtf8(bad)), quorin::core::InvalidDataException);
+    }
+    const PdfFormField field = PdfFormJson::FieldFromJson(
+        QStringLiteral(R"({"page":2.9,"annotIndex":-2147483648,"selected":[1,2147483647]})"));
+    EXPECT_EQ(field.Page, 2);
+    EXPECT_EQ(field.AnnotIndex, std::numeric_limits<int>::min());
+    EXPECT_EQ(field.Selected, (std::vector<int>{1, std::numeric_limits<int>::max()}));
 }

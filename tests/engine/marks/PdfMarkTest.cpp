@@ -100,3 +100,18 @@ TEST(PdfMarkTest, OffsetAndResizeMoveStrokesWithTheBox)
     flat.Resize(100, 0, 200, 10);
     EXPECT_EQ(flat.Strokes[0], (std::vector<double>{100, 0, 102, 10}));
 }
+
+TEST(PdfMarkTest, NumbersOutsideTheirMembersRangeGiveNothingAndFractionsAreCut)
+{
+    // Marks come back from the worker process: a number the member cannot hold
+    // must not convert with undefined behaviour or wrap into another colour.
+    for (const char *bad : {R"({"page":1e300})", R"({"page":-1e300})", R"({"color":-1.5})", R"({"color":4294967296})",
+             R"({"border":-1})", R"({"fill":1e10})"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(PdfMark::FromJson(QString::fromUtf8(bad)).has_value());
+    }
+    const std::optional<PdfMark> mark = PdfMark::FromJson(QStringLiteral(R"({"page":3.9,"color":4294967295})"));
+    ASSERT_TRUE(mark.has_value());
+    EXPECT_EQ(mark->Page, 3);
+    EXPECT_EQ(mark->Color, 0xFFFFFFFFu);
+}

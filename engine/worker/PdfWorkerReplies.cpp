@@ -1,0 +1,202 @@
+// The reply readers of the client and of RemotePdfDocument: everything the application takes from a
+// worker's pipe after the status byte.
+#include "engine/worker/PdfWorkerReplies_p.h"
+
+#include "engine/PdfDocument.h"
+#include "engine/forms/PdfFormJson.h"
+#include "engine/worker/PdfEditWire.h"
+#include "engine/worker/PdfWorkerProtocol.h"
+#include "engine/worker/RemotePdfDocument.h"
+#include "engine/worker/WireFormat.h"
+
+#include <QIODevice>
+
+namespace quorin::pdfengine::worker {
+
+namespace {
+
+using namespace PdfWorkerProtocol;
+
+constexpr qsizetype CopyPiece = 65536;
+
+core::InvalidDataException InvalidReply()
+{
+    return core::InvalidDataException(QStringLiteral("Invalid reply from the PDF worker."));
+}
+
+// A count from a reply in 0 to maximum. Nothing is reserved for it: the records grow as their bytes
+// arrive, so a count alone never costs memory.
+int ReplyCount(WireReader &reader, int maximum, const QString &message)
+{
+    const qint32 count = reader.ReadInt32();
+    if (count < 0 || count > maximum) {
+        throw core::InvalidDataException(message);
+    }
+    return count;
+}
+
+} // namespace
+
+namespace PdfWorkerReplies {
+
+PdfException ReadError(WireReader &reader)
+{
+    const auto code = static_cast<PdfError>(reader.ReadInt32());
+    return PdfException(code, reader.ReadString());
+}
+
+DocumentReply ReadDocument(WireReader &reader, QIODevice &output)
+{
+    DocumentReply reply;
+    reply.PageCount = reader.ReadInt32();
+    const qint32 length = reader.ReadInt32();
+    if (reply.PageCount < 0 || length < 0) {
+        throw InvalidReply();
+    }
+    QByteArray piece(CopyPiece, Qt::Uninitialized);
+    for (qint32 left = length; left > 0;) {
+        const qsizetype take = std::min<qsizetype>(left, CopyPiece);
+        reader.ReadRaw(piece.data(), take);
+        left -= static_cast<qint32>(take);
+        if (!reply.WriteFailure && output.write(piece.constData(), take) != take) {
+            reply.WriteFailure = output.errorString();
+        }
+    }
+    return reply;
+}
+
+QByteArray ReadPixels(WireReader &reader, int width, int height)
+{
+    const qint64 expected = qint64(width) * height * 4;
+    if (reader.ReadInt32() != expected) { // a refused size is an error reply, never a short block
+        throw InvalidReply();
+    }
+    QByteArray pixels(expected, Qt::Uninitialized);
+    reader.ReadRaw(pixels.data(), pixels.size());
+    return pixels;
+}
+
+PdfSearchResult ReadSearch(WireReader &reader)
+{
+    PdfSearchResult result;
+    result.Truncated = reader.ReadBool();
+    const int hits
+        = ReplyCount(reader, PdfDocument::MaxSearchHits, QStringLiteral("Invalid reply from the PDF worker."));
+    for (int i = 0; i < hits; ++i) {
+        PdfSearchHit hit;
+        hit.Page = reader.ReadInt32();
+        const int rects = ReplyCount(
+            reader, RemotePdfDocument::MaxSearchRects, QStringLiteral("Invalid reply from the PDF worker."));
+        for (int r = 0; r < rects; ++r) {
+            hit.Rects.push_back(PdfEditWire::ReadRect(reader));
+        }
+        result.Hits.push_back(std::move(hit));
+    }
+    return result;
+}
+
+PdfPageText ReadPageCharacters(WireReader &reader)
+{
+    PdfPageText text;
+    text.Text = reader.ReadString();
+    const qint32 boxes = reader.ReadInt32();
+    if (boxes < 0 || boxes > text.Text.size()) { // one box per UTF-16 unit at most
+        throw InvalidReply();
+    }
+    text.Boxes.reserve(static_cast<size_t>(boxes));
+    for (qint32 i = 0; i < boxes; ++i) {
+        PdfRect box;
+        box.Left = reader.ReadFloat32();
+        box.Bottom = reader.ReadFloat32();
+        box.Right = reader.ReadFloat32();
+        box.Top = reader.ReadFloat32();
+        text.Boxes.push_back(box);
+    }
+    return text;
+}
+
+std::vector<PdfMark> ReadMarks(WireReader &reader, int page)
+{
+    const QString invalid = QStringLiteral("Invalid marks from the PDF worker.");
+    const int count = ReplyCount(reader, MaxMarks, invalid);
+    std::vector<PdfMark> marks;
+    for (int i = 0; i < count; ++i) {
+        const QString json = reader.ReadString();
+        try {
+            marks.push_back(PdfEditWire::ReadMark(json, page));
+        } catch (const core::InvalidDataException &) {
+            throw core::InvalidDataException(invalid); // the shared reader speaks of a request
+        }
+    }
+    return marks;
+}
+
+std::vector<PdfFormField> ReadFormFields(WireReader &reader)
+{
+    const QString json = reader.ReadString();
+    try {
+        return json.isEmpty() ? std::vector<PdfFormField>() : PdfFormJson::ListFromJson(json);
+    } catch (const core::InvalidDataException &) {
+        throw core::InvalidDataException(QStringLiteral("Invalid form fields from the PDF worker."));
+    }
+}
+
+PdfPageGeometry ReadGeometry(WireReader &reader)
+{
+    PdfPageGeometry geometry;
+    geometry.Turns = reader.ReadInt32() & 3;
+    geometry.Left = reader.ReadFloat64();
+    geometry.Bottom = reader.ReadFloat64();
+    geometry.Width = reader.ReadFloat64();
+    geometry.Height = reader.ReadFloat64();
+    return geometry;
+}
+
+} // namespace PdfWorkerReplies
+
+RemotePdfDocument::OpenReply RemotePdfDocument::ReadOpenReply(WireReader &reader)
+{
+    OpenReply reply;
+    reply.Id = reader.ReadInt32();
+    const qint32 pages = reader.ReadInt32();
+    if (pages < 0 || pages > MaxPages) {
+        throw InvalidReply();
+    }
+    for (qint32 i = 0; i < pages; ++i) { // grows with what arrives, not with the announced count
+        const double width = reader.ReadFloat64();
+        const double height = reader.ReadFloat64();
+        reply.Sizes.push_back(PdfPageSize{width, height});
+    }
+    PdfDocumentInfo &info = reply.Info;
+    for (QString *text : {&info.Title, &info.Author, &info.Subject, &info.Keywords, &info.Creator, &info.Producer,
+             &info.CreationDate, &info.ModificationDate, &info.Version}) {
+        *text = reader.ReadString();
+    }
+    info.IsEncrypted = reader.ReadBool();
+    info.CanPrint = reader.ReadBool();
+    info.CanCopy = reader.ReadBool();
+    info.CanModify = reader.ReadBool();
+    info.SignatureCount = reader.ReadInt32();
+    info.HasForm = reader.ReadBool();
+    return reply;
+}
+
+std::vector<PdfOutlineItem> RemotePdfDocument::ReadOutline(WireReader &reader, int depth)
+{
+    const QString invalid = QStringLiteral("Invalid outline from the PDF worker.");
+    const int count = ReplyCount(reader, MaxOutlineItems, invalid);
+    if (depth > MaxOutlineDepth) {
+        throw core::InvalidDataException(invalid);
+    }
+    std::vector<PdfOutlineItem> items;
+    for (int i = 0; i < count; ++i) {
+        PdfOutlineItem item;
+        item.Title = reader.ReadString();
+        item.PageIndex = reader.ReadInt32();
+        item.Children = ReadOutline(reader, depth + 1);
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+} // namespace quorin::pdfengine::worker

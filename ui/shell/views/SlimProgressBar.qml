@@ -4,7 +4,7 @@ import QtQuick.Controls.Basic as B
 import Quorin.Themes
 
 // The "slim" progress bar: a 4-pixel bar with rounded ends in the theme's progress colours, the accent
-// over the alternate surface.
+// over a border-coloured track that stays visible on the chrome.
 B.ProgressBar {
     id: root
 
@@ -18,7 +18,7 @@ B.ProgressBar {
     background: Rectangle {
         implicitHeight: 4
         radius: 2
-        color: Theme.tokens["Quorin.SurfaceAltBrush"]
+        color: Theme.tokens["Quorin.BorderBrush"]
     }
 
     contentItem: Item {

@@ -4,11 +4,14 @@
 #include "platform/core/ProductInfo.h"
 #include "platform/core/logging/Logging.h"
 #include "platform/core/settings/AppSettings.h"
+#include "platform/jobs/JobQueue.h"
+#include "platform/jobs/JobUpdatesAdapter.h"
 #include "platform/localization/Localizer.h"
 #include "platform/storage/SettingsService.h"
 #include "platform/storage/StateStore.h"
 #include "ui/AsyncRelayCommand.h"
 #include "ui/RelayCommand.h"
+#include "ui/SafetyNet.h"
 #include "ui/UiDispatcher.h"
 #include "ui/hosting/IProductModule.h"
 #include "ui/hosting/QuorinContext.h"
@@ -23,6 +26,8 @@
 
 #include <QFileInfo>
 #include <QPointer>
+
+#include <algorithm>
 
 namespace quorin::ui::shell {
 
@@ -163,6 +168,8 @@ void ShellViewModel::RegisterBuiltInCommands()
                new RelayCommand([this] { SetSelectedPage(m_settingsPage); }), QStringLiteral("Ctrl+OemComma"));
     AddCommand(QStringLiteral("app.about"), QStringLiteral("cmd.about"),
                new RelayCommand([this] { SetSelectedPage(m_aboutPage); }));
+    AddCommand(QStringLiteral("jobs.cancelAll"), QStringLiteral("cmd.cancelAllJobs"),
+               new RelayCommand([this] { m_context.Jobs()->CancelAll(); }));
     AddCommand(QStringLiteral("app.logs"), QStringLiteral("cmd.openLogs"),
                new AsyncRelayCommand([this](std::stop_token) {
                    return m_context.Dialogs().OpenFolderInSystemAsync(m_context.Paths().Logs());
@@ -196,7 +203,14 @@ void ShellViewModel::SubscribeToChanges()
                    QStringLiteral("applying shortcut overrides"));
         },
         Qt::DirectConnection);
+    // The queue announces changes on the thread that made them; the adapter hands them over on this
+    // object's thread, in the order they were announced.
+    auto *jobUpdates = new jobs::JobUpdatesAdapter(m_context.Jobs(), this);
+    connect(jobUpdates, &jobs::JobUpdatesAdapter::JobUpdated, this,
+            GuardedSlot(QStringLiteral("applying a job update"),
+                        [this](const jobs::JobSnapshot &snapshot) { OnJobUpdated(snapshot); }));
     connect(&L(), &localization::Localizer::TextsChanged, this, [this] {
+        Q_EMIT JobsSummaryTextChanged();
         Q_EMIT TaglineChanged();
         Q_EMIT WindowTitleChanged();
     });
@@ -356,6 +370,61 @@ bool ShellViewModel::IsRightToLeft() const
     return L().IsRightToLeft();
 }
 
+QString ShellViewModel::JobsSummaryText() const
+{
+    return m_activeJobCount <= 0 ? L().Get(QStringLiteral("jobs.none"))
+                                 : L().Plural(QStringLiteral("jobs.active"), m_activeJobCount);
+}
+
+void ShellViewModel::OnJobUpdated(const jobs::JobSnapshot &snapshot)
+{
+    int active = 0;
+    double progress = 0;
+    for (const jobs::JobSnapshot &job : m_context.Jobs()->Snapshot()) {
+        if (!job.IsFinished()) {
+            ++active;
+            progress += job.Progress;
+        }
+    }
+    SetActiveJobCount(active);
+    SetOverallJobProgress(active > 0 ? progress / active * 100.0 : 0.0);
+    NotifyJobFinished(snapshot);
+}
+
+void ShellViewModel::SetActiveJobCount(int value)
+{
+    if (m_activeJobCount != value) {
+        m_activeJobCount = value;
+        Q_EMIT HasActiveJobsChanged();
+        Q_EMIT JobsSummaryTextChanged();
+        Q_EMIT ActiveJobCountChanged();
+    }
+}
+
+void ShellViewModel::SetOverallJobProgress(double value)
+{
+    if (m_overallJobProgress != value) {
+        m_overallJobProgress = value;
+        Q_EMIT OverallJobProgressChanged();
+    }
+}
+
+void ShellViewModel::NotifyJobFinished(const jobs::JobSnapshot &snapshot)
+{
+    const jobs::JobDefinition &job = snapshot.Definition;
+    if (snapshot.State == jobs::JobState::Failed) {
+        const QString title = L().Format(QStringLiteral("jobs.failed.title"), {job.DisplayName});
+        Notify(NotificationSeverity::Error, title, snapshot.Error.value_or(QString()));
+    } else if (snapshot.State == jobs::JobState::Completed) {
+        const QString title = L().Get(QStringLiteral("jobs.completed.title"));
+        if (job.OutputFolder && !job.OutputFolder->isEmpty()) {
+            NotifySavedFolder(title, *job.OutputFolder, job.DisplayName);
+        } else {
+            Notify(NotificationSeverity::Success, title, job.DisplayName);
+        }
+    }
+}
+
 void ShellViewModel::Navigate(const QString &pageId)
 {
     for (PageViewModel *page : AllPages()) {
@@ -410,7 +479,13 @@ QCoro::Task<bool> ShellViewModel::CanCloseAsync()
             co_return false;
         }
     }
-    co_return true;
+    const int running = m_context.Jobs()->ActiveCount();
+    if (running <= 0) {
+        co_return true;
+    }
+    co_return co_await m_context.Dialogs().ConfirmAsync(
+        L().Get(QStringLiteral("exit.jobs.title")), L().Plural(QStringLiteral("exit.jobs.message"), running),
+        L().Get(QStringLiteral("exit.jobs.confirm")), L().Get(QStringLiteral("common.cancel")));
 }
 
 ShellState ShellViewModel::CaptureState(double width, double height, qint32 x, qint32 y, bool maximized) const

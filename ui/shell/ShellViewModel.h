@@ -23,6 +23,9 @@ class ILogger;
 namespace quorin::core::settings {
 struct AppSettings;
 }
+namespace quorin::jobs {
+struct JobSnapshot;
+}
 namespace quorin::ui {
 class RelayCommand;
 }
@@ -51,8 +54,9 @@ struct FooterPageFactory {
 
 // The state behind the main window: pages and navigation groups, the selection and its activation, the
 // commands and the palette, the routing of dropped files, the close decision, the shell state that is
-// saved between runs, and the notification sink with its toasts. Created once at start-up; UI thread only.
-// Changes that arrive on other threads (saved settings) are posted to the UI thread first.
+// saved between runs, the summary of running jobs, and the notification sink with its toasts. Created once
+// at start-up; UI thread only. Changes that arrive on other threads (saved settings, job updates) are posted
+// to the UI thread first.
 class ShellViewModel : public QObject
 {
     Q_OBJECT
@@ -74,6 +78,10 @@ class ShellViewModel : public QObject
     Q_PROPERTY(QString windowTitle READ WindowTitle NOTIFY WindowTitleChanged)
     Q_PROPERTY(QString paletteGestureText READ PaletteGestureText NOTIFY PaletteGestureTextChanged)
     Q_PROPERTY(bool isRightToLeft READ IsRightToLeft NOTIFY IsRightToLeftChanged)
+    Q_PROPERTY(int activeJobCount READ ActiveJobCount NOTIFY ActiveJobCountChanged)
+    Q_PROPERTY(double overallJobProgress READ OverallJobProgress NOTIFY OverallJobProgressChanged)
+    Q_PROPERTY(bool hasActiveJobs READ HasActiveJobs NOTIFY HasActiveJobsChanged)
+    Q_PROPERTY(QString jobsSummaryText READ JobsSummaryText NOTIFY JobsSummaryTextChanged)
     Q_PROPERTY(quorin::ui::shell::ObjectRefListModel *notifications READ Notifications CONSTANT)
     Q_PROPERTY(quorin::ui::shell::ObjectRefListModel *toasts READ Toasts CONSTANT)
     Q_PROPERTY(int unreadNotifications READ UnreadNotifications NOTIFY UnreadNotificationsChanged)
@@ -136,11 +144,19 @@ public:
     [[nodiscard]] QString PaletteGestureText() const;
     [[nodiscard]] bool IsRightToLeft() const;
 
+    // The unfinished jobs as of the latest job update; both stay 0 until the first update arrives.
+    [[nodiscard]] int ActiveJobCount() const { return m_activeJobCount; }
+    // Mean progress of the unfinished jobs, in per cent.
+    [[nodiscard]] double OverallJobProgress() const { return m_overallJobProgress; }
+    [[nodiscard]] bool HasActiveJobs() const { return m_activeJobCount > 0; }
+    [[nodiscard]] QString JobsSummaryText() const;
+
     // Selects the first page with that id; nothing when there is none.
     void Navigate(const QString &pageId);
     // Offers the paths to the selected page, then to every main page in order; warns when nobody takes them.
     [[nodiscard]] QCoro::Task<> HandleDroppedFilesAsync(QStringList paths);
-    // Asks every page in order; the first that refuses is selected and the answer is false.
+    // Asks every page in order; the first that refuses is selected and the answer is false. While jobs
+    // run, the user decides whether to exit anyway.
     [[nodiscard]] QCoro::Task<bool> CanCloseAsync();
     [[nodiscard]] ShellState CaptureState(double width, double height, qint32 x, qint32 y, bool maximized) const;
     void RequestExit() { Q_EMIT ExitRequested(); }
@@ -185,6 +201,10 @@ Q_SIGNALS:
     void WindowTitleChanged();
     void PaletteGestureTextChanged();
     void IsRightToLeftChanged();
+    void ActiveJobCountChanged();
+    void OverallJobProgressChanged();
+    void HasActiveJobsChanged();
+    void JobsSummaryTextChanged();
     void CommandsChanged();
     void UnreadNotificationsChanged();
     void IsNotificationCenterOpenChanged();
@@ -201,6 +221,10 @@ private:
     void ApplyShortcutOverrides(const core::settings::AppSettings &settings);
     void SubscribeToChanges();
     void Restore();
+    void OnJobUpdated(const jobs::JobSnapshot &snapshot);
+    void SetActiveJobCount(int value);
+    void SetOverallJobProgress(double value);
+    void NotifyJobFinished(const jobs::JobSnapshot &snapshot);
     void RememberRecent(const QString &pageId);
     void SetAnnouncement(const QString &value);
     void Show(NotificationItem *item, bool sticky, std::chrono::seconds duration);
@@ -236,6 +260,8 @@ private:
     QString m_statusText;
     bool m_isNotificationCenterOpen = false;
     QString m_announcement;
+    int m_activeJobCount = 0;
+    double m_overallJobProgress = 0;
 };
 
 } // namespace quorin::ui::shell

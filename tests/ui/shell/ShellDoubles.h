@@ -80,12 +80,13 @@ public:
     quorin::core::ProductInfo &MutableProduct() { return m_product; }
     std::function<std::vector<std::unique_ptr<quorin::ui::shell::PageViewModel>>()> Pages;
     std::function<std::vector<std::unique_ptr<quorin::ui::shell::ShellCommand>>()> Commands;
+    std::vector<std::shared_ptr<quorin::jobs::IJobHandler>> Handlers;
     int PagesCreated = 0;
 
     const quorin::core::ProductInfo &Product() const override { return m_product; }
     QString StringsAssembly() const override { return {}; }
     std::vector<quorin::storage::Migration> Migrations() const override { return {}; }
-    std::vector<std::shared_ptr<quorin::jobs::IJobHandler>> JobHandlers() const override { return {}; }
+    std::vector<std::shared_ptr<quorin::jobs::IJobHandler>> JobHandlers() const override { return Handlers; }
     std::vector<std::unique_ptr<quorin::ui::shell::PageViewModel>> CreatePages(
         quorin::ui::hosting::QuorinContext &) override
     {
@@ -164,6 +165,7 @@ public:
     QStringList OpenedFolders;
     bool ConfirmAnswer = false;
     QStringList ConfirmMessages;
+    QStringList ConfirmTexts; // title, confirm text and cancel text of every question, joined by "|"
 
     QCoro::Task<QStringList> OpenFilesAsync(QString, bool, std::optional<std::vector<quorin::ui::services::FileFilter>>) override
     {
@@ -175,9 +177,10 @@ public:
     {
         co_return std::nullopt;
     }
-    QCoro::Task<bool> ConfirmAsync(QString, QString message, QString, QString) override
+    QCoro::Task<bool> ConfirmAsync(QString title, QString message, QString confirmText, QString cancelText) override
     {
         ConfirmMessages.append(message);
+        ConfirmTexts.append(QStringList{title, confirmText, cancelText}.join(u'|'));
         co_return ConfirmAnswer;
     }
     QCoro::Task<quorin::ui::services::DialogChoice> ChooseAsync(QString, QString, QString, QString, QString) override

@@ -268,7 +268,8 @@ TEST_F(ShellViewModelTest, BuiltInCommandsComeFirstAndOverridesFollowSavedSettin
         ids.append(command->Id());
     }
     EXPECT_EQ(ids, (QStringList{"app.palette", "app.sidebar", "app.fullscreen", "app.notifications", "app.jobs",
-                                "app.settings", "app.about", "app.logs", "app.diagnostics", "app.exit", "pdf.open"}));
+                                "app.settings", "app.about", "jobs.cancelAll", "app.logs", "app.diagnostics", "app.exit",
+                                "pdf.open"}));
     EXPECT_EQ(Shell().PaletteGestureText(), QStringLiteral("Ctrl+Shift+P"));
     EXPECT_EQ(Shell().Commands().last()->GestureText(), QStringLiteral("Ctrl+O"));
 
@@ -280,7 +281,7 @@ TEST_F(ShellViewModelTest, BuiltInCommandsComeFirstAndOverridesFollowSavedSettin
 
     Shell().Commands()[1]->TryExecute();
     EXPECT_TRUE(Shell().IsSidebarCollapsed());
-    Shell().Commands()[7]->TryExecute(); // open the log folder through the dialog service in force
+    Shell().Commands()[8]->TryExecute(); // open the log folder through the dialog service in force
     QCoreApplication::processEvents();
     EXPECT_EQ(desktop->OpenedFolders, QStringList{fixture.Context->Paths().Logs()});
 }

@@ -4,10 +4,12 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/settings/AppSettings.h"
+#include "platform/jobs/JobQueue.h"
 #include "platform/localization/Localizer.h"
 #include "platform/localization/StringTable.h"
 #include "platform/storage/SettingsService.h"
 #include "platform/storage/StateStore.h"
+#include "tests/platform/jobs/JobTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/shell/ShellDoubles.h"
 #include "tests/ui/theming/ThemeFixture.h"
@@ -154,6 +156,7 @@ protected:
             return commands;
         };
         fixture.Module->MutableProduct().IconResourceKey = QStringLiteral("Icon.FileDocument");
+        fixture.Module->Handlers = {jobHandler};
         fixture.Create();
         views.Register<TestPage>(
             QUrl::fromLocalFile(QStringLiteral(VELLIX_SOURCE_DIR "/tests/ui/qml/views/BaseView.qml")));
@@ -161,6 +164,9 @@ protected:
 
     void TearDown() override
     {
+        fixture.Context->Jobs()->CancelAll();
+        jobHandler->ReleaseAll();
+        EXPECT_TRUE(vellix::testing::ProcessUntil([this] { return fixture.Context->Jobs()->ActiveCount() == 0; }));
         window.reset();
         shell.reset();
         quorin::ui::theming::ThemeResources::SetCurrent(nullptr);
@@ -262,6 +268,16 @@ protected:
         Settle();
     }
 
+    // A picture of the window for a person to look at, beside the test programs.
+    void SaveScreenshot(const char *file) const
+    {
+        const QDir folder(QDir(vellix::testing::BinaryFolder()).absoluteFilePath(QStringLiteral("../screenshots")));
+        QDir().mkpath(folder.path());
+        const QImage image = window->Window()->grabWindow();
+        ASSERT_FALSE(image.isNull());
+        EXPECT_TRUE(image.save(folder.absoluteFilePath(QString::fromLatin1(file))));
+    }
+
     [[nodiscard]] std::optional<ShellState> StoredState() const
     {
         return fixture.Context->State().Get<ShellState>(QStringLiteral("shell"));
@@ -270,6 +286,7 @@ protected:
     std::optional<WarningRecorder> warnings;
     QQmlEngine engine;
     std::unique_ptr<quorin::ui::theming::ThemeResources> themes;
+    std::shared_ptr<vellix::testing::ScriptedHandler> jobHandler = std::make_shared<vellix::testing::ScriptedHandler>();
     ContextFixture fixture;
     ManualTimer timer;
     ViewRegistry views;
@@ -765,15 +782,44 @@ TEST_F(ShellWindowTest, ActivationTakesDialogsAndToastsBack)
     EXPECT_EQ(Vm().ActiveToasts(), nullptr);
 }
 
+TEST_F(ShellWindowTest, StatusBarShowsTheRunningJobsAndTheirProgress)
+{
+    Open();
+    QQuickItem *progress = Part(QStringLiteral("jobsProgress"));
+    QQuickItem *summary = Part(QStringLiteral("jobsSummary"));
+    ASSERT_NE(progress, nullptr);
+    ASSERT_NE(summary, nullptr);
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_EQ(summary->property("text").toString(), QStringLiteral("No active jobs"));
+
+    quorin::jobs::JobQueue &jobs = *fixture.Context->Jobs();
+    jobs.SetMaxConcurrency(2);
+    jobs.Enqueue(quorin::jobs::JobDefinition(QStringLiteral("test"), QStringLiteral("Merge"), QStringLiteral("block:merge")));
+    jobs.Enqueue(quorin::jobs::JobDefinition(QStringLiteral("test"), QStringLiteral("Split"), QStringLiteral("block:split")));
+    ASSERT_TRUE(vellix::testing::ProcessUntil([this] { return jobHandler->Contexts.size() == 2; }));
+    jobHandler->Contexts.at(QStringLiteral("block:merge")).ReportProgress(0.6);
+    jobHandler->Contexts.at(QStringLiteral("block:split")).ReportProgress(0.2);
+    ASSERT_TRUE(vellix::testing::ProcessUntil([this] { return qFuzzyCompare(Vm().OverallJobProgress(), 40.0); }));
+    Settle();
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_DOUBLE_EQ(progress->property("value").toDouble(), 40.0);
+    EXPECT_DOUBLE_EQ(progress->width(), 90.0);
+    EXPECT_DOUBLE_EQ(progress->height(), 4.0);
+    QQuickItem *indicator = FindItem(progress, QStringLiteral("indicator"));
+    ASSERT_NE(indicator, nullptr);
+    EXPECT_NEAR(indicator->width(), 36.0, 0.5);
+    EXPECT_EQ(summary->property("text").toString(), QStringLiteral("2 jobs running"));
+    SaveScreenshot("shell-jobs-light.png");
+
+    jobHandler->ReleaseAll();
+    ASSERT_TRUE(vellix::testing::ProcessUntil([this] { return !Vm().HasActiveJobs(); }));
+    Settle();
+    EXPECT_FALSE(progress->isVisible());
+    EXPECT_EQ(summary->property("text").toString(), QStringLiteral("No active jobs"));
+}
+
 TEST_F(ShellWindowTest, ScreenshotsInLightAndDark)
 {
-    const QString folder = QDir(vellix::testing::BinaryFolder()).absoluteFilePath(QStringLiteral("../screenshots"));
-    QDir().mkpath(folder);
-    const auto save = [this, &folder](const char *file) {
-        const QImage image = window->Window()->grabWindow();
-        ASSERT_FALSE(image.isNull());
-        EXPECT_TRUE(image.save(QDir(folder).absoluteFilePath(QString::fromLatin1(file))));
-    };
     const std::pair<ThemePreference, const char *> shots[] = {
         {ThemePreference::Light, "shell-light.png"},
         {ThemePreference::Dark, "shell-dark.png"},
@@ -787,16 +833,16 @@ TEST_F(ShellWindowTest, ScreenshotsInLightAndDark)
             NotificationSeverity::Success, QStringLiteral("Document saved"), QStringLiteral("report.pdf was written."));
         Vm().SetStatusText(QStringLiteral("Ready"));
         Settle();
-        save(file);
+        SaveScreenshot(file);
     }
     Vm().Palette()->Open();
     Settle();
-    save("shell-palette-dark.png");
+    SaveScreenshot("shell-palette-dark.png");
     Vm().Palette()->Close();
     Vm().SetIsNotificationCenterOpen(true);
     Vm().SetIsSidebarCollapsed(true);
     Settle();
-    save("shell-collapsed-notifications-dark.png");
+    SaveScreenshot("shell-collapsed-notifications-dark.png");
 }
 
 } // namespace

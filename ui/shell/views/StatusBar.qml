@@ -4,8 +4,9 @@ import QtQuick.Controls.Basic as B
 import Quorin.Themes
 import Quorin.Localization
 
-// The status line: a ready mark and the shell's status text on the left, the jobs button on the right,
-// and the invisible announcer that assistive technology reads out.
+// The status line: a ready mark and the shell's status text on the left, the jobs button (progress of the
+// running jobs and their summary) on the right, and the invisible announcer that assistive technology
+// reads out.
 Border {
     id: root
 
@@ -65,6 +66,15 @@ Border {
         contentItem: Row {
             spacing: 8
 
+            SlimProgressBar {
+                objectName: "jobsProgress"
+                anchors.verticalCenter: parent.verticalCenter
+                width: 90
+                from: 0
+                to: 100
+                value: root.vm ? root.vm.overallJobProgress : 0
+                visible: root.vm ? root.vm.hasActiveJobs : false
+            }
             PathIcon {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 12
@@ -73,9 +83,10 @@ Border {
                 geometry: Theme.icon("Icon.Jobs")
             }
             TextBlock {
+                objectName: "jobsSummary"
                 classes: "caption"
                 anchors.verticalCenter: parent.verticalCenter
-                text: Tr.t("page.jobs")
+                text: root.vm ? root.vm.jobsSummaryText : ""
             }
         }
     }

@@ -2,6 +2,8 @@
 
 #include "engine/PdfRecordText_p.h"
 
+#include <algorithm>
+
 namespace quorin::pdfengine {
 
 using detail::NumberText;
@@ -12,6 +14,11 @@ bool PdfRect::operator==(const PdfRect &other) const noexcept
 {
     return SameValue(Left, other.Left) && SameValue(Bottom, other.Bottom) && SameValue(Right, other.Right)
         && SameValue(Top, other.Top);
+}
+
+PdfRect PdfRect::Normalized() const noexcept
+{
+    return PdfRect{std::min(Left, Right), std::min(Bottom, Top), std::max(Left, Right), std::max(Bottom, Top)};
 }
 
 QString PdfRect::ToString() const

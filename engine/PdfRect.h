@@ -14,6 +14,8 @@ struct PdfRect {
 
     [[nodiscard]] double Width() const noexcept { return Right - Left; }
     [[nodiscard]] double Height() const noexcept { return Top - Bottom; }
+    // The same rectangle with Left <= Right and Bottom <= Top.
+    [[nodiscard]] PdfRect Normalized() const noexcept;
 
     [[nodiscard]] bool operator==(const PdfRect &other) const noexcept;
     [[nodiscard]] QString ToString() const;

@@ -69,7 +69,7 @@ PdfRect VisibleBox(native::FPDF_PAGE page)
         right = pdfium.FPDF_GetPageWidthF(page);
         top = pdfium.FPDF_GetPageHeightF(page);
     }
-    return PdfRect{std::min(left, right), std::min(bottom, top), std::max(left, right), std::max(bottom, top)};
+    return PdfRect{left, bottom, right, top}.Normalized();
 }
 
 int QuarterTurns(native::FPDF_PAGE page)

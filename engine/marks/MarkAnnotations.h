@@ -20,6 +20,8 @@ namespace quorin::pdfengine::marks {
 [[nodiscard]] std::optional<PdfMark> ReadMark(native::FPDF_ANNOTATION annot, int index, int pageIndex);
 [[nodiscard]] std::vector<std::vector<double>> InkStrokes(native::FPDF_ANNOTATION annot);
 [[nodiscard]] std::vector<double> QuadPoints(native::FPDF_ANNOTATION annot);
+// The annotation's rectangle with its corners ordered; nothing when it cannot be read.
+[[nodiscard]] std::optional<PdfRect> NormalizedRect(native::FPDF_ANNOTATION annot);
 // The text of a string entry; empty when absent.
 [[nodiscard]] QString AnnotString(native::FPDF_ANNOTATION annot, const char *key);
 void SetAnnotString(native::FPDF_ANNOTATION annot, const char *key, const QString &value);

@@ -54,16 +54,6 @@ PdfMarkKind ForeignKind(int subtype)
     }
 }
 
-std::optional<PdfRect> NormalizedRect(native::FPDF_ANNOTATION annot)
-{
-    native::FS_RECTF rect{};
-    if (Pdfium::Functions().FPDFAnnot_GetRect(annot, &rect) == 0) {
-        return std::nullopt;
-    }
-    return PdfRect{std::min<double>(rect.left, rect.right), std::min<double>(rect.bottom, rect.top),
-                   std::max<double>(rect.left, rect.right), std::max<double>(rect.bottom, rect.top)};
-}
-
 quint32 ForeignColor(native::FPDF_ANNOTATION annot)
 {
     unsigned int r = 0;
@@ -226,6 +216,15 @@ int FindOrFail(native::FPDF_PAGE page, const QString &id, const char *message)
 }
 
 } // namespace
+
+std::optional<PdfRect> NormalizedRect(native::FPDF_ANNOTATION annot)
+{
+    native::FS_RECTF rect{};
+    if (Pdfium::Functions().FPDFAnnot_GetRect(annot, &rect) == 0) {
+        return std::nullopt;
+    }
+    return PdfRect{rect.left, rect.bottom, rect.right, rect.top}.Normalized();
+}
 
 QString AnnotString(native::FPDF_ANNOTATION annot, const char *key)
 {

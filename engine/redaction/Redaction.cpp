@@ -90,21 +90,12 @@ std::vector<PdfRect> ClipAreas(const std::vector<PdfRect> &requested, const PdfR
     for (const PdfRect &area : requested) {
         // Corners given the other way round still mean the same area; dropping it would leave its
         // content on the page while the caller believes it gone.
-        const PdfRect clipped = RedactionGeometry::Clip(RedactionGeometry::Normalized(area), box);
+        const PdfRect clipped = RedactionGeometry::Clip(area.Normalized(), box);
         if (clipped.Width() > minimumAreaPoints && clipped.Height() > minimumAreaPoints) {
             areas.push_back(clipped);
         }
     }
     return areas;
-}
-
-std::optional<PdfRect> AnnotRect(native::FPDF_ANNOTATION annot)
-{
-    native::FS_RECTF rect {};
-    if (Pdfium::Functions().FPDFAnnot_GetRect(annot, &rect) == 0) {
-        return std::nullopt;
-    }
-    return RedactionGeometry::Normalized(PdfRect {rect.left, rect.bottom, rect.right, rect.top});
 }
 
 bool IsRedactionMark(native::FPDF_ANNOTATION annot)
@@ -248,7 +239,7 @@ void ApplyRedactionMarks(const edits::EditedPage &page, quint32 fill)
         if (!IsRedactionMark(annot)) {
             return false;
         }
-        if (const std::optional<PdfRect> rect = AnnotRect(annot)) {
+        if (const std::optional<PdfRect> rect = marks::NormalizedRect(annot)) {
             areas.push_back(*rect);
         }
         return true;
@@ -286,7 +277,7 @@ void Redact(const edits::EditedPage &page, const std::vector<PdfRect> &requested
 void RemoveAnnotationsOver(native::FPDF_PAGE page, const std::vector<PdfRect> &areas)
 {
     RemoveAnnotsWhere(page, [&](native::FPDF_ANNOTATION annot) {
-        const std::optional<PdfRect> rect = AnnotRect(annot);
+        const std::optional<PdfRect> rect = marks::NormalizedRect(annot);
         if (!rect || !AnyIntersects(areas, *rect)) {
             return false;
         }

@@ -84,12 +84,6 @@ bool Contains(const PdfRect &outer, const PdfRect &inner) noexcept
         && outer.Top >= inner.Top;
 }
 
-PdfRect Normalized(const PdfRect &rect) noexcept
-{
-    return PdfRect {std::min(rect.Left, rect.Right), std::min(rect.Bottom, rect.Top), std::max(rect.Left, rect.Right),
-        std::max(rect.Bottom, rect.Top)};
-}
-
 PdfRect Clip(const PdfRect &rect, const PdfRect &box) noexcept
 {
     return PdfRect {std::max(rect.Left, box.Left), std::max(rect.Bottom, box.Bottom), std::min(rect.Right, box.Right),

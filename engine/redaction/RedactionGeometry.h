@@ -38,8 +38,6 @@ struct PixelBox {
 [[nodiscard]] bool Intersects(const PdfRect &a, const PdfRect &b) noexcept;
 // Whether inner lies wholly inside outer, edges included. Both normalised.
 [[nodiscard]] bool Contains(const PdfRect &outer, const PdfRect &inner) noexcept;
-// The rectangle with Left <= Right and Bottom <= Top.
-[[nodiscard]] PdfRect Normalized(const PdfRect &rect) noexcept;
 // The part of rect inside box (possibly of negative size when they do not overlap).
 [[nodiscard]] PdfRect Clip(const PdfRect &rect, const PdfRect &box) noexcept;
 

@@ -4,6 +4,7 @@
 #include "engine/PdfException.h"
 #include "engine/content/ContentEditing_p.h"
 #include "engine/edits/PdfPageEdit.h"
+#include "engine/imaging/PdfBitmapPixels.h"
 #include "engine/links/LinkEditing_p.h"
 #include "engine/native/Pdfium.h"
 #include "engine/native/PdfiumFunctions.h"
@@ -151,10 +152,8 @@ void ReplaceImage(native::FPDF_PAGE page, native::FPDF_PAGEOBJECT object, const 
     }
     // Format_ARGB32 is unpremultiplied B, G, R, A in memory on little-endian machines: PDFium's BGRA.
     QImage pixels = DecodePicture(data).convertToFormat(QImage::Format_ARGB32);
-    const native::BitmapHandle bitmap(pdfium.FPDFBitmap_CreateEx(
-        pixels.width(), pixels.height(), Pdfium::BitmapBgra, pixels.bits(), static_cast<int>(pixels.bytesPerLine())));
-    native::FPDF_PAGE pages[] = {page};
-    if (!bitmap || pdfium.FPDFImageObj_SetBitmap(pages, 1, object, bitmap.get()) == 0) {
+    if (!imaging::SetBgra(page, object, pixels.bits(), pixels.width(), pixels.height(),
+                          static_cast<int>(pixels.bytesPerLine()))) {
         throw Refused("The picture could not be replaced.");
     }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/native/Pdfium.h"
 #include "engine/native/PdfiumFunctions.h"
+#include "engine/native/PdfiumHandles.h"
 
 namespace quorin::pdfengine::imaging {
 
@@ -25,6 +26,14 @@ int BytesPerPixel(int format)
 }
 
 } // namespace
+
+bool SetBgra(native::FPDF_PAGE page, native::FPDF_PAGEOBJECT image, uchar *bgra, int width, int height, int stride)
+{
+    const auto &pdfium = Pdfium::Functions();
+    const native::BitmapHandle bitmap(pdfium.FPDFBitmap_CreateEx(width, height, Pdfium::BitmapBgra, bgra, stride));
+    native::FPDF_PAGE pages[] = {page};
+    return bitmap && pdfium.FPDFImageObj_SetBitmap(page ? pages : nullptr, page ? 1 : 0, image, bitmap.get()) != 0;
+}
 
 QByteArray ToBgra(native::FPDF_BITMAP bitmap, int width, int height)
 {

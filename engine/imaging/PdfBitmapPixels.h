@@ -14,4 +14,10 @@ namespace quorin::pdfengine::imaging {
 // unknown format, a bitmap without a buffer or one smaller than the size given yields an empty array.
 [[nodiscard]] QByteArray ToBgra(native::FPDF_BITMAP bitmap, int width, int height);
 
+// Makes a picture object show width x height BGRA pixels (rows stride bytes apart); PDFium copies them.
+// page, when given, is the page the picture sits on, whose cached rendering of it PDFium then drops.
+// Whether PDFium took the pixels.
+[[nodiscard]] bool SetBgra(native::FPDF_PAGE page, native::FPDF_PAGEOBJECT image, uchar *bgra, int width, int height,
+                           int stride);
+
 } // namespace quorin::pdfengine::imaging

@@ -8,6 +8,7 @@
 #include "engine/edits/PageEditing_p.h"
 #include "engine/edits/PdfEditGeometry.h"
 #include "engine/imaging/ImageCodec.h"
+#include "engine/imaging/PdfBitmapPixels.h"
 #include "engine/native/Pdfium.h"
 #include "engine/native/PdfiumFunctions.h"
 #include "engine/native/PdfiumHandles.h"
@@ -144,10 +145,8 @@ void ImageAppearance(native::FPDF_DOCUMENT document, native::FPDF_PAGE page, nat
     native::OwnedPageObject image(pdfium.FPDFPageObj_NewImageObj(document));
     bool placed = false;
     if (image) {
-        const native::BitmapHandle bitmap(pdfium.FPDFBitmap_CreateEx(picture->width(), picture->height(),
-                                                                     Pdfium::BitmapBgra, pixels.data(),
-                                                                     picture->width() * 4));
-        placed = bitmap && pdfium.FPDFImageObj_SetBitmap(nullptr, 0, image.get(), bitmap.get()) != 0;
+        placed = imaging::SetBgra(nullptr, image.get(), reinterpret_cast<uchar *>(pixels.data()), picture->width(),
+                                  picture->height(), picture->width() * 4);
     }
     if (placed) {
         pdfium.FPDFImageObj_SetMatrix(image.get(), p.Right - p.Left, 0, 0, p.Top - p.Bottom, p.Left, p.Bottom);

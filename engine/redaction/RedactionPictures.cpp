@@ -41,16 +41,6 @@ PicturePixels ReadPicture(native::FPDF_PAGEOBJECT image)
     return PicturePixels {.Bgra = imaging::ToBgra(bitmap.get(), width, height), .Width = width, .Height = height};
 }
 
-// Makes image show width x height BGRA pixels; whether PDFium took them. PDFium copies the pixels.
-bool SetPixels(native::FPDF_PAGE page, native::FPDF_PAGEOBJECT image, QByteArray &bgra, int width, int height)
-{
-    const auto &pdfium = Pdfium::Functions();
-    const native::BitmapHandle bitmap(
-        pdfium.FPDFBitmap_CreateEx(width, height, Pdfium::BitmapBgra, bgra.data(), width * 4));
-    native::FPDF_PAGE pages[] = {page};
-    return bitmap && pdfium.FPDFImageObj_SetBitmap(pages, 1, image, bitmap.get()) != 0;
-}
-
 QByteArray CopyBox(const QByteArray &pixels, int width, const PixelBox &box)
 {
     const int boxWidth = box.X1 - box.X0;
@@ -83,7 +73,8 @@ bool TryPaintImage(
         RedactionGeometry::Paint(picture.Bgra, picture.Width,
             RedactionGeometry::PicturePixelRect(inverse, area, picture.Width, picture.Height), fill);
     }
-    return SetPixels(page, image, picture.Bgra, picture.Width, picture.Height);
+    return imaging::SetBgra(page, image, reinterpret_cast<uchar *>(picture.Bgra.data()), picture.Width, picture.Height,
+        picture.Width * 4);
 }
 
 void InsertPicture(const edits::EditedPage &page, const QByteArray &pixels, int width, const PixelBox &box,
@@ -94,7 +85,7 @@ void InsertPicture(const edits::EditedPage &page, const QByteArray &pixels, int 
     const int h = box.Y1 - box.Y0;
     QByteArray cut = CopyBox(pixels, width, box);
     native::OwnedPageObject picture(pdfium.FPDFPageObj_NewImageObj(page.Document));
-    if (!picture || !SetPixels(page.Page, picture.get(), cut, w, h)) {
+    if (!picture || !imaging::SetBgra(page.Page, picture.get(), reinterpret_cast<uchar *>(cut.data()), w, h, w * 4)) {
         throw PdfException(PdfError::Unknown, QStringLiteral("The redaction could not be applied."));
     }
     // Over the same rectangle in display space, then onto the page.

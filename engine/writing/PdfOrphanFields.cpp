@@ -171,10 +171,8 @@ private:
 QByteArray Remove(const QByteArray &pdf)
 {
     const PdfFile file(pdf, QString());
-    const std::shared_ptr<PdfReference> root = file.Root();
-    const auto catalog = As<PdfDictionary>(file.Resolve(root));
-    const PdfObjectPtr formEntry = catalog ? catalog->Get(u"AcroForm") : nullptr;
-    const auto form = As<PdfDictionary>(file.Resolve(formEntry));
+    const auto catalog = As<PdfDictionary>(file.Resolve(file.Root()));
+    const auto form = catalog ? As<PdfDictionary>(file.Resolve(catalog->Get(u"AcroForm"))) : nullptr;
     if (!form) {
         return pdf;
     }
@@ -184,13 +182,7 @@ QByteArray Remove(const QByteArray &pdf)
         return pdf;
     }
     if (const std::shared_ptr<PdfDictionary> &changed = pruner.ChangedForm()) {
-        if (const auto reference = As<PdfReference>(formEntry)) {
-            update.Replace(reference->Number(), changed);
-        } else {
-            auto changedCatalog = catalog->Copy();
-            changedCatalog->Set(QStringLiteral("AcroForm"), changed);
-            update.Replace(root->Number(), changedCatalog);
-        }
+        update.ReplaceForm(changed);
     }
     return update.Write();
 }

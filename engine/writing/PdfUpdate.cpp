@@ -256,8 +256,17 @@ void PdfUpdate::AddFields(const std::vector<std::shared_ptr<PdfReference>> &fiel
     if (configure) {
         configure(*form);
     }
-    if (formReference) {
-        Replace(formReference->Number(), form);
+    ReplaceForm(form);
+}
+
+void PdfUpdate::ReplaceForm(const std::shared_ptr<PdfDictionary> &form)
+{
+    const auto catalog = As<PdfDictionary>(m_file.Resolve(m_file.Root()));
+    if (!catalog) {
+        throw core::InvalidDataException(QStringLiteral("The document catalog is missing."));
+    }
+    if (const auto reference = As<PdfReference>(catalog->Get(u"AcroForm"))) {
+        Replace(reference->Number(), form);
         return;
     }
     auto changedCatalog = catalog->Copy();

@@ -47,6 +47,10 @@ public:
     // dictionary before it is stored. Throws InvalidDataException when the catalog is missing.
     void AddFields(const std::vector<std::shared_ptr<PdfReference>> &fields,
                    const std::function<void(PdfDictionary &)> &configure = {});
+    // Stores a changed interactive-form dictionary where the catalog keeps it: as the object the catalog
+    // refers to, or directly inside a changed catalog. Throws InvalidDataException when the catalog is
+    // missing.
+    void ReplaceForm(const std::shared_ptr<PdfDictionary> &form);
     // The fully qualified names of all fields.
     [[nodiscard]] QSet<QString> FieldNames() const;
 

@@ -176,9 +176,7 @@ bool FormRevision::RemoveFromParent(const NumberedDictionary &parent, qint32 wid
 void FormRevision::RemoveFromFields(qint32 field)
 {
     const auto catalog = As<PdfDictionary>(m_file.Resolve(m_file.Root()));
-    const PdfObjectPtr entry = catalog ? catalog->Get(u"AcroForm") : nullptr;
-    const auto formReference = As<PdfReference>(entry);
-    const auto found = As<PdfDictionary>(formReference ? m_file.Resolve(formReference) : entry);
+    const auto found = catalog ? As<PdfDictionary>(m_file.Resolve(catalog->Get(u"AcroForm"))) : nullptr;
     if (!found) {
         return;
     }
@@ -195,13 +193,7 @@ void FormRevision::RemoveFromFields(qint32 field)
     }
     auto form = found->Copy();
     form->Set(QStringLiteral("Fields"), Without(array->Items(), field));
-    if (formReference) {
-        m_update.Replace(formReference->Number(), form);
-        return;
-    }
-    auto changedCatalog = catalog->Copy();
-    changedCatalog->Set(QStringLiteral("AcroForm"), form);
-    m_update.Replace(m_file.Root()->Number(), changedCatalog);
+    m_update.ReplaceForm(form);
 }
 
 } // namespace quorin::pdfengine::formdesign

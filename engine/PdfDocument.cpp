@@ -2,6 +2,7 @@
 
 #include "engine/PdfDocument_p.h"
 #include "engine/PdfException.h"
+#include "engine/forms/FormFields.h"
 #include "engine/native/Pdfium.h"
 #include "engine/native/PdfiumFunctions.h"
 #include "engine/native/PdfiumIncrementalRepair.h"
@@ -239,10 +240,8 @@ void PdfDocument::Impl::DrawForm(native::FPDF_PAGE page, native::FPDF_BITMAP bit
     if (form == nullptr) {
         return;
     }
-    const auto &pdfium = Pdfium::Functions();
-    pdfium.FORM_OnAfterLoadPage(page, form);
-    pdfium.FPDF_FFLDraw(form, bitmap, page, 0, 0, width, height, turns, Pdfium::RenderAnnotations);
-    pdfium.FORM_OnBeforeClosePage(page, form);
+    const forms::FormPage inUse(form, page);
+    Pdfium::Functions().FPDF_FFLDraw(form, bitmap, page, 0, 0, width, height, turns, Pdfium::RenderAnnotations);
 }
 
 void PdfDocument::Impl::Dispose() noexcept

@@ -29,6 +29,15 @@ using core::Json;
 void PutNumber(Json &object, const char *key, double value);
 // Writes true under key; false is the default and is left out.
 void PutFlag(Json &object, const char *key, bool value);
+// Writes a whole number under key unless it is 0.
+template<typename T>
+    requires(std::integral<T> && !std::same_as<T, bool>)
+void PutInteger(Json &object, const char *key, T value)
+{
+    if (value != 0) {
+        object[key] = value;
+    }
+}
 
 // An integer member from a JSON number in its range, a fraction cut towards zero; a number outside the
 // range throws type_error. nlohmann itself would convert an out-of-range float with undefined behaviour

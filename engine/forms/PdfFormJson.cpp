@@ -11,19 +11,13 @@ namespace {
 
 using core::Json;
 using PdfRecordJson::PutFlag;
+using PdfRecordJson::PutInteger;
 using PdfRecordJson::PutNumber;
 using PdfRecordJson::Read;
 using writing::PdfFieldType;
 
 constexpr std::array<const char *, 8> TypeNames
     = {"Unknown", "PushButton", "CheckBox", "RadioButton", "ComboBox", "ListBox", "Text", "Signature"};
-
-void PutInteger(Json &object, const char *key, int value)
-{
-    if (value != 0) {
-        object[key] = value;
-    }
-}
 
 Json ToObject(const PdfFormField &field)
 {

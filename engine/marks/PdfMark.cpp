@@ -14,6 +14,7 @@ namespace {
 using core::Json;
 using PdfRecordJson::NumberArray;
 using PdfRecordJson::PutFlag;
+using PdfRecordJson::PutInteger;
 using PdfRecordJson::PutNumber;
 using PdfRecordJson::Read;
 
@@ -99,9 +100,7 @@ QString PdfMark::ToJson() const
 {
     Json object = Json::object();
     object["id"] = Id; // texts are never a default, even when empty
-    if (Page != 0) {
-        object["page"] = Page;
-    }
+    PutInteger(object, "page", Page);
     if (Kind != PdfMarkKind::TextBox) {
         object["kind"] = PdfRecordJson::EnumName(Kind, KindNames);
     }
@@ -109,12 +108,8 @@ QString PdfMark::ToJson() const
     PutNumber(object, "bottom", Bottom);
     PutNumber(object, "right", Right);
     PutNumber(object, "top", Top);
-    if (Color != 0) {
-        object["color"] = Color;
-    }
-    if (Fill != 0) {
-        object["fill"] = Fill;
-    }
+    PutInteger(object, "color", Color);
+    PutInteger(object, "fill", Fill);
     PutNumber(object, "width", Width);
     object["text"] = Text;
     object["font"] = Font;
@@ -124,9 +119,7 @@ QString PdfMark::ToJson() const
     PutFlag(object, "underline", Underline);
     PutNumber(object, "wrapWidth", WrapWidth);
     PutNumber(object, "minHeight", MinHeight);
-    if (Border != 0) {
-        object["border"] = Border;
-    }
+    PutInteger(object, "border", Border);
     Json strokes = Json::array();
     for (const std::vector<double> &stroke : Strokes) {
         strokes.push_back(NumberArray(stroke));

@@ -11,9 +11,6 @@ namespace quorin::pdfengine::writing::PdfOrphanFields {
 
 namespace {
 
-// Field trees deeper than this are not walked (and what lies below is kept); real forms nest a few levels.
-constexpr int maxFieldDepth = 32;
-
 using Items = std::vector<PdfObjectPtr>;
 
 // Walks the field tree once and collects the changes in the update. A node reached twice (shared by two
@@ -92,7 +89,8 @@ private:
         if (reference && m_removed.contains(reference->Number())) {
             return true; // listed twice: cut wherever it is listed, or it would stay in the file
         }
-        if (depth > maxFieldDepth || !reference || m_visited.contains(reference->Number())) {
+        // Too deep, direct or already seen: kept as it is.
+        if (depth > PdfUpdate::MaxFieldDepth || !reference || m_visited.contains(reference->Number())) {
             return false;
         }
         m_visited.insert(reference->Number());

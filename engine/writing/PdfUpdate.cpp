@@ -10,8 +10,6 @@ namespace quorin::pdfengine::writing {
 
 namespace {
 
-constexpr int maxFieldDepth = 32;
-
 struct Run {
     qint32 First = 0;
     qint32 Count = 0;
@@ -293,7 +291,7 @@ QSet<QString> PdfUpdate::FieldNames() const
 void PdfUpdate::CollectFieldNames(const PdfObjectPtr &node, const QString &prefix, int depth, QSet<QString> &names,
                                   QSet<qint32> &visited) const
 {
-    if (depth > maxFieldDepth) {
+    if (depth > MaxFieldDepth) {
         return;
     }
     // A field node shared by several parents (or a cycle of them) is walked once, which keeps a hostile

@@ -23,6 +23,10 @@ class PdfFile;
 class PdfUpdate
 {
 public:
+    // Interactive-form field trees are walked this many levels deep at most; real forms nest a few levels,
+    // and a hostile file cannot make a walk run away.
+    static constexpr int MaxFieldDepth = 32;
+
     // The file must outlive the update.
     explicit PdfUpdate(const PdfFile &file);
 

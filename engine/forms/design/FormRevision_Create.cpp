@@ -26,8 +26,6 @@ using writing::PdfNumber;
 using writing::PdfObjectPtr;
 using writing::PdfReference;
 
-// Field trees deeper than this are not walked; real forms nest a few levels.
-constexpr int maxFieldDepth = 32;
 constexpr double minimumFieldSize = 4;
 
 std::shared_ptr<PdfArray> Colour(std::initializer_list<double> components)
@@ -309,7 +307,7 @@ std::shared_ptr<PdfReference> FormRevision::FindField(const QString &name) const
 std::shared_ptr<PdfReference> FormRevision::FindIn(const PdfObjectPtr &kids, const QString &parentName,
                                                    const QString &name, int depth, QSet<qint32> &visited) const
 {
-    if (depth >= maxFieldDepth) {
+    if (depth >= writing::PdfUpdate::MaxFieldDepth) {
         return nullptr;
     }
     for (const PdfObjectPtr &kid : ResolvedItems(kids)) {

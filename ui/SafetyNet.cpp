@@ -19,15 +19,11 @@ SafetyNet::Handler &CurrentHandler()
     return handler;
 }
 
-bool IsOutOfMemory(const std::exception_ptr &failure)
+// Rethrowing from a function that may not throw reaches std::terminate with the failure still current,
+// which is what the crash monitor's hook reads.
+[[noreturn]] void EndProcess(const std::exception_ptr &failure) noexcept
 {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::bad_alloc &) {
-        return true;
-    } catch (...) {
-        return false;
-    }
+    std::rethrow_exception(failure);
 }
 
 void LogFailure(const std::exception_ptr &failure, const QString &where)
@@ -71,8 +67,8 @@ void SafetyNet::Report(std::exception_ptr failure, const QString &where)
     if (!failure) {
         return;
     }
-    if (IsOutOfMemory(failure)) {
-        std::terminate();
+    if (!IsRecoverable(failure)) {
+        EndProcess(failure);
     }
     const QCoreApplication *app = QCoreApplication::instance();
     if (app != nullptr && QThread::currentThread() != app->thread()) {
@@ -80,6 +76,20 @@ void SafetyNet::Report(std::exception_ptr failure, const QString &where)
         return;
     }
     Deliver(failure, where);
+}
+
+bool IsRecoverable(const std::exception_ptr &failure)
+{
+    if (!failure) {
+        return true;
+    }
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::bad_alloc &) {
+        return false;
+    } catch (...) {
+        return true;
+    }
 }
 
 void StartAndReport(QCoro::Task<> task, QString where)

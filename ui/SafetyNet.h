@@ -24,10 +24,14 @@ public:
     static void SetHandler(Handler handler);
 
     // Hands a caught failure to the handler on the UI thread (posted there when called on another
-    // thread). Running out of memory is not survivable and is not reported: the process terminates so
-    // that the crash monitor records it.
+    // thread). A failure that is not recoverable is not reported: the process terminates with it still
+    // current, so that the crash monitor records it.
     static void Report(std::exception_ptr failure, const QString &where);
 };
+
+// False for failures the process cannot survive (running out of memory); true for everything else, a null
+// failure included.
+[[nodiscard]] bool IsRecoverable(const std::exception_ptr &failure);
 
 // Runs action inside the exception boundary. Returns false when it threw (the failure went to the
 // safety net).

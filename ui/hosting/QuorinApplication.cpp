@@ -34,7 +34,6 @@
 #include <QQuickWindow>
 #include <QScopeGuard>
 
-#include <new>
 #include <utility>
 
 namespace quorin::ui::hosting {
@@ -53,13 +52,6 @@ QPointer<UiStallMonitor> &RunningStallMonitor()
 localization::Localizer &L()
 {
     return localization::Localizer::Current();
-}
-
-// The process cannot go on, but the crash monitor should still record why: rethrowing from a function
-// that may not throw reaches std::terminate with the failure still current, which is what its hook reads.
-[[noreturn]] void EndProcess(const std::exception_ptr &failure) noexcept
-{
-    std::rethrow_exception(failure);
 }
 
 QString MessageOf(const std::exception_ptr &failure)
@@ -403,25 +395,13 @@ void QuorinApplication::AbandonAfterFailure(const std::exception_ptr &failure)
 
 bool QuorinApplication::IsRecoverable(const std::exception_ptr &failure)
 {
-    if (!failure) {
-        return true;
-    }
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::bad_alloc &) {
-        return false;
-    } catch (...) {
-        return true;
-    }
+    return ui::IsRecoverable(failure);
 }
-
 void QuorinApplication::InstallUiSafetyNet(QuorinContext &context, shell::ShellViewModel &shell)
 {
     const std::shared_ptr<core::ILogger> logger = context.CreateLogger(QStringLiteral("SafetyNet"));
     SafetyNet::SetHandler([logger, target = QPointer(&shell)](std::exception_ptr failure, const QString &) {
-        if (!IsRecoverable(failure)) {
-            EndProcess(failure);
-        }
+        // Unrecoverable failures never get here: the safety net ends the process with them.
         LogFailure(
             *logger, core::LogLevel::Error, failure, u"Unhandled exception in a UI action (the app kept running)");
         if (target) {

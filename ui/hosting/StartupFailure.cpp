@@ -95,7 +95,7 @@ void StartupFailure::Show(const QString &message, bool showMessageBox)
     ConfigureQmlEngine(engine);
     QQmlComponent component(&engine);
     component.setData(messageBoxLayout, QUrl(QStringLiteral("qrc:/Quorin/Hosting/StartupFailure.qml")));
-    const std::unique_ptr<QObject> window(component.createWithInitialProperties({{QStringLiteral("message"), message}}));
+    const std::unique_ptr<QObject> window(CreateWithProperties(component, {{QStringLiteral("message"), message}}));
     auto *quickWindow = qobject_cast<QQuickWindow *>(window.get());
     if (!quickWindow) {
         return; // standard error already has the message

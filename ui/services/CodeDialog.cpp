@@ -1,6 +1,7 @@
 #include "ui/services/CodeDialog.h"
 
 #include "platform/core/Errors.h"
+#include "ui/QmlEngineSetup.h"
 
 #include <QPointer>
 #include <QQmlComponent>
@@ -161,7 +162,7 @@ std::unique_ptr<QQuickWindow, WindowDeleter> CreateDialog(QQuickWindow *owner, c
         {QStringLiteral("rightToLeft"), owner->property("rightToLeft").toBool()},
     };
     std::unique_ptr<QQuickWindow, WindowDeleter> window(qobject_cast<QQuickWindow *>(
-        component.createWithInitialProperties(properties, qmlContext(owner))));
+        CreateWithProperties(component, properties, qmlContext(owner))));
     if (!window) {
         throw core::InvalidOperationException(QStringLiteral("The dialog could not be built: %1").arg(component.errorString()));
     }

@@ -2,6 +2,7 @@
 #include "ui/services/FilePicker_p.h"
 
 #include "platform/core/Errors.h"
+#include "ui/QmlEngineSetup.h"
 
 #include <QPointer>
 #include <QQmlComponent>
@@ -75,7 +76,7 @@ QCoro::Task<QList<QUrl>> PickAsync(QQuickWindow *owner, QString title, Mode mode
     auto sink = std::make_unique<PickerSink>();
     QQmlComponent component(engine);
     component.setData(pickerLayout, QUrl(QStringLiteral("qrc:/Quorin/Services/FilePicker.qml")));
-    const std::unique_ptr<QObject, LaterDeleter> picker(component.createWithInitialProperties(
+    const std::unique_ptr<QObject, LaterDeleter> picker(CreateWithProperties(component,
         {{QStringLiteral("owner"), QVariant::fromValue<QObject *>(owner)},
          {QStringLiteral("title"), title},
          {QStringLiteral("mode"), static_cast<int>(mode)},

@@ -1,5 +1,6 @@
 #include "ui/shell/ShellWindow.h"
 
+#include "ui/QmlEngineSetup.h"
 #include "ui/QuickItems.h"
 
 #include "platform/core/Errors.h"
@@ -106,8 +107,8 @@ std::unique_ptr<ShellWindow> ShellWindow::Create(QQmlEngine &engine, const ViewR
 {
     std::unique_ptr<ShellWindow> shell(new ShellWindow(views));
     QQmlComponent component(&engine, ViewUrl());
-    std::unique_ptr<QObject> root(component.createWithInitialProperties(
-        {{QStringLiteral("shell"), QVariant::fromValue<QObject *>(shell.get())}}));
+    std::unique_ptr<QObject> root(
+        CreateWithProperties(component, {{QStringLiteral("shell"), QVariant::fromValue<QObject *>(shell.get())}}));
     auto *window = qobject_cast<QQuickWindow *>(root.get());
     if (window == nullptr) {
         throw core::InvalidOperationException(

@@ -1,6 +1,7 @@
 #include "ui/shell/ViewRegistry.h"
 
 #include "platform/core/Errors.h"
+#include "ui/QmlEngineSetup.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -11,8 +12,7 @@ namespace {
 
 QObject *CreateFrom(QQmlComponent &component, const QVariantMap &properties)
 {
-    // Qt crashes when asked to create from a component that failed to load, so that is checked first.
-    QObject *view = component.isReady() ? component.createWithInitialProperties(properties) : nullptr;
+    QObject *view = CreateWithProperties(component, properties);
     if (view == nullptr) {
         throw core::InvalidOperationException(QStringLiteral("The view %1 could not be built: %2")
                                                   .arg(component.url().toString(), component.errorString()));

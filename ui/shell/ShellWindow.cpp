@@ -224,17 +224,19 @@ void ShellWindow::ApplySidebarWidth()
 void ShellWindow::WireSidebarResizer()
 {
     QQuickItem *resizer = Part(QStringLiteral("SidebarResizer"));
-    if (resizer == nullptr || Part(QStringLiteral("Sidebar")) == nullptr) {
+    QQuickItem *sidebar = Part(QStringLiteral("Sidebar"));
+    if (resizer == nullptr || sidebar == nullptr) {
         return;
     }
     m_resizer = resizer;
+    m_sidebar = sidebar;
     resizer->setAcceptedMouseButtons(Qt::LeftButton);
     resizer->installEventFilter(this);
 }
 
 bool ShellWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_resizer && m_vm != nullptr) {
+    if (watched == m_resizer && m_sidebar && m_vm != nullptr) {
         bool handled = false;
         Guarded(QStringLiteral("resizing the sidebar"), [&] { handled = OnResizerEvent(event); });
         return handled;
@@ -264,10 +266,9 @@ bool ShellWindow::OnResizerEvent(QEvent *event)
     case QEvent::MouseMove:
         if (m_dragging) {
             const QPointF scene = static_cast<QMouseEvent *>(event)->scenePosition();
-            const QQuickItem *sidebar = Part(QStringLiteral("Sidebar"));
-            const double x = sidebar->mapFromScene(scene).x();
+            const double x = m_sidebar->mapFromScene(scene).x();
             const bool mirrored = m_vm->IsRightToLeft();
-            SetSidebarWidthFrom(mirrored ? sidebar->width() - x : x);
+            SetSidebarWidthFrom(mirrored ? m_sidebar->width() - x : x);
             return true;
         }
         return false;
@@ -284,7 +285,7 @@ bool ShellWindow::OnResizerEvent(QEvent *event)
         if (m_vm->IsRightToLeft()) {
             step = -step;
         }
-        SetSidebarWidthFrom(Part(QStringLiteral("Sidebar"))->width() + step);
+        SetSidebarWidthFrom(m_sidebar->width() + step);
         event->accept();
         return true;
     }

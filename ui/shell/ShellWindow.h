@@ -127,6 +127,7 @@ private:
     QList<QShortcut *> m_commandBindings;
     Qt::WindowState m_stateBeforeFullScreen = Qt::WindowNoState;
     QPointer<QQuickItem> m_resizer;
+    QPointer<QQuickItem> m_sidebar; // found once with the resizer: a drag reads it on every move
     bool m_dragging = false;
 };
 

@@ -302,11 +302,7 @@ PdfRect ReadRect(WireReader &reader)
 
 int Count(WireReader &reader, int maximum)
 {
-    const qint32 count = reader.ReadInt32();
-    if (count < 0 || count > maximum) {
-        throw InvalidDataException(QStringLiteral("Invalid count in a worker request."));
-    }
-    return count;
+    return reader.ReadCount(maximum, QStringLiteral("Invalid count in a worker request."));
 }
 
 void WritePages(WireWriter &writer, const std::vector<int> &pages)

@@ -19,20 +19,11 @@ using namespace PdfWorkerProtocol;
 
 constexpr qsizetype CopyPiece = 65536;
 
+const QString invalidReply = QStringLiteral("Invalid reply from the PDF worker.");
+
 core::InvalidDataException InvalidReply()
 {
-    return core::InvalidDataException(QStringLiteral("Invalid reply from the PDF worker."));
-}
-
-// A count from a reply in 0 to maximum. Nothing is reserved for it: the records grow as their bytes
-// arrive, so a count alone never costs memory.
-int ReplyCount(WireReader &reader, int maximum, const QString &message)
-{
-    const qint32 count = reader.ReadInt32();
-    if (count < 0 || count > maximum) {
-        throw core::InvalidDataException(message);
-    }
-    return count;
+    return core::InvalidDataException(invalidReply);
 }
 
 } // namespace
@@ -80,13 +71,12 @@ PdfSearchResult ReadSearch(WireReader &reader)
 {
     PdfSearchResult result;
     result.Truncated = reader.ReadBool();
-    const int hits
-        = ReplyCount(reader, PdfDocument::MaxSearchHits, QStringLiteral("Invalid reply from the PDF worker."));
+    // The hits and their rectangles grow as their bytes arrive, so a count alone never costs memory.
+    const int hits = reader.ReadCount(PdfDocument::MaxSearchHits, invalidReply);
     for (int i = 0; i < hits; ++i) {
         PdfSearchHit hit;
         hit.Page = reader.ReadInt32();
-        const int rects = ReplyCount(
-            reader, RemotePdfDocument::MaxSearchRects, QStringLiteral("Invalid reply from the PDF worker."));
+        const int rects = reader.ReadCount(RemotePdfDocument::MaxSearchRects, invalidReply);
         for (int r = 0; r < rects; ++r) {
             hit.Rects.push_back(PdfEditWire::ReadRect(reader));
         }
@@ -118,7 +108,7 @@ PdfPageText ReadPageCharacters(WireReader &reader)
 std::vector<PdfMark> ReadMarks(WireReader &reader, int page)
 {
     const QString invalid = QStringLiteral("Invalid marks from the PDF worker.");
-    const int count = ReplyCount(reader, MaxMarks, invalid);
+    const int count = reader.ReadCount(MaxMarks, invalid);
     std::vector<PdfMark> marks;
     for (int i = 0; i < count; ++i) {
         const QString json = reader.ReadString();
@@ -184,7 +174,7 @@ RemotePdfDocument::OpenReply RemotePdfDocument::ReadOpenReply(WireReader &reader
 std::vector<PdfOutlineItem> RemotePdfDocument::ReadOutline(WireReader &reader, int depth)
 {
     const QString invalid = QStringLiteral("Invalid outline from the PDF worker.");
-    const int count = ReplyCount(reader, MaxOutlineItems, invalid);
+    const int count = reader.ReadCount(MaxOutlineItems, invalid);
     if (depth > MaxOutlineDepth) {
         throw core::InvalidDataException(invalid);
     }

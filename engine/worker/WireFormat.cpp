@@ -242,6 +242,15 @@ qint32 WireReader::ReadInt32()
     return ReadLittleEndian<qint32>();
 }
 
+int WireReader::ReadCount(int maximum, const QString &message)
+{
+    const qint32 count = ReadInt32();
+    if (count < 0 || count > maximum) {
+        throw core::InvalidDataException(message);
+    }
+    return count;
+}
+
 quint32 WireReader::ReadUInt32()
 {
     return ReadLittleEndian<quint32>();
@@ -289,11 +298,7 @@ QString WireReader::ReadString()
 
 QByteArray WireReader::ReadBlock(qint32 maximum)
 {
-    const qint32 length = ReadInt32();
-    if (length < 0 || length > maximum) {
-        throw core::InvalidDataException(QStringLiteral("Invalid count in a worker request."));
-    }
-    return ReadBytes(length);
+    return ReadBytes(ReadCount(maximum, QStringLiteral("Invalid count in a worker request.")));
 }
 
 QByteArray WireReader::ReadBytes(qsizetype length)

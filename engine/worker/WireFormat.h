@@ -131,6 +131,9 @@ public:
     [[nodiscard]] quint8 ReadByte();
     [[nodiscard]] bool ReadBool();
     [[nodiscard]] qint32 ReadInt32();
+    // A count of records that follow, in 0 to maximum; any other value throws InvalidDataException with
+    // message. Nothing is reserved for it: callers grow their records as the bytes arrive.
+    [[nodiscard]] int ReadCount(int maximum, const QString &message);
     [[nodiscard]] quint32 ReadUInt32();
     [[nodiscard]] qint64 ReadInt64();
     [[nodiscard]] float ReadFloat32();

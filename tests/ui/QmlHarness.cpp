@@ -158,16 +158,21 @@ void QmlHarness::Settle()
     }
 }
 
+QString SaveScreenshot(QQuickWindow &window, const QString &fileName)
+{
+    const QString folder = QDir(BinaryFolder()).absoluteFilePath(QStringLiteral("../screenshots"));
+    QDir().mkpath(folder);
+    const QString path = QDir::cleanPath(QDir(folder).absoluteFilePath(fileName));
+    const QImage image = window.grabWindow();
+    EXPECT_FALSE(image.isNull());
+    EXPECT_TRUE(image.save(path)) << path.toStdString();
+    return path;
+}
+
 QString QmlHarness::Screenshot(const QString &fileName)
 {
     AdvanceAnimations(1000); // transitions finish before the picture is taken
-    const QString folder = QDir(BinaryFolder()).absoluteFilePath(QStringLiteral("../screenshots"));
-    QDir().mkpath(folder);
-    const QString path = QDir(folder).absoluteFilePath(fileName);
-    const QImage image = m_window->grabWindow();
-    EXPECT_FALSE(image.isNull());
-    EXPECT_TRUE(image.save(path)) << path.toStdString();
-    return QDir::cleanPath(path);
+    return SaveScreenshot(*m_window, fileName);
 }
 
 } // namespace vellix::testing

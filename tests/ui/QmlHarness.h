@@ -15,6 +15,10 @@ class QQuickWindow;
 
 namespace vellix::testing {
 
+// Renders window into build/screenshots/<fileName>, for a person to look at, and returns the path;
+// a window that cannot be grabbed or saved fails the test.
+QString SaveScreenshot(QQuickWindow &window, const QString &fileName);
+
 // Loads a view offscreen against real objects and lets a test look at it: items by objectName, their
 // properties, pointer hover, and a screenshot for a person. Rendering is Qt Quick's software backend,
 // the one every machine has.

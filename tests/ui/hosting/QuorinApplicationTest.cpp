@@ -14,6 +14,7 @@
 #include "platform/storage/SqliteJobStore.h"
 #include "tests/support/RunUntil.h"
 #include "tests/support/TestSupport.h"
+#include "tests/ui/QmlHarness.h"
 #include "tests/ui/shell/ShellDoubles.h"
 #include "ui/SafetyNet.h"
 #include "ui/hosting/QuorinContext.h"
@@ -228,15 +229,6 @@ protected:
     std::shared_ptr<TestModule> m_module = std::make_shared<TestModule>();
 };
 
-void SaveScreenshot(QQuickWindow &window, const QString &fileName)
-{
-    const QString folder = QDir(vellix::testing::BinaryFolder()).absoluteFilePath(QStringLiteral("../screenshots"));
-    QDir().mkpath(folder);
-    const QImage image = window.grabWindow();
-    ASSERT_FALSE(image.isNull());
-    EXPECT_TRUE(image.save(QDir(folder).absoluteFilePath(fileName)));
-}
-
 TEST_F(QuorinApplicationTest, OpensTheMainWindowDrawsItsFirstFrameAndLogsTheTimeline)
 {
     quorin::core::diagnostics::StartupTimeline::Mark(QStringLiteral("main")); // the entry point's mark
@@ -261,7 +253,7 @@ TEST_F(QuorinApplicationTest, OpensTheMainWindowDrawsItsFirstFrameAndLogsTheTime
             ? quorin::ui::theming::ThemeVariant::Dark().Key()
             : quorin::ui::theming::ThemeVariant::Light().Key();
         EXPECT_TRUE(RunUntil([&] { return app->Resources().ActualVariant().Key() == expected; }));
-        SaveScreenshot(*app->Window(), QString::fromLatin1(file));
+        vellix::testing::SaveScreenshot(*app->Window(), QString::fromLatin1(file));
     }
 
     CloseAndWait(*app);

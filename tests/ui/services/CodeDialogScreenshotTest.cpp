@@ -27,8 +27,6 @@ TEST(CodeDialogScreenshotTest, SavesPicturesInLightAndDark)
     ThemeResources::SetCurrent(app.get());
     QmlHarness owner;
     owner.LoadText("import QtQuick\nimport QtQuick.Window\nWindow { width: 900; height: 700 }");
-    const QString folder = QDir(vellix::testing::BinaryFolder()).absoluteFilePath(QStringLiteral("../screenshots"));
-    QDir().mkpath(folder);
 
     using quorin::core::settings::ThemePreference;
     const std::pair<ThemePreference, const char *> themes[] = {{ThemePreference::Light, "light"},
@@ -53,9 +51,8 @@ TEST(CodeDialogScreenshotTest, SavesPicturesInLightAndDark)
             owner.Settle();
             QQuickWindow *dialog = OpenCodeDialog();
             ASSERT_NE(dialog, nullptr);
-            const QString path = QDir(folder).absoluteFilePath(
-                QStringLiteral("dialog-%1-%2.png").arg(++index).arg(QString::fromLatin1(name)));
-            EXPECT_TRUE(dialog->grabWindow().save(path)) << path.toStdString();
+            vellix::testing::SaveScreenshot(
+                *dialog, QStringLiteral("dialog-%1-%2.png").arg(++index).arg(QString::fromLatin1(name)));
             dialog->close();
             (void)AwaitInTest(std::move(task));
         }

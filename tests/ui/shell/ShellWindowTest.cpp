@@ -11,6 +11,7 @@
 #include "platform/storage/StateStore.h"
 #include "tests/platform/jobs/JobTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/ui/QmlHarness.h"
 #include "tests/ui/shell/ShellDoubles.h"
 #include "tests/ui/theming/ThemeFixture.h"
 #include "ui/QmlEngineSetup.h"
@@ -271,11 +272,7 @@ protected:
     // A picture of the window for a person to look at, beside the test programs.
     void SaveScreenshot(const char *file) const
     {
-        const QDir folder(QDir(vellix::testing::BinaryFolder()).absoluteFilePath(QStringLiteral("../screenshots")));
-        QDir().mkpath(folder.path());
-        const QImage image = window->Window()->grabWindow();
-        ASSERT_FALSE(image.isNull());
-        EXPECT_TRUE(image.save(folder.absoluteFilePath(QString::fromLatin1(file))));
+        vellix::testing::SaveScreenshot(*window->Window(), QString::fromLatin1(file));
     }
 
     [[nodiscard]] std::optional<ShellState> StoredState() const

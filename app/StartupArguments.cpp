@@ -35,14 +35,4 @@ QStringList StartupArguments::ExistingFiles(const QStringList &arguments)
     return files;
 }
 
-QStringList StartupArguments::ForHandOff(const QStringList &files)
-{
-    QStringList paths;
-    paths.reserve(files.size());
-    for (const QString &file : files) {
-        paths.append(QFileInfo(file).absoluteFilePath());
-    }
-    return paths;
-}
-
 } // namespace lumivelle

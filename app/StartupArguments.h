@@ -17,10 +17,6 @@ public:
     // The arguments that name an existing file (relative ones against the current folder); folders,
     // missing paths and switches are dropped without a message.
     [[nodiscard]] static QStringList ExistingFiles(const QStringList &arguments);
-
-    // The files as full paths, for handing them to a running instance: it resolves a relative path against
-    // its own current folder, which is not this process's.
-    [[nodiscard]] static QStringList ForHandOff(const QStringList &files);
 };
 
 } // namespace lumivelle

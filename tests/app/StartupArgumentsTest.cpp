@@ -39,11 +39,4 @@ TEST_F(StartupArgumentsTest, KeepsTheArgumentsThatNameFilesAsTypedAndInOrder)
     EXPECT_TRUE(StartupArguments::ExistingFiles({}).isEmpty());
 }
 
-TEST_F(StartupArgumentsTest, HandsFullPathsToTheRunningInstance)
-{
-    // The running instance has its own current folder: a relative path would name another file there.
-    EXPECT_EQ(StartupArguments::ForHandOff({Relative("a.pdf"), Path("b.pdf")}),
-        (QStringList {QDir::cleanPath(Path("a.pdf")), Path("b.pdf")}));
-}
-
 } // namespace

@@ -30,6 +30,27 @@ void WritePlan(WireWriter &writer, const std::vector<PdfPagePlan> &plan)
     }
 }
 
+// The client's own documents behind the interface; the compose request names them by their ids in this
+// client's worker, so a document of another client (or a test's scripted one) cannot take part.
+std::vector<std::shared_ptr<RemotePdfDocument>> OwnDocuments(
+    const std::vector<std::shared_ptr<IRemotePdfDocument>> &given, const PdfWorkerClient &client)
+{
+    std::vector<std::shared_ptr<RemotePdfDocument>> own;
+    own.reserve(given.size());
+    for (const auto &document : given) {
+        if (document == nullptr) {
+            throw core::ArgumentNullException(QStringLiteral("sources"));
+        }
+        auto remote = std::dynamic_pointer_cast<RemotePdfDocument>(document);
+        if (remote == nullptr || !remote->IsOpenedBy(client)) {
+            throw core::ArgumentException(
+                QStringLiteral("A source document was not opened by this worker client."), QStringLiteral("sources"));
+        }
+        own.push_back(std::move(remote));
+    }
+    return own;
+}
+
 } // namespace
 
 std::shared_ptr<PdfWorkerClient> PdfWorkerClient::Create(PdfWorkerStarter start)
@@ -42,8 +63,7 @@ std::shared_ptr<PdfWorkerClient> PdfWorkerClient::Create(PdfWorkerStarter start)
 
 PdfWorkerClient::PdfWorkerClient(PdfWorkerStarter start)
     : m_start(std::move(start))
-{
-}
+{ }
 
 PdfWorkerClient::~PdfWorkerClient()
 {
@@ -166,20 +186,18 @@ void PdfWorkerClient::KillWorker() noexcept
     }
 }
 
-QCoro::Task<std::shared_ptr<RemotePdfDocument>> PdfWorkerClient::OpenAsync(
+QCoro::Task<std::shared_ptr<IRemotePdfDocument>> PdfWorkerClient::OpenAsync(
     QString path, std::optional<QString> password, std::stop_token stop)
 {
     auto doc = std::make_shared<RemotePdfDocument>(shared_from_this(), std::move(path), std::move(password));
     (void)co_await RequestAsync<bool>(doc, WriteStep(), ReadStep<bool>(), stop);
-    co_return doc;
+    co_return std::static_pointer_cast<IRemotePdfDocument>(doc);
 }
 
-QCoro::Task<int> PdfWorkerClient::ComposeAsync(std::vector<std::shared_ptr<RemotePdfDocument>> sources,
+QCoro::Task<int> PdfWorkerClient::ComposeAsync(std::vector<std::shared_ptr<IRemotePdfDocument>> given,
     std::vector<PdfPagePlan> plan, std::vector<PdfPageEdit> edits, QIODevice *output, std::stop_token stop)
 {
-    if (std::find(sources.begin(), sources.end(), nullptr) != sources.end()) {
-        throw core::ArgumentNullException(QStringLiteral("sources"));
-    }
+    const std::vector<std::shared_ptr<RemotePdfDocument>> sources = OwnDocuments(given, *this);
     if (output == nullptr) {
         throw core::ArgumentNullException(QStringLiteral("output"));
     }
@@ -201,7 +219,8 @@ QCoro::Task<int> PdfWorkerClient::ComposeAsync(std::vector<std::shared_ptr<Remot
         }
         request.AppendRaw(tail);
         DocumentReply result;
-        self->Exchange(request, [&result, output](WireReader &reader) { result = PdfWorkerReplies::ReadDocument(reader, *output); });
+        self->Exchange(request,
+            [&result, output](WireReader &reader) { result = PdfWorkerReplies::ReadDocument(reader, *output); });
         return result;
     });
     if (reply.WriteFailure) {
@@ -210,8 +229,8 @@ QCoro::Task<int> PdfWorkerClient::ComposeAsync(std::vector<std::shared_ptr<Remot
     co_return reply.PageCount;
 }
 
-QCoro::Task<> PdfWorkerClient::ProtectAsync(QString input, std::optional<QString> inputPassword, QString output,
-    PdfProtection protection, std::stop_token stop)
+QCoro::Task<> PdfWorkerClient::ProtectAsync(
+    QString input, std::optional<QString> inputPassword, QString output, PdfProtection protection, std::stop_token stop)
 {
     WriteStep write = [input, inputPassword, output, protection](WireWriter &writer, qint32) {
         writer.WriteByte(OpProtect);
@@ -230,7 +249,8 @@ QCoro::Task<> PdfWorkerClient::ProtectAsync(QString input, std::optional<QString
     (void)co_await RequestAsync<bool>(nullptr, std::move(write), std::move(read), std::move(stop));
 }
 
-QCoro::Task<> PdfWorkerClient::RemoveProtectionAsync(QString input, QString password, QString output, std::stop_token stop)
+QCoro::Task<> PdfWorkerClient::RemoveProtectionAsync(
+    QString input, QString password, QString output, std::stop_token stop)
 {
     WriteStep write = [input, password, output](WireWriter &writer, qint32) {
         writer.WriteByte(OpUnprotect);
@@ -242,8 +262,8 @@ QCoro::Task<> PdfWorkerClient::RemoveProtectionAsync(QString input, QString pass
     (void)co_await RequestAsync<bool>(nullptr, std::move(write), std::move(read), std::move(stop));
 }
 
-QCoro::Task<qint64> PdfWorkerClient::CompressAsync(QString input, std::optional<QString> inputPassword,
-    QString output, PdfCompression level, bool removeMetadata, std::stop_token stop)
+QCoro::Task<qint64> PdfWorkerClient::CompressAsync(QString input, std::optional<QString> inputPassword, QString output,
+    PdfCompression level, bool removeMetadata, std::stop_token stop)
 {
     WriteStep write = [input, inputPassword, output, level, removeMetadata](WireWriter &writer, qint32) {
         writer.WriteByte(OpCompress);

@@ -1,10 +1,7 @@
 #pragma once
 
-#include "engine/PdfPagePlan.h"
-#include "engine/edits/PdfPageEdit.h"
-#include "engine/security/PdfProtection.h"
-#include "engine/security/PdfSecurity.h"
 #include "engine/worker/AsyncGate.h"
+#include "engine/worker/IPdfWorkerClient.h"
 #include "engine/worker/PdfWorkerConnection.h"
 #include "platform/core/RunOnPool.h"
 
@@ -39,7 +36,7 @@ class FdSource;
 // Lifetime: created through Create and shared by the documents it opened.
 // Requests can be started from any thread with an event loop; the exchange
 // itself runs on the thread pool.
-class PdfWorkerClient : public std::enable_shared_from_this<PdfWorkerClient>
+class PdfWorkerClient : public IPdfWorkerClient, public std::enable_shared_from_this<PdfWorkerClient>
 {
 public:
     // Writes the request; id is the document's id in the current worker (0
@@ -48,42 +45,31 @@ public:
     template<typename Result>
     using ReadStep = std::function<Result(WireReader &reader)>;
 
-    static constexpr std::chrono::milliseconds ShutdownGrace{2000};
+    static constexpr std::chrono::milliseconds ShutdownGrace {2000};
 
     [[nodiscard]] static std::shared_ptr<PdfWorkerClient> Create(PdfWorkerStarter start);
     PdfWorkerClient(const PdfWorkerClient &) = delete;
     PdfWorkerClient &operator=(const PdfWorkerClient &) = delete;
-    ~PdfWorkerClient();
+    ~PdfWorkerClient() override;
 
     // The number of workers started so far.
     [[nodiscard]] int Generation() const { return m_generation.load(); }
-    // Called on the exchange thread, inside the gate, when a worker starts after
-    // an earlier one was lost; a handler must not wait for a request of this
-    // client.
-    void AddWorkerRestartedHandler(std::function<void()> handler);
+    // Handlers run on the exchange thread, inside the gate.
+    void AddWorkerRestartedHandler(std::function<void()> handler) override;
 
-    // Opens a document in the worker; PdfException (PasswordRequired,
-    // FileNotFound, …) when it cannot.
-    [[nodiscard]] QCoro::Task<std::shared_ptr<RemotePdfDocument>> OpenAsync(
-        QString path, std::optional<QString> password = std::nullopt, std::stop_token stop = {});
-
-    // Composes a new PDF from page plans of open documents and an edit list,
-    // writes it to output (which must stay alive until the task ends) and answers
-    // its page count. A failure to write output is PdfException(WriteFailed); the
-    // reply is still read whole and the worker kept.
-    [[nodiscard]] QCoro::Task<int> ComposeAsync(std::vector<std::shared_ptr<RemotePdfDocument>> sources,
-        std::vector<PdfPagePlan> plan, std::vector<PdfPageEdit> edits, QIODevice *output, std::stop_token stop = {});
-
-    // Encrypts input (opened with inputPassword when given) into output with the protection's passwords
-    // and permissions. The passwords travel only to the worker.
+    [[nodiscard]] QCoro::Task<std::shared_ptr<IRemotePdfDocument>> OpenAsync(
+        QString path, std::optional<QString> password = std::nullopt, std::stop_token stop = {}) override;
+    // A failure to write output is PdfException(WriteFailed); the reply is still read whole and the
+    // worker kept.
+    [[nodiscard]] QCoro::Task<int> ComposeAsync(std::vector<std::shared_ptr<IRemotePdfDocument>> sources,
+        std::vector<PdfPagePlan> plan, std::vector<PdfPageEdit> edits, QIODevice *output,
+        std::stop_token stop = {}) override;
     [[nodiscard]] QCoro::Task<> ProtectAsync(QString input, std::optional<QString> inputPassword, QString output,
-        PdfProtection protection, std::stop_token stop = {});
-    // Writes an unencrypted copy of input, for someone who knows its permissions password.
+        PdfProtection protection, std::stop_token stop = {}) override;
     [[nodiscard]] QCoro::Task<> RemoveProtectionAsync(
-        QString input, QString password, QString output, std::stop_token stop = {});
-    // Writes a smaller copy of input and answers its size in bytes.
-    [[nodiscard]] QCoro::Task<qint64> CompressAsync(QString input, std::optional<QString> inputPassword,
-        QString output, PdfCompression level, bool removeMetadata, std::stop_token stop = {});
+        QString input, QString password, QString output, std::stop_token stop = {}) override;
+    [[nodiscard]] QCoro::Task<qint64> CompressAsync(QString input, std::optional<QString> inputPassword, QString output,
+        PdfCompression level, bool removeMetadata, std::stop_token stop = {}) override;
 
     // Makes the worker end as if it had crashed; always fails with
     // PdfWorkerException.
@@ -106,7 +92,7 @@ public:
         co_return co_await core::RunOnPool([self, doc, write = std::move(write), read = std::move(read)] {
             std::optional<Result> result;
             self->RunRequest(doc.get(), write, [&read, &result](WireReader &reader) { result.emplace(read(reader)); });
-            return result ? std::move(*result) : Result{}; // an open has no read step of its own
+            return result ? std::move(*result) : Result {}; // an open has no read step of its own
         });
     }
 

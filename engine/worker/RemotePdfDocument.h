@@ -1,17 +1,6 @@
 #pragma once
 
-#include "engine/PdfDocumentInfo.h"
-#include "engine/PdfOutlineItem.h"
-#include "engine/PdfPageGeometry.h"
-#include "engine/PdfPageSize.h"
-#include "engine/PdfPageText.h"
-#include "engine/PdfSearchResult.h"
-#include "engine/forms/PdfFormField.h"
-#include "engine/marks/PdfMark.h"
-
-#include <QByteArray>
-#include <QCoro/QCoroTask>
-#include <QString>
+#include "engine/worker/IRemotePdfDocument.h"
 
 #include <memory>
 #include <mutex>
@@ -31,7 +20,7 @@ class WireReader;
 //
 // Shared: a tab and its render queue may hold the same document. The getters
 // may be called from any thread; the client updates the fields inside its gate.
-class RemotePdfDocument : public std::enable_shared_from_this<RemotePdfDocument>
+class RemotePdfDocument : public IRemotePdfDocument, public std::enable_shared_from_this<RemotePdfDocument>
 {
 public:
     // Reply 1: the id, the page sizes and the document information.
@@ -47,15 +36,16 @@ public:
     // Only PdfWorkerClient::OpenAsync creates documents.
     RemotePdfDocument(std::shared_ptr<PdfWorkerClient> client, QString path, std::optional<QString> password);
 
-    [[nodiscard]] const QString &Path() const { return m_path; }
-    [[nodiscard]] const std::optional<QString> &Password() const { return m_password; }
-    [[nodiscard]] int PageCount() const;
-    [[nodiscard]] std::vector<PdfPageSize> PageSizes() const;
-    [[nodiscard]] PdfDocumentInfo Info() const;
+    [[nodiscard]] const QString &Path() const override { return m_path; }
+    [[nodiscard]] const std::optional<QString> &Password() const override { return m_password; }
+    [[nodiscard]] int PageCount() const override;
+    [[nodiscard]] std::vector<PdfPageSize> PageSizes() const override;
+    [[nodiscard]] PdfDocumentInfo Info() const override;
 
     // For the client: the id in the worker of WorkerGeneration (0 and -1 before
     // the first open).
     [[nodiscard]] qint32 WorkerId() const;
+    [[nodiscard]] bool IsOpenedBy(const PdfWorkerClient &client) const { return m_client.get() == &client; }
     [[nodiscard]] int WorkerGeneration() const;
     void Apply(OpenReply reply, int generation);
     [[nodiscard]] static OpenReply ReadOpenReply(WireReader &reader);
@@ -63,26 +53,20 @@ public:
     // or nesting below 32 levels.
     [[nodiscard]] static std::vector<PdfOutlineItem> ReadOutline(WireReader &reader, int depth);
 
-    // BGRA pixels, exactly width x height x 4 bytes, top row first.
     [[nodiscard]] QCoro::Task<QByteArray> RenderAsync(
-        int page, int width, int height, int quarterTurns, std::stop_token stop = {});
-    [[nodiscard]] QCoro::Task<QString> GetTextAsync(int page, std::stop_token stop = {});
-    [[nodiscard]] QCoro::Task<PdfSearchResult> SearchAsync(QString query, bool matchCase, std::stop_token stop = {});
-    [[nodiscard]] QCoro::Task<std::vector<PdfOutlineItem>> GetOutlineAsync(std::stop_token stop = {});
-    [[nodiscard]] QCoro::Task<PdfPageText> GetPageCharactersAsync(int page, std::stop_token stop = {});
-    // Each mark with its page set to page.
-    [[nodiscard]] QCoro::Task<std::vector<PdfMark>> GetMarksAsync(int page, std::stop_token stop = {});
-    // The form fields of one page, or of every page when none is given, one record per widget in page
-    // and annotation order; a document without a form gives an empty list.
+        int page, int width, int height, int quarterTurns, std::stop_token stop = {}) override;
+    [[nodiscard]] QCoro::Task<QString> GetTextAsync(int page, std::stop_token stop = {}) override;
+    [[nodiscard]] QCoro::Task<PdfSearchResult> SearchAsync(
+        QString query, bool matchCase, std::stop_token stop = {}) override;
+    [[nodiscard]] QCoro::Task<std::vector<PdfOutlineItem>> GetOutlineAsync(std::stop_token stop = {}) override;
+    [[nodiscard]] QCoro::Task<PdfPageText> GetPageCharactersAsync(int page, std::stop_token stop = {}) override;
+    [[nodiscard]] QCoro::Task<std::vector<PdfMark>> GetMarksAsync(int page, std::stop_token stop = {}) override;
     [[nodiscard]] QCoro::Task<std::vector<PdfFormField>> GetFormFieldsAsync(
-        std::optional<int> page = std::nullopt, std::stop_token stop = {});
-    // Turns in 0 to 3.
-    [[nodiscard]] QCoro::Task<PdfPageGeometry> GetPageGeometryAsync(int page, std::stop_token stop = {});
+        std::optional<int> page = std::nullopt, std::stop_token stop = {}) override;
+    [[nodiscard]] QCoro::Task<PdfPageGeometry> GetPageGeometryAsync(int page, std::stop_token stop = {}) override;
 
-    // Closes the document in the worker that knows it; nothing is sent when that
-    // worker is gone. A failed close (the worker lost, the client disposed) is
-    // not an error. The document must not be used afterwards.
-    [[nodiscard]] QCoro::Task<> DisposeAsync();
+    // Nothing is sent when the worker that knows the document is gone.
+    [[nodiscard]] QCoro::Task<> DisposeAsync() override;
 
 private:
     std::shared_ptr<PdfWorkerClient> m_client;

@@ -61,7 +61,8 @@ protected:
     [[nodiscard]] std::shared_ptr<RemotePdfDocument> Open(
         const QString &path, std::optional<QString> password = std::nullopt)
     {
-        return AwaitInTest(m_client->OpenAsync(path, std::move(password)));
+        return std::dynamic_pointer_cast<RemotePdfDocument>(
+            AwaitInTest(m_client->OpenAsync(path, std::move(password))));
     }
 
     QTemporaryDir m_dir;
@@ -139,7 +140,7 @@ TEST_F(PdfWorkerClientTest, ComposesFromTwoDocumentsIntoAFileQpdfAccepts)
     const QString output = m_dir.filePath(QStringLiteral("composed.pdf"));
     QFile file(output);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    const std::vector<PdfPagePlan> plan{{0, 2, 1, 0, 0}, {1, 0, 0, 0, 0}, PdfPagePlan::BlankPage(300, 400)};
+    const std::vector<PdfPagePlan> plan {{0, 2, 1, 0, 0}, {1, 0, 0, 0, 0}, PdfPagePlan::BlankPage(300, 400)};
     EXPECT_EQ(AwaitInTest(m_client->ComposeAsync({first, second}, plan, {}, &file)), 3);
     file.close();
 
@@ -168,7 +169,7 @@ TEST_F(PdfWorkerClientTest, ComposesWithEditsAndAnswersAFailingEditWithItsError)
     const auto doc = Open(m_manual);
     QBuffer output;
     output.open(QIODevice::WriteOnly);
-    const std::vector<PdfPageEdit> crop{PdfCropEdit{.Pages = {0}, .Left = 10, .Top = 10, .Right = 10, .Bottom = 10}};
+    const std::vector<PdfPageEdit> crop {PdfCropEdit {.Pages = {0}, .Left = 10, .Top = 10, .Right = 10, .Bottom = 10}};
     EXPECT_EQ(AwaitInTest(m_client->ComposeAsync({doc}, {{0, 0, 0, 0, 0}}, crop, &output)), 1);
     const PdfPageGeometry before = PdfDocument::Open(m_manual)->GetPageGeometry(0);
     const PdfPageGeometry after = PdfDocument::OpenBytes(output.data())->GetPageGeometry(0);
@@ -177,7 +178,7 @@ TEST_F(PdfWorkerClientTest, ComposesWithEditsAndAnswersAFailingEditWithItsError)
 
     QBuffer refused;
     refused.open(QIODevice::WriteOnly);
-    const std::vector<PdfPageEdit> fill{PdfFieldValueEdit{0, 0, QStringLiteral("x"), {}, {}}};
+    const std::vector<PdfPageEdit> fill {PdfFieldValueEdit {0, 0, QStringLiteral("x"), {}, {}}};
     try {
         (void)AwaitInTest(m_client->ComposeAsync({doc}, {{0, 0, 0, 0, 0}}, fill, &refused));
         ADD_FAILURE() << "the compose reported success";
@@ -210,8 +211,8 @@ TEST_F(PdfWorkerClientTest, ReadsFormFieldsAndComposesAFilledFlattenedCopy)
     const QString output = m_dir.filePath(QStringLiteral("flat.pdf"));
     QFile file(output);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    const std::vector<PdfPageEdit> edits{PdfFieldValueEdit{0, 1, QStringLiteral("Filled by worker"), {}, {}},
-        PdfFlattenEdit{{0}}};
+    const std::vector<PdfPageEdit> edits {
+        PdfFieldValueEdit {0, 1, QStringLiteral("Filled by worker"), {}, {}}, PdfFlattenEdit {{0}}};
     EXPECT_EQ(AwaitInTest(m_client->ComposeAsync({form}, {{0, 0, 0, 0, 0}}, edits, &file)), 1);
     file.close();
     const ProgramResult check = RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), output});
@@ -226,9 +227,14 @@ TEST_F(PdfWorkerClientTest, ProtectsUnprotectsAndCompressesFilesInTheWorker)
     const QString locked = m_dir.filePath(QStringLiteral("locked.pdf"));
     const QString open = m_dir.filePath(QStringLiteral("open.pdf"));
     const QString small = m_dir.filePath(QStringLiteral("small.pdf"));
-    const PdfProtection protection{.UserPassword = QStringLiteral("user"), .OwnerPassword = QStringLiteral("owner"),
-        .Print = PdfPrintPermission::Low, .AllowCopy = false, .AllowEdit = true, .AllowComments = true,
-        .AllowForms = true, .AllowAssemble = true};
+    const PdfProtection protection {.UserPassword = QStringLiteral("user"),
+        .OwnerPassword = QStringLiteral("owner"),
+        .Print = PdfPrintPermission::Low,
+        .AllowCopy = false,
+        .AllowEdit = true,
+        .AllowComments = true,
+        .AllowForms = true,
+        .AllowAssemble = true};
     AwaitInTest(m_client->ProtectAsync(m_manual, std::nullopt, locked, protection));
     const auto encryption = vellix::testing::RunProgram(
         QStringLiteral("qpdf"), {QStringLiteral("--show-encryption"), QStringLiteral("--password=user"), locked});
@@ -240,8 +246,8 @@ TEST_F(PdfWorkerClientTest, ProtectsUnprotectsAndCompressesFilesInTheWorker)
     const auto plain = vellix::testing::RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--show-encryption"), open});
     EXPECT_TRUE(plain.Output.contains(QStringLiteral("File is not encrypted"))) << plain.Output.toStdString();
 
-    const qint64 size = AwaitInTest(
-        m_client->CompressAsync(locked, QStringLiteral("user"), small, PdfCompression::Lossless, false));
+    const qint64 size
+        = AwaitInTest(m_client->CompressAsync(locked, QStringLiteral("user"), small, PdfCompression::Lossless, false));
     EXPECT_EQ(size, QFileInfo(small).size());
     const auto check = vellix::testing::RunProgram(
         QStringLiteral("qpdf"), {QStringLiteral("--check"), QStringLiteral("--password=user"), small});

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "engine/PdfPagePlan.h"
+#include "engine/edits/PdfPageEdit.h"
+#include "engine/security/PdfProtection.h"
+#include "engine/security/PdfSecurity.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <vector>
+
+class QIODevice;
+
+namespace quorin::pdfengine::worker {
+
+class IRemotePdfDocument;
+
+// What the application's pages ask of a document worker. PdfWorkerClient is the real one, over a worker
+// process; the application's tests put a scripted client in its place. Failures: PdfException with the
+// worker's code, PdfWorkerException when the worker cannot be started or is lost.
+class IPdfWorkerClient
+{
+public:
+    virtual ~IPdfWorkerClient() = default;
+
+    // Called when a worker starts after an earlier one was lost (on any thread); open documents reopen
+    // on their next request. A handler must not wait for a request of this client.
+    virtual void AddWorkerRestartedHandler(std::function<void()> handler) = 0;
+
+    // PdfException (PasswordRequired, FileNotFound, …) when the file cannot be opened.
+    [[nodiscard]] virtual QCoro::Task<std::shared_ptr<IRemotePdfDocument>> OpenAsync(
+        QString path, std::optional<QString> password = std::nullopt, std::stop_token stop = {})
+        = 0;
+
+    // Composes a new PDF from page plans of documents this client opened and an edit list, writes it to
+    // output (which must stay alive until the task ends) and answers its page count. A document of
+    // another client is an ArgumentException.
+    [[nodiscard]] virtual QCoro::Task<int> ComposeAsync(std::vector<std::shared_ptr<IRemotePdfDocument>> sources,
+        std::vector<PdfPagePlan> plan, std::vector<PdfPageEdit> edits, QIODevice *output, std::stop_token stop = {})
+        = 0;
+
+    // Encrypts input (opened with inputPassword when given) into output. The passwords travel only to the
+    // worker.
+    [[nodiscard]] virtual QCoro::Task<> ProtectAsync(QString input, std::optional<QString> inputPassword,
+        QString output, PdfProtection protection, std::stop_token stop = {})
+        = 0;
+    // Writes an unencrypted copy of input, for someone who knows its permissions password.
+    [[nodiscard]] virtual QCoro::Task<> RemoveProtectionAsync(
+        QString input, QString password, QString output, std::stop_token stop = {})
+        = 0;
+    // Writes a smaller copy of input and answers its size in bytes.
+    [[nodiscard]] virtual QCoro::Task<qint64> CompressAsync(QString input, std::optional<QString> inputPassword,
+        QString output, PdfCompression level, bool removeMetadata, std::stop_token stop = {})
+        = 0;
+};
+
+} // namespace quorin::pdfengine::worker

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "engine/PdfDocumentInfo.h"
+#include "engine/PdfOutlineItem.h"
+#include "engine/PdfPageGeometry.h"
+#include "engine/PdfPageSize.h"
+#include "engine/PdfPageText.h"
+#include "engine/PdfSearchResult.h"
+#include "engine/forms/PdfFormField.h"
+#include "engine/marks/PdfMark.h"
+
+#include <QByteArray>
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <optional>
+#include <stop_token>
+#include <vector>
+
+namespace quorin::pdfengine::worker {
+
+// One document open in a document worker, as the application reads and renders it. RemotePdfDocument is
+// the real one; the application's tests put a scripted document in its place. Every request fails with
+// PdfException for engine errors and with PdfWorkerException when the worker is lost; stop only cancels
+// the wait for the worker's turn.
+class IRemotePdfDocument
+{
+public:
+    virtual ~IRemotePdfDocument() = default;
+
+    // The file the worker has open and the password it was opened with.
+    [[nodiscard]] virtual const QString &Path() const = 0;
+    [[nodiscard]] virtual const std::optional<QString> &Password() const = 0;
+    [[nodiscard]] virtual int PageCount() const = 0;
+    // In page order; 612 x 792 for a page whose size cannot be read.
+    [[nodiscard]] virtual std::vector<PdfPageSize> PageSizes() const = 0;
+    [[nodiscard]] virtual PdfDocumentInfo Info() const = 0;
+
+    // BGRA pixels, exactly width x height x 4 bytes, top row first, the page drawn on white and turned by
+    // quarterTurns clockwise.
+    [[nodiscard]] virtual QCoro::Task<QByteArray> RenderAsync(
+        int page, int width, int height, int quarterTurns, std::stop_token stop = {})
+        = 0;
+    [[nodiscard]] virtual QCoro::Task<QString> GetTextAsync(int page, std::stop_token stop = {}) = 0;
+    [[nodiscard]] virtual QCoro::Task<PdfSearchResult> SearchAsync(
+        QString query, bool matchCase, std::stop_token stop = {})
+        = 0;
+    [[nodiscard]] virtual QCoro::Task<std::vector<PdfOutlineItem>> GetOutlineAsync(std::stop_token stop = {}) = 0;
+    [[nodiscard]] virtual QCoro::Task<PdfPageText> GetPageCharactersAsync(int page, std::stop_token stop = {}) = 0;
+    // Each mark with its page set to page.
+    [[nodiscard]] virtual QCoro::Task<std::vector<PdfMark>> GetMarksAsync(int page, std::stop_token stop = {}) = 0;
+    // The form fields of one page, or of every page when none is given, one record per widget in page and
+    // annotation order; a document without a form gives an empty list.
+    [[nodiscard]] virtual QCoro::Task<std::vector<PdfFormField>> GetFormFieldsAsync(
+        std::optional<int> page = std::nullopt, std::stop_token stop = {})
+        = 0;
+    // Turns in 0 to 3.
+    [[nodiscard]] virtual QCoro::Task<PdfPageGeometry> GetPageGeometryAsync(int page, std::stop_token stop = {}) = 0;
+
+    // Closes the document in its worker; never fails. The document must not be used afterwards.
+    [[nodiscard]] virtual QCoro::Task<> DisposeAsync() = 0;
+};
+
+} // namespace quorin::pdfengine::worker

@@ -67,7 +67,7 @@ TestPki::TestPki()
     Write(QStringLiteral("crlnumber"), "01\n");
     Write(QStringLiteral("serial"), "2000\n");
     Write(QStringLiteral("tsaserial"), "01\n");
-    MakeKey(QStringLiteral("root"), KeyKind::Rsa);
+    MakeKey(QStringLiteral("root"), KeyKind::Ecdsa);
     OpenSsl({QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-new"), QStringLiteral("-key"),
         QStringLiteral("root.key"), QStringLiteral("-subj"), QStringLiteral("/O=Vellix Tests/CN=Vellix Test Root"),
         QStringLiteral("-days"), QStringLiteral("30"), QStringLiteral("-sha256"), QStringLiteral("-addext"),
@@ -132,7 +132,9 @@ void TestPki::Issue(const QString &name, const QString &subject, const QString &
     const QString &extraExtensions)
 {
     if (!QFile::exists(Path(name + QStringLiteral(".key")))) {
-        MakeKey(name, KeyKind::Rsa);
+        // The issuing authority signs with RSA and the others with ECDSA, so both kinds of signature
+        // appear in every chain, CRL and OCSP answer; EC keys are also much quicker to make.
+        MakeKey(name, name == QLatin1String("ca") ? KeyKind::Rsa : KeyKind::Ecdsa);
     }
     const QString extensionFile = name + QStringLiteral("-ext.cnf");
     Write(extensionFile, "[ issued ]\n" + ExtensionsOf(section) + extraExtensions.toLatin1());
@@ -146,10 +148,11 @@ void TestPki::Issue(const QString &name, const QString &subject, const QString &
         name + QStringLiteral(".pem")});
 }
 
-QString TestPki::IssueLeaf(const QString &name, KeyKind kind, const QString &ocspUrl, const QString &crlUrl)
+QString TestPki::IssueLeaf(
+    const QString &name, KeyKind kind, const QString &ocspUrl, const QString &crlUrl, const QString &extraExtensions)
 {
     MakeKey(name, kind);
-    QString extra;
+    QString extra = extraExtensions;
     if (!ocspUrl.isEmpty()) {
         extra += QStringLiteral("authorityInfoAccess = OCSP;URI:%1\n").arg(ocspUrl);
     }

@@ -24,8 +24,10 @@ public:
     void Write(const QString &name, const QByteArray &bytes) const;
 
     // Issues a signing certificate "<name>.pem" from the intermediate, with the OCSP and CRL addresses
-    // given (none when empty), and records it as valid in the authority's database. Returns its path.
-    QString IssueLeaf(const QString &name, KeyKind kind, const QString &ocspUrl = {}, const QString &crlUrl = {});
+    // given (none when empty) and any further extension lines, and records it as valid in the authority's
+    // database. Returns its path.
+    QString IssueLeaf(const QString &name, KeyKind kind, const QString &ocspUrl = {}, const QString &crlUrl = {},
+        const QString &extraExtensions = {});
     // "<name>.p12": the leaf's key and certificate with the intermediate and the root, under
     // Pkcs12Password.
     QString ExportPkcs12(const QString &name);

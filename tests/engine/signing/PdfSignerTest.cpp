@@ -231,6 +231,21 @@ TEST_F(PdfSignerTest, RefusesWhatCannotBeSigned)
         CryptographicException);
 }
 
+TEST_F(PdfSignerTest, RefusesASignatureLargerThanItsReservedSpace)
+{
+    // One extra certificate that carries a 33,000-character comment makes the CMS overflow.
+    pki->IssueLeaf(QStringLiteral("bulky"), TestPki::KeyKind::Ecdsa, {}, {},
+        QStringLiteral("nsComment = ") + QString(33000, QLatin1Char('x')) + QLatin1Char('\n'));
+    const Pkcs12Contents signer = Load(QStringLiteral("ec-signer"));
+    const X509Certificate bulky = X509Certificate::FromEncoded(pki->Read(QStringLiteral("bulky.pem")));
+    try {
+        (void)PdfSigner::Sign(OnePagePdf(), {}, signer.Certificate, {}, std::nullopt, {bulky});
+        FAIL() << "an oversized signature was written";
+    } catch (const PdfException &error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("The signature is too large (the certificate chain is very long)."));
+    }
+}
+
 TEST_F(PdfSignerTest, SignsAnEncryptedFileWithItsPassword)
 {
     const QByteArray encrypted = Qpdf(OnePagePdf(),

@@ -147,6 +147,9 @@ void LoopbackHttpServer::Serve(int connection)
     }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.Status) + ' ' + reply.Reason
         + "\r\nContent-Type: " + reply.ContentType + "\r\nConnection: close\r\n";
+    for (const auto &[name, value] : reply.Headers) {
+        head += name + ": " + value + "\r\n";
+    }
     if (reply.DeclaredLength) {
         head += "Content-Length: " + QByteArray::number(*reply.DeclaredLength) + "\r\n";
     }

@@ -33,6 +33,7 @@ public:
         QByteArray Reason = "OK";
         QByteArray ContentType = "application/octet-stream";
         QByteArray Body;
+        QList<std::pair<QByteArray, QByteArray>> Headers; // further response headers
         // The Content-Length sent; none: no length, the body ends when the connection closes.
         std::optional<qint64> DeclaredLength;
         bool SendBody = true;

@@ -7,7 +7,7 @@
 #include "engine/worker/SharedRenderMemory.h"
 #include "engine/worker/WireFormat.h"
 #include "tests/support/TestSupport.h"
-#include "tests/worker/WorkerTestFiles.h"
+#include "tests/support/WorkerTestFiles.h"
 
 #include <QTemporaryDir>
 

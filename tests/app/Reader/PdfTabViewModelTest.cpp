@@ -35,6 +35,8 @@ const QString path = QStringLiteral("/docs/manual.pdf");
 class PdfTabViewModelTest : public ::testing::Test
 {
 protected:
+    void SetUp() override { LoadApplicationStrings(); }
+
     std::unique_ptr<PdfTabViewModel> Open(FakeDocument script)
     {
         auto tab = OpenFakeTab(*m_client, path, std::move(script), &m_errors);

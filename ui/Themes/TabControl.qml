@@ -80,8 +80,9 @@ FocusScope {
                                      : event.key === Qt.Key_End ? host.children.length - 1 : -1
                         if (target < 0 || target >= host.children.length)
                             return
-                        root.select(target)
+                        // Focus moves first: a header that loses its tab stop must not hold the focus.
                         headerRepeater.itemAt(target)?.forceActiveFocus(Qt.TabFocusReason)
+                        root.select(target)
                         event.accepted = true
                     }
 

@@ -4,6 +4,7 @@
 #include "ui/theming/ThemeResources.h"
 
 #include "platform/localization/Localizer.h"
+#include "platform/localization/StringTable.h"
 
 #include <QQmlProperty>
 #include <QQuickItem>
@@ -258,6 +259,24 @@ TEST_F(RibbonBehaviorTest, AnotherTabAdaptsItsOwnRowAndLeavesHiddenGroupsAlone)
     ResizeTo(120);
     EXPECT_TRUE(m_view->Read(QStringLiteral("other"), "classes").toString().contains(QStringLiteral("compact")));
     EXPECT_EQ(Compact(), QStringList {QStringLiteral("third")});
+}
+
+TEST_F(RibbonBehaviorTest, ALanguageSwitchExpandsEveryGroupAndAdaptsAfresh)
+{
+    using quorin::localization::Localizer;
+    const QString before = Localizer::Current().CultureName();
+    ResizeTo(WindowFor(RowWidth() - 60));
+    ASSERT_EQ(Compact(), QStringList {QStringLiteral("third")});
+
+    Localizer::Current().AddTables(
+        {quorin::localization::StringTable::Parse(QStringLiteral("de"), QStringLiteral(R"({"common.ok":"OK"})"))});
+    Localizer::Current().SetCulture(QStringLiteral("de"));
+    m_view->Window()->grabWindow();
+    m_behavior->Update();
+    EXPECT_TRUE(Compact().isEmpty());
+    Layout();
+    EXPECT_EQ(Compact(), QStringList {QStringLiteral("third")});
+    Localizer::Current().SetCulture(before.isEmpty() ? QStringLiteral("en") : before);
 }
 
 } // namespace

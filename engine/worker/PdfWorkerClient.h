@@ -65,6 +65,9 @@ public:
     [[nodiscard]] QCoro::Task<int> ComposeAsync(std::vector<std::shared_ptr<IRemotePdfDocument>> sources,
         std::vector<PdfPagePlan> plan, std::vector<PdfPageEdit> edits, QIODevice *output,
         std::stop_token stop = {}) override;
+    // A failure to write output is PdfException(WriteFailed), as for ComposeAsync.
+    [[nodiscard]] QCoro::Task<int> CreateAsync(
+        creation::PdfCreateRequest request, QIODevice *output, std::stop_token stop = {}) override;
     [[nodiscard]] QCoro::Task<> ProtectAsync(QString input, std::optional<QString> inputPassword, QString output,
         PdfProtection protection, std::stop_token stop = {}) override;
     [[nodiscard]] QCoro::Task<> RemoveProtectionAsync(

@@ -2,6 +2,8 @@
 
 #include "engine/PdfDocument.h"
 #include "engine/PdfException.h"
+#include "engine/creation/PdfCreator.h"
+#include "engine/creation/PdfImageExport.h"
 #include "engine/forms/PdfFormJson.h"
 #include "engine/worker/PdfComposePipeline.h"
 #include "engine/worker/PdfEditWire.h"
@@ -9,6 +11,8 @@
 #include "engine/worker/PdfWorkerProtocol.h"
 #include "engine/worker/SharedRenderMemory.h"
 #include "engine/worker/WireFormat.h"
+
+#include <QBuffer>
 
 #include <functional>
 #include <map>
@@ -294,22 +298,36 @@ Action Host::ReadProductionRequest(quint8 opcode, WireReader &reader)
             reply.WriteString(PdfWorkerPending::RunTool(document, name, arguments));
         };
     }
-    PdfWorkerPending::ExportImagesRequest request;
+    creation::PdfImageExportRequest request;
     request.Pages.resize(static_cast<size_t>(PdfEditWire::Count(reader, MaxImagePages)));
     for (int &page : request.Pages) {
         page = reader.ReadInt32();
     }
-    request.Format = ClampedTo(reader.ReadInt32(), 3);
+    request.Format = static_cast<creation::PdfImageFormat>(ClampedTo(reader.ReadInt32(), 3));
     request.Dpi = reader.ReadFloat64();
     request.Quality = reader.ReadInt32();
-    request.Folder = reader.ReadString();
-    request.Stem = reader.ReadString();
-    return [this, id, request = std::move(request)](WireWriter &reply) {
-        const QStringList paths = PdfWorkerPending::ExportImages(Document(id), request);
+    QString folder = reader.ReadString();
+    QString stem = reader.ReadString();
+    return [this, id, request = std::move(request), folder = std::move(folder), stem = std::move(stem)](
+               WireWriter &reply) {
+        const QStringList paths = creation::PdfImageExport::Export(Document(id), request, folder, stem);
         reply.WriteInt32(static_cast<qint32>(paths.size()));
         for (const QString &path : paths) {
             reply.WriteString(path);
         }
+    };
+}
+
+// A new PDF, built whole in memory and sent as the compose reply is.
+Action ReadCreate(WireReader &reader)
+{
+    creation::PdfCreateRequest request = PdfEditWire::ReadCreate(reader);
+    return [request = std::move(request)](WireWriter &reply) {
+        QBuffer pdf;
+        pdf.open(QIODevice::WriteOnly);
+        const int pages = creation::PdfCreator::Create(request, pdf);
+        reply.WriteInt32(pages);
+        reply.WriteBlock(pdf.data());
     };
 }
 
@@ -366,9 +384,7 @@ Action Host::ReadRequest(quint8 opcode, WireReader &reader)
     case OpTool:
         return ReadProductionRequest(opcode, reader);
     case OpCreate:
-        // Its fields are not known here, so it cannot be read whole: answered like
-        // an unknown request.
-        throw core::InvalidOperationException(QStringLiteral("Creating a PDF is not available yet in this version."));
+        return ReadCreate(reader);
     default:
         throw core::InvalidOperationException(QStringLiteral("Unknown worker request %1.").arg(opcode));
     }

@@ -166,6 +166,16 @@ PdfPageGeometry ReadGeometry(WireReader &reader)
     return geometry;
 }
 
+QStringList ReadPaths(WireReader &reader)
+{
+    const int count = reader.ReadCount(PdfWorkerProtocol::MaxImagePages, invalidReply);
+    QStringList paths;
+    for (int i = 0; i < count; ++i) {
+        paths.push_back(reader.ReadString());
+    }
+    return paths;
+}
+
 } // namespace PdfWorkerReplies
 
 RemotePdfDocument::OpenReply RemotePdfDocument::ReadOpenReply(WireReader &reader)

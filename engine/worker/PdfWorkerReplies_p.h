@@ -15,6 +15,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -49,6 +50,8 @@ struct DocumentReply {
 [[nodiscard]] std::vector<PdfMark> ReadMarks(WireReader &reader, int page);
 [[nodiscard]] std::vector<PdfFormField> ReadFormFields(WireReader &reader);
 [[nodiscard]] PdfPageGeometry ReadGeometry(WireReader &reader);
+// The paths of an image export, at most MaxImagePages of them.
+[[nodiscard]] QStringList ReadPaths(WireReader &reader);
 
 } // namespace PdfWorkerReplies
 

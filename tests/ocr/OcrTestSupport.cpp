@@ -148,6 +148,13 @@ QCoro::Task<PdfPageGeometry> ScriptedDocument::GetPageGeometryAsync(int, std::st
     co_return PdfPageGeometry {};
 }
 
+QCoro::Task<QStringList> ScriptedDocument::ExportImagesAsync(
+    quorin::pdfengine::creation::PdfImageExportRequest, QString, QString, std::stop_token)
+{
+    throw quorin::core::NotSupportedException(QStringLiteral("The scripted document exports no images."));
+    co_return {};
+}
+
 QCoro::Task<> ScriptedDocument::DisposeAsync()
 {
     co_return;

@@ -78,6 +78,9 @@ public:
         std::optional<int> page, std::stop_token stop) override;
     [[nodiscard]] QCoro::Task<quorin::pdfengine::PdfPageGeometry> GetPageGeometryAsync(
         int page, std::stop_token stop) override;
+    // An OCR run never exports images: NotSupportedException.
+    [[nodiscard]] QCoro::Task<QStringList> ExportImagesAsync(quorin::pdfengine::creation::PdfImageExportRequest request,
+        QString folder, QString stem, std::stop_token stop) override;
     [[nodiscard]] QCoro::Task<> DisposeAsync() override;
 
 private:

@@ -78,7 +78,11 @@ TEST(PdfWorkerHostTest, RequestsThatCannotBeReadWholeAreAnsweredAndEndTheHost)
     badKind.WriteInt32(1);
     badKind.WriteByte(18);
     badKind.WriteInt32(0);
+    WireWriter badCreate;
+    badCreate.WriteByte(OpCreate);
+    badCreate.WriteByte(7);
     const Case cases[] = {
+        {"UnknownCreateKind", badCreate.Data(), QStringLiteral("Unknown create request 7.")},
         {"OpcodeZero", QByteArray(1, '\0'), QStringLiteral("Unknown worker request 0.")},
         {"Opcode200", QByteArray(1, char(200)), QStringLiteral("Unknown worker request 200.")},
         {"TooManyEdits", badEdits.Data(), QStringLiteral("Invalid count in a worker request.")},

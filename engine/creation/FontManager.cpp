@@ -6,6 +6,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace quorin::pdfengine::creation {
@@ -72,31 +73,61 @@ TypefacePtr FontManager::MatchFamily(const QString &family, int weight, bool ita
     if (!font) {
         return nullptr;
     }
-    return Load(StringOf(font.get(), FC_FILE).toUtf8(), IntegerOf(font.get(), FC_INDEX, 0), StringOf(font.get(), FC_FAMILY),
-                FcWeightToOpenType(IntegerOf(font.get(), FC_WEIGHT, FC_WEIGHT_REGULAR)),
-                IntegerOf(font.get(), FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN);
+    return Load(StringOf(font.get(), FC_FILE).toUtf8(), IntegerOf(font.get(), FC_INDEX, 0),
+        StringOf(font.get(), FC_FAMILY), FcWeightToOpenType(IntegerOf(font.get(), FC_WEIGHT, FC_WEIGHT_REGULAR)),
+        IntegerOf(font.get(), FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN);
+}
+
+TypefacePtr FontManager::MatchExactFamily(const QString &family, int weight, bool italic)
+{
+    const Pattern request = Request(family, weight, italic);
+    FcResult result = FcResultNoMatch;
+    const Pattern font(FcFontMatch(nullptr, request.get(), &result));
+    if (!font) {
+        return nullptr;
+    }
+    bool named = false;
+    FcChar8 *name = nullptr;
+    for (int i = 0; !named && FcPatternGetString(font.get(), FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+        named = name && QString::fromUtf8(reinterpret_cast<const char *>(name)) == family;
+    }
+    if (!named) {
+        return nullptr;
+    }
+    return Load(StringOf(font.get(), FC_FILE).toUtf8(), IntegerOf(font.get(), FC_INDEX, 0), family,
+        FcWeightToOpenType(IntegerOf(font.get(), FC_WEIGHT, FC_WEIGHT_REGULAR)),
+        IntegerOf(font.get(), FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN);
 }
 
 TypefacePtr FontManager::MatchCharacter(const QString &family, int weight, bool italic, char32_t rune)
 {
+    return MatchCharacters(family, weight, italic, std::u32string(1, rune));
+}
+
+TypefacePtr FontManager::MatchCharacters(const QString &family, int weight, bool italic, const std::u32string &runes)
+{
     const Pattern request = Request(family, weight, italic);
     const std::unique_ptr<FcCharSet, CharSetDeleter> wanted(FcCharSetCreate());
-    FcCharSetAddChar(wanted.get(), rune);
+    for (const char32_t rune : runes) {
+        FcCharSetAddChar(wanted.get(), rune);
+    }
     FcPatternAddCharSet(request.get(), FC_CHARSET, wanted.get());
     FcResult result = FcResultNoMatch;
     const std::unique_ptr<FcFontSet, FontSetDeleter> sorted(FcFontSort(nullptr, request.get(), FcFalse, nullptr, &result));
     if (!sorted) {
         return nullptr;
     }
+    const auto coversAll
+        = [&runes](const auto &hasCharacter) { return std::all_of(runes.begin(), runes.end(), hasCharacter); };
     for (int i = 0; i < sorted->nfont; ++i) {
         const FcPattern *font = sorted->fonts[i];
-        if (!HasCharacter(font, rune)) {
+        if (!coversAll([font](char32_t rune) { return HasCharacter(font, rune); })) {
             continue;
         }
-        const TypefacePtr face = Load(StringOf(font, FC_FILE).toUtf8(), IntegerOf(font, FC_INDEX, 0), StringOf(font, FC_FAMILY),
-                                      FcWeightToOpenType(IntegerOf(font, FC_WEIGHT, FC_WEIGHT_REGULAR)),
-                                      IntegerOf(font, FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN);
-        if (face && face->HasGlyph(rune)) {
+        const TypefacePtr face = Load(StringOf(font, FC_FILE).toUtf8(), IntegerOf(font, FC_INDEX, 0),
+            StringOf(font, FC_FAMILY), FcWeightToOpenType(IntegerOf(font, FC_WEIGHT, FC_WEIGHT_REGULAR)),
+            IntegerOf(font, FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN);
+        if (face && coversAll([&face](char32_t rune) { return face->HasGlyph(rune); })) {
             return face;
         }
     }

@@ -7,7 +7,11 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <tuple>
 
 namespace quorin::pdfengine::creation {
 
@@ -78,13 +82,25 @@ TypefacePtr FontManager::MatchFamily(const QString &family, int weight, bool ita
         IntegerOf(font.get(), FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN);
 }
 
-TypefacePtr FontManager::MatchExactFamily(const QString &family, int weight, bool italic)
+namespace {
+
+// Where fontconfig finds a family under its own name, per (family, weight, italic); nothing when it would
+// substitute another family. Kept for the process, shared by every layout: the installed fonts do not
+// change under a running program, and asking fontconfig costs more than typesetting a text box.
+struct ExactMatch {
+    QByteArray File;
+    int Index = 0;
+    int Weight = 400;
+    bool Italic = false;
+};
+
+std::optional<ExactMatch> FindExactFamily(const QString &family, int weight, bool italic)
 {
     const Pattern request = Request(family, weight, italic);
     FcResult result = FcResultNoMatch;
     const Pattern font(FcFontMatch(nullptr, request.get(), &result));
     if (!font) {
-        return nullptr;
+        return std::nullopt;
     }
     bool named = false;
     FcChar8 *name = nullptr;
@@ -92,11 +108,31 @@ TypefacePtr FontManager::MatchExactFamily(const QString &family, int weight, boo
         named = name && QString::fromUtf8(reinterpret_cast<const char *>(name)) == family;
     }
     if (!named) {
-        return nullptr;
+        return std::nullopt;
     }
-    return Load(StringOf(font.get(), FC_FILE).toUtf8(), IntegerOf(font.get(), FC_INDEX, 0), family,
-        FcWeightToOpenType(IntegerOf(font.get(), FC_WEIGHT, FC_WEIGHT_REGULAR)),
-        IntegerOf(font.get(), FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN);
+    return ExactMatch{StringOf(font.get(), FC_FILE).toUtf8(), IntegerOf(font.get(), FC_INDEX, 0),
+                      FcWeightToOpenType(IntegerOf(font.get(), FC_WEIGHT, FC_WEIGHT_REGULAR)),
+                      IntegerOf(font.get(), FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN};
+}
+
+std::optional<ExactMatch> CachedExactFamily(const QString &family, int weight, bool italic)
+{
+    static std::mutex mutex;
+    static std::map<std::tuple<QString, int, bool>, std::optional<ExactMatch>> matches;
+    const std::lock_guard lock(mutex);
+    const auto key = std::make_tuple(family, weight, italic);
+    if (const auto found = matches.find(key); found != matches.end()) {
+        return found->second;
+    }
+    return matches.emplace(key, FindExactFamily(family, weight, italic)).first->second;
+}
+
+} // namespace
+
+TypefacePtr FontManager::MatchExactFamily(const QString &family, int weight, bool italic)
+{
+    const std::optional<ExactMatch> match = CachedExactFamily(family, weight, italic);
+    return match ? Load(match->File, match->Index, family, match->Weight, match->Italic) : nullptr;
 }
 
 TypefacePtr FontManager::MatchCharacter(const QString &family, int weight, bool italic, char32_t rune)

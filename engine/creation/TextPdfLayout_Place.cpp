@@ -297,6 +297,7 @@ void Layout::EmitLine(const Line &line, float left, float right, float top, Alig
     std::optional<GlyphRun> run;
     int runLevel = 0;
     float x = line.RightToLeft ? right - offset - line.Width : left + offset;
+    float runStart = x;
     for (const int index : Bidi::VisualOrder(levels)) {
         const Item &item = items[size_t(index)];
         if (item.Drawn) {
@@ -305,19 +306,20 @@ void Layout::EmitLine(const Line &line, float left, float right, float top, Alig
             if (run
                 && (run->Typeface != piece.Shape.Typeface || run->Size != piece.Size || run->Color != piece.Color
                     || runLevel != piece.Level)) {
-                AddRun(std::move(*run));
+                AddRun(std::move(*run), x - runStart);
                 run.reset();
             }
             if (!run) {
                 run = GlyphRun {piece.Shape.Typeface, piece.Size, {}, {}, {}, {}, piece.Color};
                 runLevel = piece.Level;
+                runStart = x;
             }
             Append(*run, piece, x, baseline);
         }
         x += item.Width;
     }
     if (run) {
-        AddRun(std::move(*run));
+        AddRun(std::move(*run), x - runStart);
     }
 }
 
@@ -327,7 +329,7 @@ void Layout::PlacePieces(const std::vector<Piece> &pieces, float x, float baseli
         Decorate(piece, x, baseline);
         GlyphRun run {piece.Shape.Typeface, piece.Size, {}, {}, {}, {}, piece.Color};
         Append(run, piece, x, baseline);
-        AddRun(std::move(run));
+        AddRun(std::move(run), piece.Shape.Width);
         x += piece.Shape.Width;
     }
 }
@@ -350,25 +352,26 @@ void Layout::Decorate(const Piece &piece, float x, float baseline)
     }
 }
 
-void Layout::AddRun(GlyphRun run)
+void Layout::AddRun(GlyphRun run, float width)
 {
     if (run.Glyphs.empty()) {
         return;
     }
     if (run.Typeface->HasColorGlyphs()) {
-        Current().Runs.push_back(TextCarrier(run));
+        Current().Runs.push_back(TextCarrier(run, width));
     }
     Current().Runs.push_back(std::move(run));
 }
 
-// Colour glyphs reach the PDF as pictures without text, so an invisible glyph of the text face (its space)
-// carries the text of the run at the same place for extraction and search.
-GlyphRun Layout::TextCarrier(const GlyphRun &run)
+// Colour glyphs reach the PDF as pictures without text, so an invisible glyph of the text face (its space),
+// stretched over the run's width, carries the run's text at the same place for extraction and search.
+GlyphRun Layout::TextCarrier(const GlyphRun &run, float width)
 {
     const TypefacePtr face = Face(m_family, false, false);
     const Shape &space = SpaceShape(face, run.Size);
     GlyphRun carrier {face, run.Size, {}, {run.Positions.front()}, run.Text, {0}, run.Color};
     carrier.Glyphs = {space.Glyphs.empty() ? std::uint16_t(0) : space.Glyphs.front()};
+    carrier.Stretch = space.Width > 0 && width > 0 ? width / space.Width : 1;
     return carrier;
 }
 

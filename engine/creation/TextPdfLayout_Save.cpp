@@ -107,7 +107,9 @@ void Draw(cairo_t *cr, const GlyphRun &run, const Typeface &face)
         return;
     }
     cairo_set_font_face(cr, face.Handles().CairoFace);
-    cairo_set_font_size(cr, run.Size);
+    cairo_matrix_t size;
+    cairo_matrix_init_scale(&size, run.Size * run.Stretch, run.Size);
+    cairo_set_font_matrix(cr, &size);
     SetSource(cr, run.Color);
     std::vector<cairo_glyph_t> glyphs(run.Glyphs.size());
     for (size_t i = 0; i < glyphs.size(); ++i) {

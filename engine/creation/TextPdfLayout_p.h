@@ -69,6 +69,7 @@ struct GlyphRun {
     QString Text;
     std::vector<int> Clusters;
     Argb Color = Ink;
+    float Stretch = 1; // horizontal scale of the font: only an invisible glyph that carries text is stretched
 };
 
 // A filled rectangle measured from the page's top-left corner.
@@ -142,8 +143,8 @@ private:
     void EmitLine(const Line &line, float left, float right, float top, Align align);
     void PlacePieces(const std::vector<Piece> &pieces, float x, float baseline);
     void Decorate(const Piece &piece, float x, float baseline);
-    void AddRun(GlyphRun run);
-    [[nodiscard]] GlyphRun TextCarrier(const GlyphRun &run);
+    void AddRun(GlyphRun run, float width);
+    [[nodiscard]] GlyphRun TextCarrier(const GlyphRun &run, float width);
     void Table(const Block &block, bool markdown);
     struct TableGrid; // a table's cells, column widths and edges
     using RowLines = std::vector<std::vector<Line>>;

@@ -263,8 +263,10 @@ TEST_F(TextPdfWriterTest, ClustersEmojiAndTabsAreDrawnAndExtracted)
     const QString pdf = WritePdf(request);
     ExpectSound(pdf);
     const QString text = Text(pdf);
-    for (const QString &expected : {QStringLiteral("a\u1DC0"), family, QStringLiteral("\U0001F44D\U0001F3FD"), keycap,
-             QStringLiteral("return 1;")}) {
+    // The emoji read as one line with the words around them.
+    const QString emojiLine = QStringLiteral("Emoji: ") + family + QStringLiteral(" \U0001F44D\U0001F3FD \U0001F1E9\U0001F1EA");
+    for (const QString &expected :
+         {QStringLiteral("a\u1DC0"), emojiLine, QStringLiteral("Keycaps: ") + keycap, QStringLiteral("return 1;")}) {
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in\n" << text.toStdString();
     }
     const ProgramResult raster = RunProgram(QStringLiteral("pdftoppm"),

@@ -22,8 +22,12 @@ endfunction()
 # One test program per layer: every *Test.cpp below tests/<layer>, with the shared test support.
 # Qt resource files (*.qrc) below tests/<layer> are compiled in, for tests that read embedded data.
 function(vellix_layer_tests layer)
-    cmake_parse_arguments(ARG "GUI" "" "LIBRARIES" ${ARGN})
+    cmake_parse_arguments(ARG "GUI" "EXCLUDE" "LIBRARIES" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${layer}/*.cpp ${CMAKE_SOURCE_DIR}/tests/${layer}/*.h)
+    if(ARG_EXCLUDE)
+        # A folder built into its own library (a test kit) is not compiled into the test program again.
+        list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+    endif()
     if(NOT sources)
         return()
     endif()

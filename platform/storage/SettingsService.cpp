@@ -79,15 +79,28 @@ AppSettings SettingsService::Current() const
 
 AppSettings SettingsService::Load()
 {
-    std::optional<QString> stored;
-    {
-        PooledConnection connection = m_database->Open();
-        stored = SettingsTable::Read(connection.Connection(), SectionName());
+    PooledConnection connection = m_database->Open();
+    const std::optional<QString> stored = SettingsTable::Read(connection.Connection(), SectionName());
+    AppSettings loaded;
+    bool invalid = false;
+    try {
+        loaded = stored ? Deserialize(*stored) : AppSettings();
+    } catch (const core::InvalidDataException &) {
+        // A damaged document, or one a newer version wrote, must not keep the program from starting; the row
+        // is kept aside so that nothing the user chose is lost.
+        SettingsTable::Write(connection.Connection(), QString::fromLatin1(InvalidSection), *stored, m_clock());
+        invalid = true;
     }
-    const AppSettings loaded = stored ? Deserialize(*stored) : AppSettings();
     const std::lock_guard lock(m_gate);
     m_current = loaded;
+    m_loadedInvalid = invalid;
     return loaded;
+}
+
+bool SettingsService::LoadedInvalidDocument() const
+{
+    const std::lock_guard lock(m_gate);
+    return m_loadedInvalid;
 }
 
 AppSettings SettingsService::Peek(const QString &databaseFile)

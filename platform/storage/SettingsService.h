@@ -25,6 +25,8 @@ class SettingsService : public QObject
     Q_OBJECT
 public:
     static constexpr const char *Section = "app";
+    // Where Load keeps a stored document it could not read.
+    static constexpr const char *InvalidSection = "app.invalid";
     // The largest settings file ImportAsync reads.
     static constexpr qint64 MaxImportBytes = 1024 * 1024;
 
@@ -34,9 +36,11 @@ public:
     // The current copy; the defaults until Load runs.
     [[nodiscard]] core::settings::AppSettings Current() const;
 
-    // Reads the stored row and makes it current; a missing row gives the defaults and nothing is written. Throws
-    // InvalidDataException for a bad stored document. Never raises Changed.
+    // Reads the stored row and makes it current; a missing row gives the defaults and nothing is written. A stored
+    // document that cannot be read (damaged, or from a newer version) also gives the defaults: it is copied to
+    // InvalidSection first and LoadedInvalidDocument then answers true. Never raises Changed.
     core::settings::AppSettings Load();
+    [[nodiscard]] bool LoadedInvalidDocument() const;
 
     // Reads the settings of a database file without a service, for decisions made before the UI exists. Never throws
     // for a missing, damaged or unreadable file or a bad document: it gives the defaults. Never changes the file.
@@ -67,8 +71,9 @@ Q_SIGNALS:
 private:
     std::shared_ptr<const QuorinDatabase> m_database;
     UtcClock m_clock;
-    mutable std::mutex m_gate; // guards m_current only; Current() is read from any thread
+    mutable std::mutex m_gate; // guards m_current and m_loadedInvalid; Current() is read from any thread
     core::settings::AppSettings m_current;
+    bool m_loadedInvalid = false;
 };
 
 } // namespace quorin::storage

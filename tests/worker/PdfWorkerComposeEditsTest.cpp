@@ -6,7 +6,7 @@
 #include "engine/worker/PdfWorkerStarters.h"
 #include "engine/worker/RemotePdfDocument.h"
 #include "tests/support/TestSupport.h"
-#include "tests/worker/WorkerTestFiles.h"
+#include "tests/support/WorkerTestFiles.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "engine/worker/PdfWorkerProtocol.h"
 #include "engine/worker/WireFormat.h"
 #include "tests/support/TestSupport.h"
-#include "tests/worker/WorkerTestFiles.h"
+#include "tests/support/WorkerTestFiles.h"
 
 #include <QTemporaryDir>
 

@@ -10,12 +10,13 @@
 #include "platform/core/integration/UnsupportedFileAssociations.h"
 #include "platform/core/logging/FileLoggerOptions.h"
 #include "platform/core/logging/Logging.h"
+#include "platform/core/logging/QtMessageRouter.h"
 #include "platform/core/logging/RollingFileLoggerProvider.h"
 #include "platform/core/settings/AppSettings.h"
+#include "platform/jobs/JobQueue.h"
 #include "platform/localization/Localizer.h"
 #include "platform/localization/StringTable.h"
 #include "platform/storage/RecentItemsStore.h"
-#include "platform/jobs/JobQueue.h"
 #include "platform/storage/SettingsService.h"
 #include "platform/storage/SqliteJobStore.h"
 #include "platform/storage/StateStore.h"
@@ -57,6 +58,7 @@ bool OnUiThread()
 struct QuorinContext::Parts {
     std::shared_ptr<core::diagnostics::RollingFileLoggerProvider> LogProvider;
     std::unique_ptr<core::LoggerFactory> LoggerFactory;
+    std::unique_ptr<core::QtMessageRouter> QtMessages;
     std::unique_ptr<core::diagnostics::CrashMonitor> CrashMonitor;
     std::shared_ptr<const storage::QuorinDatabase> Database;
     storage::DatabaseOpenOutcome DatabaseOutcome = storage::DatabaseOpenOutcome::Opened;
@@ -67,8 +69,8 @@ InstanceRole QuorinContext::CurrentInstanceRole()
     return core::platform::SingleInstance::Current() != nullptr ? InstanceRole::Primary : InstanceRole::Secondary;
 }
 
-std::unique_ptr<QuorinContext> QuorinContext::Create(std::shared_ptr<IProductModule> module,
-                                                     const std::optional<QString> &dataRootOverride, InstanceRole role)
+std::unique_ptr<QuorinContext> QuorinContext::Create(
+    std::shared_ptr<IProductModule> module, const std::optional<QString> &dataRootOverride, InstanceRole role)
 {
     if (!module) {
         throw core::ArgumentNullException(QStringLiteral("module"));
@@ -84,6 +86,8 @@ std::unique_ptr<QuorinContext> QuorinContext::Create(std::shared_ptr<IProductMod
     parts.LogProvider = std::make_shared<core::diagnostics::RollingFileLoggerProvider>(options);
     parts.LoggerFactory = std::make_unique<core::LoggerFactory>();
     parts.LoggerFactory->AddProvider(parts.LogProvider);
+    // From here on Qt's own messages (QML warnings, the hand-off listener's) reach the log file too.
+    parts.QtMessages = std::make_unique<core::QtMessageRouter>(parts.LoggerFactory->CreateLogger(QStringLiteral("Qt")));
     parts.LoggerFactory->CreateLogger(QStringLiteral("Startup"))
         ->Information(u"Starting {Product} {Version}", product.DisplayName, product.VersionText());
 
@@ -110,24 +114,31 @@ std::unique_ptr<QuorinContext> QuorinContext::Create(std::shared_ptr<IProductMod
         new QuorinContext(std::move(module), std::move(paths), role, std::move(parts)));
     context->SetFileAssociations(core::platform::FileAssociations::ForCurrentProcess());
     const core::settings::AppSettings settings = context->Settings().Load();
+    if (context->Settings().LoadedInvalidDocument()) {
+        context->CreateLogger(QStringLiteral("Settings"))
+            ->Warning(u"The stored settings could not be read; the defaults are used and the old document is kept "
+                      u"as {Section}",
+                QString::fromLatin1(storage::SettingsService::InvalidSection));
+    }
     localizer.SetCulture(settings.Language);
     context->m_jobs = jobs::JobQueue::Create(context->m_module->JobHandlers(), context->m_jobStore,
-                                             context->CreateLogger(QStringLiteral("Jobs")),
-                                             settings.EffectiveMaxConcurrentJobs());
-    connect(context->m_settings.get(), &storage::SettingsService::Changed, context.get(),
-            [self = context.get()](const core::settings::AppSettings &saved) { self->OnSettingsSaved(saved); },
-            Qt::DirectConnection);
+        context->CreateLogger(QStringLiteral("Jobs")), settings.EffectiveMaxConcurrentJobs());
+    connect(
+        context->m_settings.get(), &storage::SettingsService::Changed, context.get(),
+        [self = context.get()](const core::settings::AppSettings &saved) { self->OnSettingsSaved(saved); },
+        Qt::DirectConnection);
     context->Temp().Cleanup(tempMaxAge);
     return context;
 }
 
-QuorinContext::QuorinContext(std::shared_ptr<IProductModule> module, core::AppPaths paths, InstanceRole role,
-                             Parts parts)
+QuorinContext::QuorinContext(
+    std::shared_ptr<IProductModule> module, core::AppPaths paths, InstanceRole role, Parts parts)
     : m_module(std::move(module))
     , m_paths(std::move(paths))
     , m_role(role)
     , m_logProvider(std::move(parts.LogProvider))
     , m_loggerFactory(std::move(parts.LoggerFactory))
+    , m_qtMessages(std::move(parts.QtMessages))
     , m_crashMonitor(std::move(parts.CrashMonitor))
     , m_database(std::move(parts.Database))
     , m_databaseOutcome(parts.DatabaseOutcome)
@@ -139,8 +150,7 @@ QuorinContext::QuorinContext(std::shared_ptr<IProductModule> module, core::AppPa
     , m_jobStore(std::make_shared<storage::SqliteJobStore>(m_database))
     , m_dialogs(NullDialogs())
     , m_fileAssociations(core::platform::UnsupportedFileAssociations::Instance())
-{
-}
+{ }
 
 QuorinContext::~QuorinContext()
 {
@@ -180,7 +190,8 @@ void QuorinContext::OnSettingsSaved(const core::settings::AppSettings &settings)
         m_localizer->SetCulture(language);
         return;
     }
-    PostTo(this, [this, language] { m_localizer->SetCulture(language); }, QStringLiteral("applying the language"));
+    PostTo(
+        this, [this, language] { m_localizer->SetCulture(language); }, QStringLiteral("applying the language"));
 }
 
 QCoro::Task<int> QuorinContext::RecoverJobsAsync(std::stop_token stop)
@@ -240,6 +251,7 @@ void QuorinContext::Abandon()
 
 void QuorinContext::CloseLogs()
 {
+    m_qtMessages.reset();
     m_loggerFactory.reset();
     m_logProvider->Dispose();
 }

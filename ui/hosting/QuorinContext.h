@@ -17,6 +17,7 @@
 namespace quorin::core {
 class ILogger;
 class LoggerFactory;
+class QtMessageRouter;
 struct ProductInfo;
 } // namespace quorin::core
 namespace quorin::core::diagnostics {
@@ -75,9 +76,8 @@ public:
     // (primary instance only), the database, the shell's then the product's string tables, the stores,
     // the settings with their language, and a sweep of old temporary files. Catches nothing: what a failed
     // step leaves behind (folders, the open log) stays.
-    [[nodiscard]] static std::unique_ptr<QuorinContext> Create(std::shared_ptr<IProductModule> module,
-                                                               const std::optional<QString> &dataRootOverride,
-                                                               InstanceRole role);
+    [[nodiscard]] static std::unique_ptr<QuorinContext> Create(
+        std::shared_ptr<IProductModule> module, const std::optional<QString> &dataRootOverride, InstanceRole role);
     // The role of this process: primary when it holds the single-instance lock.
     [[nodiscard]] static InstanceRole CurrentInstanceRole();
 
@@ -152,6 +152,7 @@ private:
     InstanceRole m_role;
     std::shared_ptr<core::diagnostics::RollingFileLoggerProvider> m_logProvider;
     std::unique_ptr<core::LoggerFactory> m_loggerFactory;
+    std::unique_ptr<core::QtMessageRouter> m_qtMessages;
     std::unique_ptr<core::diagnostics::CrashMonitor> m_crashMonitor;
     std::shared_ptr<const storage::QuorinDatabase> m_database;
     storage::DatabaseOpenOutcome m_databaseOutcome;

@@ -11,6 +11,7 @@
 #include <QUuid>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,13 +42,29 @@ void SyncFolderOf(const QString &path)
     }
 }
 
+// A replaced file keeps who may read it: the new content gets the old file's mode and, where the
+// process may set it, its owner and group.
+void CopyAccess(const QString &existing, int fd)
+{
+    struct stat old {
+    };
+    if (::stat(Native(existing).constData(), &old) != 0) {
+        return; // nothing to replace
+    }
+    if (::fchmod(fd, old.st_mode & 07777) != 0) {
+        ThrowForErrno(errno, QStringLiteral("Could not keep the permissions of %1:").arg(existing));
+    }
+    (void)::fchown(fd, old.st_uid, old.st_gid); // only the owner's own group or root may succeed; best effort
+}
+
 // The temporary file of one atomic write. Deletes itself unless it was moved into place.
 class PartialFile
 {
 public:
     PartialFile(const QString &targetPath, bool overwrite)
     {
-        m_target = PathGuard::FullPath(targetPath);
+        // Through a symbolic link, the file the link names is replaced and the link stays.
+        m_target = PathGuard::RealPath(PathGuard::FullPath(targetPath));
         const QFileInfo info(m_target);
         if (m_target == QLatin1String("/") || info.fileName().isEmpty()) {
             throw IOException(QStringLiteral("Invalid destination path."));
@@ -63,6 +80,9 @@ public:
         if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             throw IOException(
                 QStringLiteral("Could not create the file %1: %2").arg(m_file.fileName(), m_file.errorString()));
+        }
+        if (overwrite) {
+            CopyAccess(m_target, m_file.handle());
         }
     }
 

@@ -6,10 +6,22 @@
 #include <QFileInfo>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
 
 namespace quorin::core::filesystem::PathGuard {
 
 namespace {
+
+// The link's own text; empty when it cannot be read.
+QString ReadLink(const QString &link)
+{
+    QByteArray buffer(PATH_MAX, Qt::Uninitialized);
+    const ssize_t length = ::readlink(QFile::encodeName(link).constData(), buffer.data(), buffer.size());
+    return length < 0 ? QString() : QFile::decodeName(buffer.left(length));
+}
 
 QString WithTrailingSeparator(const QString &folder)
 {
@@ -26,25 +38,43 @@ bool IsRooted(const QString &path)
     return path.startsWith(QLatin1Char('/')) || driveLetter;
 }
 
-// The real location of a path that may not exist yet: its deepest existing ancestor resolved through
-// every link, with the missing rest appended.
-QString RealLocation(const QString &path)
+} // namespace
+
+QString RealPath(const QString &path)
 {
-    QString existing = path;
-    QString rest;
-    while (!existing.isEmpty() && !QFileInfo::exists(existing)) {
-        const qsizetype slash = existing.lastIndexOf(QLatin1Char('/'));
-        if (slash <= 0) {
+    constexpr int maxLinks = 40;
+    QStringList pending = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    std::reverse(pending.begin(), pending.end());
+    QString resolved = QStringLiteral("/");
+    int links = 0;
+    while (!pending.isEmpty()) {
+        const QString part = pending.takeLast();
+        if (part == QLatin1String(".")) {
+            continue;
+        }
+        if (part == QLatin1String("..")) {
+            resolved = QFileInfo(resolved).path();
+            continue;
+        }
+        const QString next = resolved.endsWith(QLatin1Char('/')) ? resolved + part : resolved + QLatin1Char('/') + part;
+        const QFileInfo info(next);
+        if (!info.isSymLink()) {
+            resolved = next;
+            continue;
+        }
+        if (++links > maxLinks) {
             return path;
         }
-        rest.prepend(existing.mid(slash));
-        existing.truncate(slash);
+        const QString target = ReadLink(next);
+        if (target.startsWith(QLatin1Char('/'))) {
+            resolved = QStringLiteral("/");
+        }
+        QStringList targetParts = target.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        std::reverse(targetParts.begin(), targetParts.end());
+        pending.append(targetParts);
     }
-    const QString canonical = QFileInfo(existing).canonicalFilePath();
-    return canonical.isEmpty() ? path : canonical + rest;
+    return resolved;
 }
-
-} // namespace
 
 QString FullPath(const QString &path)
 {
@@ -72,9 +102,9 @@ QString CombineContained(const QString &root, const QString &untrustedRelative)
         throw escapes();
     }
     // A link inside the root may point anywhere; judge where the path really leads.
-    const QString realRoot = RealLocation(FullPath(root));
+    const QString realRoot = RealPath(FullPath(root));
     const QString realPrefix = realRoot.endsWith(QLatin1Char('/')) ? realRoot : realRoot + QLatin1Char('/');
-    if (!RealLocation(full).startsWith(realPrefix)) {
+    if (!RealPath(full).startsWith(realPrefix)) {
         throw escapes();
     }
     return full;
@@ -95,7 +125,7 @@ bool IsSameFile(const QString &first, const QString &second)
         && ::stat(QFile::encodeName(second).constData(), &b) == 0) {
         return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
     }
-    return RealLocation(FullPath(first)) == RealLocation(FullPath(second));
+    return RealPath(FullPath(first)) == RealPath(FullPath(second));
 }
 
 } // namespace quorin::core::filesystem::PathGuard

@@ -21,6 +21,11 @@ namespace PathGuard {
 // links recognised), else by their normalised full paths.
 [[nodiscard]] bool IsSameFile(const QString &first, const QString &second);
 
+// Where an absolute path really leads: every symbolic link along it resolved, whether or not the link's
+// target exists (a dangling link must not hide where a later write would land), the missing rest
+// appended. A chain of more than 40 links, which the system refuses to follow, gives the path unchanged.
+[[nodiscard]] QString RealPath(const QString &path);
+
 // The absolute, cleaned form of a path ("." and ".." resolved lexically, no trailing separator).
 [[nodiscard]] QString FullPath(const QString &path);
 

@@ -27,7 +27,7 @@ class HandOffSession : public QObject
 {
 public:
     HandOffSession(QLocalSocket *socket, std::chrono::milliseconds timeout,
-                   std::function<void(const QStringList &)> deliver, QObject *parent)
+        std::function<void(const QStringList &)> deliver, QObject *parent)
         : QObject(parent)
         , m_socket(socket)
         , m_deliver(std::move(deliver))
@@ -78,7 +78,7 @@ private:
         } else if (line.isEmpty()) {
             Accept();
         } else if (m_paths.size() < SingleInstance::MaxPaths) {
-            m_paths.append(QString::fromUtf8(line));
+            m_paths.append(SingleInstance::DecodePath(line));
         }
     }
 
@@ -114,7 +114,7 @@ private:
 
 bool PeerIsCurrentUser(qintptr socketDescriptor)
 {
-    ucred credentials{};
+    ucred credentials {};
     socklen_t size = sizeof(credentials);
     if (::getsockopt(static_cast<int>(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0
         || size != sizeof(credentials)) {
@@ -123,8 +123,8 @@ bool PeerIsCurrentUser(qintptr socketDescriptor)
     return credentials.uid == ::geteuid();
 }
 
-HandOffListener::HandOffListener(QString socketPath, RequestCallback onRequest,
-                                 std::chrono::milliseconds requestTimeout)
+HandOffListener::HandOffListener(
+    QString socketPath, RequestCallback onRequest, std::chrono::milliseconds requestTimeout)
     : m_socketPath(std::move(socketPath))
     , m_onRequest(std::move(onRequest))
     , m_requestTimeout(requestTimeout)
@@ -159,7 +159,8 @@ void HandOffListener::AcceptPending()
             socket->deleteLater();
             continue;
         }
-        new HandOffSession(socket, m_requestTimeout, [this](const QStringList &paths) { Deliver(paths); }, this);
+        new HandOffSession(
+            socket, m_requestTimeout, [this](const QStringList &paths) { Deliver(paths); }, this);
     }
 }
 

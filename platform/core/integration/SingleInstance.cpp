@@ -27,10 +27,10 @@ namespace {
 
 using filesystem::PathGuard::FullPath;
 
-constexpr std::chrono::milliseconds retryPause{100};
-constexpr std::chrono::milliseconds longestConnectWait{1000};
+constexpr std::chrono::milliseconds retryPause {100};
+constexpr std::chrono::milliseconds longestConnectWait {1000};
 
-std::atomic<SingleInstance *> current{nullptr};
+std::atomic<SingleInstance *> current {nullptr};
 
 // Start's primary object lives until the process ends or the next Start; Dispose only clears Current.
 std::unique_ptr<SingleInstance> &StartedPrimary()
@@ -44,13 +44,12 @@ std::unique_ptr<SingleInstance> &StartedPrimary()
 class ListenerThread : public QThread
 {
 public:
-    ListenerThread(QString socketPath, SingleInstance::RequestCallback onRequest,
-                   std::chrono::milliseconds requestTimeout)
+    ListenerThread(
+        QString socketPath, SingleInstance::RequestCallback onRequest, std::chrono::milliseconds requestTimeout)
         : m_socketPath(std::move(socketPath))
         , m_onRequest(std::move(onRequest))
         , m_requestTimeout(requestTimeout)
-    {
-    }
+    { }
 
 protected:
     void run() override
@@ -70,7 +69,8 @@ private:
 void EnsurePrivate(const QString &folder)
 {
     const QByteArray native = QFile::encodeName(folder);
-    struct stat info {};
+    struct stat info {
+    };
     if (::lstat(native.constData(), &info) != 0) {
         ThrowForErrno(errno, QStringLiteral("Could not inspect the folder %1:").arg(folder));
     }
@@ -94,20 +94,26 @@ QByteArray BuildRequest(const QStringList &files)
 {
     QByteArray request = QByteArray(SingleInstance::Header) + '\n';
     for (const QString &file : files) {
-        request += FullPath(file).toUtf8() + '\n';
+        request += SingleInstance::EncodePath(FullPath(file)) + '\n';
     }
     return request + '\n';
 }
 
 enum class Attempt { Acknowledged, Refused, Failed };
 
-bool WriteAll(QLocalSocket &socket, const QByteArray &bytes)
+// A wait of at least 1 ms, so that an expired deadline still polls once instead of waiting forever.
+int WaitMs(const QDeadlineTimer &deadline)
+{
+    return static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1));
+}
+
+bool WriteAll(QLocalSocket &socket, const QByteArray &bytes, const QDeadlineTimer &deadline)
 {
     if (socket.write(bytes) != bytes.size()) {
         return false;
     }
     while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(-1)) {
+        if (deadline.hasExpired() || !socket.waitForBytesWritten(WaitMs(deadline))) {
             return false;
         }
     }
@@ -115,17 +121,20 @@ bool WriteAll(QLocalSocket &socket, const QByteArray &bytes)
 }
 
 // One connection: Failed (no primary yet, or the connection broke) is worth retrying; Refused (the
-// primary closed without "ok") is final.
-Attempt TryOnce(const QString &socketPath, const QByteArray &request, std::chrono::milliseconds connectWait)
+// primary closed without "ok", or did not answer before the deadline: a frozen primary must not hold
+// this launch forever) is final.
+Attempt TryOnce(const QString &socketPath, const QByteArray &request, std::chrono::milliseconds connectWait,
+    const QDeadlineTimer &deadline)
 {
     QLocalSocket socket;
     socket.connectToServer(socketPath, QIODevice::ReadWrite);
-    if (!socket.waitForConnected(static_cast<int>(connectWait.count())) || !WriteAll(socket, request)) {
+    if (!socket.waitForConnected(static_cast<int>(connectWait.count()))) {
         return Attempt::Failed;
     }
-    // No limit of our own here: the primary answers at once or drops the connection after its
-    // request time-out.
-    while (!socket.canReadLine() && socket.waitForReadyRead(-1)) {
+    if (!WriteAll(socket, request, deadline)) {
+        return deadline.hasExpired() ? Attempt::Refused : Attempt::Failed;
+    }
+    while (!socket.canReadLine() && !deadline.hasExpired() && socket.waitForReadyRead(WaitMs(deadline))) {
     }
     QByteArray line = socket.canReadLine() ? socket.readLine() : socket.readAll();
     if (line.endsWith('\n')) {
@@ -142,8 +151,8 @@ std::chrono::milliseconds ConnectWait(const QDeadlineTimer &deadline)
 
 } // namespace
 
-bool SingleInstance::Start(const QString &productId, const QString &dataRoot, const QStringList &files,
-                           std::chrono::milliseconds timeout)
+bool SingleInstance::Start(
+    const QString &productId, const QString &dataRoot, const QStringList &files, std::chrono::milliseconds timeout)
 {
     const QString key = KeyFor(productId, dataRoot);
     const QString folder = PrepareFolder(dataRoot);
@@ -161,13 +170,12 @@ SingleInstance *SingleInstance::Current()
     return current;
 }
 
-SingleInstance::SingleInstance(ClaimToken, InstanceLock claim, QString socketPath,
-                               std::chrono::milliseconds requestTimeout)
+SingleInstance::SingleInstance(
+    ClaimToken, InstanceLock claim, QString socketPath, std::chrono::milliseconds requestTimeout)
     : m_claim(std::move(claim))
     , m_socketPath(std::move(socketPath))
     , m_requestTimeout(requestTimeout)
-{
-}
+{ }
 
 SingleInstance::~SingleInstance()
 {
@@ -203,6 +211,42 @@ void SingleInstance::Dispose()
     current.compare_exchange_strong(self, nullptr);
 }
 
+QByteArray SingleInstance::EncodePath(const QString &path)
+{
+    QByteArray line;
+    for (const char byte : path.toUtf8()) {
+        switch (byte) {
+        case '\\':
+            line += "\\\\";
+            break;
+        case '\n':
+            line += "\\n";
+            break;
+        case '\r':
+            line += "\\r";
+            break;
+        default:
+            line += byte;
+        }
+    }
+    return line;
+}
+
+QString SingleInstance::DecodePath(const QByteArray &line)
+{
+    QByteArray bytes;
+    bytes.reserve(line.size());
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] != '\\' || i + 1 == line.size()) {
+            bytes += line[i];
+            continue;
+        }
+        const char escaped = line[++i];
+        bytes += escaped == 'n' ? '\n' : escaped == 'r' ? '\r' : escaped;
+    }
+    return QString::fromUtf8(bytes);
+}
+
 QString SingleInstance::KeyFor(const QString &productId, const QString &dataRoot)
 {
     QString root = FullPath(dataRoot);
@@ -231,8 +275,8 @@ QString SingleInstance::PrepareFolder(const QString &dataRoot)
     return folder;
 }
 
-std::unique_ptr<SingleInstance> SingleInstance::TryClaim(const QString &folder, const QString &key,
-                                                         std::chrono::milliseconds requestTimeout)
+std::unique_ptr<SingleInstance> SingleInstance::TryClaim(
+    const QString &folder, const QString &key, std::chrono::milliseconds requestTimeout)
 {
     std::optional<InstanceLock> claim = InstanceLock::TryAcquire(QDir(folder).filePath(key + QStringLiteral(".lock")));
     if (!claim) {
@@ -246,7 +290,7 @@ bool SingleInstance::HandOff(const QString &socketPath, const QStringList &files
     const QByteArray request = BuildRequest(files);
     const QDeadlineTimer deadline(timeout);
     for (;;) {
-        const Attempt outcome = TryOnce(socketPath, request, ConnectWait(deadline));
+        const Attempt outcome = TryOnce(socketPath, request, ConnectWait(deadline), deadline);
         if (outcome != Attempt::Failed) {
             return outcome == Attempt::Acknowledged;
         }

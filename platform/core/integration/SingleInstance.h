@@ -22,24 +22,29 @@ namespace quorin::core::platform {
 //
 // Protocol, UTF-8 lines ended by "\n": the client sends the header, one full path per line and an
 // empty line; the primary answers "ok" once it accepted the request. Only the first MaxPaths paths
-// reach the callback.
+// reach the callback. A path may hold any character but NUL, so a backslash is sent as "\\", a line
+// feed as "\n" and a carriage return as "\r".
 class SingleInstance
 {
 public:
     static constexpr const char *Header = "quorin-open/1";
     static constexpr int MaxPaths = 1000;
-    static constexpr std::chrono::milliseconds DefaultTimeout{5000};
+    static constexpr std::chrono::milliseconds DefaultTimeout {5000};
     // How long the primary waits for one client to finish its request before dropping it.
-    static constexpr std::chrono::milliseconds RequestTimeout{5000};
+    static constexpr std::chrono::milliseconds RequestTimeout {5000};
 
     using RequestCallback = std::function<void(const QStringList &paths)>;
+
+    // One path as a protocol line (without its line feed), and back.
+    [[nodiscard]] static QByteArray EncodePath(const QString &path);
+    [[nodiscard]] static QString DecodePath(const QByteArray &line);
 
     // Called at program start. True: this process goes on (it became the primary, or the hand-off
     // failed and it runs on its own without a claim). False: the files were handed to the primary and
     // this process should exit. Failing to create or lock the claim throws IOException or
     // UnauthorizedAccessException.
     [[nodiscard]] static bool Start(const QString &productId, const QString &dataRoot, const QStringList &files,
-                                    std::chrono::milliseconds timeout = DefaultTimeout);
+        std::chrono::milliseconds timeout = DefaultTimeout);
 
     // The primary object of this process, or null; Dispose clears it.
     [[nodiscard]] static SingleInstance *Current();
@@ -69,14 +74,13 @@ public:
 
     // Claims the key in the folder without becoming Current; null when another object or process
     // holds it.
-    [[nodiscard]] static std::unique_ptr<SingleInstance> TryClaim(const QString &folder, const QString &key,
-                                                                  std::chrono::milliseconds requestTimeout
-                                                                  = RequestTimeout);
+    [[nodiscard]] static std::unique_ptr<SingleInstance> TryClaim(
+        const QString &folder, const QString &key, std::chrono::milliseconds requestTimeout = RequestTimeout);
 
     // The client side alone: sends the files to the primary listening on socketPath, retrying every
     // 100 ms until the time-out. True exactly when the primary answered "ok".
-    [[nodiscard]] static bool HandOff(const QString &socketPath, const QStringList &files,
-                                      std::chrono::milliseconds timeout);
+    [[nodiscard]] static bool HandOff(
+        const QString &socketPath, const QStringList &files, std::chrono::milliseconds timeout);
 
     [[nodiscard]] static QString SocketPath(const QString &folder, const QString &key);
     [[nodiscard]] QString SocketPath() const { return m_socketPath; }
@@ -91,7 +95,6 @@ public:
     SingleInstance(ClaimToken, InstanceLock claim, QString socketPath, std::chrono::milliseconds requestTimeout);
 
 private:
-
     std::optional<InstanceLock> m_claim;
     QString m_socketPath;
     std::chrono::milliseconds m_requestTimeout;

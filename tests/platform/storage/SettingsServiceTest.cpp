@@ -208,10 +208,25 @@ TEST_F(SettingsServiceTest, DocumentsAreReadStrictly)
     }
 }
 
-TEST_F(SettingsServiceTest, BadStoredDocumentFailsLoad)
+TEST_F(SettingsServiceTest, AnUnreadableStoredDocumentGivesTheDefaultsAndIsKeptAside)
 {
-    StoreRaw(QStringLiteral("not json"));
-    EXPECT_EQ(InvalidDataMessage([&] { (void)m_service->Load(); }), notValidJson);
+    const QString cases[] = {QStringLiteral("not json"), QStringLiteral(R"({"theme": "aurora-from-a-newer-version"})")};
+    for (const QString &bad : cases) {
+        SCOPED_TRACE(bad.toStdString());
+        StoreRaw(bad);
+        SettingsService service(m_database, m_clock.Clock());
+
+        EXPECT_EQ(service.Load().ToString(), AppSettings().ToString());
+        EXPECT_TRUE(service.LoadedInvalidDocument());
+        EXPECT_EQ(service.Current().ToString(), AppSettings().ToString());
+        const auto kept = RunProgram(QStringLiteral("sqlite3"),
+            {DatabasePath(), QStringLiteral("SELECT json FROM settings WHERE section = 'app.invalid';")});
+        EXPECT_EQ(kept.Output.trimmed(), bad);
+    }
+    StoreRaw(QStringLiteral("{}"));
+    SettingsService healthy(m_database, m_clock.Clock());
+    (void)healthy.Load();
+    EXPECT_FALSE(healthy.LoadedInvalidDocument());
 }
 
 TEST_F(SettingsServiceTest, ExportAndImportRoundTrip)
@@ -220,7 +235,7 @@ TEST_F(SettingsServiceTest, ExportAndImportRoundTrip)
     custom.Theme = ThemePreference::Nord;
     custom.DefaultOutputFolder = QStringLiteral("/home/user/out");
     custom.ShortcutOverrides = std::make_shared<const quorin::core::settings::ShortcutMap>(
-        quorin::core::settings::ShortcutMap{{QStringLiteral("app.print"), QStringLiteral("Ctrl+Shift+P")}});
+        quorin::core::settings::ShortcutMap {{QStringLiteral("app.print"), QStringLiteral("Ctrl+Shift+P")}});
     m_service->Save(custom);
     const QString exported = FilePath("exported.json");
     AwaitInTest(m_service->ExportAsync(exported, {}));

@@ -2,9 +2,9 @@
 
 #include "platform/core/diagnostics/CrashMonitor.h"
 #include "platform/core/settings/AppSettings.h"
+#include "platform/jobs/JobQueue.h"
 #include "platform/localization/Localizer.h"
 #include "platform/localization/StringTable.h"
-#include "platform/jobs/JobQueue.h"
 #include "platform/storage/SettingsService.h"
 #include "platform/storage/SqliteJobStore.h"
 #include "tests/support/TestSupport.h"
@@ -45,7 +45,7 @@ TEST(QuorinContextTest, CreatesTheDataTreeAndLogsItsFirstLine)
     const QString root = fixture.Root.path() + QStringLiteral("/test-product");
     EXPECT_EQ(context.Paths().Root(), root);
     for (const QString &folder : {context.Paths().Data(), context.Paths().Logs(), context.Paths().Temp(),
-                                  context.Paths().Backups(), context.Paths().Recovery(), context.Paths().History()}) {
+             context.Paths().Backups(), context.Paths().Recovery(), context.Paths().History()}) {
         EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
     }
     EXPECT_EQ(context.DatabaseOutcome(), quorin::storage::DatabaseOpenOutcome::Created);
@@ -54,18 +54,22 @@ TEST(QuorinContextTest, CreatesTheDataTreeAndLogsItsFirstLine)
     EXPECT_EQ(&context.Dialogs(), &quorin::ui::services::NullDialogService::Instance());
     EXPECT_EQ(context.Shell(), nullptr);
     EXPECT_EQ(context.Localizer().Get(QStringLiteral("status.ready")), QStringLiteral("Ready"));
+    qWarning("a message of Qt's own");
 
     context.Dispose(); // closes the log writer, so the file is complete
     const QString log = context.Paths().Logs() + QStringLiteral("/test-product.log");
     EXPECT_TRUE(FirstLine(log).endsWith(QStringLiteral("Starting Testix 2.5.1"))) << FirstLine(log).toStdString();
+    QFile logFile(log);
+    ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(logFile.readAll().contains("[WRN] Qt: a message of Qt's own"));
     EXPECT_FALSE(QFileInfo::exists(Marker(fixture))); // a clean end of the session
 }
 
 TEST(QuorinContextTest, WithoutAModuleNothingIsCreated)
 {
     QTemporaryDir root;
-    EXPECT_THROW((void)QuorinContext::Create(nullptr, root.path(), InstanceRole::Primary),
-                 quorin::core::ArgumentNullException);
+    EXPECT_THROW(
+        (void)QuorinContext::Create(nullptr, root.path(), InstanceRole::Primary), quorin::core::ArgumentNullException);
     EXPECT_TRUE(QDir(root.path()).isEmpty());
 }
 
@@ -152,11 +156,11 @@ TEST(QuorinContextTest, FilesWaitForTheFirstListenerOnly)
     QList<QStringList> secondGot;
     context.SubscribeOpenFiles(&first, [&firstGot](const QStringList &paths) { firstGot.append(paths); });
     context.SubscribeOpenFiles(&second, [&secondGot](const QStringList &paths) { secondGot.append(paths); });
-    EXPECT_EQ(firstGot, (QList<QStringList>{{"/a.pdf", "/b.pdf", "/c.pdf"}}));
+    EXPECT_EQ(firstGot, (QList<QStringList> {{"/a.pdf", "/b.pdf", "/c.pdf"}}));
     EXPECT_TRUE(secondGot.isEmpty());
     context.RequestOpenFiles({QStringLiteral("/d.pdf")});
     EXPECT_EQ(firstGot.size(), 2);
-    EXPECT_EQ(secondGot, (QList<QStringList>{{"/d.pdf"}}));
+    EXPECT_EQ(secondGot, (QList<QStringList> {{"/d.pdf"}}));
 }
 
 TEST(QuorinContextTest, ARequestedWipeDeletesTheDataRootAtDisposal)
@@ -176,12 +180,14 @@ TEST(QuorinContextTest, ALanguageSavedOnAnotherThreadIsAppliedOnTheUiThread)
     ContextFixture fixture;
     fixture.Create();
     quorin::localization::Localizer &localizer = fixture.Context->Localizer();
-    localizer.AddTables({quorin::localization::StringTable::Parse(QStringLiteral("de"), QStringLiteral(R"({"status.ready":"Bereit"})"))});
+    localizer.AddTables({quorin::localization::StringTable::Parse(
+        QStringLiteral("de"), QStringLiteral(R"({"status.ready":"Bereit"})"))});
     localizer.SetCulture(QStringLiteral("en"));
     QList<QThread *> announcedOn;
     QObject listener;
-    QObject::connect(&localizer, &quorin::localization::Localizer::TextsChanged, &listener,
-                     [&announcedOn] { announcedOn.append(QThread::currentThread()); }, Qt::DirectConnection);
+    QObject::connect(
+        &localizer, &quorin::localization::Localizer::TextsChanged, &listener,
+        [&announcedOn] { announcedOn.append(QThread::currentThread()); }, Qt::DirectConnection);
 
     quorin::core::settings::AppSettings settings = fixture.Context->Settings().Current();
     settings.Language = QStringLiteral("de");

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -143,4 +144,48 @@ TEST_F(AtomicFileWriterTest, AsyncTextWriteLandsOnDisk)
 {
     vellix::testing::AwaitInTest(AtomicFileWriter::WriteAllTextAsync(Target(), QStringLiteral("async"), false, {}));
     EXPECT_EQ(ReadAll(Target()), QByteArray("async"));
+}
+
+TEST_F(AtomicFileWriterTest, ReplacingAFileKeepsItsPermissions)
+{
+    for (const QFile::Permissions permissions : {QFile::Permissions(QFile::ReadOwner | QFile::WriteOwner),
+             QFile::Permissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther)}) {
+        SCOPED_TRACE(static_cast<int>(permissions));
+        WriteBytes(Target(), "private");
+        ASSERT_TRUE(QFile::setPermissions(Target(), permissions));
+
+        AtomicFileWriter::WriteAllText(Target(), QStringLiteral("replaced"), true);
+
+        EXPECT_EQ(ReadAll(Target()), QByteArray("replaced"));
+        constexpr int ownerGroupOther = 0x7077; // without the bits Qt adds for the current user
+        EXPECT_EQ(QFile::permissions(Target()).toInt() & ownerGroupOther, permissions.toInt() & ownerGroupOther);
+    }
+}
+
+TEST_F(AtomicFileWriterTest, WritesThroughASymbolicLinkToTheFileItNames)
+{
+    const QString real = m_dir.filePath(QStringLiteral("data/real.txt"));
+    QDir().mkpath(m_dir.filePath(QStringLiteral("data")));
+    WriteBytes(real, "old");
+    const QString hop = m_dir.filePath(QStringLiteral("hop.txt"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("data/real.txt"), hop)); // relative, as users make them
+    ASSERT_TRUE(QFile::link(hop, Target()));
+
+    AtomicFileWriter::WriteAllText(Target(), QStringLiteral("new"), true);
+
+    EXPECT_TRUE(QFileInfo(Target()).isSymLink());
+    EXPECT_TRUE(QFileInfo(hop).isSymLink());
+    EXPECT_EQ(ReadAll(real), QByteArray("new"));
+    EXPECT_TRUE(PartialFiles(m_dir.filePath(QStringLiteral("data"))).isEmpty());
+}
+
+TEST_F(AtomicFileWriterTest, ALinkToAMissingFileCreatesThatFile)
+{
+    const QString real = m_dir.filePath(QStringLiteral("later.txt"));
+    ASSERT_TRUE(QFile::link(real, Target()));
+
+    AtomicFileWriter::WriteAllText(Target(), QStringLiteral("made"), false);
+
+    EXPECT_TRUE(QFileInfo(Target()).isSymLink());
+    EXPECT_EQ(ReadAll(real), QByteArray("made"));
 }

@@ -21,6 +21,10 @@ protected:
         ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("outside")));
         ASSERT_TRUE(QFile::link(m_dir.filePath(QStringLiteral("outside")), Root() + QStringLiteral("/escape")));
         ASSERT_TRUE(QFile::link(Root() + QStringLiteral("/inner"), Root() + QStringLiteral("/alias")));
+        // Links whose targets do not exist yet: one leads out, one stays in.
+        ASSERT_TRUE(QFile::link(QStringLiteral("../outside/later.pdf"), Root() + QStringLiteral("/dangling-out")));
+        ASSERT_TRUE(QFile::link(QStringLiteral("../outside/none"), Root() + QStringLiteral("/dangling-folder")));
+        ASSERT_TRUE(QFile::link(QStringLiteral("inner/later.pdf"), Root() + QStringLiteral("/dangling-in")));
     }
     [[nodiscard]] QString Root() const { return m_dir.filePath(QStringLiteral("data")); }
 
@@ -34,6 +38,8 @@ TEST_F(PathGuardTest, CombineContainedKeepsPathsInsideTheRoot)
     EXPECT_EQ(PathGuard::CombineContained(Root(), QStringLiteral("a/../b")), Root() + QStringLiteral("/b"));
     EXPECT_EQ(
         PathGuard::CombineContained(Root(), QStringLiteral("alias/x.pdf")), Root() + QStringLiteral("/alias/x.pdf"));
+    EXPECT_EQ(
+        PathGuard::CombineContained(Root(), QStringLiteral("dangling-in")), Root() + QStringLiteral("/dangling-in"));
     EXPECT_EQ(PathGuard::CombineContained(Root() + QStringLiteral("/"), QStringLiteral("new/deep/f")),
         Root() + QStringLiteral("/new/deep/f"));
 }
@@ -50,6 +56,8 @@ TEST_F(PathGuardTest, CombineContainedRefusesEveryEscape)
         {"BackslashDotDot", QStringLiteral("..\\x"), "The path escapes the permitted folder."},
         {"DeepDotDot", QStringLiteral("inner/../../outside/f"), "The path escapes the permitted folder."},
         {"SymlinkOut", QStringLiteral("escape/f"), "The path escapes the permitted folder."},
+        {"DanglingLinkOut", QStringLiteral("dangling-out"), "The path escapes the permitted folder."},
+        {"ThroughADanglingFolderLink", QStringLiteral("dangling-folder/f"), "The path escapes the permitted folder."},
         {"CaseVariantOfSibling", QStringLiteral("../Data/f"), "The path escapes the permitted folder."},
         {"Absolute", QStringLiteral("/etc/passwd"), "Absolute paths are not allowed here."},
         {"DriveLetter", QStringLiteral("C:/x"), "Absolute paths are not allowed here."},

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QRegularExpression>
@@ -89,8 +90,8 @@ protected:
 
     [[nodiscard]] QString DataRoot() const { return m_data.filePath(QStringLiteral("root")); }
 
-    [[nodiscard]] std::unique_ptr<SingleInstance> ListeningPrimary(Inbox &inbox,
-                                                                   std::chrono::milliseconds requestTimeout = 5s)
+    [[nodiscard]] std::unique_ptr<SingleInstance> ListeningPrimary(
+        Inbox &inbox, std::chrono::milliseconds requestTimeout = 5s)
     {
         auto primary = SingleInstance::TryClaim(m_folder, m_key, requestTimeout);
         EXPECT_NE(primary, nullptr);
@@ -167,7 +168,7 @@ TEST_F(SingleInstanceTest, OnlyOneHolderOfAKeyUntilItIsDisposed)
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(SingleInstance::TryClaim(m_folder, m_key), nullptr);
     EXPECT_NE(SingleInstance::TryClaim(m_folder, SingleInstance::KeyFor(productId, DataRoot() + QStringLiteral("2"))),
-              nullptr);
+        nullptr);
 
     first->Dispose();
     EXPECT_NE(SingleInstance::TryClaim(m_folder, m_key), nullptr);
@@ -180,13 +181,16 @@ TEST_F(SingleInstanceTest, HandsFullPathsToTheListeningPrimary)
     const auto primary = ListeningPrimary(inbox);
 
     // Sent before the listener thread has necessarily opened its socket: the client retries.
-    ASSERT_TRUE(SingleInstance::HandOff(primary->SocketPath(),
-                                        {QStringLiteral("relative/a.pdf"), QStringLiteral("/abs/../b.pdf")}, 5s));
+    // Line feeds, carriage returns and backslashes are legal in Linux file names and must not split or
+    // bend a path on its way.
+    const QString unusual = QStringLiteral("/docs/line\nfeed\\back\rreturn\\n.pdf");
+    ASSERT_TRUE(SingleInstance::HandOff(
+        primary->SocketPath(), {QStringLiteral("relative/a.pdf"), QStringLiteral("/abs/../b.pdf"), unusual}, 5s));
 
     const auto received = inbox.Next();
     ASSERT_TRUE(received);
     const QString resolved = QDir::current().filePath(QStringLiteral("relative/a.pdf"));
-    EXPECT_EQ(*received, QStringList({resolved, QStringLiteral("/b.pdf")}));
+    EXPECT_EQ(*received, QStringList({resolved, QStringLiteral("/b.pdf"), unusual}));
 }
 
 TEST_F(SingleInstanceTest, AcknowledgesAnEmptyRequestAndKeepsTheFirstThousandPaths)
@@ -285,14 +289,27 @@ TEST_F(SingleInstanceTest, HandOffWithoutPrimaryGivesUpAtItsDeadline)
     EXPECT_FALSE(SingleInstance::HandOff(nobodyListening, {QStringLiteral("/a.pdf")}, 300ms));
 }
 
+TEST_F(SingleInstanceTest, AFrozenPrimaryDoesNotHoldTheHandOffBeyondItsDeadline)
+{
+    // A server whose thread never runs its event loop: the system accepts the connection and the
+    // request, and nobody ever answers, as with a stopped or hung first instance.
+    QLocalServer frozen;
+    const QString socketPath = SingleInstance::SocketPath(m_folder, m_key);
+    ASSERT_TRUE(frozen.listen(socketPath));
+
+    EXPECT_FALSE(SingleInstance::HandOff(socketPath, {QStringLiteral("/a.pdf")}, 500ms));
+}
+
 TEST_F(SingleInstanceTest, SocketAndFolderArePrivateAndTheSocketGoesWithDispose)
 {
     Inbox inbox;
     const auto primary = ListeningPrimary(inbox);
     ASSERT_TRUE(SingleInstance::HandOff(primary->SocketPath(), {}, 5s));
 
-    struct stat folder {};
-    struct stat socket {};
+    struct stat folder {
+    };
+    struct stat socket {
+    };
     ASSERT_EQ(::stat(QFile::encodeName(m_folder).constData(), &folder), 0);
     ASSERT_EQ(::stat(QFile::encodeName(primary->SocketPath()).constData(), &socket), 0);
     EXPECT_EQ(folder.st_mode & 07777, 0700u);
@@ -308,9 +325,10 @@ TEST_F(SingleInstanceTest, WithoutRuntimeFolderUsesAPrivateFolderInTheDataRoot)
     qunsetenv("XDG_RUNTIME_DIR");
     const QString folder = SingleInstance::PrepareFolder(DataRoot() + QStringLiteral("/"));
     EXPECT_EQ(folder, DataRoot() + QStringLiteral("/instance"));
-    EXPECT_EQ(QFile(folder).permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser
-                                                | QFile::WriteUser | QFile::ExeUser),
-              QFile::Permissions());
+    EXPECT_EQ(QFile(folder).permissions()
+            & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser
+                | QFile::ExeUser),
+        QFile::Permissions());
 }
 
 TEST_F(SingleInstanceTest, UnderADeepDataRootWithoutRuntimeFolderTheSocketStillListens)
@@ -320,14 +338,14 @@ TEST_F(SingleInstanceTest, UnderADeepDataRootWithoutRuntimeFolderTheSocketStillL
     const QString folder = SingleInstance::PrepareFolder(deepRoot);
     EXPECT_FALSE(folder.startsWith(m_data.path())) << folder.toStdString();
     EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
-              QFile::Permissions());
+        QFile::Permissions());
 
     Inbox inbox;
     auto primary = SingleInstance::TryClaim(folder, SingleInstance::KeyFor(productId, deepRoot), 5s);
     ASSERT_NE(primary, nullptr);
     primary->Listen(inbox.Callback());
     ASSERT_TRUE(SingleInstance::HandOff(primary->SocketPath(), {QStringLiteral("/deep.pdf")}, 5s));
-    EXPECT_EQ(inbox.Next(), std::optional(QStringList{QStringLiteral("/deep.pdf")}));
+    EXPECT_EQ(inbox.Next(), std::optional(QStringList {QStringLiteral("/deep.pdf")}));
     primary->Dispose();
 }
 
@@ -354,7 +372,7 @@ TEST_F(SingleInstanceTest, RefusesAPeerOfAnotherUser)
         }
         ::setfsuid(0);
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
+        sockaddr_un address {};
         address.sun_family = AF_UNIX;
         std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
         if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0) {
@@ -379,9 +397,8 @@ TEST_F(SingleInstanceTest, RefusesAPeerOfAnotherUser)
 // given after "--" and exits 0 when it handed them over, 3 when it goes on by itself.
 vellix::testing::ProgramResult LaunchSecondProcess(const QString &dataRoot, const QStringList &files)
 {
-    QStringList arguments{QStringLiteral("--gtest_also_run_disabled_tests"),
-                          QStringLiteral("--gtest_filter=SingleInstanceChild.DISABLED_StartsAsASecondLaunch"),
-                          dataRoot};
+    QStringList arguments {QStringLiteral("--gtest_also_run_disabled_tests"),
+        QStringLiteral("--gtest_filter=SingleInstanceChild.DISABLED_StartsAsASecondLaunch"), dataRoot};
     return vellix::testing::RunProgram(QCoreApplication::applicationFilePath(), arguments + files);
 }
 

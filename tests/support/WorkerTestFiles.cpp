@@ -1,4 +1,4 @@
-#include "tests/worker/WorkerTestFiles.h"
+#include "tests/support/WorkerTestFiles.h"
 
 #include "tests/support/TestSupport.h"
 

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace lumivelle::reader {
+
+// The undo and redo stack of one document tab: the opened file followed by the working copies that
+// every change wrote. Undo and redo only move the position; the caller reopens the path they return.
+// The history owns the working copies and deletes each one when it drops out of the list; the opened
+// file (entry 0) is never deleted. A plain object on the UI thread: whoever shows CanUndo or CanRedo
+// reads them again after each operation.
+class EditHistory
+{
+public:
+    // Working copies kept; the list holds at most one more entry, the opened file.
+    static constexpr int MaxVersions = 50;
+
+    explicit EditHistory(QString openedFile);
+
+    [[nodiscard]] int Index() const { return m_index; }
+    [[nodiscard]] int Count() const { return static_cast<int>(m_versions.size()); }
+    [[nodiscard]] const QString &Current() const { return m_versions.at(m_index); }
+    [[nodiscard]] const QString &Original() const { return m_versions.constFirst(); }
+    [[nodiscard]] bool IsModified() const { return m_index > 0; }
+    [[nodiscard]] bool CanUndo() const { return m_index > 0; }
+    [[nodiscard]] bool CanRedo() const { return m_index < Count() - 1; }
+
+    // Drops the redo branch (deleting its files), appends path as the current entry and deletes the
+    // oldest working copies beyond MaxVersions.
+    void Push(const QString &path);
+    // Step back or forward and answer the path to show. Stepping where CanUndo or CanRedo is false is
+    // an InvalidOperationException.
+    [[nodiscard]] QString Undo();
+    [[nodiscard]] QString Redo();
+    // Deletes every working copy and returns to the opened file.
+    void DeleteWorkingCopies();
+
+    // Deletes a file; a file that is gone, locked or not ours to delete is left alone without a word,
+    // because housekeeping must never stop the user's work.
+    static void Delete(const QString &path);
+
+private:
+    QStringList m_versions;
+    int m_index = 0;
+};
+
+} // namespace lumivelle::reader

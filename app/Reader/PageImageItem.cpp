@@ -1,0 +1,82 @@
+#include "app/Reader/PageImageItem.h"
+
+#include "app/Reader/PdfPageViewModel.h"
+
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGTexture>
+
+#include <memory>
+
+namespace lumivelle::reader {
+
+PageImageItem::PageImageItem(QQuickItem *parent)
+    : QQuickItem(parent)
+{
+    setFlag(ItemHasContents, true);
+}
+
+void PageImageItem::SetPage(PdfPageViewModel *page)
+{
+    if (m_page == page) {
+        return;
+    }
+    m_page = page;
+    Watch();
+    Q_EMIT PageChanged();
+}
+
+void PageImageItem::SetThumbnail(bool value)
+{
+    if (m_thumbnail == value) {
+        return;
+    }
+    m_thumbnail = value;
+    Watch();
+    Q_EMIT ThumbnailChanged();
+}
+
+void PageImageItem::Watch()
+{
+    disconnect(m_imageConnection);
+    if (m_page) {
+        m_imageConnection = m_thumbnail
+            ? connect(m_page, &PdfPageViewModel::ThumbnailChanged, this, &QQuickItem::update)
+            : connect(m_page, &PdfPageViewModel::ImageChanged, this, &QQuickItem::update);
+    }
+    update();
+}
+
+QSGNode *PageImageItem::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+{
+    auto *node = static_cast<QSGImageNode *>(old);
+    const QImage *image = nullptr;
+    quint64 generation = 0;
+    if (m_page) {
+        image = m_thumbnail ? &m_page->Thumbnail() : &m_page->Image();
+        generation = m_thumbnail ? m_page->ThumbnailGeneration() : m_page->ImageGeneration();
+    }
+    if (!image || image->isNull() || width() <= 0 || height() <= 0) {
+        // An item that returns no node owns the old one: it goes here, with its texture.
+        const std::unique_ptr<QSGNode> stale(old);
+        m_uploadedPage = nullptr;
+        return nullptr;
+    }
+    if (!node) {
+        node = window()->createImageNode();
+        node->setOwnsTexture(true);
+        node->setFiltering(QSGTexture::Linear);
+        m_uploadedPage = nullptr;
+    }
+    if (m_uploadedPage != m_page || m_uploadedGeneration != generation || m_uploadedThumbnail != m_thumbnail) {
+        // Pages are drawn on white, so the texture needs no blending.
+        node->setTexture(window()->createTextureFromImage(*image, QQuickWindow::TextureIsOpaque));
+        m_uploadedPage = m_page;
+        m_uploadedGeneration = generation;
+        m_uploadedThumbnail = m_thumbnail;
+    }
+    node->setRect(boundingRect());
+    return node;
+}
+
+} // namespace lumivelle::reader

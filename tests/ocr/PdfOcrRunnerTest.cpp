@@ -216,7 +216,14 @@ echo "$$" >> "$FAKE_TESSERACT_LOG"
 sleep 600)"));
     const auto document = Letters(6);
     std::stop_source stop;
-    QTimer::singleShot(500, [&stop] { stop.request_stop(); });
+    // Cancel once both allowed pages are running, however slow the machine is.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [this, &stop] {
+        if (Log().size() >= 2) {
+            stop.request_stop();
+        }
+    });
+    poll.start(20);
     EXPECT_THROW((void)Run(document, OcrRunRequest({0, 1, 2, 3, 4, 5}, English(), true), {}, stop.get_token(), 2),
         quorin::core::OperationCanceledException);
     const QStringList started = Log();

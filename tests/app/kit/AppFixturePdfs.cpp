@@ -1,7 +1,7 @@
 #include "tests/app/kit/AppFixturePdfs.h"
 
 #include "tests/engine/EngineTestFiles.h"
-#include "tests/worker/WorkerTestFiles.h"
+#include "tests/support/WorkerTestFiles.h"
 
 #include <QTemporaryDir>
 

@@ -93,6 +93,9 @@ public:
     // (taken modulo 4); the page is stretched to fill the bitmap, so the caller keeps the aspect ratio.
     // At most MaxRenderPixels pixels: a larger or empty size is ArgumentOutOfRangeException.
     [[nodiscard]] QByteArray RenderBgra(int pageIndex, int width, int height, int quarterTurns = 0) const;
+    // The same into pixels, which must hold width x height x 4 bytes (the document worker renders
+    // straight into memory it shares with the application).
+    void RenderBgraInto(int pageIndex, int width, int height, int quarterTurns, char *pixels) const;
     [[nodiscard]] QString GetPageText(int pageIndex) const;
     [[nodiscard]] PdfPageText GetPageCharacters(int pageIndex) const;
     // Finds query on every page, at most MaxSearchHits occurrences. An empty query finds nothing.

@@ -9,6 +9,7 @@
 #include "engine/worker/PdfEditWire.h"
 #include "engine/worker/PdfWorkerPending.h"
 #include "engine/worker/PdfWorkerProtocol.h"
+#include "engine/worker/SharedRenderMemory.h"
 #include "engine/worker/WireFormat.h"
 
 #include <QBuffer>
@@ -85,8 +86,10 @@ private:
     [[nodiscard]] Action ReadPageRequest(quint8 opcode, WireReader &reader);
     [[nodiscard]] Action ReadFileRequest(quint8 opcode, WireReader &reader);
     [[nodiscard]] Action ReadProductionRequest(quint8 opcode, WireReader &reader);
+    void RenderIntoSharedMemory(WireWriter &reply, qint32 id, int page, int width, int height, int turns);
 
     std::map<qint32, std::unique_ptr<PdfDocument>> m_documents;
+    std::unique_ptr<SharedRenderMemory> m_renderMemory; // the client's, once it shared it
     qint32 m_nextId = 1;
 };
 
@@ -183,10 +186,15 @@ Action Host::ReadPageRequest(quint8 opcode, WireReader &reader)
     const qint32 id = reader.ReadInt32();
     const qint32 page = reader.ReadInt32();
     switch (opcode) {
-    case OpRender: {
+    case OpRender:
+    case OpRenderShared: {
         const qint32 width = reader.ReadInt32();
         const qint32 height = reader.ReadInt32();
         const int turns = ((reader.ReadInt32() % 4) + 4) % 4; // a negative count wraps to 3, 2, 1
+        if (opcode == OpRenderShared) {
+            return [this, id, page, width, height, turns](
+                       WireWriter &reply) { RenderIntoSharedMemory(reply, id, page, width, height, turns); };
+        }
         return [this, id, page, width, height, turns](
                    WireWriter &reply) { reply.WriteBlock(Document(id).RenderBgra(page, width, height, turns)); };
     }
@@ -226,6 +234,22 @@ Action Host::ReadPageRequest(quint8 opcode, WireReader &reader)
             reply.WriteString(PdfFormJson::ToJson(Document(id).GetFormFields(only)));
         };
     }
+}
+
+void Host::RenderIntoSharedMemory(WireWriter &reply, qint32 id, int page, int width, int height, int turns)
+{
+    if (!m_renderMemory) {
+        throw core::InvalidOperationException(QStringLiteral("The PDF worker has no render memory."));
+    }
+    const PdfDocument &document = Document(id);
+    const qint64 bytes = qint64(width) * height * 4;
+    if (width <= 0 || height <= 0 || bytes > SharedRenderMemory::MaxBytes) {
+        throw core::ArgumentOutOfRangeException(
+            QStringLiteral("width"), QStringLiteral("Render size is out of range."));
+    }
+    // PDFium draws straight into the client's memory: the pixels are copied once, by the client.
+    document.RenderBgraInto(page, width, height, turns, m_renderMemory->Map(bytes));
+    reply.WriteInt32(static_cast<qint32>(bytes));
 }
 
 // Requests on files that need no open document.
@@ -313,6 +337,7 @@ Action Host::ReadRequest(quint8 opcode, WireReader &reader)
     case OpOpen:
         return ReadOpen(reader);
     case OpRender:
+    case OpRenderShared:
     case OpText:
     case OpPageText:
     case OpMarks:
@@ -335,6 +360,11 @@ Action Host::ReadRequest(quint8 opcode, WireReader &reader)
                 }
             }
         };
+    }
+    case OpShareRenderMemory: {
+        const qint64 pid = reader.ReadInt64();
+        const qint32 fd = reader.ReadInt32();
+        return [this, pid, fd](WireWriter &) { m_renderMemory = SharedRenderMemory::Open(pid, fd); };
     }
     case OpClose: {
         const qint32 id = reader.ReadInt32();

@@ -41,8 +41,9 @@ struct DocumentReply {
 // so that the worker stays in step.
 [[nodiscard]] DocumentReply ReadDocument(WireReader &reader, QIODevice &output);
 
-// BGRA pixels of exactly width x height x 4 bytes, the size the client asked for.
-[[nodiscard]] QByteArray ReadPixels(WireReader &reader, int width, int height);
+// BGRA pixels of exactly width x height x 4 bytes, the size the client asked for: from the reply, or
+// from shared, the client's render memory of at least that size, when the worker rendered into it.
+[[nodiscard]] QByteArray ReadPixels(WireReader &reader, int width, int height, const char *shared = nullptr);
 [[nodiscard]] PdfSearchResult ReadSearch(WireReader &reader);
 [[nodiscard]] PdfPageText ReadPageCharacters(WireReader &reader);
 // Each mark with its page set to page.

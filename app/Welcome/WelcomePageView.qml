@@ -458,6 +458,7 @@ Item {
                     text: row.item.displayName
                 }
                 TextBlock {
+                    objectName: "recentPath" + row.index
                     Layout.fillWidth: true
                     classes: "caption"
                     textFormat: Text.PlainText

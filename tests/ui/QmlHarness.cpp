@@ -72,6 +72,9 @@ void QmlHarness::AdvanceAnimations(int milliseconds)
 void QmlHarness::Load(const QUrl &url, const QVariantMap &initialProperties)
 {
     QQmlComponent component(&m_engine, url);
+    // Qt 6.4 crashes when asked to create from a component that failed to load, so the errors are
+    // reported first.
+    ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
     std::unique_ptr<QObject> created(component.createWithInitialProperties(initialProperties));
     ASSERT_TRUE(created) << component.errorString().toStdString();
     Show(std::move(created));
@@ -162,11 +165,24 @@ QString SaveScreenshot(QQuickWindow &window, const QString &fileName)
 {
     const QString folder = QDir(BinaryFolder()).absoluteFilePath(QStringLiteral("../screenshots"));
     QDir().mkpath(folder);
-    const QString path = QDir::cleanPath(QDir(folder).absoluteFilePath(fileName));
+    // A run on a high-density screen (see RunOnTwiceScaleScreen) keeps its pictures apart.
+    QString name = fileName;
+    if (window.effectiveDevicePixelRatio() > 1.5) {
+        name.insert(name.lastIndexOf(QLatin1Char('.')), QStringLiteral("@2x"));
+    }
+    const QString path = QDir::cleanPath(QDir(folder).absoluteFilePath(name));
     const QImage image = window.grabWindow();
     EXPECT_FALSE(image.isNull());
     EXPECT_TRUE(image.save(path)) << path.toStdString();
     return path;
+}
+
+ProgramResult RunOnTwiceScaleScreen(const QString &testFilter)
+{
+    const QString screen = QStringLiteral(VELLIX_SOURCE_DIR "/tests/ui/hidpi-screen.json");
+    return RunProgram(QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_filter=") + testFilter, QStringLiteral("-platform"),
+            QStringLiteral("offscreen:configfile=") + screen});
 }
 
 QString QmlHarness::Screenshot(const QString &fileName)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/TestSupport.h"
+
 #include <QAnimationDriver>
 #include <QByteArray>
 #include <QQmlEngine>
@@ -16,8 +18,13 @@ class QQuickWindow;
 namespace vellix::testing {
 
 // Renders window into build/screenshots/<fileName>, for a person to look at, and returns the path;
-// a window that cannot be grabbed or saved fails the test.
+// a window that cannot be grabbed or saved fails the test. On a high-density screen "@2x" is added
+// before the extension.
 QString SaveScreenshot(QQuickWindow &window, const QString &fileName);
+
+// Runs the tests that testFilter selects again in a child process of this test program whose one
+// screen has twice the standard density, so that their screenshots show the 2x rendering.
+[[nodiscard]] ProgramResult RunOnTwiceScaleScreen(const QString &testFilter);
 
 // Loads a view offscreen against real objects and lets a test look at it: items by objectName, their
 // properties, pointer hover, and a screenshot for a person. Rendering is Qt Quick's software backend,

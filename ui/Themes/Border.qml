@@ -3,11 +3,15 @@ import QtQuick
 import QtQuick.Window
 import Quorin.Themes
 import "Classes.js" as Classes
+import "Surfaces.js" as Surfaces
 
-// A surface around one piece of content, styled by class: "card", "elevated", "canvas", "toolbar",
-// "statusbar", "chrome", "resizer", "sidebar", "divider", "appmark", "kbd"; code adds "dragging" to a
-// resizer and "compact" to a toolbar. Where several surface classes apply, the later one of that list
-// decides, as in the style sheet.
+// A surface around one piece of content, styled by class (the table of looks is in Surfaces.js):
+// "card", "elevated", "canvas", "toolbar", "statusbar", "chrome", "resizer", "sidebar", "divider",
+// "appmark", "kbd", the ribbon's "ribbon-body" and "ribbon-group", "docbar", "setting", the status marks
+// "badge", "stepnumber", "stripe" (with "error", "warning", "success", "info"), "segmented" (and "large"),
+// "tooltile" (and "small"), "callout", "banner" and "masked". Code adds "dragging" to a resizer and
+// "compact" to a toolbar or a ribbon group. Where several surface classes apply, the one that stands
+// later in the style sheet decides.
 Item {
     id: root
 
@@ -15,61 +19,61 @@ Item {
     property string classes: ""
     default property alias content: holder.data
 
-    // The last surface class of the list decides the fill, border and padding.
-    readonly property string surface: {
-        const order = ["kbd", "appmark", "divider", "sidebar", "resizer", "chrome", "statusbar", "toolbar", "canvas", "card"]
-        for (const c of order) {
-            if (has(c))
-                return c
-        }
-        return ""
-    }
+    readonly property var classList: Classes.list(classes)
+    readonly property string surface: Surfaces.surfaceOf(classList)
+    readonly property var look: Surfaces.look(surface)
+    readonly property bool large: has("large")
+    readonly property bool small: has("small")
     readonly property bool highlighted: surface === "resizer"
                                         && (pointer.hovered || root.activeFocus || has("dragging"))
-    readonly property string fillKey: ({
-        "card": "Quorin.SurfaceBrush",
-        "canvas": "Quorin.CanvasBrush",
-        "toolbar": "Quorin.CanvasBrush",
-        "statusbar": "Quorin.ChromeBrush",
-        "chrome": Classes.windowHas(root.Window.window, "backdrop") ? "Quorin.ChromeTranslucentBrush" : "Quorin.ChromeBrush",
-        "resizer": highlighted ? "Quorin.AccentBrush" : "",
-        "sidebar": "Quorin.SidebarBrush",
-        "divider": "Quorin.BorderBrush",
-        "appmark": "Quorin.AccentBrush",
-        "kbd": "Quorin.SurfaceAltBrush"
-    })[surface] ?? ""
+    // A tool tile turns to the accent while the tile button around it is under the pointer.
+    readonly property bool inHoveredTile: {
+        const tile = surface === "tooltile" ? Classes.enclosing(root, "Button", ["tile"]) : null
+        return tile !== null && tile.hovered
+    }
+    readonly property string fillKey: {
+        if (surface === "chrome" && Classes.windowHas(root.Window.window, "backdrop"))
+            return "Quorin.ChromeTranslucentBrush"
+        if (surface === "resizer")
+            return highlighted ? "Quorin.AccentBrush" : ""
+        if (inHoveredTile)
+            return "Quorin.AccentBrush"
+        return look.variable === "fill" ? Surfaces.variantKey(surface, classList) : look.fill
+    }
+    readonly property string borderKey: look.variable === "border" ? Surfaces.variantKey(surface, classList) : look.border
     // Border widths as [left, top, right, bottom].
-    readonly property var borderWidths: ({
-        "card": [1, 1, 1, 1],
-        "canvas": [1, 1, 0, 0],
-        "toolbar": [0, 0, 0, 1],
-        "statusbar": [0, 1, 0, 0],
-        "sidebar": [0, 0, 1, 0],
-        "kbd": [1, 1, 1, 1]
-    })[surface] ?? [0, 0, 0, 0]
-    readonly property var padding: ({
-        "card": Theme.tokens["Quorin.CardPadding"],
-        "toolbar": {left: 10, top: 6, right: 10, bottom: 6},
-        "statusbar": {left: 12, top: 0, right: 12, bottom: 0},
-        "kbd": {left: 5, top: 1, right: 5, bottom: 1}
-    })[surface] ?? {left: 0, top: 0, right: 0, bottom: 0}
-    readonly property real radius: ({
-        "card": Theme.tokens["Quorin.RadiusLarge"],
-        "canvas": 10,
-        "appmark": 7,
-        "kbd": 4
-    })[surface] ?? 0
+    readonly property var borderWidths: look.widths
+    readonly property var padding: {
+        const p = look.padding
+        if (typeof p === "string")
+            return Theme.tokens[p]
+        const q = surface === "segmented" && large ? [3, 3, 3, 3] : p
+        return {left: q[0], top: q[1], right: q[2], bottom: q[3]}
+    }
+    readonly property real radius: {
+        if (typeof look.radius === "string")
+            return Theme.tokens[look.radius]
+        if (surface === "segmented" && large)
+            return 10
+        if (surface === "tooltile" && small)
+            return 10
+        return look.radius
+    }
+    readonly property real fixedSide: surface === "tooltile" && small ? 36 : -1
     readonly property color fill: fillKey === "" ? "transparent" : Theme.tokens[fillKey]
-    readonly property color borderColor: Theme.tokens["Quorin.BorderBrush"]
+    readonly property color borderColor: borderKey === "" ? "transparent" : Theme.tokens[borderKey]
     readonly property bool uniformBorder: surface === "canvas" || borderWidths.every(w => w === borderWidths[0])
 
     function has(name: string): bool {
-        return Classes.has(classes, name)
+        return classList.indexOf(name) >= 0
     }
 
-    implicitWidth: surface === "divider" ? 1 : surface === "appmark" ? 26 : holder.childrenRect.width + padding.left + padding.right
-    implicitHeight: surface === "divider" ? 20 : surface === "appmark" ? 26
-                    : surface === "statusbar" ? 28 : holder.childrenRect.height + padding.top + padding.bottom
+    implicitWidth: fixedSide > 0 ? fixedSide
+                 : look.width !== undefined ? look.width
+                 : holder.childrenRect.width + padding.left + padding.right
+    implicitHeight: fixedSide > 0 ? fixedSide
+                  : look.height !== undefined ? look.height
+                  : Math.max(look.minHeight ?? 0, holder.childrenRect.height + padding.top + padding.bottom)
     opacity: highlighted ? 0.55 : 1
     clip: surface === "canvas"
     activeFocusOnTab: surface === "resizer"
@@ -98,6 +102,7 @@ Item {
             required property int modelData
             readonly property real thickness: root.borderWidths[modelData]
 
+            objectName: "edge" + modelData
             visible: thickness > 0
             color: root.borderColor
             x: modelData === 2 ? root.width - thickness : 0

@@ -20,7 +20,7 @@ WindowCloseGate::WindowCloseGate(QWindow *window, Confirm confirm, std::function
 
 bool WindowCloseGate::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_window || event->type() != QEvent::Close || m_confirmed) {
+    if (watched != m_window || event->type() != QEvent::Close || m_confirmed || !m_confirm) {
         return QObject::eventFilter(watched, event);
     }
     event->ignore();
@@ -33,11 +33,13 @@ bool WindowCloseGate::eventFilter(QObject *watched, QEvent *event)
             this,
             [this] {
                 m_questionPosted = false;
-                StartAndReport([](QPointer<WindowCloseGate> self) -> QCoro::Task<> {
-                    if (self) {
-                        (void)co_await self->CloseAfterConfirmAsync();
-                    }
-                }(this), QStringLiteral("closing the window"));
+                StartAndReport(
+                    [](QPointer<WindowCloseGate> self) -> QCoro::Task<> {
+                        if (self) {
+                            (void)co_await self->CloseAfterConfirmAsync();
+                        }
+                    }(this),
+                    QStringLiteral("closing the window"));
             },
             Qt::QueuedConnection);
     }
@@ -53,7 +55,7 @@ QCoro::Task<bool> WindowCloseGate::DecideAsync()
     QPointer self(this);
     bool agreed = false;
     try {
-        agreed = co_await m_confirm();
+        agreed = m_confirm ? co_await m_confirm() : true;
     } catch (...) {
         if (self) {
             self->m_asking = false;

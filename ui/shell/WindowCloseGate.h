@@ -27,6 +27,8 @@ public:
     WindowCloseGate(QWindow *window, Confirm confirm, std::function<void()> beforeClose, QObject *parent = nullptr);
 
     [[nodiscard]] bool IsConfirmed() const { return m_confirmed; }
+    // Replaces the question; with none, every close proceeds without asking.
+    void SetConfirm(Confirm confirm) { m_confirm = std::move(confirm); }
 
     // Asks like a user's close (joining a question already on screen) and closes the window when agreed.
     // True when the window was closed. A failure of Confirm reaches the caller.

@@ -348,6 +348,10 @@ TEST_F(QuorinApplicationTest, StartupNoticesComeInTheirOrder)
         StartAndWait(*app);
         QStringList shown;
         for (const NotificationItem *item : app->Shell()->Notifications()->Items()) {
+            // The resumed job may already have finished and said so; only the start-up notices count here.
+            if (!item->IsWarning() && !item->IsInfo()) {
+                continue;
+            }
             shown.prepend(Describe(*item)); // the newest is listed first
         }
         EXPECT_EQ(shown, c.Expected);

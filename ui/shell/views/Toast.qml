@@ -9,10 +9,12 @@ Border {
     id: root
 
     required property QtObject notification
-    required property QtObject vm
     readonly property string severityClass: notification.isError ? "error"
                                           : notification.isWarning ? "warning"
                                           : notification.isSuccess ? "success" : ""
+
+    // The dismiss button: the host takes this card out of its list.
+    signal dismissRequested()
 
     classes: "card elevated"
     implicitHeight: Math.max(body.implicitHeight + 24, 56)
@@ -105,7 +107,7 @@ Border {
             width: 28
             height: 28
             Accessible.name: Tr.t("common.dismiss")
-            onClicked: root.vm.dismissToastCommand.execute(root.notification)
+            onClicked: root.dismissRequested()
             contentItem: Item {
                 PathIcon {
                     anchors.centerIn: parent

@@ -17,8 +17,8 @@ Column {
             required property QtObject item
 
             notification: item
-            vm: root.vm
             width: root.width
+            onDismissRequested: root.vm.dismissToastCommand.execute(item)
         }
     }
 }

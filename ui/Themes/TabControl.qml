@@ -1,0 +1,128 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls.Basic as B
+import Quorin.Themes
+import "Classes.js" as Classes
+
+// Tabs (TabItem children) with a row of headers over the selected tab's content. A "ribbon" is on the
+// canvas colour, with 36-pixel headers in the secondary text colour and the selected one in the primary
+// colour and semi-bold; a "collapsed" ribbon shows its headers only. The headers form one tab stop: the
+// arrow keys (mirrored in right-to-left layouts), Home and End select another tab.
+FocusScope {
+    id: root
+
+    readonly property string styleKind: "TabControl"
+    property string classes: ""
+    property int currentIndex: 0
+    default property alias tabs: host.data
+
+    readonly property bool ribbon: Classes.has(classes, "ribbon")
+    readonly property bool collapsed: ribbon && Classes.has(classes, "collapsed")
+
+    function select(index: int): void {
+        if (index >= 0 && index < host.children.length)
+            currentIndex = index
+    }
+
+    implicitWidth: Math.max(headers.implicitWidth, host.implicitWidth)
+    implicitHeight: headers.implicitHeight + (host.visible ? host.implicitHeight : 0)
+
+    Rectangle {
+        objectName: "ribbonCanvas"
+        anchors.fill: parent
+        color: root.ribbon ? Theme.tokens["Quorin.CanvasBrush"] : "transparent"
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Row {
+            id: headers
+
+            objectName: "tabHeaders"
+            Layout.fillWidth: true
+            Accessible.role: Accessible.PageTabList
+
+            Repeater {
+                id: headerRepeater
+
+                model: host.children.length
+                delegate: B.AbstractButton {
+                    id: header
+
+                    required property int index
+                    readonly property bool selected: index === root.currentIndex
+
+                    objectName: "tabHeader" + index
+                    text: host.children[index].header ?? ""
+                    hoverEnabled: true
+                    // One tab stop for the row: the selected header takes it.
+                    focusPolicy: selected ? Qt.StrongFocus : Qt.NoFocus
+                    leftPadding: 14
+                    rightPadding: 14
+                    implicitWidth: label.implicitWidth + leftPadding + rightPadding
+                    implicitHeight: Math.max(36, label.implicitHeight)
+                    font.family: Theme.tokens["Quorin.UiFont"]
+                    font.pixelSize: root.ribbon ? 13.5 : Theme.tokens["Quorin.FontSizeBody"]
+                    font.weight: selected ? Font.DemiBold : Font.Normal
+                    Accessible.role: Accessible.PageTab
+                    Accessible.name: text
+                    Accessible.selected: selected
+                    onClicked: root.select(index)
+                    Keys.onPressed: event => {
+                        const forward = header.LayoutMirroring.enabled ? Qt.Key_Left : Qt.Key_Right
+                        const back = header.LayoutMirroring.enabled ? Qt.Key_Right : Qt.Key_Left
+                        const target = event.key === forward ? index + 1
+                                     : event.key === back ? index - 1
+                                     : event.key === Qt.Key_Home ? 0
+                                     : event.key === Qt.Key_End ? host.children.length - 1 : -1
+                        if (target < 0 || target >= host.children.length)
+                            return
+                        // Focus moves first: a header that loses its tab stop must not hold the focus.
+                        headerRepeater.itemAt(target)?.forceActiveFocus(Qt.TabFocusReason)
+                        root.select(target)
+                        event.accepted = true
+                    }
+
+                    contentItem: Text {
+                        id: label
+
+                        objectName: "tabLabel"
+                        text: header.text
+                        font: header.font
+                        color: Theme.tokens[header.selected || header.hovered ? "Quorin.TextPrimaryBrush" : "Quorin.TextSecondaryBrush"]
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                    background: Item {
+                        Rectangle {
+                            anchors.left: parent.left
+                            anchors.right: parent.right
+                            anchors.bottom: parent.bottom
+                            anchors.leftMargin: 14
+                            anchors.rightMargin: 14
+                            height: 2
+                            radius: 1
+                            visible: header.selected && !root.ribbon
+                            color: Theme.tokens["Quorin.AccentBrush"]
+                        }
+                        FocusRing {
+                            shown: header.visualFocus
+                        }
+                    }
+                }
+            }
+        }
+
+        StackLayout {
+            id: host
+
+            objectName: "PART_SelectedContentHost"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            currentIndex: root.currentIndex
+            visible: !root.collapsed
+        }
+    }
+}

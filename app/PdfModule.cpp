@@ -1,10 +1,45 @@
 #include "app/PdfModule.h"
 
+#include "app/PdfCommands.h"
+#include "app/Reader/ReaderPageViewModel.h"
+#include "app/Welcome/WelcomePageViewModel.h"
+#include "engine/worker/PdfWorkerClient.h"
+#include "engine/worker/PdfWorkerStarters.h"
+#include "platform/core/Errors.h"
 #include "platform/localization/StringTable.h"
 #include "ui/shell/PageViewModel.h"
 #include "ui/shell/ShellCommand.h"
+#include "ui/shell/ViewRegistry.h"
+
+#include <QCoreApplication>
+#include <QUrl>
 
 namespace lumivelle {
+
+namespace {
+
+using quorin::pdfengine::worker::PdfWorkerStarter;
+
+// The executable's file name, for a process that cannot tell its own path.
+constexpr const char *fallbackExecutable = "vellix";
+
+struct PageView {
+    const QMetaObject &ViewModel;
+    const char *View;
+};
+
+// The product's page views, in registration order; the other pages join as their views are built.
+const PageView pageViews[] = {
+    {WelcomePageViewModel::staticMetaObject, "qrc:/Lumivelle/Welcome/WelcomePageView.qml"},
+};
+
+PdfWorkerStarter &CurrentStarter()
+{
+    static PdfWorkerStarter starter = PdfModule::DefaultWorkerStarter();
+    return starter;
+}
+
+} // namespace
 
 PdfModule::PdfModule()
     : m_product(MakeProduct())
@@ -29,19 +64,62 @@ QString PdfModule::StringsAssembly() const
     return quorin::localization::StringResourceFolder(QStringLiteral("vellix_app"));
 }
 
-std::vector<std::unique_ptr<quorin::ui::shell::PageViewModel>> PdfModule::CreatePages(
-    quorin::ui::hosting::QuorinContext &)
+PdfWorkerStarter PdfModule::DefaultWorkerStarter()
 {
-    return {};
+    const QString executable = QCoreApplication::applicationFilePath();
+    return quorin::pdfengine::worker::PdfWorkerStarters::Process(
+        executable.isEmpty() ? QString::fromLatin1(fallbackExecutable) : executable);
 }
 
-void PdfModule::RegisterViews(quorin::ui::shell::ViewRegistry &)
-{ }
+PdfWorkerStarter PdfModule::WorkerStarter()
+{
+    return CurrentStarter();
+}
+
+void PdfModule::SetWorkerStarter(PdfWorkerStarter starter)
+{
+    CurrentStarter() = std::move(starter);
+}
+
+bool PdfModule::HasView(const quorin::ui::shell::PageViewModel &page)
+{
+    return std::any_of(std::begin(pageViews), std::end(pageViews),
+        [&page](const PageView &view) { return page.metaObject()->inherits(&view.ViewModel); });
+}
+
+std::vector<std::unique_ptr<quorin::ui::shell::PageViewModel>> PdfModule::CreatePages(
+    quorin::ui::hosting::QuorinContext &context)
+{
+    // One worker for the pages' documents.
+    const auto client = quorin::pdfengine::worker::PdfWorkerClient::Create(WorkerStarter());
+    auto reader = std::make_unique<ReaderPageViewModel>(context, client, false);
+    auto welcome = std::make_unique<WelcomePageViewModel>(context, *reader);
+    m_reader = reader.get();
+
+    std::vector<std::unique_ptr<quorin::ui::shell::PageViewModel>> pages;
+    pages.push_back(std::move(welcome));
+    pages.push_back(std::move(reader));
+    for (const auto &page : pages) {
+        page->SetNavigationGroupKey(QString::fromLatin1(NavigationGroupKey));
+        page->SetShowInNavigation(HasView(*page));
+    }
+    return pages;
+}
+
+void PdfModule::RegisterViews(quorin::ui::shell::ViewRegistry &views)
+{
+    for (const PageView &view : pageViews) {
+        views.Register(view.ViewModel, QUrl(QString::fromLatin1(view.View)));
+    }
+}
 
 std::vector<std::unique_ptr<quorin::ui::shell::ShellCommand>> PdfModule::CreateCommands(
-    quorin::ui::hosting::QuorinContext &)
+    quorin::ui::hosting::QuorinContext &context)
 {
-    return {};
+    if (!m_reader) {
+        throw quorin::core::InvalidOperationException(QStringLiteral("Pages must be created before commands."));
+    }
+    return PdfCommands::Create(context, *m_reader);
 }
 
 } // namespace lumivelle

@@ -1,17 +1,24 @@
 #pragma once
 
+#include "engine/worker/PdfWorkerConnection.h"
 #include "platform/core/ProductInfo.h"
 #include "ui/hosting/IProductModule.h"
 
+#include <QPointer>
+
 namespace lumivelle {
 
-// The PDF application's plug-in into the shell: its product record and its string tables. The workspace
-// pages (welcome, reader, organizer, batch, compare), their views, the batch job handler and the
-// application's commands join it as they are built; until then the shell shows its own pages only.
+class ReaderPageViewModel;
+
+// The PDF application's plug-in into the shell: its product record, its string tables, its pages (the
+// welcome and reader pages, wired to each other), their views and the application's commands. A page
+// whose view is not built yet is kept out of the navigation, and a command whose work is not built yet
+// is not offered. The batch job handler joins when the batch job exists.
 class PdfModule : public quorin::ui::hosting::IProductModule
 {
 public:
     static constexpr const char *ProductId = "lumi-velle";
+    static constexpr const char *NavigationGroupKey = "nav.workspace";
 
     PdfModule();
 
@@ -19,17 +26,29 @@ public:
     [[nodiscard]] QString StringsAssembly() const override;
     [[nodiscard]] std::vector<quorin::storage::Migration> Migrations() const override { return {}; }
     [[nodiscard]] std::vector<std::shared_ptr<quorin::jobs::IJobHandler>> JobHandlers() const override { return {}; }
+    // The pages in navigation order; the reader, kept here, serves the commands.
     [[nodiscard]] std::vector<std::unique_ptr<quorin::ui::shell::PageViewModel>> CreatePages(
         quorin::ui::hosting::QuorinContext &context) override;
     void RegisterViews(quorin::ui::shell::ViewRegistry &views) override;
+    // Throws InvalidOperationException "Pages must be created before commands." before CreatePages.
     [[nodiscard]] std::vector<std::unique_ptr<quorin::ui::shell::ShellCommand>> CreateCommands(
         quorin::ui::hosting::QuorinContext &context) override;
 
     // The record the module declares: id "lumi-velle", name "Vellix", the build's version.
     [[nodiscard]] static quorin::core::ProductInfo MakeProduct();
 
+    // Starts one document worker: this executable again, in its worker role. CreatePages takes the
+    // starter current when it runs, so tests can put an in-process worker in its place first.
+    [[nodiscard]] static quorin::pdfengine::worker::PdfWorkerStarter DefaultWorkerStarter();
+    [[nodiscard]] static quorin::pdfengine::worker::PdfWorkerStarter WorkerStarter();
+    static void SetWorkerStarter(quorin::pdfengine::worker::PdfWorkerStarter starter);
+
+    // Whether the module registers a view for page: pages without one stay out of the navigation.
+    [[nodiscard]] static bool HasView(const quorin::ui::shell::PageViewModel &page);
+
 private:
     quorin::core::ProductInfo m_product;
+    QPointer<ReaderPageViewModel> m_reader; // owned by the shell once the pages are handed over
 };
 
 } // namespace lumivelle

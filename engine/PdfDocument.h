@@ -31,6 +31,9 @@ class PdfPageItem;
 struct PdfPagePlan;
 struct PdfInspection;
 struct PdfMark;
+namespace creation {
+struct PdfPagePicture;
+}
 
 // The engine's handle on one PDF document held by PDFium.
 //
@@ -90,6 +93,9 @@ public:
     // (taken modulo 4); the page is stretched to fill the bitmap, so the caller keeps the aspect ratio.
     // At most MaxRenderPixels pixels: a larger or empty size is ArgumentOutOfRangeException.
     [[nodiscard]] QByteArray RenderBgra(int pageIndex, int width, int height, int quarterTurns = 0) const;
+    // The same into pixels, which must hold width x height x 4 bytes (the document worker renders
+    // straight into memory it shares with the application).
+    void RenderBgraInto(int pageIndex, int width, int height, int quarterTurns, char *pixels) const;
     [[nodiscard]] QString GetPageText(int pageIndex) const;
     [[nodiscard]] PdfPageText GetPageCharacters(int pageIndex) const;
     // Finds query on every page, at most MaxSearchHits occurrences. An empty query finds nothing.
@@ -141,6 +147,10 @@ public:
 
     // Appends a blank page of width x height points and returns its index.
     int AddPage(double width, double height);
+    // Appends a page of width x height points showing one picture and returns its index
+    // (engine/creation). Failures are those of PdfCreator::LoadJpeg, or PdfException(Unknown)
+    // "<name>: the image could not be added." when PDFium refuses the pixels.
+    int AddPicturePage(double width, double height, const creation::PdfPagePicture &picture);
     // Draws the items onto an existing page in list order, later ones over earlier ones and over the
     // page's content. Every item is made before the page changes: an item that cannot be made (a font
     // PDFium does not have, an unknown kind of item) fails the call and leaves the page as it was.

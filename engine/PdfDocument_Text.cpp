@@ -98,30 +98,41 @@ bool SearchPage(native::FPDF_TEXTPAGE textPage, int pageIndex, const QString &qu
     return true;
 }
 
+void CheckRenderSize(int width, int height)
+{
+    if (width <= 0 || height <= 0 || static_cast<qint64>(width) * height > PdfDocument::MaxRenderPixels) {
+        throw core::ArgumentOutOfRangeException(QStringLiteral("width"),
+                                                QStringLiteral("Render size is out of range."));
+    }
+}
+
 } // namespace
 
 QByteArray PdfDocument::RenderBgra(int pageIndex, int width, int height, int quarterTurns) const
 {
-    if (width <= 0 || height <= 0 || static_cast<qint64>(width) * height > MaxRenderPixels) {
-        throw core::ArgumentOutOfRangeException(QStringLiteral("width"),
-                                                QStringLiteral("Render size is out of range."));
-    }
+    CheckRenderSize(width, height);
     // PDFium draws straight into the result; the cap above keeps it within 400,000,000 bytes.
     QByteArray pixels(static_cast<qsizetype>(width) * height * 4, Qt::Uninitialized);
+    RenderBgraInto(pageIndex, width, height, quarterTurns, pixels.data());
+    return pixels;
+}
+
+void PdfDocument::RenderBgraInto(int pageIndex, int width, int height, int quarterTurns, char *pixels) const
+{
+    CheckRenderSize(width, height);
     const int turns = NormalizedTurns(quarterTurns);
 
     const std::scoped_lock lock(Pdfium::Sync());
     const auto &pdfium = Pdfium::Functions();
     const native::PageHandle page = m_impl->LoadPage(pageIndex);
     const native::BitmapHandle bitmap(
-        pdfium.FPDFBitmap_CreateEx(width, height, Pdfium::BitmapBgra, pixels.data(), width * 4));
+        pdfium.FPDFBitmap_CreateEx(width, height, Pdfium::BitmapBgra, pixels, width * 4));
     if (!bitmap) {
         throw PdfException(PdfError::Unknown, QStringLiteral("Could not create the page bitmap."));
     }
     pdfium.FPDFBitmap_FillRect(bitmap.get(), 0, 0, width, height, opaqueWhite);
     pdfium.FPDF_RenderPageBitmap(bitmap.get(), page.get(), 0, 0, width, height, turns, Pdfium::RenderAnnotations);
     m_impl->DrawForm(page.get(), bitmap.get(), width, height, turns);
-    return pixels;
 }
 
 QString PdfDocument::GetPageText(int pageIndex) const

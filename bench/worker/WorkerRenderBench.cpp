@@ -1,8 +1,13 @@
-// Rendering every page of a real manual through a worker process, against
-// rendering the same pages in this process, timed in the same iterations. The
-// figure to read is the "ratio" counter: the worker's time over the in-process
-// time (the goal is at most 1.15); absolute times on shared machines are noise.
+// Rendering every page of a real manual through a worker process against
+// rendering the same pages in this process, timed in the same iterations.
+// RenderThroughWorker asks as the application does (RemotePdfDocument::RenderAsync,
+// pixels in the shared render memory); RenderThroughPipe reads the pixels from
+// the reply pipe instead. The figure to read is each "ratio" counter: the
+// worker's time over the in-process time (the goal is at most 1.15); absolute
+// times on shared machines are noise.
 #include "engine/PdfDocument.h"
+#include "engine/worker/IRemotePdfDocument.h"
+#include "engine/worker/PdfWorkerClient.h"
 #include "engine/worker/PdfWorkerProtocol.h"
 #include "engine/worker/PdfWorkerStarters.h"
 #include "engine/worker/WireFormat.h"
@@ -11,6 +16,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <QCoro/QCoroTask>
 
 #include <benchmark/benchmark.h>
 
@@ -42,7 +49,8 @@ struct File {
 };
 
 // One worker process with the manual open as document 1, spoken to through the
-// plain protocol.
+// plain protocol with the pixels in the reply pipe: the road every page took
+// before the render memory, kept as the figure to compare with.
 class Worker
 {
 public:
@@ -98,47 +106,92 @@ private:
     int m_pages = 0;
 };
 
+QCoro::Task<> RenderEveryPage(std::shared_ptr<IRemotePdfDocument> document)
+{
+    for (int page = 0; page < document->PageCount(); ++page) {
+        QByteArray pixels = co_await document->RenderAsync(page, Width, Height, 0);
+        pixels[0] = 0; // the first write, as an image made over the buffer may do: free unless it is shared
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+
 double Seconds(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration<double>(to - from).count();
 }
 
-void RenderThroughWorker(benchmark::State &state)
+void RenderEveryPageHere(const PdfDocument &document)
 {
-    static const File file;
-    Worker worker(file.Path);
-    const auto document = PdfDocument::Open(file.Path);
-    QByteArray pixels(qsizetype(Width) * Height * 4, Qt::Uninitialized);
-    double workerTotal = 0;
-    double localTotal = 0;
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        for (int page = 0; page < worker.Pages(); ++page) {
-            worker.Render(page, pixels);
-        }
-        const Clock::time_point middle = Clock::now();
-        for (int page = 0; page < document->PageCount(); ++page) {
-            benchmark::DoNotOptimize(document->RenderBgra(page, Width, Height));
-        }
-        const Clock::time_point end = Clock::now();
-        workerTotal += Seconds(start, middle);
-        localTotal += Seconds(middle, end);
-        state.SetIterationTime(Seconds(start, middle));
+    for (int page = 0; page < document.PageCount(); ++page) {
+        QByteArray pixels = document.RenderBgra(page, Width, Height);
+        pixels[0] = 0;
+        benchmark::DoNotOptimize(pixels.data());
     }
+}
+
+void ReportRatio(benchmark::State &state, double workerTotal, double localTotal)
+{
     const auto iterations = static_cast<double>(state.iterations());
     state.counters["worker_ms"] = 1000 * workerTotal / iterations;
     state.counters["in_process_ms"] = 1000 * localTotal / iterations;
     state.counters["ratio"] = workerTotal / localTotal;
 }
 
+void RenderThroughWorker(benchmark::State &state)
+{
+    static const File file;
+    const auto client = PdfWorkerClient::Create(
+        PdfWorkerStarters::Process(QCoreApplication::applicationDirPath() + QStringLiteral("/vellix")));
+    const std::shared_ptr<IRemotePdfDocument> remote = QCoro::waitFor(client->OpenAsync(file.Path));
+    const auto document = PdfDocument::Open(file.Path);
+    double workerTotal = 0;
+    double localTotal = 0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        QCoro::waitFor(RenderEveryPage(remote));
+        const Clock::time_point middle = Clock::now();
+        RenderEveryPageHere(*document);
+        const Clock::time_point end = Clock::now();
+        workerTotal += Seconds(start, middle);
+        localTotal += Seconds(middle, end);
+        state.SetIterationTime(Seconds(start, middle));
+    }
+    QCoro::waitFor(client->DisposeAsync());
+    ReportRatio(state, workerTotal, localTotal);
+}
+
+void RenderThroughPipe(benchmark::State &state)
+{
+    static const File file;
+    Worker worker(file.Path);
+    const auto document = PdfDocument::Open(file.Path);
+    double workerTotal = 0;
+    double localTotal = 0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        for (int page = 0; page < worker.Pages(); ++page) {
+            QByteArray pixels(qsizetype(Width) * Height * 4, Qt::Uninitialized);
+            worker.Render(page, pixels);
+            benchmark::DoNotOptimize(pixels.data());
+        }
+        const Clock::time_point middle = Clock::now();
+        RenderEveryPageHere(*document);
+        const Clock::time_point end = Clock::now();
+        workerTotal += Seconds(start, middle);
+        localTotal += Seconds(middle, end);
+        state.SetIterationTime(Seconds(start, middle));
+    }
+    ReportRatio(state, workerTotal, localTotal);
+}
+
 } // namespace
 
-BENCHMARK(RenderThroughWorker)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RenderThroughWorker)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(RenderThroughPipe)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc,
-        argv); // the engine finds PDFium beside the program
+    QCoreApplication app(argc, argv); // the engine finds PDFium beside the program
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -2,6 +2,7 @@
 
 #include "engine/creation/TextPdfLayout_p.h"
 
+#include "engine/creation/Bidi.h"
 #include "engine/creation/Typeface_p.h"
 
 #include "platform/core/Errors.h"
@@ -9,6 +10,7 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace quorin::pdfengine::creation::TextPdfWriter {
@@ -59,6 +61,83 @@ void ForEachRune(const QString &text, Visit visit)
             i += 1;
         }
     }
+}
+
+// Calls visit(start, length) for each grapheme cluster. Text below U+0300 holds no cluster of more than one
+// unit that matters here, which spares most prose the boundary finder.
+template<typename Visit>
+void ForEachCluster(const QString &text, Visit visit)
+{
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x0300; })) {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            visit(i, qsizetype(1));
+        }
+        return;
+    }
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    while (finder.toNextBoundary() >= 0) {
+        const qsizetype end = finder.position();
+        if (end > start) {
+            visit(start, end - start);
+        }
+        start = end;
+    }
+}
+
+// Float sums of the same widths, taken in another order, differ in their last bits: a word that was measured
+// to fit must still fit.
+constexpr float fitTolerance = 0.01f;
+
+// Tab stops lie every four spaces' width from the start of a line; in code, every four columns.
+constexpr int tabColumns = 4;
+
+// Selectors only ask for a glyph variant: a face without them still draws the cluster.
+bool IsVariantSelector(char32_t rune)
+{
+    return (rune >= 0xFE00 && rune <= 0xFE0F) || (rune >= 0xE0100 && rune <= 0xE01EF);
+}
+
+constexpr char16_t emojiPresentation = 0xFE0F;
+
+bool Covers(const Typeface &face, char32_t rune)
+{
+    return rune < 0x20 || face.HasGlyph(rune) || QChar::isSpace(rune);
+}
+
+// Code keeps its columns: each tab becomes the spaces up to the next multiple of four columns, counted in
+// grapheme clusters from the start of the line.
+std::vector<Span> ExpandTabs(std::vector<Span> spans)
+{
+    if (std::none_of(spans.begin(), spans.end(), [](const Span &span) { return span.Text.contains(u'\t'); })) {
+        return spans;
+    }
+    int column = 0;
+    for (Span &span : spans) {
+        QString expanded;
+        ForEachCluster(span.Text, [&](qsizetype at, qsizetype length) {
+            if (span.Text.at(at) == u'\t') {
+                const int fill = tabColumns - column % tabColumns;
+                expanded += QString(fill, u' ');
+                column += fill;
+            } else {
+                expanded += span.Text.mid(at, length);
+                ++column;
+            }
+        });
+        span.Text = expanded;
+    }
+    return spans;
+}
+
+// The gap after the last word of a line that is `width` wide so far: a space, or up to the tab stops.
+float GapAfter(const Word &word, float width)
+{
+    const float stop = float(tabColumns) * word.Space;
+    if (word.Tabs == 0 || stop <= 0) {
+        return word.Space;
+    }
+    return (std::floor(width / stop) + float(word.Tabs)) * stop - width;
 }
 
 bool IsStrongRightToLeft(char32_t rune)
@@ -113,10 +192,10 @@ TypefacePtr Layout::Face(const QString &family, bool bold, bool italic)
     const std::vector<QString> candidates = Candidates(family);
     TypefacePtr face;
     for (const QString &candidate : candidates) {
-        // A face that fontconfig substitutes for a missing family does not count.
-        const TypefacePtr match = m_fonts.MatchFamily(candidate, weight, italic);
-        if (match && std::find(candidates.begin(), candidates.end(), match->FamilyName()) != candidates.end()) {
-            face = match;
+        // A face that fontconfig substitutes for a missing family does not count, even when it is a later
+        // candidate: otherwise the machine's alias rules, not the order of the list, would pick the face.
+        face = m_fonts.MatchExactFamily(candidate, weight, italic);
+        if (face) {
             break;
         }
     }
@@ -133,10 +212,10 @@ TypefacePtr Layout::Face(const QString &family, bool bold, bool italic)
 
 TypefacePtr Layout::FaceFor(const TypefacePtr &face, char32_t rune)
 {
-    if (rune < 0x20 || face->HasGlyph(rune) || QChar::isSpace(rune)) {
+    if (Covers(*face, rune)) {
         return face;
     }
-    const auto key = std::make_tuple(face->FamilyName(), face->Weight(), face->Italic(), rune);
+    const auto key = std::make_tuple(face->FamilyName(), face->Weight(), face->Italic(), QString::fromUcs4(&rune, 1));
     if (const auto found = m_fallbacks.find(key); found != m_fallbacks.end()) {
         return found->second;
     }
@@ -148,38 +227,87 @@ TypefacePtr Layout::FaceFor(const TypefacePtr &face, char32_t rune)
     return fallback;
 }
 
-std::vector<Shape> Layout::Shaped(const QString &word, const TypefacePtr &face, float size)
+TypefacePtr Layout::FaceForCluster(const TypefacePtr &face, const QString &cluster)
+{
+    std::u32string needed;
+    ForEachRune(cluster, [&needed](char32_t rune, qsizetype, qsizetype) {
+        if (!IsVariantSelector(rune)) {
+            needed.push_back(rune);
+        }
+    });
+    // A cluster that asks for emoji presentation (a keycap, a heart made emoji) goes to the emoji font when
+    // one has it, even where the text face has a plain glyph.
+    const bool emoji = cluster.contains(QChar(emojiPresentation));
+    if (needed.empty()) {
+        return face;
+    }
+    if (!emoji && needed.size() == 1) {
+        return FaceFor(face, needed.front());
+    }
+    if (!emoji && std::all_of(needed.begin(), needed.end(), [&face](char32_t rune) { return Covers(*face, rune); })) {
+        return face;
+    }
+    const auto key = std::make_tuple(face->FamilyName(), face->Weight(), face->Italic(), cluster);
+    if (const auto found = m_fallbacks.find(key); found != m_fallbacks.end()) {
+        return found->second;
+    }
+    TypefacePtr fallback
+        = emoji ? m_fonts.MatchCharacters(QStringLiteral("emoji"), face->Weight(), face->Italic(), needed) : nullptr;
+    if (fallback && !fallback->HasColorGlyphs()) {
+        fallback = nullptr; // no emoji font: the text face's own glyphs do
+    }
+    if (!fallback
+        && std::all_of(needed.begin(), needed.end(), [&face](char32_t rune) { return Covers(*face, rune); })) {
+        fallback = face;
+    }
+    if (!fallback) {
+        fallback = m_fonts.MatchCharacters(face->FamilyName(), face->Weight(), face->Italic(), needed);
+    }
+    // No face has the whole cluster: its base character decides, as for a lone character.
+    if (!fallback) {
+        fallback = FaceFor(face, needed.front());
+    }
+    m_fallbacks.emplace(key, fallback);
+    return fallback;
+}
+
+std::vector<Shape> Layout::Shaped(const QString &word, const TypefacePtr &face, float size, std::optional<int> level)
 {
     std::vector<Shape> shapes;
     TypefacePtr runFace;
     qsizetype runStart = 0;
-    ForEachRune(word, [&](char32_t rune, qsizetype at, qsizetype) {
-        TypefacePtr wanted = FaceFor(face, rune);
+    ForEachCluster(word, [&](qsizetype at, qsizetype length) {
+        const QChar first = word.at(at);
+        TypefacePtr wanted = length == 1 && !first.isSurrogate() ? FaceFor(face, first.unicode())
+                                                                 : FaceForCluster(face, word.mid(at, length));
         if (runFace && wanted != runFace) {
-            shapes.push_back(ShapeRun(word.mid(runStart, at - runStart), runFace, size));
+            shapes.push_back(ShapeRun(word.mid(runStart, at - runStart), runFace, size, level));
             runStart = at;
         }
         runFace = std::move(wanted);
     });
     if (runFace) {
-        shapes.push_back(ShapeRun(word.mid(runStart), runFace, size));
+        shapes.push_back(ShapeRun(word.mid(runStart), runFace, size, level));
     }
     return shapes;
 }
 
-Shape Layout::ShapeRun(const QString &text, const TypefacePtr &face, float size) const
+Shape Layout::ShapeRun(const QString &text, const TypefacePtr &face, float size, std::optional<int> level) const
 {
     const QByteArray utf8 = text.toUtf8();
     const std::unique_ptr<hb_buffer_t, BufferDeleter> buffer(hb_buffer_create());
     hb_buffer_add_utf8(buffer.get(), utf8.constData(), int(utf8.size()), 0, int(utf8.size()));
+    if (level) {
+        hb_buffer_set_direction(buffer.get(), *level % 2 != 0 ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    }
     hb_buffer_guess_segment_properties(buffer.get());
     hb_shape(face->Handles().HbFont, buffer.get(), nullptr, 0);
 
     unsigned count = 0;
     const hb_glyph_info_t *infos = hb_buffer_get_glyph_infos(buffer.get(), &count);
     const hb_glyph_position_t *positions = hb_buffer_get_glyph_positions(buffer.get(), nullptr);
-    const float scale = size / float(ShapingScale);
-    Shape shape{face, {}, {}, {}, 0, text};
+    const float scale = size / float(face->Handles().Scale);
+    Shape shape {face, {}, {}, {}, 0, text};
     shape.Glyphs.reserve(count);
     shape.Points.reserve(count);
     shape.Clusters.reserve(count);
@@ -210,21 +338,21 @@ bool Layout::IsRightToLeft(const QString &text)
     return decided.value_or(false);
 }
 
-float Layout::SpaceWidth(const TypefacePtr &face, float size)
+const Shape &Layout::SpaceShape(const TypefacePtr &face, float size)
 {
     const auto key = std::make_pair(face.get(), size);
     if (const auto found = m_spaces.find(key); found != m_spaces.end()) {
         return found->second;
     }
-    const float width = WidthOf(Shaped(QStringLiteral(" "), face, size));
-    m_spaces.emplace(key, width);
-    return width;
+    std::vector<Shape> shapes = Shaped(QStringLiteral(" "), face, size);
+    Shape space = shapes.empty() ? Shape {face, {}, {}, {}, 0, QStringLiteral(" ")} : std::move(shapes.front());
+    return m_spaces.emplace(key, std::move(space)).first->second;
 }
 
 std::vector<Piece> Layout::PiecesOf(const Piece &style, const QString &text)
 {
     std::vector<Piece> pieces;
-    for (Shape &shape : Shaped(text, style.Shape.Typeface, style.Size)) {
+    for (Shape &shape : Shaped(text, style.Shape.Typeface, style.Size, style.Level)) {
         Piece piece = style;
         piece.Shape = std::move(shape);
         pieces.push_back(std::move(piece));
@@ -234,42 +362,112 @@ std::vector<Piece> Layout::PiecesOf(const Piece &style, const QString &text)
 
 std::vector<Word> Layout::Words(const std::vector<Span> &spans, float size, const QString &family, bool wrapAnywhere)
 {
+    QString whole;
+    for (const Span &span : spans) {
+        whole += span.Text;
+    }
+    return WordsOf(spans, size, family, wrapAnywhere, IsRightToLeft(whole));
+}
+
+Piece Layout::StyleOf(const Format &format, float size, const QString &family)
+{
+    Piece style;
+    style.Shape.Typeface = format.Code ? Face(QStringLiteral("Mono"), format.Bold, format.Italic)
+                                       : Face(family, format.Bold, format.Italic);
+    style.Size = format.Code ? 0.92f * size : size;
+    style.Color = format.Color.value_or(Ink);
+    style.Background
+        = format.Background ? format.Background : (format.Code ? std::optional<Argb>(0xFFEEF0F3) : std::nullopt);
+    style.Underline = format.Underline;
+    style.Strike = format.Strike;
+    return style;
+}
+
+// Appends text[start, end) to `word`, cut where the bidirectional level changes, so that every piece runs in
+// one direction. `levels` are those of the hard line, whose text starts `offset` units before `text`.
+void Layout::AppendLevelRuns(Word &word, Piece style, const QString &text, qsizetype start, qsizetype end,
+    const std::vector<std::uint8_t> &levels, qsizetype offset)
+{
+    while (start < end) {
+        const std::uint8_t level = levels[size_t(offset + start)];
+        qsizetype stop = start + 1;
+        while (stop < end && levels[size_t(offset + stop)] == level) {
+            ++stop;
+        }
+        style.Level = level;
+        for (Piece &piece : PiecesOf(style, text.mid(start, stop - start))) {
+            word.Width += piece.Shape.Width;
+            word.Pieces.push_back(std::move(piece));
+        }
+        start = stop;
+    }
+}
+
+// Words of one hard line. Spaces and tabs separate words (unless wrapping anywhere, where tabs become spaces
+// to the next tab stop instead); a run of them closes the word before it once, with the width of its first
+// space, and leading ones vanish.
+std::vector<Word> Layout::WordsOf(
+    const std::vector<Span> &input, float size, const QString &family, bool wrapAnywhere, bool rightToLeft)
+{
+    const std::vector<Span> spans = wrapAnywhere ? ExpandTabs(input) : input;
+    QString whole;
+    for (const Span &span : spans) {
+        whole += span.Text;
+    }
+    const std::vector<std::uint8_t> levels = Bidi::Levels(whole, rightToLeft);
     std::vector<Word> words;
     Word building;
+    Word gap; // the gap under way: its first space's width and glyph, and its tabs
+    bool inGap = false;
     float lastSpace = 0;
-    const auto close = [&](float space) {
+    const auto close = [&](float space, int tabs, std::optional<Piece> glyph) {
         if (!building.Pieces.empty()) {
             building.Space = space;
+            building.Tabs = tabs;
+            building.SpaceGlyph = std::move(glyph);
             words.push_back(std::move(building));
             building = Word();
         }
     };
+    qsizetype offset = 0;
     for (const Span &span : spans) {
-        const Format &format = span.Format;
-        Piece style;
-        style.Shape.Typeface = format.Code ? Face(QStringLiteral("Mono"), format.Bold, format.Italic)
-                                           : Face(family, format.Bold, format.Italic);
-        style.Size = format.Code ? 0.92f * size : size;
-        style.Color = format.Color.value_or(Ink);
-        style.Background = format.Background ? format.Background : (format.Code ? std::optional<Argb>(0xFFEEF0F3) : std::nullopt);
-        style.Underline = format.Underline;
-        style.Strike = format.Strike;
-        const QStringList parts = wrapAnywhere ? QStringList{span.Text} : span.Text.split(u' ');
-        for (qsizetype p = 0; p < parts.size(); ++p) {
-            if (p > 0) {
-                lastSpace = SpaceWidth(style.Shape.Typeface, style.Size);
-                close(lastSpace);
+        const Piece style = StyleOf(span.Format, size, family);
+        const QString &text = span.Text;
+        qsizetype partStart = 0;
+        const auto addPart = [&](qsizetype end) {
+            if (end == partStart) {
+                return;
             }
-            if (parts.at(p).isEmpty()) {
+            if (inGap) {
+                close(gap.Space, gap.Tabs, gap.SpaceGlyph);
+                inGap = false;
+            }
+            AppendLevelRuns(building, style, text, partStart, end, levels, offset);
+        };
+        for (qsizetype i = 0; i < text.size() && !wrapAnywhere; ++i) {
+            const QChar c = text.at(i);
+            if (c != u' ' && c != u'\t') {
                 continue;
             }
-            for (Piece &piece : PiecesOf(style, parts.at(p))) {
-                building.Width += piece.Shape.Width;
-                building.Pieces.push_back(std::move(piece));
+            addPart(i);
+            partStart = i + 1;
+            const Shape &space = SpaceShape(style.Shape.Typeface, style.Size);
+            lastSpace = space.Width;
+            if (!inGap) {
+                Piece glyph = style;
+                glyph.Shape = space;
+                glyph.Background.reset();
+                glyph.Underline = glyph.Strike = false;
+                glyph.Level = levels[size_t(offset + i)];
+                gap = Word {{}, 0, space.Width, 0, std::move(glyph)};
+                inGap = true;
             }
+            gap.Tabs += c == u'\t' ? 1 : 0;
         }
+        addPart(text.size());
+        offset += text.size();
     }
-    close(lastSpace);
+    close(lastSpace, 0, std::nullopt);
     return words;
 }
 
@@ -288,9 +486,13 @@ std::vector<Word> Layout::SplitWord(const Word &word, float max)
     for (const Piece &piece : word.Pieces) {
         QString buffer;
         for (const QString &grapheme : TextElements(piece.Shape.Text)) {
-            const float width = WidthOf(Shaped(buffer + grapheme, piece.Shape.Typeface, piece.Size));
-            if (!buffer.isEmpty() && total + width > max) {
-                append(piece, buffer);
+            const float width = WidthOf(Shaped(buffer + grapheme, piece.Shape.Typeface, piece.Size, piece.Level));
+            // A fragment holding earlier pieces is closed too, also when this piece has nothing placed yet:
+            // a word made of one-grapheme pieces still splits.
+            if ((!buffer.isEmpty() || !fragment.Pieces.empty()) && total + width > max + fitTolerance) {
+                if (!buffer.isEmpty()) {
+                    append(piece, buffer);
+                }
                 fragments.push_back(std::move(fragment));
                 fragment = Word();
                 buffer.clear();
@@ -304,6 +506,8 @@ std::vector<Word> Layout::SplitWord(const Word &word, float max)
     }
     if (!fragment.Pieces.empty()) {
         fragment.Space = word.Space;
+        fragment.Tabs = word.Tabs;
+        fragment.SpaceGlyph = word.SpaceGlyph;
         fragments.push_back(std::move(fragment));
     }
     return fragments;
@@ -329,16 +533,20 @@ std::vector<Line> Layout::WrapLine(const std::vector<Span> &spans, float max, fl
         std::vector<Word> current;
         float width = 0;
         const auto place = [&](Word word) {
-            if (!current.empty() && current.back().Space + width + word.Width > max) {
+            const float gap = current.empty() ? 0 : GapAfter(current.back(), width);
+            if (!current.empty() && gap + width + word.Width > max + fitTolerance) {
                 lines.push_back(CloseLine(std::move(current), width, size, rightToLeft));
                 current.clear();
                 width = 0;
+            } else if (!current.empty()) {
+                current.back().Space = gap; // a tab's gap is known only now that the line is
+                width += gap;
             }
-            width += (current.empty() ? 0 : current.back().Space) + word.Width;
+            width += word.Width;
             current.push_back(std::move(word));
         };
-        for (Word &word : Words(hardLine, size, family, wrapAnywhere)) {
-            if (word.Width > max) {
+        for (Word &word : WordsOf(hardLine, size, family, wrapAnywhere, rightToLeft)) {
+            if (word.Width > max + fitTolerance) {
                 for (Word &fragment : SplitWord(word, max)) {
                     place(std::move(fragment));
                 }
@@ -351,11 +559,6 @@ std::vector<Line> Layout::WrapLine(const std::vector<Span> &spans, float max, fl
         }
     }
     return lines;
-}
-
-bool Layout::HasLigature(const QString &text)
-{
-    return LamAlefPattern().match(text).hasMatch();
 }
 
 QStringList Layout::TextElements(const QString &text)

@@ -2,8 +2,11 @@
 
 #include "engine/creation/TextPdfLayout_p.h"
 
+#include "engine/creation/Bidi.h"
+
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
 namespace quorin::pdfengine::creation::TextPdfWriter {
 
@@ -217,60 +220,159 @@ void Layout::Emit(const std::vector<Line> &lines, float left, float right, Align
     }
 }
 
+namespace {
+
+int Utf8Length(const QString &text)
+{
+    int length = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            length += 4;
+            ++i;
+        } else {
+            length += c < 0x80 ? 1 : (c < 0x800 ? 2 : 3);
+        }
+    }
+    return length;
+}
+
+// Appends a piece set at (x, baseline) to a run in visual order. A right-to-left run keeps its text in
+// logical order, so a piece to the right of what it holds comes before it in the text.
+void Append(GlyphRun &run, const Piece &piece, float x, float baseline)
+{
+    const Shape &shape = piece.Shape;
+    run.Glyphs.insert(run.Glyphs.end(), shape.Glyphs.begin(), shape.Glyphs.end());
+    for (const QPointF &point : shape.Points) {
+        run.Positions.emplace_back(point.x() + x, point.y() + baseline);
+    }
+    if (piece.Level % 2 == 0) {
+        const int shift = Utf8Length(run.Text);
+        for (const int cluster : shape.Clusters) {
+            run.Clusters.push_back(cluster + shift);
+        }
+        run.Text += shape.Text;
+        return;
+    }
+    const int shift = Utf8Length(shape.Text);
+    for (int &cluster : run.Clusters) {
+        cluster += shift;
+    }
+    run.Clusters.insert(run.Clusters.end(), shape.Clusters.begin(), shape.Clusters.end());
+    run.Text.prepend(shape.Text);
+}
+
+} // namespace
+
 void Layout::EmitLine(const Line &line, float left, float right, float top, Align align)
 {
     const float free = right - left - line.Width;
     const float offset = align == Align::Center ? free / 2 : (align == Align::End ? free : 0);
     const float baseline = top + line.Ascent;
-    if (!line.RightToLeft) {
-        float pen = left + offset;
-        for (const Word &word : line.Words) {
-            PlacePieces(word.Pieces, pen, baseline);
-            pen += word.Width + word.Space;
+    // The line's pieces and the gaps between its words, in logical order with their levels, are reordered by
+    // the bidirectional algorithm and set from the left; a right-to-left line is flush with `right` when
+    // start-aligned.
+    struct Item {
+        const Piece *Drawn; // nothing for a gap without a glyph
+        float Width;
+    };
+    std::vector<Item> items;
+    std::vector<std::uint8_t> levels;
+    const std::uint8_t lineLevel = line.RightToLeft ? 1 : 0;
+    for (size_t w = 0; w < line.Words.size(); ++w) {
+        const Word &word = line.Words[w];
+        if (w > 0) {
+            const Word &before = line.Words[w - 1];
+            const Piece *glyph = before.SpaceGlyph ? &*before.SpaceGlyph : nullptr;
+            items.push_back({glyph, before.Space});
+            levels.push_back(glyph ? std::uint8_t(glyph->Level) : lineLevel);
         }
-        return;
+        for (const Piece &piece : word.Pieces) {
+            items.push_back({&piece, piece.Shape.Width});
+            levels.push_back(std::uint8_t(piece.Level));
+        }
     }
-    float pen = right - offset;
-    for (const Word &word : line.Words) {
-        std::vector<Piece> pieces = word.Pieces;
-        if (pieces.size() >= 2) {
-            QString text;
-            for (const Piece &piece : pieces) {
-                text += piece.Shape.Text;
+    // Neighbouring pieces of one face, size, colour and level become one run: fewer, longer runs keep the
+    // PDF small and quick to write.
+    std::optional<GlyphRun> run;
+    int runLevel = 0;
+    float x = line.RightToLeft ? right - offset - line.Width : left + offset;
+    float runStart = x;
+    for (const int index : Bidi::VisualOrder(levels)) {
+        const Item &item = items[size_t(index)];
+        if (item.Drawn) {
+            const Piece &piece = *item.Drawn;
+            Decorate(piece, x, baseline);
+            if (run
+                && (run->Typeface != piece.Shape.Typeface || run->Size != piece.Size || run->Color != piece.Color
+                    || runLevel != piece.Level)) {
+                AddRun(std::move(*run), x - runStart);
+                run.reset();
             }
-            if (IsRightToLeft(text)) {
-                std::reverse(pieces.begin(), pieces.end());
+            if (!run) {
+                run = GlyphRun {piece.Shape.Typeface, piece.Size, {}, {}, {}, {}, piece.Color};
+                runLevel = piece.Level;
+                runStart = x;
             }
+            Append(*run, piece, x, baseline);
         }
-        PlacePieces(pieces, pen - word.Width, baseline);
-        pen -= word.Width + word.Space;
+        x += item.Width;
+    }
+    if (run) {
+        AddRun(std::move(*run), x - runStart);
     }
 }
 
 void Layout::PlacePieces(const std::vector<Piece> &pieces, float x, float baseline)
 {
-    Page &page = Current();
     for (const Piece &piece : pieces) {
-        const float s = piece.Size;
-        const float w = piece.Shape.Width;
-        if (piece.Background) {
-            page.Rects.push_back({x, baseline - 0.95f * s, x + w, baseline + 0.28f * s, *piece.Background});
-        }
-        GlyphRun run{piece.Shape.Typeface, s, piece.Shape.Glyphs, {}, piece.Shape.Text, piece.Shape.Clusters, piece.Color};
-        run.Positions.reserve(piece.Shape.Points.size());
-        for (const QPointF &point : piece.Shape.Points) {
-            run.Positions.emplace_back(point.x() + x, point.y() + baseline);
-        }
-        page.Runs.push_back(std::move(run));
-        const float thickness = std::max(0.5f, 0.06f * s);
-        if (piece.Underline) {
-            page.Overlays.push_back({x, baseline + 0.12f * s, x + w, baseline + 0.12f * s + thickness, piece.Color});
-        }
-        if (piece.Strike) {
-            page.Overlays.push_back({x, baseline - 0.3f * s, x + w, baseline - 0.3f * s + thickness, piece.Color});
-        }
-        x += w;
+        Decorate(piece, x, baseline);
+        GlyphRun run {piece.Shape.Typeface, piece.Size, {}, {}, {}, {}, piece.Color};
+        Append(run, piece, x, baseline);
+        AddRun(std::move(run), piece.Shape.Width);
+        x += piece.Shape.Width;
     }
+}
+
+// The background beneath a piece and its underline and strike-through above the text.
+void Layout::Decorate(const Piece &piece, float x, float baseline)
+{
+    Page &page = Current();
+    const float s = piece.Size;
+    const float w = piece.Shape.Width;
+    if (piece.Background) {
+        page.Rects.push_back({x, baseline - 0.95f * s, x + w, baseline + 0.28f * s, *piece.Background});
+    }
+    const float thickness = std::max(0.5f, 0.06f * s);
+    if (piece.Underline) {
+        page.Overlays.push_back({x, baseline + 0.12f * s, x + w, baseline + 0.12f * s + thickness, piece.Color});
+    }
+    if (piece.Strike) {
+        page.Overlays.push_back({x, baseline - 0.3f * s, x + w, baseline - 0.3f * s + thickness, piece.Color});
+    }
+}
+
+void Layout::AddRun(GlyphRun run, float width)
+{
+    if (run.Glyphs.empty()) {
+        return;
+    }
+    if (run.Typeface->HasColorGlyphs()) {
+        Current().Runs.push_back(TextCarrier(run, width));
+    }
+    Current().Runs.push_back(std::move(run));
+}
+
+// Colour glyphs reach the PDF as pictures without text, so an invisible glyph of the text face (its space),
+// stretched over the run's width, carries the run's text at the same place for extraction and search.
+GlyphRun Layout::TextCarrier(const GlyphRun &run, float width)
+{
+    const TypefacePtr face = Face(m_family, false, false);
+    const Shape &space = SpaceShape(face, run.Size);
+    GlyphRun carrier {face, run.Size, {}, {run.Positions.front()}, run.Text, {0}, run.Color};
+    carrier.Glyphs = {space.Glyphs.empty() ? std::uint16_t(0) : space.Glyphs.front()};
+    carrier.Stretch = space.Width > 0 && width > 0 ? width / space.Width : 1;
+    return carrier;
 }
 
 struct Layout::TableGrid {

@@ -53,110 +53,71 @@ void Fill(cairo_t *cr, const FilledRect &rect)
     cairo_fill(cr);
 }
 
-// Cairo's clusters from HarfBuzz's byte offsets; nothing when the offsets do not step forward through the
-// text, in which case the whole run becomes one cluster.
-std::optional<std::vector<cairo_text_cluster_t>> ForwardClusters(const GlyphRun &run, int textBytes)
+// The text a run carries and Cairo's clusters for it. Extractors read glyphs in the order they are drawn, and
+// read a right-to-left stretch of a line by reversing its characters one by one. So glyphs are drawn in
+// visual order, left to right, and a right-to-left run (its cluster offsets falling from the first glyph
+// to the last) carries its clusters in that order with the characters of each reversed: a lam-alef
+// ligature or a letter with its marks then reads back in logical order. Offsets that neither rise nor fall
+// through the text make the whole run one cluster.
+struct RunText {
+    QByteArray Text;
+    std::vector<cairo_text_cluster_t> Clusters;
+};
+
+QByteArray Reversed(const QByteArray &utf8)
 {
-    if (run.Clusters.empty() || run.Clusters.front() != 0) {
-        return std::nullopt;
+    QList<uint> runes = QString::fromUtf8(utf8).toUcs4();
+    std::reverse(runes.begin(), runes.end());
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(runes.constData()), runes.size()).toUtf8();
+}
+
+RunText TextOf(const GlyphRun &run)
+{
+    const QByteArray utf8 = run.Text.toUtf8();
+    const std::vector<int> &offsets = run.Clusters;
+    const bool backward = offsets.size() > 1 && offsets.front() > offsets.back();
+    std::set<int> starts(offsets.begin(), offsets.end());
+    bool sound = !offsets.empty() && *starts.begin() == 0 && *starts.rbegin() < utf8.size();
+    for (size_t i = 1; i < offsets.size() && sound; ++i) {
+        sound = backward ? offsets[i] <= offsets[i - 1] : offsets[i] >= offsets[i - 1];
     }
-    std::vector<cairo_text_cluster_t> clusters{{0, 1}};
-    for (size_t i = 1; i < run.Clusters.size(); ++i) {
-        const int step = run.Clusters[i] - run.Clusters[i - 1];
-        if (step < 0) {
-            return std::nullopt;
+    if (!sound) {
+        return {backward ? Reversed(utf8) : utf8, {{int(utf8.size()), int(run.Glyphs.size())}}};
+    }
+    starts.insert(int(utf8.size()));
+    RunText text;
+    for (size_t i = 0; i < offsets.size();) {
+        size_t j = i;
+        while (j < offsets.size() && offsets[j] == offsets[i]) {
+            ++j;
         }
-        if (step > 0) {
-            clusters.back().num_bytes = step;
-            clusters.push_back({0, 0});
-        }
-        ++clusters.back().num_glyphs;
+        const int start = offsets[i];
+        const QByteArray cluster = utf8.mid(start, *starts.upper_bound(start) - start);
+        text.Text += backward ? Reversed(cluster) : cluster;
+        text.Clusters.push_back({int(cluster.size()), int(j - i)});
+        i = j;
     }
-    clusters.back().num_bytes = textBytes - run.Clusters.back();
-    if (clusters.back().num_bytes <= 0) {
-        return std::nullopt;
-    }
-    return clusters;
+    return text;
 }
 
-// The advance of each glyph as Cairo measures it at the current font and size: the advances the PDF carries.
-std::vector<double> NaturalAdvances(cairo_t *cr, const std::vector<cairo_glyph_t> &glyphs)
-{
-    cairo_scaled_font_t *font = cairo_get_scaled_font(cr);
-    std::vector<double> advances(glyphs.size());
-    for (size_t i = 0; i < glyphs.size(); ++i) {
-        cairo_text_extents_t extents;
-        cairo_scaled_font_glyph_extents(font, &glyphs[i], 1, &extents);
-        advances[i] = extents.x_advance;
-    }
-    return advances;
-}
-
-bool NearNaturalAdvances(const GlyphRun &run, const std::vector<cairo_glyph_t> &glyphs, const std::vector<double> &advances)
-{
-    if (glyphs.empty()) {
-        return false;
-    }
-    for (size_t i = 1; i < glyphs.size(); ++i) {
-        if (std::abs(glyphs[i].y - glyphs[0].y) > 0.01
-            || std::abs(glyphs[i].x - glyphs[i - 1].x - advances[i - 1]) > 0.12 * run.Size) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// A run whose shaped positions are close to the font's own advances is set at those advances from its first
-// glyph, so that Cairo writes it as a plain string without per-glyph adjustments.
-void FollowNaturalAdvances(cairo_t *cr, const GlyphRun &run, std::vector<cairo_glyph_t> &glyphs)
-{
-    const std::vector<double> advances = NaturalAdvances(cr, glyphs);
-    if (!NearNaturalAdvances(run, glyphs, advances)) {
-        return;
-    }
-    for (size_t i = 1; i < glyphs.size(); ++i) {
-        glyphs[i].x = glyphs[i - 1].x + advances[i - 1];
-        glyphs[i].y = glyphs[0].y;
-    }
-}
-
-QByteArray ReversedGraphemes(const QString &text)
-{
-    QStringList elements = Layout::TextElements(text);
-    std::reverse(elements.begin(), elements.end());
-    return elements.join(QString()).toUtf8();
-}
-
-// Right-to-left runs carry their text only where a lam-alef ligature forms, and then as one mapping for the
-// whole run with its grapheme clusters in reverse order; other right-to-left runs carry no text.
+// Every glyph is drawn exactly where shaping and layout put it, kerning included.
 void Draw(cairo_t *cr, const GlyphRun &run, const Typeface &face)
 {
+    if (run.Glyphs.empty()) {
+        return;
+    }
     cairo_set_font_face(cr, face.Handles().CairoFace);
-    cairo_set_font_size(cr, run.Size);
+    cairo_matrix_t size;
+    cairo_matrix_init_scale(&size, run.Size * run.Stretch, run.Size);
+    cairo_set_font_matrix(cr, &size);
     SetSource(cr, run.Color);
     std::vector<cairo_glyph_t> glyphs(run.Glyphs.size());
     for (size_t i = 0; i < glyphs.size(); ++i) {
         glyphs[i] = {run.Glyphs[i], run.Positions[i].x(), run.Positions[i].y()};
     }
-    const int count = int(glyphs.size());
-    if (Layout::IsRightToLeft(run.Text)) {
-        if (!Layout::HasLigature(run.Text)) {
-            cairo_show_glyphs(cr, glyphs.data(), count);
-            return;
-        }
-        const QByteArray text = ReversedGraphemes(run.Text);
-        const cairo_text_cluster_t whole{int(text.size()), count};
-        cairo_show_text_glyphs(cr, text.constData(), int(text.size()), glyphs.data(), count, &whole, 1,
-                               cairo_text_cluster_flags_t(0));
-        return;
-    }
-    FollowNaturalAdvances(cr, run, glyphs);
-    const QByteArray text = run.Text.toUtf8();
-    const std::optional<std::vector<cairo_text_cluster_t>> clusters = ForwardClusters(run, int(text.size()));
-    const cairo_text_cluster_t whole{int(text.size()), count};
-    cairo_show_text_glyphs(cr, text.constData(), int(text.size()), glyphs.data(), count,
-                           clusters ? clusters->data() : &whole, clusters ? int(clusters->size()) : 1,
-                           cairo_text_cluster_flags_t(0));
+    const RunText text = TextOf(run);
+    cairo_show_text_glyphs(cr, text.Text.constData(), int(text.Text.size()), glyphs.data(), int(glyphs.size()),
+        text.Clusters.data(), int(text.Clusters.size()), cairo_text_cluster_flags_t(0));
 }
 
 // The distinct glyphs and characters each face draws, for its subset.
@@ -192,11 +153,12 @@ std::map<const Typeface *, TypefacePtr> SubsetFaces(const std::vector<Page> &pag
     return drawing;
 }
 
-// Cairo names itself as the producer and offers no setting for it. The value is replaced in place, padded
-// with white space after the string, so that no byte offset of the file moves.
-void SetProducer(QByteArray &pdf, const QByteArray &producer)
+// Cairo names itself as the producer, offering no setting for it, and writes its dates without the "D:" that
+// starts a PDF date. A value is replaced in place, padded with white space after the string, so that no
+// byte offset of the file moves; a value that would not fit stays as it was.
+void ReplaceInfoString(QByteArray &pdf, const QByteArray &name, const QByteArray &value)
 {
-    const QByteArray key = "/Producer (";
+    const QByteArray key = '/' + name + " (";
     const qsizetype start = pdf.lastIndexOf(key);
     if (start < 0) {
         return;
@@ -215,16 +177,11 @@ void SetProducer(QByteArray &pdf, const QByteArray &producer)
         }
     }
     const qsizetype oldLength = close - open + 1;
-    const QByteArray replacement = '(' + producer + ')';
+    const QByteArray replacement = '(' + value + ')';
     if (close < 0 || replacement.size() > oldLength) {
         return;
     }
     pdf.replace(open, oldLength, replacement + QByteArray(oldLength - replacement.size(), ' '));
-}
-
-QByteArray PdfDate(const QDateTime &moment)
-{
-    return moment.toOffsetFromUtc(moment.offsetFromUtc()).toString(Qt::ISODate).toUtf8();
 }
 
 } // namespace
@@ -232,6 +189,7 @@ QByteArray PdfDate(const QDateTime &moment)
 int Layout::Save(QIODevice &output, const QString &title)
 {
     const std::map<const Typeface *, TypefacePtr> faces = SubsetFaces(m_pages);
+    const QDateTime now = QDateTime::currentDateTimeUtc(); // the moment of saving, as a UTC date
     QByteArray pdf;
     {
         const std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
@@ -240,9 +198,10 @@ int Layout::Save(QIODevice &output, const QString &title)
             cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, title.toUtf8().constData());
         }
         cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Vellix");
-        const QByteArray now = PdfDate(QDateTime::currentDateTime());
-        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE, now.constData());
-        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_MOD_DATE, now.constData());
+        // The numeric offset makes Cairo's string long enough for the PDF date that replaces it.
+        const QByteArray cairoNow = now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss+00:00")).toLatin1();
+        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE, cairoNow.constData());
+        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_MOD_DATE, cairoNow.constData());
         {
             const std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
             for (const Page &page : m_pages) {
@@ -266,7 +225,10 @@ int Layout::Save(QIODevice &output, const QString &title)
             throw NotWritten();
         }
     }
-    SetProducer(pdf, "Vellix");
+    ReplaceInfoString(pdf, "Producer", "Vellix");
+    const QByteArray date = "D:" + now.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + 'Z';
+    ReplaceInfoString(pdf, "CreationDate", date);
+    ReplaceInfoString(pdf, "ModDate", date);
     if (output.write(pdf) != pdf.size()) {
         throw core::IOException(QStringLiteral("The PDF could not be written."));
     }

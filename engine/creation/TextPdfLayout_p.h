@@ -38,13 +38,18 @@ struct Piece {
     std::optional<Argb> Background;
     bool Underline = false;
     bool Strike = false;
+    int Level = 0; // bidirectional embedding level: odd levels run right to left
 };
 
-// Pieces set without a break between them; Space is the width of the space that follows the word.
+// Pieces set without a break between them, in logical order. Space is the width of the gap that follows the
+// word; Tabs counts the tabs in that gap, which then reaches the next tab stops instead. SpaceGlyph is the
+// shaped space drawn at the start of the gap, so that text extraction sees the words apart.
 struct Word {
     std::vector<Piece> Pieces;
     float Width = 0;
     float Space = 0;
+    int Tabs = 0;
+    std::optional<Piece> SpaceGlyph;
 };
 
 struct Line {
@@ -64,6 +69,7 @@ struct GlyphRun {
     QString Text;
     std::vector<int> Clusters;
     Argb Color = Ink;
+    float Stretch = 1; // horizontal scale of the font: only an invisible glyph that carries text is stretched
 };
 
 // A filled rectangle measured from the page's top-left corner.
@@ -106,8 +112,15 @@ public:
     // Measuring.
     [[nodiscard]] TypefacePtr Face(const QString &family, bool bold, bool italic);
     [[nodiscard]] TypefacePtr FaceFor(const TypefacePtr &face, char32_t rune);
-    [[nodiscard]] std::vector<Shape> Shaped(const QString &word, const TypefacePtr &face, float size);
-    [[nodiscard]] Shape ShapeRun(const QString &text, const TypefacePtr &face, float size) const;
+    // `face`, or a fallback typeface that has every character of one grapheme cluster, so that a letter and
+    // its marks, an emoji sequence or a keycap is drawn in one font.
+    [[nodiscard]] TypefacePtr FaceForCluster(const TypefacePtr &face, const QString &cluster);
+    // Without a level, HarfBuzz guesses the direction from the text; with one, odd levels are set right to
+    // left.
+    [[nodiscard]] std::vector<Shape> Shaped(
+        const QString &word, const TypefacePtr &face, float size, std::optional<int> level = std::nullopt);
+    [[nodiscard]] Shape ShapeRun(
+        const QString &text, const TypefacePtr &face, float size, std::optional<int> level = std::nullopt) const;
     [[nodiscard]] static bool IsRightToLeft(const QString &text);
     [[nodiscard]] std::vector<Word> Words(const std::vector<Span> &spans, float size, const QString &family, bool wrapAnywhere);
     [[nodiscard]] std::vector<Word> SplitWord(const Word &word, float max);
@@ -117,7 +130,6 @@ public:
     [[nodiscard]] const std::vector<Page> &Pages() const { return m_pages; }
     [[nodiscard]] float Y() const { return m_y; }
 
-    [[nodiscard]] static bool HasLigature(const QString &text);
     [[nodiscard]] static QStringList TextElements(const QString &text);
 
 private:
@@ -130,6 +142,9 @@ private:
     void Emit(const std::vector<Line> &lines, float left, float right, Align align);
     void EmitLine(const Line &line, float left, float right, float top, Align align);
     void PlacePieces(const std::vector<Piece> &pieces, float x, float baseline);
+    void Decorate(const Piece &piece, float x, float baseline);
+    void AddRun(GlyphRun run, float width);
+    [[nodiscard]] GlyphRun TextCarrier(const GlyphRun &run, float width);
     void Table(const Block &block, bool markdown);
     struct TableGrid; // a table's cells, column widths and edges
     using RowLines = std::vector<std::vector<Line>>;
@@ -139,7 +154,12 @@ private:
     void Ensure(float height);
     void NewPage();
     [[nodiscard]] std::vector<Span> Inline(const QString &text, const Format &format, bool markdown) const;
-    [[nodiscard]] float SpaceWidth(const TypefacePtr &face, float size);
+    [[nodiscard]] std::vector<Word> WordsOf(
+        const std::vector<Span> &spans, float size, const QString &family, bool wrapAnywhere, bool rightToLeft);
+    [[nodiscard]] const Shape &SpaceShape(const TypefacePtr &face, float size);
+    [[nodiscard]] Piece StyleOf(const Format &format, float size, const QString &family);
+    void AppendLevelRuns(Word &word, Piece style, const QString &text, qsizetype start, qsizetype end,
+        const std::vector<std::uint8_t> &levels, qsizetype offset);
     [[nodiscard]] Line CloseLine(std::vector<Word> words, float width, float size, bool rightToLeft) const;
     [[nodiscard]] std::vector<Piece> PiecesOf(const Piece &style, const QString &text);
 
@@ -150,8 +170,8 @@ private:
     QString m_family;
     FontManager m_fonts;
     std::map<std::tuple<QString, bool, bool>, TypefacePtr> m_faces;
-    std::map<std::tuple<QString, int, bool, char32_t>, TypefacePtr> m_fallbacks;
-    std::map<std::pair<const Typeface *, float>, float> m_spaces; // measured once per face and size
+    std::map<std::tuple<QString, int, bool, QString>, TypefacePtr> m_fallbacks; // per character or cluster
+    std::map<std::pair<const Typeface *, float>, Shape> m_spaces; // shaped once per face and size
     std::vector<Page> m_pages;
     float m_y;
     bool m_noPageBreaks = false;

@@ -4,8 +4,10 @@
 
 #include <cairo-ft.h>
 #include <ft2build.h>
+#include <hb-ot.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <mutex>
 
 namespace quorin::pdfengine::creation {
@@ -102,7 +104,12 @@ std::unique_ptr<Typeface::Native> LoadNativeFace(QByteArray data, int index)
     native->HbFace = hb_face_create(blob, unsigned(index & 0xFFFF)); // the high bits name a variable font's instance
     hb_blob_destroy(blob);
     native->HbFont = hb_font_create(native->HbFace);
-    hb_font_set_scale(native->HbFont, ShapingScale, ShapingScale);
+    native->Color = hb_ot_color_has_png(native->HbFace) || hb_ot_color_has_layers(native->HbFace)
+        || hb_ot_color_has_svg(native->HbFace);
+    // Positions in the face's own units are exact: glyphs then stand where the PDF's font advances put them,
+    // and the text is written without a correction between every two glyphs.
+    native->Scale = int(std::max(1u, hb_face_get_upem(native->HbFace)));
+    hb_font_set_scale(native->HbFont, native->Scale, native->Scale);
     return native;
 }
 
@@ -124,6 +131,11 @@ const QByteArray &Typeface::FontData() const
 int Typeface::CollectionIndex() const
 {
     return m_native->Index;
+}
+
+bool Typeface::HasColorGlyphs() const
+{
+    return m_native->Color;
 }
 
 bool Typeface::HasGlyph(char32_t rune) const

@@ -26,6 +26,8 @@ public:
     [[nodiscard]] const QByteArray &FontData() const;
     [[nodiscard]] int CollectionIndex() const;
     [[nodiscard]] bool HasGlyph(char32_t rune) const;
+    // Colour glyphs reach a PDF as pictures, which carry no text of their own.
+    [[nodiscard]] bool HasColorGlyphs() const;
     [[nodiscard]] const Native &Handles() const { return *m_native; }
 
 private:

@@ -18,17 +18,16 @@ struct Typeface::Native {
     QByteArray Data;
     int Index = 0;
     hb_face_t *HbFace = nullptr;
-    hb_font_t *HbFont = nullptr; // OpenType font functions at a scale of ShapingScale
+    hb_font_t *HbFont = nullptr; // OpenType font functions at a scale of Scale
+    int Scale = 0; // the face's units per em
     cairo_font_face_t *CairoFace = nullptr; // owns the FreeType face through its user data
+    bool Color = false; // colour glyphs (bitmaps, layers or SVG)
 
     Native() = default;
     Native(const Native &) = delete;
     Native &operator=(const Native &) = delete;
     ~Native();
 };
-
-// HarfBuzz positions are computed at this scale and multiplied by size / ShapingScale.
-constexpr int ShapingScale = 512;
 
 // Loads face `index` of a font file held in memory; nothing when FreeType cannot read it.
 [[nodiscard]] std::unique_ptr<Typeface::Native> LoadNativeFace(QByteArray data, int index);

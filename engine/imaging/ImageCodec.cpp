@@ -113,4 +113,9 @@ QByteArray ImageCodec::EncodeJpeg(const QImage &image, int quality)
     return Encode(opaque, "jpeg", std::clamp(quality, 0, 100));
 }
 
+QByteArray ImageCodec::EncodeWebp(const QImage &image, int quality)
+{
+    return Encode(image, "webp", std::clamp(quality, 0, 100));
+}
+
 } // namespace quorin::pdfengine::imaging

@@ -39,6 +39,9 @@ namespace ImageCodec {
 // JPEG has no alpha. Empty when encoding fails.
 [[nodiscard]] QByteArray EncodeJpeg(const QImage &image, int quality);
 
+// WebP bytes of the image at quality 0 to 100 (clamped); empty when encoding fails.
+[[nodiscard]] QByteArray EncodeWebp(const QImage &image, int quality);
+
 } // namespace ImageCodec
 
 } // namespace quorin::pdfengine::imaging

@@ -91,9 +91,6 @@ std::pair<double, int> ReadConfidence(const QString &path)
 QCoro::Task<OcrPageResult> RecognizeAsync(
     QString program, QString modelFolder, int page, QByteArray png, OcrOptions options, std::stop_token stop)
 {
-    if (!IsLanguageList(options.Languages)) {
-        throw PdfException(PdfError::Unknown, QStringLiteral("Choose at least one language."));
-    }
     if (stop.stop_requested()) {
         throw core::OperationCanceledException();
     }
@@ -102,6 +99,7 @@ QCoro::Task<OcrPageResult> RecognizeAsync(
     const QString outBase = folder.FilePath(QStringLiteral("out"));
     WriteFileBytes(pngPath, png);
 
+    // Arguments refuses a missing or invalid language; the folder goes with this frame.
     QProcess process;
     Configure(process, program, Arguments(pngPath, outBase, modelFolder, options), folder.Path());
     process.start(QIODevice::ReadOnly);

@@ -1,5 +1,6 @@
 #include "engine/signing/PdfRevocation.h"
 
+#include "engine/PdfRecordText_p.h"
 #include "engine/signing/Asn1_p.h"
 #include "engine/signing/X509Certificate_p.h"
 
@@ -179,9 +180,9 @@ std::optional<RevocationAnswer> FindOcspEntry(
 QString RevocationAnswer::ToString() const
 {
     const auto flag = [](bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); };
-    return QStringLiteral("RevocationAnswer { Revoked = %1, IssuedAt = %2, RevokedAt = %3, FromOcsp = %4 }")
-        .arg(flag(Revoked), IssuedAt.toString(Qt::ISODate), RevokedAt ? RevokedAt->toString(Qt::ISODate) : QString(),
-            flag(FromOcsp));
+    return detail::RecordText("RevocationAnswer",
+        {{"Revoked", flag(Revoked)}, {"IssuedAt", IssuedAt.toString(Qt::ISODate)},
+            {"RevokedAt", RevokedAt ? RevokedAt->toString(Qt::ISODate) : QString()}, {"FromOcsp", flag(FromOcsp)}});
 }
 
 std::vector<QUrl> PdfRevocation::OcspUris(const X509Certificate &certificate)

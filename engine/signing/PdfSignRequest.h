@@ -18,6 +18,8 @@ struct PdfSignRequest {
     QString FieldName; // empty or already taken: "Signature" and the first free number
 
     [[nodiscard]] bool operator==(const PdfSignRequest &other) const = default;
+    // "PdfSignRequest { Page = 0, Rect = , Reason = … }": an absent box is empty text.
+    [[nodiscard]] QString ToString() const;
 };
 
 } // namespace quorin::pdfengine::signing

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/PdfPagePlan.h"
+#include "engine/creation/PdfCreateRequest.h"
 #include "engine/edits/PdfPageEdit.h"
 #include "engine/security/PdfProtection.h"
 #include "engine/security/PdfSecurity.h"
@@ -42,6 +43,13 @@ public:
     // another client is an ArgumentException.
     [[nodiscard]] virtual QCoro::Task<int> ComposeAsync(std::vector<std::shared_ptr<IRemotePdfDocument>> sources,
         std::vector<PdfPagePlan> plan, std::vector<PdfPageEdit> edits, QIODevice *output, std::stop_token stop = {})
+        = 0;
+
+    // Makes a new PDF in the worker from blank pages, pictures, text or an Office file, writes it to
+    // output (which must stay alive until the task ends) and answers its page count.
+    // ArgumentNullException for a null output, before anything is sent.
+    [[nodiscard]] virtual QCoro::Task<int> CreateAsync(
+        creation::PdfCreateRequest request, QIODevice *output, std::stop_token stop = {})
         = 0;
 
     // Encrypts input (opened with inputPassword when given) into output. The passwords travel only to the

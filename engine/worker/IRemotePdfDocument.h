@@ -6,12 +6,14 @@
 #include "engine/PdfPageSize.h"
 #include "engine/PdfPageText.h"
 #include "engine/PdfSearchResult.h"
+#include "engine/creation/PdfImageExportRequest.h"
 #include "engine/forms/PdfFormField.h"
 #include "engine/marks/PdfMark.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <stop_token>
@@ -56,6 +58,12 @@ public:
         = 0;
     // Turns in 0 to 3.
     [[nodiscard]] virtual QCoro::Task<PdfPageGeometry> GetPageGeometryAsync(int page, std::stop_token stop = {}) = 0;
+
+    // Writes pages as image files into folder, named from stem (a plain file name), and answers the
+    // paths written in order.
+    [[nodiscard]] virtual QCoro::Task<QStringList> ExportImagesAsync(
+        creation::PdfImageExportRequest request, QString folder, QString stem, std::stop_token stop = {})
+        = 0;
 
     // Closes the document in its worker; never fails. The document must not be used afterwards.
     [[nodiscard]] virtual QCoro::Task<> DisposeAsync() = 0;

@@ -5,10 +5,13 @@
 #include "engine/worker/PdfWorkerProtocol.h"
 #include "engine/worker/PdfWorkerReplies_p.h"
 #include "engine/worker/RemotePdfDocument.h"
+#include "engine/worker/SharedRenderMemory.h"
 #include "engine/worker/WireFormat.h"
 
 #include <QIODevice>
 #include <QTimer>
+
+#include <unistd.h>
 
 namespace quorin::pdfengine::worker {
 
@@ -120,6 +123,42 @@ void PdfWorkerClient::EnsureWorker()
         for (const auto &handler : handlers) {
             handler();
         }
+    }
+    ShareRenderMemory();
+}
+
+// Without render memory (no memfd here, or a worker that refuses it) pages come through the pipe.
+void PdfWorkerClient::ShareRenderMemory()
+{
+    m_renderMemoryShared = false;
+    try {
+        if (!m_renderMemory) {
+            m_renderMemory = SharedRenderMemory::Create();
+        }
+    } catch (const core::IOException &) {
+        return;
+    }
+    WireWriter request;
+    request.WriteByte(OpShareRenderMemory);
+    request.WriteInt64(::getpid());
+    request.WriteInt32(m_renderMemory->Descriptor());
+    try {
+        Exchange(request, [](WireReader &) {});
+        m_renderMemoryShared = true;
+    } catch (const PdfException &) {
+        // Refused in an error reply that was read whole: the worker stays, without render memory.
+    }
+}
+
+const char *PdfWorkerClient::RenderMemory(qint64 bytes)
+{
+    if (!m_renderMemoryShared || bytes <= 0 || bytes > SharedRenderMemory::MaxBytes) {
+        return nullptr;
+    }
+    try {
+        return m_renderMemory->Reserve(bytes);
+    } catch (const core::IOException &) {
+        return nullptr; // no room to grow it: this page takes the pipe
     }
 }
 

@@ -22,6 +22,7 @@ class RemotePdfDocument;
 class WireReader;
 class WireWriter;
 class FdSource;
+class SharedRenderMemory;
 
 // The application's side of one document worker. It starts the worker on the
 // first request, passes one request at a time through its gate, turns error
@@ -64,6 +65,9 @@ public:
     [[nodiscard]] QCoro::Task<int> ComposeAsync(std::vector<std::shared_ptr<IRemotePdfDocument>> sources,
         std::vector<PdfPagePlan> plan, std::vector<PdfPageEdit> edits, QIODevice *output,
         std::stop_token stop = {}) override;
+    // A failure to write output is PdfException(WriteFailed), as for ComposeAsync.
+    [[nodiscard]] QCoro::Task<int> CreateAsync(
+        creation::PdfCreateRequest request, QIODevice *output, std::stop_token stop = {}) override;
     [[nodiscard]] QCoro::Task<> ProtectAsync(QString input, std::optional<QString> inputPassword, QString output,
         PdfProtection protection, std::stop_token stop = {}) override;
     [[nodiscard]] QCoro::Task<> RemoveProtectionAsync(
@@ -79,6 +83,10 @@ public:
     // not answer within ShutdownGrace is killed, which fails the request in
     // flight. Later requests fail with ObjectDisposedException.
     [[nodiscard]] QCoro::Task<> DisposeAsync();
+
+    // Inside the gate: the render memory grown to bytes when the current worker shares it and bytes is
+    // at most SharedRenderMemory::MaxBytes, else null, and the pixels come through the pipe.
+    [[nodiscard]] const char *RenderMemory(qint64 bytes);
 
     // The road of every request: waits for the gate (the only step stop can
     // cancel), opens doc in the current worker when it is not, then writes the
@@ -103,6 +111,7 @@ private:
     // The pool side of a request; the gate is held.
     void RunRequest(RemotePdfDocument *doc, const WriteStep &write, const std::function<void(WireReader &)> &read);
     void EnsureWorker();
+    void ShareRenderMemory();
     qint32 EnsureOpen(RemotePdfDocument &doc);
     void Exchange(const WireWriter &request, const std::function<void(WireReader &)> &read);
     void DropWorker() noexcept;
@@ -117,6 +126,8 @@ private:
     std::optional<PdfWorkerConnection> m_connection;
     std::unique_ptr<FdSource> m_source;
     std::unique_ptr<WireReader> m_reader;
+    std::unique_ptr<SharedRenderMemory> m_renderMemory; // one for every worker of this client
+    bool m_renderMemoryShared = false; // with the current worker
 
     std::mutex m_mutex; // guards the handlers and the lifetime that KillWorker
                         // reaches from any thread

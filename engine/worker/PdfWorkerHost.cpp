@@ -2,12 +2,17 @@
 
 #include "engine/PdfDocument.h"
 #include "engine/PdfException.h"
+#include "engine/creation/PdfCreator.h"
+#include "engine/creation/PdfImageExport.h"
 #include "engine/forms/PdfFormJson.h"
 #include "engine/worker/PdfComposePipeline.h"
 #include "engine/worker/PdfEditWire.h"
 #include "engine/worker/PdfWorkerPending.h"
 #include "engine/worker/PdfWorkerProtocol.h"
+#include "engine/worker/SharedRenderMemory.h"
 #include "engine/worker/WireFormat.h"
+
+#include <QBuffer>
 
 #include <functional>
 #include <map>
@@ -81,8 +86,10 @@ private:
     [[nodiscard]] Action ReadPageRequest(quint8 opcode, WireReader &reader);
     [[nodiscard]] Action ReadFileRequest(quint8 opcode, WireReader &reader);
     [[nodiscard]] Action ReadProductionRequest(quint8 opcode, WireReader &reader);
+    void RenderIntoSharedMemory(WireWriter &reply, qint32 id, int page, int width, int height, int turns);
 
     std::map<qint32, std::unique_ptr<PdfDocument>> m_documents;
+    std::unique_ptr<SharedRenderMemory> m_renderMemory; // the client's, once it shared it
     qint32 m_nextId = 1;
 };
 
@@ -179,10 +186,15 @@ Action Host::ReadPageRequest(quint8 opcode, WireReader &reader)
     const qint32 id = reader.ReadInt32();
     const qint32 page = reader.ReadInt32();
     switch (opcode) {
-    case OpRender: {
+    case OpRender:
+    case OpRenderShared: {
         const qint32 width = reader.ReadInt32();
         const qint32 height = reader.ReadInt32();
         const int turns = ((reader.ReadInt32() % 4) + 4) % 4; // a negative count wraps to 3, 2, 1
+        if (opcode == OpRenderShared) {
+            return [this, id, page, width, height, turns](
+                       WireWriter &reply) { RenderIntoSharedMemory(reply, id, page, width, height, turns); };
+        }
         return [this, id, page, width, height, turns](
                    WireWriter &reply) { reply.WriteBlock(Document(id).RenderBgra(page, width, height, turns)); };
     }
@@ -222,6 +234,22 @@ Action Host::ReadPageRequest(quint8 opcode, WireReader &reader)
             reply.WriteString(PdfFormJson::ToJson(Document(id).GetFormFields(only)));
         };
     }
+}
+
+void Host::RenderIntoSharedMemory(WireWriter &reply, qint32 id, int page, int width, int height, int turns)
+{
+    if (!m_renderMemory) {
+        throw core::InvalidOperationException(QStringLiteral("The PDF worker has no render memory."));
+    }
+    const PdfDocument &document = Document(id);
+    const qint64 bytes = qint64(width) * height * 4;
+    if (width <= 0 || height <= 0 || bytes > SharedRenderMemory::MaxBytes) {
+        throw core::ArgumentOutOfRangeException(
+            QStringLiteral("width"), QStringLiteral("Render size is out of range."));
+    }
+    // PDFium draws straight into the client's memory: the pixels are copied once, by the client.
+    document.RenderBgraInto(page, width, height, turns, m_renderMemory->Map(bytes));
+    reply.WriteInt32(static_cast<qint32>(bytes));
 }
 
 // Requests on files that need no open document.
@@ -270,22 +298,36 @@ Action Host::ReadProductionRequest(quint8 opcode, WireReader &reader)
             reply.WriteString(PdfWorkerPending::RunTool(document, name, arguments));
         };
     }
-    PdfWorkerPending::ExportImagesRequest request;
+    creation::PdfImageExportRequest request;
     request.Pages.resize(static_cast<size_t>(PdfEditWire::Count(reader, MaxImagePages)));
     for (int &page : request.Pages) {
         page = reader.ReadInt32();
     }
-    request.Format = ClampedTo(reader.ReadInt32(), 3);
+    request.Format = static_cast<creation::PdfImageFormat>(ClampedTo(reader.ReadInt32(), 3));
     request.Dpi = reader.ReadFloat64();
     request.Quality = reader.ReadInt32();
-    request.Folder = reader.ReadString();
-    request.Stem = reader.ReadString();
-    return [this, id, request = std::move(request)](WireWriter &reply) {
-        const QStringList paths = PdfWorkerPending::ExportImages(Document(id), request);
+    QString folder = reader.ReadString();
+    QString stem = reader.ReadString();
+    return [this, id, request = std::move(request), folder = std::move(folder), stem = std::move(stem)](
+               WireWriter &reply) {
+        const QStringList paths = creation::PdfImageExport::Export(Document(id), request, folder, stem);
         reply.WriteInt32(static_cast<qint32>(paths.size()));
         for (const QString &path : paths) {
             reply.WriteString(path);
         }
+    };
+}
+
+// A new PDF, built whole in memory and sent as the compose reply is.
+Action ReadCreate(WireReader &reader)
+{
+    creation::PdfCreateRequest request = PdfEditWire::ReadCreate(reader);
+    return [request = std::move(request)](WireWriter &reply) {
+        QBuffer pdf;
+        pdf.open(QIODevice::WriteOnly);
+        const int pages = creation::PdfCreator::Create(request, pdf);
+        reply.WriteInt32(pages);
+        reply.WriteBlock(pdf.data());
     };
 }
 
@@ -295,6 +337,7 @@ Action Host::ReadRequest(quint8 opcode, WireReader &reader)
     case OpOpen:
         return ReadOpen(reader);
     case OpRender:
+    case OpRenderShared:
     case OpText:
     case OpPageText:
     case OpMarks:
@@ -318,6 +361,11 @@ Action Host::ReadRequest(quint8 opcode, WireReader &reader)
             }
         };
     }
+    case OpShareRenderMemory: {
+        const qint64 pid = reader.ReadInt64();
+        const qint32 fd = reader.ReadInt32();
+        return [this, pid, fd](WireWriter &) { m_renderMemory = SharedRenderMemory::Open(pid, fd); };
+    }
     case OpClose: {
         const qint32 id = reader.ReadInt32();
         return [this, id](WireWriter &) { m_documents.erase(id); }; // an id that is not open is no error
@@ -336,9 +384,7 @@ Action Host::ReadRequest(quint8 opcode, WireReader &reader)
     case OpTool:
         return ReadProductionRequest(opcode, reader);
     case OpCreate:
-        // Its fields are not known here, so it cannot be read whole: answered like
-        // an unknown request.
-        throw core::InvalidOperationException(QStringLiteral("Creating a PDF is not available yet in this version."));
+        return ReadCreate(reader);
     default:
         throw core::InvalidOperationException(QStringLiteral("Unknown worker request %1.").arg(opcode));
     }

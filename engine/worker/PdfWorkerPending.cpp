@@ -50,11 +50,6 @@ qint64 Compress(const CompressRequest &request)
                                  static_cast<PdfCompression>(std::clamp(request.Level, 0, 3)), request.RemoveMetadata);
 }
 
-QStringList ExportImages(const PdfDocument &, const ExportImagesRequest &)
-{
-    NotAvailable(QStringLiteral("Exporting pages as images"));
-}
-
 QString RunTool(const PdfDocument *, const QString &name, const QString &)
 {
     NotAvailable(QStringLiteral("The tool \"%1\"").arg(name));

@@ -40,22 +40,12 @@ struct CompressRequest {
     bool RemoveMetadata = false;
 };
 
-struct ExportImagesRequest {
-    std::vector<int> Pages; // none: every page
-    int Format = 0; // Png 0, Jpeg 1, WebP 2, Tiff 3
-    double Dpi = 0;
-    int Quality = 0;
-    QString Folder;
-    QString Stem;
-};
-
 // Marks of one page, each later written as its JSON.
 [[nodiscard]] std::vector<PdfMark> GetMarks(const PdfDocument &document, int page);
 void Protect(const ProtectRequest &request);
 void RemoveProtection(const QString &input, const QString &password, const QString &output);
 // Answers the size of the written file.
 [[nodiscard]] qint64 Compress(const CompressRequest &request);
-[[nodiscard]] QStringList ExportImages(const PdfDocument &document, const ExportImagesRequest &request);
 // document is null for a tool that runs without one; answers the result JSON.
 [[nodiscard]] QString RunTool(const PdfDocument *document, const QString &name, const QString &argumentsJson);
 // Rewrites the file without the objects nothing refers to any more (the old

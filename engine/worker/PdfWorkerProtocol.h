@@ -25,6 +25,12 @@ inline constexpr quint8 OpUnprotect = 14;
 inline constexpr quint8 OpCompress = 15;
 inline constexpr quint8 OpExportImages = 16;
 inline constexpr quint8 OpTool = 17;
+// int64 process id, int32 descriptor: the client's render memory (SharedRenderMemory), which the
+// worker uses for OpRenderShared from then on. An empty reply.
+inline constexpr quint8 OpShareRenderMemory = 18;
+// The fields of OpRender; the reply is the int32 byte count alone, the pixels being in the render
+// memory, which the client has grown to that size.
+inline constexpr quint8 OpRenderShared = 19;
 inline constexpr quint8 OpExitAbruptly = 99; // the character c; the worker ends without a reply
 
 inline constexpr quint8 StatusOk = 0;

@@ -11,6 +11,9 @@
 
 #include <QIODevice>
 
+#include <cstring>
+#include <sys/mman.h>
+
 namespace quorin::pdfengine::worker {
 
 namespace {
@@ -24,6 +27,23 @@ const QString invalidReply = QStringLiteral("Invalid reply from the PDF worker."
 core::InvalidDataException InvalidReply()
 {
     return core::InvalidDataException(invalidReply);
+}
+
+// A buffer for a page's pixels, its memory made present in one step. A page is megabytes of fresh memory,
+// and faulting it in page by page as the pixels arrive costs about as much as copying them; large pages
+// and one population call are only advice, so a system without them simply faults as before.
+QByteArray FreshPixels(qint64 bytes)
+{
+    QByteArray pixels(bytes, Qt::Uninitialized);
+    constexpr quintptr pageMask = 4095;
+    const auto begin = (reinterpret_cast<quintptr>(pixels.data()) + pageMask) & ~pageMask;
+    const auto end = (reinterpret_cast<quintptr>(pixels.data()) + static_cast<quintptr>(bytes)) & ~pageMask;
+    if (end > begin) {
+        void *const whole = reinterpret_cast<void *>(begin);
+        (void)::madvise(whole, end - begin, MADV_HUGEPAGE);
+        (void)::madvise(whole, end - begin, MADV_POPULATE_WRITE);
+    }
+    return pixels;
 }
 
 } // namespace
@@ -56,14 +76,18 @@ DocumentReply ReadDocument(WireReader &reader, QIODevice &output)
     return reply;
 }
 
-QByteArray ReadPixels(WireReader &reader, int width, int height)
+QByteArray ReadPixels(WireReader &reader, int width, int height, const char *shared)
 {
     const qint64 expected = qint64(width) * height * 4;
     if (reader.ReadInt32() != expected) { // a refused size is an error reply, never a short block
         throw InvalidReply();
     }
-    QByteArray pixels(expected, Qt::Uninitialized);
-    reader.ReadRaw(pixels.data(), pixels.size());
+    QByteArray pixels = FreshPixels(expected);
+    if (shared != nullptr) {
+        std::memcpy(pixels.data(), shared, static_cast<size_t>(expected));
+    } else {
+        reader.ReadRaw(pixels.data(), pixels.size());
+    }
     return pixels;
 }
 
@@ -140,6 +164,16 @@ PdfPageGeometry ReadGeometry(WireReader &reader)
     geometry.Width = reader.ReadFloat64();
     geometry.Height = reader.ReadFloat64();
     return geometry;
+}
+
+QStringList ReadPaths(WireReader &reader)
+{
+    const int count = reader.ReadCount(PdfWorkerProtocol::MaxImagePages, invalidReply);
+    QStringList paths;
+    for (int i = 0; i < count; ++i) {
+        paths.push_back(reader.ReadString());
+    }
+    return paths;
 }
 
 } // namespace PdfWorkerReplies

@@ -15,6 +15,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -40,14 +41,17 @@ struct DocumentReply {
 // so that the worker stays in step.
 [[nodiscard]] DocumentReply ReadDocument(WireReader &reader, QIODevice &output);
 
-// BGRA pixels of exactly width x height x 4 bytes, the size the client asked for.
-[[nodiscard]] QByteArray ReadPixels(WireReader &reader, int width, int height);
+// BGRA pixels of exactly width x height x 4 bytes, the size the client asked for: from the reply, or
+// from shared, the client's render memory of at least that size, when the worker rendered into it.
+[[nodiscard]] QByteArray ReadPixels(WireReader &reader, int width, int height, const char *shared = nullptr);
 [[nodiscard]] PdfSearchResult ReadSearch(WireReader &reader);
 [[nodiscard]] PdfPageText ReadPageCharacters(WireReader &reader);
 // Each mark with its page set to page.
 [[nodiscard]] std::vector<PdfMark> ReadMarks(WireReader &reader, int page);
 [[nodiscard]] std::vector<PdfFormField> ReadFormFields(WireReader &reader);
 [[nodiscard]] PdfPageGeometry ReadGeometry(WireReader &reader);
+// The paths of an image export, at most MaxImagePages of them.
+[[nodiscard]] QStringList ReadPaths(WireReader &reader);
 
 } // namespace PdfWorkerReplies
 

@@ -19,6 +19,8 @@ namespace {
 
 constexpr std::chrono::milliseconds ExitGrace(2000);
 constexpr std::chrono::seconds ThreadGrace(5);
+// As large as the process worker's pipes: a page's pixels then pass in few system calls.
+constexpr int PipeBytes = 1 << 20;
 
 class ProcessLifetime : public IPdfWorkerLifetime
 {
@@ -66,6 +68,7 @@ std::pair<FileDescriptor, FileDescriptor> MakePipe()
     if (::pipe2(fds, O_CLOEXEC) != 0) {
         core::ThrowForErrno(errno, QStringLiteral("Could not create a pipe:"));
     }
+    (void)::fcntl(fds[1], F_SETPIPE_SZ, PipeBytes); // best effort: the system may cap the size
     return {FileDescriptor(fds[0]), FileDescriptor(fds[1])};
 }
 

@@ -92,16 +92,21 @@ void RemotePdfDocument::Apply(OpenReply reply, int generation)
 QCoro::Task<QByteArray> RemotePdfDocument::RenderAsync(
     int page, int width, int height, int quarterTurns, std::stop_token stop)
 {
-    PdfWorkerClient::WriteStep write = [page, width, height, quarterTurns](WireWriter &writer, qint32 id) {
-        writer.WriteByte(OpRender);
-        writer.WriteInt32(id);
-        writer.WriteInt32(page);
-        writer.WriteInt32(width);
-        writer.WriteInt32(height);
-        writer.WriteInt32(quarterTurns);
+    // Where the pixels arrive is decided inside the gate, for the worker that renders them.
+    auto shared = std::make_shared<const char *>(nullptr);
+    PdfWorkerClient::WriteStep write
+        = [client = m_client.get(), shared, page, width, height, quarterTurns](WireWriter &writer, qint32 id) {
+              *shared = width > 0 && height > 0 ? client->RenderMemory(qint64(width) * height * 4) : nullptr;
+              writer.WriteByte(*shared != nullptr ? OpRenderShared : OpRender);
+              writer.WriteInt32(id);
+              writer.WriteInt32(page);
+              writer.WriteInt32(width);
+              writer.WriteInt32(height);
+              writer.WriteInt32(quarterTurns);
+          };
+    PdfWorkerClient::ReadStep<QByteArray> read = [width, height, shared](WireReader &reader) {
+        return PdfWorkerReplies::ReadPixels(reader, width, height, *shared);
     };
-    PdfWorkerClient::ReadStep<QByteArray> read
-        = [width, height](WireReader &reader) { return PdfWorkerReplies::ReadPixels(reader, width, height); };
     co_return co_await m_client->RequestAsync(shared_from_this(), std::move(write), std::move(read), stop);
 }
 

@@ -65,6 +65,9 @@ public:
         std::optional<int> page = std::nullopt, std::stop_token stop = {}) override;
     [[nodiscard]] QCoro::Task<PdfPageGeometry> GetPageGeometryAsync(int page, std::stop_token stop = {}) override;
 
+    [[nodiscard]] QCoro::Task<QStringList> ExportImagesAsync(creation::PdfImageExportRequest request, QString folder,
+        QString stem, std::stop_token stop = {}) override;
+
     // Nothing is sent when the worker that knows the document is gone.
     [[nodiscard]] QCoro::Task<> DisposeAsync() override;
 

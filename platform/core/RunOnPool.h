@@ -2,8 +2,10 @@
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
+#include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <coroutine>
 #include <exception>
 #include <optional>
 #include <type_traits>
@@ -48,10 +50,30 @@ struct GuardedWork {
     }
 };
 
+// Awaits a future and moves its result out of it. Awaiting a QFuture directly copies the result and
+// leaves the original in the future, which QCoro's watcher keeps alive until its deferred deletion, so a
+// large buffer would arrive shared and its first write would copy it whole.
+template<typename Result>
+struct TakenResult {
+    QFuture<Result> Future;
+
+    [[nodiscard]] bool await_ready() const { return Future.isFinished(); }
+    void await_suspend(std::coroutine_handle<> waiting)
+    {
+        auto *watcher = new QFutureWatcher<Result>();
+        QObject::connect(watcher, &QFutureWatcherBase::finished, [watcher, waiting] {
+            watcher->deleteLater();
+            waiting.resume();
+        });
+        watcher->setFuture(Future);
+    }
+    [[nodiscard]] Result await_resume() { return Future.takeResult(); }
+};
+
 template<typename Result>
 [[nodiscard]] QCoro::Task<Result> AwaitPoolOutcome(QFuture<PoolOutcome<Result>> future)
 {
-    PoolOutcome<Result> outcome = co_await future;
+    PoolOutcome<Result> outcome = co_await TakenResult<PoolOutcome<Result>> {std::move(future)};
     if (outcome.Failure) {
         std::rethrow_exception(outcome.Failure);
     }

@@ -123,7 +123,7 @@ QuorinDatabase::QuorinDatabase(
 
 const std::vector<Migration> &QuorinDatabase::PlatformMigrations()
 {
-    static const std::vector<Migration> migrations{{1, QStringLiteral("Platform core tables"), platformSchema}};
+    static const std::vector<Migration> migrations {{1, QStringLiteral("Platform core tables"), platformSchema}};
     return migrations;
 }
 
@@ -146,10 +146,12 @@ DatabaseOpenOutcome QuorinDatabase::Initialize(const QString &backupsFolder)
     DatabaseOpenOutcome outcome = DatabaseOpenOutcome::Created;
     if (QFileInfo::exists(m_filePath)) {
         outcome = DatabaseOpenOutcome::Opened;
-        if (CheckHealth() == Health::Damaged) {
+        const Depth depth = QFileInfo::exists(FullCheckMarker()) ? Depth::Full : Depth::Quick;
+        if (CheckHealth(depth) == Health::Damaged) {
             Quarantine(backupsFolder);
             outcome = DatabaseOpenOutcome::RecoveredFromCorruption;
         }
+        QFile::remove(FullCheckMarker()); // the owed check has now been done
     }
     PooledConnection connection = Open();
     // Refused before the journal mode is switched, so a file of a newer application stays byte for byte.
@@ -171,11 +173,12 @@ int QuorinDatabase::GetSchemaVersion() const
     return GetUserVersion(connection.Connection());
 }
 
-QuorinDatabase::Health QuorinDatabase::CheckHealth() const
+QuorinDatabase::Health QuorinDatabase::CheckHealth(Depth depth) const
 {
     try {
         SqliteConnection connection = SqliteConnection::Open(m_filePath, SqliteOpenMode::ReadWrite);
-        SqliteStatement check = connection.Prepare(QStringLiteral("PRAGMA integrity_check;"));
+        SqliteStatement check = connection.Prepare(
+            depth == Depth::Full ? QStringLiteral("PRAGMA integrity_check;") : QStringLiteral("PRAGMA quick_check;"));
         const QString report = check.Step() ? check.Text(0) : QString();
         if (report == QLatin1String("ok")) {
             return Health::Healthy;
@@ -194,7 +197,24 @@ QuorinDatabase::Health QuorinDatabase::CheckHealth() const
 
 bool QuorinDatabase::IsHealthy() const
 {
-    return CheckHealth() == Health::Healthy;
+    return CheckHealth(Depth::Full) == Health::Healthy;
+}
+
+bool QuorinDatabase::VerifyInBackground() const
+{
+    const QString marker = FullCheckMarker();
+    QFile owed(marker);
+    if (!owed.open(QIODevice::WriteOnly)) {
+        m_logger->Warning(u"Could not note the owed database check at {Marker}", marker);
+    }
+    owed.close();
+    const bool healthy = CheckHealth(Depth::Full) == Health::Healthy;
+    if (healthy) {
+        QFile::remove(marker);
+    } else {
+        m_logger->Error(u"The database is damaged; it will be moved aside at the next start");
+    }
+    return healthy;
 }
 
 void QuorinDatabase::Quarantine(const QString &backupsFolder)

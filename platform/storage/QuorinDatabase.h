@@ -45,9 +45,11 @@ public:
 
     // Prepares the file at start-up: checks an existing file, moves a damaged one (only one that SQLite reports as
     // corrupt or not a database, or whose integrity report is not "ok") into backupsFolder and starts afresh, turns on
-    // write-ahead logging and migrates. A busy, locked or unreadable file is raised to the caller and left where it is.
-    // Throws InvalidOperationException when the file's schema is newer than this application knows; the file is then
-    // untouched.
+    // write-ahead logging and migrates. The check is SQLite's quick check, so that start-up time does not grow with
+    // the file; the full check runs later through VerifyInBackground, and when that one found damage, or never
+    // finished, this start runs the full check instead. A busy, locked or unreadable file is raised to the caller and
+    // left where it is. Throws InvalidOperationException when the file's schema is newer than this application knows;
+    // the file is then untouched.
     [[nodiscard]] DatabaseOpenOutcome Initialize(const QString &backupsFolder);
 
     // A pooled connection with the busy time-out of 5,000 ms and foreign keys on.
@@ -58,6 +60,11 @@ public:
     // True when SQLite's integrity check answers "ok"; false when the file is damaged (a warning is logged). Other
     // database failures, such as a busy or unreadable file, are raised.
     [[nodiscard]] bool IsHealthy() const;
+
+    // The full integrity check while the application runs (blocking: call it on the thread pool). A file in use
+    // is never moved; a damage found here is left for the next start, whose Initialize then checks fully and
+    // moves the file aside. Returns whether the file is healthy.
+    bool VerifyInBackground() const;
 
     // Writes a consistent online copy (including what is still in the write-ahead log) into backupsFolder and returns
     // its path.
@@ -72,7 +79,10 @@ public:
 
 private:
     enum class Health { Healthy, Damaged };
-    [[nodiscard]] Health CheckHealth() const;
+    enum class Depth { Quick, Full };
+    [[nodiscard]] Health CheckHealth(Depth depth) const;
+    // Present while a full check is owed: written before a background check starts, removed when it passed.
+    [[nodiscard]] QString FullCheckMarker() const { return m_filePath + QStringLiteral(".check"); }
     void Quarantine(const QString &backupsFolder);
     void DeleteSidecars() const;
     // The file's schema version; throws when it is newer than this application knows.

@@ -1,8 +1,17 @@
 #include "app/PdfModule.h"
 
+#include "app/PdfCommands.h"
+#include "app/Reader/ReaderPageViewModel.h"
+#include "app/Welcome/WelcomePageViewModel.h"
+#include "platform/core/Errors.h"
 #include "platform/localization/Localizer.h"
+#include "tests/app/AppTestContext.h"
+#include "ui/QmlEngineSetup.h"
 #include "ui/hosting/QuorinContext.h"
+#include "ui/shell/ShellCommand.h"
+#include "ui/shell/ViewRegistry.h"
 
+#include <QQmlEngine>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -32,6 +41,98 @@ TEST(PdfModuleTest, ItsTextsAreLoadedAfterTheShells)
     EXPECT_EQ(context->Localizer().Get(QStringLiteral("pdf.windowTagline")), QStringLiteral("PDF Workspace"));
     EXPECT_EQ(context->Localizer().Get(QStringLiteral("status.ready")), QStringLiteral("Ready"));
     context->Dispose();
+}
+
+} // namespace
+
+namespace {
+
+using lumivelle::PdfCommands::Row;
+using vellix::testing::AppTestContext;
+
+QStringList Ids(const QList<quorin::ui::shell::PageViewModel *> &pages)
+{
+    QStringList ids;
+    for (const auto *page : pages) {
+        ids.append(page->Id());
+    }
+    return ids;
+}
+
+TEST(PdfModuleTest, CreatesTheWorkspacePagesAndListsOnlyThoseWithAView)
+{
+    AppTestContext app;
+    const QList<quorin::ui::shell::PageViewModel *> pages = app.Shell->Pages()->Items();
+    EXPECT_EQ(Ids(pages), (QStringList {QStringLiteral("welcome"), QStringLiteral("reader")}));
+    for (const auto *page : pages) {
+        SCOPED_TRACE(page->Id().toStdString());
+        EXPECT_EQ(page->NavigationGroupKey(), QStringLiteral("nav.workspace"));
+        EXPECT_EQ(page->ShowInNavigation(), PdfModule::HasView(*page));
+    }
+    EXPECT_TRUE(pages.at(0)->ShowInNavigation());
+    EXPECT_FALSE(app.PageOf<lumivelle::ReaderPageViewModel>()->IsSecondary());
+}
+
+TEST(PdfModuleTest, CommandsNeedThePagesFirst)
+{
+    QTemporaryDir root;
+    auto module = std::make_shared<PdfModule>();
+    auto context
+        = quorin::ui::hosting::QuorinContext::Create(module, root.path(), quorin::ui::hosting::InstanceRole::Secondary);
+    try {
+        (void)module->CreateCommands(*context);
+        ADD_FAILURE() << "commands were created before the pages";
+    } catch (const quorin::core::InvalidOperationException &error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Pages must be created before commands."));
+    }
+    context->Dispose();
+}
+
+TEST(PdfModuleTest, EveryCommandHasATitleAndAGestureQtUnderstands)
+{
+    AppTestContext app;
+    const auto rows = lumivelle::PdfCommands::Rows();
+    EXPECT_EQ(rows.size(), 27U);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.Id);
+        EXPECT_TRUE(app.Context->Localizer().HasKey(QString::fromLatin1(row.TitleKey)));
+        for (const char *gesture : {row.Gesture, row.AlternateGesture}) {
+            if (gesture != nullptr) {
+                EXPECT_TRUE(quorin::ui::shell::ShellCommand::ParseGesture(QString::fromLatin1(gesture)));
+            }
+        }
+    }
+}
+
+// Only commands whose work exists are offered: today the reader can open files, nothing more.
+TEST(PdfModuleTest, OffersTheCommandsWhoseWorkExists)
+{
+    AppTestContext app;
+    QStringList product;
+    for (const auto *command : app.Shell->Commands()) {
+        if (command->Id().startsWith(QStringLiteral("pdf."))) {
+            product.append(command->Id());
+        }
+    }
+    EXPECT_EQ(product, QStringList {QStringLiteral("pdf.open")});
+    const auto *open = app.Shell->Commands().last();
+    EXPECT_EQ(open->Title(), QStringLiteral("Open PDF…"));
+    EXPECT_EQ(open->GestureText(), QStringLiteral("Ctrl+O"));
+}
+
+TEST(PdfModuleTest, TheWelcomeViewIsRegisteredAndBuilds)
+{
+    AppTestContext app;
+    quorin::ui::shell::ViewRegistry views;
+    app.Module->RegisterViews(views);
+    auto *welcome = app.PageOf<lumivelle::WelcomePageViewModel>();
+    ASSERT_TRUE(views.Match(welcome));
+    QQmlEngine engine;
+    quorin::ui::ConfigureQmlEngine(engine);
+    const std::unique_ptr<QObject> view(views.Build(engine, welcome));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->property("viewModel").value<QObject *>(), welcome);
+    EXPECT_FALSE(views.Match(app.PageOf<lumivelle::ReaderPageViewModel>()));
 }
 
 } // namespace

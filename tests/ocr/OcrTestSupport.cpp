@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QThread>
 
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace vellix::testing {
@@ -58,6 +60,25 @@ printf 'words of a page\n\f\n\n' > "$2.txt"
 printf 'level\tpage_num\tblock_num\tpar_num\tline_num\tword_num\tleft\ttop\twidth\theight\tconf\ttext\n' > "$2.tsv"
 printf '5\t1\t1\t1\t1\t1\t0\t0\t10\t10\t%s\twords\n' $((size % 100)) >> "$2.tsv"
 exit 0)"));
+}
+
+std::unique_ptr<QTimer> StopWhen(std::stop_source &stop, std::function<bool()> condition)
+{
+    auto timer = std::make_unique<QTimer>();
+    QObject::connect(timer.get(), &QTimer::timeout, [&stop, condition = std::move(condition)] {
+        if (!stop.stop_requested() && condition()) {
+            std::thread([&stop] { stop.request_stop(); }).join();
+        }
+    });
+    timer->start(20);
+    return timer;
+}
+
+QStringList FileLines(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)
+                                          : QStringList();
 }
 
 bool ProcessEnds(qint64 pid)
@@ -125,6 +146,13 @@ QCoro::Task<std::vector<PdfFormField>> ScriptedDocument::GetFormFieldsAsync(std:
 QCoro::Task<PdfPageGeometry> ScriptedDocument::GetPageGeometryAsync(int, std::stop_token)
 {
     co_return PdfPageGeometry {};
+}
+
+QCoro::Task<QStringList> ScriptedDocument::ExportImagesAsync(
+    quorin::pdfengine::creation::PdfImageExportRequest, QString, QString, std::stop_token)
+{
+    throw quorin::core::NotSupportedException(QStringLiteral("The scripted document exports no images."));
+    co_return {};
 }
 
 QCoro::Task<> ScriptedDocument::DisposeAsync()

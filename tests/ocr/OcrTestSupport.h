@@ -7,7 +7,12 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <QTimer>
+
+#include <functional>
+#include <memory>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 namespace vellix::testing {
@@ -32,6 +37,13 @@ QString WriteFakeTesseract(const QString &folder, const QString &body);
 // A fake Tesseract that plays a successful run: it writes a layer, a text and a word table for the
 // page, and appends its page picture's name and its arguments to the file named by FAKE_TESSERACT_LOG.
 QString WriteRecordingTesseract(const QString &folder);
+
+// Requests stop, from another thread as a user interface's cancel button may, once condition holds; the
+// condition is polled on this thread's event loop for as long as the returned timer lives.
+[[nodiscard]] std::unique_ptr<QTimer> StopWhen(std::stop_source &stop, std::function<bool()> condition);
+
+// The non-empty lines of a text file; none when it does not exist.
+[[nodiscard]] QStringList FileLines(const QString &path);
 
 // Whether the process is gone (or only a zombie waiting to be reaped), waiting up to two seconds.
 [[nodiscard]] bool ProcessEnds(qint64 pid);
@@ -66,6 +78,9 @@ public:
         std::optional<int> page, std::stop_token stop) override;
     [[nodiscard]] QCoro::Task<quorin::pdfengine::PdfPageGeometry> GetPageGeometryAsync(
         int page, std::stop_token stop) override;
+    // An OCR run never exports images: NotSupportedException.
+    [[nodiscard]] QCoro::Task<QStringList> ExportImagesAsync(quorin::pdfengine::creation::PdfImageExportRequest request,
+        QString folder, QString stem, std::stop_token stop) override;
     [[nodiscard]] QCoro::Task<> DisposeAsync() override;
 
 private:

@@ -102,12 +102,7 @@ protected:
         m_program = vellix::testing::WriteRecordingTesseract(m_dir.filePath(QStringLiteral("bin")));
     }
 
-    [[nodiscard]] QStringList Log() const
-    {
-        QFile file(m_log);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)
-                                              : QStringList();
-    }
+    [[nodiscard]] QStringList Log() const { return vellix::testing::FileLines(m_log); }
 
     OcrRunResult Run(std::shared_ptr<ScriptedDocument> document, OcrRunRequest request,
         PdfOcrRunner::Progress progress = {}, std::stop_token stop = {}, int pagesAtOnce = 0)
@@ -216,14 +211,7 @@ echo "$$" >> "$FAKE_TESSERACT_LOG"
 sleep 600)"));
     const auto document = Letters(6);
     std::stop_source stop;
-    // Cancel once both allowed pages are running, however slow the machine is.
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [this, &stop] {
-        if (Log().size() >= 2) {
-            stop.request_stop();
-        }
-    });
-    poll.start(20);
+    const auto stopper = vellix::testing::StopWhen(stop, [this] { return Log().size() >= 2; });
     EXPECT_THROW((void)Run(document, OcrRunRequest({0, 1, 2, 3, 4, 5}, English(), true), {}, stop.get_token(), 2),
         quorin::core::OperationCanceledException);
     const QStringList started = Log();

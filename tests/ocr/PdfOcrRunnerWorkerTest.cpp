@@ -7,6 +7,7 @@
 #include "engine/worker/PdfWorkerClient.h"
 #include "engine/worker/PdfWorkerStarters.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WorkerTestFiles.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -103,8 +104,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        m_client = PdfWorkerClient::Create(
-            PdfWorkerStarters::Process(vellix::testing::BinaryFolder() + QStringLiteral("/vellix")));
+        m_client = PdfWorkerClient::Create(PdfWorkerStarters::Process(vellix::testing::WorkerProgram()));
     }
     void TearDown() override { AwaitInTest(m_client->DisposeAsync()); }
 

@@ -299,7 +299,9 @@ protected:
     // Runs a hanging Tesseract until it is stopped; checks that its processes and folder are gone.
     void ExpectNothingLeft()
     {
-        const QStringList noted = QString::fromUtf8(ReadAll(m_log)).trimmed().split(u' ');
+        const QStringList lines = vellix::testing::FileLines(m_log);
+        ASSERT_EQ(lines.size(), 1);
+        const QStringList noted = lines.front().split(u' ');
         ASSERT_EQ(noted.size(), 3);
         EXPECT_FALSE(QFileInfo::exists(noted[0]));
         EXPECT_TRUE(vellix::testing::ProcessEnds(noted[1].toLongLong()));
@@ -312,7 +314,8 @@ protected:
 
 TEST_F(StoppedRunTest, ATimeOutKillsTheWholeRun)
 {
-    TesseractOcr::SetPageTimeout(std::chrono::milliseconds(500));
+    // Long enough for the fake to note its processes first, even on a slow machine.
+    TesseractOcr::SetPageTimeout(std::chrono::milliseconds(1500));
     const QString program = WriteHangingTesseract(Path(QStringLiteral("hang")));
     try {
         (void)Recognize(program, 6);
@@ -328,8 +331,8 @@ TEST_F(StoppedRunTest, CancellingKillsTheWholeRun)
 {
     const QString program = WriteHangingTesseract(Path(QStringLiteral("hang")));
     std::stop_source stop;
-    // Cancelled from another thread, as a user interface's cancel button may do.
-    QTimer::singleShot(300, [&stop] { std::thread([&stop] { stop.request_stop(); }).join(); });
+    const auto stopper
+        = vellix::testing::StopWhen(stop, [this] { return !vellix::testing::FileLines(m_log).isEmpty(); });
     EXPECT_THROW((void)Recognize(program, 0, stop.get_token()), quorin::core::OperationCanceledException);
     ExpectNothingLeft();
 }

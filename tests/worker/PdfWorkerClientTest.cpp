@@ -118,6 +118,23 @@ TEST_F(PdfWorkerClientTest, ReadsARealDocumentThroughTheWorkerProcess)
     AwaitInTest(doc->DisposeAsync());
 }
 
+TEST_F(PdfWorkerClientTest, PagesArriveAsDrawnHereAndUnsharedThroughEitherRoad)
+{
+    // A worker whose parent is a shell, not this process, is refused the render memory and answers
+    // through the pipe.
+    const auto viaShell = PdfWorkerClient::Create(PdfWorkerStarters::Process(QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$@\"; exit $?"), vellix::testing::WorkerProgram()}));
+    const auto local = PdfDocument::Open(m_manual);
+    const QByteArray expected = local->RenderBgra(1, 612, 792, 1);
+    for (const auto &client : {m_client, viaShell}) {
+        const auto doc = AwaitInTest(client->OpenAsync(m_manual));
+        const QByteArray pixels = AwaitInTest(doc->RenderAsync(1, 612, 792, 1));
+        EXPECT_TRUE(pixels.isDetached()); // a shared buffer would be copied whole on its first write
+        EXPECT_TRUE(pixels == expected);
+    }
+    AwaitInTest(viaShell->DisposeAsync());
+}
+
 TEST_F(PdfWorkerClientTest, AnEncryptedDocumentAsksForItsPasswordFirst)
 {
     const QString encrypted = vellix::testing::WorkerEncryptedCopy(m_dir, m_manual);

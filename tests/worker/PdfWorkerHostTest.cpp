@@ -1,8 +1,10 @@
 #include "engine/worker/PdfWorkerHost.h"
 
+#include "engine/PdfDocument.h"
 #include "engine/PdfError.h"
 #include "engine/worker/PdfEditWire.h"
 #include "engine/worker/PdfWorkerProtocol.h"
+#include "engine/worker/SharedRenderMemory.h"
 #include "engine/worker/WireFormat.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WorkerTestFiles.h"
@@ -10,6 +12,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using namespace quorin::pdfengine;
 using namespace quorin::pdfengine::worker;
@@ -74,9 +78,13 @@ TEST(PdfWorkerHostTest, RequestsThatCannotBeReadWholeAreAnsweredAndEndTheHost)
     badKind.WriteInt32(1);
     badKind.WriteByte(18);
     badKind.WriteInt32(0);
+    WireWriter badCreate;
+    badCreate.WriteByte(OpCreate);
+    badCreate.WriteByte(7);
     const Case cases[] = {
+        {"UnknownCreateKind", badCreate.Data(), QStringLiteral("Unknown create request 7.")},
         {"OpcodeZero", QByteArray(1, '\0'), QStringLiteral("Unknown worker request 0.")},
-        {"Opcode18", QByteArray(1, char(18)), QStringLiteral("Unknown worker request 18.")},
+        {"Opcode200", QByteArray(1, char(200)), QStringLiteral("Unknown worker request 200.")},
         {"TooManyEdits", badEdits.Data(), QStringLiteral("Invalid count in a worker request.")},
         {"UnknownEditKind", badKind.Data(), QStringLiteral("Unknown edit 18.")},
     };
@@ -211,4 +219,54 @@ TEST(PdfWorkerHostTest, ProtectsAndUnprotectsFilesThroughTheEngine)
         << encryption.Output.toStdString();
     const auto plain = vellix::testing::RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--show-encryption"), open});
     EXPECT_TRUE(plain.Output.contains(QStringLiteral("File is not encrypted"))) << plain.Output.toStdString();
+}
+
+TEST(PdfWorkerHostTest, RendersIntoTheClientsMemoryOnlyOnceItIsShared)
+{
+    QTemporaryDir dir;
+    const QString path = vellix::testing::WorkerRealPdf(dir, QStringLiteral("bzip2/manual.pdf"));
+    const auto memory = SharedRenderMemory::Create();
+    const char *pixels = memory->Reserve(20 * 30 * 4);
+    const auto renderShared = [](WireWriter &requests) {
+        requests.WriteByte(OpRenderShared);
+        for (const qint32 value : {1, 0, 20, 30, 1}) {
+            requests.WriteInt32(value);
+        }
+    };
+    const auto share = [](WireWriter &requests, qint32 fd) {
+        requests.WriteByte(OpShareRenderMemory);
+        requests.WriteInt64(::getpid());
+        requests.WriteInt32(fd);
+    };
+    WireWriter requests = OpenRequest(path);
+    renderShared(requests); // before any memory is shared
+    share(requests, 0); // standard input is no render memory
+    share(requests, memory->Descriptor());
+    renderShared(requests);
+
+    const HostOutcome outcome = RunHost(requests.Data());
+    EXPECT_EQ(outcome.ExitCode, 0);
+    BufferSource replies(outcome.Replies);
+    WireReader reader(replies);
+    ASSERT_EQ(reader.ReadByte(), StatusOk);
+    EXPECT_EQ(reader.ReadInt32(), 1);
+    const qint32 pages = reader.ReadInt32();
+    for (int i = 0; i < pages * 2; ++i) {
+        (void)reader.ReadFloat64();
+    }
+    for (int i = 0; i < 9; ++i) {
+        (void)reader.ReadString();
+    }
+    for (int i = 0; i < 4; ++i) {
+        (void)reader.ReadBool();
+    }
+    (void)reader.ReadInt32();
+    (void)reader.ReadBool();
+    EXPECT_EQ(ReadError(reader).Message, QStringLiteral("The PDF worker has no render memory."));
+    EXPECT_EQ(ReadError(reader).Message, QStringLiteral("The render memory offered to the PDF worker is refused."));
+    EXPECT_EQ(reader.ReadByte(), StatusOk);
+    ASSERT_EQ(reader.ReadByte(), StatusOk);
+    EXPECT_EQ(reader.ReadInt32(), 20 * 30 * 4); // the count alone: the pixels are in the memory
+    EXPECT_EQ(replies.Remaining(), 0);
+    EXPECT_EQ(QByteArray(pixels, 20 * 30 * 4), PdfDocument::Open(path)->RenderBgra(0, 20, 30, 1));
 }

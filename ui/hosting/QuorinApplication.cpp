@@ -323,6 +323,7 @@ QCoro::Task<> QuorinApplication::OnStartedAsync()
         shell.Notify(NotificationSeverity::Info, L().Get(QStringLiteral("startup.jobsRecovered.title")),
             L().Plural(QStringLiteral("startup.jobsRecovered.message"), recovered, {recovered}));
     }
+    StartAndReport(context.MaintainDatabaseAsync(), QStringLiteral("database housekeeping"));
 }
 
 void QuorinApplication::RequestShutdown()

@@ -2,6 +2,7 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/ProductInfo.h"
+#include "platform/core/RunOnPool.h"
 #include "platform/core/diagnostics/CrashMonitor.h"
 #include "platform/core/diagnostics/StartupTimeline.h"
 #include "platform/core/filesystem/TempFileManager.h"
@@ -200,6 +201,25 @@ QCoro::Task<int> QuorinContext::RecoverJobsAsync(std::stop_token stop)
         co_return 0;
     }
     co_return co_await m_jobs->RecoverAsync(std::move(stop));
+}
+
+QCoro::Task<> QuorinContext::MaintainDatabaseAsync()
+{
+    if (m_role != InstanceRole::Primary) {
+        co_return;
+    }
+    co_await core::RunOnPool(
+        [database = m_database, jobs = m_jobStore, logger = CreateLogger(QStringLiteral("Database"))] {
+            try {
+                const int purged = jobs->PurgeHistory(JobHistoryAge);
+                if (purged > 0) {
+                    logger->Information(u"Removed {Count} finished jobs older than 30 days", purged);
+                }
+                (void)database->VerifyInBackground();
+            } catch (const std::exception &error) {
+                logger->Warning(error, u"Database housekeeping failed");
+            }
+        });
 }
 
 QCoro::Task<> QuorinContext::ShutdownJobsAsync()

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -103,6 +104,12 @@ public:
     // Re-queues the jobs an earlier run left unfinished. Only the instance that holds the single-instance lock
     // does this: a second instance must never cancel the first one's running jobs. Answers how many it recovered.
     [[nodiscard]] QCoro::Task<int> RecoverJobsAsync(std::stop_token stop);
+
+    // Housekeeping kept off the road to the first frame, on the thread pool: finished jobs older than
+    // JobHistoryAge leave the database with their log lines, then the database's full integrity check runs (a
+    // damaged file is moved aside at the next start). Only the primary instance does this. Failures are logged.
+    [[nodiscard]] QCoro::Task<> MaintainDatabaseAsync();
+    static constexpr std::chrono::hours JobHistoryAge {24 * 30};
     // Cancels running jobs (they become interrupted) and stops the queue, at most 5 seconds; awaited at exit,
     // before Dispose.
     [[nodiscard]] QCoro::Task<> ShutdownJobsAsync();

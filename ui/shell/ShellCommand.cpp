@@ -61,6 +61,28 @@ QString ShellCommand::GestureText() const
     return m_gesture ? m_gesture->toString(QKeySequence::PortableText) : QString();
 }
 
+void ShellCommand::SetDefaultAlternates(const QStringList &gestures)
+{
+    m_defaultAlternates.clear();
+    for (const QString &text : gestures) {
+        if (const std::optional<QKeySequence> gesture = ParseGesture(text)) {
+            m_defaultAlternates.append(*gesture);
+        }
+    }
+}
+
+QList<QKeySequence> ShellCommand::KeyBindings() const
+{
+    if (!m_gesture) {
+        return {};
+    }
+    QList<QKeySequence> bindings {*m_gesture};
+    if (m_defaultGesture && m_gesture == ParseGesture(*m_defaultGesture)) {
+        bindings.append(m_defaultAlternates);
+    }
+    return bindings;
+}
+
 std::optional<QKeySequence> ShellCommand::ParseGesture(const QString &text)
 {
     if (text.trimmed().isEmpty()) {

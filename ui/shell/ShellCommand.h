@@ -2,7 +2,9 @@
 
 #include <QKeySequence>
 #include <QObject>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <map>
 #include <optional>
@@ -35,6 +37,13 @@ public:
     [[nodiscard]] QString Title() const;
     [[nodiscard]] QString GestureText() const;
 
+    // Further combinations that run the command while it keeps its default gesture, for a key that
+    // keyboard layouts reach in two ways ("Ctrl++" and "Ctrl+="). They are not shown; an override of the
+    // gesture replaces them all. Texts that are no gesture are left out.
+    void SetDefaultAlternates(const QStringList &gestures);
+    // Every combination bound to the command: its gesture, then the alternates that apply.
+    [[nodiscard]] QList<QKeySequence> KeyBindings() const;
+
     // The override stored under Id (even an empty one) wins over the default; a blank text leaves no
     // gesture, and a text that is no gesture falls back to the default.
     void ApplyOverride(const std::map<QString, QString> &overrides);
@@ -54,6 +63,7 @@ private:
     QObject *m_command;
     std::optional<QString> m_defaultGesture;
     std::optional<QKeySequence> m_gesture;
+    QList<QKeySequence> m_defaultAlternates;
 };
 
 } // namespace quorin::ui::shell

@@ -313,13 +313,12 @@ void ShellWindow::RebuildKeyBindings()
     qDeleteAll(m_commandBindings);
     m_commandBindings.clear();
     for (ShellCommand *command : m_vm->Commands()) {
-        if (!command->Gesture()) {
-            continue;
+        for (const QKeySequence &keys : command->KeyBindings()) {
+            auto *shortcut = new QShortcut(keys, m_window.get());
+            connect(shortcut, &QShortcut::activated, command,
+                GuardedSlot(QStringLiteral("running a shortcut"), [command] { (void)command->TryExecute(); }));
+            m_commandBindings.append(shortcut);
         }
-        auto *shortcut = new QShortcut(*command->Gesture(), m_window.get());
-        connect(shortcut, &QShortcut::activated, command,
-            GuardedSlot(QStringLiteral("running a shortcut"), [command] { (void)command->TryExecute(); }));
-        m_commandBindings.append(shortcut);
     }
 }
 

@@ -60,6 +60,8 @@ enum class FakeCall {
     Protect,
     RemoveProtection,
     Compress,
+    Create,
+    ExportImages,
 };
 
 } // namespace vellix::testing

@@ -161,20 +161,7 @@ QCoro::Task<int> FakePdfWorkerClient::ComposeAsync(std::vector<std::shared_ptr<I
     Enter(FakeCall::Compose, stop);
     FakeDocument result = Composed(scripts, plan);
 
-    std::vector<TextPage> pages;
-    for (const FakePage &page : result.Pages) {
-        TextPage text(page.Text.isEmpty() ? QStringList() : page.Text.split(u'\n'));
-        text.Width = page.Size.Width;
-        text.Height = page.Size.Height;
-        pages.push_back(std::move(text));
-    }
-    const QByteArray pdf = TextPdf(pages);
-    if (output->write(pdf) != pdf.size()) {
-        throw PdfException(PdfError::WriteFailed, QStringLiteral("The document could not be written."));
-    }
-    if (const auto *file = qobject_cast<QFileDevice *>(output); file != nullptr && !file->fileName().isEmpty()) {
-        AddDocument(file->fileName(), std::move(result));
-    }
+    WriteDocument(std::move(result), *output);
     co_return static_cast<int>(plan.size());
 }
 

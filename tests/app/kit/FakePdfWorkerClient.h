@@ -2,6 +2,7 @@
 
 #include "tests/app/kit/FakeDocumentScript.h"
 
+#include "engine/creation/PdfImageExportRequest.h"
 #include "engine/worker/IPdfWorkerClient.h"
 
 #include <QStringList>
@@ -54,6 +55,13 @@ struct FakeCompressCall {
     bool RemoveMetadata = false;
 };
 
+struct FakeExportImagesCall {
+    QString Path; // the document's
+    quorin::pdfengine::creation::PdfImageExportRequest Request;
+    QString Folder;
+    QString Stem;
+};
+
 // A document worker that answers from scripts registered by path and records what it was asked. Every
 // request completes at once on the caller's thread (renders can be held, see HoldRenders); the fake is
 // used from one thread.
@@ -61,7 +69,10 @@ struct FakeCompressCall {
 // Writing requests behave like the worker's: compose writes a real PDF of the plan's pages to its output
 // and, when the output is a file, registers the result under that file's path, so the application can
 // open what it just composed. Protect, remove-protection and compress copy an existing input file to the
-// output and register the output with the script of the input (with or without a password).
+// output and register the output with the script of the input (with or without a password). Create
+// writes a real PDF with the pages the request asks for (one a picture, one for a text or Office file)
+// and registers it like compose; an image export writes a small picture file under each name the worker
+// would use.
 class FakePdfWorkerClient final : public quorin::pdfengine::worker::IPdfWorkerClient,
                                   public std::enable_shared_from_this<FakePdfWorkerClient>
 {
@@ -100,6 +111,8 @@ public:
     [[nodiscard]] const std::vector<FakeProtectCall> &Protects() const { return m_protects; }
     [[nodiscard]] const std::vector<FakeRemoveProtectionCall> &RemoveProtections() const { return m_removeProtections; }
     [[nodiscard]] const std::vector<FakeCompressCall> &Compresses() const { return m_compresses; }
+    [[nodiscard]] const std::vector<quorin::pdfengine::creation::PdfCreateRequest> &Creates() const { return m_creates; }
+    [[nodiscard]] const std::vector<FakeExportImagesCall> &ImageExports() const { return m_imageExports; }
 
     void AddWorkerRestartedHandler(std::function<void()> handler) override;
     [[nodiscard]] QCoro::Task<std::shared_ptr<quorin::pdfengine::worker::IRemotePdfDocument>> OpenAsync(
@@ -114,6 +127,8 @@ public:
         QString input, QString password, QString output, std::stop_token stop = {}) override;
     [[nodiscard]] QCoro::Task<qint64> CompressAsync(QString input, std::optional<QString> inputPassword, QString output,
         quorin::pdfengine::PdfCompression level, bool removeMetadata, std::stop_token stop = {}) override;
+    [[nodiscard]] QCoro::Task<int> CreateAsync(
+        quorin::pdfengine::creation::PdfCreateRequest request, QIODevice *output, std::stop_token stop = {}) override;
 
 private:
     friend class FakeRemotePdfDocument;
@@ -134,6 +149,8 @@ private:
     [[nodiscard]] const FakeDocument &Readable(const QString &path, const std::optional<QString> &password) const;
     // Copies input to output on disk when input exists, and registers the output's script.
     void Derive(const QString &input, const QString &output, FakeDocument document);
+    // Writes the PDF of document's pages to output and registers it when output is a file.
+    void WriteDocument(FakeDocument document, QIODevice &output);
     [[nodiscard]] FakeDocument Composed(const std::vector<const FakeDocument *> &sources,
         const std::vector<quorin::pdfengine::PdfPagePlan> &plan) const;
 
@@ -150,6 +167,8 @@ private:
     std::vector<FakeProtectCall> m_protects;
     std::vector<FakeRemoveProtectionCall> m_removeProtections;
     std::vector<FakeCompressCall> m_compresses;
+    std::vector<quorin::pdfengine::creation::PdfCreateRequest> m_creates;
+    std::vector<FakeExportImagesCall> m_imageExports;
 };
 
 } // namespace vellix::testing

@@ -44,6 +44,8 @@ public:
         std::optional<int> page = std::nullopt, std::stop_token stop = {}) override;
     [[nodiscard]] QCoro::Task<quorin::pdfengine::PdfPageGeometry> GetPageGeometryAsync(
         int page, std::stop_token stop = {}) override;
+    [[nodiscard]] QCoro::Task<QStringList> ExportImagesAsync(quorin::pdfengine::creation::PdfImageExportRequest request,
+        QString folder, QString stem, std::stop_token stop = {}) override;
     [[nodiscard]] QCoro::Task<> DisposeAsync() override;
 
 private:

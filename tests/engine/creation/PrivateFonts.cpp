@@ -27,6 +27,12 @@ QString Install()
     for (const char *fonts : fontFolders) {
         config += QStringLiteral("  <dir>%1</dir>\n").arg(QString::fromUtf8(fonts));
     }
+    // The system's metric aliases (Arial to Liberation Sans and the like) and generic families ("emoji")
+    // apply here as they do for the application, so that a family rule that trusts substitutes fails here.
+    for (const char *rules : {"30-metric-aliases.conf", "45-generic.conf", "60-generic.conf"}) {
+        config += QStringLiteral("  <include ignore_missing=\"yes\">/etc/fonts/conf.d/%1</include>\n")
+                      .arg(QString::fromUtf8(rules));
+    }
     // New caches go to the private folder; the system's caches of the same folders are read when still valid,
     // which spares every test process a scan of the font files.
     config += QStringLiteral("  <cachedir>%1</cachedir>\n  <cachedir>/var/cache/fontconfig</cachedir>\n</fontconfig>\n")

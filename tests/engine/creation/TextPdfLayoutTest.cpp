@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 using namespace quorin::pdfengine::creation;
 using namespace quorin::pdfengine::creation::TextPdfWriter;
@@ -263,11 +265,153 @@ TEST_F(TextPdfLayoutTest, TableWithoutRowsOnlyAddsSpacing)
     EXPECT_TRUE(m_layout.Pages()[0].Overlays.empty());
 }
 
-TEST_F(TextPdfLayoutTest, LamAlefIsRecognisedAcrossMarks)
+TEST_F(TextPdfLayoutTest, WordOfOneGraphemePiecesStillSplits)
 {
-    EXPECT_TRUE(Layout::HasLigature(QStringLiteral("\u0627\u0644\u0633\u0644\u0627\u0645")));
-    EXPECT_TRUE(Layout::HasLigature(QStringLiteral("\u0644\u064E\u0623")));
-    EXPECT_FALSE(Layout::HasLigature(QStringLiteral("\u0645\u0631\u062D\u0628\u0627")));
+    Format italic;
+    italic.Italic = true;
+    std::vector<Span> spans;
+    for (int i = 0; i < 100; ++i) {
+        spans.push_back({QStringLiteral("a"), i % 2 ? italic : Format()});
+    }
+    const std::vector<Line> lines = m_layout.WrapLine(spans, 50, 10, QStringLiteral("Sans"), false);
+    ASSERT_GT(lines.size(), 5u);
+    for (const Line &line : lines) {
+        EXPECT_LE(line.Width, 50.0f);
+    }
+}
+
+// Every word of a table that fits the page keeps its natural column width and stays whole.
+TEST_F(TextPdfLayoutTest, WordThatFitsItsTableColumnIsNeverSplit)
+{
+    const QStringList words
+        = {QStringLiteral("theta"), QStringLiteral("Value"), QStringLiteral("alpha"), QStringLiteral("Quantity"),
+            QStringLiteral("kappa"), QStringLiteral("Total"), QStringLiteral("wavy"), QStringLiteral("Ratio")};
+    for (int tenths = 80; tenths <= 140; tenths += 5) {
+        const float size = float(tenths) / 10;
+        SCOPED_TRACE(size);
+        Layout layout(595, 842, 40, size, QStringLiteral("Sans"));
+        Block table(Kind::Table);
+        table.Aligns = std::vector<Align>(size_t(words.size()), Align::Start);
+        table.Rows.push_back(words);
+        table.Rows.push_back(words);
+        layout.Add(table, true);
+        std::vector<QString> drawn;
+        for (const GlyphRun &run : layout.Pages()[0].Runs) {
+            drawn.push_back(run.Text);
+        }
+        for (const QString &word : words) {
+            EXPECT_EQ(std::count(drawn.begin(), drawn.end(), word), 2) << word.toStdString();
+        }
+    }
+}
+
+TEST_F(TextPdfLayoutTest, TabsReachTheNextTabStop)
+{
+    const TypefacePtr mono = m_layout.Face(QStringLiteral("Mono"), false, false);
+    const float column = m_layout.ShapeRun(QStringLiteral(" "), mono, 0.92f * 10).Width;
+    m_layout.Add(Block(Kind::Code, QStringLiteral("ab\tc\td")), true);
+    const GlyphRun &code = m_layout.Pages()[0].Runs.back();
+    EXPECT_EQ(code.Text, QStringLiteral("ab  c   d"));
+    EXPECT_NEAR(code.Positions[4].x() - code.Positions[0].x(), 4 * column, 0.01);
+    EXPECT_NEAR(code.Positions[8].x() - code.Positions[0].x(), 8 * column, 0.01);
+
+    const TypefacePtr sans = m_layout.Face(QStringLiteral("Sans"), false, false);
+    const float stop = 4 * m_layout.ShapeRun(QStringLiteral(" "), sans, 10).Width;
+    const std::vector<Line> lines
+        = m_layout.WrapLine(Plain(QStringLiteral("Name\tValue\t\tEnd")), 300, 10, QStringLiteral("Sans"), false);
+    ASSERT_EQ(lines.size(), 1u);
+    const std::vector<Word> &cells = lines[0].Words;
+    ASSERT_EQ(cells.size(), 3u);
+    const float second = cells[0].Width + cells[0].Space;
+    EXPECT_NEAR(std::fmod(second, stop), 0, 0.01);
+    EXPECT_GT(second, cells[0].Width);
+    const float third = second + cells[1].Width + cells[1].Space;
+    EXPECT_NEAR(std::fmod(third, stop), 0, 0.01);
+    EXPECT_GT(third, second + cells[1].Width + stop); // two tabs pass one stop and reach the next
+    EXPECT_FLOAT_EQ(lines[0].Width, third + cells[2].Width);
+}
+
+TEST_F(TextPdfLayoutTest, GraphemeClustersKeepOneFont)
+{
+    struct Case {
+        const char *Name;
+        QString Cluster;
+    };
+    const std::vector<Case> cases = {
+        {"CombiningMark", QStringLiteral("a\u1DC0")},
+        {"Keycap", QStringLiteral("1\uFE0F\u20E3")},
+        {"ZwjSequence", QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467")},
+        {"SkinTone", QStringLiteral("\U0001F44D\U0001F3FD")},
+        {"Flag", QStringLiteral("\U0001F1E9\U0001F1EA")},
+    };
+    const TypefacePtr sans = m_layout.Face(QStringLiteral("Sans"), false, false);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::vector<Shape> shapes
+            = m_layout.Shaped(QStringLiteral("x") + c.Cluster + QStringLiteral("y"), sans, 12);
+        std::vector<QString> texts;
+        for (const Shape &shape : shapes) {
+            texts.push_back(shape.Text);
+        }
+        const bool whole
+            = std::any_of(texts.begin(), texts.end(), [&c](const QString &text) { return text.contains(c.Cluster); });
+        EXPECT_TRUE(whole) << QStringList(texts.begin(), texts.end()).join(u'|').toStdString();
+        for (const Shape &shape : shapes) {
+            EXPECT_TRUE(
+                std::none_of(shape.Glyphs.begin(), shape.Glyphs.end(), [](std::uint16_t glyph) { return glyph == 0; }))
+                << shape.Text.toStdString() << " in " << shape.Typeface->FamilyName().toStdString();
+        }
+    }
+}
+
+// The left edge of the glyphs that draw `word` on the page, found through the clusters of the run that holds
+// it; NaN when no run holds it.
+double LeftEdgeOf(const Page &page, const QString &word)
+{
+    for (const GlyphRun &run : page.Runs) {
+        const qsizetype at = run.Text.indexOf(word);
+        if (at < 0) {
+            continue;
+        }
+        const int start = int(run.Text.left(at).toUtf8().size());
+        const int end = start + int(word.toUtf8().size());
+        double left = std::numeric_limits<double>::infinity();
+        for (size_t g = 0; g < run.Glyphs.size(); ++g) {
+            if (run.Clusters[g] >= start && run.Clusters[g] < end) {
+                left = std::min(left, run.Positions[g].x());
+            }
+        }
+        return left;
+    }
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
+TEST_F(TextPdfLayoutTest, LinesAreReorderedByTheBidirectionalAlgorithm)
+{
+    const QString shalom = QStringLiteral("\u05E9\u05DC\u05D5\u05DD");
+    const QString olam = QStringLiteral("\u05E2\u05D5\u05DC\u05DD");
+    struct Case {
+        const char *Name;
+        QString Text;
+        std::vector<QString> LeftToRight; // the words as they stand on the page, from the left
+    };
+    const std::vector<Case> cases = {
+        {"HebrewInLatin", QStringLiteral("Hello ") + shalom + u' ' + olam + QStringLiteral(" world"),
+            {QStringLiteral("Hello"), olam, shalom, QStringLiteral("world")}},
+        {"LatinInHebrew", shalom + QStringLiteral(" hello world ") + olam,
+            {olam, QStringLiteral("hello"), QStringLiteral("world"), shalom}},
+        {"NumberInHebrew", shalom + QStringLiteral(" 2024 ") + olam, {olam, QStringLiteral("2024"), shalom}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Layout layout(400, 600, 40, 10, QStringLiteral("Sans"));
+        layout.Add(Block(Kind::Paragraph, c.Text), false);
+        for (size_t i = 1; i < c.LeftToRight.size(); ++i) {
+            EXPECT_LT(
+                LeftEdgeOf(layout.Pages()[0], c.LeftToRight[i - 1]), LeftEdgeOf(layout.Pages()[0], c.LeftToRight[i]))
+                << i;
+        }
+    }
 }
 
 } // namespace

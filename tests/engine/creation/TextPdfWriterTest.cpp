@@ -1,5 +1,6 @@
 #include "engine/creation/TextPdfWriter.h"
 
+#include "engine/PdfDocument.h"
 #include "engine/PdfException.h"
 #include "platform/core/Errors.h"
 #include "tests/engine/creation/PrivateFonts.h"
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace quorin::pdfengine::creation;
 using vellix::testing::ProgramResult;
@@ -35,6 +38,47 @@ QString SampleMarkdown()
     }
     md += QStringLiteral("\n## Closing words\n\nThe end.\n");
     return md;
+}
+
+struct WordBox {
+    QString Text;
+    double Left = 0;
+    double Top = 0;
+    double Right = 0;
+    double Bottom = 0;
+};
+
+// The words pdftotext finds, with their boxes, in its reading order.
+std::vector<WordBox> WordBoxes(const QString &pdf)
+{
+    const ProgramResult result
+        = RunProgram(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    EXPECT_EQ(result.ExitCode, 0) << result.Output.toStdString();
+    static const QRegularExpression word(
+        QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    std::vector<WordBox> boxes;
+    for (auto it = word.globalMatch(result.Output); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        boxes.push_back({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+            m.captured(4).toDouble()});
+    }
+    return boxes;
+}
+
+// No two words on one line share any width: what is drawn fits the room the layout measured.
+void ExpectNoOverlaps(const std::vector<WordBox> &boxes)
+{
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            const WordBox &a = boxes[i];
+            const WordBox &b = boxes[j];
+            if (std::abs(a.Top - b.Top) > 1 || std::abs(a.Bottom - b.Bottom) > 1) {
+                continue;
+            }
+            const double shared = std::min(a.Right, b.Right) - std::max(a.Left, b.Left);
+            EXPECT_LE(shared, 0.3) << a.Text.toStdString() << " and " << b.Text.toStdString();
+        }
+    }
 }
 
 struct PageSize {
@@ -116,9 +160,7 @@ TEST_F(TextPdfWriterTest, MarkdownDocumentIsSoundSearchableAndUsesSubsetFontsOnl
     }
     EXPECT_TRUE(fonts.Output.contains(QStringLiteral("WenQuanYi"))) << fonts.Output.toStdString();
 
-    // Right-to-left runs without a ligature carry no text of their own: the reader maps their glyphs back to
-    // presentation forms, which compatibility normalisation turns into the letters written.
-    const QString text = Text(pdf).normalized(QString::NormalizationForm_KC);
+    const QString text = Text(pdf);
     qsizetype at = 0;
     for (const QString &expected : {QStringLiteral("Quarterly report"), QStringLiteral("Intro with italic, bold, code, struck and a link."),
                                     QStringLiteral("first item"), QStringLiteral("1. nested item"), QStringLiteral("a quoted remark"),
@@ -132,16 +174,114 @@ TEST_F(TextPdfWriterTest, MarkdownDocumentIsSoundSearchableAndUsesSubsetFontsOnl
     EXPECT_GT(text.count(QStringLiteral("Amount")), 1) << "the header repeats on the next page";
 }
 
-TEST_F(TextPdfWriterTest, OnlyRightToLeftRunsWithALamAlefCarryTheirText)
+// pdftotext marks the right-to-left stretches of a line with embedding controls; they are not the text.
+QString WithoutEmbeddings(QString text)
 {
-    const QString withLigature = QStringLiteral("\u0627\u0644\u0633\u0644\u0627\u0645");
-    const QString without = QStringLiteral("\u0645\u0631\u062D\u0628\u0627");
+    static const QRegularExpression controls(QStringLiteral("[\u202A-\u202E]"));
+    return text.remove(controls).simplified();
+}
+
+// Lines are drawn as one reads them, and extracted and searched in logical order: Hebrew, Arabic with and
+// without a lam-alef ligature, and lines of both directions. On a mixed line pdftotext moves a space across
+// the edge of a right-to-left stretch, so there only the order of the letters is compared.
+TEST_F(TextPdfWriterTest, RightToLeftTextIsExtractedAndFoundInLogicalOrder)
+{
+    const QString shalomOlam = QStringLiteral("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD");
+    const QString marhaba = QStringLiteral("\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645");
+    const QString salam = QStringLiteral("\u0627\u0644\u0633\u0644\u0627\u0645 \u0639\u0644\u064A\u0643\u0645");
+    struct Case {
+        const char *Name;
+        QString Line;
+        QString Query;
+        bool Mixed;
+    };
+    const std::vector<Case> cases = {
+        {"Hebrew", shalomOlam, shalomOlam, false},
+        {"Arabic", marhaba, marhaba, false},
+        {"ArabicLamAlef", salam, salam, false},
+        {"HebrewInLatin", QStringLiteral("Hello ") + shalomOlam + QStringLiteral(" world"), shalomOlam, true},
+        {"LatinInHebrew", shalomOlam + QStringLiteral(" hello world ") + salam, salam, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TextPdfRequest request;
+        request.Text = c.Line;
+        const QString pdf = WritePdf(request);
+        const QString text = WithoutEmbeddings(Text(pdf));
+        if (c.Mixed) {
+            EXPECT_EQ(QString(text).remove(u' '), QString(c.Line).remove(u' ')) << text.toStdString();
+        } else {
+            EXPECT_EQ(text, c.Line);
+        }
+        const auto document = quorin::pdfengine::PdfDocument::Open(pdf);
+        EXPECT_EQ(document->Search(c.Query, false).Hits.size(), 1u) << document->GetPageText(0).toStdString();
+        ExpectNoOverlaps(WordBoxes(pdf));
+    }
+}
+
+TEST_F(TextPdfWriterTest, DrawnWordsNeverOverlapOnALine)
+{
+    struct Case {
+        const char *Name;
+        QString Text;
+        bool Markdown;
+        QStringList Words; // as pdftotext reads them, none split or joined
+    };
+    const std::vector<Case> cases = {
+        {"KernedLatin", QStringLiteral("AVAVAVAVAVAVAVAVAVAVAVAV next WAVY Toy"), false,
+            {QStringLiteral("AVAVAVAVAVAVAVAVAVAVAVAV"), QStringLiteral("next"), QStringLiteral("WAVY"),
+                QStringLiteral("Toy")}},
+        {"TableAtNaturalWidth", QStringLiteral("| Name | theta | Value |\n|---|---|---:|\n| AVAVAV | wavy | 42 |\n"),
+            true,
+            {QStringLiteral("Name"), QStringLiteral("theta"), QStringLiteral("Value"), QStringLiteral("AVAVAV"),
+                QStringLiteral("wavy"), QStringLiteral("42")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TextPdfRequest request;
+        request.Text = c.Text;
+        request.Markdown = c.Markdown;
+        const std::vector<WordBox> boxes = WordBoxes(WritePdf(request));
+        QStringList words;
+        for (const WordBox &box : boxes) {
+            words.append(box.Text);
+        }
+        EXPECT_EQ(words, c.Words);
+        ExpectNoOverlaps(boxes);
+    }
+}
+
+TEST_F(TextPdfWriterTest, ClustersEmojiAndTabsAreDrawnAndExtracted)
+{
+    const QString family = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467");
+    const QString keycap = QStringLiteral("1\uFE0F\u20E3");
     TextPdfRequest request;
-    request.Text = withLigature + u'\n' + without;
-    const QString text = Text(WritePdf(request));
-    EXPECT_TRUE(text.contains(withLigature)) << text.toStdString();
-    EXPECT_FALSE(text.contains(without)) << "read back from glyphs as presentation forms";
-    EXPECT_TRUE(text.normalized(QString::NormalizationForm_KC).contains(without)) << text.toStdString();
+    request.Markdown = true;
+    request.Text = QStringLiteral("Marks: a\u1DC0 e\u0301 n\u0303\n\nEmoji: ") + family
+        + QStringLiteral(" \U0001F44D\U0001F3FD \U0001F1E9\U0001F1EA\n\nKeycaps: ") + keycap
+        + QStringLiteral("\n\n```\nif (x) {\n\treturn 1;\n}\n```\n");
+    const QString pdf = WritePdf(request);
+    ExpectSound(pdf);
+    const QString text = Text(pdf);
+    // The emoji read as one line with the words around them.
+    const QString emojiLine = QStringLiteral("Emoji: ") + family + QStringLiteral(" \U0001F44D\U0001F3FD \U0001F1E9\U0001F1EA");
+    for (const QString &expected :
+         {QStringLiteral("a\u1DC0"), emojiLine, QStringLiteral("Keycaps: ") + keycap, QStringLiteral("return 1;")}) {
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in\n" << text.toStdString();
+    }
+    const ProgramResult raster = RunProgram(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf,
+            m_dir.filePath(QStringLiteral("page"))});
+    ASSERT_EQ(raster.ExitCode, 0) << raster.Output.toStdString();
+    const QImage page(m_dir.filePath(QStringLiteral("page.png")));
+    bool coloured = false;
+    for (int y = 0; y < page.height() / 3 && !coloured; ++y) {
+        for (int x = 0; x < page.width() && !coloured; ++x) {
+            const QColor pixel = page.pixelColor(x, y);
+            coloured = std::abs(pixel.red() - pixel.blue()) > 60 || std::abs(pixel.green() - pixel.blue()) > 60;
+        }
+    }
+    EXPECT_TRUE(coloured) << "the emoji are drawn in colour";
 }
 
 TEST_F(TextPdfWriterTest, DocumentInformationNamesVellix)
@@ -155,6 +295,13 @@ TEST_F(TextPdfWriterTest, DocumentInformationNamesVellix)
     EXPECT_TRUE(info.Output.contains(QRegularExpression(QStringLiteral("Producer:\\s+Vellix\n"))));
     EXPECT_TRUE(info.Output.contains(QRegularExpression(QStringLiteral("CreationDate:\\s+\\S"))));
     EXPECT_TRUE(info.Output.contains(QRegularExpression(QStringLiteral("ModDate:\\s+\\S"))));
+    // Dates are PDF date strings: "D:" and the digits, with the offset from UTC.
+    const ProgramResult raw = RunProgram(QStringLiteral("pdfinfo"), {QStringLiteral("-rawdates"), WritePdf(request)});
+    const QString date = QStringLiteral("D:\\d{14}(Z|[+-]\\d\\d'\\d\\d'?)\n");
+    EXPECT_TRUE(raw.Output.contains(QRegularExpression(QStringLiteral("CreationDate:\\s+") + date)))
+        << raw.Output.toStdString();
+    EXPECT_TRUE(raw.Output.contains(QRegularExpression(QStringLiteral("ModDate:\\s+") + date)))
+        << raw.Output.toStdString();
 }
 
 TEST_F(TextPdfWriterTest, PageAndFontSizesAreCheckedAtTheirBounds)

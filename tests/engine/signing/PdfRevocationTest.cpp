@@ -88,6 +88,19 @@ TEST_F(PdfRevocationTest, ReadsOcspAnswersSignedByTheIssuerOrItsDelegatedRespond
     }
 }
 
+TEST_F(PdfRevocationTest, MatchesAnswersWithSha256CertificateIds)
+{
+    // openssl's own request with SHA-256 hashes; the responder answers in kind.
+    pki->OpenSsl({QStringLiteral("ocsp"), QStringLiteral("-issuer"), QStringLiteral("ca.pem"),
+        QStringLiteral("-sha256"), QStringLiteral("-cert"), QStringLiteral("revoked.pem"), QStringLiteral("-no_nonce"),
+        QStringLiteral("-reqout"), QStringLiteral("sha256-request.der")});
+    const QByteArray response = pki->OcspResponse(pki->Read(QStringLiteral("sha256-request.der")));
+    const auto answer
+        = PdfRevocation::CheckOcsp(response, Certificate(QStringLiteral("revoked")), Certificate(QStringLiteral("ca")));
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_TRUE(answer->Revoked);
+}
+
 TEST_F(PdfRevocationTest, GivesNoAnswerForOcspDataThatDoesNotSpeakForTheCertificate)
 {
     const X509Certificate issuer = Certificate(QStringLiteral("ca"));

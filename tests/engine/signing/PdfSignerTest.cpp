@@ -2,6 +2,7 @@
 
 #include "engine/PdfException.h"
 #include "engine/signing/CryptographicException.h"
+#include "engine/signing/RevocationAnswer.h"
 #include "engine/signing/X509Certificate.h"
 #include "engine/writing/PdfFile.h"
 #include "tests/engine/EngineTestFiles.h"
@@ -326,6 +327,18 @@ TEST(PdfSignerFormatTest, PdfDateWritesTheOffsetThePdfWay)
     EXPECT_EQ(PdfSigner::PdfDate(QDateTime(day, time, QTimeZone(-(5 * 3600 + 30 * 60)))),
         QStringLiteral("D:20240309070503-05'30'"));
     EXPECT_EQ(PdfSigner::PdfDate(QDateTime(day, time, QTimeZone(3600))), QStringLiteral("D:20240309070503+01'00'"));
+}
+
+TEST(PdfSignerFormatTest, RequestAndAnswerReadAsRecords)
+{
+    const PdfSignRequest request {.Page = 2, .Reason = QStringLiteral("Approved")};
+    EXPECT_EQ(request.ToString(),
+        QStringLiteral("PdfSignRequest { Page = 2, Rect = , Reason = Approved, Location = , "
+                       "ContactInfo = , FieldName =  }"));
+    const RevocationAnswer answer {false, QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5), Qt::UTC), std::nullopt, true};
+    EXPECT_EQ(answer.ToString(),
+        QStringLiteral("RevocationAnswer { Revoked = False, IssuedAt = 2025-01-02T03:04:05Z, "
+                       "RevokedAt = , FromOcsp = True }"));
 }
 
 TEST(PdfSignerFormatTest, TrimDerDropsThePaddingOnly)

@@ -43,6 +43,13 @@ TEST(RunOnPoolTest, RunsOffTheCallingThreadAndResumesOnIt)
     EXPECT_NE(worker, caller);
 }
 
+TEST(RunOnPoolTest, HandsItsResultOverUnshared)
+{
+    // A shared buffer would be copied whole on its first write (a rendered page is megabytes).
+    const QByteArray result = AwaitInTest(RunOnPool([] { return QByteArray(1 << 20, 'x'); }));
+    EXPECT_TRUE(result.isDetached());
+}
+
 TEST(RunOnPoolTest, RethrowsTheOriginalException)
 {
     try {

@@ -192,8 +192,8 @@ TEST_P(QuorinDatabaseDamageTest, DamagedFileIsQuarantinedAndReplaced)
 }
 
 INSTANTIATE_TEST_SUITE_P(Damage, QuorinDatabaseDamageTest,
-    ::testing::Values(DamageCase{"RandomBytes", [](const QString &path) { WriteFile(path, RandomBytes(8192)); }},
-        DamageCase{"OverwrittenTablePages",
+    ::testing::Values(DamageCase {"RandomBytes", [](const QString &path) { WriteFile(path, RandomBytes(8192)); }},
+        DamageCase {"OverwrittenTablePages",
             [](const QString &path) {
                 {
                     SqliteConnection c = SqliteConnection::Open(path, SqliteOpenMode::ReadWriteCreate);
@@ -341,3 +341,30 @@ TEST_F(QuorinDatabaseTest, BlankPathIsRefused)
 }
 
 } // namespace
+
+// An index whose recorded definition no longer matches its entries: SQLite's quick check does not look at
+// index contents, its full check does.
+TEST_F(QuorinDatabaseTest, DamageOnlyTheFullCheckSeesIsFoundLaterAndMovedAsideAtTheNextStart)
+{
+    (void)Make().Initialize(BackupsFolder());
+    QuorinDatabase::ReleaseConnections();
+    (void)Sqlite3(DatabasePath(),
+        QStringLiteral("CREATE TABLE t(a TEXT, b TEXT); CREATE INDEX ix ON t(a);"
+                       "INSERT INTO t VALUES ('1', 'z'), ('2', 'y'), ('3', 'x');"
+                       "PRAGMA writable_schema = ON;"
+                       "UPDATE sqlite_schema SET sql = 'CREATE INDEX ix ON t(b)' WHERE name = 'ix';"));
+    const QString marker = DatabasePath() + QStringLiteral(".check");
+
+    QuorinDatabase database = Make();
+    EXPECT_EQ(database.Initialize(BackupsFolder()), DatabaseOpenOutcome::Opened);
+    EXPECT_FALSE(database.VerifyInBackground());
+    EXPECT_TRUE(Entries(BackupsFolder()).isEmpty()) << "a file in use is never moved";
+    EXPECT_TRUE(QFileInfo::exists(marker));
+
+    QuorinDatabase::ReleaseConnections();
+    EXPECT_EQ(Make().Initialize(BackupsFolder()), DatabaseOpenOutcome::RecoveredFromCorruption);
+    EXPECT_EQ(Entries(BackupsFolder()).size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(marker));
+    EXPECT_TRUE(Make().VerifyInBackground());
+    EXPECT_FALSE(QFileInfo::exists(marker));
+}

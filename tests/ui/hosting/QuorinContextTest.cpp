@@ -131,6 +131,38 @@ TEST(QuorinContextTest, OnlyThePrimaryInstanceRecoversUnfinishedJobs)
     vellix::testing::AwaitInTest(first.Context->ShutdownJobsAsync());
 }
 
+TEST(QuorinContextTest, HousekeepingRemovesOldFinishedJobsOnly)
+{
+    ContextFixture fixture;
+    fixture.Create(InstanceRole::Primary);
+    quorin::storage::SqliteJobStore store(fixture.Context->Database());
+    const auto save = [&store](quorin::jobs::JobState state, int daysAgo) {
+        quorin::jobs::JobSnapshot job;
+        job.Id = QUuid::createUuid();
+        job.Definition.Kind = QStringLiteral("test.kind");
+        job.State = state;
+        job.CreatedAt = QDateTime::currentDateTimeUtc().addDays(-daysAgo);
+        store.Save(job);
+        store.AppendLog(job.Id, QStringLiteral("a line"));
+        return job.Id;
+    };
+    const QUuid oldDone = save(quorin::jobs::JobState::Completed, 40);
+    const QUuid recentDone = save(quorin::jobs::JobState::Failed, 3);
+    const QUuid oldQueued = save(quorin::jobs::JobState::Queued, 40);
+
+    vellix::testing::AwaitInTest(fixture.Context->MaintainDatabaseAsync());
+
+    QList<QUuid> kept;
+    for (const quorin::jobs::JobSnapshot &job : store.LoadHistory(100)) {
+        kept.append(job.Id);
+    }
+    EXPECT_FALSE(kept.contains(oldDone));
+    EXPECT_TRUE(store.GetLog(oldDone).isEmpty());
+    EXPECT_TRUE(kept.contains(recentDone));
+    EXPECT_TRUE(kept.contains(oldQueued));
+    vellix::testing::AwaitInTest(fixture.Context->ShutdownJobsAsync());
+}
+
 TEST(QuorinContextTest, TheJobQueueFollowsTheConcurrencySetting)
 {
     ContextFixture fixture;

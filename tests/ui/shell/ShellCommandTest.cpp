@@ -55,6 +55,26 @@ TEST(ShellCommandTest, HasNoGestureUntilOverridesAreApplied)
     EXPECT_EQ(command.GestureText(), QString());
 }
 
+// "Ctrl++" needs Shift on most layouts; the same key without it ("Ctrl+=") runs the command too, until
+// the user picks a gesture of their own.
+TEST(ShellCommandTest, AlternateGesturesApplyOnlyWithTheDefault)
+{
+    ShellCommand command(QStringLiteral("app.zoom"), QStringLiteral("cmd.zoom"), new RelayCommand([] {}),
+                         QStringLiteral("Ctrl+OemPlus"));
+    command.SetDefaultAlternates({QStringLiteral("Ctrl+="), QStringLiteral("Ctrl+Nonsense")});
+    EXPECT_TRUE(command.KeyBindings().isEmpty());
+
+    command.ApplyOverride({});
+    EXPECT_EQ(command.KeyBindings(), (QList<QKeySequence> {QKeySequence(QStringLiteral("Ctrl++")),
+                                                           QKeySequence(QStringLiteral("Ctrl+="))}));
+    EXPECT_EQ(command.GestureText(), QStringLiteral("Ctrl++"));
+
+    command.ApplyOverride({{QStringLiteral("app.zoom"), QStringLiteral("Alt+Z")}});
+    EXPECT_EQ(command.KeyBindings(), QList<QKeySequence> {QKeySequence(QStringLiteral("Alt+Z"))});
+    command.ApplyOverride({{QStringLiteral("app.zoom"), QString()}});
+    EXPECT_TRUE(command.KeyBindings().isEmpty());
+}
+
 TEST(ShellCommandTest, TryExecuteRunsOnlyWhenTheCommandCan)
 {
     int runs = 0;

@@ -1,0 +1,166 @@
+#include "app/PdfCommands.h"
+
+#include "app/ForwardedCommand.h"
+#include "app/PdfModule.h"
+#include "app/Reader/ReaderPageViewModel.h"
+#include "ui/AsyncRelayCommand.h"
+#include "ui/RelayCommand.h"
+#include "ui/hosting/QuorinContext.h"
+#include "ui/shell/ShellCommand.h"
+#include "ui/shell/ShellViewModel.h"
+
+#include <QPointer>
+
+namespace lumivelle::PdfCommands {
+
+namespace {
+
+using quorin::ui::shell::ShellCommand;
+using quorin::ui::shell::ShellViewModel;
+
+constexpr Row rows[] = {
+    {"pdf.new", "pdf.create.title", "Ctrl+N", nullptr, Work::ShowReaderThenAwait, "newDocumentCommand"},
+    {"pdf.open", "pdf.cmd.open", "Ctrl+O", nullptr, Work::ShowReaderThenAwait, "openCommand"},
+    {"pdf.close", "pdf.cmd.close", "Ctrl+W", nullptr, Work::ReaderCommand, "closeCurrentCommand"},
+    {"pdf.find", "pdf.cmd.find", "Ctrl+F", nullptr, Work::ShowReaderThenCall, "FocusSearch"},
+    {"pdf.findNext", "pdf.cmd.findNext", "F3", nullptr, Work::ReaderCommand, "findNextCommand"},
+    {"pdf.findPrevious", "pdf.cmd.findPrevious", "Shift+F3", nullptr, Work::ReaderCommand, "findPreviousCommand"},
+    // Most layouts reach "+" only with Shift; "Ctrl+=" is the same key without it.
+    {"pdf.zoomIn", "pdf.cmd.zoomIn", "Ctrl++", "Ctrl+=", Work::ReaderCommand, "zoomInCommand"},
+    {"pdf.zoomOut", "pdf.cmd.zoomOut", "Ctrl+-", nullptr, Work::ReaderCommand, "zoomOutCommand"},
+    {"pdf.actualSize", "pdf.cmd.actualSize", "Ctrl+1", nullptr, Work::ReaderCommand, "actualSizeCommand"},
+    {"pdf.fitWidth", "pdf.cmd.fitWidth", "Ctrl+2", nullptr, Work::ReaderCommand, "fitWidthCommand"},
+    {"pdf.fitPage", "pdf.cmd.fitPage", "Ctrl+0", nullptr, Work::ReaderCommand, "fitPageCommand"},
+    {"pdf.rotate", "pdf.cmd.rotate", "Ctrl+Shift++", nullptr, Work::ReaderCommand, "rotateClockwiseCommand"},
+    {"pdf.rotateBack", "pdf.cmd.rotateBack", "Ctrl+Shift+-", nullptr, Work::ReaderCommand,
+        "rotateCounterclockwiseCommand"},
+    {"pdf.goToPage", "pdf.cmd.goToPage", "Ctrl+G", nullptr, Work::ReaderCommand, "goToPageCommand"},
+    {"pdf.firstPage", "pdf.cmd.firstPage", "Ctrl+Home", nullptr, Work::ReaderCommand, "firstPageCommand"},
+    {"pdf.lastPage", "pdf.cmd.lastPage", "Ctrl+End", nullptr, Work::ReaderCommand, "lastPageCommand"},
+    {"pdf.thumbnails", "pdf.cmd.thumbnails", "F4", nullptr, Work::ReaderCommand, "toggleThumbnailsCommand"},
+    {"pdf.properties", "pdf.cmd.properties", "Ctrl+D", nullptr, Work::ReaderCommand, "togglePropertiesCommand"},
+    {"pdf.copy", "pdf.cmd.copy", "Ctrl+C", nullptr, Work::ReaderCommand, "copyCommand"},
+    {"pdf.selectPage", "pdf.cmd.selectPage", "Ctrl+A", nullptr, Work::ReaderCommand, "selectPageCommand"},
+    {"pdf.print", "pdf.cmd.print", "Ctrl+P", nullptr, Work::ReaderCommand, "printCommand"},
+    {"pdf.history", "pdf.cmd.history", nullptr, nullptr, Work::ShowReaderThenAwait, "showHistoryCommand"},
+    {"pdf.present", "pdf.cmd.present", "F5", nullptr, Work::ShowReaderThenRun, "presentCommand"},
+    {"pdf.singlePage", "pdf.cmd.singlePage", nullptr, nullptr, Work::ReaderCommand, "toggleSinglePageCommand"},
+    {"pdf.organize", "pdf.cmd.organize", nullptr, nullptr, Work::ShowPage, "organize"},
+    {"pdf.organizeCurrent", "pdf.cmd.organizeCurrent", nullptr, nullptr, Work::ReaderCommand, "organizeCurrentCommand"},
+    {"pdf.bookmarks", "pdf.cmd.bookmarks", nullptr, nullptr, Work::ShowReaderThenRun, "showBookmarksCommand"},
+};
+
+QObject *ReaderCommand(const ReaderPageViewModel &reader, const char *name)
+{
+    return reader.property(name).value<QObject *>();
+}
+
+bool HasMethod(const QObject &object, const char *name)
+{
+    const QMetaObject *type = object.metaObject();
+    return type->indexOfMethod(QMetaObject::normalizedSignature((QByteArray(name) + "()").constData())) >= 0;
+}
+
+bool HasPage(const ShellViewModel &shell, const QString &id)
+{
+    const QList<quorin::ui::shell::PageViewModel *> pages = shell.AllPages();
+    return std::any_of(pages.cbegin(), pages.cend(), [&id](const auto *page) { return page->Id() == id; });
+}
+
+// Shows the reader, once it has a view to show it in.
+void ShowReader(ShellViewModel &shell, const ReaderPageViewModel &reader)
+{
+    if (reader.ShowInNavigation()) {
+        shell.Navigate(reader.Id());
+    }
+}
+
+QCoro::Task<> Run(QPointer<QObject> command, bool awaitEnd)
+{
+    if (!command || !command->property("canExecute").toBool()) {
+        co_return;
+    }
+    if (auto *async = qobject_cast<quorin::ui::AsyncRelayCommand *>(command.data()); async != nullptr && awaitEnd) {
+        co_await async->ExecuteAsync();
+        co_return;
+    }
+    QMetaObject::invokeMethod(command, "execute", Qt::DirectConnection);
+}
+
+// The command object of a row, or null when its work is not built yet.
+QObject *MakeWork(const Row &row, ShellViewModel &shell, ReaderPageViewModel &reader)
+{
+    QPointer<ReaderPageViewModel> guardedReader(&reader);
+    switch (row.Work) {
+    case Work::ReaderCommand: {
+        QObject *target = ReaderCommand(reader, row.Target);
+        return target == nullptr ? nullptr : new ForwardedCommand(target);
+    }
+    case Work::ShowReaderThenRun:
+    case Work::ShowReaderThenAwait: {
+        QObject *target = ReaderCommand(reader, row.Target);
+        if (target == nullptr) {
+            return nullptr;
+        }
+        const bool awaitEnd = row.Work == Work::ShowReaderThenAwait;
+        return new quorin::ui::AsyncRelayCommand(
+            [&shell, guardedReader, command = QPointer<QObject>(target), awaitEnd](std::stop_token) {
+                if (guardedReader) {
+                    ShowReader(shell, *guardedReader);
+                }
+                return Run(command, awaitEnd);
+            });
+    }
+    case Work::ShowReaderThenCall: {
+        if (!HasMethod(reader, row.Target)) {
+            return nullptr;
+        }
+        const QByteArray method(row.Target);
+        return new quorin::ui::RelayCommand([&shell, guardedReader, method] {
+            if (guardedReader) {
+                ShowReader(shell, *guardedReader);
+                QMetaObject::invokeMethod(guardedReader, method.constData(), Qt::DirectConnection);
+            }
+        });
+    }
+    case Work::ShowPage: {
+        const QString id = QString::fromLatin1(row.Target);
+        return HasPage(shell, id) ? new quorin::ui::RelayCommand([&shell, id] { shell.Navigate(id); }) : nullptr;
+    }
+    }
+    return nullptr;
+}
+
+std::optional<QString> Text(const char *text)
+{
+    return text == nullptr ? std::nullopt : std::optional(QString::fromLatin1(text));
+}
+
+} // namespace
+
+std::span<const Row> Rows()
+{
+    return rows;
+}
+
+std::vector<std::unique_ptr<ShellCommand>> Create(
+    quorin::ui::hosting::QuorinContext &context, ReaderPageViewModel &reader)
+{
+    ShellViewModel &shell = *context.Shell();
+    std::vector<std::unique_ptr<ShellCommand>> commands;
+    for (const Row &row : rows) {
+        QObject *work = MakeWork(row, shell, reader);
+        if (work == nullptr) {
+            continue;
+        }
+        auto command = std::make_unique<ShellCommand>(
+            QString::fromLatin1(row.Id), QString::fromLatin1(row.TitleKey), work, Text(row.Gesture));
+        if (row.AlternateGesture != nullptr) {
+            command->SetDefaultAlternates({QString::fromLatin1(row.AlternateGesture)});
+        }
+        commands.push_back(std::move(command));
+    }
+    return commands;
+}
+
+} // namespace lumivelle::PdfCommands

@@ -1,0 +1,5 @@
+// Compiled into every program that links the application: pulls in the application's static QML module
+// plugins so that their types register when a view imports them.
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Lumivelle_WelcomePlugin)

@@ -1,0 +1,163 @@
+#include "app/Welcome/WelcomePageViewModel.h"
+
+#include "app/Reader/ReaderPageViewModel.h"
+#include "app/Welcome/RecentFileItem.h"
+#include "platform/core/ProductInfo.h"
+#include "platform/localization/Localizer.h"
+#include "ui/AsyncRelayCommand.h"
+#include "ui/RelayCommand.h"
+#include "ui/SafetyNet.h"
+#include "ui/hosting/QuorinContext.h"
+#include "ui/shell/CommandPaletteViewModel.h"
+#include "ui/shell/ShellViewModel.h"
+
+#include <QFileInfo>
+
+namespace lumivelle {
+
+namespace {
+
+using quorin::localization::Localizer;
+
+const RecentFileItem *ItemOf(const QVariant &parameter)
+{
+    return qobject_cast<const RecentFileItem *>(parameter.value<QObject *>());
+}
+
+} // namespace
+
+WelcomePageViewModel::WelcomePageViewModel(
+    quorin::ui::hosting::QuorinContext &context, ReaderPageViewModel &reader, QObject *parent)
+    : PageViewModel(QString::fromLatin1(PageId), QStringLiteral("page.welcome"), QStringLiteral("Icon.Home"), parent)
+    , m_context(context)
+    , m_reader(reader)
+    , m_recentFiles(new RecentFilesModel(this))
+    , m_openCommand(new quorin::ui::AsyncRelayCommand(
+          [this](std::stop_token) -> QCoro::Task<> { co_await m_reader.OpenCommand()->ExecuteAsync(); }, this))
+    , m_openRecentCommand(
+          new quorin::ui::RelayCommand([this](const QVariant &parameter) { OpenRecent(parameter); }, this))
+    , m_toggleFavoriteCommand(
+          new quorin::ui::RelayCommand([this](const QVariant &parameter) { ToggleFavorite(parameter); }, this))
+    , m_continueReadingCommand(new quorin::ui::RelayCommand(
+          [this] { m_context.Shell()->Navigate(QString::fromLatin1(ReaderPageViewModel::PageId)); }, this))
+    , m_showCommandsCommand(new quorin::ui::RelayCommand([this] { m_context.Shell()->Palette()->Open(); }, this))
+{
+    connect(&m_reader, &ReaderPageViewModel::TabsChanged, this, &WelcomePageViewModel::OpenDocumentsChanged);
+    connect(&m_reader, &ReaderPageViewModel::RecentFilesChanged, this,
+        quorin::ui::GuardedSlot(QStringLiteral("refreshing the recent files"), [this] { RefreshRecentFiles(); }));
+    RefreshRecentFiles();
+}
+
+WelcomePageViewModel::~WelcomePageViewModel() = default;
+
+QString WelcomePageViewModel::Heading() const
+{
+    return Localizer::Current().Format(QStringLiteral("welcome.heading"), {m_context.Product().DisplayName});
+}
+
+QString WelcomePageViewModel::VersionText() const
+{
+    return Localizer::Current().Format(QStringLiteral("about.version"), {m_context.Product().VersionText()});
+}
+
+bool WelcomePageViewModel::HasRecentFiles() const
+{
+    return m_recentFiles->Count() > 0;
+}
+
+bool WelcomePageViewModel::HasOpenDocuments() const
+{
+    return m_reader.TabCount() > 0;
+}
+
+QString WelcomePageViewModel::OpenDocumentsText() const
+{
+    return Localizer::Current().Plural(QStringLiteral("pdf.welcome.continue.text"), m_reader.TabCount());
+}
+
+std::vector<quorin::storage::RecentItem> WelcomePageViewModel::ListedEntries() const
+{
+    // A file that is gone stays in the store and comes back when it reappears.
+    std::vector<quorin::storage::RecentItem> favourites;
+    std::vector<quorin::storage::RecentItem> others;
+    for (quorin::storage::RecentItem &item : m_reader.RecentFiles()) {
+        if (!QFileInfo(item.Path).isFile()) {
+            continue;
+        }
+        if (item.IsFavorite) {
+            favourites.push_back(std::move(item));
+        } else if (others.size() < MaxOtherRecentFiles) {
+            others.push_back(std::move(item));
+        }
+    }
+    std::move(others.begin(), others.end(), std::back_inserter(favourites));
+    return favourites;
+}
+
+void WelcomePageViewModel::RefreshRecentFiles()
+{
+    // Rows are moved, updated, inserted and removed one by one rather than reset, so that the rows that
+    // stay keep their views and the keyboard focus.
+    std::vector<quorin::storage::RecentItem> entries = ListedEntries();
+    const int count = static_cast<int>(entries.size());
+    for (int row = 0; row < count; ++row) {
+        int found = row;
+        while (found < m_recentFiles->Count() && m_recentFiles->At(found)->Path() != entries[row].Path) {
+            ++found;
+        }
+        if (found == m_recentFiles->Count()) {
+            m_recentFiles->Insert(row, std::make_unique<RecentFileItem>(std::move(entries[row])));
+            continue;
+        }
+        m_recentFiles->Move(found, row);
+        m_recentFiles->At(row)->Update(std::move(entries[row]));
+    }
+    while (m_recentFiles->Count() > count) {
+        m_recentFiles->RemoveAt(m_recentFiles->Count() - 1);
+    }
+    Q_EMIT RecentFilesRefreshed();
+}
+
+void WelcomePageViewModel::OpenRecent(const QVariant &parameter)
+{
+    const RecentFileItem *item = ItemOf(parameter);
+    if (item == nullptr) {
+        return;
+    }
+    auto open = [](QPointer<ReaderPageViewModel> reader, QString path) -> QCoro::Task<> {
+        if (reader) {
+            (void)co_await reader->OpenFilesAsync({path});
+        }
+    };
+    quorin::ui::StartAndReport(open(&m_reader, item->Path()), QStringLiteral("opening a recent file"));
+}
+
+void WelcomePageViewModel::ToggleFavorite(const QVariant &parameter)
+{
+    const RecentFileItem *item = ItemOf(parameter);
+    if (item == nullptr) {
+        return;
+    }
+    m_context.RecentItems().SetFavorite(
+        QString::fromLatin1(quorin::storage::RecentItemsStore::FileKind), item->Path(), !item->IsFavorite());
+    RefreshRecentFiles();
+}
+
+void WelcomePageViewModel::OnActivated()
+{
+    RefreshRecentFiles();
+}
+
+QCoro::Task<bool> WelcomePageViewModel::HandleFilesDroppedAsync(QStringList paths)
+{
+    co_return co_await m_reader.HandleFilesDroppedAsync(std::move(paths));
+}
+
+void WelcomePageViewModel::OnLanguageChanged()
+{
+    Q_EMIT HeadingChanged();
+    Q_EMIT VersionTextChanged();
+    Q_EMIT OpenDocumentsChanged();
+}
+
+} // namespace lumivelle

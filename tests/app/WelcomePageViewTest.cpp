@@ -1,0 +1,185 @@
+#include "app/Reader/ReaderPageViewModel.h"
+#include "app/Welcome/RecentFileItem.h"
+#include "app/Welcome/WelcomePageViewModel.h"
+#include "tests/app/AppTestContext.h"
+#include "tests/support/RunUntil.h"
+#include "tests/ui/QmlHarness.h"
+#include "tests/ui/SignalCounter.h"
+#include "tests/ui/theming/ThemeFixture.h"
+#include "ui/shell/CommandPaletteViewModel.h"
+#include "ui/theming/ThemeManager.h"
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using lumivelle::ReaderPageViewModel;
+using lumivelle::WelcomePageViewModel;
+using quorin::core::settings::ThemePreference;
+using quorin::ui::theming::ThemeResources;
+using quorin::ui::theming::ThemeManager::ApplyAppearance;
+using vellix::testing::AppTestContext;
+using vellix::testing::QmlHarness;
+using vellix::testing::RecentFilesWriter;
+using vellix::testing::SignalCounter;
+
+namespace {
+
+const QUrl viewUrl(QStringLiteral("qrc:/Lumivelle/Welcome/WelcomePageView.qml"));
+
+// The welcome view over the real page model, with three recent PDFs (the second one a favourite) unless
+// the test asks for none.
+class WelcomePageViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ThemeResources::SetCurrent(m_theme.get());
+        ApplyAppearance(m_theme.get(), vellix::testing::Appearance(ThemePreference::Light), QStringLiteral("#D63B3B"));
+    }
+
+    void TearDown() override { ThemeResources::SetCurrent(nullptr); }
+
+    void Load(bool withRecentFiles = true)
+    {
+        if (withRecentFiles) {
+            RecentFilesWriter recent(m_app);
+            for (const char *name : {"Quarterly report.pdf", "Invoice 2026-014.pdf", "Minutes.pdf"}) {
+                const QString file = QString::fromLatin1(name);
+                m_files.prepend(m_app.Pdf(file));
+                recent.Add(m_files.first(), file.startsWith(QLatin1String("Invoice")));
+            }
+        }
+        Welcome()->OnActivated();
+        m_view.Load(viewUrl, {{QStringLiteral("viewModel"), QVariant::fromValue<QObject *>(Welcome())}});
+    }
+
+    [[nodiscard]] WelcomePageViewModel *Welcome() const { return m_app.PageOf<WelcomePageViewModel>(); }
+
+    [[nodiscard]] QQuickItem *Item(const QString &name) const
+    {
+        auto *item = qobject_cast<QQuickItem *>(m_view.Find(name));
+        EXPECT_NE(item, nullptr) << name.toStdString();
+        return item;
+    }
+
+    void Click(const QString &name)
+    {
+        QQuickItem *item = Item(name);
+        ASSERT_NE(item, nullptr);
+        const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        QTest::mouseClick(m_view.Window(), Qt::LeftButton, {}, centre);
+        m_view.Settle();
+    }
+
+    [[nodiscard]] QString FirstListed() const { return Welcome()->RecentFiles()->At(0)->Path(); }
+
+    std::unique_ptr<ThemeResources> m_theme = vellix::testing::MakeThemeResources();
+    AppTestContext m_app;
+    QmlHarness m_view;
+    QStringList m_files; // newest first
+};
+
+TEST_F(WelcomePageViewTest, ShowsTheGreetingAndTheRecentFilesFavouriteFirst)
+{
+    Load();
+    EXPECT_EQ(m_view.Read(QStringLiteral("welcomeHeading"), "text").toString(), QStringLiteral("Welcome to Vellix"));
+    EXPECT_TRUE(m_view.Read(QStringLiteral("recentCard"), "visible").toBool());
+    EXPECT_FALSE(m_view.Read(QStringLiteral("emptyRecentCard"), "visible").toBool());
+    EXPECT_FALSE(m_view.Read(QStringLiteral("continueReading"), "visible").toBool());
+    EXPECT_EQ(m_view.Read(QStringLiteral("recentRow0"), "text").toString(), QString());
+    EXPECT_EQ(m_view.Find(QStringLiteral("recentRow0"))->property("Accessible.name"), QVariant());
+    EXPECT_TRUE(FirstListed().endsWith(QStringLiteral("Invoice 2026-014.pdf")));
+    EXPECT_NE(m_view.Find(QStringLiteral("recentRow2")), nullptr);
+    EXPECT_EQ(m_view.Find(QStringLiteral("recentRow3")), nullptr);
+}
+
+TEST_F(WelcomePageViewTest, WithoutRecentFilesTheEmptyCardShows)
+{
+    Load(false);
+    EXPECT_FALSE(m_view.Read(QStringLiteral("recentCard"), "visible").toBool());
+    EXPECT_TRUE(m_view.Read(QStringLiteral("emptyRecentCard"), "visible").toBool());
+}
+
+TEST_F(WelcomePageViewTest, ClickingARecentRowOpensItInTheReader)
+{
+    Load();
+    const SignalCounter opened(m_app.PageOf<ReaderPageViewModel>(), &ReaderPageViewModel::RecentFilesChanged);
+    const QString oldest = m_files.last();
+    ASSERT_TRUE(Welcome()->RecentFiles()->At(2)->Path() == oldest);
+
+    Click(QStringLiteral("recentRow2"));
+
+    ASSERT_TRUE(vellix::testing::RunUntil([&] { return opened.count() == 1; }));
+    // Opened just now, so it leads the others, behind the favourite.
+    EXPECT_EQ(Welcome()->RecentFiles()->At(1)->Path(), oldest);
+}
+
+TEST_F(WelcomePageViewTest, ClickingAStarPinsTheFileWithoutOpeningIt)
+{
+    Load();
+    const SignalCounter opened(m_app.PageOf<ReaderPageViewModel>(), &ReaderPageViewModel::RecentFilesChanged);
+    const QString oldest = m_files.last();
+
+    Click(QStringLiteral("favoriteButton2"));
+
+    EXPECT_EQ(Welcome()->RecentFiles()->At(1)->Path(), oldest);
+    EXPECT_TRUE(Welcome()->RecentFiles()->At(1)->IsFavorite());
+    EXPECT_EQ(opened.count(), 0);
+
+    Click(QStringLiteral("favoriteButton1"));
+    EXPECT_FALSE(Welcome()->RecentFiles()->At(2)->IsFavorite());
+    EXPECT_EQ(Welcome()->RecentFiles()->At(2)->Path(), oldest);
+}
+
+TEST_F(WelcomePageViewTest, TheKeyboardReachesARecentRowAndOpensIt)
+{
+    Load();
+    const SignalCounter opened(m_app.PageOf<ReaderPageViewModel>(), &ReaderPageViewModel::RecentFilesChanged);
+    m_view.Window()->requestActivate();
+    QQuickItem *row = Item(QStringLiteral("recentRow0"));
+    ASSERT_NE(row, nullptr);
+    for (int presses = 0; presses < 12 && !row->hasActiveFocus(); ++presses) {
+        QTest::keyClick(m_view.Window(), Qt::Key_Tab);
+    }
+    ASSERT_TRUE(row->hasActiveFocus());
+    QTest::keyClick(m_view.Window(), Qt::Key_Return);
+    EXPECT_TRUE(vellix::testing::RunUntil([&] { return opened.count() == 1; }));
+
+    // The next stop is the row's star; Space presses it.
+    QTest::keyClick(m_view.Window(), Qt::Key_Tab);
+    QQuickItem *star = Item(QStringLiteral("favoriteButton0"));
+    ASSERT_NE(star, nullptr);
+    ASSERT_TRUE(star->hasActiveFocus());
+    QTest::keyClick(m_view.Window(), Qt::Key_Space);
+    m_view.Settle();
+    EXPECT_FALSE(Welcome()->RecentFiles()->At(1)->IsFavorite());
+}
+
+TEST_F(WelcomePageViewTest, TheShortcutHintOpensTheCommandPalette)
+{
+    Load();
+    Click(QStringLiteral("paletteHint"));
+    EXPECT_TRUE(m_app.Shell->Palette()->IsOpen());
+}
+
+// Pictures for a person to look at (build/screenshots); the 2x run repeats this test at double scale.
+TEST_F(WelcomePageViewTest, ScreenshotsInEveryContrastTheme)
+{
+    Load();
+    const QString scale = QStringLiteral("%1x").arg(qRound(m_view.Window()->devicePixelRatio()));
+    const std::pair<ThemePreference, const char *> themes[] = {{ThemePreference::Light, "light"},
+        {ThemePreference::Dark, "dark"}, {ThemePreference::HighContrast, "contrast"}};
+    for (const auto &[theme, name] : themes) {
+        ApplyAppearance(m_theme.get(), vellix::testing::Appearance(theme), QStringLiteral("#D63B3B"));
+        // The shell shows pages on its canvas.
+        m_view.Window()->setColor(m_theme->Lookup(QStringLiteral("Quorin.CanvasBrush")).value<QColor>());
+        m_view.Settle();
+        m_view.Screenshot(QStringLiteral("welcome-%1-%2.png").arg(QString::fromLatin1(name), scale));
+    }
+}
+
+} // namespace

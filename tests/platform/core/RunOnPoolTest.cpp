@@ -4,6 +4,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QThread>
+#include <QThreadPool>
 
 #include <atomic>
 
@@ -67,5 +68,8 @@ TEST(RunOnPoolTest, DestroysEveryCaptureExactlyOnce)
         EXPECT_EQ(AwaitInTest(AddOnPool(1, tracked)), 2);
         AwaitInTest(RunOnPool([tracked] {}));
     }
+    // The pool's task object, which holds the work and its captures, may still be on its way out on the
+    // pool thread when the awaiting side resumes.
+    QThreadPool::globalInstance()->waitForDone();
     EXPECT_EQ(g_live.load(), 0);
 }

@@ -70,6 +70,33 @@ std::optional<QByteArray> TimestampToken(CMS_SignerInfo *signer)
     return std::nullopt;
 }
 
+// The token's signer certificate among the certificates it carries.
+std::optional<X509Certificate> TokenSigner(PKCS7 *token)
+{
+    STACK_OF(PKCS7_SIGNER_INFO) *signers = PKCS7_get_signer_info(token);
+    STACK_OF(X509) *certificates = PKCS7_type_is_signed(token) ? token->d.sign->cert : nullptr;
+    if (!signers || sk_PKCS7_SIGNER_INFO_num(signers) < 1 || !certificates) {
+        return std::nullopt;
+    }
+    const PKCS7_ISSUER_AND_SERIAL *id = sk_PKCS7_SIGNER_INFO_value(signers, 0)->issuer_and_serial;
+    for (int i = 0; id && i < sk_X509_num(certificates); ++i) {
+        X509 *candidate = sk_X509_value(certificates, i);
+        if (X509_NAME_cmp(X509_get_issuer_name(candidate), id->issuer) == 0
+            && ASN1_INTEGER_cmp(X509_get0_serialNumber(candidate), id->serial) == 0) {
+            return Wrap(candidate);
+        }
+    }
+    return std::nullopt;
+}
+
+Pkcs7Ptr ReadToken(const QByteArray &der)
+{
+    const unsigned char *cursor = Bytes(der);
+    Pkcs7Ptr token(d2i_PKCS7(nullptr, &cursor, long(der.size())));
+    TakeErrors();
+    return token;
+}
+
 } // namespace
 
 StorePtr TrustStore(const std::vector<X509Certificate> &extraRoots, const QDateTime &at)
@@ -194,8 +221,7 @@ TimestampReading SignatureCms::Timestamp(
     if (!token) {
         return {};
     }
-    const unsigned char *cursor = Bytes(*token);
-    const Pkcs7Ptr pkcs7(d2i_PKCS7(nullptr, &cursor, long(token->size())));
+    const Pkcs7Ptr pkcs7 = ReadToken(*token);
     const TstInfoPtr info(pkcs7 ? PKCS7_to_TS_TST_INFO(pkcs7.get()) : nullptr);
     if (!info) {
         TakeErrors();
@@ -224,19 +250,26 @@ TimestampReading SignatureCms::Timestamp(
     reading.Valid = TS_RESP_verify_token(verify.get(), pkcs7.get()) == 1;
     TakeErrors();
     if (reading.Valid) {
-        STACK_OF(PKCS7_SIGNER_INFO) *signers = PKCS7_get_signer_info(pkcs7.get());
-        STACK_OF(X509) *certificates = pkcs7->d.sign->cert;
-        for (int i = 0; signers && certificates && i < sk_X509_num(certificates); ++i) {
-            X509 *candidate = sk_X509_value(certificates, i);
-            const PKCS7_ISSUER_AND_SERIAL *id = sk_PKCS7_SIGNER_INFO_value(signers, 0)->issuer_and_serial;
-            if (X509_NAME_cmp(X509_get_issuer_name(candidate), id->issuer) == 0
-                && ASN1_INTEGER_cmp(X509_get0_serialNumber(candidate), id->serial) == 0) {
-                reading.Authority = Wrap(candidate).DisplayName();
-                break;
-            }
-        }
+        const std::optional<X509Certificate> authority = TokenSigner(pkcs7.get());
+        reading.Authority = authority ? authority->DisplayName() : QString();
     }
     return reading;
+}
+
+std::optional<SignerAndCertificates> SignatureCms::TimestampSigner() const
+{
+    const std::optional<QByteArray> token = TimestampToken(FirstSigner());
+    const Pkcs7Ptr pkcs7 = token ? ReadToken(*token) : nullptr;
+    const std::optional<X509Certificate> signer = pkcs7 ? TokenSigner(pkcs7.get()) : std::nullopt;
+    if (!signer) {
+        return std::nullopt;
+    }
+    SignerAndCertificates out {*signer, {}};
+    STACK_OF(X509) *certificates = pkcs7->d.sign->cert;
+    for (int i = 0; i < sk_X509_num(certificates); ++i) {
+        out.Certificates.push_back(Wrap(sk_X509_value(certificates, i)));
+    }
+    return out;
 }
 
 } // namespace quorin::pdfengine::signing

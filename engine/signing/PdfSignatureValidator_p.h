@@ -33,6 +33,11 @@ struct ChainReading {
     const std::vector<X509Certificate> &untrusted, const std::vector<X509Certificate> &trustedRoots,
     const QDateTime &at);
 
+struct SignerAndCertificates {
+    X509Certificate Signer;
+    std::vector<X509Certificate> Certificates; // those that came with it
+};
+
 // The detached CMS of one signature, as read from its contents.
 class SignatureCms
 {
@@ -51,6 +56,9 @@ public:
     // untrusted: certificates that may complete the authority's chain (the token carries only its own).
     [[nodiscard]] TimestampReading Timestamp(
         const std::vector<X509Certificate> &trustedRoots, const std::vector<X509Certificate> &untrusted) const;
+
+    // The time-stamp token's signer, when the token reads and carries its certificate.
+    [[nodiscard]] std::optional<SignerAndCertificates> TimestampSigner() const;
 
 private:
     [[nodiscard]] CMS_SignerInfo *FirstSigner() const;

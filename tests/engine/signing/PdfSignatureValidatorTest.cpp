@@ -1,8 +1,12 @@
 #include "engine/signing/PdfSignatureValidator.h"
 
+#include "engine/PdfException.h"
+#include "engine/signing/PdfLongTermValidation.h"
+
 #include "engine/signing/PdfSigner.h"
 #include "engine/signing/PdfValidationStore.h"
 #include "engine/signing/X509Certificate.h"
+#include "platform/core/Errors.h"
 #include "tests/engine/EngineTestFiles.h"
 #include "tests/engine/signing/SigningTestFiles.h"
 #include "tests/engine/writing/WritingTestSupport.h"
@@ -21,6 +25,7 @@ namespace {
 using namespace vellix::testing;
 using namespace vellix::testing::signing;
 using vellix::testing::writing::OnePagePdf;
+using vellix::testing::writing::QpdfInspect;
 
 class PdfSignatureValidatorTest : public ::testing::Test
 {
@@ -257,6 +262,67 @@ TEST_F(PdfSignatureValidatorTest, StoredRevocationDataJudgesTheChainAtTheTrusted
 
     EXPECT_EQ(store.Check({chain.at(0)}, std::nullopt).Status, PdfRevocationStatus::NotChecked);
     EXPECT_EQ(PdfValidationStore(false, {}, {}, {}).Check(chain, std::nullopt).Status, PdfRevocationStatus::NotChecked);
+}
+
+TEST_F(PdfSignatureValidatorTest, AddedValidationDataKeepsSignaturesValidAndCoversTheSigner)
+{
+    pki->IssueLeaf(QStringLiteral("ltv"), TestPki::KeyKind::Rsa, QStringLiteral("http://ocsp.test/"),
+        QStringLiteral("http://crl.test/ca.crl"));
+    pki->ExportPkcs12(QStringLiteral("ltv"));
+    const QByteArray signedPdf = Sign(
+        QStringLiteral("ltv"), OnePagePdf(), {}, [](const QByteArray &query) { return pki->TimestampReply(query); });
+    int asked = 0;
+    const PdfLongTermValidation::Fetch fetch = [&asked](const QUrl &, const std::optional<QByteArray> &request) {
+        ++asked;
+        return std::optional(request ? pki->OcspResponse(*request) : pki->Crl());
+    };
+
+    const PdfValidationDataResult added = PdfLongTermValidation::Add(signedPdf, fetch);
+
+    ASSERT_TRUE(added.Pdf.startsWith(signedPdf));
+    EXPECT_EQ(added.Certificates, 4); // signer, intermediate, root and time-stamping authority
+    EXPECT_EQ(added.RevocationAnswers, 1);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(added.NotCovered.contains(QStringLiteral("ltv")));
+    EXPECT_EQ(IntactByPdfsig(added.Pdf), std::vector<bool> {true});
+    EXPECT_EQ(QpdfInspect(added.Pdf, {QStringLiteral("--check")}).ExitCode, 0);
+    const PdfSignatureInfo info = PdfSignatureValidator::Validate(added.Pdf, std::nullopt, Roots()).at(0);
+    EXPECT_EQ(info.Status, PdfSignatureStatus::Valid);
+    EXPECT_TRUE(info.HasValidationData);
+    EXPECT_TRUE(info.OnlyValidationDataAfter);
+    EXPECT_FALSE(info.CoversWholeFile);
+    EXPECT_NE(info.Revocation, PdfRevocationStatus::NotChecked);
+
+    // A second run stores no certificate twice; an annotation-like change after it is not validation data.
+    const PdfValidationDataResult again = PdfLongTermValidation::Add(added.Pdf, fetch);
+    EXPECT_EQ(again.Certificates, 0);
+    EXPECT_EQ(again.RevocationAnswers, 1);
+    const QByteArray resigned = Sign(QStringLiteral("signer"), again.Pdf);
+    EXPECT_FALSE(PdfSignatureValidator::Validate(resigned, std::nullopt, Roots()).at(0).OnlyValidationDataAfter);
+}
+
+TEST_F(PdfSignatureValidatorTest, AddTreatsNetworkFailuresAsMissingAnswersAndPassesOtherErrorsOn)
+{
+    pki->IssueLeaf(QStringLiteral("offline"), TestPki::KeyKind::Rsa, QStringLiteral("http://ocsp.test/"));
+    pki->ExportPkcs12(QStringLiteral("offline"));
+    const QByteArray signedPdf = Sign(QStringLiteral("offline"), OnePagePdf());
+
+    const PdfValidationDataResult added = PdfLongTermValidation::Add(
+        signedPdf, [](const QUrl &, const std::optional<QByteArray> &) -> std::optional<QByteArray> {
+            throw core::TimeoutException(QStringLiteral("The server did not answer in time."));
+        });
+    EXPECT_TRUE(added.NotCovered.contains(QStringLiteral("offline")));
+    EXPECT_EQ(added.RevocationAnswers, 0);
+    EXPECT_EQ(QpdfInspect(added.Pdf, {QStringLiteral("--check")}).ExitCode, 0);
+
+    EXPECT_THROW((void)PdfLongTermValidation::Add(signedPdf,
+                     [](const QUrl &, const std::optional<QByteArray> &) -> std::optional<QByteArray> {
+                         throw core::FormatException(QStringLiteral("unexpected"));
+                     }),
+        core::FormatException);
+    EXPECT_THROW((void)PdfLongTermValidation::Add(OnePagePdf(),
+                     [](const QUrl &, const std::optional<QByteArray> &) { return std::optional<QByteArray>(); }),
+        PdfException);
 }
 
 TEST(PdfSignatureValidatorDateTest, ParsesPdfDatesWithTheirOffsets)

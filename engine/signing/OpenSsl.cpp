@@ -6,6 +6,8 @@
 
 #include <openssl/err.h>
 
+#include <ctime>
+
 namespace quorin::pdfengine::signing::openssl {
 namespace {
 Q_LOGGING_CATEGORY(cryptoLog, "quorin.signing.crypto")
@@ -31,6 +33,17 @@ void Fail(const QString &what)
         qCWarning(cryptoLog) << what << detail;
     }
     throw CryptographicException(what);
+}
+
+QDateTime ToDateTime(const ASN1_TIME *time)
+{
+    std::tm parts {};
+    if (time == nullptr || ASN1_TIME_to_tm(time, &parts) != 1) {
+        TakeErrors();
+        return {};
+    }
+    return QDateTime(QDate(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday),
+        QTime(parts.tm_hour, parts.tm_min, parts.tm_sec), Qt::UTC);
 }
 
 } // namespace quorin::pdfengine::signing::openssl

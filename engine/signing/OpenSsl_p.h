@@ -4,6 +4,7 @@
 // failed call into our exception. Only the .cpp files of this folder include it.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <openssl/cms.h>
@@ -81,6 +82,9 @@ template<typename T, typename Encode>
     return text ? QByteArray(reinterpret_cast<const char *>(ASN1_STRING_get0_data(text)), ASN1_STRING_length(text))
                 : QByteArray();
 }
+
+// An ASN.1 time in UTC; an invalid QDateTime when unreadable.
+[[nodiscard]] QDateTime ToDateTime(const ASN1_TIME *time);
 
 // A new reference to a certificate that someone else owns.
 [[nodiscard]] inline X509Ptr Share(X509 *certificate)

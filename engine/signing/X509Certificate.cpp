@@ -9,7 +9,6 @@
 #include <openssl/pem.h>
 
 #include <algorithm>
-#include <ctime>
 
 namespace quorin::pdfengine::signing {
 namespace {
@@ -49,17 +48,6 @@ QString SimpleName(const X509_NAME *name)
     char *data = nullptr;
     const long length = BIO_get_mem_data(out.get(), &data);
     return QString::fromUtf8(data, qsizetype(length));
-}
-
-QDateTime ToDateTime(const ASN1_TIME *time)
-{
-    std::tm parts {};
-    if (time == nullptr || ASN1_TIME_to_tm(time, &parts) != 1) {
-        TakeErrors();
-        return {};
-    }
-    return QDateTime(QDate(parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday),
-        QTime(parts.tm_hour, parts.tm_min, parts.tm_sec), Qt::UTC);
 }
 
 X509Certificate Wrap(X509Ptr certificate, KeyPtr key = {})

@@ -1,10 +1,12 @@
 #include "app/Reader/ReaderPageViewModel.h"
 
+#include "app/StartupArguments.h"
 #include "engine/worker/IPdfWorkerClient.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "platform/core/filesystem/PathGuard.h"
 #include "platform/localization/Localizer.h"
 #include "ui/AsyncRelayCommand.h"
+#include "ui/SafetyNet.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/services/IDialogService.h"
 
@@ -51,7 +53,17 @@ ReaderPageViewModel::ReaderPageViewModel(quorin::ui::hosting::QuorinContext &con
     , m_client(std::move(client))
     , m_isSecondary(isSecondary)
     , m_openCommand(new quorin::ui::AsyncRelayCommand([this](std::stop_token) { return OpenAsync(); }, this))
-{ }
+{
+    if (!m_isSecondary) {
+        // Posted, so that it runs once the pages exist and the shell is built.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                quorin::ui::StartAndReport(OpenLaunchFilesAsync(), QStringLiteral("opening the files of the launch"));
+            },
+            Qt::QueuedConnection);
+    }
+}
 
 ReaderPageViewModel::~ReaderPageViewModel() = default;
 
@@ -70,6 +82,23 @@ QCoro::Task<> ReaderPageViewModel::OpenAsync()
         co_return;
     }
     (void)co_await OpenFilesAsync(paths);
+}
+
+QCoro::Task<> ReaderPageViewModel::OpenLaunchFilesAsync()
+{
+    QPointer self(this);
+    (void)co_await OpenFilesAsync(StartupArguments::Files());
+    if (!self) {
+        co_return;
+    }
+    m_context.SubscribeOpenFiles(this, [this](const QStringList &paths) {
+        auto open = [](QPointer<ReaderPageViewModel> reader, QStringList files) -> QCoro::Task<> {
+            if (reader) {
+                (void)co_await reader->OpenFilesAsync(std::move(files));
+            }
+        };
+        quorin::ui::StartAndReport(open(this, paths), QStringLiteral("opening the files of a later launch"));
+    });
 }
 
 QCoro::Task<bool> ReaderPageViewModel::OpenFilesAsync(QStringList paths)

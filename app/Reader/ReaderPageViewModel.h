@@ -26,7 +26,8 @@ namespace lumivelle {
 // The reader page: the open documents of one window and the operations on them. It is the page the
 // other pages hand files to (the welcome page, drops, later launches). Until the document tabs exist,
 // opening a file checks it through the shared worker and records it among the recent files; no tab is
-// kept. UI thread only.
+// kept. The main window's reader opens the files of the command line once the pages exist, then those
+// that later launches hand over. UI thread only.
 class ReaderPageViewModel : public quorin::ui::shell::PageViewModel
 {
     Q_OBJECT
@@ -72,6 +73,7 @@ Q_SIGNALS:
 
 private:
     [[nodiscard]] QCoro::Task<> OpenAsync();
+    [[nodiscard]] QCoro::Task<> OpenLaunchFilesAsync();
     [[nodiscard]] QCoro::Task<> OpenOneAsync(QString path);
 
     quorin::ui::hosting::QuorinContext &m_context;

@@ -458,18 +458,11 @@ Item {
                     text: row.item.displayName
                 }
                 TextBlock {
-                    id: pathText
-
+                    objectName: "recentPath" + row.index
                     Layout.fillWidth: true
                     classes: "caption"
                     textFormat: Text.PlainText
                     text: row.elidedPath(row.item.path, width)
-
-                    FontMetrics {
-                        id: pathMetrics
-
-                        font: pathText.font
-                    }
                 }
             }
             CommandButton {
@@ -496,6 +489,14 @@ Item {
                     }
                 }
             }
+        }
+
+        // Measures the path in the caption's font.
+        FontMetrics {
+            id: pathMetrics
+
+            font.family: Theme.tokens["Quorin.UiFont"]
+            font.pixelSize: Theme.tokens["Quorin.FontSizeCaption"]
         }
 
         // The path when it fits; else its first 8 characters, an ellipsis and as much of its end as fits.

@@ -29,6 +29,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -120,14 +121,12 @@ class Screen
 public:
     Screen() { m_window.show(); }
 
-    // The offscreen window has one device pixel per unit, so a denser screen is a larger window whose
-    // content is scaled up: each image is then drawn at its own size, as on that screen.
+    // The offscreen window has one device pixel per unit, so a denser screen is a larger window in which
+    // the pages are placed in device pixels: each image is then drawn at its own size, as on that screen.
     void Show(PdfTabViewModel &tab)
     {
-        const double scaling = tab.RenderScaling();
-        m_window.resize(int(viewportWidth * scaling), int(viewportHeight * scaling));
-        m_window.contentItem()->setTransformOrigin(QQuickItem::TopLeft);
-        m_window.contentItem()->setScale(scaling);
+        m_scaling = tab.RenderScaling();
+        m_window.resize(int(viewportWidth * m_scaling), int(viewportHeight * m_scaling));
         m_tab = &tab;
         m_realized.clear();
         m_items.clear();
@@ -149,16 +148,20 @@ public:
                 m_tab->PageUnrealized(page);
             }
         }
-        m_items.clear();
+        // A page that stays in view keeps its item, and so its uploaded texture, as a list view's delegate.
+        std::erase_if(m_items, [&inView](const auto &entry) { return !inView.contains(entry.first); });
         for (PdfPageViewModel *page : inView) {
             if (!m_realized.contains(page)) {
                 m_tab->PageRealized(page);
             }
-            auto item = std::make_unique<PageImageItem>(m_window.contentItem());
-            item->SetPage(page);
-            item->setPosition({PdfTabViewModel::SidePadding, m_tab->OffsetOf(page->Index()) - offset});
-            item->setSize({page->Width(), page->Height()});
-            m_items.push_back(std::move(item));
+            auto &item = m_items[page];
+            if (!item) {
+                item = std::make_unique<PageImageItem>(m_window.contentItem());
+                item->SetPage(page);
+            }
+            item->setPosition(
+                QPointF(PdfTabViewModel::SidePadding, m_tab->OffsetOf(page->Index()) - offset) * m_scaling);
+            item->setSize(QSizeF(page->Width(), page->Height()) * m_scaling);
         }
         m_realized = std::move(inView);
     }
@@ -192,8 +195,9 @@ public:
 private:
     QQuickWindow m_window;
     PdfTabViewModel *m_tab = nullptr;
+    double m_scaling = 1;
     std::set<PdfPageViewModel *> m_realized;
-    std::vector<std::unique_ptr<PageImageItem>> m_items;
+    std::map<PdfPageViewModel *, std::unique_ptr<PageImageItem>> m_items;
 };
 
 Screen &TheScreen()

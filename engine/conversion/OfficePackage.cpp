@@ -120,25 +120,23 @@ void OfficePackage::Closer::operator()(zip *archive) const noexcept
 OfficePackage::OfficePackage(const QString &path)
     : m_name(QFileInfo(path).fileName())
 {
+    // Asked first: libzip also answers "no such file" for some damaged archives.
+    if (!QFileInfo::exists(path)) {
+        throw core::FileNotFoundException(QStringLiteral("The file %1 does not exist.").arg(path), path);
+    }
     int error = 0;
     m_archive.reset(::zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error));
     if (m_archive) {
         return;
     }
-    switch (error) {
-    case ZIP_ER_NOENT:
-        throw core::FileNotFoundException(QStringLiteral("The file %1 does not exist.").arg(path), path);
-    case ZIP_ER_OPEN:
-    case ZIP_ER_READ:
-    case ZIP_ER_SEEK:
-    case ZIP_ER_MEMORY:
+    if (error == ZIP_ER_OPEN) {
         throw core::IOException(QStringLiteral("The file %1 could not be read.").arg(path));
-    default:
-        qCInfo(lcOffice) << "libzip refused" << path << "with error" << error;
-        throw PdfException(PdfError::InvalidFormat,
-            QStringLiteral("%1 is not a valid Office file (older .doc/.xls/.ppt files are not supported).")
-                .arg(m_name));
     }
+    // Read, seek and "no such entry" errors come from offsets and counts in the archive that point
+    // outside the file: damage, not the disk.
+    qCInfo(lcOffice) << "libzip refused" << path << "with error" << error;
+    throw PdfException(PdfError::InvalidFormat,
+        QStringLiteral("%1 is not a valid Office file (older .doc/.xls/.ppt files are not supported).").arg(m_name));
 }
 
 OfficePackage::~OfficePackage() = default;

@@ -135,7 +135,7 @@ void PdfWorkerClient::ShareRenderMemory()
         if (!m_renderMemory) {
             m_renderMemory = SharedRenderMemory::Create();
         }
-    } catch (const core::IOException &) {
+    } catch (const core::Exception &) {
         return;
     }
     WireWriter request;
@@ -157,7 +157,7 @@ const char *PdfWorkerClient::RenderMemory(qint64 bytes)
     }
     try {
         return m_renderMemory->Reserve(bytes);
-    } catch (const core::IOException &) {
+    } catch (const core::Exception &) {
         return nullptr; // no room to grow it: this page takes the pipe
     }
 }

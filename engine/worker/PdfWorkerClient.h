@@ -34,6 +34,10 @@ class SharedRenderMemory;
 // not read to its end (a reply that fails a check) drops the worker, so the two
 // sides never fall out of step.
 //
+// Each new worker is offered the client's render memory (SharedRenderMemory);
+// rendered pages then arrive there instead of through the reply pipe, and come
+// through the pipe when the worker or the system cannot share it.
+//
 // Lifetime: created through Create and shared by the documents it opened.
 // Requests can be started from any thread with an event loop; the exchange
 // itself runs on the thread pool.

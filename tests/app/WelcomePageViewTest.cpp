@@ -97,6 +97,25 @@ TEST_F(WelcomePageViewTest, ShowsTheGreetingAndTheRecentFilesFavouriteFirst)
     EXPECT_EQ(m_view.Find(QStringLiteral("recentRow3")), nullptr);
 }
 
+// A path too long for its row keeps its first 8 characters and as much of its end as fits.
+TEST_F(WelcomePageViewTest, ALongPathKeepsItsStartAndItsEnd)
+{
+    const QString folder = m_app.Root.filePath(QString(QStringLiteral("a-rather-long-folder-name/")).repeated(8));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    RecentFilesWriter(m_app).Add(m_app.Pdf(QStringLiteral("Plain.pdf")));
+    const QString deep = folder + QStringLiteral("Deep report.pdf");
+    ASSERT_TRUE(QFile::copy(m_app.Root.filePath(QStringLiteral("Plain.pdf")), deep));
+    RecentFilesWriter(m_app).Add(deep, true);
+    Load(false);
+
+    const QString shown = m_view.Read(QStringLiteral("recentPath0"), "text").toString();
+    EXPECT_TRUE(shown.startsWith(deep.left(8) + QStringLiteral("…"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("/Deep report.pdf"))) << shown.toStdString();
+    EXPECT_LT(shown.size(), deep.size());
+    EXPECT_EQ(m_view.Read(QStringLiteral("recentPath1"), "text").toString(),
+        m_app.Root.filePath(QStringLiteral("Plain.pdf")));
+}
+
 TEST_F(WelcomePageViewTest, WithoutRecentFilesTheEmptyCardShows)
 {
     Load(false);

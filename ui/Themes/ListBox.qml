@@ -32,7 +32,7 @@ ListView {
     rightMargin: paddings[2]
     bottomMargin: paddings[3]
     implicitWidth: horizontal ? contentWidth + leftMargin + rightMargin : 240
-    implicitHeight: horizontal ? (currentItem ?? itemAtIndex(0))?.implicitHeight + topMargin + bottomMargin : contentHeight + topMargin + bottomMargin
+    implicitHeight: (horizontal ? (currentItem ?? itemAtIndex(0))?.implicitHeight ?? 0 : contentHeight) + topMargin + bottomMargin
     clip: true
     activeFocusOnTab: true
     keyNavigationEnabled: true

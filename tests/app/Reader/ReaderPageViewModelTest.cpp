@@ -1,8 +1,10 @@
 #include "app/Reader/ReaderPageViewModel.h"
 
+#include "app/StartupArguments.h"
 #include "app/Welcome/RecentFileItem.h"
 #include "app/Welcome/WelcomePageViewModel.h"
 #include "tests/app/AppTestContext.h"
+#include "tests/app/kit/AppFixturePdfs.h"
 #include "tests/app/kit/FakePdfWorkerClient.h"
 #include "tests/app/kit/ScriptedDialogService.h"
 #include "tests/support/RunUntil.h"
@@ -90,6 +92,31 @@ TEST_F(ReaderPageViewModelTest, ARecentEntryOpensThroughTheReader)
     EXPECT_EQ(Opened(), (QStringList {path, path}));
     m_welcome.OpenRecentCommand()->Execute(QVariant()); // no item: nothing
     EXPECT_EQ(m_client->Opens().size(), 2U);
+}
+
+// The main window's reader opens the command line's files once the pages exist, then each later
+// launch's files.
+TEST(ReaderLaunchFilesTest, OpensTheFilesOfTheLaunchAndOfLaterLaunches)
+{
+    QTemporaryDir files;
+    const QString first = vellix::testing::FixturePlainPdf(files);
+    const QString later = vellix::testing::FixtureThreePagePdf(files);
+    lumivelle::StartupArguments::SetFiles({first});
+    AppTestContext app;
+    auto *welcome = app.PageOf<WelcomePageViewModel>();
+    const auto listed = [welcome](const QString &path) {
+        for (int row = 0; row < welcome->RecentFiles()->Count(); ++row) {
+            if (welcome->RecentFiles()->At(row)->Path() == path) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(vellix::testing::RunUntil([&] { return listed(first); }));
+    lumivelle::StartupArguments::SetFiles({});
+
+    app.Context->RequestOpenFiles({later});
+    EXPECT_TRUE(vellix::testing::RunUntil([&] { return listed(later); }));
 }
 
 } // namespace

@@ -174,6 +174,13 @@ TEST(OfficeReaderTest, BrokenAndHostileFilesAreRefusedWithTheirMessages)
         {"NotAZip", vellix::testing::WriteTestFile(dir, QStringLiteral("old.docx"), QByteArray(600, '\xD0')),
             PdfError::InvalidFormat,
             QStringLiteral("old.docx is not a valid Office file (older .doc/.xls/.ppt files are not supported).")},
+        // Found by fuzzing: libzip answered "no such file" for it, which must not read as a missing file.
+        {"DirectoryBeyondTheEnd",
+            vellix::testing::FixturePath(QStringLiteral("conversion/directory-beyond-the-end.pptx")),
+            PdfError::InvalidFormat,
+            QStringLiteral(
+                "directory-beyond-the-end.pptx is not a valid Office file (older .doc/.xls/.ppt files are not "
+                "supported).")},
         {"OtherExtension", MakeFixture(dir, QStringLiteral("plainzip"), QStringLiteral("notes.zip")),
             PdfError::InvalidFormat, QStringLiteral("Choose a .docx, .xlsx or .pptx file.")},
         {"NoDocument", MakeFixture(dir, QStringLiteral("plainzip"), QStringLiteral("empty.docx")),

@@ -1,4 +1,5 @@
 #include "ui/shell/views/RibbonBehavior.h"
+#include "tests/platform/jobs/JobTestSupport.h"
 #include "tests/ui/QmlHarness.h"
 #include "tests/ui/theming/ThemeFixture.h"
 #include "ui/theming/ThemeResources.h"
@@ -258,6 +259,14 @@ TEST_F(RibbonBehaviorTest, AnotherTabAdaptsItsOwnRowAndLeavesHiddenGroupsAlone)
     ASSERT_EQ(m_view->Read(QStringLiteral("ribbon"), "currentIndex").toInt(), 1);
     ResizeTo(120);
     EXPECT_TRUE(m_view->Read(QStringLiteral("other"), "classes").toString().contains(QStringLiteral("compact")));
+    EXPECT_EQ(Compact(), QStringList {QStringLiteral("third")});
+}
+
+TEST_F(RibbonBehaviorTest, AdaptsAfterTheFramesTheWindowDrawsByItself)
+{
+    // No stepping here: the window draws its frames as the event loop runs, and each one runs a pass.
+    m_view->Window()->resize(WindowFor(RowWidth() - 60), m_view->Window()->height());
+    EXPECT_TRUE(vellix::testing::ProcessUntil([this] { return !Compact().isEmpty(); }));
     EXPECT_EQ(Compact(), QStringList {QStringLiteral("third")});
 }
 

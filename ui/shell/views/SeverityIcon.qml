@@ -2,7 +2,8 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Quorin.Themes
 
-// The icon of a notice's severity, coloured by it: error, warning, success, or the accent for information.
+// The icon of a notice's severity, coloured by it through the "sev" style: error, warning, success, or
+// the information colour.
 PathIcon {
     id: root
 
@@ -15,8 +16,4 @@ PathIcon {
     width: 16
     height: 16
     geometry: Theme.icon(notification.iconKey)
-    inheritedForeground: Theme.tokens[severityClass === "error" ? "Quorin.ErrorBrush"
-                                      : severityClass === "warning" ? "Quorin.WarningBrush"
-                                      : severityClass === "success" ? "Quorin.SuccessBrush"
-                                      : "Quorin.AccentBrush"]
 }

@@ -26,19 +26,12 @@ Border {
         width: root.width
         height: root.height
 
-        Rectangle {
+        Border {
             objectName: "stripe"
-            readonly property string classes: "stripe " + root.severityClass
-
+            classes: "stripe " + root.severityClass
             x: 6
             y: 8
-            width: 3
             height: parent.height - 16
-            radius: 2
-            color: Theme.tokens[root.severityClass === "error" ? "Quorin.ErrorBrush"
-                                : root.severityClass === "warning" ? "Quorin.WarningBrush"
-                                : root.severityClass === "success" ? "Quorin.SuccessBrush"
-                                : "Quorin.AccentBrush"]
         }
         SeverityIcon {
             id: icon

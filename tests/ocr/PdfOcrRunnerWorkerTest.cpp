@@ -7,6 +7,7 @@
 #include "engine/worker/PdfWorkerClient.h"
 #include "engine/worker/PdfWorkerStarters.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WorkerProcessTest.h"
 #include "tests/support/WorkerTestFiles.h"
 
 #include <QBuffer>
@@ -98,18 +99,8 @@ std::vector<Word> WordsOf(const QString &path)
     return words;
 }
 
-class PdfOcrRunnerWorkerTest : public ::testing::Test
+class PdfOcrRunnerWorkerTest : public vellix::testing::WorkerProcessTest
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        m_client = PdfWorkerClient::Create(PdfWorkerStarters::Process(vellix::testing::WorkerProgram()));
-    }
-    void TearDown() override { AwaitInTest(m_client->DisposeAsync()); }
-
-    QTemporaryDir m_dir;
-    std::shared_ptr<PdfWorkerClient> m_client;
 };
 
 TEST_F(PdfOcrRunnerWorkerTest, APictureOfWordsBecomesTextAtTheWordsPlaces)

@@ -4,6 +4,7 @@
 #include "engine/worker/PdfWorkerStarters.h"
 #include "engine/worker/RemotePdfDocument.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WorkerProcessTest.h"
 #include "tests/support/WorkerTestFiles.h"
 
 #include <QBuffer>
@@ -24,18 +25,8 @@ using vellix::testing::RunProgram;
 namespace {
 
 // Creation and image export through a real worker process of this build.
-class PdfWorkerProductionTest : public ::testing::Test
+class PdfWorkerProductionTest : public vellix::testing::WorkerProcessTest
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        m_client = PdfWorkerClient::Create(PdfWorkerStarters::Process(vellix::testing::WorkerProgram()));
-    }
-    void TearDown() override { AwaitInTest(m_client->DisposeAsync()); }
-
-    QTemporaryDir m_dir;
-    std::shared_ptr<PdfWorkerClient> m_client;
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/core/AppPaths.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Formatting.h"
+#include "platform/core/diagnostics/FatalSignalHandler.h"
 #include "platform/core/diagnostics/SensitiveDataRedactor.h"
 #include "platform/core/logging/DropOldestQueue.h"
 
@@ -57,7 +58,8 @@ public:
 
     [[nodiscard]] qint64 Length() const
     {
-        struct stat info {};
+        struct stat info {
+        };
         if (::fstat(m_fd, &info) != 0) {
             ThrowForErrno(errno, QStringLiteral("Could not read the size of the log file:"));
         }
@@ -70,7 +72,8 @@ private:
 
 std::optional<qint64> FileLength(const QString &path)
 {
-    struct stat info {};
+    struct stat info {
+    };
     if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
         return std::nullopt;
     }
@@ -99,12 +102,11 @@ struct RollingFileLoggerProvider::State {
         : Options(std::move(options))
         , Now(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
         , Level(static_cast<int>(Options.MinimumLevel))
-    {
-    }
+    { }
 
     const FileLoggerOptions Options;
     const Clock Now;
-    DropOldestQueue<QString> Queue{QueueCapacity};
+    DropOldestQueue<QString> Queue {QueueCapacity};
     std::atomic<int> Level;
 
     std::mutex FinishedLock;
@@ -179,8 +181,7 @@ public:
     FileLogger(QString category, std::shared_ptr<State> state)
         : m_category(std::move(category))
         , m_state(std::move(state))
-    {
-    }
+    { }
 
     [[nodiscard]] bool IsEnabled(LogLevel level) const override
     {
@@ -216,6 +217,7 @@ RollingFileLoggerProvider::RollingFileLoggerProvider(FileLoggerOptions options, 
     m_state = std::make_shared<State>(std::move(options), std::move(clock));
     CreatePrivateFolder(m_state->Options.Directory);
     m_writer = std::thread([state = m_state] {
+        diagnostics::FatalSignalHandler::PrepareThread();
         try {
             state->WriteLoop();
         } catch (...) {
@@ -265,8 +267,8 @@ void RollingFileLoggerProvider::Dispose()
     std::call_once(m_disposed, [this] {
         m_state->Queue.Complete();
         std::unique_lock lock(m_state->FinishedLock);
-        const bool finished =
-            m_state->FinishedChanged.wait_for(lock, disposeTimeout, [this] { return m_state->Finished; });
+        const bool finished
+            = m_state->FinishedChanged.wait_for(lock, disposeTimeout, [this] { return m_state->Finished; });
         lock.unlock();
         if (finished) {
             m_writer.join();

@@ -309,8 +309,7 @@ void Install(const QString &rootFolder)
     // The first backtrace loads the unwinder, which allocates: done here, not in the handler.
     void *frame = nullptr;
     ::backtrace(&frame, 1);
-    struct sigaction action {
-    };
+    struct sigaction action {};
     action.sa_sigaction = &OnFatalSignal;
     action.sa_flags = SA_SIGINFO | SA_RESETHAND | SA_ONSTACK;
     sigemptyset(&action.sa_mask);

@@ -58,8 +58,7 @@ public:
 
     [[nodiscard]] qint64 Length() const
     {
-        struct stat info {
-        };
+        struct stat info {};
         if (::fstat(m_fd, &info) != 0) {
             ThrowForErrno(errno, QStringLiteral("Could not read the size of the log file:"));
         }
@@ -72,8 +71,7 @@ private:
 
 std::optional<qint64> FileLength(const QString &path)
 {
-    struct stat info {
-    };
+    struct stat info {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
         return std::nullopt;
     }

@@ -100,11 +100,12 @@ struct RollingFileLoggerProvider::State {
         : Options(std::move(options))
         , Now(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
         , Level(static_cast<int>(Options.MinimumLevel))
-    { }
+    {
+    }
 
     const FileLoggerOptions Options;
     const Clock Now;
-    DropOldestQueue<QString> Queue {QueueCapacity};
+    DropOldestQueue<QString> Queue{QueueCapacity};
     std::atomic<int> Level;
 
     std::mutex FinishedLock;
@@ -179,7 +180,8 @@ public:
     FileLogger(QString category, std::shared_ptr<State> state)
         : m_category(std::move(category))
         , m_state(std::move(state))
-    { }
+    {
+    }
 
     [[nodiscard]] bool IsEnabled(LogLevel level) const override
     {
@@ -265,8 +267,8 @@ void RollingFileLoggerProvider::Dispose()
     std::call_once(m_disposed, [this] {
         m_state->Queue.Complete();
         std::unique_lock lock(m_state->FinishedLock);
-        const bool finished
-            = m_state->FinishedChanged.wait_for(lock, disposeTimeout, [this] { return m_state->Finished; });
+        const bool finished =
+            m_state->FinishedChanged.wait_for(lock, disposeTimeout, [this] { return m_state->Finished; });
         lock.unlock();
         if (finished) {
             m_writer.join();

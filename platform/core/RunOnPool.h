@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/diagnostics/FatalSignalHandler.h"
+
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
 #include <QFutureWatcher>
@@ -33,6 +35,7 @@ struct GuardedWork {
     auto operator()() -> PoolOutcome<std::invoke_result_t<Work>>
     {
         using Result = std::invoke_result_t<Work>;
+        diagnostics::FatalSignalHandler::PrepareThread();
         try {
             if constexpr (std::is_void_v<Result>) {
                 work();

@@ -1,5 +1,6 @@
 #include "platform/jobs/PersistenceChannel.h"
 
+#include "platform/core/diagnostics/FatalSignalHandler.h"
 #include "platform/core/logging/Logging.h"
 
 #include <QPromise>
@@ -13,6 +14,7 @@ PersistenceChannel::PersistenceChannel(std::shared_ptr<core::ILogger> logger)
     finished->start();
     m_finished = finished->future();
     m_reader = std::thread([this, finished] {
+        core::diagnostics::FatalSignalHandler::PrepareThread();
         ReadLoop();
         finished->finish();
     });

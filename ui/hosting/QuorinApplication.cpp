@@ -373,10 +373,11 @@ QCoro::Task<> QuorinApplication::ExitAsync()
 
 void QuorinApplication::AbandonAfterFailure(const std::exception_ptr &failure)
 {
-    // Written as a crash report when the crash session had begun; its marker stays, so the next start
-    // says that this one did not end normally.
-    core::diagnostics::ReportUnobservedFailure(failure);
+    // A failure after the context exists (a broken window, a page that would not build) is a fault of the
+    // program: written as a crash report, its marker stays so the next start says that this one did not
+    // end normally. The context's own start-up failures were logged and ended the session already.
     if (m_context) {
+        core::diagnostics::ReportUnobservedFailure(failure);
         LogFailure(
             *m_context->CreateLogger(QStringLiteral("Startup")), core::LogLevel::Critical, failure, u"Start-up failed");
     }

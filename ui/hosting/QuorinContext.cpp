@@ -63,6 +63,7 @@ struct QuorinContext::Parts {
     std::unique_ptr<core::diagnostics::CrashMonitor> CrashMonitor;
     std::shared_ptr<const storage::QuorinDatabase> Database;
     storage::DatabaseOpenOutcome DatabaseOutcome = storage::DatabaseOpenOutcome::Opened;
+    bool SessionBegun = false;
 };
 
 InstanceRole QuorinContext::CurrentInstanceRole()
@@ -96,8 +97,22 @@ std::unique_ptr<QuorinContext> QuorinContext::Create(
         paths.Root(), parts.LoggerFactory->CreateLogger(QStringLiteral("CrashMonitor")));
     if (role == InstanceRole::Primary) {
         parts.CrashMonitor->BeginSession();
+        parts.SessionBegun = true;
     }
 
+    std::unique_ptr<QuorinContext> context;
+    try {
+        Assemble(context, std::move(module), std::move(paths), role, parts);
+    } catch (...) {
+        EndFailedStart(context.get(), parts, std::current_exception());
+        throw;
+    }
+    return context;
+}
+
+void QuorinContext::Assemble(std::unique_ptr<QuorinContext> &context, std::shared_ptr<IProductModule> module,
+    core::AppPaths paths, InstanceRole role, Parts &parts)
+{
     auto database = std::make_shared<storage::QuorinDatabase>(
         paths.DatabaseFile(), module->Migrations(), parts.LoggerFactory->CreateLogger(QStringLiteral("Database")));
     parts.DatabaseOutcome = database->Initialize(paths.Backups());
@@ -111,8 +126,7 @@ std::unique_ptr<QuorinContext> QuorinContext::Create(
     }
     StartupTimeline::Mark(QStringLiteral("strings"));
 
-    std::unique_ptr<QuorinContext> context(
-        new QuorinContext(std::move(module), std::move(paths), role, std::move(parts)));
+    context.reset(new QuorinContext(std::move(module), std::move(paths), role, std::move(parts)));
     context->SetFileAssociations(core::platform::FileAssociations::ForCurrentProcess());
     const core::settings::AppSettings settings = context->Settings().Load();
     if (context->Settings().LoadedInvalidDocument()) {
@@ -129,7 +143,28 @@ std::unique_ptr<QuorinContext> QuorinContext::Create(
         [self = context.get()](const core::settings::AppSettings &saved) { self->OnSettingsSaved(saved); },
         Qt::DirectConnection);
     context->Temp().Cleanup(tempMaxAge);
-    return context;
+}
+
+void QuorinContext::EndFailedStart(QuorinContext *context, Parts &parts, const std::exception_ptr &failure)
+{
+    // A start that fails for a reason it can name (a database another program holds locked, a folder it
+    // may not write) is no crash: the reason goes to the log and the session ends normally, so the next
+    // start does not report a crash. The parts belong to the context once it exists.
+    const std::shared_ptr<core::ILogger> logger = context != nullptr
+        ? context->CreateLogger(QStringLiteral("Startup"))
+        : parts.LoggerFactory->CreateLogger(QStringLiteral("Startup"));
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &error) {
+        logger->Critical(error, u"Start-up failed");
+    } catch (...) {
+        logger->Log(core::LogLevel::Critical, nullptr, u"Start-up failed");
+    }
+    if (context != nullptr) {
+        context->Dispose();
+    } else if (parts.SessionBegun) {
+        parts.CrashMonitor->EndSession();
+    }
 }
 
 QuorinContext::QuorinContext(

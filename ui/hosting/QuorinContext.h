@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -75,8 +76,9 @@ public:
 
     // The whole composition, in order: data folders, the log writer and its first line, the crash session
     // (primary instance only), the database, the shell's then the product's string tables, the stores,
-    // the settings with their language, and a sweep of old temporary files. Catches nothing: what a failed
-    // step leaves behind (folders, the open log) stays.
+    // the settings with their language, and a sweep of old temporary files. A step that fails after the
+    // crash session began is logged ("Start-up failed", with its reason) and the session ends normally
+    // before the failure goes on to the caller; folders and the log file stay.
     [[nodiscard]] static std::unique_ptr<QuorinContext> Create(
         std::shared_ptr<IProductModule> module, const std::optional<QString> &dataRootOverride, InstanceRole role);
     // The role of this process: primary when it holds the single-instance lock.
@@ -149,6 +151,10 @@ Q_SIGNALS:
 private:
     struct Parts;
     QuorinContext(std::shared_ptr<IProductModule> module, core::AppPaths paths, InstanceRole role, Parts parts);
+    // The steps of Create after the crash session began; context is set as soon as it exists.
+    static void Assemble(std::unique_ptr<QuorinContext> &context, std::shared_ptr<IProductModule> module,
+        core::AppPaths paths, InstanceRole role, Parts &parts);
+    static void EndFailedStart(QuorinContext *context, Parts &parts, const std::exception_ptr &failure);
 
     void OnSettingsSaved(const core::settings::AppSettings &settings);
     void CloseLogs();

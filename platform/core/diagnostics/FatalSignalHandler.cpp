@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QUuid>
 
+#include <execinfo.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <csignal>
 #include <cstdint>
 #include <ctime>
+#include <memory>
 
 namespace quorin::core::diagnostics::FatalSignalHandler {
 
@@ -22,10 +24,11 @@ namespace {
 
 constexpr int fatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
-std::atomic<int> rootDescriptor{-1};
-std::atomic<bool> reported{false};
+std::atomic<int> rootDescriptor {-1};
+std::atomic<bool> reported {false};
 char fileGuid[33] = {}; // 32 hexadecimal digits, written by Install before the handlers can run
-alignas(16) char alternateStack[64 * 1024];
+constexpr std::size_t alternateStackSize = 64 * 1024;
+constexpr int maxFrames = 64;
 
 // Text built in a fixed buffer: the handler may not allocate. Output past the buffer is cut off.
 class FixedText
@@ -123,6 +126,79 @@ void WriteAll(int fd, const char *data, std::size_t size)
     }
 }
 
+// The frames as bare addresses (backtrace_symbols_fd would print each module's full path, which may
+// name the user's home folder), then the executable mappings by file name only, so that the addresses
+// can be resolved offline. Both use only write, open and read.
+void WriteBacktrace(int fd)
+{
+    void *frames[maxFrames];
+    const int count = ::backtrace(frames, maxFrames);
+    WriteAll(fd, "Stack:\r\n", 8);
+    for (int i = 0; i < count; ++i) {
+        FixedText line;
+        line.Append("  #");
+        line.AppendNumber(static_cast<std::uintmax_t>(i), 2);
+        line.Append(" 0x");
+        line.AppendNumber(reinterpret_cast<std::uintptr_t>(frames[i]), 1, 16);
+        line.Append("\r\n");
+        WriteAll(fd, line.Data(), line.Size());
+    }
+}
+
+// One line of /proc/self/maps: "start-end perms offset dev inode path". Executable mappings with a
+// file are written as "start-end offset name", the path cut to its last component.
+void WriteMapping(int fd, const char *line, std::size_t size)
+{
+    const char *field = line;
+    const char *end = line + size;
+    const char *fields[6] = {};
+    int index = 0;
+    for (const char *p = line; p < end && index < 6; ++p) {
+        if (*p != ' ' && (p == line || p[-1] == ' ')) {
+            fields[index++] = p;
+        }
+    }
+    if (index < 6 || fields[1][2] != 'x' || fields[5][0] != '/') {
+        return;
+    }
+    const char *name = fields[5];
+    for (const char *p = fields[5]; p < end; ++p) {
+        if (*p == '/') {
+            name = p + 1;
+        }
+    }
+    WriteAll(fd, "  ", 2);
+    WriteAll(fd, field, static_cast<std::size_t>(fields[1] - 1 - field));
+    WriteAll(fd, " ", 1);
+    WriteAll(fd, fields[2], static_cast<std::size_t>(fields[3] - 1 - fields[2]));
+    WriteAll(fd, " ", 1);
+    WriteAll(fd, name, static_cast<std::size_t>(end - name));
+    WriteAll(fd, "\r\n", 2);
+}
+
+void WriteModules(int fd)
+{
+    const int maps = ::open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
+    if (maps < 0) {
+        return;
+    }
+    WriteAll(fd, "Modules:\r\n", 10);
+    char buffer[4096];
+    char line[1024];
+    std::size_t lineSize = 0;
+    for (ssize_t n; (n = ::read(maps, buffer, sizeof(buffer))) > 0 || (n < 0 && errno == EINTR);) {
+        for (ssize_t i = 0; i < n; ++i) {
+            if (buffer[i] == '\n') {
+                WriteMapping(fd, line, lineSize);
+                lineSize = 0;
+            } else if (lineSize < sizeof(line)) {
+                line[lineSize++] = buffer[i];
+            }
+        }
+    }
+    ::close(maps);
+}
+
 void WriteReport(int signal, const siginfo_t *info)
 {
     const int root = rootDescriptor.load();
@@ -156,6 +232,8 @@ void WriteReport(int signal, const siginfo_t *info)
     body.AppendNumber(static_cast<std::uintmax_t>(::gettid()));
     body.Append("\r\n");
     WriteAll(fd, body.Data(), body.Size());
+    WriteBacktrace(fd);
+    WriteModules(fd);
     ::close(fd);
 }
 
@@ -171,15 +249,49 @@ extern "C" void OnFatalSignal(int signal, siginfo_t *info, void *)
     ::raise(signal);
 }
 
-void UseAlternateStack()
+// The alternate stack of one thread: set when the thread is prepared, switched off and freed when the
+// thread ends, before its memory goes.
+class AlternateStack
 {
-    stack_t stack {};
-    stack.ss_sp = alternateStack;
-    stack.ss_size = sizeof(alternateStack);
-    ::sigaltstack(&stack, nullptr);
-}
+public:
+    AlternateStack()
+    {
+        stack_t current {};
+        if (::sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) == 0) {
+            return; // someone else gave this thread one already
+        }
+        m_memory = std::make_unique<char[]>(alternateStackSize);
+        stack_t stack {};
+        stack.ss_sp = m_memory.get();
+        stack.ss_size = alternateStackSize;
+        if (::sigaltstack(&stack, nullptr) != 0) {
+            m_memory.reset();
+        }
+    }
+
+    ~AlternateStack()
+    {
+        if (m_memory) {
+            stack_t off {};
+            off.ss_flags = SS_DISABLE;
+            ::sigaltstack(&off, nullptr);
+        }
+    }
+
+    AlternateStack(const AlternateStack &) = delete;
+    AlternateStack &operator=(const AlternateStack &) = delete;
+
+private:
+    std::unique_ptr<char[]> m_memory;
+};
 
 } // namespace
+
+void PrepareThread()
+{
+    thread_local const AlternateStack stack;
+    Q_UNUSED(stack);
+}
 
 void Install(const QString &rootFolder)
 {
@@ -193,9 +305,10 @@ void Install(const QString &rootFolder)
     if (previous >= 0) {
         ::close(previous);
     }
-    // One static stack can serve one thread only: it goes to the first thread that installs.
-    static const bool alternateStackSet = (UseAlternateStack(), true);
-    Q_UNUSED(alternateStackSet);
+    PrepareThread();
+    // The first backtrace loads the unwinder, which allocates: done here, not in the handler.
+    void *frame = nullptr;
+    ::backtrace(&frame, 1);
     struct sigaction action {};
     action.sa_sigaction = &OnFatalSignal;
     action.sa_flags = SA_SIGINFO | SA_RESETHAND | SA_ONSTACK;

@@ -1,5 +1,7 @@
 #include "platform/core/diagnostics/UnobservedTaskFailures.h"
 
+#include "platform/core/diagnostics/FatalSignalHandler.h"
+
 #include <QThreadPool>
 
 #include <mutex>
@@ -47,6 +49,7 @@ void ReportUnobservedFailure(const std::exception_ptr &failure)
 void RunDetachedOnPool(std::function<void()> work)
 {
     QThreadPool::globalInstance()->start([work = std::move(work)] {
+        FatalSignalHandler::PrepareThread();
         try {
             work();
         } catch (...) {

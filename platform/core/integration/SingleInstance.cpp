@@ -2,6 +2,7 @@
 
 #include "platform/core/AppPaths.h"
 #include "platform/core/Errors.h"
+#include "platform/core/diagnostics/FatalSignalHandler.h"
 #include "platform/core/filesystem/PathGuard.h"
 #include "platform/core/integration/HandOffListener.h"
 
@@ -54,6 +55,7 @@ public:
 protected:
     void run() override
     {
+        diagnostics::FatalSignalHandler::PrepareThread();
         HandOffListener listener(m_socketPath, m_onRequest, m_requestTimeout);
         listener.Start();
         exec();

@@ -3,6 +3,7 @@
 #include "platform/core/AppPaths.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Formatting.h"
+#include "platform/core/diagnostics/FatalSignalHandler.h"
 #include "platform/core/diagnostics/SensitiveDataRedactor.h"
 #include "platform/core/logging/DropOldestQueue.h"
 
@@ -216,6 +217,7 @@ RollingFileLoggerProvider::RollingFileLoggerProvider(FileLoggerOptions options, 
     m_state = std::make_shared<State>(std::move(options), std::move(clock));
     CreatePrivateFolder(m_state->Options.Directory);
     m_writer = std::thread([state = m_state] {
+        diagnostics::FatalSignalHandler::PrepareThread();
         try {
             state->WriteLoop();
         } catch (...) {

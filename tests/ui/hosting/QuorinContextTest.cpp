@@ -1,5 +1,7 @@
 #include "ui/hosting/QuorinContext.h"
 
+#include "platform/core/AppPaths.h"
+
 #include "platform/core/diagnostics/CrashMonitor.h"
 #include "platform/core/settings/AppSettings.h"
 #include "platform/jobs/JobQueue.h"
@@ -71,6 +73,24 @@ TEST(QuorinContextTest, WithoutAModuleNothingIsCreated)
     EXPECT_THROW(
         (void)QuorinContext::Create(nullptr, root.path(), InstanceRole::Primary), quorin::core::ArgumentNullException);
     EXPECT_TRUE(QDir(root.path()).isEmpty());
+}
+
+// A start that fails for a reason it can name (here a database that cannot be opened) is logged with
+// that reason and ends its session normally: the next start must not report it as a crash.
+TEST(QuorinContextTest, AFailedStartIsLoggedAndEndsTheSessionCleanly)
+{
+    ContextFixture fixture;
+    const quorin::core::AppPaths paths(fixture.Module->Product().Id, fixture.Root.path());
+    ASSERT_TRUE(QDir().mkpath(paths.DatabaseFile())); // a folder where the database file belongs
+
+    EXPECT_THROW(fixture.Create(), std::exception);
+
+    EXPECT_FALSE(QFileInfo::exists(paths.Root() + QStringLiteral("/session.marker")));
+    EXPECT_TRUE(QDir(paths.Root() + QStringLiteral("/crashes")).isEmpty(QDir::Files));
+    QFile log(paths.Logs() + QStringLiteral("/test-product.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    EXPECT_TRUE(text.contains("[CRT] Startup: Start-up failed")) << text.toStdString();
 }
 
 // A second launch whose hand-off failed runs beside the first one on the same data root: it must not take

@@ -1,6 +1,7 @@
 #include "platform/core/diagnostics/CrashMonitor.h"
 
 #include "platform/core/Errors.h"
+#include "platform/core/RunOnPool.h"
 #include "platform/core/diagnostics/UnobservedTaskFailures.h"
 #include "tests/platform/core/logging/CapturingLogger.h"
 
@@ -16,6 +17,7 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -116,8 +118,8 @@ TEST_F(CrashMonitorTest, UnobservedPoolFailuresAreReportedRedactedAndTheProcessG
         SCOPED_TRACE(file.toStdString());
         EXPECT_TRUE(name.match(file).hasMatch());
         EXPECT_EQ(ReadText(QDir(monitor.CrashFolder()).filePath(file)),
-                  QStringLiteral("Source: UnobservedTask\r\n"
-                                 "InvalidOperationException: Feed https://[REDACTED]@example.org/x failed"));
+            QStringLiteral("Source: UnobservedTask\r\n"
+                           "InvalidOperationException: Feed https://[REDACTED]@example.org/x failed"));
     }
     const auto records = logger->Records();
     ASSERT_EQ(records.size(), 2u);
@@ -147,6 +149,9 @@ int Recurse(int depth)
         *reinterpret_cast<volatile int *>(address) = 1;
     } else if (mode == "stack") {
         std::printf("%d\n", Recurse(0));
+    } else if (mode == "pool-stack") {
+        const QCoro::Task<int> overflow = RunOnPool([] { return Recurse(0); });
+        std::this_thread::sleep_for(std::chrono::minutes(1));
     } else if (mode == "exception") {
         std::thread([] {
             throw InvalidOperationException(QStringLiteral("Upload to https://bob:hunter2@example.org failed"));
@@ -161,7 +166,7 @@ TEST(CrashMonitorChild, CrashesAsAsked)
     if (mode.isEmpty()) {
         GTEST_SKIP() << "runs only as the crashing child of CrashedChildTest";
     }
-    const rlimit noCore{0, 0};
+    const rlimit noCore {0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
     CrashMonitor monitor(qEnvironmentVariable(crashRootVariable), NullLogger());
     monitor.BeginSession();
@@ -177,7 +182,9 @@ struct CrashCase {
     friend void PrintTo(const CrashCase &c, std::ostream *out) { *out << c.Name; }
 };
 
-class CrashedChildTest : public ::testing::TestWithParam<CrashCase> {};
+class CrashedChildTest : public ::testing::TestWithParam<CrashCase>
+{
+};
 
 TEST_P(CrashedChildTest, LeavesOneReportAndTheMarkerForTheNextRun)
 {
@@ -202,7 +209,12 @@ TEST_P(CrashedChildTest, LeavesOneReportAndTheMarkerForTheNextRun)
     EXPECT_TRUE(name.match(files[0]).hasMatch());
     const QString report = ReadText(QDir(crashes).filePath(files[0]));
     EXPECT_TRUE(report.startsWith(QStringLiteral("Source: AppDomain\r\n"))) << report.toStdString();
-    const QRegularExpression failure(QStringLiteral("^Source: AppDomain\r\n") + QString::fromLatin1(c.Failure));
+    // A signal's report goes on with the frames and the executable modules, named without their folders.
+    const QString stack = QStringLiteral(
+        R"(Stack:\r\n(  #\d\d 0x[0-9a-f]+\r\n)+Modules:\r\n(  [0-9a-f]+-[0-9a-f]+ [0-9a-f]+ [^/\r\n]+\r\n)+$)");
+    const QString failureText = QString::fromLatin1(c.Failure);
+    const QRegularExpression failure(QStringLiteral("^Source: AppDomain\r\n") + failureText
+        + (failureText.endsWith(QLatin1Char('$')) ? QString() : stack));
     EXPECT_TRUE(failure.match(report).hasMatch()) << report.toStdString();
 
     CrashMonitor next(root, NullLogger());
@@ -211,14 +223,15 @@ TEST_P(CrashedChildTest, LeavesOneReportAndTheMarkerForTheNextRun)
     next.EndSession();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Crashes, CrashedChildTest,
+INSTANTIATE_TEST_SUITE_P(Crashes, CrashedChildTest,
     ::testing::Values(
-        CrashCase{"Segfault", "segv", R"(Fatal signal SIGSEGV \(11\) at address 0x0+ in thread \d+\r\n$)"},
-        CrashCase{"StackOverflow", "stack", R"(Fatal signal SIGSEGV \(11\) at address 0x[0-9a-f]+ in thread \d+\r\n$)"},
-        CrashCase{"Abort", "abort", R"(Fatal signal SIGABRT \(6\) in thread \d+\r\n$)"},
-        CrashCase{"UncaughtException", "exception",
-                  R"(InvalidOperationException: Upload to https://\[REDACTED\]@example.org failed$)"}),
+        CrashCase {"Segfault", "segv", R"(Fatal signal SIGSEGV \(11\) at address 0x0+ in thread \d+\r\n)"},
+        CrashCase {"StackOverflow", "stack", R"(Fatal signal SIGSEGV \(11\) at address 0x[0-9a-f]+ in thread \d+\r\n)"},
+        CrashCase {"StackOverflowOnAPoolThread", "pool-stack",
+            R"(Fatal signal SIGSEGV \(11\) at address 0x[0-9a-f]+ in thread \d+\r\n)"},
+        CrashCase {"Abort", "abort", R"(Fatal signal SIGABRT \(6\) in thread \d+\r\n)"},
+        CrashCase {"UncaughtException", "exception",
+            R"(InvalidOperationException: Upload to https://\[REDACTED\]@example.org failed$)"}),
     [](const ::testing::TestParamInfo<CrashCase> &info) { return std::string(info.param.Name); });
 
 } // namespace

@@ -59,6 +59,8 @@ TEST_F(FileScannerTest, FiltersAndReportsEachFileOnce)
         {"EveryExtension", {false, {}, false, false}, {"in/a.pdf", "in/b.PDF", "in/notes.txt"}},
         {"HiddenIncluded", {true, pdf, false, true},
             {"in/.hidden.pdf", "in/a.pdf", "in/b.PDF", "in/.secret/e.pdf", "in/inner/f.pdf", "in/sub/d.pdf"}},
+        // An unfinished atomic write is never a file to work on, whatever the filters let through.
+        {"PartialWritesSkipped", {false, {}, false, true}, {"in/.hidden.pdf", "in/a.pdf", "in/b.PDF", "in/notes.txt"}},
         {"LinksInsideFollowedLinksOutNot", {true, pdf, true, false},
             {"in/a.pdf", "in/b.PDF", "in/inner/f.pdf", "in/link-in/f.pdf", "in/sub/d.pdf"}},
     };

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace quorin::core;
 using namespace quorin::core::filesystem;
 
@@ -105,8 +107,12 @@ TEST_F(PathGuardTest, IsSameFileFollowsLinksAndKnowsCase)
     created.close();
     ASSERT_TRUE(QFile::link(file, Root() + QStringLiteral("/link.pdf")));
     ASSERT_TRUE(QFile::copy(file, Root() + QStringLiteral("/inner/F.pdf")));
+    // A hard link shares the device and inode, but no path: only they can tell it is the same file.
+    const QString hardLink = Root() + QStringLiteral("/hard.pdf");
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(hardLink).constData()), 0);
 
     EXPECT_TRUE(PathGuard::IsSameFile(file, Root() + QStringLiteral("/link.pdf")));
+    EXPECT_TRUE(PathGuard::IsSameFile(hardLink, file));
     EXPECT_TRUE(PathGuard::IsSameFile(file, Root() + QStringLiteral("/alias/../inner/f.pdf")));
     EXPECT_FALSE(PathGuard::IsSameFile(file, Root() + QStringLiteral("/inner/F.pdf")));
     EXPECT_TRUE(

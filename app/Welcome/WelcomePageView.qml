@@ -74,7 +74,6 @@ Item {
                             classes: "display"
                             Layout.fillWidth: true
                             wrapMode: Text.Wrap
-                            textFormat: Text.PlainText
                             text: root.viewModel.heading
                         }
                         TextBlock {
@@ -451,17 +450,16 @@ Item {
                 spacing: 1
 
                 TextBlock {
+                    objectName: "recentName" + row.index
                     Layout.fillWidth: true
                     font.weight: Font.Medium
                     elide: Text.ElideRight
-                    textFormat: Text.PlainText
                     text: row.item.displayName
                 }
                 TextBlock {
                     objectName: "recentPath" + row.index
                     Layout.fillWidth: true
                     classes: "caption"
-                    textFormat: Text.PlainText
                     text: row.elidedPath(row.item.path, width)
                 }
             }

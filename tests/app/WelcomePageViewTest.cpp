@@ -123,6 +123,16 @@ TEST_F(WelcomePageViewTest, WithoutRecentFilesTheEmptyCardShows)
     EXPECT_TRUE(m_view.Read(QStringLiteral("emptyRecentCard"), "visible").toBool());
 }
 
+TEST_F(WelcomePageViewTest, AFileNameThatLooksLikeMarkupIsShownAsItIs)
+{
+    const QString name = QStringLiteral("<b>bold & <i>sure.pdf"); // would render bold and italic as markup
+    RecentFilesWriter(m_app).Add(m_app.Pdf(name));
+    Load(false);
+    EXPECT_EQ(m_view.Read(QStringLiteral("recentName0"), "text").toString(), name);
+    EXPECT_EQ(m_view.Read(QStringLiteral("recentName0"), "textFormat").toInt(), 0); // Text.PlainText
+    EXPECT_EQ(m_view.Read(QStringLiteral("recentPath0"), "textFormat").toInt(), 0);
+}
+
 TEST_F(WelcomePageViewTest, ClickingARecentRowOpensItInTheReader)
 {
     Load();

@@ -46,6 +46,7 @@ Grid {
         objectName: "buttonLabel"
         width: root.large ? Math.min(implicitWidth, 76) : implicitWidth
         text: root.control.text
+        textFormat: Text.PlainText
         font.family: root.control.font.family
         font.pixelSize: root.control.font.pixelSize
         font.weight: root.control.font.weight

@@ -102,6 +102,7 @@ B.RadioButton {
 
         visible: !root.spot && !root.segment && !root.optionCard
         leftPadding: dot.width + 8
+        textFormat: Text.PlainText
         text: root.text
         font: root.font
         color: Theme.tokens["Quorin.TextPrimaryBrush"]

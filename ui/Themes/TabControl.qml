@@ -91,6 +91,7 @@ FocusScope {
 
                         objectName: "tabLabel"
                         text: header.text
+                        textFormat: Text.PlainText // a tab may carry a document's file name
                         font: header.font
                         color: Theme.tokens[header.selected || header.hovered ? "Quorin.TextPrimaryBrush" : "Quorin.TextSecondaryBrush"]
                         verticalAlignment: Text.AlignVCenter

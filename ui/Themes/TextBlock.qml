@@ -48,6 +48,8 @@ Text {
         return classList.indexOf(name) >= 0
     }
 
+    // Text here often comes from a document or a user (file names, titles, messages): never read it as markup.
+    textFormat: Text.PlainText
     color: Theme.tokens[colorKey]
     font.family: Theme.tokens[has("mono") ? "Quorin.MonoFont" : "Quorin.UiFont"]
     font.pixelSize: stepNumber ? 12

@@ -205,7 +205,7 @@ public:
     // Session and ribbon (ReaderSession.cpp).
 
     // Writes the open tabs as the stored session; nothing before the restore finished or in a secondary
-    // reader. Store failures reach the caller.
+    // reader. A store failure goes to the safety net, never to the caller (a tab click, a QML write).
     void SaveSession();
     // Reopens the stored tabs (when the settings ask for it), then opens the launch's files and, from
     // then on, the files of later launches.

@@ -28,7 +28,11 @@ void ReaderPageViewModel::SaveSession()
         return;
     }
     const QList<PdfTabViewModel *> tabs = Tabs();
-    m_state->SaveSession(reader::WorkspaceSession::Capture(std::span(tabs.cbegin(), tabs.cend()), m_selected));
+    const reader::Session session
+        = reader::WorkspaceSession::Capture(std::span(tabs.cbegin(), tabs.cend()), m_selected);
+    // The save follows tab clicks and property writes from the view, where an exception must not reach
+    // Qt's event loop: a store that fails is reported through the safety net instead.
+    quorin::ui::Guarded(QStringLiteral("saving the workspace session"), [&] { m_state->SaveSession(session); });
 }
 
 QCoro::Task<> ReaderPageViewModel::RestoreSessionAsync()

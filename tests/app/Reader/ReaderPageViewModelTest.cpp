@@ -11,6 +11,7 @@
 #include "engine/PdfException.h"
 #include "engine/worker/PdfWorkerConnection.h"
 #include "platform/core/settings/AppSettings.h"
+#include "platform/storage/QuorinDatabase.h"
 #include "platform/storage/SettingsService.h"
 #include "platform/storage/StateStore.h"
 #include "tests/app/AppTestContext.h"
@@ -21,6 +22,7 @@
 #include "tests/support/TestSupport.h"
 #include "ui/AsyncRelayCommand.h"
 #include "ui/RelayCommand.h"
+#include "ui/SafetyNet.h"
 #include "ui/shell/NotificationItem.h"
 #include "ui/shell/ShellCommand.h"
 #include "ui/shell/ShellViewModel.h"
@@ -426,6 +428,28 @@ TEST_F(ReaderPageViewModelTest, ThePanelsToggle)
     EXPECT_FALSE(m_reader.ShowThumbnails());
     m_reader.TogglePropertiesCommand()->Execute();
     EXPECT_TRUE(m_reader.ShowProperties());
+}
+
+// A store that refuses the session (here a trigger of the database) fails a tab click only through the
+// safety net: the click itself goes through and nothing reaches Qt's event loop.
+TEST_F(ReaderPageViewModelTest, ASessionThatCannotBeSavedGoesToTheSafetyNet)
+{
+    PdfTabViewModel *a = Open(m_reader, QStringLiteral("a.pdf"));
+    Open(m_reader, QStringLiteral("b.pdf"));
+    const auto refuse = vellix::testing::RunProgram(QStringLiteral("sqlite3"),
+        {m_app.Context->Database()->FilePath(),
+            QStringLiteral(
+                "CREATE TRIGGER refuse BEFORE UPDATE ON settings BEGIN SELECT RAISE(ABORT, 'disk full'); END;")});
+    ASSERT_EQ(refuse.ExitCode, 0) << refuse.Output.toStdString();
+    QStringList failures;
+    quorin::ui::SafetyNet::SetHandler(
+        [&failures](std::exception_ptr, const QString &where) { failures.append(where); });
+
+    EXPECT_TRUE(m_reader.setProperty("selectedDocument", QVariant::fromValue(a)));
+
+    quorin::ui::SafetyNet::SetHandler({});
+    EXPECT_EQ(m_reader.SelectedDocument(), a);
+    EXPECT_EQ(failures, QStringList {QStringLiteral("saving the workspace session")});
 }
 
 // The session: stored by the main reader, restored by the next one.

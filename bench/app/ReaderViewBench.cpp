@@ -12,6 +12,7 @@
 #include "engine/worker/PdfWorkerClient.h"
 #include "engine/worker/PdfWorkerStarters.h"
 #include "platform/core/logging/Logging.h"
+#include "ui/QmlEngineSetup.h"
 #include "ui/hosting/UiStallMonitor.h"
 #include "ui/theming/DesignTokens.h"
 #include "ui/theming/ThemeCatalog.h"
@@ -123,6 +124,7 @@ void FlingThroughManual(benchmark::State &state)
     for (auto _ : state) {
         auto tab = std::make_unique<PdfTabViewModel>(Await(client->OpenAsync(manual.Path)), nullptr);
         QQmlEngine engine;
+        quorin::ui::ConfigureQmlEngine(engine);
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Lumivelle/Reader/PageCanvas.qml")));
         std::unique_ptr<QObject> created(
             component.createWithInitialProperties({{QStringLiteral("tab"), QVariant::fromValue<QObject *>(tab.get())},

@@ -21,9 +21,9 @@ Item {
     Accessible.role: Accessible.Graphic
     Accessible.name: page ? page.automationName : ""
 
-    Shadow {
-        shadows: [{x: 0, y: 1, blur: 2, spread: 0, color: ReaderLooks.sheetShadowNear},
-                  {x: 0, y: 6, blur: 20, spread: 0, color: ReaderLooks.sheetShadowFar}]
+    SheetShadow {
+        shadows: [{x: 0, y: 1, blur: 2, color: ReaderLooks.sheetShadowNear},
+                  {x: 0, y: 6, blur: 20, color: ReaderLooks.sheetShadowFar}]
     }
 
     Rectangle {

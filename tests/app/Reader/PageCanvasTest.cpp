@@ -210,6 +210,17 @@ TEST_F(PageCanvasTest, SwitchingTabsRestoresEachTabsOwnPosition)
     EXPECT_EQ(m_tab->CurrentPage(), 30);
 }
 
+// The tab's pages die with it: the column lets their items go without asking the dead tab anything.
+TEST_F(PageCanvasTest, ATabDestroyedWhileShownLeavesAnEmptyCanvas)
+{
+    ASSERT_GT(Column()->LiveCount(), 0);
+    m_tab.reset();
+    Settle();
+    EXPECT_EQ(Column()->LiveCount(), 0);
+    EXPECT_EQ(Sheet(0), nullptr);
+    EXPECT_EQ(Column()->implicitHeight(), 0);
+}
+
 TEST_F(PageCanvasTest, TheLayersShowTheirRectanglesInOrderAndTheFrameHasHandlesWhenResizable)
 {
     PdfPageViewModel *page = Page(0);

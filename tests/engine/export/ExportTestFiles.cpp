@@ -4,6 +4,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -66,27 +67,48 @@ QByteArray SampleReportPdf()
 
 QByteArray ZipEntry(const QString &zipPath, const QString &entry)
 {
-    const ProgramResult read = RunProgram(QStringLiteral("/usr/bin/python3"),
-        {QStringLiteral("-c"),
-            QStringLiteral(
-                "import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))"),
-            zipPath, entry});
-    EXPECT_EQ(read.ExitCode, 0) << read.Output.toStdString();
-    return read.Output.toUtf8();
+    return RunPython(
+        QStringLiteral("import sys, zipfile; sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))"),
+        {zipPath, entry})
+        .toUtf8();
 }
 
 QStringList ZipListing(const QString &zipPath)
 {
-    const ProgramResult list = RunProgram(QStringLiteral("/usr/bin/python3"),
-        {QStringLiteral("-c"),
-            QStringLiteral(
-                "import sys, zipfile\n"
-                "z = zipfile.ZipFile(sys.argv[1])\n"
-                "assert z.testzip() is None\n"
-                "for i in z.infolist(): print(i.filename, 'stored' if i.compress_type == 0 else 'deflated')"),
-            zipPath});
-    EXPECT_EQ(list.ExitCode, 0) << list.Output.toStdString();
-    return list.Output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return RunPython(QStringLiteral("import sys, zipfile\n"
+                                    "for i in zipfile.ZipFile(sys.argv[1]).infolist():\n"
+                                    "    print(i.filename, 'stored' if i.compress_type == 0 else 'deflated')"),
+        {zipPath})
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString CheckPackage(const QTemporaryDir &dir, const QString &zipPath)
+{
+    const ProgramResult test = RunProgram(QStringLiteral("unzip"), {QStringLiteral("-tq"), zipPath});
+    EXPECT_EQ(test.ExitCode, 0) << test.Output.toStdString();
+    const QString folder = dir.filePath(QFileInfo(zipPath).fileName() + QStringLiteral(".parts"));
+    const ProgramResult extract
+        = RunProgram(QStringLiteral("unzip"), {QStringLiteral("-qo"), zipPath, QStringLiteral("-d"), folder});
+    EXPECT_EQ(extract.ExitCode, 0) << extract.Output.toStdString();
+    QDirIterator parts(
+        folder, {QStringLiteral("*.xml"), QStringLiteral("*.rels")}, QDir::Files, QDirIterator::Subdirectories);
+    int checked = 0;
+    while (parts.hasNext()) {
+        const QString part = parts.next();
+        const ProgramResult lint = RunProgram(QStringLiteral("xmllint"), {QStringLiteral("--noout"), part});
+        EXPECT_EQ(lint.ExitCode, 0) << part.toStdString() << ": " << lint.Output.toStdString();
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+    return folder;
+}
+
+QString RunPython(const QString &program, const QStringList &arguments)
+{
+    const ProgramResult run = RunProgram(QStringLiteral("/usr/bin/python3"),
+        QStringList {QStringLiteral("-W"), QStringLiteral("ignore"), QStringLiteral("-c"), program} + arguments);
+    EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
+    return run.Output;
 }
 
 QString ConvertWithLibreOffice(const QTemporaryDir &dir, const QString &officePath)

@@ -31,6 +31,13 @@ struct PlacedText {
 // The entry names of a zip file in their stored order, each with " stored" or " deflated".
 [[nodiscard]] QStringList ZipListing(const QString &zipPath);
 
+// Tests the archive with unzip, extracts it below dir and checks every XML part with xmllint; returns
+// the folder of the extracted parts.
+[[nodiscard]] QString CheckPackage(const QTemporaryDir &dir, const QString &zipPath);
+
+// Runs a python3 program with arguments and returns its standard output; fails the test when it fails.
+[[nodiscard]] QString RunPython(const QString &program, const QStringList &arguments);
+
 // Converts an Office file to PDF with LibreOffice (headless, its own profile below dir) and returns the
 // PDF's path; fails the test when the conversion fails.
 [[nodiscard]] QString ConvertWithLibreOffice(const QTemporaryDir &dir, const QString &officePath);

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -197,4 +198,37 @@ TEST_F(PdfExportTest, CancellationKeepsThePreviousFile)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), QByteArray("previous"));
     }
+}
+
+// A real manual of several hundred pages: every page is exported, and the words pdftotext finds on a
+// page are the words of that page's text.
+TEST_F(PdfExportTest, ExportsARealManualOfHundredsOfPages)
+{
+    const QString manual = RealPdf(m_dir, QStringLiteral("valgrind/valgrind_manual.pdf"));
+    const auto document = PdfDocument::Open(manual);
+    PdfExportRequest request;
+    request.Format = PdfExportFormat::Json;
+    request.Output = m_dir.filePath(QStringLiteral("manual.json"));
+    const PdfExportResult result = PdfExport::Export(*document, request);
+    EXPECT_EQ(result.Pages, document->PageCount());
+    EXPECT_GT(result.Pages, 300);
+
+    const ProgramResult pages = RunProgram(QStringLiteral("jq"), {QStringLiteral(".pages | length"), request.Output});
+    EXPECT_EQ(pages.Output.trimmed().toInt(), result.Pages);
+
+    request.Format = PdfExportFormat::Text;
+    request.Pages = {99};
+    request.Output = m_dir.filePath(QStringLiteral("page100.txt"));
+    (void)PdfExport::Export(*document, request);
+    QFile text(request.Output);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    const QStringList ours
+        = QString::fromUtf8(text.readAll()).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    const ProgramResult theirs = RunProgram(QStringLiteral("pdftotext"),
+        {QStringLiteral("-f"), QStringLiteral("100"), QStringLiteral("-l"), QStringLiteral("100"), manual,
+            QStringLiteral("-")});
+    const QStringList words = theirs.Output.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    ASSERT_GT(words.size(), 50);
+    const auto found = std::count_if(words.begin(), words.end(), [&](const QString &w) { return ours.contains(w); });
+    EXPECT_GT(found, words.size() * 9 / 10) << QString::fromUtf8(text.fileName().toUtf8()).toStdString();
 }

@@ -1,5 +1,6 @@
 #include "engine/export/OfficeXml.h"
 
+#include "platform/core/Utf16.h"
 #include "platform/core/filesystem/ZipArchiveWriter.h"
 
 #include <algorithm>
@@ -38,14 +39,8 @@ QString X(const QString &text)
 {
     QString escaped;
     escaped.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            escaped += c;
-            escaped += text.at(++i);
-        } else if (c.isSurrogate()) {
-            escaped += QChar(QChar::ReplacementCharacter);
-        } else if (c == u'"') {
+    for (const QChar c : core::ReplaceLoneSurrogates(text)) {
+        if (c == u'"') {
             escaped += QStringLiteral("&quot;");
         } else if (c == u'&') {
             escaped += QStringLiteral("&amp;");

@@ -2,7 +2,9 @@
 
 #include "engine/PdfDocument.h"
 #include "engine/layout/PdfPageLayout.h"
+#include "platform/core/Formatting.h"
 #include "platform/core/Json.h"
+#include "platform/core/Utf16.h"
 
 #include <cmath>
 
@@ -18,7 +20,7 @@ double Round2(double value)
     if (!(std::abs(value) < 1e16)) {
         return value;
     }
-    return std::nearbyint(value * 100) / 100;
+    return core::RoundHalfToEven(value, 2);
 }
 
 QString KindName(PdfBlockKind kind)
@@ -50,6 +52,12 @@ PdfStructureBlock Block(const PdfTextBlock &block, const PdfPageLayout &page)
     return result;
 }
 
+// Strings go through this so that a lone surrogate is written as U+FFFD, not as "?".
+Json Text(const QString &text)
+{
+    return core::ReplaceLoneSurrogates(text);
+}
+
 // A whole number is written as an integer: the JSON library would otherwise add ".0". Numbers that are
 // not finite have no JSON form and are written as null.
 Json Number(double value)
@@ -62,7 +70,7 @@ Json Number(double value)
 
 Json ToJson(const PdfStructureBookmark &bookmark)
 {
-    Json json {{"title", bookmark.Title}};
+    Json json {{"title", Text(bookmark.Title)}};
     if (bookmark.Page) {
         json["page"] = *bookmark.Page;
     }
@@ -82,10 +90,18 @@ Json ToJson(const PdfStructureBlock &block)
     for (const double value : block.Box) {
         box.push_back(Number(value));
     }
-    Json json {
-        {"kind", block.Kind}, {"text", block.Text}, {"box", std::move(box)}, {"fontSize", Number(block.FontSize)}};
+    Json json {{"kind", Text(block.Kind)}, {"text", Text(block.Text)}, {"box", std::move(box)},
+        {"fontSize", Number(block.FontSize)}};
     if (block.Rows) {
-        json["rows"] = *block.Rows;
+        Json rows = Json::array();
+        for (const std::vector<QString> &row : *block.Rows) {
+            Json cells = Json::array();
+            for (const QString &cell : row) {
+                cells.push_back(Text(cell));
+            }
+            rows.push_back(std::move(cells));
+        }
+        json["rows"] = std::move(rows);
     }
     return json;
 }
@@ -150,8 +166,8 @@ QByteArray PdfExportJson::Serialize(const PdfStructure &structure)
     for (const PdfStructurePage &page : structure.Pages) {
         pages.push_back(ToJson(page));
     }
-    const Json json {{"title", structure.Title}, {"author", structure.Author}, {"pageCount", structure.PageCount},
-        {"bookmarks", std::move(bookmarks)}, {"pages", std::move(pages)}};
+    const Json json {{"title", Text(structure.Title)}, {"author", Text(structure.Author)},
+        {"pageCount", structure.PageCount}, {"bookmarks", std::move(bookmarks)}, {"pages", std::move(pages)}};
     // Every character outside ASCII is escaped, so a raw line feed can only be the writer's own line end.
     const std::string text = json.dump(2, ' ', true, Json::error_handler_t::replace);
     return QByteArray::fromStdString(text).replace('\n', "\r\n");

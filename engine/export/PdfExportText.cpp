@@ -1,6 +1,7 @@
 #include "engine/export/PdfExportText.h"
 
 #include "engine/layout/PdfPageLayout.h"
+#include "platform/core/Utf16.h"
 
 #include <QStringList>
 
@@ -164,16 +165,14 @@ QString Html(const std::vector<PdfPageLayout> &layouts, const QString &title)
 
 QString HtmlEncode(const QString &text)
 {
+    const QString clean = core::ReplaceLoneSurrogates(text);
     QString encoded;
-    encoded.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
+    encoded.reserve(clean.size());
+    for (qsizetype i = 0; i < clean.size(); ++i) {
+        const QChar c = clean.at(i);
         const char16_t u = c.unicode();
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            encoded += CharacterReference(QChar::surrogateToUcs4(c, text.at(i + 1)));
-            ++i;
-        } else if (c.isSurrogate()) {
-            encoded += QChar(QChar::ReplacementCharacter);
+        if (c.isHighSurrogate()) {
+            encoded += CharacterReference(QChar::surrogateToUcs4(c, clean.at(++i))); // paired, as cleaned
         } else if (u == u'"') {
             encoded += QStringLiteral("&quot;");
         } else if (u == u'&') {

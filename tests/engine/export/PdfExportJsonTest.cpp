@@ -54,6 +54,15 @@ TEST(PdfExportJsonTest, AbsentValuesAreLeftOut)
                    "          \"page\": 3\r\n        }\r\n      ]\r\n    }\r\n  ],\r\n  \"pages\": []\r\n}"));
 }
 
+// Text from a damaged PDF may hold a lone surrogate, which has no UTF-8 form: it is written as U+FFFD
+// rather than failing the export.
+TEST(PdfExportJsonTest, LoneSurrogatesBecomeReplacementCharacters)
+{
+    PdfStructure structure;
+    structure.Author = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b");
+    EXPECT_TRUE(PdfExportJson::Serialize(structure).contains("\"author\": \"a\\ufffdb\""));
+}
+
 TEST(PdfExportJsonTest, BookmarksMapTheOutline)
 {
     const PdfOutlineItem item {QStringLiteral("Top"), -1, {{QStringLiteral("Leaf"), 0, {}}}};

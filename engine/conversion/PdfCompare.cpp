@@ -135,12 +135,6 @@ PdfPageDiff ComparePage(const PdfDocument &a, const PdfDocument &b, int page)
 
 } // namespace
 
-int PdfComparison::ChangedPages() const noexcept
-{
-    return static_cast<int>(
-        std::count_if(Pages.begin(), Pages.end(), [](const PdfPageDiff &page) { return page.HasChanges(); }));
-}
-
 PdfComparison PdfCompare::Compare(const PdfDocument &a, const PdfDocument &b, std::stop_token stop)
 {
     PdfComparison result;

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -47,7 +48,11 @@ struct PdfComparison {
     int PagesA = 0; // every page of the first document, compared or not
     int PagesB = 0;
 
-    [[nodiscard]] int ChangedPages() const noexcept;
+    [[nodiscard]] int ChangedPages() const noexcept
+    {
+        return static_cast<int>(
+            std::count_if(Pages.begin(), Pages.end(), [](const PdfPageDiff &page) { return page.HasChanges(); }));
+    }
     [[nodiscard]] bool operator==(const PdfComparison &other) const = default;
 };
 

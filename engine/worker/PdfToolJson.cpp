@@ -82,9 +82,10 @@ struct Codec<double> {
         }
         return PdfRecordJson::Number(value);
     }
+    // A number too large for a double (1e400) parses as infinity, which no writer can send.
     static double Read(const Json &json)
     {
-        if (!json.is_number()) {
+        if (!json.is_number() || !std::isfinite(json.get<double>())) {
             Mismatch();
         }
         return json.get<double>();

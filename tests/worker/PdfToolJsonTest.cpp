@@ -165,6 +165,7 @@ TEST(PdfToolJsonTest, RefusesTextThatIsNotExactlyItsType)
         {"BoxOfThree", [] { (void)json::Read<PdfBox>(QStringLiteral("[1,2,3]")); }},
         {"BadBase64", [] { (void)json::Read<QByteArray>(QStringLiteral(R"("a*b=")")); }},
         {"NullListItem", [] { (void)json::Read<std::vector<PdfWord>>(QStringLiteral("[null]")); }},
+        {"NumberBeyondDouble", [] { (void)json::Read<double>(QStringLiteral("1e400")); }},
         {"BoolAsNumber", [] { (void)json::Read<bool>(QStringLiteral("1")); }},
     };
     for (const RefusedCase &c : cases) {

@@ -8,7 +8,10 @@
 #include "engine/security/PdfQualityPreview.h"
 #include "engine/security/PdfSecurity.h"
 #include "engine/worker/PdfToolArgs.h"
+#include "engine/worker/PdfWorkerHost.h"
+#include "engine/worker/PdfWorkerProtocol.h"
 #include "engine/worker/RemotePdfDocument.h"
+#include "engine/worker/WireFormat.h"
 #include "tests/engine/EngineTestFiles.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WorkerProcessTest.h"
@@ -18,6 +21,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -255,4 +259,31 @@ TEST_F(PdfToolsTest, PreviewsACompressedCopyBesideTheOpenDocument)
         EXPECT_LE(image.width(), 300);
         EXPECT_LE(image.height(), 210);
     }
+}
+
+TEST(PdfToolsHostTest, AToolRequestIsReadWholeBeforeItsDocumentIsLookedUp)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString sound
+        = WriteTestFile(dir, QStringLiteral("sound.pdf"), TextPdf({TextPage({QStringLiteral("Fine")})}));
+    WireWriter requests;
+    for (const qint32 id : {5, 0}) { // no document 5 is open; 0 runs without one
+        requests.WriteByte(PdfWorkerProtocol::OpTool);
+        requests.WriteInt32(id);
+        requests.WriteString(QStringLiteral("check"));
+        requests.WriteString(QStringLiteral(R"({"input":")") + sound + QStringLiteral(R"("})"));
+    }
+    BufferSource input(requests.Data());
+    BufferSink output;
+    EXPECT_EQ(PdfWorkerHost::Run(input, output), 0);
+
+    BufferSource replies(output.Bytes());
+    WireReader reader(replies);
+    EXPECT_EQ(reader.ReadByte(), PdfWorkerProtocol::StatusError);
+    EXPECT_EQ(reader.ReadInt32(), 0);
+    EXPECT_EQ(reader.ReadString(), QStringLiteral("The document 5 is not open in the PDF worker."));
+    EXPECT_EQ(reader.ReadByte(), PdfWorkerProtocol::StatusOk);
+    EXPECT_EQ(reader.ReadString(), QStringLiteral(R"({"status":"Sound","problems":[]})"));
+    EXPECT_EQ(replies.Remaining(), 0);
 }

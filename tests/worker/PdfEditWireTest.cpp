@@ -144,16 +144,23 @@ TEST(PdfEditWireTest, RefusesBadCountsAndKinds)
 
 TEST(PdfEditWireTest, BoundsTheTextLayer)
 {
-    for (const qsizetype size : {PdfTextLayerEdit::MaxLayerBytes, PdfTextLayerEdit::MaxLayerBytes + 1}) {
-        SCOPED_TRACE(size);
-        WireWriter writer;
-        PdfEditWire::Write(writer, {PdfTextLayerEdit{0, QByteArray(size, 'x')}});
-        BufferSource source(writer.Data());
-        WireReader reader(source);
-        if (size == PdfTextLayerEdit::MaxLayerBytes) {
-            EXPECT_EQ(std::get<PdfTextLayerEdit>(PdfEditWire::Read(reader).front()).Layer.size(), size);
-        } else {
-            EXPECT_THROW((void)PdfEditWire::Read(reader), InvalidDataException);
-        }
-    }
+    WireWriter largest;
+    PdfEditWire::Write(largest, {PdfTextLayerEdit {0, QByteArray(PdfTextLayerEdit::MaxLayerBytes, 'x')}});
+    BufferSource source(largest.Data());
+    WireReader reader(source);
+    EXPECT_EQ(
+        std::get<PdfTextLayerEdit>(PdfEditWire::Read(reader).front()).Layer.size(), PdfTextLayerEdit::MaxLayerBytes);
+
+    // One byte more: the writer refuses it, and so does the reader of a peer that sends it anyway.
+    const QByteArray tooLarge(PdfTextLayerEdit::MaxLayerBytes + 1, 'x');
+    WireWriter refused;
+    EXPECT_THROW(PdfEditWire::Write(refused, {PdfTextLayerEdit {0, tooLarge}}), quorin::core::ArgumentException);
+    WireWriter sent;
+    sent.WriteInt32(1);
+    sent.WriteByte(PdfEditWire::TextLayer);
+    PdfEditWire::WritePages(sent, {0});
+    sent.WriteBlock(tooLarge);
+    BufferSource sentSource(sent.Data());
+    WireReader sentReader(sentSource);
+    EXPECT_THROW((void)PdfEditWire::Read(sentReader), InvalidDataException);
 }

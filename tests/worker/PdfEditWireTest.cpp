@@ -170,10 +170,8 @@ TEST(PdfEditWireTest, BoundsTheTextLayer)
 // as a round trip. Both directions: the writer gives these bytes, the reader takes them back.
 TEST(PdfEditWireTest, EncodesTheProtocolsExactBytes)
 {
-    const QByteArray rect1234 = "000000000000f03f"
-                                "0000000000000040"
-                                "0000000000000840"
-                                "0000000000001040";
+    // The rectangle 1, 2, 3, 4 as four float64.
+    const QByteArray rect = "000000000000f03f 0000000000000040 0000000000000840 0000000000001040 ";
     writing::PdfFieldSpec spec;
     spec.Name = QStringLiteral("f");
     spec.Type = writing::PdfFieldType::Text;
@@ -182,97 +180,40 @@ TEST(PdfEditWireTest, EncodesTheProtocolsExactBytes)
     spec.Required = true;
     spec.Options = QStringList(); // written as a count of 0, as no list is, and read back as this
     spec.Value = QStringLiteral("v");
+    const PdfAddTextEdit addText {.Page = 1, .Text = QStringLiteral("A"), .X = 1, .Y = 2, .FontSize = 12,
+        .Color = 0x11223344, .Font = PdfFontFamily::Mono, .Bold = true, .Italic = false};
+    const PdfFieldValueEdit everything {
+        .Page = 2, .AnnotIndex = 5, .Text = QStringLiteral("Hi"), .Checked = true, .OptionIndex = 3};
     struct Case {
         const char *Name;
         std::vector<PdfPageEdit> Edits;
-        QByteArray Hex;
+        QByteArray Hex; // spaces only for reading
     };
+    // clang-format off
     const Case cases[] = {
         {"NoEdits", {}, "00000000"},
         {"FieldValueWithNothingSet", {PdfFieldValueEdit {.Page = 2, .AnnotIndex = 5}},
-            "01000000"
-            "08"
-            "01000000"
-            "02000000"
-            "05000000"
-            "00"
-            "00"
-            "00"
-            "00"
-            "00"
-            "00000000"},
-        {"FieldValueWithEverythingSet",
-            {PdfFieldValueEdit {
-                .Page = 2, .AnnotIndex = 5, .Text = QStringLiteral("Hi"), .Checked = true, .OptionIndex = 3}},
-            "01000000"
-            "08"
-            "01000000"
-            "02000000"
-            "05000000"
-            "01"
-            "024869"
-            "01"
-            "01"
-            "01"
-            "03000000"},
-        {"AddText",
-            {PdfAddTextEdit {.Page = 1,
-                .Text = QStringLiteral("A"),
-                .X = 1,
-                .Y = 2,
-                .FontSize = 12,
-                .Color = 0x11223344,
-                .Font = PdfFontFamily::Mono,
-                .Bold = true,
-                .Italic = false}},
-            "01000000"
-            "04"
-            "01000000"
-            "01000000"
-            "0141"
-            "000000000000f03f"
-            "0000000000000040"
-            "0000000000002840"
-            "44332211"
-            "02000000"
-            "01"
-            "00"},
+            "01000000 08 01000000 02000000 05000000 00 00 00 00 00 00000000"},
+        {"FieldValueWithEverythingSet", {everything},
+            "01000000 08 01000000 02000000 05000000 01 024869 01 01 01 03000000"},
+        {"AddText", {addText},
+            "01000000 04 01000000 01000000 0141 000000000000f03f 0000000000000040 0000000000002840 44332211 02000000 "
+            "01 00"},
         {"RedactOneArea", {PdfRedactEdit {.Page = 0, .Areas = {PdfRect {1, 2, 3, 4}}, .Fill = 0xff0000ff}},
-            "01000000"
-            "0e"
-            "01000000"
-            "00000000"
-            "ff0000ff"
-            "01000000"
-                + rect1234},
-        {"RemoveHiddenKeepsNoPages", {PdfRemoveHiddenEdit {}},
-            "01000000"
-            "10"
-            "00000000"},
+            "01000000 0e 01000000 00000000 ff0000ff 01000000 " + rect},
+        {"RemoveHiddenKeepsNoPages", {PdfRemoveHiddenEdit {}}, "01000000 10 00000000"},
         {"FieldCreateSpec", {writing::PdfFieldCreateEdit {spec}},
-            "01000000"
-            "0a"
-            "01000000"
-            "02000000"
-            "0166"
-            "06000000"
-            "02000000"
-                + rect1234
-                + "00"
-                  "01"
-                  "00"
-                  "00"
-                  "00000000"
-                  "0176"
-                  "0000000000000000"
-                  "00"},
+            "01000000 0a 01000000 02000000 0166 06000000 02000000 " + rect + "00 01 00 00 00000000 0176 "
+            "0000000000000000 00"},
     };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
+        const QByteArray bytes = QByteArray::fromHex(c.Hex);
         WireWriter writer;
         PdfEditWire::Write(writer, c.Edits);
-        EXPECT_EQ(writer.Data().toHex(), c.Hex);
-        BufferSource source(QByteArray::fromHex(c.Hex));
+        EXPECT_EQ(writer.Data().toHex(' '), bytes.toHex(' '));
+        BufferSource source(bytes);
         WireReader reader(source);
         EXPECT_EQ(PdfEditWire::Read(reader), c.Edits);
         EXPECT_EQ(source.Remaining(), 0);

@@ -478,12 +478,12 @@ QByteArray PrintDialogViewModel::Grayscale(QByteArray pixels)
 void PrintDialogViewModel::Print()
 {
     m_result = PrintJob {m_selectedPrinter.value_or(QString()), m_settings, Pages(), Scale()};
-    Q_EMIT CloseRequested();
+    Q_EMIT closeRequested();
 }
 
 void PrintDialogViewModel::Cancel()
 {
-    Q_EMIT CloseRequested();
+    Q_EMIT closeRequested();
 }
 
 void PrintDialogViewModel::release()

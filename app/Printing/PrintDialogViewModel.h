@@ -169,8 +169,8 @@ Q_SIGNALS:
     void PreviewGeometryChanged();
     void TextsChanged();
     void IsSettledChanged();
-    // Print or Cancel ended the dialog: the window closes itself.
-    void CloseRequested();
+    // Print or Cancel ended the dialog: the window closes itself. Lower case, as QML handles it.
+    void closeRequested();
 
 private:
     // QML's side of the optional values: an empty text for no printer, undefined for cleared copies.

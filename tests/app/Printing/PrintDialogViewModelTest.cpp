@@ -322,7 +322,7 @@ TEST_F(PrintDialogViewModelTest, PrintMakesTheJobAndCancelMakesNone)
     model->SetScaleIndex(1);
     model->SetCopies(2);
     Settle(*model);
-    const SignalCounter closes(model.get(), &PrintDialogViewModel::CloseRequested);
+    const SignalCounter closes(model.get(), &PrintDialogViewModel::closeRequested);
 
     model->PrintCommand()->Execute();
 
@@ -335,7 +335,7 @@ TEST_F(PrintDialogViewModelTest, PrintMakesTheJobAndCancelMakesNone)
     EXPECT_EQ(model->Result()->Settings->Copies, 2);
 
     const auto other = Loaded();
-    const SignalCounter otherCloses(other.get(), &PrintDialogViewModel::CloseRequested);
+    const SignalCounter otherCloses(other.get(), &PrintDialogViewModel::closeRequested);
     other->CancelCommand()->Execute();
     EXPECT_EQ(otherCloses.count(), 1);
     EXPECT_FALSE(other->Result().has_value());

@@ -355,6 +355,8 @@ TEST_F(QuorinApplicationTest, StartupNoticesComeInTheirOrder)
             shown.prepend(Describe(*item)); // the newest is listed first
         }
         EXPECT_EQ(shown, c.Expected);
+        // The resumed job runs on a job thread of its own; closing while it runs would ask the user first.
+        ASSERT_TRUE(RunUntil([&app] { return app->Context()->Jobs()->ActiveCount() == 0; }));
         CloseAndWait(*app);
     }
 }

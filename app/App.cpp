@@ -2,11 +2,22 @@
 
 #include "app/PdfModule.h"
 
+#include <QQmlApplicationEngine>
+
 namespace lumivelle {
 
 std::shared_ptr<quorin::ui::hosting::IProductModule> App::CreateModule()
 {
-    return std::make_shared<PdfModule>();
+    m_module = std::make_shared<PdfModule>();
+    return m_module;
+}
+
+QQuickWindow *App::CreateMainWindow(
+    QQmlApplicationEngine &engine, quorin::ui::shell::ShellViewModel &shell, quorin::ui::shell::ViewRegistry &views)
+{
+    QQuickWindow *window = QuorinApplication::CreateMainWindow(engine, shell, views);
+    m_module->OpenReaderWindowsIn(engine);
+    return window;
 }
 
 } // namespace lumivelle

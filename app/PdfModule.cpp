@@ -2,6 +2,7 @@
 
 #include "app/PdfCommands.h"
 #include "app/Reader/ReaderPageViewModel.h"
+#include "app/Reader/ReaderWindows.h"
 #include "app/Welcome/WelcomePageViewModel.h"
 #include "engine/worker/PdfWorkerClient.h"
 #include "engine/worker/PdfWorkerStarters.h"
@@ -33,6 +34,13 @@ const PageView pageViews[] = {
     {WelcomePageViewModel::staticMetaObject, "qrc:/Lumivelle/Welcome/WelcomePageView.qml"},
 };
 
+const PageView *ViewOf(const QMetaObject &viewModel)
+{
+    const auto *found = std::find_if(std::begin(pageViews), std::end(pageViews),
+        [&viewModel](const PageView &view) { return viewModel.inherits(&view.ViewModel); });
+    return found == std::end(pageViews) ? nullptr : found;
+}
+
 PdfWorkerStarter &CurrentStarter()
 {
     static PdfWorkerStarter starter = PdfModule::DefaultWorkerStarter();
@@ -44,6 +52,8 @@ PdfWorkerStarter &CurrentStarter()
 PdfModule::PdfModule()
     : m_product(MakeProduct())
 { }
+
+PdfModule::~PdfModule() = default;
 
 quorin::core::ProductInfo PdfModule::MakeProduct()
 {
@@ -83,8 +93,17 @@ void PdfModule::SetWorkerStarter(PdfWorkerStarter starter)
 
 bool PdfModule::HasView(const quorin::ui::shell::PageViewModel &page)
 {
-    return std::any_of(std::begin(pageViews), std::end(pageViews),
-        [&page](const PageView &view) { return page.metaObject()->inherits(&view.ViewModel); });
+    return ViewOf(*page.metaObject()) != nullptr;
+}
+
+void PdfModule::OpenReaderWindowsIn(QQmlEngine &engine)
+{
+    const PageView *view = ViewOf(ReaderPageViewModel::staticMetaObject);
+    if (!m_reader || view == nullptr) {
+        return;
+    }
+    m_readerWindows = std::make_unique<ReaderWindows>(engine, QUrl(QString::fromLatin1(view->View)));
+    m_readerWindows->Watch(*m_reader);
 }
 
 std::vector<std::unique_ptr<quorin::ui::shell::PageViewModel>> PdfModule::CreatePages(

@@ -6,9 +6,14 @@
 
 #include <QPointer>
 
+#include <memory>
+
+class QQmlEngine;
+
 namespace lumivelle {
 
 class ReaderPageViewModel;
+class ReaderWindows;
 
 // The PDF application's plug-in into the shell: its product record, its string tables, its pages (the
 // welcome and reader pages, wired to each other), their views and the application's commands. A page
@@ -21,6 +26,7 @@ public:
     static constexpr const char *NavigationGroupKey = "nav.workspace";
 
     PdfModule();
+    ~PdfModule() override;
 
     [[nodiscard]] const quorin::core::ProductInfo &Product() const override { return m_product; }
     [[nodiscard]] QString StringsAssembly() const override;
@@ -33,6 +39,10 @@ public:
     // Throws InvalidOperationException "Pages must be created before commands." before CreatePages.
     [[nodiscard]] std::vector<std::unique_ptr<quorin::ui::shell::ShellCommand>> CreateCommands(
         quorin::ui::hosting::QuorinContext &context) override;
+
+    // From now on a tab moved out of the reader opens in a window of its own in engine (which must
+    // outlive the module's use of it); nothing while the reader has no view. After CreatePages.
+    void OpenReaderWindowsIn(QQmlEngine &engine);
 
     // The record the module declares: id "lumi-velle", name "Vellix", the build's version.
     [[nodiscard]] static quorin::core::ProductInfo MakeProduct();
@@ -49,6 +59,7 @@ public:
 private:
     quorin::core::ProductInfo m_product;
     QPointer<ReaderPageViewModel> m_reader; // owned by the shell once the pages are handed over
+    std::unique_ptr<ReaderWindows> m_readerWindows;
 };
 
 } // namespace lumivelle

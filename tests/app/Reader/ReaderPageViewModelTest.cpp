@@ -15,6 +15,7 @@
 #include "platform/storage/SettingsService.h"
 #include "platform/storage/StateStore.h"
 #include "tests/app/AppTestContext.h"
+#include "tests/app/Reader/ReaderTabs.h"
 #include "tests/app/kit/AppFixturePdfs.h"
 #include "tests/app/kit/FakePdfWorkerClient.h"
 #include "tests/app/kit/ScriptedDialogService.h"
@@ -140,6 +141,11 @@ TEST_F(ReaderPageViewModelTest, TheOpenTaskAsksForPdfAndOfficeFilesAndOpensTheCh
     EXPECT_EQ(Paths(m_reader.Tabs()), (QStringList {QStringLiteral("first.pdf"), QStringLiteral("second.pdf")}));
     EXPECT_EQ(m_reader.SelectedDocument(), m_reader.Tabs().back());
     EXPECT_EQ(m_reader.TargetText(), QStringLiteral("Page 1"));
+    // The tab strip reads each tab under the role "tab".
+    const auto *documents = m_reader.Documents();
+    const int tabRole = documents->roleNames().key(QByteArrayLiteral("tab"), -1);
+    ASSERT_GE(tabRole, 0);
+    EXPECT_EQ(documents->data(documents->index(1), tabRole).value<QObject *>(), m_reader.Tabs().back());
     EXPECT_EQ(m_welcome.RecentFiles()->Count(), 2);
     EXPECT_TRUE(m_reader.HasDocuments());
     EXPECT_FALSE(m_reader.HasNoDocuments());
@@ -305,6 +311,21 @@ TEST_F(ReaderPageViewModelTest, ClosingSelectsTheTabAtTheSamePlaceAndReleasesThe
     EXPECT_TRUE(m_reader.HasNoDocuments());
     EXPECT_EQ(m_reader.TargetText(), QString());
     EXPECT_EQ(documents.count(), 3);
+}
+
+TEST_F(ReaderPageViewModelTest, SelectingTheSelectedTabOrOneThatIsNotOpenChangesNothing)
+{
+    PdfTabViewModel *a = Open(m_reader, QStringLiteral("a.pdf"));
+    const auto stranger = vellix::testing::OpenFakeTab(*m_client, Script(QStringLiteral("other.pdf")), {});
+    QSignalSpy selected(&m_reader, &ReaderPageViewModel::SelectedDocumentChanged);
+    m_app.Context->State().SetText(QStringLiteral("pdf.session"), QStringLiteral("{}"));
+
+    m_reader.SetSelectedDocument(a);
+    m_reader.SetSelectedDocument(stranger.get());
+
+    EXPECT_EQ(selected.count(), 0);
+    EXPECT_EQ(m_reader.SelectedDocument(), a);
+    EXPECT_EQ(StoredSession(), QStringLiteral("{}"));
 }
 
 TEST_F(ReaderPageViewModelTest, TheTabMenuClosesAroundPinnedTabsAndStopsWhenACloseIsRefused)

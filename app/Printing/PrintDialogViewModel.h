@@ -56,7 +56,6 @@ class PrintDialogViewModel : public QObject
     Q_PROPERTY(QString problem READ Problem NOTIFY ProblemChanged)
     Q_PROPERTY(bool hasProblem READ HasProblem NOTIFY ProblemChanged)
     Q_PROPERTY(QImage previewImage READ PreviewImage NOTIFY PreviewImageChanged)
-    Q_PROPERTY(bool hasPreviewImage READ HasPreviewImage NOTIFY PreviewImageChanged)
     Q_PROPERTY(double sheetWidth READ SheetWidth NOTIFY PreviewGeometryChanged)
     Q_PROPERTY(double sheetHeight READ SheetHeight NOTIFY PreviewGeometryChanged)
     Q_PROPERTY(QRectF printableArea READ PrintableArea NOTIFY PreviewGeometryChanged)
@@ -112,7 +111,6 @@ public:
     [[nodiscard]] const QString &Problem() const { return m_problem; }
     [[nodiscard]] bool HasProblem() const { return !m_problem.isEmpty(); }
     [[nodiscard]] const QImage &PreviewImage() const { return m_previewImage; }
-    [[nodiscard]] bool HasPreviewImage() const { return !m_previewImage.isNull(); }
     [[nodiscard]] double SheetWidth() const { return m_sheetWidth; }
     [[nodiscard]] double SheetHeight() const { return m_sheetHeight; }
     [[nodiscard]] QRectF PrintableArea() const { return m_printableArea; }

@@ -1,8 +1,10 @@
 #include "app/Printing/PrintDialogViewModel.h"
+#include "app/Printing/PrintDialogWindow.h"
 
 #include "platform/localization/Localizer.h"
 #include "platform/localization/StringTable.h"
 #include "tests/app/kit/FakePrinterBackend.h"
+#include "tests/app/kit/ScriptedDialogService.h"
 #include "tests/support/RunUntil.h"
 #include "tests/ui/QmlHarness.h"
 #include "tests/ui/theming/ThemeFixture.h"
@@ -175,6 +177,23 @@ TEST_F(PrintDialogViewTest, EnterDoesNothingWhilePrintingIsNotPossible)
 
     EXPECT_FALSE(m_model->Result().has_value());
     EXPECT_TRUE(m_view.Window()->isVisible());
+}
+
+TEST_F(PrintDialogViewTest, TheWindowIsShownThroughTheDialogServiceAndDeletedAfterwards)
+{
+    const auto model = std::make_unique<PrintDialogViewModel>(m_backend, QStringLiteral("a.pdf"),
+        std::vector<PdfPageSize>(2, PdfPageSize {612, 792}), 1, &PrintDialogViewTest::Render);
+    vellix::testing::ScriptedDialogService dialogs;
+
+    vellix::testing::AwaitInTest(
+        lumivelle::printing::PrintDialogWindow::ShowAsync(m_view.Engine(), dialogs, model.get()));
+
+    ASSERT_EQ(dialogs.ShownDialogs.size(), 1u);
+    QPointer<QObject> shown(dialogs.ShownDialogs.front());
+    ASSERT_NE(qobject_cast<QQuickWindow *>(shown.data()), nullptr);
+    EXPECT_EQ(shown->property("viewModel").value<QObject *>(), model.get());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown.isNull());
 }
 
 // Pictures for a person to look at (build/screenshots); the 2x run repeats this test at double scale.

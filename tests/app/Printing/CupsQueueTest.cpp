@@ -1,0 +1,151 @@
+#include "app/Printing/PrintDialogViewModel.h"
+#include "app/Printing/QtPrinterBackend.h"
+#include "app/Printing/QtPrinting.h"
+
+#include "tests/support/RunUntil.h"
+#include "tests/support/TestSupport.h"
+#include "ui/RelayCommand.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using lumivelle::printing::PrintDialogViewModel;
+using lumivelle::printing::PrintRequest;
+using lumivelle::printing::PrintScale;
+using lumivelle::printing::QtPrinterBackend;
+using quorin::pdfengine::PdfPageSize;
+using vellix::testing::AwaitInTest;
+using vellix::testing::ProgramResult;
+using vellix::testing::RunProgram;
+
+namespace {
+
+const QString queue = QStringLiteral("VellixTest");
+
+// A private CUPS server of this test alone: its configuration, spool and logs in a temporary folder,
+// listening only on a socket there, with one raw queue whose device discards what it prints. It keeps
+// every job's file, so the test can look at what reached the queue. Where the server cannot run (CUPS
+// missing, no permission to start it), the test is skipped and says why.
+class CupsQueueTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        const QString server = QStandardPaths::findExecutable(
+            QStringLiteral("cupsd"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+        if (server.isEmpty()) {
+            GTEST_SKIP() << "cupsd is not installed";
+        }
+        for (const char *folder : {"spool", "tmp", "state", "cache", "log"}) {
+            ASSERT_TRUE(QDir(m_dir.path()).mkpath(QString::fromLatin1(folder)));
+        }
+        const QString socket = m_dir.filePath(QStringLiteral("cups.sock"));
+        Write(QStringLiteral("cupsd.conf"),
+            QStringLiteral("LogLevel warn\nListen %1\nBrowsing No\nWebInterface No\nDefaultAuthType None\n"
+                           "PreserveJobFiles Yes\n<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                           "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n")
+                .arg(socket));
+        Write(QStringLiteral("cups-files.conf"),
+            QStringLiteral("ServerRoot %1\nRequestRoot %1/spool\nTempDir %1/tmp\nStateDir %1/state\n"
+                           "CacheDir %1/cache\nServerBin /usr/lib/cups\nDataDir /usr/share/cups\n"
+                           "AccessLog %1/log/access_log\nErrorLog %1/log/error_log\nPageLog %1/log/page_log\n")
+                .arg(m_dir.path()));
+        m_server.setProgram(server);
+        m_server.setArguments({QStringLiteral("-f"), QStringLiteral("-c"), m_dir.filePath(QStringLiteral("cupsd.conf")),
+            QStringLiteral("-s"), m_dir.filePath(QStringLiteral("cups-files.conf"))});
+        m_server.setProcessChannelMode(QProcess::MergedChannels);
+        m_server.start();
+        if (!m_server.waitForStarted()
+            || !vellix::testing::RunUntil([&] { return QFileInfo::exists(socket); }, 15000)) {
+            GTEST_SKIP() << "cupsd could not start here: " << m_server.readAll().toStdString();
+        }
+        // libcups, lp and lpadmin all find the server through this variable.
+        qputenv("CUPS_SERVER", socket.toLocal8Bit());
+        const ProgramResult added = RunProgram(QStringLiteral("lpadmin"),
+            {QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
+                QStringLiteral("file:///dev/null"), QStringLiteral("-m"), QStringLiteral("raw")});
+        if (added.ExitCode != 0) {
+            GTEST_SKIP() << "the private CUPS server refused a queue: " << added.Output.toStdString();
+        }
+    }
+
+    void TearDown() override
+    {
+        qunsetenv("CUPS_SERVER");
+        if (m_server.state() != QProcess::NotRunning) {
+            m_server.terminate();
+            if (!m_server.waitForFinished(10000)) {
+                m_server.kill();
+                m_server.waitForFinished();
+            }
+        }
+    }
+
+    void Write(const QString &name, const QString &text) const
+    {
+        QFile file(m_dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+    }
+
+    // The completed jobs of the queue, one line each.
+    [[nodiscard]] static QStringList CompletedJobs()
+    {
+        const ProgramResult listed = RunProgram(
+            QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("completed"), QStringLiteral("-o"), queue});
+        return listed.Output.split(QLatin1Char('\n'), Qt::SkipEmptyParts).filter(queue + QLatin1Char('-'));
+    }
+
+    QTemporaryDir m_dir;
+    QProcess m_server;
+};
+
+QCoro::Task<QByteArray> GreyPage(int, int width, int height, int, std::stop_token)
+{
+    co_return QByteArray(qsizetype(width) * height * 4, char(0x80));
+}
+
+TEST_F(CupsQueueTest, TheDialogListsTheQueueAndAJobReachesIt)
+{
+    const auto backend = std::make_shared<QtPrinterBackend>();
+    PrintDialogViewModel dialog(
+        backend, QStringLiteral("Report.pdf"), std::vector<PdfPageSize>(3, PdfPageSize {612, 792}), 1, &GreyPage);
+    dialog.load();
+    ASSERT_TRUE(vellix::testing::RunUntil([&] { return dialog.IsSettled(); }));
+    EXPECT_TRUE(dialog.Printers().contains(queue)) << dialog.Printers().join(QStringLiteral(", ")).toStdString();
+    dialog.SetSelectedPrinter(queue);
+    dialog.SetPagesIndex(2);
+    dialog.SetRangeText(QStringLiteral("1-2"));
+    ASSERT_TRUE(vellix::testing::RunUntil([&] { return dialog.IsSettled(); }));
+    EXPECT_FALSE(dialog.HasProblem()) << dialog.Problem().toStdString();
+    ASSERT_TRUE(dialog.Paper().has_value());
+    EXPECT_GT(dialog.Paper()->Dpi, 0);
+    dialog.PrintCommand()->Execute();
+    ASSERT_TRUE(dialog.Result().has_value());
+    const auto job = *dialog.Result();
+
+    AwaitInTest(
+        lumivelle::printing::QtPrinting::PrintAsync(PrintRequest {job.Printer, job.Settings, job.Pages, job.Scale},
+            QStringLiteral("Report.pdf"), std::vector<PdfPageSize>(3, PdfPageSize {612, 792}), &GreyPage, {}, {}));
+
+    ASSERT_TRUE(vellix::testing::RunUntil([] { return CompletedJobs().size() == 1; }, 20000))
+        << CompletedJobs().join(QLatin1Char('\n')).toStdString();
+    // The job's file as the server keeps it: the two pages the dialog chose.
+    const QStringList kept
+        = QDir(m_dir.filePath(QStringLiteral("spool"))).entryList({QStringLiteral("d*")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1) << kept.join(QStringLiteral(", ")).toStdString();
+    const ProgramResult info
+        = RunProgram(QStringLiteral("pdfinfo"), {m_dir.filePath(QStringLiteral("spool/")) + kept.first()});
+    EXPECT_TRUE(info.Output.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))))
+        << info.Output.toStdString();
+}
+
+} // namespace

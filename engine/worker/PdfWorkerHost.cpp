@@ -8,6 +8,7 @@
 #include "engine/forms/PdfFormJson.h"
 #include "engine/worker/PdfComposePipeline.h"
 #include "engine/worker/PdfEditWire.h"
+#include "engine/worker/PdfTools.h"
 #include "engine/worker/PdfWorkerPending.h"
 #include "engine/worker/PdfWorkerProtocol.h"
 #include "engine/worker/SharedRenderMemory.h"
@@ -304,7 +305,7 @@ Action Host::ReadProductionRequest(quint8 opcode, WireReader &reader)
         QString arguments = reader.ReadString();
         return [this, id, name = std::move(name), arguments = std::move(arguments)](WireWriter &reply) {
             const PdfDocument *document = id == 0 ? nullptr : &Document(id);
-            reply.WriteString(PdfWorkerPending::RunTool(document, name, arguments));
+            reply.WriteString(PdfTools::Run(document, name, arguments));
         };
     }
     creation::PdfImageExportRequest request;

@@ -4,3 +4,4 @@
 
 Q_IMPORT_QML_PLUGIN(Lumivelle_WelcomePlugin)
 Q_IMPORT_QML_PLUGIN(Lumivelle_ReaderPlugin)
+Q_IMPORT_QML_PLUGIN(Lumivelle_PrintingPlugin)

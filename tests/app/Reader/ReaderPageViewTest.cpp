@@ -34,6 +34,7 @@ class ReaderPageViewTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        LoadApplicationStrings();
         ThemeResources::SetCurrent(m_theme.get());
         quorin::ui::theming::ThemeManager::ApplyAppearance(
             m_theme.get(), Appearance(ThemePreference::Light), QStringLiteral("#D63B3B"));

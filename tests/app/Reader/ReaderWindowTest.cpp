@@ -102,11 +102,16 @@ TEST_F(ReaderWindowTest, StartingWithAManualShowsItsPagesInTheWindow)
     m_app.start(vellix::testing::BinaryFolder() + QStringLiteral("/vellix"), {manual});
     ASSERT_TRUE(m_app.waitForStarted());
 
+    // The first capture that shows the page decides; later ones may catch a page between two renders.
     QImage screen;
-    const bool shown = RunUntil(
+    bool shown = false;
+    RunUntil(
         [&] {
-            screen = Screen();
-            return ShowsPage(screen) || m_app.state() == QProcess::NotRunning;
+            if (!shown) {
+                screen = Screen();
+                shown = ShowsPage(screen);
+            }
+            return shown || m_app.state() == QProcess::NotRunning;
         },
         60000);
     const QString folder = QDir(vellix::testing::BinaryFolder()).absoluteFilePath(QStringLiteral("../screenshots"));

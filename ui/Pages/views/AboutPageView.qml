@@ -71,11 +71,14 @@ Item {
                         TextBlock {
                             objectName: "productName"
                             classes: "title"
+                            Layout.fillWidth: true
+                            elide: Text.ElideRight
                             text: root.viewModel.productName
                         }
                         TextBlock {
                             objectName: "versionText"
                             classes: "secondary"
+                            Layout.fillWidth: true
                             text: root.viewModel.versionText
                         }
                         CommandButton {

@@ -61,20 +61,30 @@ ListBoxItem {
                     inheritedForeground: Theme.tokens["Quorin.AccentBrush"]
                 }
             }
-            RowLayout {
+            // The title takes what it needs and is cut only where the badge would not fit beside it; the
+            // line asks for no width of its own, so a long title never pushes the actions out.
+            Item {
+                id: titleLine
+
                 Layout.fillWidth: true
-                spacing: 8
+                implicitHeight: Math.max(title.implicitHeight, badge.implicitHeight)
 
                 TextBlock {
+                    id: title
+
                     objectName: "jobTitle" + root.index
-                    Layout.fillWidth: true
-                    Layout.maximumWidth: implicitWidth
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.max(0, Math.min(implicitWidth, titleLine.width - badge.implicitWidth - 8))
                     font.weight: Font.DemiBold
                     elide: Text.ElideRight
                     text: root.title
                 }
                 Border {
+                    id: badge
+
                     objectName: "jobBadge" + root.index
+                    x: title.width + 8
+                    anchors.verticalCenter: parent.verticalCenter
                     classes: root.isFailed ? "badge error" : "badge"
 
                     TextBlock {
@@ -82,9 +92,6 @@ ListBoxItem {
                         font.pixelSize: 11
                         text: root.stateText
                     }
-                }
-                Item {
-                    Layout.fillWidth: true
                 }
             }
             RowLayout {

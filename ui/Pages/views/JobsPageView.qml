@@ -167,6 +167,7 @@ Item {
                     Layout.rightMargin: 8
                     Layout.bottomMargin: 8
                     Accessible.name: Tr.t("jobs.log")
+                    currentIndex: -1
                     model: root.viewModel.logLines
                     delegate: ListBoxItem {
                         required property string modelData

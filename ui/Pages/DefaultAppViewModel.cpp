@@ -1,13 +1,17 @@
 #include "ui/Pages/DefaultAppViewModel.h"
 
 #include "platform/core/ProductInfo.h"
+#include "platform/core/RunOnPool.h"
 #include "platform/core/integration/IFileAssociations.h"
 #include "platform/localization/Localizer.h"
 #include "platform/storage/StateStore.h"
+#include "ui/AsyncRelayCommand.h"
 #include "ui/Pages/DefaultAppState.h"
 #include "ui/RelayCommand.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/shell/ShellViewModel.h"
+
+#include <QPointer>
 
 namespace quorin::ui::pages {
 
@@ -23,7 +27,7 @@ localization::Localizer &L()
 DefaultAppViewModel::DefaultAppViewModel(hosting::QuorinContext &context, QObject *parent)
     : QObject(parent)
     , m_context(context)
-    , m_makeDefaultCommand(new RelayCommand([this] { MakeDefault(); }, this))
+    , m_makeDefaultCommand(new AsyncRelayCommand([this](std::stop_token) { return MakeDefaultAsync(); }, this))
     , m_dismissCommand(new RelayCommand([this] { Dismiss(); }, this))
 {
     const std::optional<DefaultAppState> stored
@@ -83,10 +87,23 @@ void DefaultAppViewModel::SuggestAfterOpening()
                 .Text = L().Get(QStringLiteral("defaultApp.notNow")), .Command = m_dismissCommand}});
 }
 
-void DefaultAppViewModel::MakeDefault()
+QCoro::Task<> DefaultAppViewModel::MakeDefaultAsync()
 {
-    if (m_context.FileAssociations()->OpenDefaultAppSettings() || m_context.Shell() == nullptr) {
-        return;
+    QPointer self(this);
+    const std::shared_ptr<core::platform::IFileAssociations> associations = m_context.FileAssociations();
+    bool taken = false;
+    if (IsAvailable()) {
+        taken = co_await core::RunOnPool([associations, type = FileType()] { return associations->MakeDefault(type); });
+    }
+    if (!self) {
+        co_return;
+    }
+    if (taken) {
+        Refresh();
+        co_return;
+    }
+    if (associations->OpenDefaultAppSettings() || m_context.Shell() == nullptr) {
+        co_return; // the user decides in the desktop's settings; the next activation refreshes the state
     }
     m_context.Shell()->Notify(
         shell::NotificationSeverity::Error, L().Get(QStringLiteral("defaultApp.failed")), QString());

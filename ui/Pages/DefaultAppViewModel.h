@@ -4,9 +4,12 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <QCoro/QCoroTask>
+
 namespace quorin::ui {
+class AsyncRelayCommand;
 class RelayCommand;
-}
+} // namespace quorin::ui
 namespace quorin::ui::hosting {
 class QuorinContext;
 }
@@ -31,8 +34,9 @@ class DefaultAppViewModel : public QObject
     Q_PROPERTY(QString title READ Title NOTIFY TextsChanged)
     Q_PROPERTY(QString description READ Description NOTIFY TextsChanged)
     Q_PROPERTY(QString statusText READ StatusText NOTIFY StatusTextChanged)
-    Q_PROPERTY(quorin::ui::RelayCommand *makeDefaultCommand READ MakeDefaultCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *makeDefaultCommand READ MakeDefaultCommand CONSTANT)
     Q_PROPERTY(quorin::ui::RelayCommand *dismissCommand READ DismissCommand CONSTANT)
+    Q_MOC_INCLUDE("ui/AsyncRelayCommand.h")
     Q_MOC_INCLUDE("ui/RelayCommand.h")
 
 public:
@@ -51,15 +55,17 @@ public:
     [[nodiscard]] QString Description() const;
     [[nodiscard]] QString StatusText() const;
 
-    [[nodiscard]] RelayCommand *MakeDefaultCommand() const { return m_makeDefaultCommand; }
+    [[nodiscard]] AsyncRelayCommand *MakeDefaultCommand() const { return m_makeDefaultCommand; }
     [[nodiscard]] RelayCommand *DismissCommand() const { return m_dismissCommand; }
 
     // Asks the desktop again; a choice made in the desktop's settings shows up here.
     void Refresh();
     // After a document the user opened: offers the change once per run, as a notice with two actions.
     void SuggestAfterOpening();
-    // Opens the desktop's default-application settings; an Error notice when they cannot be opened.
-    void MakeDefault();
+    // Asks the desktop to make this application the default (on the thread pool: the desktop's tool may take
+    // a moment); when it refuses, opens the desktop's default-application settings so the user can; an
+    // Error notice when neither works.
+    [[nodiscard]] QCoro::Task<> MakeDefaultAsync();
     // Remembers "Not now" for this and every later run.
     void Dismiss();
 
@@ -78,7 +84,7 @@ private:
     bool m_suggested = false;
     bool m_isDefault = false;
     bool m_promptDismissed = false;
-    RelayCommand *m_makeDefaultCommand;
+    AsyncRelayCommand *m_makeDefaultCommand;
     RelayCommand *m_dismissCommand;
 };
 

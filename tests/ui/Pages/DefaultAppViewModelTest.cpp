@@ -1,7 +1,9 @@
 #include "ui/Pages/DefaultAppViewModel.h"
 
+#include "platform/core/integration/FileAssociations.h"
 #include "platform/storage/StateStore.h"
 #include "tests/ui/Pages/PagesFixture.h"
+#include "ui/AsyncRelayCommand.h"
 #include "ui/RelayCommand.h"
 
 #include <QRegularExpression>
@@ -11,6 +13,7 @@
 using quorin::localization::Localizer;
 using quorin::ui::pages::DefaultAppViewModel;
 using quorin::ui::shell::NotificationSeverity;
+using vellix::testing::AwaitInTest;
 
 namespace {
 
@@ -42,9 +45,29 @@ TEST_F(DefaultAppTest, TheOfferComesOncePerRunAfterAnOpenedDocument)
     EXPECT_EQ(shell->Notifications()->Count(), 1) << "the second document brings no second offer";
 
     QMetaObject::invokeMethod(LastNotice()->Actions()[0].Command, "execute");
+    ASSERT_TRUE(vellix::testing::ProcessUntil([&] { return Offer().IsDefault(); }));
+    EXPECT_EQ(associations->MadeDefault, 1);
+    EXPECT_EQ(associations->SettingsOpened, 0);
+    EXPECT_FALSE(Offer().ShowPrompt());
+    EXPECT_EQ(Offer().StatusText(), QStringLiteral("Testix opens .pdf files."));
+    EXPECT_FALSE(StoredRow()) << "making it the default is not a dismissal";
+}
+
+// A desktop that does not take the change directly lets the user make it in its own settings; only when
+// those cannot be opened either is the user told.
+TEST_F(DefaultAppTest, WhenTheDesktopRefusesItsSettingsOpenOrTheUserIsTold)
+{
+    associations->Takes = false;
+    AwaitInTest(Offer().MakeDefaultCommand()->ExecuteAsync());
     EXPECT_EQ(associations->SettingsOpened, 1);
-    EXPECT_TRUE(Offer().ShowPrompt()) << "setting the default is confirmed in the desktop, not here";
-    EXPECT_FALSE(StoredRow());
+    EXPECT_FALSE(Offer().IsDefault());
+    EXPECT_EQ(LastNotice(), nullptr);
+
+    associations->Opens = false;
+    AwaitInTest(Offer().MakeDefaultCommand()->ExecuteAsync());
+    ASSERT_NE(LastNotice(), nullptr);
+    EXPECT_EQ(LastNotice()->Severity(), NotificationSeverity::Error);
+    EXPECT_EQ(LastNotice()->Title(), QStringLiteral("The default application could not be changed"));
 }
 
 TEST_F(DefaultAppTest, NotNowIsRememberedAcrossRuns)
@@ -86,6 +109,26 @@ TEST_F(DefaultAppTest, ARefreshPicksUpTheChoiceMadeInTheDesktop)
     EXPECT_EQ(statusChanges, 1);
 }
 
+// The desktop's answer comes through the freedesktop lookup: ".pdf" is asked as its MIME type, and the
+// default's desktop file id is compared with ours.
+TEST_F(DefaultAppTest, FollowsTheFreedesktopDefaultForTheProductsFileType)
+{
+    QStringList asked;
+    QString answer = QStringLiteral("other-viewer.desktop");
+    fixture.Context->SetFileAssociations(std::make_shared<quorin::core::platform::FreedesktopFileAssociations>(
+        QStringLiteral("vellix.desktop"), [&](const QString &mimeType) -> std::optional<QString> {
+            asked.append(mimeType);
+            return answer;
+        }));
+    Offer().Refresh();
+    EXPECT_FALSE(Offer().IsDefault());
+    EXPECT_EQ(asked, QStringList {QStringLiteral("application/pdf")});
+    answer = QStringLiteral("vellix.desktop");
+    Offer().Refresh();
+    EXPECT_TRUE(Offer().IsDefault());
+    EXPECT_EQ(Offer().StatusText(), QStringLiteral("Testix opens .pdf files."));
+}
+
 TEST_F(DefaultAppTest, WithoutDesktopSupportNothingIsOfferedAndMakingDefaultReportsAnError)
 {
     associations->Supported = false;
@@ -97,10 +140,10 @@ TEST_F(DefaultAppTest, WithoutDesktopSupportNothingIsOfferedAndMakingDefaultRepo
     Offer().SuggestAfterOpening();
     EXPECT_EQ(LastNotice(), nullptr);
 
-    Offer().MakeDefaultCommand()->Execute();
+    AwaitInTest(Offer().MakeDefaultCommand()->ExecuteAsync());
+    EXPECT_EQ(associations->MadeDefault, 0) << "nothing is asked of a desktop that cannot answer";
     ASSERT_NE(LastNotice(), nullptr);
     EXPECT_EQ(LastNotice()->Severity(), NotificationSeverity::Error);
-    EXPECT_EQ(LastNotice()->Title(), QStringLiteral("The desktop's default applications settings could not be opened"));
 }
 
 TEST_F(DefaultAppTest, ALanguageSwitchRewritesTheTexts)

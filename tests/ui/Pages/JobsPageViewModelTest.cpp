@@ -5,6 +5,7 @@
 #include "ui/RelayCommand.h"
 
 #include <QRegularExpression>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,13 @@ protected:
     }
 
     static QVariant Parameter(JobItemViewModel *row) { return QVariant::fromValue<QObject *>(row); }
+
+    // The context of a job once its handler has begun on its job thread.
+    quorin::jobs::JobContext Started(const QString &payload) const
+    {
+        EXPECT_TRUE(ProcessUntil([&] { return handler->HasStarted(payload); })) << payload.toStdString();
+        return handler->ContextOf(payload);
+    }
 };
 
 TEST(JobItemViewModelTest, FormatsDurationsAsMinutesOrHours)
@@ -171,8 +179,8 @@ TEST_F(JobsPageTest, QueuedJobsShowProgressAndPauseAndResumeThroughTheirRows)
     EXPECT_EQ(Jobs().Jobs()->At(0)->Title(), QStringLiteral("Compress")) << "newest first";
     EXPECT_EQ(Jobs().Jobs()->At(2)->Title(), QStringLiteral("Merge"));
 
-    ASSERT_TRUE(ProcessUntil([&] { return handler->Contexts.contains(QStringLiteral("block:b")); }));
-    handler->Contexts.at(QStringLiteral("block:b")).ReportProgress(0.4, QStringLiteral("Page 2 of 5"));
+    ASSERT_TRUE(ProcessUntil([&] { return handler->HasStarted(QStringLiteral("block:b")); }));
+    Started(QStringLiteral("block:b")).ReportProgress(0.4, QStringLiteral("Page 2 of 5"));
     ASSERT_TRUE(ProcessUntil([&] { return Row(QStringLiteral("Split"))->ProgressPercent() == 40.0; }));
     EXPECT_TRUE(Row(QStringLiteral("Split"))->DetailText().startsWith(QStringLiteral("Page 2 of 5")));
 
@@ -182,12 +190,12 @@ TEST_F(JobsPageTest, QueuedJobsShowProgressAndPauseAndResumeThroughTheirRows)
     EXPECT_EQ(merge->StateText(), QStringLiteral("Paused"));
     handler->Release(QStringLiteral("pause:a"));
     ASSERT_TRUE(ProcessUntil(
-        [&] { return std::ranges::count(handler->Events, QStringLiteral("at-pause-point:pause:a")) == 1; }));
-    EXPECT_EQ(std::ranges::count(handler->Events, QStringLiteral("resumed:pause:a")), 0) << "held while paused";
+        [&] { return handler->HasEvent(QStringLiteral("at-pause-point:pause:a")); }));
+    EXPECT_FALSE(handler->HasEvent(QStringLiteral("resumed:pause:a"))) << "held while paused";
 
     Jobs().PauseResumeCommand()->Execute(Parameter(merge));
     ASSERT_TRUE(RowReaches(QStringLiteral("Merge"), JobState::Completed));
-    EXPECT_EQ(std::ranges::count(handler->Events, QStringLiteral("resumed:pause:a")), 1);
+    EXPECT_TRUE(handler->HasEvent(QStringLiteral("resumed:pause:a")));
     EXPECT_EQ(shell->Notifications()->Count(), 1) << "only the completion notice";
 }
 
@@ -265,7 +273,7 @@ TEST_F(JobsPageTest, TheSelectedJobShowsItsLogAndReadsItAgainWhenItFinishes)
 {
     Start(QStringLiteral("block:a"), QStringLiteral("Logged"));
     ASSERT_TRUE(RowReaches(QStringLiteral("Logged"), JobState::Running));
-    handler->Contexts.at(QStringLiteral("block:a")).Log(QStringLiteral("first step"));
+    Started(QStringLiteral("block:a")).Log(QStringLiteral("first step"));
     // The log is read when the row is selected, not followed while the job runs: wait until it is stored.
     const QUuid id = Row(QStringLiteral("Logged"))->Id();
     const auto stored = [&] { return fixture.Context->JobStore()->GetLog(id); };
@@ -275,7 +283,7 @@ TEST_F(JobsPageTest, TheSelectedJobShowsItsLogAndReadsItAgainWhenItFinishes)
     EXPECT_TRUE(Jobs().LogLines().at(1).endsWith(QStringLiteral(" first step")));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d ")).match(Jobs().LogLines().at(1)).hasMatch());
 
-    handler->Contexts.at(QStringLiteral("block:a")).Log(QStringLiteral("second step"));
+    Started(QStringLiteral("block:a")).Log(QStringLiteral("second step"));
     ASSERT_TRUE(ProcessUntil([&] { return stored().size() == 3; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(Jobs().LogLines().size(), 2) << "not followed while the job runs";
@@ -285,6 +293,33 @@ TEST_F(JobsPageTest, TheSelectedJobShowsItsLogAndReadsItAgainWhenItFinishes)
 
     Jobs().SetSelectedJob(nullptr);
     EXPECT_TRUE(Jobs().LogLines().isEmpty());
+}
+
+// Both reads run on the pool and may finish in either order; only the row still selected is shown.
+TEST_F(JobsPageTest, ALateLogOfARowNoLongerSelectedIsDropped)
+{
+    Queue().SetMaxConcurrency(4);
+    Start(QStringLiteral("block:a"), QStringLiteral("A"));
+    Start(QStringLiteral("block:b"), QStringLiteral("B"));
+    ASSERT_TRUE(RowReaches(QStringLiteral("A"), JobState::Running));
+    ASSERT_TRUE(RowReaches(QStringLiteral("B"), JobState::Running));
+    Started(QStringLiteral("block:a")).Log(QStringLiteral("only in A"));
+    Started(QStringLiteral("block:b")).Log(QStringLiteral("only in B"));
+    for (const QString &name : {QStringLiteral("A"), QStringLiteral("B")}) {
+        const QUuid id = Row(name)->Id();
+        ASSERT_TRUE(ProcessUntil([&] { return fixture.Context->JobStore()->GetLog(id).size() == 2; }));
+    }
+
+    for (int round = 0; round < 20; ++round) {
+        Jobs().SetSelectedJob(Row(QStringLiteral("A")));
+        Jobs().SetSelectedJob(Row(QStringLiteral("B")));
+        ASSERT_TRUE(ProcessUntil([&] { return Jobs().LogLines().size() == 2; }));
+        QThreadPool::globalInstance()->waitForDone(1000); // the other read, wherever it is
+        Settle();
+        ASSERT_EQ(Jobs().LogLines().size(), 2);
+        EXPECT_TRUE(Jobs().LogLines().at(1).endsWith(QStringLiteral(" only in B")));
+        Jobs().SetSelectedJob(nullptr);
+    }
 }
 
 TEST_F(JobsPageTest, ALanguageSwitchRewritesEveryRowWithoutAnUpdate)
@@ -304,12 +339,12 @@ TEST_F(JobsPageTest, AnInterruptedJobComesBackAfterARestartAsTheQueueRecoversIt)
 {
     Start(QStringLiteral("block:r"), QStringLiteral("Long job"));
     ASSERT_TRUE(RowReaches(QStringLiteral("Long job"), JobState::Running));
-    handler->Contexts.at(QStringLiteral("block:r")).ReportProgress(0.3);
+    Started(QStringLiteral("block:r")).ReportProgress(0.3);
 
     Restart();
     EXPECT_TRUE(Jobs().IsEmpty()) << "recovery runs after the window opened";
     EXPECT_EQ(AwaitInTest(fixture.Context->RecoverJobsAsync({})), 1);
-    ASSERT_TRUE(ProcessUntil([&] { return handler->Contexts.contains(QStringLiteral("block:r")); }));
+    ASSERT_TRUE(ProcessUntil([&] { return handler->HasStarted(QStringLiteral("block:r")); }));
     ASSERT_TRUE(RowReaches(QStringLiteral("Long job"), JobState::Running));
     handler->Release(QStringLiteral("block:r"));
     ASSERT_TRUE(RowReaches(QStringLiteral("Long job"), JobState::Completed));

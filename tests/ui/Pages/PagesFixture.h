@@ -45,17 +45,26 @@ public:
     }
 };
 
-// File associations that answer as the test says and count the settings pages they opened.
+// File associations that answer as the test says, take the default when asked (unless told not to), and
+// count what they were asked to do.
 class FakeFileAssociations : public quorin::core::platform::IFileAssociations
 {
 public:
     bool Supported = true;
-    bool Default = false;
+    mutable bool Default = false;
+    bool Takes = true;
     bool Opens = true;
+    mutable int MadeDefault = 0;
     mutable int SettingsOpened = 0;
 
     bool IsSupported() const override { return Supported; }
     bool IsDefault(const QString &extension) const override { return Supported && Default && extension == ".pdf"; }
+    bool MakeDefault(const QString &) const override
+    {
+        ++MadeDefault;
+        Default = Default || Takes;
+        return Takes;
+    }
     bool OpenDefaultAppSettings() const override
     {
         ++SettingsOpened;

@@ -149,8 +149,8 @@ TEST_F(PagesViewTest, ARowButtonActsOnItsOwnRowAndAClickSelectsARowWithItsLog)
     Queue().SetMaxConcurrency(4);
     Queue().Enqueue(JobDefinition(QStringLiteral("test"), QStringLiteral("First"), QStringLiteral("block:a")));
     Queue().Enqueue(JobDefinition(QStringLiteral("test"), QStringLiteral("Second"), QStringLiteral("block:b")));
-    ASSERT_TRUE(ProcessUntil([&] { return handler->Contexts.size() == 2; }));
-    handler->Contexts.at(QStringLiteral("block:a")).Log(QStringLiteral("opened the file"));
+    ASSERT_TRUE(ProcessUntil([&] { return handler->StartedCount() == 2; }));
+    handler->ContextOf(QStringLiteral("block:a")).Log(QStringLiteral("opened the file"));
     const QUuid first = Queue().Snapshot().front().Id;
     ASSERT_TRUE(ProcessUntil([&] { return fixture.Context->JobStore()->GetLog(first).size() == 2; }));
     Load("JobsPageView", &Jobs());

@@ -11,7 +11,10 @@
 #include "engine/layout/PdfPageLayout.h"
 #include "platform/core/Errors.h"
 
+#include <QBuffer>
+
 #include <algorithm>
+#include <functional>
 
 namespace quorin::pdfengine::conversion::PdfExport {
 
@@ -41,33 +44,24 @@ std::vector<int> SelectPages(const PdfDocument &document, const std::vector<int>
     return pages;
 }
 
-void RequireOutput(const QString &path)
+// Builds the whole output in memory with build and only then writes it to path, atomically: a failure
+// or cancellation while building leaves the target as it was and no partial file beside it.
+void Write(const QString &path, const std::function<void(QIODevice &output)> &build)
 {
     if (path.trimmed().isEmpty()) {
         throw PdfException(PdfError::WriteFailed, QStringLiteral("No output file."));
     }
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    build(buffer);
+    const QByteArray bytes = buffer.data();
+    creation::PdfImageExport::WriteAtomic(
+        path, [&bytes](QIODevice &output) { creation::PdfImageExport::WriteAll(output, bytes); });
 }
 
-void Write(const QString &path, const creation::PdfImageExport::ContentWriter &write)
+void Utf8(QIODevice &output, const QString &text)
 {
-    RequireOutput(path);
-    creation::PdfImageExport::WriteAtomic(path, write);
-}
-
-// The bytes of a text format, built before the file is opened: a failure while reading the document
-// information or the outline then leaves no partial file behind.
-QByteArray TextOutput(const PdfDocument &document, PdfExportFormat format, const std::vector<PdfPageLayout> &layouts)
-{
-    switch (format) {
-    case PdfExportFormat::Html:
-        return Html(layouts, document.GetInfo().Title).toUtf8();
-    case PdfExportFormat::Markdown:
-        return Markdown(layouts).toUtf8();
-    case PdfExportFormat::Json:
-        return PdfExportJson::Serialize(Structure(document, layouts));
-    default:
-        return PlainText(layouts).toUtf8();
-    }
+    creation::PdfImageExport::WriteAll(output, text.toUtf8());
 }
 
 std::vector<PdfPageLayout> ReadLayouts(
@@ -85,16 +79,27 @@ std::vector<PdfPageLayout> ReadLayouts(
 }
 
 void WriteLayouts(
-    const PdfDocument &document, const PdfExportRequest &request, const std::vector<PdfPageLayout> &layouts)
+    const PdfDocument &document, PdfExportFormat format, const std::vector<PdfPageLayout> &layouts, QIODevice &output)
 {
-    if (request.Format == PdfExportFormat::WordText) {
-        Write(request.Output, [&](QIODevice &output) { WordText(layouts, output); });
-    } else if (request.Format == PdfExportFormat::Excel) {
-        Write(request.Output, [&](QIODevice &output) { Excel(layouts, output); });
-    } else {
-        RequireOutput(request.Output);
-        const QByteArray bytes = TextOutput(document, request.Format, layouts);
-        Write(request.Output, [&](QIODevice &output) { creation::PdfImageExport::WriteAll(output, bytes); });
+    switch (format) {
+    case PdfExportFormat::WordText:
+        WordText(layouts, output);
+        return;
+    case PdfExportFormat::Excel:
+        Excel(layouts, output);
+        return;
+    case PdfExportFormat::Html:
+        Utf8(output, Html(layouts, document.GetInfo().Title));
+        return;
+    case PdfExportFormat::Markdown:
+        Utf8(output, Markdown(layouts));
+        return;
+    case PdfExportFormat::Json:
+        creation::PdfImageExport::WriteAll(output, PdfExportJson::Serialize(Structure(document, layouts)));
+        return;
+    default:
+        Utf8(output, PlainText(layouts));
+        return;
     }
 }
 
@@ -120,7 +125,7 @@ PdfExportResult Export(const PdfDocument &document, const PdfExportRequest &requ
         result.Tables += static_cast<int>(layout.Tables.size());
         result.PagesWithoutText += layout.HasText() ? 0 : 1;
     }
-    WriteLayouts(document, request, layouts);
+    Write(request.Output, [&](QIODevice &output) { WriteLayouts(document, request.Format, layouts, output); });
     return result;
 }
 

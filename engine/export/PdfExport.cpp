@@ -11,7 +11,7 @@
 #include "engine/layout/PdfPageLayout.h"
 #include "platform/core/Errors.h"
 
-#include <QBuffer>
+#include <QFile>
 
 #include <algorithm>
 #include <functional>
@@ -44,19 +44,26 @@ std::vector<int> SelectPages(const PdfDocument &document, const std::vector<int>
     return pages;
 }
 
-// Builds the whole output in memory with build and only then writes it to path, atomically: a failure
-// or cancellation while building leaves the target as it was and no partial file beside it.
-void Write(const QString &path, const std::function<void(QIODevice &output)> &build)
+// Writes the output through the atomic write, so the target changes only once the output is complete.
+// The writers build everything in memory and write only at their end, so a failure or cancellation
+// met while building happens before a byte reaches the partial file, which is then removed.
+void Write(const QString &path, const std::function<void(QIODevice &output)> &write)
 {
     if (path.trimmed().isEmpty()) {
         throw PdfException(PdfError::WriteFailed, QStringLiteral("No output file."));
     }
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    build(buffer);
-    const QByteArray bytes = buffer.data();
-    creation::PdfImageExport::WriteAtomic(
-        path, [&bytes](QIODevice &output) { creation::PdfImageExport::WriteAll(output, bytes); });
+    bool opened = false; // the partial file is ours only once the atomic write has opened it
+    try {
+        creation::PdfImageExport::WriteAtomic(path, [&](QIODevice &output) {
+            opened = true;
+            write(output);
+        });
+    } catch (...) {
+        if (opened) {
+            QFile::remove(path + QStringLiteral(".partial"));
+        }
+        throw;
+    }
 }
 
 void Utf8(QIODevice &output, const QString &text)

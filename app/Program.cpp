@@ -1,11 +1,13 @@
 #include "app/Program.h"
 
 #include "app/App.h"
+#include "app/DesktopRegistration.h"
 #include "app/PdfModule.h"
 #include "app/StartupArguments.h"
 #include "platform/core/AppPaths.h"
 #include "platform/core/diagnostics/StartupTimeline.h"
 #include "platform/core/integration/SingleInstance.h"
+#include "ui/hosting/QuorinContext.h"
 #include "ui/hosting/QuorinRendering.h"
 #include "ui/hosting/StartupFailure.h"
 
@@ -64,6 +66,9 @@ int RunDesktop(int argc, char **argv)
     }
     QGuiApplication app(argc, argv);
     App application;
+    QObject::connect(&application, &App::Started, &application, [&application] {
+        DesktopRegistration::RegisterInBackground(application.Context()->CreateLogger(QStringLiteral("Desktop")));
+    });
     return application.Run();
 }
 

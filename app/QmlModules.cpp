@@ -3,3 +3,5 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Lumivelle_WelcomePlugin)
+Q_IMPORT_QML_PLUGIN(Lumivelle_ReaderPlugin)
+Q_IMPORT_QML_PLUGIN(Lumivelle_PrintingPlugin)

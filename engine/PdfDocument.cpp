@@ -1,12 +1,15 @@
 #include "engine/PdfDocument.h"
 
+#include "engine/PdfDocumentTrees.h"
 #include "engine/PdfDocument_p.h"
 #include "engine/PdfException.h"
+#include "engine/PdfInputFile.h"
 #include "engine/forms/FormFields.h"
 #include "engine/native/Pdfium.h"
 #include "engine/native/PdfiumFunctions.h"
 #include "engine/native/PdfiumIncrementalRepair.h"
 #include "engine/native/PdfiumStrings.h"
+#include "engine/writing/PdfFile.h"
 #include "platform/core/Errors.h"
 
 #include <QBuffer>
@@ -32,24 +35,28 @@ constexpr double letterHeight = 792;
 
 // PDFium pulls the blocks it needs while the lock is held. Positional reads keep no shared file
 // pointer. Any failure is only a 0 to PDFium, which then fails the operation in progress.
-int ReadBlock(void *param, unsigned long position, unsigned char *buffer, unsigned long size)
+bool ReadAt(const OpenedFile &file, unsigned long position, unsigned char *buffer, unsigned long size)
 {
-    const auto *file = static_cast<const OpenedFile *>(param);
     if (size > static_cast<unsigned long>(INT_MAX)) {
-        return 0;
+        return false;
     }
     unsigned long done = 0;
     while (done < size) {
-        const ssize_t read = pread(file->Descriptor(), buffer + done, size - done, static_cast<off_t>(position + done));
+        const ssize_t read = pread(file.Descriptor(), buffer + done, size - done, static_cast<off_t>(position + done));
         if (read < 0 && errno == EINTR) {
             continue;
         }
         if (read <= 0) {
-            return 0;
+            return false;
         }
         done += static_cast<unsigned long>(read);
     }
-    return 1;
+    return true;
+}
+
+int ReadBlock(void *param, unsigned long position, unsigned char *buffer, unsigned long size)
+{
+    return ReadAt(*static_cast<const OpenedFile *>(param), position, buffer, size) ? 1 : 0;
 }
 
 // Opens the file for reading. A missing file or folder becomes PdfError::FileNotFound with the
@@ -57,7 +64,9 @@ int ReadBlock(void *param, unsigned long position, unsigned char *buffer, unsign
 std::unique_ptr<OpenedFile> OpenForReading(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
-    const int descriptor = open(name.constData(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: opening a FIFO for reading would otherwise wait for a writer for ever. A regular
+    // file ignores the flag.
+    const int descriptor = open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) {
         const int error = errno == ENOTDIR ? ENOENT : errno;
         try {
@@ -73,6 +82,9 @@ std::unique_ptr<OpenedFile> OpenForReading(const QString &path)
     }
     if (S_ISDIR(status.st_mode)) {
         core::ThrowForErrno(EISDIR, QStringLiteral("Could not open the file %1.").arg(path));
+    }
+    if (!S_ISREG(status.st_mode)) {
+        throw PdfInputFile::NotRegular();
     }
     // Writers that take the same advisory lock (our own) wait until the document is closed; a file
     // replaced by rename cannot harm us, since the descriptor keeps the old contents.
@@ -182,6 +194,11 @@ PdfException PdfiumLoadError(unsigned long error)
     }
 }
 
+PdfException PageLoadError()
+{
+    return PdfiumLoadError(Pdfium::ErrPage);
+}
+
 native::FPDF_DOCUMENT PdfDocument::Impl::Handle() const
 {
     if (!Document) {
@@ -199,7 +216,7 @@ native::PageHandle PdfDocument::Impl::LoadPage(int pageIndex) const
     }
     native::PageHandle page(pdfium.FPDF_LoadPage(document, pageIndex));
     if (!page) {
-        throw PdfiumLoadError(pdfium.FPDF_GetLastError());
+        throw PageLoadError();
     }
     return page;
 }
@@ -215,6 +232,11 @@ native::FPDF_FORMHANDLE PdfDocument::Impl::FormHandle()
     if (pdfium.FPDF_GetFormType(document) == 0) {
         return nullptr;
     }
+    const std::unique_ptr<writing::PdfFile> file = PdfDocumentTrees::ReadCleanly(ReadAll(), Password);
+    if (!file || !PdfDocumentTrees::IsSoundFieldTree(*file)) {
+        FormUnreadable = true;
+        return nullptr;
+    }
     FormInfo = std::make_unique<std::uint64_t[]>(Pdfium::FormFillInfoBytes / sizeof(std::uint64_t));
     auto *info = reinterpret_cast<native::FPDF_FORMFILLINFO *>(FormInfo.get());
     info->version = Pdfium::FormFillInfoVersion;
@@ -223,6 +245,22 @@ native::FPDF_FORMHANDLE PdfDocument::Impl::FormHandle()
         FormInfo.reset();
     }
     return Form;
+}
+
+QByteArray PdfDocument::Impl::ReadAll() const
+{
+    if (!File) {
+        return Bytes;
+    }
+    struct stat status {};
+    if (fstat(File->Descriptor(), &status) != 0 || status.st_size > MaxFileLength) {
+        return {};
+    }
+    QByteArray bytes(static_cast<qsizetype>(status.st_size), Qt::Uninitialized);
+    if (!ReadAt(*File, 0, reinterpret_cast<unsigned char *>(bytes.data()), static_cast<unsigned long>(bytes.size()))) {
+        return {};
+    }
+    return bytes;
 }
 
 void PdfDocument::Impl::ReleaseForm() noexcept
@@ -327,6 +365,14 @@ std::unique_ptr<PdfDocument> PdfDocument::CreateNew()
         throw PdfException(PdfError::Unknown, QStringLiteral("Could not create a document."));
     }
     return std::make_unique<PdfDocument>(std::move(impl));
+}
+
+bool PdfDocument::HasSoundPageTree() const
+{
+    const std::scoped_lock lock(Pdfium::Sync());
+    const int pages = Pdfium::Functions().FPDF_GetPageCount(m_impl->Handle());
+    const std::unique_ptr<writing::PdfFile> file = PdfDocumentTrees::ReadCleanly(m_impl->ReadAll(), m_impl->Password);
+    return file && PdfDocumentTrees::IsSoundPageTree(*file, pages);
 }
 
 std::unique_ptr<PdfDocument> PdfDocument::Reopen() const

@@ -162,6 +162,11 @@ public:
                       std::uint8_t g, std::uint8_t b);
 
     static constexpr int MaxComposedPages = 100000;
+    // Whether our own reader reads the file as it stands (without rebuilding its cross-reference table)
+    // and finds its page tree a tree of exactly PageCount() pages, each node reached once. Only then can
+    // PDFium change the pages in place safely: with a rebuilt table or a looping tree, deleting pages
+    // can crash it or keep the loop in the saved file. False for a document without a file.
+    [[nodiscard]] bool HasSoundPageTree() const;
     // Carries out a plan that only keeps, reorders and rotates pages of this document (every entry of
     // source 0, no page twice, no blank page) on the document itself, which keeps everything else of
     // the file. Returns false, with nothing changed, for any other plan. Throws

@@ -40,7 +40,7 @@ void RotatePlannedPages(native::FPDF_DOCUMENT document, const std::vector<PdfPag
         }
         const native::PageHandle page(pdfium.FPDF_LoadPage(document, static_cast<int>(i)));
         if (!page) {
-            throw PdfiumLoadError(pdfium.FPDF_GetLastError());
+            throw PageLoadError();
         }
         pdfium.FPDFPage_SetRotation(page.get(), (pdfium.FPDFPage_GetRotation(page.get()) + turns) % 4);
     }

@@ -57,6 +57,10 @@ struct PdfDocument::Impl {
     native::FPDF_FORMHANDLE Form = nullptr;
     std::unique_ptr<std::uint64_t[]> FormInfo; // PDFium keeps a pointer to it while Form lives
     bool FormChecked = false;
+    // The document has a form whose field tree is not a tree within bounds: it is left unloaded (PDFium
+    // would load it for minutes or for ever), so the pages render without their fields and reading the
+    // fields fails.
+    bool FormUnreadable = false;
 
     Impl() = default;
     Impl(const Impl &) = delete;
@@ -69,11 +73,15 @@ struct PdfDocument::Impl {
     [[nodiscard]] native::FPDF_DOCUMENT Handle() const;
     // PageNotFound for an index outside the document, PDFium's load error otherwise.
     [[nodiscard]] native::PageHandle LoadPage(int pageIndex) const;
-    // The form-fill environment, started on first use; null when the document has no form.
+    // The form-fill environment, started on first use; null when the document has no form or an
+    // unreadable one (FormUnreadable).
     [[nodiscard]] native::FPDF_FORMHANDLE FormHandle();
     void ReleaseForm() noexcept;
     // Draws the form widgets of a loaded page over a rendered bitmap; nothing without a form.
     void DrawForm(native::FPDF_PAGE page, native::FPDF_BITMAP bitmap, int width, int height, int turns);
+
+    // The file's bytes as stored, for our own reader; empty when they cannot be read.
+    [[nodiscard]] QByteArray ReadAll() const;
 
     // Takes the lock itself.
     void Dispose() noexcept;
@@ -81,5 +89,9 @@ struct PdfDocument::Impl {
 
 // PDFium's last-error code as the engine's exception.
 [[nodiscard]] PdfException PdfiumLoadError(unsigned long error);
+
+// A page that PDFium could not load. Its last-error code is not used: it is only set by a failed open
+// and so would describe some earlier document ("password protected", "not a valid PDF").
+[[nodiscard]] PdfException PageLoadError();
 
 } // namespace quorin::pdfengine

@@ -10,10 +10,20 @@ namespace quorin::ui {
 
 AsyncRelayCommand::AsyncRelayCommand(Action execute, QObject *parent)
     : AsyncRelayCommand(std::move(execute), Predicate(), parent)
-{
-}
+{ }
 
 AsyncRelayCommand::AsyncRelayCommand(Action execute, Predicate canExecute, QObject *parent)
+    : AsyncRelayCommand(execute
+            ? ParameterAction([execute = std::move(execute)](QVariant, std::stop_token stop) { return execute(stop); })
+            : ParameterAction(),
+        std::move(canExecute), parent)
+{ }
+
+AsyncRelayCommand::AsyncRelayCommand(ParameterAction execute, QObject *parent)
+    : AsyncRelayCommand(std::move(execute), Predicate(), parent)
+{ }
+
+AsyncRelayCommand::AsyncRelayCommand(ParameterAction execute, Predicate canExecute, QObject *parent)
     : QObject(parent)
     , m_execute(std::move(execute))
     , m_canExecute(std::move(canExecute))
@@ -34,15 +44,15 @@ bool AsyncRelayCommand::CanExecute() const
     return allowed;
 }
 
-void AsyncRelayCommand::Execute()
+void AsyncRelayCommand::Execute(const QVariant &parameter)
 {
     if (!CanExecute()) {
         return;
     }
-    StartAndReport(ExecuteAsync(), objectName().isEmpty() ? QStringLiteral("command") : objectName());
+    StartAndReport(ExecuteAsync(parameter), objectName().isEmpty() ? QStringLiteral("command") : objectName());
 }
 
-QCoro::Task<> AsyncRelayCommand::ExecuteAsync()
+QCoro::Task<> AsyncRelayCommand::ExecuteAsync(QVariant parameter)
 {
     if (!CanExecute()) {
         co_return;
@@ -58,8 +68,8 @@ QCoro::Task<> AsyncRelayCommand::ExecuteAsync()
         }
     });
     // Copied so that the action outlives a command destroyed while the action runs.
-    const Action action = m_execute;
-    co_await action(stop);
+    const ParameterAction action = m_execute;
+    co_await action(std::move(parameter), stop);
 }
 
 void AsyncRelayCommand::Cancel()

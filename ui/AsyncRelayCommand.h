@@ -20,20 +20,24 @@ class AsyncRelayCommand : public QObject
     Q_PROPERTY(bool isBusy READ IsBusy NOTIFY IsBusyChanged)
 public:
     using Action = std::function<QCoro::Task<>(std::stop_token stop)>;
+    // An action that takes the command parameter (a tab of a context menu, say); QML passes it to execute().
+    using ParameterAction = std::function<QCoro::Task<>(QVariant parameter, std::stop_token stop)>;
     using Predicate = std::function<bool()>;
 
     explicit AsyncRelayCommand(Action execute, QObject *parent = nullptr);
     AsyncRelayCommand(Action execute, Predicate canExecute, QObject *parent = nullptr);
+    explicit AsyncRelayCommand(ParameterAction execute, QObject *parent = nullptr);
+    AsyncRelayCommand(ParameterAction execute, Predicate canExecute, QObject *parent = nullptr);
 
     [[nodiscard]] bool CanExecute() const;
     [[nodiscard]] bool IsBusy() const { return m_isBusy; }
 
     // Starts the action when CanExecute() allows it, without waiting for it.
-    void Execute();
+    void Execute(const QVariant &parameter = {});
 
     // Runs the action and lets its exception reach the caller; for callers that compose commands.
     // Does nothing when CanExecute() is false.
-    [[nodiscard]] QCoro::Task<> ExecuteAsync();
+    [[nodiscard]] QCoro::Task<> ExecuteAsync(QVariant parameter = {});
 
     // Asks the running action to stop; it sees the request through its stop token.
     void Cancel();
@@ -41,7 +45,7 @@ public:
     // The owner calls this when a property that the predicate reads has changed.
     void RaiseCanExecuteChanged();
 
-    Q_INVOKABLE void execute() { Execute(); }
+    Q_INVOKABLE void execute(const QVariant &parameter = {}) { Execute(parameter); }
     Q_INVOKABLE void cancel() { Cancel(); }
 
 Q_SIGNALS:
@@ -51,7 +55,7 @@ Q_SIGNALS:
 private:
     void SetBusy(bool value);
 
-    Action m_execute;
+    ParameterAction m_execute;
     Predicate m_canExecute;
     std::stop_source m_stop;
     bool m_isBusy = false;

@@ -1,47 +1,41 @@
 #include "app/Reader/ReaderPageViewModel.h"
 
-#include "app/StartupArguments.h"
+#include "app/Reader/PdfTabViewModel.h"
+#include "app/Reader/TabListModel.h"
+#include "app/Reader/WorkspaceStateStore.h"
 #include "engine/worker/IPdfWorkerClient.h"
-#include "engine/worker/IRemotePdfDocument.h"
-#include "platform/core/filesystem/PathGuard.h"
+#include "platform/core/logging/Logging.h"
 #include "platform/localization/Localizer.h"
 #include "ui/AsyncRelayCommand.h"
+#include "ui/RelayCommand.h"
 #include "ui/SafetyNet.h"
 #include "ui/hosting/QuorinContext.h"
-#include "ui/services/IDialogService.h"
 
-#include <QFileInfo>
-#include <QPointer>
-
-#include <algorithm>
+#include <functional>
+#include <variant>
 
 namespace lumivelle {
 
 namespace {
 
-using quorin::core::filesystem::PathGuard::FullPath;
-using quorin::core::filesystem::PathGuard::IsSameFile;
+using quorin::localization::Localizer;
+using reader::CommandKind;
+using reader::Enabling;
+using reader::PdfTabViewModel;
 
 const QString fileKind = QString::fromLatin1(quorin::storage::RecentItemsStore::FileKind);
 
-// The paths in order, each file once: "Report.pdf" and "report.pdf" are two files on this system.
-QStringList DistinctFiles(const QStringList &paths)
-{
-    QStringList distinct;
-    for (const QString &path : paths) {
-        const bool seen = std::any_of(
-            distinct.cbegin(), distinct.cend(), [&path](const QString &earlier) { return IsSameFile(earlier, path); });
-        if (!seen) {
-            distinct.append(path);
-        }
-    }
-    return distinct;
-}
+using PlainOperation = std::function<void(ReaderPageViewModel &reader, const QVariant &parameter)>;
+using AsyncOperation = std::function<QCoro::Task<>(ReaderPageViewModel &reader, QVariant parameter)>;
 
-bool IsPdfName(const QString &path)
-{
-    return path.size() >= 4 && path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
-}
+struct Operation {
+    const char *Name;
+    std::variant<PlainOperation, AsyncOperation> Run;
+};
+
+// The operations built so far, by command property name; the command table says how each runs and when
+// it is enabled. A command whose operation is not here is not offered anywhere.
+std::vector<Operation> Operations();
 
 } // namespace
 
@@ -52,92 +46,352 @@ ReaderPageViewModel::ReaderPageViewModel(quorin::ui::hosting::QuorinContext &con
     , m_context(context)
     , m_client(std::move(client))
     , m_isSecondary(isSecondary)
-    , m_openCommand(new quorin::ui::AsyncRelayCommand([this](std::stop_token) { return OpenAsync(); }, this))
+    , m_logger(context.CreateLogger(QStringLiteral("ReaderPageViewModel")))
+    , m_state(std::make_unique<reader::WorkspaceStateStore>(context.State(), m_logger))
+    , m_documents(new reader::TabListModel(this))
 {
+    CreateCommands();
+    connect(m_documents, &reader::TabListModel::CountChanged, this, &ReaderPageViewModel::DocumentsChanged);
+    // The open tabs reopen their documents by themselves on their next request; the line says why a
+    // page may take a moment. The handler may run on any thread; the logger is thread-safe.
+    m_client->AddWorkerRestartedHandler(
+        [logger = m_logger] { logger->Warning(u"PDF worker restarted after it stopped unexpectedly"); });
+    LoadRibbon();
     if (!m_isSecondary) {
         // Posted, so that it runs once the pages exist and the shell is built.
         QMetaObject::invokeMethod(
             this,
-            [this] {
-                quorin::ui::StartAndReport(OpenLaunchFilesAsync(), QStringLiteral("opening the files of the launch"));
-            },
+            [this] { quorin::ui::StartAndReport(RestoreSessionAsync(), QStringLiteral("restoring the workspace")); },
             Qt::QueuedConnection);
     }
 }
 
 ReaderPageViewModel::~ReaderPageViewModel() = default;
 
+QList<PdfTabViewModel *> ReaderPageViewModel::Tabs() const
+{
+    return m_documents->Items();
+}
+
+PdfTabViewModel *ReaderPageViewModel::SelectedDocument() const
+{
+    return m_selected;
+}
+
+bool ReaderPageViewModel::HasDocuments() const
+{
+    return m_documents->Count() > 0;
+}
+
+bool ReaderPageViewModel::IsOpen(const PdfTabViewModel *tab) const
+{
+    return tab != nullptr && m_documents->Contains(tab);
+}
+
+void ReaderPageViewModel::SetSelectedDocument(PdfTabViewModel *tab)
+{
+    if (m_selected == tab || (tab != nullptr && !IsOpen(tab))) {
+        return;
+    }
+    if (m_selected) {
+        disconnect(m_selected, &PdfTabViewModel::CurrentPageChanged, this, &ReaderPageViewModel::TargetTextChanged);
+    }
+    m_selected = tab;
+    if (m_selected) {
+        connect(m_selected, &PdfTabViewModel::CurrentPageChanged, this, &ReaderPageViewModel::TargetTextChanged);
+    }
+    SaveSession();
+    Q_EMIT SelectedDocumentChanged();
+    Q_EMIT TargetTextChanged();
+    RaiseCanExecute(Enabling::CanUseTools);
+    RaiseCanExecute(Enabling::HasSelection);
+    RaiseCanExecute(Enabling::CanOpenInNewWindow);
+}
+
+void ReaderPageViewModel::SetShowThumbnails(bool value)
+{
+    if (m_showThumbnails == value) {
+        return;
+    }
+    m_showThumbnails = value;
+    Q_EMIT ShowThumbnailsChanged();
+}
+
+void ReaderPageViewModel::SetShowProperties(bool value)
+{
+    if (m_showProperties == value) {
+        return;
+    }
+    m_showProperties = value;
+    Q_EMIT ShowPropertiesChanged();
+}
+
+void ReaderPageViewModel::SetRibbonTab(int value)
+{
+    if (m_ribbonTab == value) {
+        return;
+    }
+    m_ribbonTab = value;
+    Q_EMIT RibbonTabChanged();
+    // Choosing a tab of a collapsed ribbon shows its commands; while the stored state is being applied
+    // the stored collapse stays.
+    if (m_ribbonCollapsed && m_ribbonLoaded) {
+        SetRibbonCollapsed(false);
+    }
+    SaveRibbon();
+}
+
+void ReaderPageViewModel::SetRibbonCollapsed(bool value)
+{
+    if (m_ribbonCollapsed == value) {
+        return;
+    }
+    m_ribbonCollapsed = value;
+    Q_EMIT RibbonCollapsedChanged();
+    SaveRibbon();
+}
+
+QString ReaderPageViewModel::TargetText() const
+{
+    if (!m_selected) {
+        return {};
+    }
+    // The page selection joins when pages can be selected; until then the current page is the target.
+    return Localizer::Current().Format(QStringLiteral("pdf.pages.target.one"), {m_selected->CurrentPage()});
+}
+
 std::vector<quorin::storage::RecentItem> ReaderPageViewModel::RecentFiles() const
 {
     return m_context.RecentItems().List(fileKind);
 }
 
-QCoro::Task<> ReaderPageViewModel::OpenAsync()
+void ReaderPageViewModel::OnLanguageChanged()
 {
-    QPointer self(this);
-    const QString title = quorin::localization::Localizer::Current().Get(QStringLiteral("pdf.open.title"));
-    const std::vector<quorin::ui::services::FileFilter> filters {{QStringLiteral("PDF"), {QStringLiteral("*.pdf")}}};
-    const QStringList paths = co_await m_context.Dialogs().OpenFilesAsync(title, true, filters);
-    if (!self || paths.isEmpty()) {
-        co_return;
+    for (PdfTabViewModel *tab : Tabs()) {
+        tab->RaiseTexts();
     }
-    (void)co_await OpenFilesAsync(paths);
+    Q_EMIT TargetTextChanged();
 }
 
-QCoro::Task<> ReaderPageViewModel::OpenLaunchFilesAsync()
+// The commands.
+
+QObject *ReaderPageViewModel::Command(const char *name) const
 {
-    QPointer self(this);
-    (void)co_await OpenFilesAsync(StartupArguments::Files());
-    if (!self) {
-        co_return;
-    }
-    m_context.SubscribeOpenFiles(this, [this](const QStringList &paths) {
-        auto open = [](QPointer<ReaderPageViewModel> reader, QStringList files) -> QCoro::Task<> {
-            if (reader) {
-                (void)co_await reader->OpenFilesAsync(std::move(files));
-            }
-        };
-        quorin::ui::StartAndReport(open(this, paths), QStringLiteral("opening the files of a later launch"));
-    });
+    return m_commands.value(QByteArray(name));
 }
 
-QCoro::Task<bool> ReaderPageViewModel::OpenFilesAsync(QStringList paths)
+void ReaderPageViewModel::CreateCommands()
 {
-    QPointer self(this);
-    bool opened = false;
-    for (const QString &path : DistinctFiles(paths)) {
-        co_await OpenOneAsync(path);
-        if (!self) {
-            co_return opened;
+    for (const Operation &operation : Operations()) {
+        const std::optional<reader::CommandRow> row = reader::ReaderCommandTable::Find(operation.Name);
+        Q_ASSERT(row.has_value());
+        const Enabling rule = row->Enabled;
+        auto enabled = [this, rule] { return IsEnabled(rule); };
+        QObject *command = nullptr;
+        if (const auto *plain = std::get_if<PlainOperation>(&operation.Run)) {
+            Q_ASSERT(row->Kind == CommandKind::Plain || row->Kind == CommandKind::PlainWithParameter);
+            command = new quorin::ui::RelayCommand(
+                [this, run = *plain](const QVariant &parameter) { run(*this, parameter); }, enabled, this);
+        } else {
+            Q_ASSERT(row->Kind == CommandKind::Async || row->Kind == CommandKind::AsyncWithParameter);
+            command = new quorin::ui::AsyncRelayCommand(
+                [this, run = std::get<AsyncOperation>(operation.Run)](
+                    QVariant parameter, std::stop_token) { return run(*this, std::move(parameter)); },
+                enabled, this);
         }
-        opened = true;
+        command->setObjectName(QString::fromLatin1(row->Name));
+        m_commands.insert(QByteArray(row->Name), command);
     }
-    co_return opened;
 }
 
-QCoro::Task<> ReaderPageViewModel::OpenOneAsync(QString path)
+void ReaderPageViewModel::RaiseCanExecute(Enabling rule) const
 {
-    QPointer self(this);
-    // The document closes again when this handle goes: there is no tab to keep it yet.
-    const std::shared_ptr<quorin::pdfengine::worker::IRemotePdfDocument> document = co_await m_client->OpenAsync(path);
-    if (!self) {
-        co_return;
+    for (const reader::CommandRow &row : reader::ReaderCommandTable::Rows()) {
+        if (row.Enabled != rule) {
+            continue;
+        }
+        QObject *command = Command(row.Name);
+        if (auto *plain = qobject_cast<quorin::ui::RelayCommand *>(command)) {
+            plain->RaiseCanExecuteChanged();
+        } else if (auto *async = qobject_cast<quorin::ui::AsyncRelayCommand *>(command)) {
+            async->RaiseCanExecuteChanged();
+        }
     }
-    // Recorded under the full path, so that a relative command-line path and the picker's path of the
-    // same file share one entry.
-    const QString fullPath = FullPath(path);
-    m_context.RecentItems().Touch(fileKind, fullPath, QFileInfo(fullPath).fileName(), RecentRetain);
-    Q_EMIT RecentFilesChanged();
 }
 
-QCoro::Task<bool> ReaderPageViewModel::HandleFilesDroppedAsync(QStringList paths)
+bool ReaderPageViewModel::IsEnabled(Enabling rule) const
 {
-    QStringList pdfs;
-    std::copy_if(paths.cbegin(), paths.cend(), std::back_inserter(pdfs), IsPdfName);
-    if (pdfs.isEmpty()) {
-        co_return false;
+    switch (rule) {
+    case Enabling::Always:
+        return true;
+    case Enabling::HasSelection:
+    case Enabling::CanUseTools:
+        return HasSelection();
+    case Enabling::CanOpenInNewWindow:
+        return canOpenInNewWindow(nullptr);
+    default:
+        // The state these rules read belongs to operations that are not built yet, so no command of
+        // theirs exists to ask.
+        return false;
     }
-    co_return co_await OpenFilesAsync(pdfs);
 }
+
+namespace {
+
+template<typename Command>
+Command *Typed(const ReaderPageViewModel &reader, const char *name)
+{
+    return qobject_cast<Command *>(reader.Command(name));
+}
+
+} // namespace
+
+quorin::ui::AsyncRelayCommand *ReaderPageViewModel::OpenCommand() const
+{
+    return Typed<quorin::ui::AsyncRelayCommand>(*this, "openCommand");
+}
+
+quorin::ui::AsyncRelayCommand *ReaderPageViewModel::OpenRecentCommand() const
+{
+    return Typed<quorin::ui::AsyncRelayCommand>(*this, "openRecentCommand");
+}
+
+quorin::ui::AsyncRelayCommand *ReaderPageViewModel::CloseCommand() const
+{
+    return Typed<quorin::ui::AsyncRelayCommand>(*this, "closeCommand");
+}
+
+quorin::ui::AsyncRelayCommand *ReaderPageViewModel::CloseCurrentCommand() const
+{
+    return Typed<quorin::ui::AsyncRelayCommand>(*this, "closeCurrentCommand");
+}
+
+quorin::ui::AsyncRelayCommand *ReaderPageViewModel::CloseAllCommand() const
+{
+    return Typed<quorin::ui::AsyncRelayCommand>(*this, "closeAllCommand");
+}
+
+quorin::ui::AsyncRelayCommand *ReaderPageViewModel::CloseOthersCommand() const
+{
+    return Typed<quorin::ui::AsyncRelayCommand>(*this, "closeOthersCommand");
+}
+
+quorin::ui::AsyncRelayCommand *ReaderPageViewModel::CloseToTheRightCommand() const
+{
+    return Typed<quorin::ui::AsyncRelayCommand>(*this, "closeToTheRightCommand");
+}
+
+quorin::ui::AsyncRelayCommand *ReaderPageViewModel::CopyTabPathCommand() const
+{
+    return Typed<quorin::ui::AsyncRelayCommand>(*this, "copyTabPathCommand");
+}
+
+quorin::ui::AsyncRelayCommand *ReaderPageViewModel::RevealTabCommand() const
+{
+    return Typed<quorin::ui::AsyncRelayCommand>(*this, "revealTabCommand");
+}
+
+quorin::ui::RelayCommand *ReaderPageViewModel::TogglePinCommand() const
+{
+    return Typed<quorin::ui::RelayCommand>(*this, "togglePinCommand");
+}
+
+quorin::ui::RelayCommand *ReaderPageViewModel::ShowTabPropertiesCommand() const
+{
+    return Typed<quorin::ui::RelayCommand>(*this, "showTabPropertiesCommand");
+}
+
+quorin::ui::RelayCommand *ReaderPageViewModel::OpenInNewWindowCommand() const
+{
+    return Typed<quorin::ui::RelayCommand>(*this, "openInNewWindowCommand");
+}
+
+quorin::ui::RelayCommand *ReaderPageViewModel::ToggleThumbnailsCommand() const
+{
+    return Typed<quorin::ui::RelayCommand>(*this, "toggleThumbnailsCommand");
+}
+
+quorin::ui::RelayCommand *ReaderPageViewModel::TogglePropertiesCommand() const
+{
+    return Typed<quorin::ui::RelayCommand>(*this, "togglePropertiesCommand");
+}
+
+quorin::ui::RelayCommand *ReaderPageViewModel::ToggleRibbonCommand() const
+{
+    return Typed<quorin::ui::RelayCommand>(*this, "toggleRibbonCommand");
+}
+
+// The tab strip.
+
+void ReaderPageViewModel::AddTab(PdfTabViewModel *tab)
+{
+    tab->setParent(this);
+    m_documents->Append(tab);
+    SaveSession();
+}
+
+void ReaderPageViewModel::MoveTab(int from, int to)
+{
+    m_documents->Move(from, to);
+    SaveSession();
+}
+
+void ReaderPageViewModel::DetachTab(PdfTabViewModel *tab)
+{
+    const bool moveSelection = m_selected == tab || !m_selected;
+    const int index = m_documents->IndexOf(tab);
+    m_documents->RemoveAt(index);
+    if (moveSelection) {
+        const int count = m_documents->Count();
+        SetSelectedDocument(count == 0 ? nullptr : m_documents->At(std::min(index, count - 1)));
+    }
+    SaveSession();
+}
+
+namespace {
+
+template<typename Member>
+AsyncOperation WithTab(Member member)
+{
+    return [member](ReaderPageViewModel &reader, QVariant parameter) -> QCoro::Task<> {
+        co_await (reader.*member)(qobject_cast<PdfTabViewModel *>(parameter.value<QObject *>()));
+    };
+}
+
+template<typename Member>
+PlainOperation WithTabNow(Member member)
+{
+    return [member](ReaderPageViewModel &reader, const QVariant &parameter) {
+        (reader.*member)(qobject_cast<PdfTabViewModel *>(parameter.value<QObject *>()));
+    };
+}
+
+std::vector<Operation> Operations()
+{
+    using R = ReaderPageViewModel;
+    return {
+        {"toggleThumbnailsCommand",
+            PlainOperation([](R &reader, const QVariant &) { reader.SetShowThumbnails(!reader.ShowThumbnails()); })},
+        {"togglePropertiesCommand",
+            PlainOperation([](R &reader, const QVariant &) { reader.SetShowProperties(!reader.ShowProperties()); })},
+        {"toggleRibbonCommand",
+            PlainOperation([](R &reader, const QVariant &) { reader.SetRibbonCollapsed(!reader.RibbonCollapsed()); })},
+        {"togglePinCommand", WithTabNow(&R::TogglePin)},
+        {"showTabPropertiesCommand", WithTabNow(&R::ShowTabProperties)},
+        {"openInNewWindowCommand", WithTabNow(&R::OpenInNewWindow)},
+        {"openCommand", AsyncOperation([](R &reader, QVariant) { return reader.OpenAsync(); })},
+        {"closeCurrentCommand", AsyncOperation([](R &reader, QVariant) { return reader.CloseCurrentAsync(); })},
+        {"closeAllCommand", AsyncOperation([](R &reader, QVariant) { return reader.CloseAllAsync(); })},
+        {"closeCommand", WithTab(&R::CloseAsync)},
+        {"openRecentCommand",
+            AsyncOperation([](R &reader, QVariant item) { return reader.OpenRecentAsync(std::move(item)); })},
+        {"closeOthersCommand", WithTab(&R::CloseOthersAsync)},
+        {"closeToTheRightCommand", WithTab(&R::CloseToTheRightAsync)},
+        {"copyTabPathCommand", WithTab(&R::CopyTabPathAsync)},
+        {"revealTabCommand", WithTab(&R::RevealTabAsync)},
+    };
+}
+
+} // namespace
 
 } // namespace lumivelle

@@ -1,46 +1,95 @@
 #pragma once
 
+#include "app/Reader/ReaderCommandTable.h"
+#include "engine/creation/PdfCreateRequest.h"
 #include "platform/storage/RecentItemsStore.h"
 #include "ui/shell/PageViewModel.h"
 
+#include <QHash>
+#include <QPointer>
 #include <QStringList>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoro/QCoroTask>
 
+#include <exception>
 #include <memory>
+#include <optional>
 #include <vector>
 
+namespace quorin::core {
+class ILogger;
+}
 namespace quorin::pdfengine::worker {
 class IPdfWorkerClient;
-}
+class IRemotePdfDocument;
+} // namespace quorin::pdfengine::worker
 namespace quorin::ui {
 class AsyncRelayCommand;
-}
+class RelayCommand;
+} // namespace quorin::ui
 namespace quorin::ui::hosting {
 class QuorinContext;
 }
+namespace lumivelle::reader {
+class PdfTabViewModel;
+class TabListModel;
+class WorkspaceStateStore;
+} // namespace lumivelle::reader
 
 namespace lumivelle {
 
-// The reader page: the open documents of one window and the operations on them. It is the page the
-// other pages hand files to (the welcome page, drops, later launches). Until the document tabs exist,
-// opening a file checks it through the shared worker and records it among the recent files; no tab is
-// kept. The main window's reader opens the files of the command line once the pages exist, then those
-// that later launches hand over. UI thread only.
+// The reader page: the open documents of one window as tabs, the selected one, the panels, the ribbon
+// and every user action of the reader as a command. The main window's reader restores the workspace
+// session once the pages exist, then opens the files of the command line and those that later launches
+// hand over; a reader of a secondary window holds the tabs moved into it and never touches the session.
+// Its members are grouped by feature over several source files (opening, closing, session). UI thread
+// only.
 class ReaderPageViewModel : public quorin::ui::shell::PageViewModel
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Created by the product module")
     Q_PROPERTY(bool isSecondary READ IsSecondary CONSTANT)
-    Q_PROPERTY(int tabCount READ TabCount NOTIFY TabsChanged)
+    Q_PROPERTY(lumivelle::reader::TabListModel *documents READ Documents CONSTANT)
+    Q_PROPERTY(lumivelle::reader::PdfTabViewModel *selectedDocument READ SelectedDocument WRITE SetSelectedDocument
+            NOTIFY SelectedDocumentChanged)
+    Q_PROPERTY(bool hasDocuments READ HasDocuments NOTIFY DocumentsChanged)
+    Q_PROPERTY(bool hasNoDocuments READ HasNoDocuments NOTIFY DocumentsChanged)
+    Q_PROPERTY(bool hasSelection READ HasSelection NOTIFY SelectedDocumentChanged)
+    Q_PROPERTY(bool showThumbnails READ ShowThumbnails WRITE SetShowThumbnails NOTIFY ShowThumbnailsChanged)
+    Q_PROPERTY(bool showProperties READ ShowProperties WRITE SetShowProperties NOTIFY ShowPropertiesChanged)
+    Q_PROPERTY(int ribbonTab READ RibbonTab WRITE SetRibbonTab NOTIFY RibbonTabChanged)
+    Q_PROPERTY(bool ribbonCollapsed READ RibbonCollapsed WRITE SetRibbonCollapsed NOTIFY RibbonCollapsedChanged)
+    Q_PROPERTY(QString targetText READ TargetText NOTIFY TargetTextChanged)
     Q_PROPERTY(quorin::ui::AsyncRelayCommand *openCommand READ OpenCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *openRecentCommand READ OpenRecentCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *closeCommand READ CloseCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *closeCurrentCommand READ CloseCurrentCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *closeAllCommand READ CloseAllCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *closeOthersCommand READ CloseOthersCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *closeToTheRightCommand READ CloseToTheRightCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *copyTabPathCommand READ CopyTabPathCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *revealTabCommand READ RevealTabCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *togglePinCommand READ TogglePinCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *showTabPropertiesCommand READ ShowTabPropertiesCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *openInNewWindowCommand READ OpenInNewWindowCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *toggleThumbnailsCommand READ ToggleThumbnailsCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *togglePropertiesCommand READ TogglePropertiesCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *toggleRibbonCommand READ ToggleRibbonCommand CONSTANT)
+    Q_MOC_INCLUDE("app/Reader/PdfTabViewModel.h")
+    Q_MOC_INCLUDE("app/Reader/TabListModel.h")
     Q_MOC_INCLUDE("ui/AsyncRelayCommand.h")
+    Q_MOC_INCLUDE("ui/RelayCommand.h")
 
 public:
     static constexpr const char *PageId = "reader";
     static constexpr int RecentRetain = 20;
+    // The ribbon's tabs: Home, Comment, Fill & Sign, Tools, Pages, Edit, View.
+    static constexpr int RibbonTabCount = 7;
+    // Password prompts per open; the next refusal is reported like any other failure.
+    static constexpr int MaxPasswordPrompts = 3;
 
     // The worker client is shared with the organizer and compare pages: their documents live in one worker.
     ReaderPageViewModel(quorin::ui::hosting::QuorinContext &context,
@@ -50,36 +99,179 @@ public:
 
     [[nodiscard]] quorin::ui::hosting::QuorinContext &Context() const { return m_context; }
     [[nodiscard]] bool IsSecondary() const { return m_isSecondary; }
-    [[nodiscard]] int TabCount() const { return 0; }
+
+    // The open tabs in tab-strip order; the reader owns them.
+    [[nodiscard]] reader::TabListModel *Documents() const { return m_documents; }
+    [[nodiscard]] QList<reader::PdfTabViewModel *> Tabs() const;
+    [[nodiscard]] reader::PdfTabViewModel *SelectedDocument() const;
+    // Selecting a tab that is not open is ignored. A change saves the session.
+    void SetSelectedDocument(reader::PdfTabViewModel *tab);
+    [[nodiscard]] bool HasDocuments() const;
+    [[nodiscard]] bool HasNoDocuments() const { return !HasDocuments(); }
+    [[nodiscard]] bool HasSelection() const { return !m_selected.isNull(); }
+
+    [[nodiscard]] bool ShowThumbnails() const { return m_showThumbnails; }
+    void SetShowThumbnails(bool value);
+    [[nodiscard]] bool ShowProperties() const { return m_showProperties; }
+    void SetShowProperties(bool value);
+
+    // The selected ribbon tab, 0 to 6. Selecting one expands a collapsed ribbon; both are saved.
+    [[nodiscard]] int RibbonTab() const { return m_ribbonTab; }
+    void SetRibbonTab(int value);
+    [[nodiscard]] bool RibbonCollapsed() const { return m_ribbonCollapsed; }
+    void SetRibbonCollapsed(bool value);
+
+    // What the page operations apply to: "Page 3", "4 pages selected", or empty without a selected tab.
+    [[nodiscard]] QString TargetText() const;
     // The recent entries of kind "file", read from the store on every call: favourites first, then by
     // last use, newest first.
     [[nodiscard]] std::vector<quorin::storage::RecentItem> RecentFiles() const;
 
-    // Picks PDF files and opens them.
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *OpenCommand() const { return m_openCommand; }
+    // The command of a property name ("openCommand"), or null while its operation is not built.
+    [[nodiscard]] QObject *Command(const char *name) const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *OpenCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *OpenRecentCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *CloseCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *CloseCurrentCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *CloseAllCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *CloseOthersCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *CloseToTheRightCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *CopyTabPathCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *RevealTabCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *TogglePinCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *ShowTabPropertiesCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *OpenInNewWindowCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *ToggleThumbnailsCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *TogglePropertiesCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *ToggleRibbonCommand() const;
 
-    // Opens each path in order; paths that name one file (links and "." parts included, letter case
-    // significant) are opened once. Each opened file is recorded among the recent files under its full
-    // path. True when at least one file opened. A file that cannot be opened throws PdfException with
-    // the worker's message; the files opened before it stay recorded.
+    // Opening (ReaderOpening.cpp).
+
+    // Shows the open picker and opens the chosen files.
+    [[nodiscard]] QCoro::Task<> OpenAsync();
+    // Opens each path in turn (Word, Excel and PowerPoint files become new PDF tabs); a failure of one is
+    // reported and the next is still tried. Shows the reader when at least one opened, and says so.
     [[nodiscard]] QCoro::Task<bool> OpenFilesAsync(QStringList paths);
-
-    // Takes the dropped paths that end in ".pdf" (any letter case) and opens them.
+    // The tab that shows the file: an open tab of the same file is selected; otherwise the file opens in
+    // a new selected tab, going to page when one above 1 is given. An interactive open asks up to three
+    // times for a password and reports a failure; a non-interactive one skips a protected file silently.
+    // Null when the file did not open or the user cancelled.
+    [[nodiscard]] QCoro::Task<reader::PdfTabViewModel *> OpenPathAsync(
+        QString path, std::optional<int> page, bool interactive);
+    // Converts a Word, Excel or PowerPoint file in the worker into a new PDF, opened as a new tab that
+    // has no file of the user's yet. Null when the conversion failed (reported).
+    [[nodiscard]] QCoro::Task<reader::PdfTabViewModel *> OpenOfficeAsync(QString path);
+    // Writes a new PDF made in the worker into a folder of its own under the temporary-files root and
+    // opens it as a new tab that counts as modified until saved. Null when it failed (reported).
+    [[nodiscard]] QCoro::Task<reader::PdfTabViewModel *> CreateDocumentAsync(
+        quorin::pdfengine::creation::PdfCreateRequest request, QString name);
+    // Opens a recent entry: a RecentItem, an object with a "path" property, or a path; nothing for none.
+    [[nodiscard]] QCoro::Task<> OpenRecentAsync(QVariant item);
+    // Keeps the dropped PDF, Word, Excel and PowerPoint files, in order, and opens them.
     [[nodiscard]] QCoro::Task<bool> HandleFilesDroppedAsync(QStringList paths) override;
+    // The sentence shown under "Could not open …".
+    [[nodiscard]] static QString Describe(const std::exception &error);
+
+    // Closing and the tab menu (ReaderClosing.cpp).
+
+    // Closes a tab; nothing for null. The next tab at its place becomes selected.
+    [[nodiscard]] QCoro::Task<> CloseAsync(reader::PdfTabViewModel *tab);
+    [[nodiscard]] QCoro::Task<> CloseCurrentAsync();
+    // Closes the tabs one after another, stopping at the first that stays open.
+    [[nodiscard]] QCoro::Task<> CloseManyAsync(QList<reader::PdfTabViewModel *> tabs);
+    // Closes the unpinned tabs: all, all but tab, or those right of tab.
+    [[nodiscard]] QCoro::Task<> CloseAllAsync();
+    [[nodiscard]] QCoro::Task<> CloseOthersAsync(reader::PdfTabViewModel *tab);
+    [[nodiscard]] QCoro::Task<> CloseToTheRightAsync(reader::PdfTabViewModel *tab);
+    // The main window is about to close: the session is saved while every tab is still open.
+    [[nodiscard]] QCoro::Task<bool> CanCloseAsync() override;
+    // A secondary window is about to close: its tabs close; false when one stays open.
+    [[nodiscard]] QCoro::Task<bool> CloseWindowAsync();
+    // Pins or unpins an open tab; pinned tabs stay together at the front of the strip.
+    void TogglePin(reader::PdfTabViewModel *tab);
+    [[nodiscard]] QCoro::Task<> CopyTabPathAsync(reader::PdfTabViewModel *tab);
+    // Shows the tab's file in the file manager; nothing for a document that has no file of the user's.
+    [[nodiscard]] QCoro::Task<> RevealTabAsync(reader::PdfTabViewModel *tab);
+    void ShowTabProperties(reader::PdfTabViewModel *tab);
+    // Whether the tab (or else the selected one) can move to a window of its own; for the tab menu.
+    Q_INVOKABLE bool canOpenInNewWindow(QObject *tab) const;
+    // Moves the tab (or else the selected one) into a new secondary reader and announces it with
+    // NewWindowRequested.
+    void OpenInNewWindow(reader::PdfTabViewModel *tab);
+    // Takes the tab out of this reader into a new secondary reader, which becomes a child of this one
+    // (the window that shows it may delete it once closed); null when the tab is not open here.
+    [[nodiscard]] ReaderPageViewModel *MoveToNewReader(reader::PdfTabViewModel *tab);
+
+    // Session and ribbon (ReaderSession.cpp).
+
+    // Writes the open tabs as the stored session; nothing before the restore finished or in a secondary
+    // reader. A store failure goes to the safety net, never to the caller (a tab click, a QML write).
+    void SaveSession();
+    // Reopens the stored tabs (when the settings ask for it), then opens the launch's files and, from
+    // then on, the files of later launches.
+    [[nodiscard]] QCoro::Task<> RestoreSessionAsync();
 
 Q_SIGNALS:
+    void DocumentsChanged();
+    void SelectedDocumentChanged();
+    void ShowThumbnailsChanged();
+    void ShowPropertiesChanged();
+    void RibbonTabChanged();
+    void RibbonCollapsedChanged();
+    void TargetTextChanged();
     void RecentFilesChanged();
-    void TabsChanged();
+    // A tab moved into the new secondary reader; the view opens a window for it.
+    void NewWindowRequested(lumivelle::ReaderPageViewModel *reader);
+
+protected:
+    void OnLanguageChanged() override;
 
 private:
-    [[nodiscard]] QCoro::Task<> OpenAsync();
-    [[nodiscard]] QCoro::Task<> OpenLaunchFilesAsync();
-    [[nodiscard]] QCoro::Task<> OpenOneAsync(QString path);
+    void CreateCommands();
+    void RaiseCanExecute(reader::Enabling rule) const;
+    [[nodiscard]] bool IsEnabled(reader::Enabling rule) const;
+
+    // The tab strip: every change goes through these, which announce it and save the session.
+    void AddTab(reader::PdfTabViewModel *tab);
+    void MoveTab(int from, int to);
+    // Takes the tab out of the strip; the tab at its place (or the last) becomes selected when the
+    // removed tab was selected or nothing is. The tab is not destroyed.
+    void DetachTab(reader::PdfTabViewModel *tab);
+    [[nodiscard]] bool IsOpen(const reader::PdfTabViewModel *tab) const;
+    [[nodiscard]] bool IsBusy() const { return false; }
+
+    [[nodiscard]] QCoro::Task<std::shared_ptr<quorin::pdfengine::worker::IRemotePdfDocument>> OpenWithPasswordsAsync(
+        QString path, bool interactive);
+    [[nodiscard]] reader::PdfTabViewModel *AdoptDocument(
+        std::shared_ptr<quorin::pdfengine::worker::IRemotePdfDocument> document, std::optional<int> page);
+    void RecordOpened(const QString &path);
+    void ReportOpenFailure(const QString &path, const std::exception &error) const;
+    void ReportError(const QString &title, const QString &message) const;
+    void ShowThisPage() const;
+    [[nodiscard]] bool IsAppFile(const QString &path) const;
+    // For a modified tab, asks whether its changes may be dropped; true when the tab may close.
+    [[nodiscard]] QCoro::Task<bool> ConfirmCloseAsync(reader::PdfTabViewModel *tab);
+    // Closes the tab's document in the worker, destroys the tab and deletes its working copies.
+    [[nodiscard]] QCoro::Task<> DisposeTabAsync(reader::PdfTabViewModel *tab);
+
+    void LoadRibbon();
+    void SaveRibbon();
+    void ListenForLaterLaunches();
 
     quorin::ui::hosting::QuorinContext &m_context;
     std::shared_ptr<quorin::pdfengine::worker::IPdfWorkerClient> m_client;
     bool m_isSecondary;
-    quorin::ui::AsyncRelayCommand *m_openCommand;
+    std::shared_ptr<quorin::core::ILogger> m_logger;
+    std::unique_ptr<reader::WorkspaceStateStore> m_state;
+    reader::TabListModel *m_documents;
+    QPointer<reader::PdfTabViewModel> m_selected;
+    bool m_showThumbnails = true;
+    bool m_showProperties = false;
+    int m_ribbonTab = 0;
+    bool m_ribbonCollapsed = false;
+    bool m_sessionLoaded = false; // gates SaveSession until the restore has finished
+    bool m_ribbonLoaded = false; // gates SaveRibbon until the stored state was read
+    QHash<QByteArray, QObject *> m_commands; // children of this page, by property name
 };
 
 } // namespace lumivelle

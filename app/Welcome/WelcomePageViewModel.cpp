@@ -1,6 +1,7 @@
 #include "app/Welcome/WelcomePageViewModel.h"
 
 #include "app/Reader/ReaderPageViewModel.h"
+#include "app/Reader/TabListModel.h"
 #include "app/Welcome/RecentFileItem.h"
 #include "platform/core/ProductInfo.h"
 #include "platform/localization/Localizer.h"
@@ -42,7 +43,7 @@ WelcomePageViewModel::WelcomePageViewModel(
           [this] { m_context.Shell()->Navigate(QString::fromLatin1(ReaderPageViewModel::PageId)); }, this))
     , m_showCommandsCommand(new quorin::ui::RelayCommand([this] { m_context.Shell()->Palette()->Open(); }, this))
 {
-    connect(&m_reader, &ReaderPageViewModel::TabsChanged, this, &WelcomePageViewModel::OpenDocumentsChanged);
+    connect(&m_reader, &ReaderPageViewModel::DocumentsChanged, this, &WelcomePageViewModel::OpenDocumentsChanged);
     connect(&m_reader, &ReaderPageViewModel::RecentFilesChanged, this,
         quorin::ui::GuardedSlot(QStringLiteral("refreshing the recent files"), [this] { RefreshRecentFiles(); }));
     RefreshRecentFiles();
@@ -67,12 +68,12 @@ bool WelcomePageViewModel::HasRecentFiles() const
 
 bool WelcomePageViewModel::HasOpenDocuments() const
 {
-    return m_reader.TabCount() > 0;
+    return m_reader.HasDocuments();
 }
 
 QString WelcomePageViewModel::OpenDocumentsText() const
 {
-    return Localizer::Current().Plural(QStringLiteral("pdf.welcome.continue.text"), m_reader.TabCount());
+    return Localizer::Current().Plural(QStringLiteral("pdf.welcome.continue.text"), m_reader.Documents()->Count());
 }
 
 std::vector<quorin::storage::RecentItem> WelcomePageViewModel::ListedEntries() const

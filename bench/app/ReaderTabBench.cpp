@@ -5,7 +5,7 @@
 // "pdftoppm_ms" or "pdftoppm_fps" for the reference, and "ratio" (the tab's time over pdftoppm's, or
 // pdftoppm's frame rate over the tab's: below 1 means the tab is faster). While scrolling, the time of a
 // frame is split into waiting for the page images and drawing the window.
-#include "app/Reader/PageImageItem.h"
+#include "app/Reader/View/PageImageItem.h"
 #include "app/Reader/PageRendering.h"
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"

@@ -49,7 +49,7 @@ void ForPages(native::FPDF_DOCUMENT document, const std::vector<int> &pages,
         }
         const native::PageHandle page(pdfium.FPDF_LoadPage(document, index));
         if (!page) {
-            throw PdfiumLoadError(pdfium.FPDF_GetLastError());
+            throw PageLoadError();
         }
         action(EditedPage{.Document = document, .Page = page.get(), .Index = index});
     }

@@ -18,6 +18,9 @@ std::vector<PdfFormField> PdfDocument::GetFormFields(std::optional<int> pageInde
 {
     const std::scoped_lock lock(Pdfium::Sync());
     const native::FPDF_FORMHANDLE form = m_impl->FormHandle();
+    if (form == nullptr && m_impl->FormUnreadable) {
+        throw PdfException(PdfError::InvalidFormat, QStringLiteral("The form of this document could not be read."));
+    }
     if (form == nullptr) {
         return {}; // whatever page was asked for: a document without a form has no fields anywhere
     }

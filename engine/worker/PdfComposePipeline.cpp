@@ -15,7 +15,10 @@ namespace quorin::pdfengine::worker {
 namespace {
 
 // The in-place copy of a single source, or nothing when the plan needs a new
-// document.
+// document. A copy is changed in place only when our own reader finds the file
+// sound: PDFium can crash deleting pages of a file whose cross-reference table
+// it had to rebuild, and it keeps a looping page tree as it is; a new document
+// is built from the pages instead.
 std::unique_ptr<PdfDocument> InPlaceCopy(
     const std::vector<const PdfDocument *> &sources, const std::vector<PdfPagePlan> &plan)
 {
@@ -23,7 +26,7 @@ std::unique_ptr<PdfDocument> InPlaceCopy(
         return nullptr;
     }
     std::unique_ptr<PdfDocument> copy = sources.front()->Reopen();
-    if (copy && !copy->TryApplyPlanInPlace(plan)) {
+    if (copy && (!copy->HasSoundPageTree() || !copy->TryApplyPlanInPlace(plan))) {
         copy.reset();
     }
     return copy;

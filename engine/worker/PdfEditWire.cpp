@@ -16,6 +16,17 @@ InvalidDataException UnknownEdit(int kind)
     return InvalidDataException(QStringLiteral("Unknown edit %1.").arg(kind));
 }
 
+// The writer refuses what the worker's reader would refuse: a refused request ends the worker, since
+// the rest of it cannot be read, so it is cheaper to fail here before anything is sent.
+void CheckCount(size_t count, qint64 maximum, const QString &what)
+{
+    if (count > static_cast<quint64>(maximum)) {
+        throw core::ArgumentException(
+            QStringLiteral("A worker request can carry at most %1 %2.").arg(maximum).arg(what),
+            QStringLiteral("edits"));
+    }
+}
+
 template<typename Enum>
 Enum Clamped(qint32 value, Enum highest)
 {
@@ -70,7 +81,10 @@ struct PayloadWriter {
     }
     quint8 operator()(const PdfMarkEdit &e) const
     {
-        W.WriteString(e.Mark ? e.Mark->ToJson() : QStringLiteral("null"));
+        if (!e.Mark) {
+            throw core::ArgumentNullException(QStringLiteral("edits"));
+        }
+        W.WriteString(e.Mark->ToJson());
         return Mark;
     }
     quint8 operator()(const PdfMarkDeleteEdit &e) const
@@ -117,11 +131,14 @@ struct PayloadWriter {
     }
     quint8 operator()(const PdfTextLayerEdit &e) const
     {
+        CheckCount(
+            static_cast<size_t>(e.Layer.size()), PdfTextLayerEdit::MaxLayerBytes, QStringLiteral("text-layer bytes"));
         W.WriteBlock(e.Layer);
         return TextLayer;
     }
     quint8 operator()(const PdfRedactEdit &e) const
     {
+        CheckCount(e.Areas.size(), MaxAreas, QStringLiteral("redaction areas"));
         W.WriteUInt32(e.Fill);
         W.WriteInt32(static_cast<qint32>(e.Areas.size()));
         for (const PdfRect &area : e.Areas) {
@@ -307,6 +324,7 @@ int Count(WireReader &reader, int maximum)
 
 void WritePages(WireWriter &writer, const std::vector<int> &pages)
 {
+    CheckCount(pages.size(), MaxPages, QStringLiteral("pages per edit"));
     writer.WriteInt32(static_cast<qint32>(pages.size()));
     for (const int page : pages) {
         writer.WriteInt32(page);
@@ -335,6 +353,7 @@ void WriteSpec(WireWriter &writer, const writing::PdfFieldSpec &spec)
     writer.WriteBool(spec.ReadOnly);
     writer.WriteBool(spec.Multiline);
     const QStringList options = spec.Options.value_or(QStringList());
+    CheckCount(static_cast<size_t>(options.size()), MaxOptions, QStringLiteral("field options"));
     writer.WriteInt32(static_cast<qint32>(options.size()));
     for (const QString &option : options) {
         writer.WriteString(option);
@@ -380,6 +399,7 @@ PdfMark ReadMark(const QString &json, int page)
 
 void Write(WireWriter &writer, const std::vector<PdfPageEdit> &edits)
 {
+    CheckCount(edits.size(), MaxEdits, QStringLiteral("edits"));
     writer.WriteInt32(static_cast<qint32>(edits.size()));
     for (const PdfPageEdit &edit : edits) {
         WireWriter payload;

@@ -1,5 +1,6 @@
 #include "engine/worker/PdfWorkerClient.h"
 
+#include "engine/PdfDocument.h"
 #include "engine/PdfException.h"
 #include "engine/worker/PdfEditWire.h"
 #include "engine/worker/PdfWorkerProtocol.h"
@@ -11,7 +12,10 @@
 #include <QIODevice>
 #include <QTimer>
 
+#include <sys/eventfd.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace quorin::pdfengine::worker {
 
@@ -23,6 +27,12 @@ using PdfWorkerReplies::DocumentReply;
 
 void WritePlan(WireWriter &writer, const std::vector<PdfPagePlan> &plan)
 {
+    // The worker refuses a longer plan and then ends; refused here, nothing is sent.
+    if (plan.size() > static_cast<size_t>(PdfDocument::MaxComposedPages)) {
+        throw core::ArgumentException(
+            QStringLiteral("At most %1 pages can be composed.").arg(PdfDocument::MaxComposedPages),
+            QStringLiteral("plan"));
+    }
     writer.WriteInt32(static_cast<qint32>(plan.size()));
     for (const PdfPagePlan &entry : plan) {
         writer.WriteInt32(entry.Source);
@@ -38,6 +48,9 @@ void WritePlan(WireWriter &writer, const std::vector<PdfPagePlan> &plan)
 std::vector<std::shared_ptr<RemotePdfDocument>> OwnDocuments(
     const std::vector<std::shared_ptr<IRemotePdfDocument>> &given, const PdfWorkerClient &client)
 {
+    if (given.size() > static_cast<size_t>(PdfDocument::MaxComposedPages)) {
+        throw core::ArgumentException(QStringLiteral("Too many source documents."), QStringLiteral("sources"));
+    }
     std::vector<std::shared_ptr<RemotePdfDocument>> own;
     own.reserve(given.size());
     for (const auto &document : given) {
@@ -66,11 +79,61 @@ std::shared_ptr<PdfWorkerClient> PdfWorkerClient::Create(PdfWorkerStarter start)
 
 PdfWorkerClient::PdfWorkerClient(PdfWorkerStarter start)
     : m_start(std::move(start))
-{ }
+    , m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+{
+    if (m_wake < 0) {
+        core::ThrowForErrno(errno, QStringLiteral("Could not prepare the PDF worker client:"));
+    }
+}
 
 PdfWorkerClient::~PdfWorkerClient()
 {
     DropWorker();
+    ::close(m_wake);
+}
+
+void PdfWorkerClient::SetDeadlines(const PdfWorkerDeadlines &deadlines)
+{
+    const std::lock_guard lock(m_mutex);
+    m_deadlines = deadlines;
+}
+
+std::chrono::milliseconds PdfWorkerClient::DeadlineFor(quint8 opcode) const
+{
+    const std::lock_guard lock(m_mutex);
+    switch (opcode) {
+    case OpOpen:
+        return m_deadlines.Open;
+    case OpSearch:
+        return m_deadlines.Search;
+    case OpCompose:
+    case OpCreate:
+    case OpProtect:
+    case OpUnprotect:
+    case OpCompress:
+    case OpExportImages:
+    case OpTool:
+        return m_deadlines.Production;
+    default:
+        return m_deadlines.Page;
+    }
+}
+
+template<typename Work>
+auto PdfWorkerClient::Watched(std::stop_token stop, Work &&work) -> decltype(work())
+{
+    if (stop.stop_requested()) {
+        throw core::OperationCanceledException(); // admitted, but nothing sent yet
+    }
+    std::uint64_t pending = 0;
+    while (::read(m_wake, &pending, sizeof pending) > 0) {
+        // a stop of an earlier request that came after its reply
+    }
+    const std::stop_callback wakeOnStop(stop, [wake = m_wake] {
+        const std::uint64_t one = 1;
+        (void)::write(wake, &one, sizeof one);
+    });
+    return work();
 }
 
 void PdfWorkerClient::AddWorkerRestartedHandler(std::function<void()> handler)
@@ -89,16 +152,18 @@ QCoro::Task<AsyncGate::Admission> PdfWorkerClient::EnterAsync(std::stop_token st
 }
 
 void PdfWorkerClient::RunRequest(
-    RemotePdfDocument *doc, const WriteStep &write, const std::function<void(WireReader &)> &read)
+    RemotePdfDocument *doc, const WriteStep &write, const std::function<void(WireReader &)> &read, std::stop_token stop)
 {
-    EnsureWorker();
-    const qint32 id = doc ? EnsureOpen(*doc) : 0;
-    if (!write) {
-        return; // an open: EnsureOpen did it
-    }
-    WireWriter request;
-    write(request, id);
-    Exchange(request, read);
+    Watched(stop, [&] {
+        EnsureWorker();
+        const qint32 id = doc ? EnsureOpen(*doc) : 0;
+        if (!write) {
+            return; // an open: EnsureOpen did it
+        }
+        WireWriter request;
+        write(request, id);
+        Exchange(request, read);
+    });
 }
 
 void PdfWorkerClient::EnsureWorker()
@@ -111,6 +176,7 @@ void PdfWorkerClient::EnsureWorker()
         throw PdfWorkerException::NotStarted();
     }
     m_source = std::make_unique<FdSource>(connection.FromWorker);
+    m_source->Watch(m_wake, std::nullopt);
     m_reader = std::make_unique<WireReader>(*m_source);
     std::vector<std::function<void()>> handlers;
     {
@@ -182,6 +248,7 @@ qint32 PdfWorkerClient::EnsureOpen(RemotePdfDocument &doc)
 
 void PdfWorkerClient::Exchange(const WireWriter &request, const std::function<void(WireReader &)> &read)
 {
+    m_source->Watch(m_wake, std::chrono::steady_clock::now() + DeadlineFor(request.FirstByte()));
     bool replyRead = false;
     try {
         FdSink sink(m_connection->ToWorker);
@@ -189,7 +256,7 @@ void PdfWorkerClient::Exchange(const WireWriter &request, const std::function<vo
         const quint8 status = m_reader->ReadByte();
         if (status != StatusOk) {
             PdfException error = PdfWorkerReplies::ReadError(*m_reader);
-            replyRead = true;
+            replyRead = status != StatusRefused; // a worker that refused a request ends after its reply
             throw error;
         }
         read(*m_reader);
@@ -197,6 +264,12 @@ void PdfWorkerClient::Exchange(const WireWriter &request, const std::function<vo
     } catch (const core::IOException &) {
         DropWorker();
         throw PdfWorkerException::Stopped();
+    } catch (const core::TimeoutException &) {
+        AbandonWorker();
+        throw;
+    } catch (const core::OperationCanceledException &) {
+        AbandonWorker();
+        throw;
     } catch (...) {
         if (!replyRead) {
             DropWorker(); // the rest of the reply is unread: the next reply would
@@ -215,6 +288,12 @@ void PdfWorkerClient::DropWorker() noexcept
     m_reader.reset();
     m_source.reset();
     m_connection.reset(); // the last owner of the lifetime ends the worker
+}
+
+void PdfWorkerClient::AbandonWorker() noexcept
+{
+    KillWorker(); // it is still at work: ending it in order would wait for it
+    DropWorker();
 }
 
 void PdfWorkerClient::KillWorker() noexcept
@@ -248,19 +327,21 @@ QCoro::Task<int> PdfWorkerClient::ComposeAsync(std::vector<std::shared_ptr<IRemo
 
     std::shared_ptr<PdfWorkerClient> self = shared_from_this();
     const AsyncGate::Admission admission = co_await EnterAsync(stop);
-    const DocumentReply reply = co_await core::RunOnPool([self, sources, tail = tail.Take(), output] {
-        self->EnsureWorker();
-        WireWriter request;
-        request.WriteByte(OpCompose);
-        request.WriteInt32(static_cast<qint32>(sources.size()));
-        for (const auto &source : sources) {
-            request.WriteInt32(self->EnsureOpen(*source));
-        }
-        request.AppendRaw(tail);
-        DocumentReply result;
-        self->Exchange(request,
-            [&result, output](WireReader &reader) { result = PdfWorkerReplies::ReadDocument(reader, *output); });
-        return result;
+    const DocumentReply reply = co_await core::RunOnPool([self, sources, tail = tail.Take(), output, stop] {
+        return self->Watched(stop, [&] {
+            self->EnsureWorker();
+            WireWriter request;
+            request.WriteByte(OpCompose);
+            request.WriteInt32(static_cast<qint32>(sources.size()));
+            for (const auto &source : sources) {
+                request.WriteInt32(self->EnsureOpen(*source));
+            }
+            request.AppendRaw(tail);
+            DocumentReply result;
+            self->Exchange(request,
+                [&result, output](WireReader &reader) { result = PdfWorkerReplies::ReadDocument(reader, *output); });
+            return result;
+        });
     });
     if (reply.WriteFailure) {
         throw PdfException(PdfError::WriteFailed, *reply.WriteFailure);

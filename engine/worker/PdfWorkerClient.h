@@ -2,12 +2,14 @@
 
 #include "engine/worker/AsyncGate.h"
 #include "engine/worker/IPdfWorkerClient.h"
+#include "engine/worker/PdfToolJson.h"
 #include "engine/worker/PdfWorkerConnection.h"
 #include "platform/core/RunOnPool.h"
 
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,6 +26,19 @@ class WireWriter;
 class FdSource;
 class SharedRenderMemory;
 
+// How long one exchange with the worker may take before the client kills the worker and fails the
+// request with TimeoutException. A hostile file can make a request run for ever; without a limit it
+// would hold every document of the worker until the application ends. The limits are generous: a
+// sound file never comes near them.
+struct PdfWorkerDeadlines {
+    std::chrono::milliseconds Open {std::chrono::seconds(60)};
+    // A page: render, text, characters, marks, geometry, fields; also the outline and closing.
+    std::chrono::milliseconds Page {std::chrono::seconds(30)};
+    std::chrono::milliseconds Search {std::chrono::minutes(2)};
+    // Whole files: compose, create, protect, remove protection, compress, page images, tools.
+    std::chrono::milliseconds Production {std::chrono::minutes(15)};
+};
+
 // The application's side of one document worker. It starts the worker on the
 // first request, passes one request at a time through its gate, turns error
 // replies into PdfException and a lost worker into PdfWorkerException, and
@@ -32,7 +47,13 @@ class SharedRenderMemory;
 //
 // Every request is built whole in memory before it is sent, and a reply that is
 // not read to its end (a reply that fails a check) drops the worker, so the two
-// sides never fall out of step.
+// sides never fall out of step. So does a refusal (a request the worker could not
+// read whole), after which the worker ends.
+//
+// An exchange that passes its deadline (PdfWorkerDeadlines), or whose stop token
+// is triggered while the worker works, kills the worker: the request fails with
+// TimeoutException or OperationCanceledException and the next request starts a
+// new worker.
 //
 // Each new worker is offered the client's render memory (SharedRenderMemory);
 // rendered pages then arrive there instead of through the reply pipe, and come
@@ -59,6 +80,8 @@ public:
 
     // The number of workers started so far.
     [[nodiscard]] int Generation() const { return m_generation.load(); }
+    // Applies from the next request on.
+    void SetDeadlines(const PdfWorkerDeadlines &deadlines);
     // Handlers run on the exchange thread, inside the gate.
     void AddWorkerRestartedHandler(std::function<void()> handler) override;
 
@@ -79,6 +102,19 @@ public:
     [[nodiscard]] QCoro::Task<qint64> CompressAsync(QString input, std::optional<QString> inputPassword, QString output,
         PdfCompression level, bool removeMetadata, std::stop_token stop = {}) override;
 
+    // Runs a named tool of the worker without a document (PdfTools). The arguments and the result travel
+    // as PdfToolJson; a reply that is null or not the result's JSON is InvalidDataException "Invalid reply
+    // from the PDF worker.", and the worker stays in use.
+    template<PdfToolJson::Travels Result, PdfToolJson::Travels Args>
+    [[nodiscard]] QCoro::Task<Result> RunToolAsync(QString name, Args args, std::stop_token stop = {})
+    {
+        const QString reply = co_await RunToolTextAsync(nullptr, std::move(name), PdfToolJson::Write(args), stop);
+        co_return PdfToolJson::ReadReply<Result>(reply);
+    }
+    // The exchange of a tool request on doc (null for none), with the arguments' JSON text as given.
+    [[nodiscard]] QCoro::Task<QString> RunToolTextAsync(
+        std::shared_ptr<RemotePdfDocument> doc, QString name, QString argumentsJson, std::stop_token stop = {});
+
     // Makes the worker end as if it had crashed; always fails with
     // PdfWorkerException.
     [[nodiscard]] QCoro::Task<> SimulateCrashAsync();
@@ -92,18 +128,19 @@ public:
     // at most SharedRenderMemory::MaxBytes, else null, and the pixels come through the pipe.
     [[nodiscard]] const char *RenderMemory(qint64 bytes);
 
-    // The road of every request: waits for the gate (the only step stop can
-    // cancel), opens doc in the current worker when it is not, then writes the
-    // request and reads the reply on the pool.
+    // The road of every request: waits for the gate, opens doc in the current
+    // worker when it is not, then writes the request and reads the reply on the
+    // pool. stop cancels the wait; during the exchange it kills the worker.
     template<typename Result>
     [[nodiscard]] QCoro::Task<Result> RequestAsync(
         std::shared_ptr<RemotePdfDocument> doc, WriteStep write, ReadStep<Result> read, std::stop_token stop)
     {
         std::shared_ptr<PdfWorkerClient> self = shared_from_this();
         const AsyncGate::Admission admission = co_await EnterAsync(stop);
-        co_return co_await core::RunOnPool([self, doc, write = std::move(write), read = std::move(read)] {
+        co_return co_await core::RunOnPool([self, doc, write = std::move(write), read = std::move(read), stop] {
             std::optional<Result> result;
-            self->RunRequest(doc.get(), write, [&read, &result](WireReader &reader) { result.emplace(read(reader)); });
+            self->RunRequest(
+                doc.get(), write, [&read, &result](WireReader &reader) { result.emplace(read(reader)); }, stop);
             return result ? std::move(*result) : Result {}; // an open has no read step of its own
         });
     }
@@ -113,13 +150,20 @@ private:
 
     [[nodiscard]] QCoro::Task<AsyncGate::Admission> EnterAsync(std::stop_token stop);
     // The pool side of a request; the gate is held.
-    void RunRequest(RemotePdfDocument *doc, const WriteStep &write, const std::function<void(WireReader &)> &read);
+    void RunRequest(RemotePdfDocument *doc, const WriteStep &write, const std::function<void(WireReader &)> &read,
+        std::stop_token stop);
+    // On the pool, inside the gate: runs work with stop watched (a stop kills the worker).
+    template<typename Work>
+    auto Watched(std::stop_token stop, Work &&work) -> decltype(work());
+    [[nodiscard]] std::chrono::milliseconds DeadlineFor(quint8 opcode) const;
     void EnsureWorker();
     void ShareRenderMemory();
     qint32 EnsureOpen(RemotePdfDocument &doc);
     void Exchange(const WireWriter &request, const std::function<void(WireReader &)> &read);
     void DropWorker() noexcept;
     void KillWorker() noexcept;
+    // Kills and drops a worker that is still at work (a deadline passed, a stop).
+    void AbandonWorker() noexcept;
 
     PdfWorkerStarter m_start;
     AsyncGate m_gate;
@@ -133,8 +177,12 @@ private:
     std::unique_ptr<SharedRenderMemory> m_renderMemory; // one for every worker of this client
     bool m_renderMemoryShared = false; // with the current worker
 
-    std::mutex m_mutex; // guards the handlers and the lifetime that KillWorker
-                        // reaches from any thread
+    // Readable while a stop is pending: it wakes a read that waits for the worker.
+    int m_wake = -1;
+
+    mutable std::mutex m_mutex; // guards the handlers, the deadlines and the lifetime that
+                                // KillWorker reaches from any thread
+    PdfWorkerDeadlines m_deadlines;
     std::vector<std::function<void()>> m_restartedHandlers;
     std::shared_ptr<IPdfWorkerLifetime> m_killable;
 };

@@ -2,11 +2,13 @@
 
 #include "engine/PdfDocument.h"
 #include "engine/PdfException.h"
+#include "engine/PdfInputFile.h"
 #include "engine/creation/PdfCreator.h"
 #include "engine/creation/PdfImageExport.h"
 #include "engine/forms/PdfFormJson.h"
 #include "engine/worker/PdfComposePipeline.h"
 #include "engine/worker/PdfEditWire.h"
+#include "engine/worker/PdfTools.h"
 #include "engine/worker/PdfWorkerPending.h"
 #include "engine/worker/PdfWorkerProtocol.h"
 #include "engine/worker/SharedRenderMemory.h"
@@ -61,10 +63,10 @@ void WriteRect(WireWriter &reply, const PdfRect &rect)
     reply.WriteFloat64(rect.Top);
 }
 
-void WriteError(WireWriter &reply, const core::Exception &error)
+void WriteError(WireWriter &reply, const core::Exception &error, quint8 status = StatusError)
 {
     const auto *engine = dynamic_cast<const PdfException *>(&error);
-    reply.WriteByte(StatusError);
+    reply.WriteByte(status);
     reply.WriteInt32(engine ? static_cast<qint32>(engine->Error()) : 0);
     reply.WriteString(error.Message());
 }
@@ -268,14 +270,19 @@ Action Host::ReadFileRequest(quint8 opcode, WireReader &reader)
         request.AllowComments = reader.ReadBool();
         request.AllowForms = reader.ReadBool();
         request.AllowAssemble = reader.ReadBool();
-        return [request = std::move(request)](WireWriter &) { PdfWorkerPending::Protect(request); };
+        return [request = std::move(request)](WireWriter &) {
+            PdfInputFile::RequireRegular(request.Input);
+            PdfWorkerPending::Protect(request);
+        };
     }
     if (opcode == OpUnprotect) {
         QString input = reader.ReadString();
         QString password = reader.ReadString();
         QString output = reader.ReadString();
-        return [input = std::move(input), password = std::move(password), output = std::move(output)](
-                   WireWriter &) { PdfWorkerPending::RemoveProtection(input, password, output); };
+        return [input = std::move(input), password = std::move(password), output = std::move(output)](WireWriter &) {
+            PdfInputFile::RequireRegular(input);
+            PdfWorkerPending::RemoveProtection(input, password, output);
+        };
     }
     PdfWorkerPending::CompressRequest request;
     request.Input = reader.ReadString();
@@ -283,7 +290,10 @@ Action Host::ReadFileRequest(quint8 opcode, WireReader &reader)
     request.Output = reader.ReadString();
     request.Level = ClampedTo(reader.ReadInt32(), 3);
     request.RemoveMetadata = reader.ReadBool();
-    return [request = std::move(request)](WireWriter &reply) { reply.WriteInt64(PdfWorkerPending::Compress(request)); };
+    return [request = std::move(request)](WireWriter &reply) {
+        PdfInputFile::RequireRegular(request.Input);
+        reply.WriteInt64(PdfWorkerPending::Compress(request));
+    };
 }
 
 // Page images and named tools.
@@ -295,7 +305,7 @@ Action Host::ReadProductionRequest(quint8 opcode, WireReader &reader)
         QString arguments = reader.ReadString();
         return [this, id, name = std::move(name), arguments = std::move(arguments)](WireWriter &reply) {
             const PdfDocument *document = id == 0 ? nullptr : &Document(id);
-            reply.WriteString(PdfWorkerPending::RunTool(document, name, arguments));
+            reply.WriteString(PdfTools::Run(document, name, arguments));
         };
     }
     creation::PdfImageExportRequest request;
@@ -433,7 +443,7 @@ int Run(IByteSource &input, IByteSink &output)
                 // The rest of the request is unread, so the stream is out of step:
                 // answer, then end.
                 WireWriter reply;
-                WriteError(reply, error);
+                WriteError(reply, error, StatusRefused);
                 reply.SendTo(output);
                 return 1;
             }

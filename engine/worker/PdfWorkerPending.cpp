@@ -9,16 +9,6 @@
 
 namespace quorin::pdfengine::worker::PdfWorkerPending {
 
-namespace {
-
-[[noreturn]] void NotAvailable(const QString &what)
-{
-    throw core::NotSupportedException(QStringLiteral("%1 is not available yet in this version.").arg(what));
-}
-
-// The hidden-content edit acts on the saved file, not through the page edits.
-} // namespace
-
 std::vector<PdfMark> GetMarks(const PdfDocument &document, int page)
 {
     return document.GetMarks(page);
@@ -48,11 +38,6 @@ qint64 Compress(const CompressRequest &request)
 {
     return PdfSecurity::Compress(request.Input, request.InputPassword.value_or(QString()), request.Output,
                                  static_cast<PdfCompression>(std::clamp(request.Level, 0, 3)), request.RemoveMetadata);
-}
-
-QString RunTool(const PdfDocument *, const QString &name, const QString &)
-{
-    NotAvailable(QStringLiteral("The tool \"%1\"").arg(name));
 }
 
 QByteArray RemoveUnused(const QByteArray &pdf)

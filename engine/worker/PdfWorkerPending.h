@@ -46,8 +46,6 @@ void Protect(const ProtectRequest &request);
 void RemoveProtection(const QString &input, const QString &password, const QString &output);
 // Answers the size of the written file.
 [[nodiscard]] qint64 Compress(const CompressRequest &request);
-// document is null for a tool that runs without one; answers the result JSON.
-[[nodiscard]] QString RunTool(const PdfDocument *document, const QString &name, const QString &argumentsJson);
 // Rewrites the file without the objects nothing refers to any more (the old
 // revisions among them).
 [[nodiscard]] QByteArray RemoveUnused(const QByteArray &pdf);

@@ -35,6 +35,10 @@ inline constexpr quint8 OpExitAbruptly = 99; // the character c; the worker ends
 
 inline constexpr quint8 StatusOk = 0;
 inline constexpr quint8 StatusError = 1;
+// An error reply like StatusError for a request that could not be read whole (a bad count, an unknown
+// opcode or kind): the worker cannot tell where the next request would begin, so it ends after this
+// reply, and the client starts a new one for the next request.
+inline constexpr quint8 StatusRefused = 2;
 
 // The last command-line argument that makes the executable a worker.
 inline constexpr const char *Argument = "--pdf-worker";

@@ -4,6 +4,7 @@
 #include "engine/worker/PdfWorkerProtocol.h"
 #include "engine/worker/WireFormat.h"
 #include "platform/core/ChildProcess.h"
+#include "platform/core/diagnostics/FatalSignalHandler.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -106,6 +107,8 @@ private:
 
 void ServeOnThread(FileDescriptor input, FileDescriptor output, std::promise<void> done)
 {
+    // A stack overflow on a hostile file is reported like one on any thread of the application.
+    core::diagnostics::FatalSignalHandler::PrepareThread();
     try {
         FdSource source(input.Get());
         FdSink sink(output.Get());

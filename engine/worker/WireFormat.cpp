@@ -4,6 +4,7 @@
 
 #include <QtEndian>
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <bit>
@@ -59,10 +60,46 @@ FdSource::FdSource(int fd)
 {
 }
 
+void FdSource::Watch(int wake, Deadline deadline)
+{
+    m_wake = wake;
+    m_deadline = deadline;
+}
+
+void FdSource::WaitUntilReadable() const
+{
+    if (m_wake < 0 && !m_deadline) {
+        return;
+    }
+    while (true) {
+        int timeout = -1;
+        if (m_deadline) {
+            const auto left
+                = std::chrono::ceil<std::chrono::milliseconds>(*m_deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                throw core::TimeoutException(QStringLiteral("The PDF worker took too long and was stopped."));
+            }
+            timeout = static_cast<int>(std::min<qint64>(left.count(), std::numeric_limits<int>::max()));
+        }
+        pollfd watched[2] = {{m_fd, POLLIN, 0}, {m_wake, POLLIN, 0}};
+        const int ready = ::poll(watched, m_wake >= 0 ? 2 : 1, timeout);
+        if (ready < 0 && errno != EINTR) {
+            core::ThrowForErrno(errno, QStringLiteral("Could not wait for the PDF worker's stream:"));
+        }
+        if (ready > 0 && m_wake >= 0 && watched[1].revents != 0) {
+            throw core::OperationCanceledException();
+        }
+        if (ready > 0 && watched[0].revents != 0) {
+            return; // bytes, the end of the stream or an error: the read tells which
+        }
+    }
+}
+
 void FdSource::ReadExact(char *destination, qsizetype length)
 {
     while (length > 0) {
         if (m_start == m_end) {
+            WaitUntilReadable();
             // Large requests go straight into the destination rather than through the buffer.
             char *target = length >= m_buffer.size() ? destination : m_buffer.data();
             const qsizetype want = length >= m_buffer.size() ? length : m_buffer.size();
@@ -196,6 +233,12 @@ QByteArray WireWriter::Data() const
     }
     whole.append(m_data);
     return whole;
+}
+
+quint8 WireWriter::FirstByte() const
+{
+    const QByteArray &first = m_parts.empty() ? m_data : m_parts.front();
+    return first.isEmpty() ? 0 : static_cast<quint8>(first.front());
 }
 
 QByteArray WireWriter::Take()

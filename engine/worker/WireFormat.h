@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
+#include <optional>
 #include <vector>
 
 namespace quorin::pdfengine::worker {
@@ -42,11 +44,22 @@ private:
 class FdSource : public IByteSource
 {
 public:
+    using Deadline = std::optional<std::chrono::steady_clock::time_point>;
+
     explicit FdSource(int fd);
     void ReadExact(char *destination, qsizetype length) override;
 
+    // From now on a read that has to wait gives up with TimeoutException once deadline has passed, and
+    // with OperationCanceledException as soon as wake (a descriptor, -1 for none) becomes readable.
+    // Without either, reads wait as long as it takes.
+    void Watch(int wake, Deadline deadline);
+
 private:
+    void WaitUntilReadable() const;
+
     int m_fd;
+    int m_wake = -1;
+    Deadline m_deadline;
     QByteArray m_buffer;
     qsizetype m_start = 0;
     qsizetype m_end = 0;
@@ -111,6 +124,8 @@ public:
 
     // The whole message so far, as one array.
     [[nodiscard]] QByteArray Data() const;
+    // The first byte of the message (a request's opcode), 0 for an empty one.
+    [[nodiscard]] quint8 FirstByte() const;
     [[nodiscard]] QByteArray Take();
     // Sends the message part by part: large blocks go out from their own memory, uncopied.
     void SendTo(IByteSink &sink) const;

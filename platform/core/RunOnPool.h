@@ -5,6 +5,7 @@
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
 #include <QFutureWatcher>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <coroutine>
@@ -102,6 +103,15 @@ template<typename Work>
 {
     using Result = std::invoke_result_t<Work>;
     return detail::AwaitPoolOutcome<Result>(QtConcurrent::run(detail::GuardedWork<Work> {std::move(work)}));
+}
+
+// The same on a pool of the caller's own, for work that holds its thread for long (a job's whole run) and
+// must not starve the global pool that short work relies on.
+template<typename Work>
+[[nodiscard]] auto RunOnPool(QThreadPool &pool, Work work) -> QCoro::Task<std::invoke_result_t<Work>>
+{
+    using Result = std::invoke_result_t<Work>;
+    return detail::AwaitPoolOutcome<Result>(QtConcurrent::run(&pool, detail::GuardedWork<Work> {std::move(work)}));
 }
 
 } // namespace quorin::core

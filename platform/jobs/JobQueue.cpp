@@ -8,10 +8,12 @@
 #include "platform/jobs/PauseGate.h"
 #include "platform/jobs/PersistenceChannel.h"
 
+#include <QEventLoop>
 #include <QFutureWatcher>
 #include <QMetaObject>
 #include <QObject>
 #include <QPromise>
+#include <QThreadPool>
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroSignal>
@@ -52,6 +54,33 @@ QCoro::Task<> WaitWhilePaused(QFuture<void> open, std::stop_token stop)
     }
 }
 
+QCoro::Task<> AwaitInto(QCoro::Task<> task, std::exception_ptr &failure, bool &done, QEventLoop &loop)
+{
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    done = true;
+    loop.quit();
+}
+
+// Runs a handler to its end on the calling job thread, with an event loop of that thread's own for the
+// handler's awaits; rethrows what the handler threw.
+void RunToEnd(const std::shared_ptr<IJobHandler> &handler, const JobContext &context)
+{
+    QEventLoop loop;
+    std::exception_ptr failure;
+    bool done = false;
+    QCoro::Task<> running = AwaitInto(handler->ExecuteAsync(context), failure, done, loop);
+    if (!done) {
+        loop.exec();
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
 std::chrono::milliseconds Remaining(std::chrono::steady_clock::time_point deadline)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -82,7 +111,7 @@ std::shared_ptr<JobQueue> JobQueue::Create(std::vector<std::shared_ptr<IJobHandl
     storage::UtcClock clock)
 {
     return std::make_shared<JobQueue>(
-        Passkey{}, std::move(handlers), std::move(store), std::move(logger), maxConcurrency, std::move(clock));
+        Passkey {}, std::move(handlers), std::move(store), std::move(logger), maxConcurrency, std::move(clock));
 }
 
 JobQueue::JobQueue(Passkey, std::vector<std::shared_ptr<IJobHandler>> handlers, std::shared_ptr<IJobStore> store,
@@ -91,8 +120,10 @@ JobQueue::JobQueue(Passkey, std::vector<std::shared_ptr<IJobHandler>> handlers, 
     , m_logger(logger ? std::move(logger) : core::NullLogger())
     , m_clock(std::move(clock))
     , m_context(std::make_unique<QObject>())
+    , m_jobThreads(std::make_unique<QThreadPool>())
     , m_maxConcurrency(std::max(1, maxConcurrency))
 {
+    m_jobThreads->setMaxThreadCount(std::max(m_jobThreads->maxThreadCount(), m_maxConcurrency));
     for (auto &handler : handlers) {
         if (!handler) {
             throw core::ArgumentNullException(QStringLiteral("handlers"));
@@ -119,6 +150,7 @@ void JobQueue::SetMaxConcurrency(int value)
     {
         const std::lock_guard lock(m_gate);
         m_maxConcurrency = std::max(1, value);
+        m_jobThreads->setMaxThreadCount(std::max(m_jobThreads->maxThreadCount(), m_maxConcurrency));
     }
     Dispatch();
 }
@@ -274,7 +306,10 @@ QCoro::Task<> JobQueue::RunAsync(EntryPtr entry)
             context.Definition().Kind);
     };
     try {
-        QCoro::Task<> running = entry->Handler->ExecuteAsync(context);
+        // Each handler runs on a job thread, so a handler whose start blocks never holds up the thread
+        // that queued it.
+        QCoro::Task<> running
+            = core::RunOnPool(*m_jobThreads, [handler = entry->Handler, context] { RunToEnd(handler, context); });
         co_await std::move(running);
         if (stop.stop_requested()) {
             throw core::OperationCanceledException();
@@ -396,8 +431,9 @@ bool JobQueue::Cancel(const QUuid &id)
         }
         running = entry;
     }
-    running->Gate.Open(); // a paused job wakes up and sees its token
+    // Stop first: a paused job on its own thread wakes up as soon as the gate opens and must see its token then.
     running->Cancellation.request_stop();
+    running->Gate.Open();
     return true;
 }
 
@@ -523,8 +559,8 @@ QCoro::Task<> JobQueue::ShutdownAsync(std::chrono::milliseconds timeout)
         }
     }
     for (const EntryPtr &entry : stopping) {
-        entry->Gate.Open();
         entry->Cancellation.request_stop();
+        entry->Gate.Open();
     }
     co_await WaitForExecutionsAsync(stopping, deadline);
     const bool flushed = co_await WaitForFuture(m_persistence->Flush(), timeout);

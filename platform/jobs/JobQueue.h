@@ -16,6 +16,7 @@
 #include <vector>
 
 class QObject;
+class QThreadPool;
 
 namespace quorin::core {
 class ILogger;
@@ -32,9 +33,9 @@ class PersistenceChannel;
 // pause and resume, retry and duplicate, recovers unfinished jobs at the next start, and shuts down within a time
 // limit.
 //
-// Jobs start from the event loop of the thread that created the queue (the UI thread), where their handlers' coroutines
-// run; the other operations may be called from any thread. Owned through a shared pointer: a job that outlives shutdown
-// keeps the queue alive until it ends.
+// Jobs start from the event loop of the thread that created the queue (the UI thread); each handler's coroutine runs on
+// a job thread of its own, with an event loop there for its awaits. The other operations may be called from any thread.
+// Owned through a shared pointer: a job that outlives shutdown keeps the queue alive until it ends.
 class JobQueue : public std::enable_shared_from_this<JobQueue>
 {
     struct Passkey {
@@ -121,6 +122,8 @@ private:
     storage::UtcClock m_clock;
     std::unique_ptr<PersistenceChannel> m_persistence;
     std::unique_ptr<QObject> m_context; // lives on the creating thread, where jobs are started
+    // Job threads are kept apart from the global pool: a running job holds its thread for the whole run.
+    std::unique_ptr<QThreadPool> m_jobThreads;
 
     mutable std::recursive_mutex m_gate; // guards everything below
     std::map<QUuid, EntryPtr> m_entries;

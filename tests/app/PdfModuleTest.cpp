@@ -104,18 +104,25 @@ TEST(PdfModuleTest, EveryCommandHasATitleAndAGestureQtUnderstands)
     }
 }
 
-// Only commands whose work exists are offered: today the reader can open files, nothing more.
+// Only commands whose work exists are offered: the reader opens and closes documents and switches its
+// panels; navigation, search and the rest join with their work.
 TEST(PdfModuleTest, OffersTheCommandsWhoseWorkExists)
 {
     AppTestContext app;
     QStringList product;
+    const quorin::ui::shell::ShellCommand *open = nullptr;
     for (const auto *command : app.Shell->Commands()) {
         if (command->Id().startsWith(QStringLiteral("pdf."))) {
             product.append(command->Id());
         }
+        if (command->Id() == QStringLiteral("pdf.open")) {
+            open = command;
+        }
     }
-    EXPECT_EQ(product, QStringList {QStringLiteral("pdf.open")});
-    const auto *open = app.Shell->Commands().last();
+    EXPECT_EQ(product,
+        (QStringList {QStringLiteral("pdf.open"), QStringLiteral("pdf.close"), QStringLiteral("pdf.thumbnails"),
+            QStringLiteral("pdf.properties")}));
+    ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->Title(), QStringLiteral("Open PDF…"));
     EXPECT_EQ(open->GestureText(), QStringLiteral("Ctrl+O"));
 }

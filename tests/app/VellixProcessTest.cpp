@@ -34,6 +34,7 @@ protected:
 
     [[nodiscard]] static QString Program() { return vellix::testing::BinaryFolder() + QStringLiteral("/vellix"); }
     [[nodiscard]] QString DataRoot() const { return m_root.filePath(QStringLiteral("lumi-velle")); }
+    [[nodiscard]] QString DesktopData() const { return m_root.filePath(QStringLiteral("desktop-data")); }
     [[nodiscard]] QString Log() const
     {
         QFile file(DataRoot() + QStringLiteral("/logs/lumi-velle.log"));
@@ -45,6 +46,8 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QUORIN_DATA_ROOT"), m_root.path());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // The first run registers with the user's desktop: here, a desktop of the test's own.
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), DesktopData());
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::ForwardedChannels);
         if (!workingFolder.isEmpty()) {
@@ -77,6 +80,15 @@ TEST_F(VellixProcessTest, StartsDrawsAndEndsCleanlyWhenTheSystemAsks)
     const QString started = Log();
     EXPECT_TRUE(started.section(QLatin1Char('\n'), 0, 0).contains(QStringLiteral("Starting Vellix ")));
     EXPECT_TRUE(QFileInfo::exists(DataRoot() + QStringLiteral("/session.marker")));
+    // The desktop learns of the program: its entry names this executable, and its icon comes in every size.
+    const QString entry = DesktopData() + QStringLiteral("/applications/vellix.desktop");
+    ASSERT_TRUE(RunUntil([&] { return Log().contains(QStringLiteral("Registered with the desktop")); }, 30000));
+    QFile desktopFile(entry);
+    ASSERT_TRUE(desktopFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(desktopFile.readAll().contains(("Exec=" + Program() + " %F").toUtf8()));
+    for (const char *icon : {"/icons/hicolor/48x48/apps/vellix.png", "/icons/hicolor/scalable/apps/vellix.svg"}) {
+        EXPECT_TRUE(QFileInfo(DesktopData() + QString::fromLatin1(icon)).size() > 0) << icon;
+    }
 
     m_primary.terminate(); // SIGTERM
     ASSERT_TRUE(m_primary.waitForFinished(30000));

@@ -7,6 +7,8 @@
 #include "tests/support/TestSupport.h"
 #include "tests/ui/SignalCounter.h"
 #include "ui/RelayCommand.h"
+#include "ui/shell/NotificationItem.h"
+#include "ui/shell/ShellViewModel.h"
 
 #include <gtest/gtest.h>
 
@@ -146,8 +148,11 @@ TEST(WelcomePageViewModelTest, AFileThatIsNoPdfIsReportedAndTheOnesBeforeItStayR
     const QString good = Pdf(app, QStringLiteral("good.pdf"));
     const QString bad = app.PlainFile(QStringLiteral("bad.pdf"));
 
-    EXPECT_ANY_THROW((void)AwaitInTest(reader->OpenFilesAsync({good, bad})));
+    EXPECT_TRUE(AwaitInTest(reader->OpenFilesAsync({good, bad})));
     EXPECT_EQ(ListedPaths(*welcome), QStringList {good});
+    const auto *notice = app.Shell->Notifications()->At(0);
+    EXPECT_TRUE(notice->IsError());
+    EXPECT_EQ(notice->Title(), QStringLiteral("Could not open \"bad.pdf\""));
 }
 
 TEST(WelcomePageViewModelTest, TheLanguageRefreshAnnouncesTheComputedTexts)

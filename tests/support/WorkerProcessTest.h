@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+
+#include <atomic>
 #include <memory>
 
 namespace vellix::testing {
@@ -20,13 +23,22 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        m_client = quorin::pdfengine::worker::PdfWorkerClient::Create(
-            quorin::pdfengine::worker::PdfWorkerStarters::Process(WorkerProgram()));
+        quorin::pdfengine::worker::PdfWorkerStarter start
+            = quorin::pdfengine::worker::PdfWorkerStarters::Process(WorkerProgram());
+        m_client = quorin::pdfengine::worker::PdfWorkerClient::Create([start, latest = m_latestWorker] {
+            quorin::pdfengine::worker::PdfWorkerConnection connection = start();
+            latest->store(connection.Lifetime->ProcessId());
+            return connection;
+        });
     }
     void TearDown() override { AwaitInTest(m_client->DisposeAsync()); }
 
+    // The process id of the worker started last, 0 before the first.
+    [[nodiscard]] pid_t LatestWorker() const { return static_cast<pid_t>(m_latestWorker->load()); }
+
     QTemporaryDir m_dir;
     std::shared_ptr<quorin::pdfengine::worker::PdfWorkerClient> m_client;
+    std::shared_ptr<std::atomic<qint64>> m_latestWorker = std::make_shared<std::atomic<qint64>>(0);
 };
 
 } // namespace vellix::testing

@@ -144,16 +144,78 @@ TEST(PdfEditWireTest, RefusesBadCountsAndKinds)
 
 TEST(PdfEditWireTest, BoundsTheTextLayer)
 {
-    for (const qsizetype size : {PdfTextLayerEdit::MaxLayerBytes, PdfTextLayerEdit::MaxLayerBytes + 1}) {
-        SCOPED_TRACE(size);
+    WireWriter largest;
+    PdfEditWire::Write(largest, {PdfTextLayerEdit {0, QByteArray(PdfTextLayerEdit::MaxLayerBytes, 'x')}});
+    BufferSource source(largest.Data());
+    WireReader reader(source);
+    EXPECT_EQ(
+        std::get<PdfTextLayerEdit>(PdfEditWire::Read(reader).front()).Layer.size(), PdfTextLayerEdit::MaxLayerBytes);
+
+    // One byte more: the writer refuses it, and so does the reader of a peer that sends it anyway.
+    const QByteArray tooLarge(PdfTextLayerEdit::MaxLayerBytes + 1, 'x');
+    WireWriter refused;
+    EXPECT_THROW(PdfEditWire::Write(refused, {PdfTextLayerEdit {0, tooLarge}}), quorin::core::ArgumentException);
+    WireWriter sent;
+    sent.WriteInt32(1);
+    sent.WriteByte(PdfEditWire::TextLayer);
+    PdfEditWire::WritePages(sent, {0});
+    sent.WriteBlock(tooLarge);
+    BufferSource sentSource(sent.Data());
+    WireReader sentReader(sentSource);
+    EXPECT_THROW((void)PdfEditWire::Read(sentReader), InvalidDataException);
+}
+
+// The bytes on the wire, written out by hand from the protocol's layout (little-endian int32 and
+// float64, strings as a 7-bit length and UTF-8), so that a change of layout on one side cannot pass
+// as a round trip. Both directions: the writer gives these bytes, the reader takes them back.
+TEST(PdfEditWireTest, EncodesTheProtocolsExactBytes)
+{
+    // The rectangle 1, 2, 3, 4 as four float64.
+    const QByteArray rect = "000000000000f03f 0000000000000040 0000000000000840 0000000000001040 ";
+    writing::PdfFieldSpec spec;
+    spec.Name = QStringLiteral("f");
+    spec.Type = writing::PdfFieldType::Text;
+    spec.Page = 2;
+    spec.Rect = PdfRect {1, 2, 3, 4};
+    spec.Required = true;
+    spec.Options = QStringList(); // written as a count of 0, as no list is, and read back as this
+    spec.Value = QStringLiteral("v");
+    const PdfAddTextEdit addText {.Page = 1, .Text = QStringLiteral("A"), .X = 1, .Y = 2, .FontSize = 12,
+        .Color = 0x11223344, .Font = PdfFontFamily::Mono, .Bold = true, .Italic = false};
+    const PdfFieldValueEdit everything {
+        .Page = 2, .AnnotIndex = 5, .Text = QStringLiteral("Hi"), .Checked = true, .OptionIndex = 3};
+    struct Case {
+        const char *Name;
+        std::vector<PdfPageEdit> Edits;
+        QByteArray Hex; // spaces only for reading
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"NoEdits", {}, "00000000"},
+        {"FieldValueWithNothingSet", {PdfFieldValueEdit {.Page = 2, .AnnotIndex = 5}},
+            "01000000 08 01000000 02000000 05000000 00 00 00 00 00 00000000"},
+        {"FieldValueWithEverythingSet", {everything},
+            "01000000 08 01000000 02000000 05000000 01 024869 01 01 01 03000000"},
+        {"AddText", {addText},
+            "01000000 04 01000000 01000000 0141 000000000000f03f 0000000000000040 0000000000002840 44332211 02000000 "
+            "01 00"},
+        {"RedactOneArea", {PdfRedactEdit {.Page = 0, .Areas = {PdfRect {1, 2, 3, 4}}, .Fill = 0xff0000ff}},
+            "01000000 0e 01000000 00000000 ff0000ff 01000000 " + rect},
+        {"RemoveHiddenKeepsNoPages", {PdfRemoveHiddenEdit {}}, "01000000 10 00000000"},
+        {"FieldCreateSpec", {writing::PdfFieldCreateEdit {spec}},
+            "01000000 0a 01000000 02000000 0166 06000000 02000000 " + rect + "00 01 00 00 00000000 0176 "
+            "0000000000000000 00"},
+    };
+    // clang-format on
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QByteArray bytes = QByteArray::fromHex(c.Hex);
         WireWriter writer;
-        PdfEditWire::Write(writer, {PdfTextLayerEdit{0, QByteArray(size, 'x')}});
-        BufferSource source(writer.Data());
+        PdfEditWire::Write(writer, c.Edits);
+        EXPECT_EQ(writer.Data().toHex(' '), bytes.toHex(' '));
+        BufferSource source(bytes);
         WireReader reader(source);
-        if (size == PdfTextLayerEdit::MaxLayerBytes) {
-            EXPECT_EQ(std::get<PdfTextLayerEdit>(PdfEditWire::Read(reader).front()).Layer.size(), size);
-        } else {
-            EXPECT_THROW((void)PdfEditWire::Read(reader), InvalidDataException);
-        }
+        EXPECT_EQ(PdfEditWire::Read(reader), c.Edits);
+        EXPECT_EQ(source.Remaining(), 0);
     }
 }

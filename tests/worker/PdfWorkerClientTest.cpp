@@ -276,11 +276,18 @@ TEST_F(PdfWorkerClientTest, ASimulatedCrashRestartsTheWorkerAndReopensTheDocumen
 {
     const auto doc = Open(m_manual);
     const qint32 firstId = doc->WorkerId();
+    const QString text = AwaitInTest(doc->GetTextAsync(2));
+    const QByteArray pixels = AwaitInTest(doc->RenderAsync(0, 40, 50, 1));
+    const std::vector<PdfPageSize> sizes = doc->PageSizes();
+    ASSERT_FALSE(text.isEmpty());
     ExpectWorkerStopped(m_client->SimulateCrashAsync());
     EXPECT_EQ(m_client->Generation(), 1); // no new worker until the next request
 
-    EXPECT_FALSE(AwaitInTest(doc->GetTextAsync(0)).isNull());
+    // The reopened document is the same document: its text, its pixels and its page sizes.
+    EXPECT_EQ(AwaitInTest(doc->GetTextAsync(2)), text);
     EXPECT_EQ(m_client->Generation(), 2);
+    EXPECT_EQ(AwaitInTest(doc->RenderAsync(0, 40, 50, 1)), pixels);
+    EXPECT_EQ(doc->PageSizes(), sizes);
     EXPECT_EQ(m_restarts, 1);
     EXPECT_EQ(doc->WorkerGeneration(), 2);
     EXPECT_EQ(doc->WorkerId(), firstId); // ids start again at 1 in the new worker
@@ -341,8 +348,10 @@ TEST(PdfWorkerClientStartTest, TheInProcessWorkerServesTheSameRequests)
     const auto doc = AwaitInTest(client->OpenAsync(manual));
     EXPECT_EQ(doc->PageCount(), 38);
     EXPECT_EQ(AwaitInTest(doc->RenderAsync(1, 8, 9, 2)).size(), 8 * 9 * 4);
+    const QString text = AwaitInTest(doc->GetTextAsync(0));
+    ASSERT_FALSE(text.isEmpty());
     ExpectWorkerStopped(client->SimulateCrashAsync());
-    EXPECT_FALSE(AwaitInTest(doc->GetTextAsync(0)).isEmpty());
+    EXPECT_EQ(AwaitInTest(doc->GetTextAsync(0)), text);
     EXPECT_EQ(client->Generation(), 2);
     AwaitInTest(client->DisposeAsync());
 }

@@ -39,9 +39,9 @@ struct ErrorReply {
     QString Message;
 };
 
-ErrorReply ReadError(WireReader &reader)
+ErrorReply ReadError(WireReader &reader, quint8 status = StatusError)
 {
-    EXPECT_EQ(reader.ReadByte(), StatusError);
+    EXPECT_EQ(reader.ReadByte(), status);
     ErrorReply error;
     error.Code = reader.ReadInt32();
     error.Message = reader.ReadString();
@@ -99,7 +99,7 @@ TEST(PdfWorkerHostTest, RequestsThatCannotBeReadWholeAreAnsweredAndEndTheHost)
         EXPECT_EQ(outcome.ExitCode, 1);
         BufferSource replies(outcome.Replies);
         WireReader reader(replies);
-        const ErrorReply error = ReadError(reader);
+        const ErrorReply error = ReadError(reader, StatusRefused); // tells the client that the host ends
         EXPECT_EQ(error.Code, 0);
         EXPECT_EQ(error.Message, c.Message);
         EXPECT_EQ(replies.Remaining(), 0);

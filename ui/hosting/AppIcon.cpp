@@ -2,6 +2,7 @@
 
 #include "platform/core/Errors.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 
@@ -26,7 +27,16 @@ void AppIcon::Apply(QGuiApplication *app, const QString &iconPath, const QString
     if (Loaded() || !QFileInfo::exists(iconPath)) {
         return;
     }
-    const QIcon icon(iconPath);
+    QIcon icon;
+    const QFileInfo source(iconPath);
+    if (source.isDir()) {
+        const QDir sizes(iconPath);
+        for (const QString &name : sizes.entryList(QDir::Files, QDir::Name)) {
+            icon.addFile(sizes.filePath(name));
+        }
+    } else {
+        icon.addFile(iconPath);
+    }
     if (icon.availableSizes().isEmpty()) {
         return;
     }

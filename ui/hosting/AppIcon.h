@@ -14,12 +14,13 @@ namespace quorin::ui::hosting {
 class AppIcon
 {
 public:
-    // Where a product keeps its icon among its resources.
-    static constexpr const char *ResourcePath = ":/Assets/app.ico";
+    // Where a product keeps its icon among its resources: a folder of the icon's sizes as PNG files.
+    static constexpr const char *ResourcePath = ":/Assets/AppIcon";
 
     AppIcon() = delete;
 
-    // Loads the icon at iconPath and makes it every window's icon; a missing or unreadable icon is no
+    // Loads the icon at iconPath (one picture, or a folder whose pictures are the icon's sizes) and makes it
+    // every window's icon; a missing or unreadable icon is no
     // error: Current stays empty and the windows keep the default icon. Sets the desktop file name in
     // any case. Throws ArgumentNullException naming "app" for a null application.
     static void Apply(QGuiApplication *app, const QString &iconPath, const QString &desktopFileName);

@@ -6,8 +6,7 @@ namespace quorin::ui::shell {
 
 ObjectRefListModel::ObjectRefListModel(QObject *parent)
     : QAbstractListModel(parent)
-{
-}
+{ }
 
 int ObjectRefListModel::IndexOf(const QObject *item) const
 {
@@ -46,6 +45,23 @@ void ObjectRefListModel::RemoveAt(int row)
         disconnect(item, &QObject::destroyed, this, nullptr);
     }
     Q_EMIT CountChanged();
+}
+
+void ObjectRefListModel::Move(int from, int to)
+{
+    if (from < 0 || from >= Count()) {
+        throw core::ArgumentOutOfRangeException(QStringLiteral("from"));
+    }
+    if (to < 0 || to >= Count()) {
+        throw core::ArgumentOutOfRangeException(QStringLiteral("to"));
+    }
+    if (from == to) {
+        return;
+    }
+    // Qt's destination row is counted before the move: moving down names the row after the target.
+    beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+    m_items.move(from, to);
+    endMoveRows();
 }
 
 bool ObjectRefListModel::Remove(const QObject *item)

@@ -27,6 +27,8 @@ public:
     void Insert(int row, QObject *item);
     void Append(QObject *item) { Insert(Count(), item); }
     void RemoveAt(int row);
+    // Moves the item at from so that it ends up at row to; both must be rows of the list.
+    void Move(int from, int to);
     // Removes the item when it is listed; returns whether it was.
     bool Remove(const QObject *item);
     void Clear();

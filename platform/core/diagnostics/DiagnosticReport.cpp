@@ -4,6 +4,7 @@
 #include "platform/core/RunOnPool.h"
 #include "platform/core/diagnostics/RoundTripTime_p.h"
 #include "platform/core/diagnostics/SensitiveDataRedactor.h"
+#include "platform/core/filesystem/ZipArchiveWriter.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -17,10 +18,8 @@
 #include <link.h>
 #include <sys/utsname.h>
 #include <unistd.h>
-#include <zip.h>
 
 #include <algorithm>
-#include <deque>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -152,73 +151,6 @@ QStringList ModuleLines()
     return lines;
 }
 
-// A zip archive being written. Entry data must stay alive until the archive is closed, because
-// libzip reads it only then; the archive is closed (keeping what was added) even when a step fails.
-class ZipArchive
-{
-public:
-    explicit ZipArchive(const QString &path)
-    {
-        int error = 0;
-        m_zip = ::zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-        if (!m_zip) {
-            zip_error_t details;
-            ::zip_error_init_with_code(&details, error);
-            const QString reason = QString::fromUtf8(::zip_error_strerror(&details));
-            ::zip_error_fini(&details);
-            throw IOException(QStringLiteral("Could not create the diagnostic report %1: %2.").arg(path, reason));
-        }
-    }
-
-    ~ZipArchive()
-    {
-        if (m_zip && ::zip_close(m_zip) != 0) {
-            ::zip_discard(m_zip);
-        }
-    }
-
-    ZipArchive(const ZipArchive &) = delete;
-    ZipArchive &operator=(const ZipArchive &) = delete;
-
-    void AddText(const QString &name, const QString &content)
-    {
-        const QByteArray &bytes = m_buffers.emplace_back(content.toUtf8());
-        zip_source_t *source =
-            ::zip_source_buffer(m_zip, bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0);
-        if (!source) {
-            Fail();
-        }
-        const zip_int64_t index = ::zip_file_add(m_zip, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
-        if (index < 0) {
-            ::zip_source_free(source);
-            Fail();
-        }
-        if (::zip_set_file_compression(m_zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0) != 0) {
-            Fail();
-        }
-    }
-
-    void Close()
-    {
-        zip_t *zip = std::exchange(m_zip, nullptr);
-        if (::zip_close(zip) != 0) {
-            const QString reason = QString::fromUtf8(::zip_strerror(zip));
-            ::zip_discard(zip);
-            throw IOException(QStringLiteral("Could not write the diagnostic report: %1.").arg(reason));
-        }
-    }
-
-private:
-    [[noreturn]] void Fail() const
-    {
-        throw IOException(QStringLiteral("Could not add to the diagnostic report: %1.")
-                              .arg(QString::fromUtf8(::zip_strerror(m_zip))));
-    }
-
-    zip_t *m_zip = nullptr;
-    std::deque<QByteArray> m_buffers; // a deque never moves what it holds
-};
-
 // The text of one file, honouring a byte-order mark (UTF-8 otherwise); nothing when it cannot be read.
 std::optional<QString> ReadText(const QString &path)
 {
@@ -237,7 +169,7 @@ std::optional<QString> ReadText(const QString &path)
     return decoder.decode(bytes);
 }
 
-void AddFolder(ZipArchive &archive, const QString &folder, const QString &prefix, const std::stop_token &stop)
+void AddFolder(filesystem::ZipArchiveWriter &archive, const QString &folder, const QString &prefix, const std::stop_token &stop)
 {
     QDirIterator files(folder, QDir::Files | QDir::Hidden);
     for (int taken = 0; taken < maxFilesPerFolder && files.hasNext(); ++taken) {
@@ -246,7 +178,8 @@ void AddFolder(ZipArchive &archive, const QString &folder, const QString &prefix
             throw OperationCanceledException();
         }
         if (const std::optional<QString> text = ReadText(path)) {
-            archive.AddText(prefix + QLatin1Char('/') + files.fileName(), SensitiveDataRedactor::Redact(*text));
+            archive.AddDeflated(prefix + QLatin1Char('/') + files.fileName(),
+                                SensitiveDataRedactor::Redact(*text).toUtf8());
         }
     }
 }
@@ -254,11 +187,28 @@ void AddFolder(ZipArchive &archive, const QString &folder, const QString &prefix
 void WriteArchive(const QString &zipPath, const ProductInfo &product, const AppPaths &paths,
                   const std::stop_token &stop)
 {
-    ZipArchive archive(zipPath);
-    archive.AddText(QStringLiteral("system.txt"), BuildSystemSummary(product));
-    AddFolder(archive, paths.Logs(), QStringLiteral("logs"), stop);
-    AddFolder(archive, QDir(paths.Root()).filePath(QStringLiteral("crashes")), QStringLiteral("crashes"), stop);
-    archive.Close();
+    QFile file(zipPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        throw IOException(
+            QStringLiteral("Could not create the diagnostic report %1: %2.").arg(zipPath, file.errorString()));
+    }
+    filesystem::ZipArchiveWriter archive;
+    try {
+        archive.AddDeflated(QStringLiteral("system.txt"), BuildSystemSummary(product).toUtf8());
+        AddFolder(archive, paths.Logs(), QStringLiteral("logs"), stop);
+        AddFolder(archive, QDir(paths.Root()).filePath(QStringLiteral("crashes")), QStringLiteral("crashes"), stop);
+    } catch (...) {
+        // A report cut short still holds what was gathered; the first failure is the one reported.
+        try {
+            archive.WriteTo(file);
+        } catch (const Exception &) {
+        }
+        throw;
+    }
+    archive.WriteTo(file);
+    if (!file.flush()) {
+        throw IOException(QStringLiteral("Could not write the diagnostic report: %1.").arg(file.errorString()));
+    }
 }
 
 } // namespace

@@ -15,12 +15,11 @@ namespace {
 
 constexpr int xdgMimeTimeoutMs = 5000;
 
-// xdg-mime's answer: the id on the first line, or an empty answer when there is no default. Nothing
-// when the program is missing, hangs or fails.
-std::optional<std::optional<QString>> AskXdgMime(const QString &mimeType)
+// The output of a short-lived desktop tool that ended well; nothing when it is missing, hangs or fails.
+std::optional<QByteArray> RunDesktopTool(const QString &program, const QStringList &arguments)
 {
     QProcess process;
-    process.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mimeType});
+    process.start(program, arguments);
     if (!process.waitForStarted(xdgMimeTimeoutMs)) {
         return std::nullopt;
     }
@@ -33,7 +32,19 @@ std::optional<std::optional<QString>> AskXdgMime(const QString &mimeType)
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         return std::nullopt;
     }
-    const QString id = QString::fromUtf8(process.readAllStandardOutput()).section(QLatin1Char('\n'), 0, 0).trimmed();
+    return process.readAllStandardOutput();
+}
+
+// xdg-mime's answer: the id on the first line, or an empty answer when there is no default. Nothing
+// when the program is missing, hangs or fails.
+std::optional<std::optional<QString>> AskXdgMime(const QString &mimeType)
+{
+    const std::optional<QByteArray> output
+        = RunDesktopTool(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mimeType});
+    if (!output) {
+        return std::nullopt;
+    }
+    const QString id = QString::fromUtf8(*output).section(QLatin1Char('\n'), 0, 0).trimmed();
     return id.isEmpty() ? std::optional<QString>() : std::optional<QString>(id);
 }
 
@@ -52,8 +63,8 @@ std::optional<QString> FileAssociations::MimeTypeFor(const QString &extension)
     if (!extension.startsWith(QLatin1Char('.')) || extension.size() < 2) {
         return std::nullopt;
     }
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(QStringLiteral("file") + extension,
-                                                           QMimeDatabase::MatchExtension);
+    const QMimeType type
+        = QMimeDatabase().mimeTypeForFile(QStringLiteral("file") + extension, QMimeDatabase::MatchExtension);
     if (!type.isValid() || type.isDefault()) {
         return std::nullopt;
     }
@@ -87,12 +98,21 @@ std::optional<QString> FileAssociations::QueryDefaultApplication(const QString &
 FreedesktopFileAssociations::FreedesktopFileAssociations(QString desktopFileId, FileAssociations::DefaultAppQuery query)
     : m_desktopFileId(std::move(desktopFileId))
     , m_query(std::move(query))
-{
-}
+{ }
 
 bool FreedesktopFileAssociations::IsDefault(const QString &extension) const
 {
     return FileAssociations::DefaultApp(extension, m_query) == m_desktopFileId;
+}
+
+bool FreedesktopFileAssociations::MakeDefault(const QString &extension) const
+{
+    const std::optional<QString> mimeType = FileAssociations::MimeTypeFor(extension);
+    if (!mimeType) {
+        return false;
+    }
+    return RunDesktopTool(QStringLiteral("xdg-mime"), {QStringLiteral("default"), m_desktopFileId, *mimeType})
+        .has_value();
 }
 
 bool FreedesktopFileAssociations::OpenDefaultAppSettings() const

@@ -47,6 +47,8 @@ public:
     [[nodiscard]] bool IsSupported() const override { return true; }
     // Desktop file ids are file names, so they are compared exactly.
     [[nodiscard]] bool IsDefault(const QString &extension) const override;
+    // Runs "xdg-mime default", which writes the user's mimeapps.list; blocks for up to a few seconds.
+    bool MakeDefault(const QString &extension) const override;
     bool OpenDefaultAppSettings() const override;
 
 private:

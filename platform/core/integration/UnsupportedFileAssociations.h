@@ -14,6 +14,7 @@ public:
 
     [[nodiscard]] bool IsSupported() const override { return false; }
     [[nodiscard]] bool IsDefault(const QString &) const override { return false; }
+    bool MakeDefault(const QString &) const override { return false; }
     bool OpenDefaultAppSettings() const override { return false; }
 };
 

@@ -1,4 +1,4 @@
-#include "app/Reader/PageImageItem.h"
+#include "app/Reader/View/PageImageItem.h"
 
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"

@@ -10,6 +10,7 @@
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 
 namespace vellix::testing {
 
@@ -29,6 +30,16 @@ FakeDocument PagesOf(int count, double width, double height, const QString &text
         document.Pages.push_back(std::move(page));
     }
     return document;
+}
+
+// The file a write ends in: the atomic writer's temporary ".<name>.<32 hex digits>.partial" becomes
+// <name> once it is moved into place.
+QString WrittenPath(const QString &path)
+{
+    static const QRegularExpression partial(QStringLiteral(R"(^\.(.+)\.[0-9a-f]{32}\.partial$)"));
+    const QFileInfo info(path);
+    const QRegularExpressionMatch match = partial.match(info.fileName());
+    return match.hasMatch() ? info.dir().filePath(match.captured(1)) : path;
 }
 
 // The pages the worker would make: blank pages as asked, a page a picture (its paper, or US Letter), one
@@ -69,7 +80,7 @@ void FakePdfWorkerClient::WriteDocument(FakeDocument document, QIODevice &output
         throw PdfException(PdfError::WriteFailed, QStringLiteral("The document could not be written."));
     }
     if (const auto *file = qobject_cast<QFileDevice *>(&output); file != nullptr && !file->fileName().isEmpty()) {
-        AddDocument(file->fileName(), std::move(document));
+        AddDocument(WrittenPath(file->fileName()), std::move(document));
     }
 }
 

@@ -28,7 +28,7 @@ namespace {
 
 JobDefinition Job(const char *payload, JobPriority priority = JobPriority::Normal, const char *kind = "test")
 {
-    return JobDefinition{
+    return JobDefinition {
         QString::fromLatin1(kind), QString::fromLatin1(payload), QString::fromLatin1(payload), priority};
 }
 
@@ -79,7 +79,7 @@ protected:
 
     [[nodiscard]] bool Started(const QString &payload) const
     {
-        return ProcessUntil([&] { return m_handler->Contexts.contains(payload); });
+        return ProcessUntil([&] { return m_handler->HasStarted(payload); });
     }
 
     ManualClock m_clock;
@@ -104,8 +104,8 @@ TEST_F(JobQueueTest, OneSlotRunsByPriorityThenArrival)
     m_handler->Release(QStringLiteral("block:first"));
     ASSERT_TRUE(ProcessUntil([&] { return queue->ActiveCount() == 0; }));
 
-    EXPECT_EQ(m_handler->Events,
-        (std::vector<QString>{QStringLiteral("block:first"), QStringLiteral("quick:high"),
+    EXPECT_EQ(m_handler->Events(),
+        (std::vector<QString> {QStringLiteral("block:first"), QStringLiteral("quick:high"),
             QStringLiteral("quick:normal-1"), QStringLiteral("quick:normal-2"), QStringLiteral("quick:low")}));
     EXPECT_EQ(StateOf(queue, blocker), JobState::Completed);
     EXPECT_EQ(queue->Get(blocker)->Progress, 1.0);
@@ -142,7 +142,7 @@ TEST_F(JobQueueTest, FailingHandlerFailsTheJobAndLogsIt)
 
     AwaitInTest(queue->ShutdownAsync(5s));
     EXPECT_EQ(m_store->GetLog(id),
-        (QStringList{
+        (QStringList {
             QStringLiteral("09:00:00 Started attempt 1."), QStringLiteral("09:00:00 Finished: Failed - boom")}));
     const QString logged = QStringLiteral("Job %1 (test) failed").arg(id.toString(QUuid::WithoutBraces));
     EXPECT_EQ(m_logger->Count(LogLevel::Error, logged), 1);
@@ -166,7 +166,7 @@ TEST_F(JobQueueTest, CancellationEndsJobsAsCancelled)
 
     EXPECT_FALSE(queue->Cancel(ignoring)) << "already finished";
     EXPECT_FALSE(queue->Cancel(QUuid::createUuid()));
-    EXPECT_EQ(std::count(m_handler->Events.begin(), m_handler->Events.end(), QStringLiteral("quick:never")), 0);
+    EXPECT_EQ(std::ranges::count(m_handler->Events(), QStringLiteral("quick:never")), 0);
 }
 
 TEST_F(JobQueueTest, PauseHoldsAtThePausePointAndResumeOrCancelReleases)
@@ -183,9 +183,7 @@ TEST_F(JobQueueTest, PauseHoldsAtThePausePointAndResumeOrCancelReleases)
     }
     m_handler->Release(QStringLiteral("pause:resumed"));
     m_handler->Release(QStringLiteral("pause:cancelled"));
-    const auto recorded = [&](const QString &event) {
-        return std::find(m_handler->Events.begin(), m_handler->Events.end(), event) != m_handler->Events.end();
-    };
+    const auto recorded = [&](const QString &event) { return m_handler->HasEvent(event); };
     ASSERT_TRUE(ProcessUntil([&] {
         return recorded(QStringLiteral("at-pause-point:pause:resumed"))
             && recorded(QStringLiteral("at-pause-point:pause:cancelled"));
@@ -196,7 +194,7 @@ TEST_F(JobQueueTest, PauseHoldsAtThePausePointAndResumeOrCancelReleases)
 
     EXPECT_TRUE(queue->Resume(resumed));
     ASSERT_TRUE(Reaches(queue, resumed, JobState::Completed));
-    EXPECT_EQ(m_handler->Events.back(), QStringLiteral("resumed:pause:resumed"));
+    EXPECT_EQ(m_handler->Events().back(), QStringLiteral("resumed:pause:resumed"));
     EXPECT_TRUE(queue->Cancel(cancelled));
     ASSERT_TRUE(Reaches(queue, cancelled, JobState::Cancelled));
     EXPECT_FALSE(recorded(QStringLiteral("resumed:pause:cancelled")));
@@ -224,7 +222,7 @@ TEST_F(JobQueueTest, ProgressEstimatesTheRemainingTime)
     auto queue = MakeQueue(1);
     const QUuid id = queue->Enqueue(Job("block:progress"));
     ASSERT_TRUE(Started(QStringLiteral("block:progress")));
-    const JobContext context = m_handler->Contexts.at(QStringLiteral("block:progress"));
+    const JobContext context = m_handler->ContextOf(QStringLiteral("block:progress"));
     m_clock.Advance(10);
 
     const struct {
@@ -303,7 +301,7 @@ TEST_F(JobQueueTest, ShutdownInterruptsRunningJobsAndTheNextStartRecoversThem)
                 return s;
             }
         }
-        return JobSnapshot{};
+        return JobSnapshot {};
     };
     EXPECT_EQ(stored(running).State, JobState::Cancelled);
     EXPECT_EQ(stored(running).Error, QStringLiteral("Interrupted by application shutdown."));
@@ -356,6 +354,23 @@ TEST_F(JobQueueTest, WithoutStoreNothingIsRecovered)
     }
 }
 
+TEST_F(JobQueueTest, HandlersRunOnJobThreadsSoABlockingStartNeverHoldsUpTheQueueingThread)
+{
+    auto queue = MakeQueue(2, false);
+    const QUuid stalled = queue->Enqueue(Job("stall:start"));
+    const QUuid beside = queue->Enqueue(Job("quick:beside"));
+
+    // The queueing thread's events keep flowing, and the second job runs, while the first handler blocks.
+    ASSERT_TRUE(Started(QStringLiteral("stall:start")));
+    ASSERT_TRUE(Reaches(queue, beside, JobState::Completed));
+    EXPECT_EQ(StateOf(queue, stalled), JobState::Running);
+    EXPECT_NE(m_handler->ThreadOf(QStringLiteral("stall:start")), QThread::currentThreadId());
+    EXPECT_NE(m_handler->ThreadOf(QStringLiteral("quick:beside")), QThread::currentThreadId());
+
+    m_handler->Release(QStringLiteral("stall:start"));
+    EXPECT_TRUE(Reaches(queue, stalled, JobState::Completed));
+}
+
 TEST_F(JobQueueTest, UpdatesArriveOnTheChangingThreadAndTheAdapterMovesThemToItsOwn)
 {
     auto queue = MakeQueue(1, false);
@@ -375,7 +390,7 @@ TEST_F(JobQueueTest, UpdatesArriveOnTheChangingThreadAndTheAdapterMovesThemToIts
     Qt::HANDLE worker = nullptr;
     std::thread reporter([&] {
         worker = QThread::currentThreadId();
-        m_handler->Contexts.at(QStringLiteral("block:threads")).ReportProgress(0.5);
+        m_handler->ContextOf(QStringLiteral("block:threads")).ReportProgress(0.5);
     });
     reporter.join();
     ASSERT_TRUE(ProcessUntil([&] { return adapterThreads.size() == 3; })); // queued, running, progress

@@ -81,7 +81,7 @@ protected:
 
     void AwaitRunning(int jobs)
     {
-        ASSERT_TRUE(ProcessUntil([&] { return handler->Contexts.size() == static_cast<std::size_t>(jobs); }));
+        ASSERT_TRUE(ProcessUntil([&] { return handler->StartedCount() == static_cast<std::size_t>(jobs); }));
         AwaitShell(jobs);
     }
 
@@ -124,8 +124,8 @@ TEST_F(ShellJobsTest, TheSummaryCountsUnfinishedJobsAndAveragesTheirProgress)
         EXPECT_EQ(changes.mid(i, 3), (QStringList{"HasActiveJobs", "JobsSummaryText", "ActiveJobCount"}));
     }
 
-    handler->Contexts.at(QStringLiteral("block:a")).ReportProgress(0.5);
-    handler->Contexts.at(QStringLiteral("block:b")).ReportProgress(0.2);
+    handler->ContextOf(QStringLiteral("block:a")).ReportProgress(0.5);
+    handler->ContextOf(QStringLiteral("block:b")).ReportProgress(0.2);
     EXPECT_TRUE(ProcessUntil([&] { return qFuzzyCompare(shell->OverallJobProgress(), 35.0); }));
 
     // A finished job leaves the mean: only the other one's progress counts.

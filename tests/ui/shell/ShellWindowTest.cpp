@@ -793,9 +793,9 @@ TEST_F(ShellWindowTest, StatusBarShowsTheRunningJobsAndTheirProgress)
     jobs.SetMaxConcurrency(2);
     jobs.Enqueue(quorin::jobs::JobDefinition(QStringLiteral("test"), QStringLiteral("Merge"), QStringLiteral("block:merge")));
     jobs.Enqueue(quorin::jobs::JobDefinition(QStringLiteral("test"), QStringLiteral("Split"), QStringLiteral("block:split")));
-    ASSERT_TRUE(vellix::testing::ProcessUntil([this] { return jobHandler->Contexts.size() == 2; }));
-    jobHandler->Contexts.at(QStringLiteral("block:merge")).ReportProgress(0.6);
-    jobHandler->Contexts.at(QStringLiteral("block:split")).ReportProgress(0.2);
+    ASSERT_TRUE(vellix::testing::ProcessUntil([this] { return jobHandler->StartedCount() == 2; }));
+    jobHandler->ContextOf(QStringLiteral("block:merge")).ReportProgress(0.6);
+    jobHandler->ContextOf(QStringLiteral("block:split")).ReportProgress(0.2);
     ASSERT_TRUE(vellix::testing::ProcessUntil([this] { return qFuzzyCompare(Vm().OverallJobProgress(), 40.0); }));
     Settle();
     EXPECT_TRUE(progress->isVisible());

@@ -2,6 +2,7 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/integration/DefaultAppSettings.h"
+#include "platform/core/integration/DesktopEntry.h"
 #include "platform/core/integration/MimeAppsList.h"
 #include "platform/core/integration/PackageIdentity.h"
 #include "tests/support/TestSupport.h"
@@ -21,8 +22,8 @@ using vellix::testing::RunProgram;
 namespace {
 
 const QString pdf = QStringLiteral("application/pdf");
-const QString shippedDesktopFile =
-    QStringLiteral(VELLIX_SOURCE_DIR "/platform/core/integration/desktop/vellix.desktop");
+const QString shippedDesktopFile
+    = QStringLiteral(VELLIX_SOURCE_DIR "/platform/core/integration/desktop/vellix.desktop");
 
 vellix::testing::ProgramResult XdgMime(const QString &command, const QString &argument)
 {
@@ -42,10 +43,10 @@ void WriteFile(const QString &path, const QByteArray &content, QFile::Permission
 }
 
 // A desktop file whose program exists, as xdg-mime insists on that.
-QByteArray DesktopEntry(const char *name)
+QByteArray ViewerEntry(const char *name)
 {
     return QByteArray("[Desktop Entry]\nType=Application\nName=") + name
-         + "\nExec=true %F\nMimeType=application/pdf;\n";
+        + "\nExec=true %F\nMimeType=application/pdf;\n";
 }
 
 // A private freedesktop world: config and data folders (user and system), a program folder first on
@@ -56,8 +57,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        for (const char *name : {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS",
-                                 "XDG_CURRENT_DESKTOP", "PATH"}) {
+        for (const char *name :
+            {"XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CURRENT_DESKTOP", "PATH"}) {
             m_saved[name] = qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt;
         }
         Set("XDG_CONFIG_HOME", Path("config"));
@@ -145,9 +146,8 @@ TEST(FileAssociationsTest, DefaultAppAsksForTheMimeTypeOfTheExtension)
 
 TEST(FileAssociationsTest, DesktopFileIdsCompareExactly)
 {
-    const FreedesktopFileAssociations associations(QStringLiteral("vellix.desktop"), [](const QString &) {
-        return std::optional(QStringLiteral("Vellix.desktop"));
-    });
+    const FreedesktopFileAssociations associations(QStringLiteral("vellix.desktop"),
+        [](const QString &) { return std::optional(QStringLiteral("Vellix.desktop")); });
     EXPECT_TRUE(associations.IsSupported());
     EXPECT_FALSE(associations.IsDefault(QStringLiteral(".pdf")));
 }
@@ -160,7 +160,7 @@ TEST_F(FreedesktopTest, ShippedDesktopFileIsValidAndOpensPdf)
     EXPECT_EQ(PackageIdentity::FindInstalled(PackageIdentity::DesktopFileName), std::nullopt);
     InstallShippedDesktopFile();
     EXPECT_EQ(PackageIdentity::FindInstalled(PackageIdentity::DesktopFileName),
-              QString::fromLatin1(PackageIdentity::DesktopFileName));
+        QString::fromLatin1(PackageIdentity::DesktopFileName));
 
     // The desktop's own tool reads the file's association: offering it as default for PDF works.
     const auto made = XdgMime(QStringLiteral("default"), QStringLiteral("vellix.desktop"));
@@ -169,7 +169,7 @@ TEST_F(FreedesktopTest, ShippedDesktopFileIsValidAndOpensPdf)
     EXPECT_TRUE(associations.IsDefault(QStringLiteral(".pdf")));
     EXPECT_FALSE(associations.IsDefault(QStringLiteral(".txt")));
 
-    Install("other-viewer.desktop", DesktopEntry("Other"));
+    Install("other-viewer.desktop", ViewerEntry("Other"));
     ASSERT_EQ(XdgMime(QStringLiteral("default"), QStringLiteral("other-viewer.desktop")).ExitCode, 0);
     EXPECT_FALSE(associations.IsDefault(QStringLiteral(".pdf")));
 }
@@ -180,12 +180,94 @@ TEST_F(FreedesktopTest, ProcessWithoutDesktopFileGetsTheUnsupportedAssociations)
     EXPECT_FALSE(associations->IsSupported());
     EXPECT_FALSE(associations->IsDefault(QStringLiteral(".pdf")));
     EXPECT_FALSE(associations->OpenDefaultAppSettings());
+    EXPECT_FALSE(associations->MakeDefault(QStringLiteral(".pdf")));
+}
+
+QByteArray ShippedTemplate()
+{
+    QFile shipped(shippedDesktopFile);
+    return shipped.open(QIODevice::ReadOnly) ? shipped.readAll() : QByteArray();
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(DesktopEntryTest, ExecNamesTheProgramQuotedAsTheDesktopEntrySpecificationAsks)
+{
+    struct Case {
+        const char *Name;
+        QString Program;
+        std::optional<QString> ExecLine;
+    };
+    const Case cases[] = {
+        {"Plain", QStringLiteral("/opt/vellix/bin/vellix"), QStringLiteral("Exec=/opt/vellix/bin/vellix %F")},
+        {"Space", QStringLiteral("/home/a b/vellix"), QStringLiteral("Exec=\"/home/a b/vellix\" %F")},
+        {"QuoteAndDollar", QStringLiteral("/tmp/x\"$y/vellix"),
+            QStringLiteral("Exec=\"/tmp/x\\\\\"\\\\$y/vellix\" %F")},
+        {"Percent", QStringLiteral("/tmp/100%/vellix"), QStringLiteral("Exec=/tmp/100%%/vellix %F")},
+        {"Relative", QStringLiteral("bin/vellix"), std::nullopt},
+        {"LineBreak", QStringLiteral("/tmp/a\nExec=evil/vellix"), std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::optional<QByteArray> entry = DesktopEntry::ForProgram(ShippedTemplate(), c.Program);
+        ASSERT_EQ(entry.has_value(), c.ExecLine.has_value());
+        if (entry) {
+            const QStringList lines = QString::fromUtf8(*entry).split(QLatin1Char('\n'));
+            EXPECT_TRUE(lines.contains(*c.ExecLine)) << entry->toStdString();
+            EXPECT_EQ(lines.filter(QStringLiteral("Exec=")).size(), 1);
+        }
+    }
+}
+
+TEST_F(FreedesktopTest, FirstRunRegistrationIsValidOfferedForPdfAndMadeDefaultOnlyOnRequest)
+{
+    const QString program = Path("bin/vellix");
+    const std::optional<QByteArray> entry = DesktopEntry::ForProgram(ShippedTemplate(), program);
+    ASSERT_TRUE(entry);
+    const std::vector<DesktopEntry::IconFile> icons = {
+        {QStringLiteral("48x48"), QStringLiteral("vellix.png"), QByteArray("png-48")},
+        {QStringLiteral("scalable"), QStringLiteral("vellix.svg"), QByteArray("<svg/>")},
+    };
+    const QString id = QString::fromLatin1(PackageIdentity::DesktopFileName);
+
+    Install("other-viewer.desktop", ViewerEntry("Other"));
+    ASSERT_EQ(XdgMime(QStringLiteral("default"), QStringLiteral("other-viewer.desktop")).ExitCode, 0);
+    EXPECT_FALSE(DesktopEntry::IsInstalledSystemWide(id));
+    EXPECT_TRUE(DesktopEntry::InstallForUser(Path("data"), id, *entry, icons));
+    EXPECT_FALSE(DesktopEntry::InstallForUser(Path("data"), id, *entry, icons)); // nothing to change
+
+    const QString installed = Path("data/applications/vellix.desktop");
+    const auto check = RunProgram(QStringLiteral("desktop-file-validate"), {installed});
+    EXPECT_EQ(check.ExitCode, 0) << check.Output.toStdString();
+    EXPECT_EQ(ReadAll(Path("data/icons/hicolor/48x48/apps/vellix.png")), QByteArray("png-48"));
+    EXPECT_EQ(ReadAll(Path("data/icons/hicolor/scalable/apps/vellix.svg")), QByteArray("<svg/>"));
+    // The MIME cache was refreshed, so the desktop offers the program for PDF files.
+    const QStringList cache = QString::fromUtf8(ReadAll(Path("data/applications/mimeinfo.cache"))).split(u'\n');
+    const QStringList pdfLine = cache.filter(QStringLiteral("application/pdf="));
+    ASSERT_EQ(pdfLine.size(), 1);
+    EXPECT_TRUE(pdfLine.front().contains(QStringLiteral("vellix.desktop;"))) << pdfLine.front().toStdString();
+
+    // Registering never takes the default from the program the user chose; the user's request does.
+    const FreedesktopFileAssociations associations(id);
+    EXPECT_FALSE(associations.IsDefault(QStringLiteral(".pdf")));
+    EXPECT_TRUE(associations.MakeDefault(QStringLiteral(".pdf")));
+    const auto query = XdgMime(QStringLiteral("query"), QStringLiteral("default"));
+    EXPECT_EQ(query.Output.trimmed(), id);
+    EXPECT_TRUE(associations.IsDefault(QStringLiteral(".pdf")));
+    EXPECT_FALSE(associations.MakeDefault(QStringLiteral(".no-such-type")));
+
+    WriteFile(Path("system-data/applications/vellix.desktop"), *entry);
+    EXPECT_TRUE(DesktopEntry::IsInstalledSystemWide(id));
 }
 
 struct ListCase {
     const char *Name;
     std::map<const char *, QByteArray> Files; // relative to the test folder
-    const char *Desktop;                       // XDG_CURRENT_DESKTOP, or null
+    const char *Desktop; // XDG_CURRENT_DESKTOP, or null
     std::optional<QString> Expected;
     bool SameAsXdgMime; // xdg-mime 1.1.3 only tries the first id of a list
 };
@@ -195,13 +277,15 @@ void PrintTo(const ListCase &c, std::ostream *out)
     *out << c.Name;
 }
 
-class MimeAppsListTest : public FreedesktopTest, public ::testing::WithParamInterface<ListCase> {};
+class MimeAppsListTest : public FreedesktopTest, public ::testing::WithParamInterface<ListCase>
+{
+};
 
 TEST_P(MimeAppsListTest, FindsTheDefaultInLookupOrder)
 {
     const ListCase &c = GetParam();
-    Install("first.desktop", DesktopEntry("First"));
-    Install("second.desktop", DesktopEntry("Second"));
+    Install("first.desktop", ViewerEntry("First"));
+    Install("second.desktop", ViewerEntry("Second"));
     for (const auto &[path, content] : c.Files) {
         WriteFile(Path(path), content);
     }
@@ -216,34 +300,33 @@ TEST_P(MimeAppsListTest, FindsTheDefaultInLookupOrder)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lists, MimeAppsListTest,
+INSTANTIATE_TEST_SUITE_P(Lists, MimeAppsListTest,
     ::testing::Values(
-        ListCase{"UserConfigBeatsSystemConfig",
-                 {{"config/mimeapps.list", "[Default Applications]\napplication/pdf=second.desktop;\n"},
-                  {"system-config/mimeapps.list", "[Default Applications]\napplication/pdf=first.desktop;\n"}},
-                 nullptr, QStringLiteral("second.desktop"), true},
-        ListCase{"ApplicationsFolderWhenConfigHasNone",
-                 {{"config/mimeapps.list", "[Default Applications]\ntext/plain=first.desktop\n"},
-                  {"system-data/applications/mimeapps.list",
-                   "[Default Applications]\napplication/pdf=first.desktop\n"}},
-                 nullptr, QStringLiteral("first.desktop"), true},
-        ListCase{"AddedAssociationsAreNoDefault",
-                 {{"config/mimeapps.list", "[Added Associations]\napplication/pdf=second.desktop;\n"
-                                           "[Default Applications]\ntext/plain=second.desktop\n"}},
-                 nullptr, std::nullopt, false},
-        ListCase{"UninstalledIdIsSkipped",
-                 {{"config/mimeapps.list", "[Default Applications]\napplication/pdf=gone.desktop;second.desktop;\n"}},
-                 nullptr, QStringLiteral("second.desktop"), false},
-        ListCase{"DesktopSpecificListFirst",
-                 {{"config/mimeapps.list", "[Default Applications]\napplication/pdf=first.desktop\n"},
-                  {"config/gnome-mimeapps.list", "[Default Applications]\napplication/pdf = second.desktop\n"}},
-                 "ubuntu:GNOME", QStringLiteral("second.desktop"), false}),
+        ListCase {"UserConfigBeatsSystemConfig",
+            {{"config/mimeapps.list", "[Default Applications]\napplication/pdf=second.desktop;\n"},
+                {"system-config/mimeapps.list", "[Default Applications]\napplication/pdf=first.desktop;\n"}},
+            nullptr, QStringLiteral("second.desktop"), true},
+        ListCase {"ApplicationsFolderWhenConfigHasNone",
+            {{"config/mimeapps.list", "[Default Applications]\ntext/plain=first.desktop\n"},
+                {"system-data/applications/mimeapps.list", "[Default Applications]\napplication/pdf=first.desktop\n"}},
+            nullptr, QStringLiteral("first.desktop"), true},
+        ListCase {"AddedAssociationsAreNoDefault",
+            {{"config/mimeapps.list",
+                "[Added Associations]\napplication/pdf=second.desktop;\n"
+                "[Default Applications]\ntext/plain=second.desktop\n"}},
+            nullptr, std::nullopt, false},
+        ListCase {"UninstalledIdIsSkipped",
+            {{"config/mimeapps.list", "[Default Applications]\napplication/pdf=gone.desktop;second.desktop;\n"}},
+            nullptr, QStringLiteral("second.desktop"), false},
+        ListCase {"DesktopSpecificListFirst",
+            {{"config/mimeapps.list", "[Default Applications]\napplication/pdf=first.desktop\n"},
+                {"config/gnome-mimeapps.list", "[Default Applications]\napplication/pdf = second.desktop\n"}},
+            "ubuntu:GNOME", QStringLiteral("second.desktop"), false}),
     [](const ::testing::TestParamInfo<ListCase> &info) { return std::string(info.param.Name); });
 
 TEST_F(FreedesktopTest, QueryReadsTheListsItselfWithoutXdgMime)
 {
-    Install("first.desktop", DesktopEntry("First"));
+    Install("first.desktop", ViewerEntry("First"));
     WriteFile(Path("config/mimeapps.list"), "[Default Applications]\napplication/pdf=gone.desktop;first.desktop\n");
     Set("PATH", Path("bin")); // no xdg-mime here
 
@@ -270,14 +353,14 @@ TEST(DefaultAppSettingsTest, OpensTheDesktopsPageOrTheFolderOfMimeappsList)
     };
     const Case cases[] = {
         {"Gnome", {QStringLiteral("GNOME")}, bin.path(),
-         Command{at("gnome-control-center"), {QStringLiteral("default-apps")}}},
+            Command {at("gnome-control-center"), {QStringLiteral("default-apps")}}},
         {"GnomeAfterUnknownName", {QStringLiteral("ubuntu"), QStringLiteral("GNOME")}, bin.path(),
-         Command{at("gnome-control-center"), {QStringLiteral("default-apps")}}},
+            Command {at("gnome-control-center"), {QStringLiteral("default-apps")}}},
         {"KdeWithItsOlderProgram", {QStringLiteral("kde")}, bin.path(),
-         Command{at("systemsettings5"), {QStringLiteral("kcm_componentchooser")}}},
+            Command {at("systemsettings5"), {QStringLiteral("kcm_componentchooser")}}},
         {"KnownDesktopWithoutItsProgram", {QStringLiteral("XFCE")}, bin.path(),
-         Command{at("xdg-open"), {configFolder}}},
-        {"NoDesktop", {}, bin.path(), Command{at("xdg-open"), {configFolder}}},
+            Command {at("xdg-open"), {configFolder}}},
+        {"NoDesktop", {}, bin.path(), Command {at("xdg-open"), {configFolder}}},
         {"NothingToStart", {QStringLiteral("GNOME")}, empty.path(), std::nullopt},
     };
     for (const Case &c : cases) {

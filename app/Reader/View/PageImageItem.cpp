@@ -1,4 +1,4 @@
-#include "app/Reader/PageImageItem.h"
+#include "app/Reader/View/PageImageItem.h"
 
 #include "app/Reader/PdfPageViewModel.h"
 
@@ -14,6 +14,11 @@ PageImageItem::PageImageItem(QQuickItem *parent)
     : QQuickItem(parent)
 {
     setFlag(ItemHasContents, true);
+}
+
+PdfPageViewModel *PageImageItem::Page() const
+{
+    return m_page;
 }
 
 void PageImageItem::SetPage(PdfPageViewModel *page)

@@ -23,7 +23,7 @@ class PageImageItem : public QQuickItem
 public:
     explicit PageImageItem(QQuickItem *parent = nullptr);
 
-    [[nodiscard]] PdfPageViewModel *Page() const { return m_page; }
+    [[nodiscard]] PdfPageViewModel *Page() const;
     void SetPage(PdfPageViewModel *page);
     [[nodiscard]] bool IsThumbnail() const { return m_thumbnail; }
     void SetThumbnail(bool value);

@@ -1,0 +1,221 @@
+#include "app/Printing/QtPrinting.h"
+
+#include "app/Printing/QtPrinterBackend.h"
+#include "platform/core/Errors.h"
+#include "platform/core/RunOnPool.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+namespace lumivelle::printing::QtPrinting {
+
+using quorin::core::IOException;
+using quorin::pdfengine::PdfPageSize;
+
+namespace {
+
+constexpr int submitTimeoutMs = 120000;
+
+IOException NotAccepted()
+{
+    return IOException(QStringLiteral("The printer did not accept the document."));
+}
+
+// A job being drawn into its spool file. The steps run on the thread pool, strictly one after another;
+// a session dropped before Finish leaves a partial spool that nobody submits.
+class SpoolSession
+{
+public:
+    explicit SpoolSession(std::unique_ptr<QPrinter> device)
+        : m_device(std::move(device))
+    { }
+    SpoolSession(const SpoolSession &) = delete;
+    SpoolSession &operator=(const SpoolSession &) = delete;
+    ~SpoolSession()
+    {
+        if (m_painter.isActive()) {
+            m_painter.end();
+        }
+    }
+
+    void Start(const QString &documentName, const QString &file)
+    {
+        m_device->setDocName(documentName);
+        m_device->setOutputFileName(file);
+        if (!m_painter.begin(m_device.get())) {
+            throw NotAccepted();
+        }
+        // Stretching the raster up to the device smooths it, as a printer driver's halftoning would.
+        m_painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    }
+
+    [[nodiscard]] PaperGeometry Paper() const { return QtPrinterBackend::PaperOf(*m_device); }
+
+    void Draw(bool newSheet, const QByteArray &pixels, int width, int height, const PagePlacement &placement)
+    {
+        if (newSheet && !m_device->newPage()) {
+            throw IOException(QStringLiteral("The printer did not accept a page."));
+        }
+        const QImage image(reinterpret_cast<const uchar *>(pixels.constData()), width, height, width * 4,
+            QImage::Format_ARGB32_Premultiplied);
+        // The painter's origin is the printable area's top-left corner, where the placement counts from.
+        m_painter.drawImage(QRect(placement.X, placement.Y, placement.Width, placement.Height), image);
+    }
+
+    void Finish()
+    {
+        if (!m_painter.end()) {
+            throw IOException(QStringLiteral("The printer did not finish the document."));
+        }
+    }
+
+private:
+    std::unique_ptr<QPrinter> m_device;
+    QPainter m_painter; // declared after the device: it ends before the device goes
+};
+
+void Submit(const QStringList &arguments)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("lp"));
+    if (program.isEmpty()) {
+        throw NotAccepted();
+    }
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(submitTimeoutMs) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0) {
+        throw NotAccepted();
+    }
+}
+
+void Deliver(const QString &spool, const QString &outputFile)
+{
+    QFile::remove(outputFile);
+    if (!QFile::copy(spool, outputFile)) {
+        throw IOException(QStringLiteral("The printer did not finish the document."));
+    }
+}
+
+QString SidesOption(PrintDuplex duplex)
+{
+    switch (duplex) {
+    case PrintDuplex::LongEdge:
+        return QStringLiteral("sides=two-sided-long-edge");
+    case PrintDuplex::ShortEdge:
+        return QStringLiteral("sides=two-sided-short-edge");
+    case PrintDuplex::OneSided:
+        break;
+    }
+    return QStringLiteral("sides=one-sided");
+}
+
+} // namespace
+
+std::unique_ptr<QPrinter> CreateSpool(const QString &printer, const std::optional<PrinterSettings> &settings)
+{
+    auto spool = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    spool->setOutputFormat(QPrinter::PdfFormat);
+    if (printer.isEmpty()) {
+        if (settings) {
+            spool->setPageSize(settings->PaperSize);
+            spool->setPageOrientation(settings->PaperOrientation);
+        }
+        // A file has no border that a printer cannot reach: the whole sheet is printable.
+        spool->setPageMargins(QMarginsF(0, 0, 0, 0));
+        return spool;
+    }
+    const std::unique_ptr<QPrinter> queue = QtPrinterBackend::CreatePrinter(printer, settings);
+    if (!queue || !queue->isValid()) {
+        return nullptr;
+    }
+    spool->setResolution(queue->resolution());
+    spool->setPageLayout(queue->pageLayout());
+    return spool;
+}
+
+QStringList SubmitArguments(const QString &printer, const std::optional<PrinterSettings> &settings,
+    const QString &documentName, const QString &spoolFile)
+{
+    QStringList arguments {QStringLiteral("-d"), printer, QStringLiteral("-t"), documentName};
+    if (settings) {
+        arguments << QStringLiteral("-n")
+                  << QString::number(std::clamp(settings->Copies, 1, PrinterSettings::MaxCopies))
+                  << QStringLiteral("-o")
+                  << (settings->Collate ? QStringLiteral("collate=true") : QStringLiteral("collate=false"))
+                  << QStringLiteral("-o") << SidesOption(settings->Duplex) << QStringLiteral("-o")
+                  << (settings->Color ? QStringLiteral("print-color-mode=color")
+                                      : QStringLiteral("print-color-mode=monochrome"));
+    }
+    // The file comes after "--", so that no name is ever read as an option.
+    arguments << QStringLiteral("--") << spoolFile;
+    return arguments;
+}
+
+QCoro::Task<> PrintAsync(PrintRequest request, QString documentName, std::vector<PdfPageSize> sizes,
+    PageRenderer render, PrintProgress progress, std::stop_token stop, std::optional<QString> outputFile)
+{
+    if (request.Pages.empty()) {
+        co_return; // an empty job would come out of the printer as one blank sheet
+    }
+    for (const int index : request.Pages) {
+        if (index < 0 || static_cast<size_t>(index) >= sizes.size()) {
+            throw quorin::core::ArgumentOutOfRangeException(QStringLiteral("request.Pages"));
+        }
+    }
+    const auto spoolFolder = std::make_shared<QTemporaryDir>(); // private (0700), removed with its spool
+    if (!spoolFolder->isValid()) {
+        throw NotAccepted();
+    }
+    const QString spoolFile = spoolFolder->filePath(QStringLiteral("job.pdf"));
+    const std::shared_ptr<SpoolSession> session
+        = co_await quorin::core::RunOnPool([printer = request.Printer, settings = request.Settings, documentName,
+                                               spoolFile]() -> std::shared_ptr<SpoolSession> {
+              std::unique_ptr<QPrinter> device = CreateSpool(printer, settings);
+              if (!device) {
+                  throw IOException(QStringLiteral("The printer \"%1\" cannot be reached.").arg(printer));
+              }
+              auto started = std::make_shared<SpoolSession>(std::move(device));
+              started->Start(documentName, spoolFile);
+              return started;
+          });
+
+    const PaperGeometry paper = session->Paper();
+    // The raster never exceeds MaxDpi on either axis; the painter stretches it to the device.
+    const double renderScale = std::min(1.0, static_cast<double>(MaxDpi) / std::max(paper.Dpi, 1));
+    for (size_t i = 0; i < request.Pages.size(); ++i) {
+        if (stop.stop_requested()) {
+            throw quorin::core::OperationCanceledException();
+        }
+        const int index = request.Pages[i];
+        const PagePlacement placement
+            = PrintLayout::Place(sizes[index], paper.PrintableWidth, paper.PrintableHeight, paper.Dpi, request.Scale);
+        const int width = std::max(1, PrintLayout::Truncate(placement.Width * renderScale));
+        const int height = std::max(1, PrintLayout::Truncate(placement.Height * renderScale));
+        QByteArray pixels = co_await render(index, width, height, placement.Turned ? 1 : 0, stop);
+        if (pixels.size() != static_cast<qsizetype>(width) * height * 4) {
+            throw IOException(QStringLiteral("The page could not be sent to the printer."));
+        }
+        co_await quorin::core::RunOnPool([session, pixels = std::move(pixels), width, height, placement, i] {
+            session->Draw(i > 0, pixels, width, height, placement);
+        });
+        if (progress) {
+            progress(static_cast<int>(i + 1));
+        }
+    }
+    co_await quorin::core::RunOnPool([session] { session->Finish(); });
+    if (outputFile) {
+        co_await quorin::core::RunOnPool([spoolFile, target = *outputFile] { Deliver(spoolFile, target); });
+        co_return;
+    }
+    co_await quorin::core::RunOnPool([arguments = SubmitArguments(request.Printer, request.Settings, documentName,
+                                          spoolFile)] { Submit(arguments); });
+}
+
+} // namespace lumivelle::printing::QtPrinting

@@ -1,0 +1,224 @@
+// Closing tabs, the tab menu and moving a tab to a window of its own.
+
+#include "app/Reader/EditHistory.h"
+#include "app/Reader/PdfTabViewModel.h"
+#include "app/Reader/ReaderPageViewModel.h"
+#include "app/Reader/TabListModel.h"
+#include "platform/localization/Localizer.h"
+#include "ui/hosting/QuorinContext.h"
+#include "ui/services/IDialogService.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace lumivelle {
+
+namespace {
+
+using quorin::localization::Localizer;
+using reader::PdfTabViewModel;
+
+// Watched, because a close awaits the user and the tabs may change meanwhile.
+QList<QPointer<PdfTabViewModel>> Guarded(const QList<PdfTabViewModel *> &tabs)
+{
+    return {tabs.cbegin(), tabs.cend()};
+}
+
+} // namespace
+
+QCoro::Task<bool> ReaderPageViewModel::ConfirmCloseAsync(PdfTabViewModel *tab)
+{
+    if (!tab->IsModified()) {
+        co_return true;
+    }
+    SetSelectedDocument(tab);
+    // Until Save As exists the choice is to drop the changes or keep the tab; the user's file is never
+    // touched either way.
+    const Localizer &texts = Localizer::Current();
+    co_return co_await m_context.Dialogs().ConfirmAsync(texts.Get(QStringLiteral("pdf.reader.unsaved.title")),
+        texts.Format(QStringLiteral("pdf.reader.unsaved.close"), {QFileInfo(tab->Path()).fileName()}),
+        texts.Get(QStringLiteral("pdf.reader.unsaved.discard")), texts.Get(QStringLiteral("common.cancel")));
+}
+
+QCoro::Task<> ReaderPageViewModel::CloseAsync(PdfTabViewModel *tab)
+{
+    if (tab == nullptr || IsBusy() || !IsOpen(tab)) {
+        co_return;
+    }
+    QPointer self(this);
+    QPointer<PdfTabViewModel> guarded(tab);
+    const bool confirmed = co_await ConfirmCloseAsync(tab);
+    if (!self || !confirmed) {
+        co_return;
+    }
+    // The answer may have swapped the tab for a saved one, which is then the selected tab.
+    PdfTabViewModel *closing = IsOpen(guarded) ? guarded.data() : m_selected.data();
+    if (closing == nullptr) {
+        co_return;
+    }
+    DetachTab(closing);
+    co_await DisposeTabAsync(closing);
+}
+
+QCoro::Task<> ReaderPageViewModel::DisposeTabAsync(PdfTabViewModel *tab)
+{
+    const std::shared_ptr<reader::EditHistory> history = tab->SharedHistory();
+    tab->setParent(nullptr);
+    // Owned here until its document is closed in the worker.
+    const std::unique_ptr<PdfTabViewModel> owned(tab);
+    co_await owned->DisposeAsync();
+    history->DeleteWorkingCopies();
+}
+
+QCoro::Task<> ReaderPageViewModel::CloseCurrentAsync()
+{
+    co_await CloseAsync(m_selected);
+}
+
+QCoro::Task<> ReaderPageViewModel::CloseManyAsync(QList<PdfTabViewModel *> tabs)
+{
+    QPointer self(this);
+    for (const QPointer<PdfTabViewModel> &tab : Guarded(tabs)) {
+        const int before = m_documents->Count();
+        co_await CloseAsync(tab);
+        // A close that left the strip as it was was refused (or a change runs): stop there.
+        if (!self || m_documents->Count() == before) {
+            co_return;
+        }
+    }
+}
+
+QCoro::Task<> ReaderPageViewModel::CloseAllAsync()
+{
+    QList<PdfTabViewModel *> unpinned = Tabs();
+    unpinned.removeIf([](const PdfTabViewModel *tab) { return tab->IsPinned(); });
+    co_await CloseManyAsync(std::move(unpinned));
+}
+
+QCoro::Task<> ReaderPageViewModel::CloseOthersAsync(PdfTabViewModel *tab)
+{
+    QList<PdfTabViewModel *> others = Tabs();
+    others.removeIf([tab](const PdfTabViewModel *other) { return other == tab || other->IsPinned(); });
+    co_await CloseManyAsync(std::move(others));
+}
+
+QCoro::Task<> ReaderPageViewModel::CloseToTheRightAsync(PdfTabViewModel *tab)
+{
+    if (!IsOpen(tab)) {
+        co_return;
+    }
+    QList<PdfTabViewModel *> right = Tabs().mid(m_documents->IndexOf(tab) + 1);
+    right.removeIf([](const PdfTabViewModel *other) { return other->IsPinned(); });
+    co_await CloseManyAsync(std::move(right));
+}
+
+QCoro::Task<bool> ReaderPageViewModel::CanCloseAsync()
+{
+    QPointer self(this);
+    for (const QPointer<PdfTabViewModel> &tab : Guarded(Tabs())) {
+        if (!tab || !tab->IsModified()) {
+            continue;
+        }
+        const bool confirmed = co_await ConfirmCloseAsync(tab);
+        if (!self) {
+            co_return true;
+        }
+        if (!confirmed) {
+            co_return false;
+        }
+    }
+    SaveSession();
+    co_return true;
+}
+
+QCoro::Task<bool> ReaderPageViewModel::CloseWindowAsync()
+{
+    QPointer self(this);
+    for (const QPointer<PdfTabViewModel> &tab : Guarded(Tabs())) {
+        co_await CloseAsync(tab);
+        if (!self) {
+            co_return true;
+        }
+        if (IsOpen(tab)) {
+            co_return false;
+        }
+    }
+    co_return true;
+}
+
+void ReaderPageViewModel::TogglePin(PdfTabViewModel *tab)
+{
+    if (!IsOpen(tab)) {
+        return;
+    }
+    tab->SetIsPinned(!tab->IsPinned());
+    // Pinned tabs lead the strip: a pinned tab goes behind the others, an unpinned one right after them.
+    const QList<PdfTabViewModel *> tabs = Tabs();
+    const auto pinnedOthers = std::count_if(
+        tabs.cbegin(), tabs.cend(), [tab](const PdfTabViewModel *other) { return other != tab && other->IsPinned(); });
+    const int index = m_documents->IndexOf(tab);
+    if (index != static_cast<int>(pinnedOthers)) {
+        MoveTab(index, static_cast<int>(pinnedOthers));
+    }
+    SetSelectedDocument(tab);
+    SaveSession();
+}
+
+QCoro::Task<> ReaderPageViewModel::CopyTabPathAsync(PdfTabViewModel *tab)
+{
+    if (tab == nullptr) {
+        co_return;
+    }
+    co_await m_context.Dialogs().CopyTextAsync(tab->Path());
+}
+
+QCoro::Task<> ReaderPageViewModel::RevealTabAsync(PdfTabViewModel *tab)
+{
+    // A new or converted document lives in the application's temporary folder: nothing of the user's
+    // to show there.
+    if (tab == nullptr || IsAppFile(tab->Path())) {
+        co_return;
+    }
+    co_await m_context.Dialogs().RevealFileInSystemAsync(tab->Path());
+}
+
+void ReaderPageViewModel::ShowTabProperties(PdfTabViewModel *tab)
+{
+    if (tab == nullptr) {
+        return;
+    }
+    SetSelectedDocument(tab);
+    SetShowProperties(true);
+}
+
+bool ReaderPageViewModel::canOpenInNewWindow(QObject *tab) const
+{
+    const auto *typed = qobject_cast<PdfTabViewModel *>(tab);
+    return !IsBusy() && (typed != nullptr || m_selected != nullptr);
+}
+
+void ReaderPageViewModel::OpenInNewWindow(PdfTabViewModel *tab)
+{
+    if (!canOpenInNewWindow(tab)) {
+        return;
+    }
+    if (ReaderPageViewModel *secondary = MoveToNewReader(tab != nullptr ? tab : m_selected.data())) {
+        Q_EMIT NewWindowRequested(secondary);
+    }
+}
+
+ReaderPageViewModel *ReaderPageViewModel::MoveToNewReader(PdfTabViewModel *tab)
+{
+    if (tab == nullptr || IsBusy() || !IsOpen(tab)) {
+        return nullptr;
+    }
+    DetachTab(tab);
+    auto *secondary = new ReaderPageViewModel(m_context, m_client, true, this);
+    // The tab keeps its document, history, unsaved changes and view.
+    secondary->AddTab(tab);
+    secondary->SetSelectedDocument(tab);
+    return secondary;
+}
+
+} // namespace lumivelle

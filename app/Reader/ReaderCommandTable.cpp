@@ -1,0 +1,139 @@
+#include "app/Reader/ReaderCommandTable.h"
+
+#include <algorithm>
+
+namespace lumivelle::reader::ReaderCommandTable {
+
+namespace {
+
+constexpr CommandRow rows[] = {
+    // Plain, no parameter.
+    {"showCommentsCommand", CommandKind::Plain, Enabling::Always},
+    {"compareWithCommand", CommandKind::Plain, Enabling::Always},
+    {"zoomInCommand", CommandKind::Plain, Enabling::Always},
+    {"zoomOutCommand", CommandKind::Plain, Enabling::Always},
+    {"actualSizeCommand", CommandKind::Plain, Enabling::Always},
+    {"fitWidthCommand", CommandKind::Plain, Enabling::Always},
+    {"fitPageCommand", CommandKind::Plain, Enabling::Always},
+    {"rotateClockwiseCommand", CommandKind::Plain, Enabling::Always},
+    {"rotateCounterclockwiseCommand", CommandKind::Plain, Enabling::Always},
+    {"nextPageCommand", CommandKind::Plain, Enabling::Always},
+    {"previousPageCommand", CommandKind::Plain, Enabling::Always},
+    {"firstPageCommand", CommandKind::Plain, Enabling::Always},
+    {"lastPageCommand", CommandKind::Plain, Enabling::Always},
+    {"toggleThumbnailsCommand", CommandKind::Plain, Enabling::Always},
+    {"togglePropertiesCommand", CommandKind::Plain, Enabling::Always},
+    {"findPreviousCommand", CommandKind::Plain, Enabling::Always},
+    {"clearSearchCommand", CommandKind::Plain, Enabling::Always},
+    {"showBookmarksCommand", CommandKind::Plain, Enabling::Always},
+    {"organizeCurrentCommand", CommandKind::Plain, Enabling::Always},
+    {"toggleSinglePageCommand", CommandKind::Plain, Enabling::Always},
+    {"presentCommand", CommandKind::Plain, Enabling::Always},
+    {"cancelPrintCommand", CommandKind::Plain, Enabling::Always},
+    {"cancelFieldDraftCommand", CommandKind::Plain, Enabling::Always},
+    {"toggleRibbonCommand", CommandKind::Plain, Enabling::Always},
+    {"cancelTextDraftCommand", CommandKind::Plain, Enabling::Always},
+    {"selectAllPagesCommand", CommandKind::Plain, Enabling::Always},
+    // Plain, with a parameter.
+    {"openBookmarkCommand", CommandKind::PlainWithParameter, Enabling::Always},
+    {"useToolCommand", CommandKind::PlainWithParameter, Enabling::Always},
+    {"useSignatureCommand", CommandKind::PlainWithParameter, Enabling::Always},
+    {"useStampCommand", CommandKind::PlainWithParameter, Enabling::Always},
+    {"togglePinCommand", CommandKind::PlainWithParameter, Enabling::Always},
+    {"showTabPropertiesCommand", CommandKind::PlainWithParameter, Enabling::Always},
+    {"openEditToolCommand", CommandKind::PlainWithParameter, Enabling::Always},
+    {"openInNewWindowCommand", CommandKind::PlainWithParameter, Enabling::CanOpenInNewWindow},
+    // Asynchronous, no parameter.
+    {"signWithCertificateCommand", CommandKind::Async, Enabling::Always},
+    {"showSignaturesCommand", CommandKind::Async, Enabling::Always},
+    {"editContentTextCommand", CommandKind::Async, Enabling::ContentTextSelected},
+    {"replaceContentImageCommand", CommandKind::Async, Enabling::ContentImageSelected},
+    {"inspectCommand", CommandKind::Async, Enabling::Always},
+    {"newDocumentCommand", CommandKind::Async, Enabling::Always},
+    {"openCommand", CommandKind::Async, Enabling::Always},
+    {"closeCurrentCommand", CommandKind::Async, Enabling::Always},
+    {"goToPageCommand", CommandKind::Async, Enabling::Always},
+    {"searchCommand", CommandKind::Async, Enabling::Always},
+    {"findNextCommand", CommandKind::Async, Enabling::Always},
+    {"undoEditCommand", CommandKind::Async, Enabling::CanUndo},
+    {"redoEditCommand", CommandKind::Async, Enabling::CanRedo},
+    {"rotatePagesRightCommand", CommandKind::Async, Enabling::Always},
+    {"rotatePagesLeftCommand", CommandKind::Async, Enabling::Always},
+    {"deletePagesCommand", CommandKind::Async, Enabling::Always},
+    {"duplicatePagesCommand", CommandKind::Async, Enabling::Always},
+    {"movePagesUpCommand", CommandKind::Async, Enabling::Always},
+    {"movePagesDownCommand", CommandKind::Async, Enabling::Always},
+    {"reversePagesCommand", CommandKind::Async, Enabling::Always},
+    {"insertBlankPageCommand", CommandKind::Async, Enabling::Always},
+    {"insertFromFileCommand", CommandKind::Async, Enabling::Always},
+    {"combineFilesCommand", CommandKind::Async, Enabling::Always},
+    {"insertImagesCommand", CommandKind::Async, Enabling::Always},
+    {"replacePagesCommand", CommandKind::Async, Enabling::Always},
+    {"interleaveCommand", CommandKind::Async, Enabling::Always},
+    {"extractPagesCommand", CommandKind::Async, Enabling::Always},
+    {"splitCommand", CommandKind::Async, Enabling::Always},
+    {"saveAsCommand", CommandKind::Async, Enabling::Always},
+    {"copyCommand", CommandKind::Async, Enabling::Always},
+    {"selectPageCommand", CommandKind::Async, Enabling::Always},
+    {"printCommand", CommandKind::Async, Enabling::NotPrinting},
+    {"fieldPropertiesCommand", CommandKind::Async, Enabling::FieldSelected},
+    {"fillSelectedFieldCommand", CommandKind::Async, Enabling::FieldSelected},
+    {"resizeFieldCommand", CommandKind::Async, Enabling::FieldSelected},
+    {"duplicateFieldCommand", CommandKind::Async, Enabling::FieldSelected},
+    {"exportFormDataCommand", CommandKind::Async, Enabling::HasForm},
+    {"importFormDataCommand", CommandKind::Async, Enabling::HasForm},
+    {"clearFormCommand", CommandKind::Async, Enabling::HasForm},
+    {"flattenCommand", CommandKind::Async, Enabling::HasSelection},
+    {"showHistoryCommand", CommandKind::Async, Enabling::Always},
+    {"toggleTextBorderCommand", CommandKind::Async, Enabling::Always},
+    {"fitTextBoxCommand", CommandKind::Async, Enabling::Always},
+    {"duplicateMarkCommand", CommandKind::Async, Enabling::Always},
+    {"deleteMarkCommand", CommandKind::Async, Enabling::SomethingSelected},
+    {"editMarkCommand", CommandKind::Async, Enabling::MarkTextEditable},
+    {"highlightCommand", CommandKind::Async, Enabling::Always},
+    {"underlineCommand", CommandKind::Async, Enabling::Always},
+    {"strikeOutCommand", CommandKind::Async, Enabling::Always},
+    {"recognizeTextCommand", CommandKind::Async, Enabling::CanUseTools},
+    {"redactTextCommand", CommandKind::Async, Enabling::CanUseTools},
+    {"removeHiddenInfoCommand", CommandKind::Async, Enabling::CanUseTools},
+    {"applyRedactionsCommand", CommandKind::Async, Enabling::CanUseTools},
+    {"createSignatureCommand", CommandKind::Async, Enabling::Always},
+    {"chooseStampPictureCommand", CommandKind::Async, Enabling::Always},
+    {"closeAllCommand", CommandKind::Async, Enabling::Always},
+    {"addTextDraftCommand", CommandKind::Async, Enabling::TextDraftReady},
+    {"addTextHereCommand", CommandKind::Async, Enabling::Always},
+    {"addNoteHereCommand", CommandKind::Async, Enabling::Always},
+    {"protectDocumentCommand", CommandKind::Async, Enabling::CanUseTools},
+    {"removeProtectionCommand", CommandKind::Async, Enabling::CanUseTools},
+    {"compressCommand", CommandKind::Async, Enabling::CanUseTools},
+    {"exportImagesCommand", CommandKind::Async, Enabling::CanUseTools},
+    // Asynchronous, with a parameter.
+    {"replyToCommentCommand", CommandKind::AsyncWithParameter, Enabling::Always},
+    {"deleteCommentCommand", CommandKind::AsyncWithParameter, Enabling::Always},
+    {"exportAsCommand", CommandKind::AsyncWithParameter, Enabling::Always},
+    {"closeCommand", CommandKind::AsyncWithParameter, Enabling::Always},
+    {"openRecentCommand", CommandKind::AsyncWithParameter, Enabling::Always},
+    {"forgetSignatureCommand", CommandKind::AsyncWithParameter, Enabling::Always},
+    {"saveTabAsCommand", CommandKind::AsyncWithParameter, Enabling::Always},
+    {"printTabCommand", CommandKind::AsyncWithParameter, Enabling::Always},
+    {"closeOthersCommand", CommandKind::AsyncWithParameter, Enabling::Always},
+    {"closeToTheRightCommand", CommandKind::AsyncWithParameter, Enabling::Always},
+    {"copyTabPathCommand", CommandKind::AsyncWithParameter, Enabling::Always},
+    {"revealTabCommand", CommandKind::AsyncWithParameter, Enabling::Always},
+};
+
+} // namespace
+
+std::span<const CommandRow> Rows()
+{
+    return rows;
+}
+
+std::optional<CommandRow> Find(std::string_view name)
+{
+    const auto *row = std::find_if(
+        std::begin(rows), std::end(rows), [name](const CommandRow &candidate) { return name == candidate.Name; });
+    return row == std::end(rows) ? std::nullopt : std::optional(*row);
+}
+
+} // namespace lumivelle::reader::ReaderCommandTable

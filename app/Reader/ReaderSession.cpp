@@ -1,0 +1,101 @@
+// The workspace session and the ribbon state of the reader.
+
+#include "app/Reader/PdfTabViewModel.h"
+#include "app/Reader/ReaderPageViewModel.h"
+#include "app/Reader/TabListModel.h"
+#include "app/Reader/WorkspaceSession.h"
+#include "app/Reader/WorkspaceStateStore.h"
+#include "app/StartupArguments.h"
+#include "platform/core/logging/Logging.h"
+#include "platform/core/settings/AppSettings.h"
+#include "platform/storage/SettingsService.h"
+#include "ui/SafetyNet.h"
+#include "ui/hosting/QuorinContext.h"
+
+#include <QFileInfo>
+
+namespace lumivelle {
+
+namespace {
+
+using reader::PdfTabViewModel;
+
+} // namespace
+
+void ReaderPageViewModel::SaveSession()
+{
+    if (!m_sessionLoaded || m_isSecondary) {
+        return;
+    }
+    const QList<PdfTabViewModel *> tabs = Tabs();
+    const reader::Session session
+        = reader::WorkspaceSession::Capture(std::span(tabs.cbegin(), tabs.cend()), m_selected);
+    // The save follows tab clicks and property writes from the view, where an exception must not reach
+    // Qt's event loop: a store that fails is reported through the safety net instead.
+    quorin::ui::Guarded(QStringLiteral("saving the workspace session"), [&] { m_state->SaveSession(session); });
+}
+
+QCoro::Task<> ReaderPageViewModel::RestoreSessionAsync()
+{
+    QPointer self(this);
+    const std::optional<reader::Session> stored
+        = m_context.Settings().Current().RestoreWorkspace ? m_state->LoadSession() : std::nullopt;
+    if (stored) {
+        for (const reader::SessionTab &tab : stored->Tabs) {
+            if (!QFileInfo(tab.Path).isFile()) {
+                m_logger->Information(u"A tab of the stored workspace is skipped: its file no longer exists");
+            }
+        }
+        const QPointer<PdfTabViewModel> selected = co_await reader::WorkspaceSession::RestoreTabsAsync(
+            *stored, [self](QString path, int page) -> QCoro::Task<PdfTabViewModel *> {
+                if (!self) {
+                    co_return nullptr;
+                }
+                co_return co_await self->OpenPathAsync(std::move(path), page, false);
+            });
+        if (!self) {
+            co_return;
+        }
+        if (selected) {
+            SetSelectedDocument(selected);
+        }
+    }
+    m_sessionLoaded = true;
+    (void)co_await OpenFilesAsync(StartupArguments::Files());
+    if (!self) {
+        co_return;
+    }
+    ListenForLaterLaunches();
+    SaveSession();
+}
+
+void ReaderPageViewModel::ListenForLaterLaunches()
+{
+    m_context.SubscribeOpenFiles(this, [this](const QStringList &paths) {
+        auto open = [](QPointer<ReaderPageViewModel> reader, QStringList files) -> QCoro::Task<> {
+            if (reader) {
+                (void)co_await reader->OpenFilesAsync(std::move(files));
+            }
+        };
+        quorin::ui::StartAndReport(open(this, paths), QStringLiteral("opening the files of a later launch"));
+    });
+}
+
+void ReaderPageViewModel::LoadRibbon()
+{
+    if (const std::optional<reader::RibbonState> stored = m_state->LoadRibbon()) {
+        SetRibbonTab(stored->Tab);
+        SetRibbonCollapsed(stored->Collapsed);
+    }
+    m_ribbonLoaded = true;
+}
+
+void ReaderPageViewModel::SaveRibbon()
+{
+    if (!m_ribbonLoaded) {
+        return;
+    }
+    m_state->SaveRibbon(reader::RibbonState {m_ribbonTab, m_ribbonCollapsed});
+}
+
+} // namespace lumivelle

@@ -1,0 +1,162 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic as B
+import Quorin.Localization
+import Quorin.Themes
+import Lumivelle.Reader
+
+// The page canvas's context menu: the selection and text entries, then the page, page-tool, view and
+// print entries. An entry runs a command of the reader's view model and shows only while the view
+// model offers that command (and while its own condition holds); it is enabled while the command can
+// run. Separators show with the groups they divide. Key texts are display text only.
+ContextMenu {
+    id: root
+
+    required property QtObject viewModel
+
+    readonly property QtObject tab: viewModel ? viewModel.selectedDocument ?? null : null
+    readonly property bool hasTextSelection: tab !== null && (tab.hasTextSelection ?? false)
+    readonly property bool offersEditTools: viewModel !== null && (viewModel.openEditToolCommand ?? null) !== null
+
+    function flag(name: string): bool {
+        return viewModel !== null && (viewModel[name] ?? false)
+    }
+
+    // Hides the separators that would open or close the menu or follow another one, so that only the
+    // groups shown are divided.
+    function tidySeparators() {
+        let previous = null
+        for (let i = 0; i < count; ++i) {
+            const item = itemAt(i)
+            if (item.separatorShown !== undefined) {
+                item.redundant = previous === null || previous.separatorShown !== undefined
+                if (!item.redundant && item.shown)
+                    previous = item
+            } else if (item.visible) {
+                previous = item
+            }
+        }
+        if (previous !== null && previous.separatorShown !== undefined)
+            previous.redundant = true
+    }
+
+    objectName: "canvasMenu"
+    onAboutToShow: tidySeparators()
+
+    Entry { objectName: "ctx.copy"; commandName: "copyCommand"; text: Tr.t("pdf.cmd.copy"); iconKey: "Icon.Copy"; gestureText: "Ctrl+C"; onlyWhen: true; enabledWhen: root.hasTextSelection }
+    Entry { objectName: "ctx.selectPage"; commandName: "selectPageCommand"; text: Tr.t("pdf.cmd.selectPage"); iconKey: "Icon.TextBox"; gestureText: "Ctrl+A" }
+    Entry { id: editMark; commandName: "editMarkCommand"; text: Tr.t("pdf.mark.edit"); iconKey: "Icon.Edit"; onlyWhen: root.flag("canEditSelectedMark") }
+    Entry { id: textBorder; commandName: "toggleTextBorderCommand"; text: Tr.t("pdf.textbox.ctx.border"); iconKey: "Icon.Square"; onlyWhen: root.flag("isTextBoxSelected") }
+    Entry { id: fitText; commandName: "fitTextBoxCommand"; text: Tr.t("pdf.textbox.ctx.fit"); iconKey: "Icon.FitPage"; onlyWhen: root.flag("isSizedTextBoxSelected") }
+    Entry { id: duplicateMark; commandName: "duplicateMarkCommand"; text: Tr.t("pdf.textbox.ctx.duplicate"); iconKey: "Icon.Copy"; onlyWhen: root.flag("hasSelectedMark") }
+    Entry { id: deleteMark; commandName: "deleteMarkCommand"; text: Tr.t("pdf.mark.deleteItem"); iconKey: "Icon.Delete"; gestureText: "Delete"; onlyWhen: root.flag("hasSelectedMark") }
+    Separator { shown: editMark.visible || textBorder.visible || fitText.visible || duplicateMark.visible || deleteMark.visible }
+    Entry { id: editContent; commandName: "editContentTextCommand"; text: Tr.t("pdf.content.ctx.editText"); iconKey: "Icon.Edit"; onlyWhen: root.flag("isTextContentSelected") }
+    Entry { id: replaceImage; commandName: "replaceContentImageCommand"; text: Tr.t("pdf.content.ctx.replaceImage"); iconKey: "Icon.Image"; onlyWhen: root.flag("isImageContentSelected") }
+    Entry { id: deleteContent; commandName: "deleteMarkCommand"; text: Tr.t("pdf.content.ctx.delete"); iconKey: "Icon.Delete"; gestureText: "Delete"; onlyWhen: root.flag("hasSelectedContent") }
+    Entry { id: deleteLink; commandName: "deleteMarkCommand"; text: Tr.t("pdf.content.ctx.deleteLink"); iconKey: "Icon.Delete"; gestureText: "Delete"; onlyWhen: root.flag("hasSelectedLink") }
+    Caption { id: contentHint; shown: editContent.visible || replaceImage.visible || deleteContent.visible; text: Tr.t("pdf.content.ctx.hint") }
+    Separator { shown: editContent.visible || replaceImage.visible || deleteContent.visible || deleteLink.visible || fieldGroup.visible }
+    Entry { id: fillField; commandName: "fillSelectedFieldCommand"; text: Tr.t("pdf.field.ctx.fill"); iconKey: "Icon.TextBox"; onlyWhen: root.flag("hasSelectedField") }
+    Entry { id: fieldProperties; commandName: "fieldPropertiesCommand"; text: Tr.t("pdf.field.ctx.properties"); iconKey: "Icon.Edit"; onlyWhen: root.flag("hasSelectedField") }
+    Entry { id: resizeField; commandName: "resizeFieldCommand"; text: Tr.t("pdf.field.ctx.size"); iconKey: "Icon.FitPage"; onlyWhen: root.flag("hasSelectedField") }
+    Entry { id: duplicateField; commandName: "duplicateFieldCommand"; text: Tr.t("pdf.field.ctx.duplicate"); iconKey: "Icon.Copy"; onlyWhen: root.flag("hasSelectedField") }
+    Entry { id: deleteField; commandName: "deleteMarkCommand"; text: Tr.t("pdf.field.ctx.delete"); iconKey: "Icon.Delete"; gestureText: "Delete"; onlyWhen: root.flag("hasSelectedField") }
+    Caption { id: fieldGroup; shown: fillField.visible || fieldProperties.visible || resizeField.visible || duplicateField.visible || deleteField.visible; text: Tr.t("pdf.field.ctx.hint") }
+    Separator { shown: fieldGroup.visible }
+    Entry { id: addText; commandName: "addTextHereCommand"; text: Tr.t("pdf.text.here"); iconKey: "Icon.TextBox" }
+    Entry { id: addNote; commandName: "addNoteHereCommand"; text: Tr.t("pdf.mark.note.here"); iconKey: "Icon.Note" }
+    Entry { id: highlight; commandName: "highlightCommand"; text: Tr.t("pdf.mark.highlight"); iconKey: "Icon.Highlight"; onlyWhen: root.hasTextSelection }
+
+    Separator { shown: rotateLeft.visible || rotateRight.visible }
+    Entry { id: rotateLeft; objectName: "ctx.rotateLeft"; commandName: "rotatePagesLeftCommand"; text: Tr.t("pdf.pages.rotateLeft"); iconKey: "Icon.RotateLeft"; LayoutMirroring.enabled: false }
+    Entry { id: rotateRight; objectName: "ctx.rotateRight"; commandName: "rotatePagesRightCommand"; text: Tr.t("pdf.pages.rotateRight"); iconKey: "Icon.RotateRight"; LayoutMirroring.enabled: false }
+    Separator { shown: duplicatePages.visible || moveUp.visible || moveDown.visible || deletePages.visible }
+    Entry { id: duplicatePages; commandName: "duplicatePagesCommand"; text: Tr.t("pdf.pages.duplicate"); iconKey: "Icon.Copy" }
+    Entry { id: moveUp; commandName: "movePagesUpCommand"; text: Tr.t("pdf.pages.moveUp"); iconKey: "Icon.ArrowUp" }
+    Entry { id: moveDown; commandName: "movePagesDownCommand"; text: Tr.t("pdf.pages.moveDown"); iconKey: "Icon.ArrowDown" }
+    Entry { id: deletePages; commandName: "deletePagesCommand"; text: Tr.t("pdf.pages.delete"); iconKey: "Icon.Delete" }
+    Separator { shown: insertBlank.visible || insertFile.visible || insertImages.visible || extract.visible }
+    Entry { id: insertBlank; commandName: "insertBlankPageCommand"; text: Tr.t("pdf.ctx.insertBlank"); iconKey: "Icon.FilePlus" }
+    Entry { id: insertFile; commandName: "insertFromFileCommand"; text: Tr.t("pdf.ctx.insertFile"); iconKey: "Icon.Import" }
+    Entry { id: insertImages; commandName: "insertImagesCommand"; text: Tr.t("pdf.ctx.insertImage"); iconKey: "Icon.Image" }
+    Entry { id: extract; commandName: "extractPagesCommand"; text: Tr.t("pdf.ctx.extract"); iconKey: "Icon.Download" }
+    Separator { shown: root.offersEditTools }
+    Separator { id: viewGroup; shown: zoomIn.visible || zoomOut.visible || fitWidth.visible || fitPage.visible }
+    Entry { id: zoomIn; objectName: "ctx.zoomIn"; commandName: "zoomInCommand"; text: Tr.t("pdf.cmd.zoomIn"); iconKey: "Icon.ZoomIn" }
+    Entry { id: zoomOut; objectName: "ctx.zoomOut"; commandName: "zoomOutCommand"; text: Tr.t("pdf.cmd.zoomOut"); iconKey: "Icon.ZoomOut" }
+    Entry { id: fitWidth; objectName: "ctx.fitWidth"; commandName: "fitWidthCommand"; text: Tr.t("pdf.cmd.fitWidth"); iconKey: "Icon.FitWidth"; gestureText: "Ctrl+2" }
+    Entry { id: fitPage; objectName: "ctx.fitPage"; commandName: "fitPageCommand"; text: Tr.t("pdf.cmd.fitPage"); iconKey: "Icon.FitPage"; gestureText: "Ctrl+0" }
+    Separator { shown: print.visible }
+    Entry { id: print; objectName: "ctx.print"; commandName: "printCommand"; text: Tr.t("pdf.ribbon.print"); iconKey: "Icon.Printer"; gestureText: "Ctrl+P" }
+
+    // The page tools' submenu joins the menu, before the view group, while the view model offers them.
+    Instantiator {
+        model: root.offersEditTools ? 1 : 0
+
+        delegate: ContextMenu {
+            objectName: "ctx.editPages"
+            title: Tr.t("pdf.ctx.edit")
+
+            Entry { commandName: "openEditToolCommand"; parameter: "0"; text: Tr.t("pdf.edit.crop"); iconKey: "Icon.Crop" }
+            Entry { commandName: "openEditToolCommand"; parameter: "1"; text: Tr.t("pdf.edit.resize"); iconKey: "Icon.Resize" }
+            Entry { commandName: "openEditToolCommand"; parameter: "2"; text: Tr.t("pdf.edit.numbers"); iconKey: "Icon.Hash" }
+            Entry { commandName: "openEditToolCommand"; parameter: "3"; text: Tr.t("pdf.edit.header"); iconKey: "Icon.Header" }
+            Entry { commandName: "openEditToolCommand"; parameter: "4"; text: Tr.t("pdf.edit.watermark"); iconKey: "Icon.Stamp" }
+        }
+
+        onObjectAdded: (index, menu) => {
+            for (let i = 0; i < root.count; ++i) {
+                if (root.itemAt(i) === viewGroup) {
+                    root.insertMenu(i, menu)
+                    return
+                }
+            }
+        }
+        onObjectRemoved: (index, menu) => root.removeMenu(menu)
+    }
+
+    // An entry that runs the named command of the view model; shown while the view model has that
+    // command and onlyWhen holds, enabled while the command can run and enabledWhen holds.
+    component Entry: ContextMenuItem {
+        property string commandName
+        property var parameter: undefined
+        property string iconKey
+        property bool onlyWhen: true
+        property bool enabledWhen: true
+        readonly property QtObject command: root.viewModel ? root.viewModel[commandName] ?? null : null
+
+        visible: command !== null && onlyWhen
+        enabled: command !== null && command.canExecute && enabledWhen
+        iconGeometry: Theme.icon(iconKey)
+        onTriggered: command.execute(parameter)
+    }
+
+    component Separator: B.MenuSeparator {
+        property bool shown: true
+        property bool redundant: false
+        readonly property bool separatorShown: shown && !redundant
+
+        visible: separatorShown
+        height: visible ? implicitHeight : 0
+        contentItem: Rectangle {
+            implicitHeight: 1
+            color: Theme.tokens["Quorin.BorderBrush"]
+        }
+    }
+
+    // A line that explains how to move the selected item; it runs nothing.
+    component Caption: TextBlock {
+        property bool shown: true
+
+        visible: shown
+        height: visible ? implicitHeight : 0
+        classes: "caption"
+        leftPadding: 12
+        rightPadding: 12
+        topPadding: 2
+        bottomPadding: 4
+        width: 260
+        wrapMode: Text.Wrap
+    }
+}

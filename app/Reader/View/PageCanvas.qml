@@ -1,0 +1,187 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic as B
+import Quorin.Localization
+import Quorin.Themes
+import Lumivelle.Reader
+
+// The page canvas ("Pages"): the selected tab's pages one under another ("PageItems"), scrolled by the
+// wheel, the scroll bars and the keyboard. Ctrl with the wheel zooms around the pointer; in single-page
+// mode Page Up, Page Down and the left and right arrows turn the page. The canvas tells the tab its
+// viewport, its scroll position and the window's scaling, and scrolls where the tab asks.
+Flickable {
+    id: root
+
+    // The attached PdfTabViewModel, or null.
+    required property QtObject tab
+    // The reader's view model, whose commands the context menu runs; null shows no menu.
+    property QtObject reader: null
+
+    // Scroll steps in DIP: an arrow key, and one notch of a wheel that reports no pixel distance.
+    readonly property real lineStep: 48
+    readonly property real notchStep: 96
+
+    function scrollTo(offset: real) {
+        contentY = Math.max(0, Math.min(offset, contentHeight - height))
+    }
+
+    function scrollBy(delta: real) {
+        scrollTo(contentY + delta)
+    }
+
+    // Opens the context menu at a point of the viewport.
+    function openMenu(x: real, y: real) {
+        if (reader !== null)
+            menu.popup(root, x, y)
+    }
+
+    objectName: "Pages"
+    clip: true
+    focus: true
+    activeFocusOnTab: true
+    // The pointer belongs to the pages (selection and drawing); scrolling is the wheel's and the bars'.
+    interactive: false
+    boundsBehavior: Flickable.StopAtBounds
+    contentWidth: Math.max(width, pageItems.implicitWidth)
+    contentHeight: pageItems.implicitHeight
+    Accessible.role: Accessible.Pane
+    Accessible.name: Tr.t("pdf.canvas.name")
+
+    onContentYChanged: viewport.scrolled(contentY, contentHeight)
+
+    Rectangle {
+        // The canvas colour behind the pages, over the whole viewport.
+        parent: root
+        z: -1
+        anchors.fill: parent
+        color: Theme.tokens["Quorin.CanvasBrush"]
+    }
+
+    PageColumn {
+        id: pageItems
+
+        objectName: "PageItems"
+        tab: root.tab
+        width: root.contentWidth
+        height: root.contentHeight
+        viewportTop: root.contentY
+        viewportHeight: root.height
+        delegate: PageSheet {}
+    }
+
+    TabViewport {
+        id: viewport
+
+        tab: root.tab
+        width: root.width
+        height: root.height
+        renderScaling: Screen.devicePixelRatio
+
+        onScrollRequested: offset => {
+            root.scrollTo(offset)
+            if (restoring)
+                Qt.callLater(viewport.restored)
+        }
+    }
+
+    WheelHandler {
+        id: wheel
+
+        objectName: "canvasWheel"
+        target: null
+        acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
+
+        onWheel: event => {
+            const dy = event.angleDelta.y
+            if (event.modifiers & Qt.ControlModifier) {
+                if (dy !== 0 && root.tab)
+                    viewport.zoomAt(dy > 0, root.mapFromItem(wheel.parent, Qt.point(event.x, event.y)).y)
+                return
+            }
+            if (event.pixelDelta.y !== 0)
+                root.scrollBy(-event.pixelDelta.y)
+            else
+                root.scrollBy(-dy / 120 * root.notchStep)
+            if (event.pixelDelta.x !== 0 || event.angleDelta.x !== 0)
+                root.contentX = Math.max(0, Math.min(root.contentX - (event.pixelDelta.x || event.angleDelta.x / 120 * root.notchStep),
+                                                     root.contentWidth - root.width))
+        }
+    }
+
+    TapHandler {
+        // A click on the canvas gives it the keyboard.
+        gesturePolicy: TapHandler.DragThreshold
+        onPressedChanged: if (pressed) root.forceActiveFocus()
+    }
+
+    TapHandler {
+        id: menuTap
+
+        objectName: "canvasMenuTap"
+        acceptedButtons: Qt.RightButton
+        onTapped: eventPoint => {
+            const at = root.mapFromItem(menuTap.parent, eventPoint.position)
+            root.openMenu(at.x, at.y)
+        }
+    }
+
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && event.modifiers === Qt.ShiftModifier)) {
+            root.openMenu(root.width / 2, root.height / 3)
+            event.accepted = true
+            return
+        }
+        if (!root.tab || event.modifiers & (Qt.ControlModifier | Qt.AltModifier))
+            return
+        const single = root.tab.isSinglePage
+        switch (event.key) {
+        case Qt.Key_PageUp:
+            single ? viewport.turnPage(-1) : root.scrollBy(-root.height * 0.9)
+            break
+        case Qt.Key_PageDown:
+            single ? viewport.turnPage(1) : root.scrollBy(root.height * 0.9)
+            break
+        case Qt.Key_Left:
+            if (!single)
+                return
+            viewport.turnPage(-1)
+            break
+        case Qt.Key_Right:
+            if (!single)
+                return
+            viewport.turnPage(1)
+            break
+        case Qt.Key_Up:
+            root.scrollBy(-root.lineStep)
+            break
+        case Qt.Key_Down:
+            root.scrollBy(root.lineStep)
+            break
+        case Qt.Key_Home:
+            root.scrollTo(0)
+            break
+        case Qt.Key_End:
+            root.scrollTo(root.contentHeight)
+            break
+        default:
+            return
+        }
+        event.accepted = true
+    }
+
+    CanvasContextMenu {
+        id: menu
+
+        parent: root
+        viewModel: root.reader
+    }
+
+    B.ScrollBar.vertical: B.ScrollBar {
+        objectName: "pagesVerticalBar"
+        policy: B.ScrollBar.AsNeeded
+    }
+    B.ScrollBar.horizontal: B.ScrollBar {
+        objectName: "pagesHorizontalBar"
+        policy: B.ScrollBar.AsNeeded
+    }
+}

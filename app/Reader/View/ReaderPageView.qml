@@ -1,0 +1,69 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Quorin.Themes
+import Lumivelle.Reader
+
+// The reader page: the document area (page canvas and properties panel) while documents are open, with
+// the busy, printing and empty-state overlays over it. Every binding starts at the reader's view model;
+// those into the open document go through its selected tab. The undo, redo and save-as keys act
+// anywhere in the page while their commands can run.
+Item {
+    id: root
+
+    required property QtObject viewModel
+
+    readonly property QtObject tab: viewModel.selectedDocument ?? null
+
+    implicitWidth: 1100
+    implicitHeight: 820
+
+    RowLayout {
+        objectName: "documentArea"
+        anchors.fill: parent
+        spacing: 0
+        visible: root.viewModel.hasDocuments ?? false
+
+        PageCanvas {
+            id: pages
+
+            tab: root.tab
+            reader: root.viewModel
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+        }
+        PropertiesPanel {
+            objectName: "propertiesPanel"
+            tab: root.tab
+            visible: root.viewModel.showProperties ?? false
+            Layout.fillHeight: true
+            Layout.preferredWidth: implicitWidth
+        }
+    }
+
+    ReaderOverlays {
+        anchors.fill: parent
+        viewModel: root.viewModel
+    }
+
+    CommandShortcut {
+        sequences: ["Ctrl+Z"]
+        command: root.viewModel.undoEditCommand ?? null
+    }
+    CommandShortcut {
+        sequences: ["Ctrl+Y", "Ctrl+Shift+Z"]
+        command: root.viewModel.redoEditCommand ?? null
+    }
+    CommandShortcut {
+        sequences: ["Ctrl+S"]
+        command: root.viewModel.saveAsCommand ?? null
+    }
+
+    // A key of the page that runs a reader command while it can run.
+    component CommandShortcut: Shortcut {
+        property QtObject command: null
+
+        enabled: command !== null && command.canExecute
+        onActivated: command.execute(undefined)
+    }
+}

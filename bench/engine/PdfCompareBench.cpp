@@ -1,0 +1,117 @@
+// Comparing a 100-page manual with a copy that has one changed word on every page, against what the
+// same comparison asks of poppler (pdftoppm -r 50 and pdftotext on both files), timed in the same
+// iterations. The figures to read are "pages_per_s", the "ratio" counter (the comparison's time over
+// poppler's) and "peak_rss_mb", the process's peak resident memory; absolute times on shared machines
+// are noise.
+#include "engine/PdfDocument.h"
+#include "engine/conversion/PdfCompare.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+
+namespace {
+
+using namespace quorin::pdfengine;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char *source = "/usr/share/doc/bzip2/manual.pdf.gz";
+constexpr int pages = 100;
+
+int Run(const QString &program, const QStringList &arguments, QByteArray *output = nullptr)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(-1);
+    if (output != nullptr) {
+        *output = process.readAllStandardOutput();
+    }
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+// The 38-page bzip2 manual, twice and then its first 24 pages, and a copy with one more word on every
+// page, in the text's own font size near the top margin.
+struct Manuals {
+    Manuals()
+    {
+        QByteArray pdf;
+        QFile single(Dir.filePath(QStringLiteral("single.pdf")));
+        if (Run(QStringLiteral("gzip"), {QStringLiteral("-dc"), QString::fromLatin1(source)}, &pdf) != 0
+            || !single.open(QIODevice::WriteOnly) || single.write(pdf) != pdf.size()) {
+            qFatal("Could not unpack %s", source);
+        }
+        single.close();
+        const QString one = single.fileName();
+        if (Run(QStringLiteral("qpdf"),
+                {QStringLiteral("--empty"), QStringLiteral("--pages"), one, one, one, QStringLiteral("1-24"),
+                    QStringLiteral("--"), Original})
+            != 0) {
+            qFatal("qpdf could not assemble the manual");
+        }
+        const auto changed = PdfDocument::Open(Original);
+        for (int page = 0; page < changed->PageCount(); ++page) {
+            changed->AddText(page, QStringLiteral("changed"), 72, changed->GetPageSize(page).Height - 40, 10);
+        }
+        QFile out(Changed);
+        if (!out.open(QIODevice::WriteOnly)) {
+            qFatal("Could not write the changed copy");
+        }
+        changed->Save(out);
+    }
+    QTemporaryDir Dir;
+    QString Original = Dir.filePath(QStringLiteral("manual.pdf"));
+    QString Changed = Dir.filePath(QStringLiteral("changed.pdf"));
+};
+
+double Seconds(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
+
+int Poppler(const QString &path, const QTemporaryDir &dir)
+{
+    const QString stem = dir.filePath(QFileInfo(path).baseName());
+    return Run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), path, stem})
+        + Run(QStringLiteral("pdftotext"), {path, stem + QStringLiteral(".txt")});
+}
+
+void CompareChangedManual(benchmark::State &state)
+{
+    static const Manuals manuals;
+    const auto a = PdfDocument::Open(manuals.Original);
+    const auto b = PdfDocument::Open(manuals.Changed);
+    double compareTotal = 0;
+    double referenceTotal = 0;
+    for (auto _ : state) {
+        QTemporaryDir theirs;
+        const Clock::time_point start = Clock::now();
+        const conversion::PdfComparison result = conversion::PdfCompare::Compare(*a, *b);
+        const Clock::time_point middle = Clock::now();
+        const int code = Poppler(manuals.Original, theirs) + Poppler(manuals.Changed, theirs);
+        const Clock::time_point end = Clock::now();
+        if (result.Pages.size() != pages || result.ChangedPages() != pages || code != 0) {
+            state.SkipWithError("the comparison or poppler failed");
+            return;
+        }
+        compareTotal += Seconds(start, middle);
+        referenceTotal += Seconds(middle, end);
+    }
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["pages_per_s"] = pages * static_cast<double>(state.iterations()) / compareTotal;
+    state.counters["poppler_s"] = referenceTotal / static_cast<double>(state.iterations());
+    state.counters["ratio"] = compareTotal / referenceTotal;
+    state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+} // namespace
+
+BENCHMARK(CompareChangedManual)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
+BENCHMARK_MAIN();

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace quorin::pdfengine {
+class PdfDocument;
+struct PdfOutlineItem;
+struct PdfPageLayout;
+} // namespace quorin::pdfengine
+
+namespace quorin::pdfengine::conversion {
+
+// The JSON description of a document's structure, for programs that read its content. Numbers are in
+// points, rounded to two decimals; a bookmark without target has no Page, one without children no
+// Children, and only tables have Rows.
+struct PdfStructureBookmark {
+    QString Title;
+    std::optional<int> Page; // one-based
+    std::optional<std::vector<PdfStructureBookmark>> Children;
+
+    [[nodiscard]] bool operator==(const PdfStructureBookmark &other) const = default;
+};
+
+struct PdfStructureBlock {
+    QString Kind; // "paragraph", "heading" or "table"
+    QString Text; // empty for a table
+    std::vector<double> Box; // left, bottom, right, top
+    double FontSize = 0;
+    std::optional<std::vector<std::vector<QString>>> Rows;
+
+    [[nodiscard]] bool operator==(const PdfStructureBlock &other) const = default;
+};
+
+struct PdfStructurePage {
+    int Number = 0; // one-based
+    double Width = 0;
+    double Height = 0;
+    std::vector<PdfStructureBlock> Blocks;
+
+    [[nodiscard]] bool operator==(const PdfStructurePage &other) const = default;
+};
+
+struct PdfStructure {
+    QString Title;
+    QString Author;
+    int PageCount = 0; // of the whole document
+    std::vector<PdfStructureBookmark> Bookmarks;
+    std::vector<PdfStructurePage> Pages; // the exported pages, in export order
+
+    [[nodiscard]] bool operator==(const PdfStructure &other) const = default;
+};
+
+namespace PdfExport {
+
+// The structure of the exported pages (their layouts, in export order, repeats kept) with the title,
+// author, page count and bookmark tree of the whole document.
+[[nodiscard]] PdfStructure Structure(const PdfDocument &document, const std::vector<PdfPageLayout> &layouts);
+[[nodiscard]] PdfStructureBookmark Bookmark(const PdfOutlineItem &item);
+
+} // namespace PdfExport
+
+namespace PdfExportJson {
+
+// The document as indented UTF-8 JSON: camelCase names in declaration order, absent values left out,
+// two spaces a level, CR LF line ends and no line end after the closing brace; whole numbers without a
+// decimal point and every character outside ASCII as a \u escape.
+[[nodiscard]] QByteArray Serialize(const PdfStructure &structure);
+
+} // namespace PdfExportJson
+
+} // namespace quorin::pdfengine::conversion

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <stop_token>
+#include <vector>
+
+class QIODevice;
+
+namespace quorin::pdfengine {
+class PdfDocument;
+struct PdfPageLayout;
+struct PdfTable;
+} // namespace quorin::pdfengine
+
+// The Word packages of the content export.
+namespace quorin::pdfengine::conversion::PdfExport {
+
+// Headings, paragraphs and tables of the layouts (at least one), each page after the first starting on
+// a new page; the whole document takes the first layout's page size.
+void WordText(const std::vector<PdfPageLayout> &layouts, QIODevice &output);
+// One picture a page at dpi, each page a section of its own size without margins. Throws
+// OperationCanceledException before a page when cancellation is requested.
+void WordPictures(const PdfDocument &document, const std::vector<int> &pages, int dpi, QIODevice &output,
+    std::stop_token cancellation = {});
+
+// The package around a document body; images are PNG files numbered from 1.
+void WriteDocx(QIODevice &output, const QString &body, std::vector<QByteArray> images);
+
+[[nodiscard]] QString Paragraph(const QString &text, const std::optional<QString> &style, bool pageBreakBefore);
+[[nodiscard]] QString Run(const QString &text, bool rightToLeft);
+[[nodiscard]] QString Table(const PdfTable &table);
+
+} // namespace quorin::pdfengine::conversion::PdfExport

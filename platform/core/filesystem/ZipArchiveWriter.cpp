@@ -1,0 +1,118 @@
+#include "platform/core/filesystem/ZipArchiveWriter.h"
+
+#include "platform/core/Errors.h"
+
+#include <QIODevice>
+
+#include <zip.h>
+
+#include <array>
+#include <utility>
+
+namespace quorin::core::filesystem {
+
+namespace {
+
+QString Reason(zip_error_t *error)
+{
+    return QString::fromUtf8(::zip_error_strerror(error));
+}
+
+} // namespace
+
+ZipArchiveWriter::ZipArchiveWriter()
+{
+    zip_error_t error;
+    ::zip_error_init(&error);
+    m_target = ::zip_source_buffer_create(nullptr, 0, 0, &error);
+    if (m_target) {
+        // The archive frees its source when it is closed; the writer still reads the bytes afterwards.
+        ::zip_source_keep(m_target);
+        m_zip = ::zip_open_from_source(m_target, ZIP_TRUNCATE, &error);
+    }
+    if (!m_zip) {
+        const QString reason = Reason(&error);
+        ::zip_error_fini(&error);
+        if (m_target) {
+            ::zip_source_free(m_target);
+        }
+        throw IOException(QStringLiteral("Could not create the archive: %1.").arg(reason));
+    }
+    ::zip_error_fini(&error);
+}
+
+ZipArchiveWriter::~ZipArchiveWriter()
+{
+    if (m_zip) {
+        ::zip_discard(m_zip);
+    }
+    if (m_target) {
+        ::zip_source_free(m_target);
+    }
+}
+
+void ZipArchiveWriter::AddDeflated(const QString &name, QByteArray data)
+{
+    Add(name, std::move(data), ZIP_CM_DEFLATE);
+}
+
+void ZipArchiveWriter::AddStored(const QString &name, QByteArray data)
+{
+    Add(name, std::move(data), ZIP_CM_STORE);
+}
+
+void ZipArchiveWriter::Add(const QString &name, QByteArray data, int method)
+{
+    if (!m_zip) {
+        throw InvalidOperationException(QStringLiteral("The archive has been written already."));
+    }
+    const QByteArray &bytes = m_entries.emplace_back(std::move(data));
+    zip_source_t *source = ::zip_source_buffer(m_zip, bytes.constData(), static_cast<zip_uint64_t>(bytes.size()), 0);
+    if (!source) {
+        Fail(name);
+    }
+    const zip_int64_t index = ::zip_file_add(m_zip, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+        ::zip_source_free(source);
+        Fail(name);
+    }
+    if (::zip_set_file_compression(m_zip, static_cast<zip_uint64_t>(index), method, 0) != 0) {
+        Fail(name);
+    }
+}
+
+void ZipArchiveWriter::WriteTo(QIODevice &output)
+{
+    if (!m_zip) {
+        throw InvalidOperationException(QStringLiteral("The archive has been written already."));
+    }
+    if (::zip_close(m_zip) != 0) {
+        Fail(QStringLiteral("the central directory"));
+    }
+    m_zip = nullptr;
+    m_entries.clear();
+    if (::zip_source_open(m_target) != 0) {
+        throw IOException(QStringLiteral("Could not read the archive: %1.").arg(Reason(::zip_source_error(m_target))));
+    }
+    std::array<char, 1 << 16> chunk {};
+    zip_int64_t read = 0;
+    while ((read = ::zip_source_read(m_target, chunk.data(), chunk.size())) > 0) {
+        if (output.write(chunk.data(), read) != read) {
+            ::zip_source_close(m_target);
+            throw IOException(QStringLiteral("Could not write the file: %1").arg(output.errorString()));
+        }
+    }
+    ::zip_source_close(m_target);
+    if (read < 0) {
+        throw IOException(QStringLiteral("Could not read the archive: %1.").arg(Reason(::zip_source_error(m_target))));
+    }
+    ::zip_source_free(std::exchange(m_target, nullptr));
+}
+
+void ZipArchiveWriter::Fail(const QString &step) const
+{
+    throw IOException(
+        QStringLiteral("Could not write %1 into the archive: %2.").arg(step, QString::fromUtf8(::zip_strerror(m_zip))));
+}
+
+} // namespace quorin::core::filesystem

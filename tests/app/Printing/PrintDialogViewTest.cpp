@@ -1,0 +1,197 @@
+#include "app/Printing/PrintDialogViewModel.h"
+
+#include "platform/localization/Localizer.h"
+#include "platform/localization/StringTable.h"
+#include "tests/app/kit/FakePrinterBackend.h"
+#include "tests/support/RunUntil.h"
+#include "tests/ui/QmlHarness.h"
+#include "tests/ui/theming/ThemeFixture.h"
+#include "ui/theming/ThemeManager.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using lumivelle::printing::PrintDialogViewModel;
+using quorin::core::settings::ThemePreference;
+using quorin::pdfengine::PdfPageSize;
+using quorin::ui::theming::ThemeResources;
+using quorin::ui::theming::ThemeManager::ApplyAppearance;
+using vellix::testing::FakePrinterBackend;
+using vellix::testing::QmlHarness;
+
+namespace {
+
+const QUrl viewUrl(QStringLiteral("qrc:/Lumivelle/Printing/PrintDialog.qml"));
+
+// The print dialog window over a real model, a scripted print system and a renderer that draws a
+// page with a dark header band and text-like lines, so that the preview shows where the page lands.
+class PrintDialogViewTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        auto &texts = quorin::localization::Localizer::Current();
+        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("quorin_ui")));
+        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("vellix_app")));
+    }
+
+    void SetUp() override
+    {
+        ThemeResources::SetCurrent(m_theme.get());
+        ApplyAppearance(m_theme.get(), vellix::testing::Appearance(ThemePreference::Light), QStringLiteral("#D63B3B"));
+        m_backend->Add(QStringLiteral("Office laser"));
+        m_backend->Add(QStringLiteral("Front desk"));
+        m_backend->SetDefault(QStringLiteral("Office laser"));
+    }
+
+    void TearDown() override { ThemeResources::SetCurrent(nullptr); }
+
+    void Load(const QString &title = QStringLiteral("Quarterly report.pdf"))
+    {
+        std::vector<PdfPageSize> sizes(12, PdfPageSize {612, 792});
+        sizes[2] = PdfPageSize {792, 612}; // a landscape page, turned onto the paper
+        m_model = std::make_unique<PrintDialogViewModel>(m_backend, title, sizes, 3, &PrintDialogViewTest::Render);
+        m_view.Load(viewUrl, {{QStringLiteral("viewModel"), QVariant::fromValue<QObject *>(m_model.get())}});
+        Settle();
+    }
+
+    void Settle()
+    {
+        ASSERT_TRUE(vellix::testing::RunUntil([&] { return m_model->IsSettled(); }));
+        m_view.Settle();
+    }
+
+    static QCoro::Task<QByteArray> Render(int, int width, int height, int, std::stop_token)
+    {
+        QImage page(width, height, QImage::Format_ARGB32_Premultiplied);
+        page.fill(Qt::white);
+        for (int y = 0; y < height; ++y) {
+            const bool band = y < height / 8;
+            const bool line = y > height / 6 && (y / std::max(1, height / 60)) % 2 == 0;
+            for (int x = width / 10; x < width - width / 10; ++x) {
+                if (band || (line && x < width * 8 / 10)) {
+                    page.setPixel(x, y, band ? qRgb(30, 80, 160) : qRgb(90, 90, 90));
+                }
+            }
+        }
+        co_return QByteArray(reinterpret_cast<const char *>(page.constBits()), page.sizeInBytes());
+    }
+
+    void Press(Qt::Key key)
+    {
+        QTest::keyClick(m_view.Window(), key);
+        m_view.Settle();
+    }
+
+    [[nodiscard]] QQuickItem *Item(const QString &name) const { return qobject_cast<QQuickItem *>(m_view.Find(name)); }
+
+    std::unique_ptr<ThemeResources> m_theme = vellix::testing::MakeThemeResources();
+    std::shared_ptr<FakePrinterBackend> m_backend = std::make_shared<FakePrinterBackend>();
+    std::unique_ptr<PrintDialogViewModel> m_model;
+    QmlHarness m_view;
+};
+
+TEST_F(PrintDialogViewTest, OpeningLoadsThePrintersAndShowsThePreview)
+{
+    Load();
+    EXPECT_EQ(m_model->SelectedPrinter(), QStringLiteral("Office laser"));
+    EXPECT_EQ(m_view.Read(QStringLiteral("printerBox"), "currentText").toString(), QStringLiteral("Office laser"));
+    EXPECT_EQ(m_view.Read(QStringLiteral("previewText"), "text").toString(), QStringLiteral("Sheet 1 of 12 · page 1"));
+    EXPECT_EQ(m_view.Read(QStringLiteral("summaryText"), "text").toString(),
+        QStringLiteral("12 pages · 1 copy · 12 sheets of paper"));
+    EXPECT_FALSE(m_view.Read(QStringLiteral("problemCallout"), "visible").toBool());
+    EXPECT_FALSE(m_view.Read(QStringLiteral("rangeBox"), "visible").toBool());
+    EXPECT_FALSE(m_view.Read(QStringLiteral("loadingBar"), "visible").toBool());
+    EXPECT_DOUBLE_EQ(m_view.Read(QStringLiteral("sheet"), "height").toDouble(), 520);
+    EXPECT_DOUBLE_EQ(m_view.Read(QStringLiteral("pageImage"), "width").toDouble(), m_model->ImageWidth());
+    EXPECT_FALSE(m_view.Read(QStringLiteral("previousSheet"), "enabled").toBool());
+    EXPECT_TRUE(m_view.Read(QStringLiteral("nextSheet"), "enabled").toBool());
+}
+
+TEST_F(PrintDialogViewTest, ADocumentNameIsShownAsPlainTextAndCutWithAnEllipsis)
+{
+    const QString name = QStringLiteral("<b>An uncommonly long name for a board meeting's minutes & notes</b>.pdf");
+    Load(name);
+    EXPECT_EQ(m_view.Read(QStringLiteral("documentTitle"), "text").toString(), name);
+    EXPECT_EQ(m_view.Read(QStringLiteral("documentTitle"), "textFormat").toInt(), 0); // Text.PlainText
+    EXPECT_TRUE(m_view.Read(QStringLiteral("documentTitle"), "truncated").toBool());
+}
+
+TEST_F(PrintDialogViewTest, TypingARangeShowsItsSheets)
+{
+    Load();
+    m_model->SetPagesIndex(2);
+    m_view.Settle();
+    QQuickItem *range = Item(QStringLiteral("rangeBox"));
+    ASSERT_NE(range, nullptr);
+    ASSERT_TRUE(range->isVisible());
+    range->forceActiveFocus();
+    for (const char key : {'3', '-', '5'}) {
+        QTest::keyClick(m_view.Window(), key);
+    }
+    Settle();
+
+    EXPECT_EQ(m_model->RangeText(), QStringLiteral("3-5"));
+    EXPECT_EQ(m_view.Read(QStringLiteral("previewText"), "text").toString(), QStringLiteral("Sheet 1 of 3 · page 3"));
+
+    m_model->SetPagesIndex(0);
+    m_view.Settle();
+    EXPECT_FALSE(range->isVisible());
+    EXPECT_EQ(m_model->RangeText(), QStringLiteral("3-5")); // kept while hidden
+}
+
+TEST_F(PrintDialogViewTest, EnterPrintsAndClosesTheWindow)
+{
+    Load();
+    Press(Qt::Key_Return);
+    ASSERT_TRUE(m_model->Result().has_value());
+    EXPECT_EQ(m_model->Result()->Printer, QStringLiteral("Office laser"));
+    EXPECT_FALSE(m_view.Window()->isVisible());
+    EXPECT_TRUE(m_model->PreviewImage().isNull()); // released when the window closed
+}
+
+TEST_F(PrintDialogViewTest, EscapeClosesTheWindowWithoutAResult)
+{
+    Load();
+    Press(Qt::Key_Escape);
+    EXPECT_FALSE(m_model->Result().has_value());
+    EXPECT_FALSE(m_view.Window()->isVisible());
+    EXPECT_TRUE(m_model->PreviewImage().isNull());
+}
+
+TEST_F(PrintDialogViewTest, EnterDoesNothingWhilePrintingIsNotPossible)
+{
+    m_backend->Change(QStringLiteral("Office laser"), {{}, std::nullopt});
+    Load();
+    EXPECT_TRUE(m_view.Read(QStringLiteral("problemCallout"), "visible").toBool());
+    EXPECT_EQ(m_view.Read(QStringLiteral("problemText"), "text").toString(),
+        QStringLiteral("The printer \"Office laser\" cannot be reached."));
+    EXPECT_FALSE(m_view.Read(QStringLiteral("printButton"), "enabled").toBool());
+
+    Press(Qt::Key_Return);
+
+    EXPECT_FALSE(m_model->Result().has_value());
+    EXPECT_TRUE(m_view.Window()->isVisible());
+}
+
+// Pictures for a person to look at (build/screenshots); the 2x run repeats this test at double scale.
+TEST_F(PrintDialogViewTest, ScreenshotsInEveryContrastTheme)
+{
+    Load();
+    m_model->SetPagesIndex(2);
+    m_model->SetRangeText(QStringLiteral("3, 5-8"));
+    Settle();
+    const QString scale = QStringLiteral("%1x").arg(qRound(m_view.Window()->devicePixelRatio()));
+    const std::pair<ThemePreference, const char *> themes[] = {{ThemePreference::Light, "light"},
+        {ThemePreference::Dark, "dark"}, {ThemePreference::HighContrast, "contrast"}};
+    for (const auto &[theme, name] : themes) {
+        ApplyAppearance(m_theme.get(), vellix::testing::Appearance(theme), QStringLiteral("#D63B3B"));
+        m_view.Settle();
+        m_view.Screenshot(QStringLiteral("print-dialog-%1-%2.png").arg(QString::fromLatin1(name), scale));
+    }
+}
+
+} // namespace

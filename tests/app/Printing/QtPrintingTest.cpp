@@ -1,0 +1,239 @@
+#include "app/Printing/QtPrinting.h"
+
+#include "engine/PdfException.h"
+#include "engine/worker/IRemotePdfDocument.h"
+#include "platform/core/Errors.h"
+#include "tests/support/WorkerProcessTest.h"
+
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stop_token>
+
+using lumivelle::printing::PageRenderer;
+using lumivelle::printing::PrinterSettings;
+using lumivelle::printing::PrintRequest;
+using lumivelle::printing::PrintScale;
+using vellix::testing::AwaitInTest;
+using vellix::testing::ProgramResult;
+using vellix::testing::RunProgram;
+namespace QtPrinting = lumivelle::printing::QtPrinting;
+
+namespace {
+
+PrinterSettings Paper(QPageSize::PageSizeId id)
+{
+    PrinterSettings settings;
+    settings.PaperSize = QPageSize(id);
+    return settings;
+}
+
+// Prints pages of the 36-page libtasn1 manual (a real PDF of another producer) through a real worker
+// into PDF files, and checks them with poppler's tools.
+class QtPrintingTest : public vellix::testing::WorkerProcessTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkerProcessTest::SetUp();
+        m_manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("libtasn1-doc/libtasn1.pdf"));
+        m_document = AwaitInTest(m_client->OpenAsync(m_manual, std::nullopt, {}));
+    }
+
+    [[nodiscard]] PageRenderer Renderer() const
+    {
+        return [document = m_document](int page, int width, int height, int turns, std::stop_token stop) {
+            return document->RenderAsync(page, width, height, turns, stop);
+        };
+    }
+
+    [[nodiscard]] QString Output(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+
+    // Prints the pages to a file and answers the progress reports in order.
+    std::vector<int> PrintToFile(PrintRequest request, const QString &file, std::stop_source *stop = nullptr)
+    {
+        std::vector<int> reports;
+        AwaitInTest(QtPrinting::PrintAsync(
+            std::move(request), QStringLiteral("libtasn1.pdf"), m_document->PageSizes(), Renderer(),
+            [&](int sent) {
+                reports.push_back(sent);
+                if (stop && sent == 2) {
+                    stop->request_stop();
+                }
+            },
+            stop ? stop->get_token() : std::stop_token {}, file));
+        return reports;
+    }
+
+    [[nodiscard]] static QString Info(const QString &file)
+    {
+        const ProgramResult info = RunProgram(QStringLiteral("pdfinfo"), {file});
+        EXPECT_EQ(info.ExitCode, 0) << info.Output.toStdString();
+        return info.Output;
+    }
+
+    // How far one page of two PDFs differ when poppler renders both grey and they are averaged over
+    // blocks of 4 x 4 pixels (a raster copy of text differs from the vector original at the glyphs'
+    // edges only): the mean absolute difference of the blocks, 0 to 255. The same page stays below 4;
+    // two pages of the manual differ by more than 6.
+    [[nodiscard]] double Difference(const QString &a, int pageA, const QString &b, int pageB) const
+    {
+        const QImage first = Render(a, pageA, QStringLiteral("a"));
+        const QImage second = Render(b, pageB, QStringLiteral("b"));
+        EXPECT_EQ(first.size(), second.size());
+        if (first.size() != second.size() || first.isNull()) {
+            return 255;
+        }
+        double total = 0;
+        for (int y = 0; y < first.height(); ++y) {
+            const uchar *rowA = first.constScanLine(y);
+            const uchar *rowB = second.constScanLine(y);
+            for (int x = 0; x < first.width(); ++x) {
+                total += std::abs(rowA[x] - rowB[x]);
+            }
+        }
+        return total / (static_cast<double>(first.width()) * first.height());
+    }
+
+    [[nodiscard]] QImage Render(const QString &file, int page, const QString &stem) const
+    {
+        const QString prefix = m_dir.filePath(stem);
+        const ProgramResult result = RunProgram(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("24"), QStringLiteral("-gray"), QStringLiteral("-png"),
+                QStringLiteral("-singlefile"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                QString::number(page), file, prefix});
+        EXPECT_EQ(result.ExitCode, 0) << result.Output.toStdString();
+        const QImage full = QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8);
+        return full.scaled(full.width() / 4, full.height() / 4, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+
+    QString m_manual;
+    std::shared_ptr<quorin::pdfengine::worker::IRemotePdfDocument> m_document;
+};
+
+TEST_F(QtPrintingTest, PrintsTheWholeManualToAFileThatRendersLikeTheSource)
+{
+    PrintRequest request {QString(), Paper(QPageSize::Letter), {}, PrintScale::Fit};
+    for (int i = 0; i < 36; ++i) {
+        request.Pages.push_back(i);
+    }
+    const QString file = Output("printed.pdf");
+
+    const std::vector<int> reports = PrintToFile(std::move(request), file);
+
+    ASSERT_EQ(reports.size(), 36u);
+    EXPECT_EQ(reports.front(), 1);
+    EXPECT_EQ(reports.back(), 36);
+    const QString info = Info(file);
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+36\\n")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("612 x 792 pts (letter)"))) << info.toStdString();
+    for (const int page : {1, 5, 36}) {
+        SCOPED_TRACE(page);
+        EXPECT_LT(Difference(m_manual, page, file, page), 4.0);
+    }
+}
+
+TEST_F(QtPrintingTest, PrintsTheChosenPagesInTheirOrderAndARepeatedPageAgain)
+{
+    const QString file = Output("chosen.pdf");
+
+    PrintToFile(PrintRequest {QString(), Paper(QPageSize::Letter), {4, 0, 0}, PrintScale::Fit}, file);
+
+    EXPECT_TRUE(Info(file).contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))));
+    EXPECT_LT(Difference(m_manual, 5, file, 1), 4.0);
+    EXPECT_LT(Difference(m_manual, 1, file, 2), 4.0);
+    EXPECT_LT(Difference(m_manual, 1, file, 3), 4.0);
+    EXPECT_GT(Difference(m_manual, 5, file, 2), 5.0); // the comparison tells pages apart
+}
+
+TEST_F(QtPrintingTest, PrintsOnTheChosenPaper)
+{
+    const QString file = Output("a4.pdf");
+
+    PrintToFile(PrintRequest {QString(), Paper(QPageSize::A4), {0}, PrintScale::ActualSize}, file);
+
+    const QString info = Info(file);
+    EXPECT_TRUE(info.contains(QStringLiteral("(A4)"))) << info.toStdString();
+}
+
+TEST_F(QtPrintingTest, CancellingBetweenPagesAbortsTheJobAndLeavesNoFile)
+{
+    const QString file = Output("cancelled.pdf");
+    std::stop_source stop;
+
+    EXPECT_THROW(
+        PrintToFile(PrintRequest {QString(), Paper(QPageSize::Letter), {0, 1, 2, 3, 4}, PrintScale::Fit}, file, &stop),
+        quorin::core::OperationCanceledException);
+
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST_F(QtPrintingTest, ARenderFailurePassesThroughAndLeavesNoFile)
+{
+    const QString file = Output("failed.pdf");
+    int renders = 0;
+    const PageRenderer failing = [&, inner = Renderer()](int page, int width, int height, int turns,
+                                     std::stop_token stop) -> QCoro::Task<QByteArray> {
+        if (++renders == 2) {
+            throw quorin::pdfengine::PdfException(quorin::pdfengine::PdfError::InvalidFormat,
+                QStringLiteral("The file is not a valid PDF or is damaged."));
+        }
+        return inner(page, width, height, turns, stop);
+    };
+
+    try {
+        AwaitInTest(
+            QtPrinting::PrintAsync(PrintRequest {QString(), Paper(QPageSize::Letter), {0, 1, 2}, PrintScale::Fit},
+                QStringLiteral("x"), m_document->PageSizes(), failing, {}, {}, file));
+        ADD_FAILURE() << "the render failure was swallowed";
+    } catch (const quorin::pdfengine::PdfException &failure) {
+        EXPECT_EQ(failure.Message(), QStringLiteral("The file is not a valid PDF or is damaged."));
+    }
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST_F(QtPrintingTest, AnEmptyRequestPrintsNothing)
+{
+    const QString file = Output("empty.pdf");
+
+    const std::vector<int> reports = PrintToFile(PrintRequest {QString(), std::nullopt, {}, PrintScale::Fit}, file);
+
+    EXPECT_TRUE(reports.empty());
+    EXPECT_FALSE(QFile::exists(file)); // no blank sheet comes out
+}
+
+TEST_F(QtPrintingTest, AnUnknownQueueIsReportedAsUnreachable)
+{
+    try {
+        PrintToFile(
+            PrintRequest {QStringLiteral("no-such-queue"), std::nullopt, {0}, PrintScale::Fit}, Output("x.pdf"));
+        ADD_FAILURE() << "an unknown queue printed";
+    } catch (const quorin::core::IOException &failure) {
+        EXPECT_EQ(failure.Message(), QStringLiteral("The printer \"no-such-queue\" cannot be reached."));
+    }
+}
+
+TEST(QtPrintingSubmitTest, PassesTheSettingsAsOptionsAndTheFileAfterTheEndOfOptions)
+{
+    PrinterSettings settings;
+    settings.Copies = 3;
+    settings.Collate = false;
+    settings.Color = false;
+    settings.Duplex = lumivelle::printing::PrintDuplex::ShortEdge;
+
+    const QStringList arguments = QtPrinting::SubmitArguments(
+        QStringLiteral("Office"), settings, QStringLiteral("-n 9 report.pdf"), QStringLiteral("/tmp/spool/job.pdf"));
+
+    EXPECT_EQ(arguments,
+        QStringList({"-d", "Office", "-t", "-n 9 report.pdf", "-n", "3", "-o", "collate=false", "-o",
+            "sides=two-sided-short-edge", "-o", "print-color-mode=monochrome", "--", "/tmp/spool/job.pdf"}));
+    EXPECT_EQ(
+        QtPrinting::SubmitArguments(QStringLiteral("Office"), std::nullopt, QStringLiteral("a"), QStringLiteral("/f")),
+        QStringList({"-d", "Office", "-t", "a", "--", "/f"}));
+}
+
+} // namespace

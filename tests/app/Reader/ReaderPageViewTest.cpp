@@ -1,0 +1,169 @@
+#include "app/Reader/PdfPageViewModel.h"
+#include "app/Reader/PdfTabViewModel.h"
+#include "tests/app/Reader/ReaderTabs.h"
+#include "tests/app/kit/FakePdfWorkerClient.h"
+#include "tests/ui/QmlHarness.h"
+#include "tests/ui/theming/ThemeFixture.h"
+#include "ui/RelayCommand.h"
+#include "ui/theming/ThemeManager.h"
+
+#include <QQmlPropertyMap>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using lumivelle::reader::PdfTabViewModel;
+using quorin::core::settings::ThemePreference;
+using quorin::ui::RelayCommand;
+using quorin::ui::theming::ThemeResources;
+using namespace vellix::testing;
+
+namespace {
+
+const QUrl viewUrl(QStringLiteral("qrc:/Lumivelle/Reader/ReaderPageView.qml"));
+
+// The reader page over a stand-in for the reader's view model that carries the members the page binds,
+// with a real tab of the fake worker.
+class ReaderPageViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ThemeResources::SetCurrent(m_theme.get());
+        quorin::ui::theming::ThemeManager::ApplyAppearance(
+            m_theme.get(), Appearance(ThemePreference::Light), QStringLiteral("#D63B3B"));
+        m_reader.insert(QStringLiteral("openCommand"), QVariant::fromValue<QObject *>(&m_open));
+        m_reader.insert(QStringLiteral("cancelPrintCommand"), QVariant::fromValue<QObject *>(&m_cancelPrint));
+        ShowDocument(nullptr);
+        Set("isBusy", false);
+        Set("isPrinting", false);
+        Set("showProperties", true);
+    }
+
+    void TearDown() override { ThemeResources::SetCurrent(nullptr); }
+
+    void Load()
+    {
+        m_view.Load(viewUrl, {{QStringLiteral("viewModel"), QVariant::fromValue<QObject *>(&m_reader)}});
+        Settle();
+    }
+
+    void Set(const char *name, const QVariant &value)
+    {
+        m_reader.insert(QString::fromLatin1(name), value);
+        Settle();
+    }
+
+    // Lets posted work run and draws a frame, which lays the page out.
+    void Settle()
+    {
+        m_view.Settle();
+        if (m_view.Window()) {
+            (void)m_view.Window()->grabWindow();
+        }
+    }
+
+    void ShowDocument(PdfTabViewModel *tab)
+    {
+        Set("selectedDocument", QVariant::fromValue<QObject *>(tab));
+        Set("hasDocuments", tab != nullptr);
+        Set("hasNoDocuments", tab == nullptr);
+    }
+
+    [[nodiscard]] bool Visible(const QString &name) const
+    {
+        auto *item = qobject_cast<QQuickItem *>(m_view.Find(name));
+        EXPECT_NE(item, nullptr) << name.toStdString();
+        return item && item->isVisible();
+    }
+
+    void Click(const QString &name)
+    {
+        auto *item = qobject_cast<QQuickItem *>(m_view.Find(name));
+        ASSERT_NE(item, nullptr) << name.toStdString();
+        QTest::mouseClick(
+            m_view.Window(), Qt::LeftButton, {}, item->mapToScene(item->boundingRect().center()).toPoint());
+        Settle();
+    }
+
+    std::unique_ptr<ThemeResources> m_theme = MakeThemeResources();
+    std::shared_ptr<FakePdfWorkerClient> m_client = FakePdfWorkerClient::Create();
+    int m_opened = 0;
+    int m_printCancelled = 0;
+    RelayCommand m_open {[this] { ++m_opened; }};
+    RelayCommand m_cancelPrint {[this] { ++m_printCancelled; }};
+    QQmlPropertyMap m_reader;
+    QmlHarness m_view;
+};
+
+TEST_F(ReaderPageViewTest, WithoutDocumentsTheEmptyStateCoversTheOverlaysAndItsButtonOpens)
+{
+    Set("isBusy", true);
+    Load();
+    EXPECT_TRUE(Visible(QStringLiteral("emptyState")));
+    EXPECT_FALSE(Visible(QStringLiteral("documentArea")));
+    EXPECT_EQ(m_view.Read(QStringLiteral("emptyTitle"), "text").toString(), QStringLiteral("No document open"));
+
+    Click(QStringLiteral("busyOverlay")); // under the empty state: the click lands on the card's backdrop
+    EXPECT_EQ(m_opened, 0);
+    Click(QStringLiteral("emptyOpen"));
+    EXPECT_EQ(m_opened, 1);
+}
+
+TEST_F(ReaderPageViewTest, BusyAndPrintingOverlaysFollowTheirFlagsAndCancelStopsPrinting)
+{
+    auto tab = OpenFakeTab(*m_client, QStringLiteral("/docs/a.pdf"), FakeDocument::WithPages(3));
+    ShowDocument(tab.get());
+    Load();
+    EXPECT_FALSE(Visible(QStringLiteral("emptyState")));
+    EXPECT_FALSE(Visible(QStringLiteral("busyOverlay")));
+    EXPECT_FALSE(Visible(QStringLiteral("printingOverlay")));
+
+    Set("isBusy", true);
+    Set("busyText", QStringLiteral("Saving <i>the</i> document…"));
+    EXPECT_TRUE(Visible(QStringLiteral("busyOverlay")));
+    EXPECT_EQ(
+        m_view.Read(QStringLiteral("busyText"), "text").toString(), QStringLiteral("Saving <i>the</i> document…"));
+    EXPECT_EQ(m_view.Read(QStringLiteral("busyText"), "textFormat").toInt(), 0); // Text.PlainText
+
+    Set("isPrinting", true);
+    Set("printStatus", QStringLiteral("Printing page 2 of 3"));
+    EXPECT_TRUE(Visible(QStringLiteral("printingOverlay")));
+    Click(QStringLiteral("cancelPrint"));
+    EXPECT_EQ(m_printCancelled, 1);
+}
+
+TEST_F(ReaderPageViewTest, ThePropertiesPanelShowsTheSelectedTabAndGivesItsWidthBackWhenHidden)
+{
+    FakeDocument document = FakeDocument::WithPages(7);
+    document.Info.Title = QStringLiteral("<b>Manual</b>");
+    document.Info.Version = QStringLiteral("1.7");
+    auto tab = OpenFakeTab(*m_client, QStringLiteral("/docs/Guide.pdf"), std::move(document));
+    ShowDocument(tab.get());
+    Load();
+
+    EXPECT_TRUE(Visible(QStringLiteral("propertiesPanel")));
+    EXPECT_EQ(m_view.Read(QStringLiteral("prop.fileName"), "text").toString(), QStringLiteral("Guide.pdf"));
+    EXPECT_EQ(m_view.Read(QStringLiteral("prop.path"), "text").toString(), QStringLiteral("/docs/Guide.pdf"));
+    EXPECT_EQ(m_view.Read(QStringLiteral("prop.pages"), "text").toString(), QStringLiteral("7"));
+    EXPECT_EQ(m_view.Read(QStringLiteral("prop.title"), "text").toString(), QStringLiteral("<b>Manual</b>"));
+    EXPECT_EQ(m_view.Read(QStringLiteral("prop.title"), "textFormat").toInt(), 0); // plain text
+    EXPECT_EQ(m_view.Read(QStringLiteral("prop.author"), "text").toString(), QString());
+    EXPECT_EQ(m_view.Read(QStringLiteral("prop.version"), "text").toString(), QStringLiteral("1.7"));
+
+    auto *pages = qobject_cast<QQuickItem *>(m_view.Find(QStringLiteral("Pages")));
+    ASSERT_NE(pages, nullptr);
+    const double narrow = pages->width();
+    Set("showProperties", false);
+    EXPECT_FALSE(Visible(QStringLiteral("propertiesPanel")));
+    EXPECT_DOUBLE_EQ(pages->width(), narrow + 280);
+
+    ShowDocument(nullptr);
+    Set("showProperties", true);
+    EXPECT_EQ(m_view.Read(QStringLiteral("prop.fileName"), "text").toString(), QString());
+    EXPECT_EQ(m_view.Read(QStringLiteral("prop.version"), "text").toString(), QString());
+}
+
+} // namespace

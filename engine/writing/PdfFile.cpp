@@ -288,6 +288,7 @@ void PdfFile::OpenSecurity(const QString &password)
     m_objects.clear();
     m_objectStreams.clear();
     m_objectStreamUse.clear();
+    m_objectStreamFailures.clear();
     m_objectStreamBytes = 0;
 }
 

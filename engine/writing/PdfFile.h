@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <list>
 #include <memory>
 #include <optional>
@@ -114,6 +115,7 @@ private:
     [[nodiscard]] PdfObjectPtr DecryptStrings(const PdfObjectPtr &object, qint32 number, qint32 generation) const;
     [[nodiscard]] PdfObjectPtr ReadFromObjectStream(qint32 streamNumber, qint32 number) const;
     [[nodiscard]] std::shared_ptr<const ObjectStream> LoadObjectStream(qint32 streamNumber) const;
+    [[nodiscard]] std::shared_ptr<const ObjectStream> DecodeObjectStream(qint32 streamNumber) const;
     void CacheObjectStream(qint32 streamNumber, std::shared_ptr<const ObjectStream> stream) const;
     [[nodiscard]] QByteArray Decode(const PdfStream &stream, qsizetype limit) const;
     void WalkPages(const PdfObjectPtr &node, int depth, QSet<qint32> &visited,
@@ -138,6 +140,7 @@ private:
     mutable QHash<qint32, CachedObjectStream> m_objectStreams;
     mutable std::list<qint32> m_objectStreamUse; // cached object streams, most recently used first
     mutable qsizetype m_objectStreamBytes = 0; // decoded bytes held in the cache
+    mutable QHash<qint32, std::exception_ptr> m_objectStreamFailures; // object streams that could not be read
     mutable PdfReadCounts m_counts;
     // Objects being read right now: a stream whose "Length" or object stream leads back to itself
     // would otherwise recurse without end.

@@ -6,10 +6,13 @@
 #include "engine/writing/PdfFile_p.h"
 #include "engine/writing/PdfParser.h"
 #include "engine/writing/StreamFilters.h"
+#include "platform/core/Errors.h"
 
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <exception>
+#include <utility>
 
 namespace quorin::pdfengine::writing {
 
@@ -44,6 +47,12 @@ struct PdfFile::ObjectStream {
     QByteArray Data;
     QHash<qint32, qint64> Entries; // object number to its offset after First; the first listing counts
     qint64 First = 0;
+    // Where the listed objects begin in Data, sorted, each once. An object is read no further than the
+    // next one's start, and each place once however many numbers name it, so a hostile index (many
+    // numbers at one place, or unterminated objects) costs no more than one pass over the data.
+    std::vector<qint64> Starts;
+    mutable QHash<qint64, PdfObjectPtr> Parsed;
+    mutable QHash<qint64, std::exception_ptr> Failed;
 };
 
 PdfObjectPtr PdfFile::Get(const PdfReference &reference) const
@@ -211,9 +220,28 @@ PdfObjectPtr PdfFile::ReadFromObjectStream(qint32 streamNumber, qint32 number) c
     const qint64 size = stream->Data.size();
     const bool firstInside = stream->First >= 0 && stream->First <= size;
     const qint64 position = firstInside ? stream->First + *entry : -1;
-    const bool inside = position >= 0 && position <= size;
-    PdfParser parser(stream->Data, inside ? qint32(position) : qint32(stream->Data.size()));
-    return parser.Read(0); // already decrypted with the object stream as a whole
+    const qint64 start = position >= 0 && position <= size ? position : size;
+    if (const auto parsed = stream->Parsed.constFind(start); parsed != stream->Parsed.constEnd()) {
+        return *parsed;
+    }
+    if (const auto failed = stream->Failed.constFind(start); failed != stream->Failed.constEnd()) {
+        std::rethrow_exception(*failed);
+    }
+    const auto next = std::upper_bound(stream->Starts.begin(), stream->Starts.end(), start);
+    const qint64 end = next == stream->Starts.end() ? size : *next;
+    // A view of the object's bytes only: the objects the parser makes copy what they keep.
+    PdfParser parser(QByteArray::fromRawData(stream->Data.constData(), qsizetype(end)), qint32(start));
+    try {
+        PdfObjectPtr object = parser.Read(0); // already decrypted with the object stream as a whole
+        stream->Parsed.insert(start, object);
+        return object;
+    } catch (const core::InvalidDataException &) {
+        stream->Failed.insert(start, std::current_exception());
+        throw;
+    } catch (const core::FormatException &) {
+        stream->Failed.insert(start, std::current_exception());
+        throw;
+    }
 }
 
 std::shared_ptr<const PdfFile::ObjectStream> PdfFile::LoadObjectStream(qint32 streamNumber) const
@@ -222,6 +250,25 @@ std::shared_ptr<const PdfFile::ObjectStream> PdfFile::LoadObjectStream(qint32 st
         m_objectStreamUse.splice(m_objectStreamUse.begin(), m_objectStreamUse, cached->Use);
         return cached->Stream;
     }
+    // A damaged object stream fails the same way for every object it holds, without being decoded again
+    // for each of them.
+    if (const auto failed = m_objectStreamFailures.constFind(streamNumber);
+        failed != m_objectStreamFailures.constEnd()) {
+        std::rethrow_exception(*failed);
+    }
+    try {
+        return DecodeObjectStream(streamNumber);
+    } catch (const core::InvalidDataException &) {
+        m_objectStreamFailures.insert(streamNumber, std::current_exception());
+        throw;
+    } catch (const core::FormatException &) {
+        m_objectStreamFailures.insert(streamNumber, std::current_exception());
+        throw;
+    }
+}
+
+std::shared_ptr<const PdfFile::ObjectStream> PdfFile::DecodeObjectStream(qint32 streamNumber) const
+{
     const auto stream = As<PdfStream>(Get(streamNumber));
     if (!stream) {
         return nullptr;
@@ -259,6 +306,14 @@ std::shared_ptr<const PdfFile::ObjectStream> PdfFile::LoadObjectStream(qint32 st
             loaded->Entries.insert(parsedNumber, offset);
         }
     }
+    for (const qint64 offset : std::as_const(loaded->Entries)) {
+        const qint64 size = loaded->Data.size();
+        if (loaded->First >= 0 && loaded->First <= size && offset >= 0 && offset <= size - loaded->First) {
+            loaded->Starts.push_back(loaded->First + offset);
+        }
+    }
+    std::sort(loaded->Starts.begin(), loaded->Starts.end());
+    loaded->Starts.erase(std::unique(loaded->Starts.begin(), loaded->Starts.end()), loaded->Starts.end());
     CacheObjectStream(streamNumber, loaded);
     return loaded;
 }

@@ -95,6 +95,7 @@ void PdfFile::ResetMap()
     m_objects.clear();
     m_objectStreams.clear();
     m_objectStreamUse.clear();
+    m_objectStreamFailures.clear();
     m_objectStreamBytes = 0;
 }
 

@@ -14,7 +14,7 @@ struct PdfReadLimits {
     // Decoded object streams kept for later lookups; the least recently used one is dropped first.
     qsizetype ObjectStreamCacheBytes = qsizetype(256) * 1024 * 1024;
     // Object-stream data inflated over the life of the file, repeated decoding after an eviction included.
-    qint64 ObjectStreamBytes = qint64(1024) * 1024 * 1024;
+    qint64 ObjectStreamBytes = qint64(512) * 1024 * 1024;
 };
 
 // What reading a file has cost so far, so that the bounds above can be checked by counting.

@@ -493,6 +493,46 @@ TEST(PdfFileTest, BoundsTheObjectStreamDataInflatedOverTheLifeOfAFile)
     EXPECT_LE(file.Counts().ObjectStreamsDecoded, 21);
 }
 
+// Found by fuzzing: a damaged object stream was decoded again for every object it was said to hold.
+TEST(PdfFileTest, DecodesADamagedObjectStreamOnce)
+{
+    PdfBuilder pdf = PagesBuilder();
+    pdf.Stream(4, "/Type/ObjStm/N 3/First 9", "10 0 x 0 (one)" + QByteArray(1024, ' '));
+    std::map<int, std::vector<quint32>> rows;
+    for (int number = 10; number < 210; ++number) {
+        rows[number] = {2, 4, quint32(number - 10)};
+    }
+    pdf.XrefStream(5, "/Size 210/Root 1 0 R", rows);
+    const PdfFile file(pdf.Bytes());
+    for (int number = 10; number < 210; ++number) {
+        EXPECT_THROW((void)file.Get(number), core::FormatException);
+    }
+    EXPECT_EQ(file.Counts().ObjectStreamsDecoded, 1);
+    EXPECT_EQ(file.PageReferences().size(), 1u);
+}
+
+// Found by fuzzing: many numbers at one unterminated object each read it to the end of the stream.
+TEST(PdfFileTest, ReadsEachPlaceOfAnObjectStreamOnceAndNoFurtherThanTheNextObject)
+{
+    PdfBuilder pdf = PagesBuilder();
+    const QByteArray objects = "(open (ok) ";
+    QByteArray index = "11 6 ";
+    std::map<int, std::vector<quint32>> rows {{11, {2, 4, 0}}};
+    for (int number = 20; number < 220; ++number) {
+        index += QByteArray::number(number) + " 0 ";
+        rows[number] = {2, 4, quint32(number - 19)};
+    }
+    pdf.Stream(4, "/Type/ObjStm/N 201/First " + QByteArray::number(index.size()), index + objects);
+    pdf.XrefStream(5, "/Size 220/Root 1 0 R", rows);
+    const PdfFile file(pdf.Bytes());
+    EXPECT_EQ(As<PdfString>(file.Get(11))->Decode(), QStringLiteral("ok"));
+    const PdfObjectPtr first = file.Get(20);
+    EXPECT_EQ(As<PdfString>(first)->Decode(), QStringLiteral("open ")); // it ends where the next object begins
+    for (int number = 21; number < 220; ++number) {
+        EXPECT_EQ(file.Get(number), first); // read once for every number that names its place
+    }
+}
+
 TEST(PdfFileTest, ReadsAHugeTrailer)
 {
     PdfBuilder pdf = PagesBuilder();

@@ -62,7 +62,8 @@ protected:
     }
 
     // Whether the screen shows a page at fit width: many rows that hold a long run of paper white, and
-    // dark type on that paper. The start page's cards are neither so tall nor so wide.
+    // dark type on that paper. Paper is pure white, which the window's own background is not, and the
+    // start page's white cards are neither so tall nor so wide.
     [[nodiscard]] static bool ShowsPage(const QImage &screen)
     {
         if (screen.isNull()) {
@@ -75,7 +76,7 @@ protected:
             int longest = 0;
             for (int x = 0; x < screen.width(); ++x) {
                 const int grey = qGray(screen.pixel(x, y));
-                run = grey >= 250 ? run + 1 : 0;
+                run = grey == 255 ? run + 1 : 0;
                 longest = std::max(longest, run);
                 ink += grey < 80 && run == 0 && longest > 200 ? 1 : 0;
             }
@@ -95,6 +96,7 @@ TEST_F(ReaderWindowTest, StartingWithAManualShowsItsPagesInTheWindow)
     const QString manual = vellix::testing::WorkerRealPdf(m_root, QStringLiteral("bzip2/manual.pdf"));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QUORIN_DATA_ROOT"), m_root.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), m_root.filePath(QStringLiteral("desktop-data")));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("DISPLAY"), m_display);
     m_app.setProcessEnvironment(environment);

@@ -189,6 +189,11 @@ struct PasswordCase {
     bool ReportsFailure;
 };
 
+void PrintTo(const PasswordCase &c, std::ostream *out)
+{
+    *out << c.Name;
+}
+
 class ReaderPasswordTest : public ReaderPageViewModelTest, public ::testing::WithParamInterface<PasswordCase>
 {
 };

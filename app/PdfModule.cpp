@@ -32,6 +32,7 @@ struct PageView {
 // The product's page views, in registration order; the other pages join as their views are built.
 const PageView pageViews[] = {
     {WelcomePageViewModel::staticMetaObject, "qrc:/Lumivelle/Welcome/WelcomePageView.qml"},
+    {ReaderPageViewModel::staticMetaObject, "qrc:/Lumivelle/Reader/ReaderPageView.qml"},
 };
 
 const PageView *ViewOf(const QMetaObject &viewModel)

@@ -232,8 +232,10 @@ native::FPDF_FORMHANDLE PdfDocument::Impl::FormHandle()
     if (pdfium.FPDF_GetFormType(document) == 0) {
         return nullptr;
     }
+    // A file, or a field, that our reader cannot read as it stands (offsets that PDFium repairs) keeps
+    // its form: such files are common, and a hostile one is still stopped by the worker's deadlines.
     const std::unique_ptr<writing::PdfFile> file = PdfDocumentTrees::ReadCleanly(ReadAll(), Password);
-    if (!file || !PdfDocumentTrees::IsSoundFieldTree(*file)) {
+    if (file && PdfDocumentTrees::IsFieldTreeOutOfBounds(*file)) {
         FormUnreadable = true;
         return nullptr;
     }

@@ -18,48 +18,67 @@ using writing::PdfFile;
 using writing::PdfObjectPtr;
 using writing::PdfReference;
 
-// One walk over a tree of dictionaries linked by "Kids". Every node must be an indirect object that no
-// other path has reached; the walk stops at the first fault.
+// One walk over a tree of dictionaries linked by "Kids". A node reached a second time, too deep or
+// beyond the node count puts the tree out of bounds; a node that is not an indirect dictionary our
+// reader can read is unreadable. A strict walk fails at either, a lenient one only at the first.
 class TreeWalk
 {
 public:
-    TreeWalk(const PdfFile &file, int maxDepth, int maxNodes)
+    TreeWalk(const PdfFile &file, int maxDepth, int maxNodes, bool strict)
         : m_file(file)
         , m_maxDepth(maxDepth)
         , m_maxNodes(maxNodes)
+        , m_strict(strict)
     { }
 
-    // The node's dictionary, or null (with the walk failed) when it is not a new node within bounds.
+    // The node's dictionary, or null when the walk must not go below it. A direct dictionary cannot be
+    // reached twice, but its kids can, so a lenient walk goes through it.
     std::shared_ptr<PdfDictionary> Enter(const PdfObjectPtr &node, int depth)
     {
         const auto reference = As<PdfReference>(node);
-        if (!reference || depth > m_maxDepth || m_visited.size() >= m_maxNodes
-            || m_visited.contains(reference->Number())) {
-            m_sound = false;
+        if (depth > m_maxDepth || m_nodes >= m_maxNodes || (reference && m_visited.contains(reference->Number()))) {
+            m_outOfBounds = true;
             return nullptr;
         }
-        m_visited.insert(reference->Number());
-        auto dictionary = m_file.Dict(reference);
-        if (!dictionary) {
-            m_sound = false;
+        ++m_nodes;
+        std::shared_ptr<PdfDictionary> dictionary;
+        if (reference) {
+            m_visited.insert(reference->Number());
+            try {
+                dictionary = m_file.Dict(reference);
+            } catch (const core::Exception &) {
+                dictionary = nullptr; // a damaged object
+            }
+        } else if (!m_strict) {
+            dictionary = As<PdfDictionary>(node);
         }
+        m_unreadable = m_unreadable || !dictionary;
         return dictionary;
     }
 
-    // The node's kids, or null when it has none.
-    std::shared_ptr<PdfArray> Kids(const PdfDictionary &node) const
+    // The node's kids, or null when it has none or they cannot be read.
+    std::shared_ptr<PdfArray> Kids(const PdfDictionary &node)
     {
-        return As<PdfArray>(m_file.Resolve(node.Get(u"Kids")));
+        try {
+            return As<PdfArray>(m_file.Resolve(node.Get(u"Kids")));
+        } catch (const core::Exception &) {
+            m_unreadable = true;
+            return nullptr;
+        }
     }
 
-    [[nodiscard]] bool Sound() const { return m_sound; }
+    [[nodiscard]] bool Failed() const { return m_outOfBounds || (m_strict && m_unreadable); }
+    [[nodiscard]] bool OutOfBounds() const { return m_outOfBounds; }
 
 private:
     const PdfFile &m_file;
     const int m_maxDepth;
     const int m_maxNodes;
+    const bool m_strict;
     QSet<qint32> m_visited;
-    bool m_sound = true;
+    int m_nodes = 0;
+    bool m_outOfBounds = false;
+    bool m_unreadable = false;
 };
 
 int CountPages(TreeWalk &walk, const PdfObjectPtr &node, int depth)
@@ -73,7 +92,7 @@ int CountPages(TreeWalk &walk, const PdfObjectPtr &node, int depth)
     }
     const auto kids = walk.Kids(*dictionary);
     int pages = 0;
-    for (std::size_t i = 0; kids && walk.Sound() && i < kids->Items().size(); ++i) {
+    for (std::size_t i = 0; kids && !walk.Failed() && i < kids->Items().size(); ++i) {
         pages += CountPages(walk, kids->Items()[i], depth + 1);
     }
     return pages;
@@ -83,7 +102,7 @@ void WalkFields(TreeWalk &walk, const PdfObjectPtr &node, int depth)
 {
     const auto dictionary = walk.Enter(node, depth);
     const auto kids = dictionary ? walk.Kids(*dictionary) : nullptr;
-    for (std::size_t i = 0; kids && walk.Sound() && i < kids->Items().size(); ++i) {
+    for (std::size_t i = 0; kids && !walk.Failed() && i < kids->Items().size(); ++i) {
         WalkFields(walk, kids->Items()[i], depth + 1);
     }
 }
@@ -112,30 +131,30 @@ bool IsSoundPageTree(const PdfFile &file, int pageCount)
         if (!catalog) {
             return false;
         }
-        TreeWalk walk(file, MaxPageTreeDepth, PdfDocument::MaxComposedPages * 2);
+        TreeWalk walk(file, MaxPageTreeDepth, PdfDocument::MaxComposedPages * 2, true);
         const int pages = CountPages(walk, catalog->Get(u"Pages"), 0);
-        return walk.Sound() && pages == pageCount;
+        return !walk.Failed() && pages == pageCount;
     } catch (const core::Exception &) {
         return false; // a node that cannot be read
     }
 }
 
-bool IsSoundFieldTree(const PdfFile &file)
+bool IsFieldTreeOutOfBounds(const PdfFile &file)
 {
     try {
         const auto catalog = Catalog(file);
         const auto form = catalog ? file.Dict(catalog->Get(u"AcroForm")) : nullptr;
         const auto fields = form ? As<PdfArray>(file.Resolve(form->Get(u"Fields"))) : nullptr;
         if (!fields) {
-            return catalog != nullptr;
+            return false;
         }
-        TreeWalk walk(file, MaxFieldTreeDepth, MaxFieldNodes);
-        for (std::size_t i = 0; walk.Sound() && i < fields->Items().size(); ++i) {
+        TreeWalk walk(file, MaxFieldTreeDepth, MaxFieldNodes, false);
+        for (std::size_t i = 0; !walk.Failed() && i < fields->Items().size(); ++i) {
             WalkFields(walk, fields->Items()[i], 0);
         }
-        return walk.Sound();
+        return walk.OutOfBounds();
     } catch (const core::Exception &) {
-        return false;
+        return false; // the catalog or the form cannot be read: PDFium finds no fields there either
     }
 }
 

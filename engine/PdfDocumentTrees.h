@@ -14,7 +14,7 @@ class PdfFile;
 // shape: the page tree, which it changes in place when pages are deleted or moved, and the form's
 // field tree, which it loads once per path to each field (a kid listed twice on each of 30 levels
 // means a billion visits). A tree here is sound when every node is reached once, by one path, within
-// a depth and a node count; anything else (a loop, a shared kid, an unreadable node) is not.
+// a depth and a node count.
 namespace quorin::pdfengine::PdfDocumentTrees {
 
 inline constexpr int MaxPageTreeDepth = 64;
@@ -28,7 +28,8 @@ inline constexpr int MaxFieldNodes = 100000;
 // Whether the page tree is sound and has exactly pageCount pages (what PDFium counted).
 [[nodiscard]] bool IsSoundPageTree(const writing::PdfFile &file, int pageCount);
 
-// Whether the form's field tree is sound; a file without a form has a sound (empty) one.
-[[nodiscard]] bool IsSoundFieldTree(const writing::PdfFile &file);
+// Whether the form's field tree reaches a node twice, or goes deeper or holds more nodes than the
+// bounds. Nodes our reader cannot read are passed over: PDFium skips what it cannot read as well.
+[[nodiscard]] bool IsFieldTreeOutOfBounds(const writing::PdfFile &file);
 
 } // namespace quorin::pdfengine::PdfDocumentTrees

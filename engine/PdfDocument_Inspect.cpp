@@ -14,6 +14,7 @@
 #include "platform/core/Errors.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -21,6 +22,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
 
 namespace quorin::pdfengine {
 
@@ -187,36 +189,90 @@ void WriteBytes(const QString &path, const QByteArray &data)
                                           [&data](QIODevice &out) { creation::PdfImageExport::WriteAll(out, data); });
 }
 
-// The pictures of one page as images of their own pixels, in object order.
-std::vector<QImage> PagePictures(native::FPDF_PAGE page)
+// Pictures decoded under one hold of the PDFium lock, before they are encoded and written: beyond this
+// many pixel bytes the batch ends, so a page of huge pictures holds one of them in memory at a time.
+constexpr qsizetype maxBatchPixelBytes = qsizetype(64) * 1024 * 1024;
+
+// What makes two picture objects of a page the same picture: an image drawn many times is one PDF object
+// that PDFium hands out once per drawing, with the same stored bytes and form.
+QByteArray PictureIdentity(native::FPDF_PAGEOBJECT object, native::FPDF_PAGE page)
 {
     const auto &pdfium = Pdfium::Functions();
-    std::vector<QImage> pictures;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    const unsigned long length = pdfium.FPDFImageObj_GetImageDataRaw(object, nullptr, 0);
+    if (length > 0 && length <= static_cast<unsigned long>(inspection::MaxReadBytes)) {
+        QByteArray raw(static_cast<qsizetype>(length), Qt::Uninitialized);
+        if (pdfium.FPDFImageObj_GetImageDataRaw(object, raw.data(), length) == length) {
+            hash.addData(raw);
+        }
+    }
+    native::FPDF_IMAGEOBJ_METADATA form {};
+    if (pdfium.FPDFImageObj_GetImageMetadata(object, page, &form) != 0) {
+        for (const qint64 value :
+            {qint64(form.width), qint64(form.height), qint64(form.bits_per_pixel), qint64(form.colorspace)}) {
+            hash.addData(QByteArray::number(value) + ' ');
+        }
+    }
+    return hash.result();
+}
+
+// The indexes of a loaded page's picture objects, each picture once, in object order.
+std::vector<int> DistinctPictures(native::FPDF_PAGE page)
+{
+    const auto &pdfium = Pdfium::Functions();
+    std::vector<int> indexes;
+    QSet<QByteArray> seen;
     const int objects = pdfium.FPDFPage_CountObjects(page);
     for (int index = 0; index < objects; ++index) {
         const native::FPDF_PAGEOBJECT object = pdfium.FPDFPage_GetObject(page, index);
         if (object == nullptr || pdfium.FPDFPageObj_GetType(object) != Pdfium::ObjectImage) {
             continue;
         }
-        const native::BitmapHandle bitmap(pdfium.FPDFImageObj_GetBitmap(object));
-        if (!bitmap) {
-            continue;
+        const QByteArray identity = PictureIdentity(object, page);
+        if (!seen.contains(identity)) {
+            seen.insert(identity);
+            indexes.push_back(index);
         }
-        const int width = pdfium.FPDFBitmap_GetWidth(bitmap.get());
-        const int height = pdfium.FPDFBitmap_GetHeight(bitmap.get());
-        if (width <= 0 || height <= 0 || static_cast<qint64>(width) * height > PdfDocument::MaxRenderPixels) {
-            continue;
-        }
-        const QByteArray bgra = imaging::ToBgra(bitmap.get(), width, height);
-        if (bgra.isEmpty()) {
-            continue;
-        }
-        // BGRA bytes are QImage's ARGB32 on a little-endian machine; copy() detaches from bgra.
-        pictures.push_back(QImage(reinterpret_cast<const uchar *>(bgra.constData()), width, height, width * 4,
-                                  QImage::Format_ARGB32)
-                               .copy());
     }
-    return pictures;
+    return indexes;
+}
+
+// The picture object's own pixels (not a rendering of the page), or a null image when PDFium gives no
+// usable bitmap.
+QImage PictureOf(native::FPDF_PAGEOBJECT object)
+{
+    const auto &pdfium = Pdfium::Functions();
+    const native::BitmapHandle bitmap(pdfium.FPDFImageObj_GetBitmap(object));
+    if (!bitmap) {
+        return {};
+    }
+    const int width = pdfium.FPDFBitmap_GetWidth(bitmap.get());
+    const int height = pdfium.FPDFBitmap_GetHeight(bitmap.get());
+    if (width <= 0 || height <= 0 || static_cast<qint64>(width) * height > PdfDocument::MaxRenderPixels) {
+        return {};
+    }
+    const QByteArray bgra = imaging::ToBgra(bitmap.get(), width, height);
+    if (bgra.isEmpty()) {
+        return {};
+    }
+    // BGRA bytes are QImage's ARGB32 on a little-endian machine; copy() detaches from bgra.
+    return QImage(reinterpret_cast<const uchar *>(bgra.constData()), width, height, width * 4, QImage::Format_ARGB32)
+        .copy();
+}
+
+// Decodes the pictures indexes[next..] of a loaded page until the batch is full; advances next.
+std::vector<QImage> NextPictures(native::FPDF_PAGE page, const std::vector<int> &indexes, std::size_t &next)
+{
+    const auto &pdfium = Pdfium::Functions();
+    std::vector<QImage> batch;
+    qsizetype bytes = 0;
+    while (next < indexes.size() && (batch.empty() || bytes < maxBatchPixelBytes)) {
+        const native::FPDF_PAGEOBJECT object = pdfium.FPDFPage_GetObject(page, indexes[next++]);
+        QImage picture = object != nullptr ? PictureOf(object) : QImage();
+        bytes += picture.sizeInBytes();
+        batch.push_back(std::move(picture));
+    }
+    return batch;
 }
 
 QByteArray EncodePng(const QImage &image)
@@ -295,7 +351,7 @@ PdfInspection PdfDocument::Inspect(const std::optional<QString> &path, std::stop
     }
     result.FormFields = static_cast<int>(names.size());
     result.Bookmarks = inspection::CountOutline(GetOutline());
-    inspection::ReadCatalog(path, result);
+    inspection::ReadCatalog(path, result, stop);
     result.Accessibility = inspection::Checks(result, fields);
     return result;
 }
@@ -336,21 +392,36 @@ QStringList PdfDocument::ExtractImages(const QString &folder, const QString &ste
         if (stop.stop_requested()) {
             throw core::OperationCanceledException();
         }
-        std::vector<QImage> pictures;
+        std::vector<int> pictures;
         {
             const std::scoped_lock lock(Pdfium::Sync());
-            pictures = PagePictures(m_impl->LoadPage(index).get());
+            pictures = DistinctPictures(m_impl->LoadPage(index).get());
         }
-        // Encoding and writing run without the lock.
-        for (std::size_t n = 0; n < pictures.size(); ++n) {
-            const QByteArray png = EncodePng(pictures[n]);
-            if (png.isEmpty()) {
-                continue;
+        int kept = 0; // the pictures PDFium gave pixels for: their count numbers the files
+        for (std::size_t next = 0; next < pictures.size();) {
+            if (stop.stop_requested()) {
+                throw core::OperationCanceledException();
             }
-            const QString name = QStringLiteral("%1-p%2-%3.png").arg(stem).arg(index + 1).arg(n + 1);
-            const QString path = inspection::UniquePath(folder, name);
-            WriteBytes(path, png);
-            written.append(path);
+            std::vector<QImage> batch;
+            {
+                const std::scoped_lock lock(Pdfium::Sync());
+                batch = NextPictures(m_impl->LoadPage(index).get(), pictures, next);
+            }
+            // Encoding and writing run without the lock; each picture is released as soon as it is encoded.
+            for (QImage &picture : batch) {
+                if (picture.isNull()) {
+                    continue;
+                }
+                ++kept;
+                const QByteArray png = EncodePng(std::exchange(picture, QImage()));
+                if (png.isEmpty()) {
+                    continue;
+                }
+                const QString name = QStringLiteral("%1-p%2-%3.png").arg(stem).arg(index + 1).arg(kept);
+                const QString path = inspection::UniquePath(folder, name);
+                WriteBytes(path, png);
+                written.append(path);
+            }
         }
     }
     return written;

@@ -15,12 +15,12 @@ using native::Pdfium;
 
 namespace {
 
-// PDFium reports a hyphen at a line break as 0x0002 or 0xFFFE, and the text may hold soft hyphens;
-// the analysis rejoins broken words only at a plain hyphen-minus.
+// Besides the hyphens PDFium marks, the text may hold soft hyphens; the analysis rejoins broken words
+// only at a plain hyphen-minus.
 QChar LayoutCharacter(unsigned int unicode)
 {
     const auto unit = static_cast<char16_t>(unicode);
-    if (unit == 0x0002 || unit == 0x00AD || unit == 0xFFFE) {
+    if (IsMarkedHyphen(unit) || unit == 0x00AD) {
         return QLatin1Char('-');
     }
     return QChar(unit);

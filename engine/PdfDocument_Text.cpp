@@ -44,12 +44,20 @@ int NormalizedTurns(int quarterTurns)
     return ((quarterTurns % 4) + 4) % 4;
 }
 
-// All n characters of a text page, read with a buffer of n + 1 units as PDFium asks. Units PDFium does
-// not write stay zero. Returns the number of units PDFium reports, terminator included.
+// All n characters of a text page, read with a buffer of n + 1 units as PDFium asks, marked hyphens made
+// plain (one unit for one, so indexes keep matching the boxes). Units PDFium does not write stay zero.
+// Returns the number of units PDFium reports, terminator included.
 int ReadAllText(native::FPDF_TEXTPAGE textPage, int count, QString &text)
 {
     text = QString(static_cast<qsizetype>(count) + 1, QChar(0));
-    return Pdfium::Functions().FPDFText_GetText(textPage, 0, count, reinterpret_cast<unsigned short *>(text.data()));
+    const int written
+        = Pdfium::Functions().FPDFText_GetText(textPage, 0, count, reinterpret_cast<unsigned short *>(text.data()));
+    for (QChar &c : text) {
+        if (IsMarkedHyphen(c.unicode())) {
+            c = QLatin1Char('-');
+        }
+    }
+    return written;
 }
 
 // The highlight rectangles of the characters start .. start + count - 1, one per line.

@@ -16,6 +16,14 @@
 
 namespace quorin::pdfengine {
 
+// PDFium marks a hyphen it found at the end of a line with U+FFFE (older builds with U+0002). Every text
+// the engine hands out shows it as the hyphen-minus it stands for, so that copied, exported and searched
+// text reads "decompres-sion" and never carries a non-character.
+[[nodiscard]] constexpr bool IsMarkedHyphen(char16_t unit)
+{
+    return unit == 0xFFFE || unit == 0x0002;
+}
+
 // A file descriptor that closes itself.
 class OpenedFile
 {

@@ -17,7 +17,7 @@ ObjectListModelBase::ObjectListModelBase(const QMetaObject &itemType, QObject *p
         const int role = ItemRole + 1 + i;
         m_roleNames.insert(role, property.name());
         if (property.hasNotifySignal()) {
-            m_roleOfSignal.insert(property.notifySignalIndex(), role);
+            m_rolesOfSignal[property.notifySignalIndex()].append(role);
         }
     }
 }
@@ -125,18 +125,19 @@ void ObjectListModelBase::ResetObjects(std::vector<std::unique_ptr<QObject>> ite
 void ObjectListModelBase::OnItemPropertyChanged()
 {
     const int row = IndexOfObject(sender());
-    const auto role = m_roleOfSignal.constFind(senderSignalIndex());
-    if (row < 0 || role == m_roleOfSignal.cend()) {
+    const auto roles = m_rolesOfSignal.constFind(senderSignalIndex());
+    if (row < 0 || roles == m_rolesOfSignal.cend()) {
         return;
     }
     const QModelIndex changed = index(row);
-    Q_EMIT dataChanged(changed, changed, {*role});
+    Q_EMIT dataChanged(changed, changed, *roles);
 }
 
 void ObjectListModelBase::CheckType(const QObject &item) const
 {
     if (!item.metaObject()->inherits(&m_itemType)) {
-        throw core::ArgumentException(QStringLiteral("The item is not of the model's item type."), QStringLiteral("item"));
+        throw core::ArgumentException(
+            QStringLiteral("The item is not of the model's item type."), QStringLiteral("item"));
     }
 }
 
@@ -144,7 +145,7 @@ void ObjectListModelBase::Adopt(QObject *item)
 {
     item->setParent(this);
     const int slot = staticMetaObject.indexOfSlot("OnItemPropertyChanged()");
-    for (auto it = m_roleOfSignal.cbegin(); it != m_roleOfSignal.cend(); ++it) {
+    for (auto it = m_rolesOfSignal.cbegin(); it != m_rolesOfSignal.cend(); ++it) {
         QMetaObject::connect(item, it.key(), this, slot, Qt::UniqueConnection);
     }
 }

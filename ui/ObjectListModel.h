@@ -50,8 +50,10 @@ private:
 
     const QMetaObject &m_itemType;
     QHash<int, QByteArray> m_roleNames;
-    QHash<int, int> m_roleOfSignal; // notify signal index of the item type -> role
-    QList<QObject *> m_items;       // children of this model
+    // Notify signal index of the item type -> the roles of every property it announces (derived
+    // properties share their source's signal).
+    QHash<int, QList<int>> m_rolesOfSignal;
+    QList<QObject *> m_items; // children of this model
 };
 
 // The typed face of the model: T must derive from QObject and carry Q_OBJECT.
@@ -61,8 +63,7 @@ class ObjectListModel : public ObjectListModelBase
 public:
     explicit ObjectListModel(QObject *parent = nullptr)
         : ObjectListModelBase(T::staticMetaObject, parent)
-    {
-    }
+    { }
 
     [[nodiscard]] T *At(int row) const { return static_cast<T *>(ObjectAt(row)); }
     [[nodiscard]] int IndexOf(const T *item) const { return IndexOfObject(item); }

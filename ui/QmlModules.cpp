@@ -5,3 +5,4 @@
 Q_IMPORT_QML_PLUGIN(Quorin_ThemesPlugin)
 Q_IMPORT_QML_PLUGIN(Quorin_LocalizationPlugin)
 Q_IMPORT_QML_PLUGIN(Quorin_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Quorin_PagesPlugin)

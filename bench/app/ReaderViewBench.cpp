@@ -4,7 +4,8 @@
 // images are still on their way show as blank paper and fill in on a later frame.
 //
 // Counters: "median_ms" and "p99_ms", the time of one frame on the UI thread (delivering the scroll,
-// laying out the page list, taking in the images that arrived, drawing the window); "frames"; and
+// taking in the images that arrived, laying out the page list and drawing the window), split on average
+// into "events_ms_per_frame" and "drawing_ms_per_frame" (the polish, sync and render); "frames"; and
 // "longest_stall_ms", the longest time the stall monitor saw the UI thread blocked (it reports stalls
 // above 250 ms; this must stay far below).
 #include "app/Reader/PdfTabViewModel.h"
@@ -121,6 +122,8 @@ void FlingThroughManual(benchmark::State &state)
         PdfWorkerStarters::Process(QCoreApplication::applicationDirPath() + QStringLiteral("/vellix")));
     quorin::ui::hosting::UiStallMonitor stalls(quorin::core::NullLogger(), true);
     std::vector<double> frames;
+    double layoutMs = 0;
+    double drawingMs = 0;
     for (auto _ : state) {
         auto tab = std::make_unique<PdfTabViewModel>(Await(client->OpenAsync(manual.Path)), nullptr);
         QQmlEngine engine;
@@ -144,8 +147,12 @@ void FlingThroughManual(benchmark::State &state)
             const Clock::time_point start = Clock::now();
             canvas->setProperty("contentY", offset);
             QCoreApplication::processEvents();
+            const Clock::time_point laidOut = Clock::now();
             benchmark::DoNotOptimize(window.grabWindow());
-            frames.push_back(Milliseconds(Clock::now() - start));
+            const Clock::time_point drawn = Clock::now();
+            layoutMs += Milliseconds(laidOut - start);
+            drawingMs += Milliseconds(drawn - laidOut);
+            frames.push_back(Milliseconds(drawn - start));
         }
         canvas->setParentItem(nullptr);
         created.reset();
@@ -157,6 +164,8 @@ void FlingThroughManual(benchmark::State &state)
     state.counters["frames"] = static_cast<double>(frames.size());
     state.counters["median_ms"] = Percentile(frames, 0.5);
     state.counters["p99_ms"] = Percentile(frames, 0.99);
+    state.counters["events_ms_per_frame"] = layoutMs / static_cast<double>(frames.size());
+    state.counters["drawing_ms_per_frame"] = drawingMs / static_cast<double>(frames.size());
     state.counters["longest_stall_ms"] = Milliseconds(stalls.LongestStall());
     quorin::ui::theming::ThemeResources::SetCurrent(nullptr);
 }

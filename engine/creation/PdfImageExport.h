@@ -32,11 +32,10 @@ inline constexpr qint64 MaxPagePixels = 100000000; // a larger page is scaled do
 
 using ContentWriter = std::function<void(QIODevice &output)>;
 
-// Writes a file so that path holds it only once it is complete: write fills path + ".partial"
-// (created or truncated), which is flushed to the disk, closed and then moved over path in one step,
+// Writes a file so that path holds it only once it is complete: write fills a temporary file with a
+// unique name in path's folder, which is flushed to the disk and then moved over path in one step,
 // replacing an existing file. A failure of write, of creating the file or of the move reaches the
-// caller unchanged; path then keeps its previous content and the ".partial" file stays behind,
-// closed, for the caller to inspect or remove.
+// caller unchanged; path then keeps its previous content and the temporary file is removed.
 void WriteAtomic(const QString &path, const ContentWriter &write);
 
 // Writes all of data to output; IOException when the device takes less.

@@ -28,8 +28,9 @@ PictureSize PicturePixels(const PdfPageSize &page, int dpi)
 {
     PictureSize size {Truncated(dpi * page.Width / 72), Truncated(dpi * page.Height / 72)};
     const double area = static_cast<double>(size.Width) * size.Height;
-    if (area > MaxPicturePixels) {
-        const double s = std::sqrt(MaxPicturePixels / area);
+    constexpr auto maxPixels = static_cast<double>(PdfDocument::MaxRenderPixels);
+    if (area > maxPixels) {
+        const double s = std::sqrt(maxPixels / area);
         size.Width = Truncated(size.Width * s);
         size.Height = Truncated(size.Height * s);
     }

@@ -10,8 +10,6 @@ struct PdfPageSize;
 // The page pictures of the Word and PowerPoint picture exports.
 namespace quorin::pdfengine::conversion::PdfExport {
 
-inline constexpr double MaxPicturePixels = 100000000;
-
 struct PictureSize {
     int Width = 1;
     int Height = 1;
@@ -20,7 +18,7 @@ struct PictureSize {
 };
 
 // The page at dpi in whole pixels (truncated, at least 1), shrunk keeping its shape when it would pass
-// MaxPicturePixels.
+// the largest render PdfDocument allows.
 [[nodiscard]] PictureSize PicturePixels(const PdfPageSize &page, int dpi);
 
 // The page rendered at size, as PNG. PdfException(WriteFailed) "A page could not be encoded." when the

@@ -11,7 +11,10 @@
 #include "engine/layout/PdfPageLayout.h"
 #include "platform/core/Errors.h"
 
+#include <QFile>
+
 #include <algorithm>
+#include <functional>
 
 namespace quorin::pdfengine::conversion::PdfExport {
 
@@ -41,33 +44,31 @@ std::vector<int> SelectPages(const PdfDocument &document, const std::vector<int>
     return pages;
 }
 
-void RequireOutput(const QString &path)
+// Writes the output through the atomic write, so the target changes only once the output is complete.
+// The writers build everything in memory and write only at their end, so a failure or cancellation
+// met while building happens before a byte reaches the partial file, which is then removed.
+void Write(const QString &path, const std::function<void(QIODevice &output)> &write)
 {
     if (path.trimmed().isEmpty()) {
         throw PdfException(PdfError::WriteFailed, QStringLiteral("No output file."));
     }
-}
-
-void Write(const QString &path, const creation::PdfImageExport::ContentWriter &write)
-{
-    RequireOutput(path);
-    creation::PdfImageExport::WriteAtomic(path, write);
-}
-
-// The bytes of a text format, built before the file is opened: a failure while reading the document
-// information or the outline then leaves no partial file behind.
-QByteArray TextOutput(const PdfDocument &document, PdfExportFormat format, const std::vector<PdfPageLayout> &layouts)
-{
-    switch (format) {
-    case PdfExportFormat::Html:
-        return Html(layouts, document.GetInfo().Title).toUtf8();
-    case PdfExportFormat::Markdown:
-        return Markdown(layouts).toUtf8();
-    case PdfExportFormat::Json:
-        return PdfExportJson::Serialize(Structure(document, layouts));
-    default:
-        return PlainText(layouts).toUtf8();
+    bool opened = false; // the partial file is ours only once the atomic write has opened it
+    try {
+        creation::PdfImageExport::WriteAtomic(path, [&](QIODevice &output) {
+            opened = true;
+            write(output);
+        });
+    } catch (...) {
+        if (opened) {
+            QFile::remove(path + QStringLiteral(".partial"));
+        }
+        throw;
     }
+}
+
+void Utf8(QIODevice &output, const QString &text)
+{
+    creation::PdfImageExport::WriteAll(output, text.toUtf8());
 }
 
 std::vector<PdfPageLayout> ReadLayouts(
@@ -85,16 +86,27 @@ std::vector<PdfPageLayout> ReadLayouts(
 }
 
 void WriteLayouts(
-    const PdfDocument &document, const PdfExportRequest &request, const std::vector<PdfPageLayout> &layouts)
+    const PdfDocument &document, PdfExportFormat format, const std::vector<PdfPageLayout> &layouts, QIODevice &output)
 {
-    if (request.Format == PdfExportFormat::WordText) {
-        Write(request.Output, [&](QIODevice &output) { WordText(layouts, output); });
-    } else if (request.Format == PdfExportFormat::Excel) {
-        Write(request.Output, [&](QIODevice &output) { Excel(layouts, output); });
-    } else {
-        RequireOutput(request.Output);
-        const QByteArray bytes = TextOutput(document, request.Format, layouts);
-        Write(request.Output, [&](QIODevice &output) { creation::PdfImageExport::WriteAll(output, bytes); });
+    switch (format) {
+    case PdfExportFormat::WordText:
+        WordText(layouts, output);
+        return;
+    case PdfExportFormat::Excel:
+        Excel(layouts, output);
+        return;
+    case PdfExportFormat::Html:
+        Utf8(output, Html(layouts, document.GetInfo().Title));
+        return;
+    case PdfExportFormat::Markdown:
+        Utf8(output, Markdown(layouts));
+        return;
+    case PdfExportFormat::Json:
+        creation::PdfImageExport::WriteAll(output, PdfExportJson::Serialize(Structure(document, layouts)));
+        return;
+    default:
+        Utf8(output, PlainText(layouts));
+        return;
     }
 }
 
@@ -120,7 +132,7 @@ PdfExportResult Export(const PdfDocument &document, const PdfExportRequest &requ
         result.Tables += static_cast<int>(layout.Tables.size());
         result.PagesWithoutText += layout.HasText() ? 0 : 1;
     }
-    WriteLayouts(document, request, layouts);
+    Write(request.Output, [&](QIODevice &output) { WriteLayouts(document, request.Format, layouts, output); });
     return result;
 }
 

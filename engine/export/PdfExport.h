@@ -45,9 +45,8 @@ inline constexpr int MaxPages = 5000; // indexes past the first MaxPages valid o
 // Writes the chosen pages of document into request.Output in the requested format and reports what it
 // met. Page indexes outside the document are left out silently; none left is
 // PdfException(PageNotFound) "Choose at least one page.", and an empty Output PdfException(WriteFailed)
-// "No output file.". The text formats read every page's layout before the file is opened, so a failure
-// or cancellation (OperationCanceledException, tested before each page) leaves no output; the file is
-// written atomically, so the target keeps its previous content whenever the export fails.
+// "No output file.". The output is written atomically: a failure or cancellation
+// (OperationCanceledException, tested before each page) leaves the target as it was and no partial file.
 [[nodiscard]] PdfExportResult Export(
     const PdfDocument &document, const PdfExportRequest &request, std::stop_token cancellation = {});
 

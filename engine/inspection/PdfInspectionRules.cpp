@@ -68,14 +68,23 @@ QString DecodeEntities(const QString &text)
     return decoded;
 }
 
-void ReadCatalogOf(const QString &path, PdfInspection &result)
+void ThrowIfStopped(const std::stop_token &stop)
+{
+    if (stop.stop_requested()) {
+        throw core::OperationCanceledException();
+    }
+}
+
+void ReadCatalogOf(const QString &path, PdfInspection &result, const std::stop_token &stop)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return;
     }
     const writing::PdfFile pdf(file.readAll());
+    ThrowIfStopped(stop);
     const std::shared_ptr<writing::PdfDictionary> catalog = pdf.Dict(pdf.Root());
+    ThrowIfStopped(stop);
     if (!catalog) {
         return;
     }
@@ -86,7 +95,9 @@ void ReadCatalogOf(const QString &path, PdfInspection &result)
     if (!metadata) {
         return;
     }
+    ThrowIfStopped(stop);
     const QString xmp = QString::fromUtf8(pdf.Decode(*metadata));
+    ThrowIfStopped(stop);
     const QString part = XmpValue(xmp, QStringLiteral("pdfaid:part"));
     result.PdfAClaim = part.isEmpty() ? QString() : part + XmpValue(xmp, QStringLiteral("pdfaid:conformance")).toUpper();
     if (result.Title.isEmpty()) {
@@ -166,8 +177,9 @@ int CountOutline(const std::vector<PdfOutlineItem> &items)
     return count;
 }
 
-void ReadCatalog(const std::optional<QString> &path, PdfInspection &result)
+void ReadCatalog(const std::optional<QString> &path, PdfInspection &result, const std::stop_token &stop)
 {
+    ThrowIfStopped(stop);
     if (!path || result.Encrypted) {
         return;
     }
@@ -177,7 +189,7 @@ void ReadCatalog(const std::optional<QString> &path, PdfInspection &result)
     }
     // Whatever a damaged file makes the reader throw, the inspection goes on without the catalogue.
     try {
-        ReadCatalogOf(*path, result);
+        ReadCatalogOf(*path, result, stop);
     } catch (const core::InvalidDataException &) {
     } catch (const core::IOException &) {
     } catch (const core::FormatException &) {

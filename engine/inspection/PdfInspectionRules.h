@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 namespace quorin::pdfengine::inspection {
@@ -49,8 +50,9 @@ struct FieldFacts {
 
 // Reads Lang, the PDF/A claim and (when Title is still empty) the XMP title from the catalogue of the
 // file at path with the engine's own reader. Skipped for an encrypted document, a missing file or one
-// over MaxReadBytes; a damaged file ends it quietly, keeping what was read so far.
-void ReadCatalog(const std::optional<QString> &path, PdfInspection &result);
+// over MaxReadBytes; a damaged file ends it quietly, keeping what was read so far. A stop request
+// between its steps throws OperationCanceledException.
+void ReadCatalog(const std::optional<QString> &path, PdfInspection &result, const std::stop_token &stop);
 
 // The seven accessibility checks, always in the same order.
 [[nodiscard]] std::vector<PdfCheck> Checks(const PdfInspection &result, const std::vector<FieldFacts> &fields);

@@ -23,9 +23,9 @@ class IRemotePdfDocument;
 
 // What the application's pages ask of a document worker. PdfWorkerClient is the real one, over a worker
 // process; the application's tests put a scripted client in its place. Failures: PdfException with the
-// worker's code, PdfWorkerException when the worker cannot be started or is lost, TimeoutException when a
-// request passes its deadline and OperationCanceledException when it is stopped (both end the worker at
-// work on it; the next request starts a new one).
+// worker's code, PdfWorkerException when the worker cannot be started, is lost or passes a request's deadline,
+// OperationCanceledException when a request is stopped (a deadline or a stop ends the worker at work on
+// it; the next request starts a new one).
 class IPdfWorkerClient
 {
 public:

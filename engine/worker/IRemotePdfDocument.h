@@ -24,7 +24,7 @@ namespace quorin::pdfengine::worker {
 // One document open in a document worker, as the application reads and renders it. RemotePdfDocument is
 // the real one; the application's tests put a scripted document in its place. Every request fails with
 // PdfException for engine errors and with PdfWorkerException when the worker is lost. A request that
-// passes its deadline fails with TimeoutException; stop cancels the wait for the worker's turn and, once
+// passes its deadline fails with PdfWorkerException as well; stop cancels the wait for the worker's turn and, once
 // the worker is at work on the request, ends that worker (OperationCanceledException). Either way the
 // next request starts a new worker, which reopens the document.
 class IRemotePdfDocument

@@ -4,6 +4,7 @@
 #include "engine/PdfRect.h"
 #include "engine/content/PdfContentObject.h"
 #include "engine/conversion/PdfComparison.h"
+#include "engine/export/PdfExport.h"
 #include "engine/inspection/PdfInspection.h"
 #include "engine/layout/PdfPageLayout.h"
 #include "engine/links/PdfLinkInfo.h"
@@ -25,6 +26,9 @@ namespace {
 using conversion::PdfBox;
 using conversion::PdfCompareRequest;
 using conversion::PdfComparison;
+using conversion::PdfExportFormat;
+using conversion::PdfExportRequest;
+using conversion::PdfExportResult;
 using conversion::PdfPageDiff;
 using core::Json;
 
@@ -189,6 +193,11 @@ template<typename E>
 struct EnumNames;
 
 template<>
+struct EnumNames<PdfExportFormat> {
+    static constexpr std::array Names {
+        "WordText", "WordPictures", "Excel", "Html", "Markdown", "Text", "Json", "PowerPointPictures"};
+};
+template<>
 struct EnumNames<PdfBlockKind> {
     static constexpr std::array Names {"Paragraph", "Heading", "Table"};
 };
@@ -307,6 +316,19 @@ struct Members<PdfPageDiff> : DefaultBlank<PdfPageDiff> {
         Member("addedText", &PdfPageDiff::AddedText), Member("visual", &PdfPageDiff::Visual),
         Member("visualChange", &PdfPageDiff::VisualChange), Member("sizeChanged", &PdfPageDiff::SizeChanged),
         Derived("hasChanges", [](const PdfPageDiff &value) { return value.HasChanges(); }));
+};
+
+template<>
+struct Members<PdfExportRequest> : DefaultBlank<PdfExportRequest> {
+    static constexpr auto List
+        = std::make_tuple(Member("format", &PdfExportRequest::Format), Member("pages", &PdfExportRequest::Pages),
+            Member("output", &PdfExportRequest::Output), Member("dpi", &PdfExportRequest::Dpi));
+};
+
+template<>
+struct Members<PdfExportResult> : DefaultBlank<PdfExportResult> {
+    static constexpr auto List = std::make_tuple(Member("pages", &PdfExportResult::Pages),
+        Member("tables", &PdfExportResult::Tables), Member("pagesWithoutText", &PdfExportResult::PagesWithoutText));
 };
 
 template<>
@@ -538,11 +560,14 @@ VELLIX_TOOL_JSON_TYPE(double)
 VELLIX_TOOL_JSON_TYPE(QString)
 VELLIX_TOOL_JSON_TYPE(QByteArray)
 VELLIX_TOOL_JSON_TYPE(PdfBox)
+VELLIX_TOOL_JSON_TYPE(PdfExportFormat)
 VELLIX_TOOL_JSON_TYPE(PdfBlockKind)
 VELLIX_TOOL_JSON_TYPE(PdfCheckStatus)
 VELLIX_TOOL_JSON_TYPE(PdfStructureStatus)
 VELLIX_TOOL_JSON_TYPE(PdfCompareRequest)
 VELLIX_TOOL_JSON_TYPE(PdfComparison)
+VELLIX_TOOL_JSON_TYPE(PdfExportRequest)
+VELLIX_TOOL_JSON_TYPE(PdfExportResult)
 VELLIX_TOOL_JSON_TYPE(PdfPageDiff)
 VELLIX_TOOL_JSON_TYPE(PdfAttachmentInfo)
 VELLIX_TOOL_JSON_TYPE(PdfCheck)

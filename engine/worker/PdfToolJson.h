@@ -31,6 +31,12 @@ enum class PdfCheckStatus : std::int32_t;
 enum class PdfStructureStatus : std::int32_t;
 } // namespace quorin::pdfengine
 
+namespace quorin::pdfengine::conversion {
+enum class PdfExportFormat : std::int32_t;
+struct PdfExportRequest;
+struct PdfExportResult;
+} // namespace quorin::pdfengine::conversion
+
 namespace quorin::pdfengine::worker {
 struct PdfFileArgs;
 struct PdfFolderArgs;
@@ -52,15 +58,15 @@ template<typename... T>
 struct TypeList { };
 
 // Every type that may travel; no other type has a JSON form here.
-using Types
-    = TypeList<bool, qint32, qint64, double, QString, QByteArray, conversion::PdfBox, PdfBlockKind, PdfCheckStatus,
-        PdfStructureStatus, conversion::PdfCompareRequest, conversion::PdfComparison, conversion::PdfPageDiff,
-        PdfAttachmentInfo, PdfCheck, PdfContentObject, PdfFontInfo, PdfInspection, PdfLinkInfo, PdfPageLayout,
-        PdfQualityPreview, PdfRect, PdfStructureCheck, PdfTable, PdfTextBlock, PdfTextLine, PdfWord, PdfFileArgs,
-        PdfFolderArgs, PdfPageArgs, std::vector<PdfContentObject>, std::vector<PdfLinkInfo>, std::vector<PdfTable>,
-        std::vector<PdfTextBlock>, std::vector<PdfTextLine>, std::vector<PdfWord>, std::vector<std::vector<QString>>,
-        std::vector<QString>, QStringList, std::vector<conversion::PdfBox>, std::vector<conversion::PdfPageDiff>,
-        std::vector<PdfAttachmentInfo>, std::vector<PdfCheck>, std::vector<PdfFontInfo>, std::vector<qint32>>;
+using Types = TypeList<bool, qint32, qint64, double, QString, QByteArray, conversion::PdfBox,
+    conversion::PdfExportFormat, PdfBlockKind, PdfCheckStatus, PdfStructureStatus, conversion::PdfCompareRequest,
+    conversion::PdfComparison, conversion::PdfExportRequest, conversion::PdfExportResult, conversion::PdfPageDiff,
+    PdfAttachmentInfo, PdfCheck, PdfContentObject, PdfFontInfo, PdfInspection, PdfLinkInfo, PdfPageLayout,
+    PdfQualityPreview, PdfRect, PdfStructureCheck, PdfTable, PdfTextBlock, PdfTextLine, PdfWord, PdfFileArgs,
+    PdfFolderArgs, PdfPageArgs, std::vector<PdfContentObject>, std::vector<PdfLinkInfo>, std::vector<PdfTable>,
+    std::vector<PdfTextBlock>, std::vector<PdfTextLine>, std::vector<PdfWord>, std::vector<std::vector<QString>>,
+    std::vector<QString>, QStringList, std::vector<conversion::PdfBox>, std::vector<conversion::PdfPageDiff>,
+    std::vector<PdfAttachmentInfo>, std::vector<PdfCheck>, std::vector<PdfFontInfo>, std::vector<qint32>>;
 
 template<typename T, typename List>
 inline constexpr bool Listed = false;

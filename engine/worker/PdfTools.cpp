@@ -3,6 +3,7 @@
 #include "engine/PdfDocument.h"
 #include "engine/content/PdfTextEditMode.h"
 #include "engine/conversion/PdfCompare.h"
+#include "engine/export/PdfExport.h"
 #include "engine/inspection/PdfInspection.h"
 #include "engine/layout/PdfPageLayout.h"
 #include "engine/security/PdfQualityPreview.h"
@@ -137,6 +138,11 @@ const std::vector<Tool> &Tools()
         {"content-objects", true, Reading<PdfPageArgs>([](const PdfDocument *document, const PdfPageArgs &args) {
              return document->GetContentObjects(args.Page);
          })},
+        {"export", true,
+            Reading<conversion::PdfExportRequest>(
+                [](const PdfDocument *document, const conversion::PdfExportRequest &request) {
+                    return conversion::PdfExport::Export(*document, request);
+                })},
         {"compare", true, Reading<PdfCompareRequest>([](const PdfDocument *document, const PdfCompareRequest &request) {
              return CompareWith(*document, request);
          })},

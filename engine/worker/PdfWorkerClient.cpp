@@ -266,7 +266,7 @@ void PdfWorkerClient::Exchange(const WireWriter &request, const std::function<vo
         throw PdfWorkerException::Stopped();
     } catch (const core::TimeoutException &) {
         AbandonWorker();
-        throw;
+        throw PdfWorkerException::TimedOut();
     } catch (const core::OperationCanceledException &) {
         AbandonWorker();
         throw;

@@ -27,7 +27,7 @@ class FdSource;
 class SharedRenderMemory;
 
 // How long one exchange with the worker may take before the client kills the worker and fails the
-// request with TimeoutException. A hostile file can make a request run for ever; without a limit it
+// request with PdfWorkerException::TimedOut(). A hostile file can make a request run for ever; without a limit it
 // would hold every document of the worker until the application ends. The limits are generous: a
 // sound file never comes near them.
 struct PdfWorkerDeadlines {
@@ -52,8 +52,8 @@ struct PdfWorkerDeadlines {
 //
 // An exchange that passes its deadline (PdfWorkerDeadlines), or whose stop token
 // is triggered while the worker works, kills the worker: the request fails with
-// TimeoutException or OperationCanceledException and the next request starts a
-// new worker.
+// PdfWorkerException::TimedOut or OperationCanceledException and the next request
+// starts a new worker.
 //
 // Each new worker is offered the client's render memory (SharedRenderMemory);
 // rendered pages then arrive there instead of through the reply pipe, and come

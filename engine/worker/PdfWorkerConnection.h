@@ -46,6 +46,11 @@ public:
     {
         return PdfWorkerException(QStringLiteral("The PDF worker stopped unexpectedly."));
     }
+    // The worker passed a request's deadline and was ended; callers treat it as a lost worker.
+    [[nodiscard]] static PdfWorkerException TimedOut()
+    {
+        return PdfWorkerException(QStringLiteral("The PDF worker took too long and was stopped."));
+    }
 };
 
 } // namespace quorin::pdfengine::worker

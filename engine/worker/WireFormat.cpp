@@ -77,7 +77,7 @@ void FdSource::WaitUntilReadable() const
             const auto left
                 = std::chrono::ceil<std::chrono::milliseconds>(*m_deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) {
-                throw core::TimeoutException(QStringLiteral("The PDF worker took too long and was stopped."));
+                throw core::TimeoutException(QStringLiteral("The PDF worker did not answer in time."));
             }
             timeout = static_cast<int>(std::min<qint64>(left.count(), std::numeric_limits<int>::max()));
         }

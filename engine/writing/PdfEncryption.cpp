@@ -7,11 +7,13 @@
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <unicode/usprep.h>
 
 #include <algorithm>
 #include <array>
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace quorin::pdfengine::writing {
 
@@ -238,7 +240,8 @@ PdfException WrongPassword()
     return PdfException(PdfError::PasswordRequired, QStringLiteral("The password is not correct."));
 }
 
-QByteArray OpenAes256(const Dictionary &d, QByteArray password)
+// The file key, or nothing when the password is neither the user's nor the owner's.
+std::optional<QByteArray> OpenAes256(const Dictionary &d, QByteArray password)
 {
     if (password.size() >= 128) {
         password.truncate(127);
@@ -258,7 +261,7 @@ QByteArray OpenAes256(const Dictionary &d, QByteArray password)
         const QByteArray key = HashV5(d.R, password, o.sliced(40, 8), userData);
         return *AesCbc(false, key, zeroIv, QByteArrayView(d.OE).first(32), false);
     }
-    throw WrongPassword();
+    return std::nullopt;
 }
 
 int KeyLength(const Dictionary &d)
@@ -308,7 +311,8 @@ bool PassesUserCheck(const Dictionary &d, const QByteArray &key)
     return check == d.U.left(16);
 }
 
-QByteArray OpenRc4Family(const Dictionary &d, const QByteArray &password)
+// The file key, or nothing when the password is neither the user's nor the owner's.
+std::optional<QByteArray> OpenRc4Family(const Dictionary &d, const QByteArray &password)
 {
     const int keyLength = KeyLength(d);
     const QByteArray userKey = ComputeKey(d, PadPassword(password), keyLength);
@@ -335,7 +339,75 @@ QByteArray OpenRc4Family(const Dictionary &d, const QByteArray &password)
     if (PassesUserCheck(d, ownerDerivedKey)) {
         return ownerDerivedKey;
     }
-    throw WrongPassword();
+    return std::nullopt;
+}
+
+// PDFDocEncoding's characters that differ from Latin-1, by their byte (0x18 to 0x1F, 0x80 to 0xA0).
+// clang-format off
+constexpr std::array<std::pair<char16_t, char>, 40> pdfDocSpecials {{
+    {0x02D8, '\x18'}, {0x02C7, '\x19'}, {0x02C6, '\x1A'}, {0x02D9, '\x1B'}, {0x02DD, '\x1C'}, {0x02DB, '\x1D'},
+    {0x02DA, '\x1E'}, {0x02DC, '\x1F'}, {0x2022, '\x80'}, {0x2020, '\x81'}, {0x2021, '\x82'}, {0x2026, '\x83'},
+    {0x2014, '\x84'}, {0x2013, '\x85'}, {0x0192, '\x86'}, {0x2044, '\x87'}, {0x2039, '\x88'}, {0x203A, '\x89'},
+    {0x2212, '\x8A'}, {0x2030, '\x8B'}, {0x201E, '\x8C'}, {0x201C, '\x8D'}, {0x201D, '\x8E'}, {0x2018, '\x8F'},
+    {0x2019, '\x90'}, {0x201A, '\x91'}, {0x2122, '\x92'}, {0xFB01, '\x93'}, {0xFB02, '\x94'}, {0x0141, '\x95'},
+    {0x0152, '\x96'}, {0x0160, '\x97'}, {0x0178, '\x98'}, {0x017D, '\x99'}, {0x0131, '\x9A'}, {0x0142, '\x9B'},
+    {0x0153, '\x9C'}, {0x0161, '\x9D'}, {0x017E, '\x9E'}, {0x20AC, '\xA0'},
+}};
+// clang-format on
+
+// Revisions 2 to 4 define passwords as PDFDocEncoding bytes. A character it lacks is taken as its Latin-1
+// byte when it has one (as other readers do), else as "?".
+QByteArray PdfDocEncoded(const QString &password)
+{
+    QByteArray bytes;
+    bytes.reserve(password.size());
+    for (const QChar c : password) {
+        const char16_t unit = c.unicode();
+        const auto special = std::find_if(
+            pdfDocSpecials.begin(), pdfDocSpecials.end(), [unit](const auto &entry) { return entry.first == unit; });
+        if (special != pdfDocSpecials.end()) {
+            bytes.append(special->second);
+        } else {
+            bytes.append(unit <= 0xFF ? char(unit) : '?');
+        }
+    }
+    return bytes;
+}
+
+struct StringPrepCloser {
+    void operator()(UStringPrepProfile *profile) const { usprep_close(profile); }
+};
+
+// Revisions 5 and 6 define passwords as UTF-8 after SASLprep (RFC 4013: other spaces become U+0020,
+// invisible characters go, then NFKC). A password SASLprep refuses is taken as it is.
+QByteArray SaslPrepped(const QString &password)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<UStringPrepProfile, StringPrepCloser> profile(
+        usprep_openByType(USPREP_RFC4013_SASLPREP, &status));
+    if (U_FAILURE(status) || !profile || password.size() > std::numeric_limits<int32_t>::max() / 4) {
+        return password.toUtf8();
+    }
+    // NFKC can lengthen a string, by a small factor at most.
+    std::vector<UChar> prepared(size_t(password.size()) * 4 + 16);
+    const auto *source = reinterpret_cast<const UChar *>(password.utf16());
+    const int32_t length = usprep_prepare(profile.get(), source, int32_t(password.size()), prepared.data(),
+        int32_t(prepared.size()), USPREP_ALLOW_UNASSIGNED, nullptr, &status);
+    if (U_FAILURE(status)) {
+        return password.toUtf8();
+    }
+    return QString(reinterpret_cast<const QChar *>(prepared.data()), length).toUtf8();
+}
+
+// The byte forms of the password to try, the one the revision defines first. The plain UTF-8 bytes come
+// second: earlier versions of this reader, and some writers, used them for every revision.
+std::vector<QByteArray> PasswordCandidates(int revision, const QString &password)
+{
+    std::vector<QByteArray> candidates {revision >= 5 ? SaslPrepped(password) : PdfDocEncoded(password)};
+    if (const QByteArray utf8 = password.toUtf8(); utf8 != candidates.front()) {
+        candidates.push_back(utf8);
+    }
+    return candidates;
 }
 
 } // namespace
@@ -374,17 +446,21 @@ std::shared_ptr<const PdfEncryption> PdfEncryption::Open(const PdfDictionary &en
     } else if (d.V != 1 && d.V != 2) {
         throw Unsupported(QStringLiteral("Encryption version %1 is not supported.").arg(d.V));
     }
-    const QByteArray passwordBytes = password.toUtf8();
-    QByteArray key;
-    if (d.R == 5 || d.R == 6) {
-        key = OpenAes256(d, passwordBytes);
-    } else if (d.R >= 2 && d.R <= 4) {
-        key = OpenRc4Family(d, passwordBytes);
-    } else {
+    if (d.R < 2 || d.R > 6) {
         throw Unsupported(QStringLiteral("Encryption revision %1 is not supported.").arg(d.R));
     }
+    std::optional<QByteArray> key;
+    for (const QByteArray &candidate : PasswordCandidates(d.R, password)) {
+        key = d.R >= 5 ? OpenAes256(d, candidate) : OpenRc4Family(d, candidate);
+        if (key) {
+            break;
+        }
+    }
+    if (!key) {
+        throw WrongPassword();
+    }
     return std::shared_ptr<const PdfEncryption>(
-        new PdfEncryption(std::move(key), d.R, d.EncryptMetadata, strings, streams));
+        new PdfEncryption(std::move(*key), d.R, d.EncryptMetadata, strings, streams));
 }
 
 QByteArray PdfEncryption::ObjectKey(Cipher cipher, qint32 number, qint32 generation) const

@@ -26,7 +26,8 @@ public:
     // Follows indirect references; the reader passes its own Resolve.
     using Resolver = std::function<PdfObjectPtr(const PdfObjectPtr &)>;
 
-    // Opens the handler for the dictionary with the user or the owner password (UTF-8, possibly empty).
+    // Opens the handler for the dictionary with the user or the owner password (possibly empty), taken in
+    // PDFDocEncoding for revisions 2 to 4 and as SASLprep'd UTF-8 for 5 and 6 (plain UTF-8 is tried too).
     // id is the trailer's "ID" entry (may be null). Throws PdfException: UnsupportedSecurity for a
     // dictionary it cannot serve, PasswordRequired when neither password matches. The filter, the version
     // and the revision are checked before the password.

@@ -5,11 +5,13 @@
 #include "engine/writing/PdfEncryption.h"
 #include "engine/writing/PdfFile_p.h"
 #include "engine/writing/PdfParser.h"
+#include "engine/writing/StreamFilters.h"
 #include "platform/core/Errors.h"
 
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <map>
 
 namespace quorin::pdfengine::writing {
 
@@ -54,14 +56,21 @@ core::InvalidDataException Damaged(const QString &sentence)
     return core::InvalidDataException(sentence);
 }
 
-PdfFile::PdfFile(QByteArray data, const std::optional<QString> &password)
+PdfFile::PdfFile(QByteArray data, const std::optional<QString> &password, const PdfReadLimits &limits)
     : m_data(std::move(data))
+    , m_limits(limits)
 {
     if (m_data.size() > std::numeric_limits<qint32>::max()) {
         throw Damaged(QStringLiteral("The file is too large to be read this way."));
     }
     m_startXref = FindStartXref();
-    ReadChain();
+    try {
+        ReadChain(m_startXref);
+    } catch (const core::InvalidDataException &) {
+        Rebuild();
+    } catch (const core::FormatException &) {
+        Rebuild();
+    }
     if (m_trailer->Has(u"Encrypt")) {
         if (!password) {
             throw PdfException(PdfError::PasswordRequired,
@@ -89,10 +98,10 @@ qint64 PdfFile::FindStartXref() const
     return qint64(offset);
 }
 
-void PdfFile::ReadChain()
+void PdfFile::ReadChain(qint64 start)
 {
     QSet<qint64> visited;
-    qint64 offset = m_startXref;
+    qint64 offset = start;
     while (offset >= 0 && offset < m_data.size() && !visited.contains(offset) && visited.size() < maxSections - 1) {
         visited.insert(offset);
         const Section section = ReadSection(offset);
@@ -113,7 +122,9 @@ void PdfFile::ReadChain()
 
 PdfFile::Section PdfFile::ReadSection(qint64 offset)
 {
-    if (m_data.at(offset) != 'x') {
+    // Writers may leave white space between the offset they record and the keyword.
+    PdfParser probe(m_data, qint32(offset));
+    if (probe.PeekToken() != QLatin1String("xref")) {
         return {ReadXrefStream(offset), true};
     }
     auto trailer = ReadClassicSection(offset);
@@ -156,11 +167,29 @@ std::shared_ptr<PdfDictionary> PdfFile::ReadClassicSection(qint64 offset)
 
 std::shared_ptr<PdfDictionary> PdfFile::ReadXrefStream(qint64 offset)
 {
+    // Its entries are in the map already and could not change it again; reading it again per section that
+    // names it would only repeat the inflation.
+    if (const auto read = m_xrefStreams.constFind(offset); read != m_xrefStreams.constEnd()) {
+        return *read;
+    }
     const auto stream = As<PdfStream>(ReadIndirect(offset));
     if (!stream) {
         throw Damaged(QStringLiteral("Invalid cross-reference stream."));
     }
-    const PdfDictionary &dictionary = *stream->Dictionary();
+    const qint64 budget = m_limits.XrefBytes - m_counts.XrefBytes;
+    const QByteArray rows = Decode(*stream, qsizetype(qBound<qint64>(0, budget, StreamFilters::maxInflatedBytes)));
+    if (rows.size() > budget) { // stored without compression
+        throw Damaged(QStringLiteral("The cross-reference data of the file is too large to be read."));
+    }
+    ++m_counts.XrefStreamsDecoded;
+    m_counts.XrefBytes += rows.size();
+    ReadXrefRows(*stream->Dictionary(), rows);
+    m_xrefStreams.insert(offset, stream->Dictionary());
+    return stream->Dictionary();
+}
+
+void PdfFile::ReadXrefRows(const PdfDictionary &dictionary, const QByteArray &rows)
+{
     const auto w = As<PdfArray>(dictionary.Get(u"W"));
     const auto size = As<PdfNumber>(dictionary.Get(u"Size"));
     if (!w || !size) {
@@ -179,15 +208,22 @@ std::shared_ptr<PdfDictionary> PdfFile::ReadXrefStream(qint64 offset)
     }
     const auto index = As<PdfArray>(dictionary.Get(u"Index"));
     const std::vector<qint64> subsections = index ? NumbersOf(*index) : std::vector<qint64> {0, size->Integer()};
-    const QByteArray rows = Decode(*stream);
     const qsizetype rowSize = width[0] + width[1] + width[2];
+    // "Size" is one more than the highest number a section may define: rows beyond it describe no object,
+    // and a hostile stream packs millions of them into a few bytes.
+    const qint64 numberLimit = std::clamp<qint64>(size->Integer(), 0, qint64(std::numeric_limits<qint32>::max()) + 1);
     qsizetype at = 0;
     // Rows are bounded by the decoded data, never by the counts the dictionary claims; a row of width
     // zero would never use any data up, so it yields nothing.
     for (size_t k = 0; k + 1 < subsections.size() && rowSize > 0; k += 2) {
         for (qint64 j = 0; j < subsections.at(k + 1); ++j) {
-            if (rows.size() - at < rowSize) {
-                return stream->Dictionary();
+            if (rows.size() - at < rowSize || MapIsFull()) {
+                return;
+            }
+            if (subsections.at(k) > numberLimit - j) { // first + j >= limit, without overflow
+                const qint64 left = subsections.at(k + 1) - j;
+                at += qsizetype(qMin<qint64>(left, (rows.size() - at) / rowSize)) * rowSize;
+                break;
             }
             const char *row = rows.constData() + at;
             at += rowSize;
@@ -207,7 +243,21 @@ std::shared_ptr<PdfDictionary> PdfFile::ReadXrefStream(qint64 offset)
             }
         }
     }
-    return stream->Dictionary();
+}
+
+bool PdfFile::MapIsFull()
+{
+    // An object takes several bytes of a file even when packed into a compressed object stream, so a map
+    // with more entries than this lists objects that cannot be there: the rest of such data is ignored.
+    if (m_locations.size() < MaxMapEntries(m_data.size())) {
+        return false;
+    }
+    if (!m_mapFull) {
+        m_mapFull = true;
+        m_problems.append(QStringLiteral("cross-reference data lists more objects than the file can hold; the rest "
+                                         "is ignored"));
+    }
+    return true;
 }
 
 void PdfFile::AddLocation(qint64 number, const Location &location)
@@ -216,7 +266,7 @@ void PdfFile::AddLocation(qint64 number, const Location &location)
         return; // no object can carry that number
     }
     const auto key = qint32(number);
-    if (!m_locations.contains(key)) {
+    if (!m_locations.contains(key) && !MapIsFull()) {
         m_locations.insert(key, location);
         m_locationOrder.push_back(key);
     }
@@ -237,6 +287,8 @@ void PdfFile::OpenSecurity(const QString &password)
     // Whatever was read so far was read in the clear; it is read again through the handler.
     m_objects.clear();
     m_objectStreams.clear();
+    m_objectStreamUse.clear();
+    m_objectStreamFailures.clear();
     m_objectStreamBytes = 0;
 }
 
@@ -261,6 +313,13 @@ std::shared_ptr<PdfReference> PdfFile::Root() const
         throw Damaged(QStringLiteral("The file has no document catalog."));
     }
     return root;
+}
+
+PdfReadCounts PdfFile::Counts() const
+{
+    PdfReadCounts counts = m_counts;
+    counts.MapEntries = m_locations.size();
+    return counts;
 }
 
 qint32 PdfFile::GenerationOf(qint32 number) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/writing/PdfObject.h"
+#include "engine/writing/PdfReadLimits.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -8,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
+#include <list>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -20,12 +23,14 @@ class PdfParser;
 // Reads a whole PDF file held in memory: finds the newest cross-reference section, follows the chain of
 // older ones (classic tables, cross-reference streams and hybrids), opens the standard security handler
 // for an encrypted file, and hands out objects by number, lazily and cached, decrypted as they are read.
-// It never changes the bytes; changes go out as an incremental update. The only repair is a stream whose
-// "Length" is wrong.
+// It never changes the bytes; changes go out as an incremental update. The repairs are a stream whose
+// "Length" is wrong, and a table rebuilt from the objects in the body when the cross-reference data that
+// "startxref" points at cannot be read.
 //
 // Everything it reads is untrusted: offsets and lengths are checked against the data, recursion and
-// loops are bounded, and inflated streams are capped, so a hostile file fails with an error instead of
-// hanging or exhausting memory. Failures: InvalidDataException (or FormatException for a malformed
+// loops are bounded, each cross-reference stream is read once, and the inflated data and the map entries
+// are bounded as a whole (PdfReadLimits), so a hostile file fails with an error instead of hanging or
+// exhausting memory. Failures: InvalidDataException (or FormatException for a malformed
 // number) for a damaged file, PdfException for a password or security problem. One thread at a time;
 // objects handed out are shared with the cache, so a caller copies one before changing it.
 class PdfFile
@@ -33,7 +38,8 @@ class PdfFile
 public:
     // password: none for an unencrypted file (an encrypted one then fails with PasswordRequired); the
     // user or the owner password otherwise (an empty one is a password too).
-    explicit PdfFile(QByteArray data, const std::optional<QString> &password = std::nullopt);
+    explicit PdfFile(
+        QByteArray data, const std::optional<QString> &password = std::nullopt, const PdfReadLimits &limits = {});
     ~PdfFile();
     PdfFile(const PdfFile &) = delete;
     PdfFile &operator=(const PdfFile &) = delete;
@@ -67,6 +73,8 @@ public:
     [[nodiscard]] std::vector<qint32> ObjectsWrittenAfter(qint64 offset) const;
     // Terse notes about what was recovered from (a stream length that was wrong), for the log.
     [[nodiscard]] const QStringList &Problems() const { return m_problems; }
+    // The work done so far, against the limits the file was opened with.
+    [[nodiscard]] PdfReadCounts Counts() const;
 
 private:
     struct Location {
@@ -76,6 +84,10 @@ private:
         qint32 Generation = 0;
     };
     struct ObjectStream;
+    struct CachedObjectStream {
+        std::shared_ptr<const ObjectStream> Stream;
+        std::list<qint32>::iterator Use; // its place in m_objectStreamUse
+    };
     struct Section {
         std::shared_ptr<PdfDictionary> Trailer;
         bool IsStream = false;
@@ -83,11 +95,16 @@ private:
 
     // Opening.
     [[nodiscard]] qint64 FindStartXref() const;
-    void ReadChain();
+    void ReadChain(qint64 start);
     [[nodiscard]] Section ReadSection(qint64 offset);
     [[nodiscard]] std::shared_ptr<PdfDictionary> ReadClassicSection(qint64 offset);
     [[nodiscard]] std::shared_ptr<PdfDictionary> ReadXrefStream(qint64 offset);
+    void ReadXrefRows(const PdfDictionary &dictionary, const QByteArray &rows);
     void AddLocation(qint64 number, const Location &location);
+    [[nodiscard]] bool MapIsFull();
+    void Rebuild();
+    void ReadLastXrefStream(const std::vector<qint64> &offsets);
+    void ResetMap();
     void OpenSecurity(const QString &password);
     void ComputeSize();
 
@@ -98,10 +115,14 @@ private:
     [[nodiscard]] PdfObjectPtr DecryptStrings(const PdfObjectPtr &object, qint32 number, qint32 generation) const;
     [[nodiscard]] PdfObjectPtr ReadFromObjectStream(qint32 streamNumber, qint32 number) const;
     [[nodiscard]] std::shared_ptr<const ObjectStream> LoadObjectStream(qint32 streamNumber) const;
+    [[nodiscard]] std::shared_ptr<const ObjectStream> DecodeObjectStream(qint32 streamNumber) const;
+    void CacheObjectStream(qint32 streamNumber, std::shared_ptr<const ObjectStream> stream) const;
+    [[nodiscard]] QByteArray Decode(const PdfStream &stream, qsizetype limit) const;
     void WalkPages(const PdfObjectPtr &node, int depth, QSet<qint32> &visited,
                    std::vector<std::shared_ptr<PdfReference>> &pages) const;
 
     QByteArray m_data;
+    PdfReadLimits m_limits;
     qint64 m_startXref = 0;
     std::shared_ptr<PdfDictionary> m_trailer;
     qint32 m_size = 1;
@@ -110,11 +131,17 @@ private:
     qint32 m_encryptNumber = -1; // the encryption dictionary's object, never decrypted
     QHash<qint32, Location> m_locations;
     std::vector<qint32> m_locationOrder; // the map's insertion order, newest section first
+    // Cross-reference streams already read, by offset: many sections of a hybrid file may name one.
+    QHash<qint64, std::shared_ptr<PdfDictionary>> m_xrefStreams;
+    bool m_mapFull = false;
 
     // Reading fills these caches on demand, so the const readers change them.
     mutable QHash<qint32, PdfObjectPtr> m_objects;
-    mutable QHash<qint32, std::shared_ptr<const ObjectStream>> m_objectStreams;
-    mutable qsizetype m_objectStreamBytes = 0;
+    mutable QHash<qint32, CachedObjectStream> m_objectStreams;
+    mutable std::list<qint32> m_objectStreamUse; // cached object streams, most recently used first
+    mutable qsizetype m_objectStreamBytes = 0; // decoded bytes held in the cache
+    mutable QHash<qint32, std::exception_ptr> m_objectStreamFailures; // object streams that could not be read
+    mutable PdfReadCounts m_counts;
     // Objects being read right now: a stream whose "Length" or object stream leads back to itself
     // would otherwise recurse without end.
     mutable QSet<qint32> m_reading;

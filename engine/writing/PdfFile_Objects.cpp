@@ -6,10 +6,13 @@
 #include "engine/writing/PdfFile_p.h"
 #include "engine/writing/PdfParser.h"
 #include "engine/writing/StreamFilters.h"
+#include "platform/core/Errors.h"
 
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <exception>
+#include <utility>
 
 namespace quorin::pdfengine::writing {
 
@@ -20,9 +23,6 @@ constexpr int maxPageDepth = 64;
 // Reading one object can read others (an indirect "Length", the object stream that holds it); legitimate
 // files need three or four levels, so this only stops hostile chains before the stack runs out.
 constexpr qsizetype maxNestedReads = 32;
-// Decoded object streams are kept for later lookups; past this total the cache starts over, so a file of
-// many large object streams cannot make the reader hold them all.
-constexpr qsizetype maxObjectStreamBytes = qsizetype(256) * 1024 * 1024;
 
 bool IsType(const PdfDictionary &dictionary, QLatin1String type)
 {
@@ -45,8 +45,14 @@ bool IsEndOfLine(char c)
 
 struct PdfFile::ObjectStream {
     QByteArray Data;
-    std::vector<std::pair<qint32, qint64>> Entries; // object number and offset after First, in listed order
+    QHash<qint32, qint64> Entries; // object number to its offset after First; the first listing counts
     qint64 First = 0;
+    // Where the listed objects begin in Data, sorted, each once. An object is read no further than the
+    // next one's start, and each place once however many numbers name it, so a hostile index (many
+    // numbers at one place, or unterminated objects) costs no more than one pass over the data.
+    std::vector<qint64> Starts;
+    mutable QHash<qint64, PdfObjectPtr> Parsed;
+    mutable QHash<qint64, std::exception_ptr> Failed;
 };
 
 PdfObjectPtr PdfFile::Get(const PdfReference &reference) const
@@ -207,30 +213,80 @@ PdfObjectPtr PdfFile::ReadFromObjectStream(qint32 streamNumber, qint32 number) c
     if (!stream) {
         return PdfNull::Instance();
     }
-    const auto entry = std::find_if(stream->Entries.begin(), stream->Entries.end(),
-                                    [number](const auto &e) { return e.first == number; });
-    if (entry == stream->Entries.end()) {
+    const auto entry = stream->Entries.constFind(number);
+    if (entry == stream->Entries.constEnd()) {
         return PdfNull::Instance();
     }
     const qint64 size = stream->Data.size();
     const bool firstInside = stream->First >= 0 && stream->First <= size;
-    const qint64 position = firstInside ? stream->First + entry->second : -1;
-    const bool inside = position >= 0 && position <= size;
-    PdfParser parser(stream->Data, inside ? qint32(position) : qint32(stream->Data.size()));
-    return parser.Read(0); // already decrypted with the object stream as a whole
+    const qint64 position = firstInside ? stream->First + *entry : -1;
+    const qint64 start = position >= 0 && position <= size ? position : size;
+    if (const auto parsed = stream->Parsed.constFind(start); parsed != stream->Parsed.constEnd()) {
+        return *parsed;
+    }
+    if (const auto failed = stream->Failed.constFind(start); failed != stream->Failed.constEnd()) {
+        std::rethrow_exception(*failed);
+    }
+    const auto next = std::upper_bound(stream->Starts.begin(), stream->Starts.end(), start);
+    const qint64 end = next == stream->Starts.end() ? size : *next;
+    // A view of the object's bytes only: the objects the parser makes copy what they keep.
+    PdfParser parser(QByteArray::fromRawData(stream->Data.constData(), qsizetype(end)), qint32(start));
+    try {
+        PdfObjectPtr object = parser.Read(0); // already decrypted with the object stream as a whole
+        stream->Parsed.insert(start, object);
+        return object;
+    } catch (const core::InvalidDataException &) {
+        stream->Failed.insert(start, std::current_exception());
+        throw;
+    } catch (const core::FormatException &) {
+        stream->Failed.insert(start, std::current_exception());
+        throw;
+    }
 }
 
 std::shared_ptr<const PdfFile::ObjectStream> PdfFile::LoadObjectStream(qint32 streamNumber) const
 {
-    if (const auto cached = m_objectStreams.constFind(streamNumber); cached != m_objectStreams.constEnd()) {
-        return *cached;
+    if (const auto cached = m_objectStreams.find(streamNumber); cached != m_objectStreams.end()) {
+        m_objectStreamUse.splice(m_objectStreamUse.begin(), m_objectStreamUse, cached->Use);
+        return cached->Stream;
     }
+    // A damaged object stream fails the same way for every object it holds, without being decoded again
+    // for each of them.
+    if (const auto failed = m_objectStreamFailures.constFind(streamNumber);
+        failed != m_objectStreamFailures.constEnd()) {
+        std::rethrow_exception(*failed);
+    }
+    try {
+        return DecodeObjectStream(streamNumber);
+    } catch (const core::InvalidDataException &) {
+        m_objectStreamFailures.insert(streamNumber, std::current_exception());
+        throw;
+    } catch (const core::FormatException &) {
+        m_objectStreamFailures.insert(streamNumber, std::current_exception());
+        throw;
+    }
+}
+
+std::shared_ptr<const PdfFile::ObjectStream> PdfFile::DecodeObjectStream(qint32 streamNumber) const
+{
     const auto stream = As<PdfStream>(Get(streamNumber));
     if (!stream) {
         return nullptr;
     }
+    // Every decoding counts against the file's budget, also one that repeats after an eviction: pages
+    // spread over several huge object streams could otherwise make a page walk inflate them again and
+    // again.
+    const qint64 budget = m_limits.ObjectStreamBytes - m_counts.ObjectStreamBytes;
+    if (budget <= 0) {
+        throw Damaged(QStringLiteral("The compressed objects of the file are too large to be read."));
+    }
     auto loaded = std::make_shared<ObjectStream>();
-    loaded->Data = Decode(*stream);
+    loaded->Data = Decode(*stream, qsizetype(qMin<qint64>(budget, StreamFilters::maxInflatedBytes)));
+    if (loaded->Data.size() > budget) { // stored without compression
+        throw Damaged(QStringLiteral("The compressed objects of the file are too large to be read."));
+    }
+    ++m_counts.ObjectStreamsDecoded;
+    m_counts.ObjectStreamBytes += loaded->Data.size();
     const auto count = As<PdfNumber>(Resolve(stream->Dictionary()->Get(u"N")));
     const auto first = As<PdfNumber>(Resolve(stream->Dictionary()->Get(u"First")));
     if (!count || !first) {
@@ -245,18 +301,43 @@ std::shared_ptr<const PdfFile::ObjectStream> PdfFile::LoadObjectStream(qint32 st
             break;
         }
         const qint32 parsedNumber = NumberParsing::ParseInt32(objectNumber);
-        loaded->Entries.emplace_back(parsedNumber, NumberParsing::ParseInt32(parser.Token()));
+        const qint32 offset = NumberParsing::ParseInt32(parser.Token());
+        if (!loaded->Entries.contains(parsedNumber)) {
+            loaded->Entries.insert(parsedNumber, offset);
+        }
     }
-    if (m_objectStreamBytes + loaded->Data.size() > maxObjectStreamBytes) {
-        m_objectStreams.clear();
-        m_objectStreamBytes = 0;
+    for (const qint64 offset : std::as_const(loaded->Entries)) {
+        const qint64 size = loaded->Data.size();
+        if (loaded->First >= 0 && loaded->First <= size && offset >= 0 && offset <= size - loaded->First) {
+            loaded->Starts.push_back(loaded->First + offset);
+        }
     }
-    m_objectStreamBytes += loaded->Data.size();
-    m_objectStreams.insert(streamNumber, loaded);
+    std::sort(loaded->Starts.begin(), loaded->Starts.end());
+    loaded->Starts.erase(std::unique(loaded->Starts.begin(), loaded->Starts.end()), loaded->Starts.end());
+    CacheObjectStream(streamNumber, loaded);
     return loaded;
 }
 
+void PdfFile::CacheObjectStream(qint32 streamNumber, std::shared_ptr<const ObjectStream> stream) const
+{
+    // One stream at a time leaves, least recently used first, so the streams still in use stay.
+    while (!m_objectStreamUse.empty() && m_objectStreamBytes + stream->Data.size() > m_limits.ObjectStreamCacheBytes) {
+        const qint32 oldest = m_objectStreamUse.back();
+        m_objectStreamUse.pop_back();
+        m_objectStreamBytes -= m_objectStreams.value(oldest).Stream->Data.size();
+        m_objectStreams.remove(oldest);
+    }
+    m_objectStreamBytes += stream->Data.size();
+    m_objectStreamUse.push_front(streamNumber);
+    m_objectStreams.insert(streamNumber, CachedObjectStream {std::move(stream), m_objectStreamUse.begin()});
+}
+
 QByteArray PdfFile::Decode(const PdfStream &stream) const
+{
+    return Decode(stream, StreamFilters::maxInflatedBytes);
+}
+
+QByteArray PdfFile::Decode(const PdfStream &stream, qsizetype limit) const
 {
     const PdfDictionary &dictionary = *stream.Dictionary();
     std::vector<QString> filters;
@@ -283,7 +364,7 @@ QByteArray PdfFile::Decode(const PdfStream &stream) const
         if (filters.at(i) != QLatin1String("FlateDecode") && filters.at(i) != QLatin1String("Fl")) {
             throw Damaged(QStringLiteral("The %1 filter is not supported for this step.").arg(filters.at(i)));
         }
-        data = StreamFilters::Inflate(data);
+        data = StreamFilters::Inflate(data, limit);
         const std::shared_ptr<PdfDictionary> parms = i < parameters.size() ? parameters.at(i) : nullptr;
         const auto predictor = parms ? As<PdfNumber>(Resolve(parms->Get(u"Predictor"))) : nullptr;
         if (predictor && predictor->Integer() > 9) {

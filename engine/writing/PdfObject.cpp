@@ -12,6 +12,8 @@ namespace quorin::pdfengine::writing {
 namespace {
 
 constexpr char hexDigits[] = "0123456789ABCDEF";
+// Up to this many keys a linear search beats hashing; most dictionaries of a file are this small.
+constexpr size_t indexedFrom = 16;
 
 void AppendHexByte(QByteArray &out, unsigned char byte)
 {
@@ -216,25 +218,52 @@ void PdfArray::Write(QByteArray &out) const
     out.append(']');
 }
 
+qsizetype PdfDictionary::Find(QStringView key) const
+{
+    if (m_index.isEmpty()) {
+        const auto found
+            = std::find_if(m_entries.begin(), m_entries.end(), [key](const Entry &e) { return e.first == key; });
+        return found == m_entries.end() ? -1 : qsizetype(found - m_entries.begin());
+    }
+    // QHash cannot look up a QStringView in Qt 6.4; the copy is short and only big dictionaries pay it.
+    return m_index.value(key.toString(), -1);
+}
+
+void PdfDictionary::Reindex()
+{
+    m_index.clear();
+    if (m_entries.size() <= indexedFrom) {
+        return;
+    }
+    m_index.reserve(qsizetype(m_entries.size()));
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        m_index.insert(m_entries[i].first, qsizetype(i));
+    }
+}
+
 PdfObjectPtr PdfDictionary::Get(QStringView key) const
 {
-    const auto found =
-        std::find_if(m_entries.begin(), m_entries.end(), [key](const Entry &e) { return e.first == key; });
-    return found == m_entries.end() ? nullptr : found->second;
+    const qsizetype at = Find(key);
+    return at < 0 ? nullptr : m_entries[size_t(at)].second;
 }
 
 PdfDictionary &PdfDictionary::Set(const QString &key, PdfObjectPtr value)
 {
-    const auto found =
-        std::find_if(m_entries.begin(), m_entries.end(), [&key](const Entry &e) { return e.first == key; });
+    const qsizetype at = Find(key);
     if (!value) {
-        if (found != m_entries.end()) {
-            m_entries.erase(found);
+        if (at >= 0) {
+            m_entries.erase(m_entries.begin() + at);
+            Reindex(); // positions after the removed key have moved
         }
-    } else if (found != m_entries.end()) {
-        found->second = std::move(value);
+    } else if (at >= 0) {
+        m_entries[size_t(at)].second = std::move(value);
     } else {
         m_entries.emplace_back(key, std::move(value));
+        if (!m_index.isEmpty()) {
+            m_index.insert(key, qsizetype(m_entries.size() - 1));
+        } else if (m_entries.size() > indexedFrom) {
+            Reindex();
+        }
     }
     return *this;
 }

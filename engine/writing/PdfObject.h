@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringView>
 
@@ -148,6 +149,8 @@ private:
 };
 
 // A dictionary keeps its keys in the order they were first inserted, which is the order it is written in.
+// Past a handful of keys it also keeps an index from key to position, so that a dictionary of many keys
+// (a hostile trailer can hold hundreds of thousands) is built and read in linear time.
 class PdfDictionary final : public PdfObject
 {
 public:
@@ -167,7 +170,13 @@ public:
     void Write(QByteArray &out) const override;
 
 private:
+    // The position of key in m_entries, or -1.
+    [[nodiscard]] qsizetype Find(QStringView key) const;
+    void Reindex();
+
     std::vector<Entry> m_entries;
+    // Key to position in m_entries; empty while the dictionary is small enough to search directly.
+    QHash<QString, qsizetype> m_index;
 };
 
 // Callers compare references by Number: there is deliberately no value equality.

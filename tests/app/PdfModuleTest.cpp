@@ -127,19 +127,21 @@ TEST(PdfModuleTest, OffersTheCommandsWhoseWorkExists)
     EXPECT_EQ(open->GestureText(), QStringLiteral("Ctrl+O"));
 }
 
-TEST(PdfModuleTest, TheWelcomeViewIsRegisteredAndBuilds)
+TEST(PdfModuleTest, TheWelcomeAndReaderViewsAreRegisteredAndBuild)
 {
     AppTestContext app;
     quorin::ui::shell::ViewRegistry views;
     app.Module->RegisterViews(views);
-    auto *welcome = app.PageOf<lumivelle::WelcomePageViewModel>();
-    ASSERT_TRUE(views.Match(welcome));
     QQmlEngine engine;
     quorin::ui::ConfigureQmlEngine(engine);
-    const std::unique_ptr<QObject> view(views.Build(engine, welcome));
-    ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->property("viewModel").value<QObject *>(), welcome);
-    EXPECT_FALSE(views.Match(app.PageOf<lumivelle::ReaderPageViewModel>()));
+    for (QObject *page : std::initializer_list<QObject *> {
+             app.PageOf<lumivelle::WelcomePageViewModel>(), app.PageOf<lumivelle::ReaderPageViewModel>()}) {
+        SCOPED_TRACE(page->metaObject()->className());
+        ASSERT_TRUE(views.Match(page));
+        const std::unique_ptr<QObject> view(views.Build(engine, page));
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->property("viewModel").value<QObject *>(), page);
+    }
 }
 
 } // namespace

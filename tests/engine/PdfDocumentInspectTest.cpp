@@ -66,8 +66,14 @@ QByteArray RichPdf()
 
 // Pictures drawn as image objects: a 2 x 2 colour one and a 3 x 1 grey one on page 1, the colour one
 // again on page 2.
-QByteArray PicturePdf()
+// Two pages: the first draws picture 1 (red, green, blue, white) drawnTimes times and picture 2 (three
+// greys) once; the second draws picture 1 once.
+QByteArray PicturePdf(int drawnTimes = 1)
 {
+    QByteArray firstPage;
+    for (int i = 0; i < drawnTimes; ++i) {
+        firstPage += "q 50 0 0 50 " + QByteArray::number(10 + i) + " 10 cm /Im1 Do Q ";
+    }
     const QByteArray rgb("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\xFF\xFF\xFF", 12);
     const QByteArray grey("\x00\x80\xFF", 3);
     const QByteArray page = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] "
@@ -79,7 +85,7 @@ QByteArray PicturePdf()
         page + "8 0 R >>",
         Stream("/Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8", rgb),
         Stream("/Type /XObject /Subtype /Image /Width 3 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8", grey),
-        Stream({}, "q 50 0 0 50 10 10 cm /Im1 Do Q q 60 0 0 20 100 100 cm /Im2 Do Q"),
+        Stream({}, firstPage + "q 60 0 0 20 100 100 cm /Im2 Do Q"),
         Stream({}, "q 50 0 0 50 10 10 cm /Im1 Do Q"),
     });
 }
@@ -302,6 +308,20 @@ TEST(PdfDocumentInspectTest, ExtractsEveryPictureAsPngWithUniqueNames)
     EXPECT_EQ(FileNames(second), (QStringList{QStringLiteral("stem-p1-1 (2).png"), QStringLiteral("stem-p1-2 (2).png"),
                                               QStringLiteral("stem-p2-1 (2).png")}));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 6);
+}
+
+TEST(PdfDocumentInspectTest, ExtractsAPictureDrawnManyTimesOncePerPage)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = WriteTestFile(dir, QStringLiteral("drawn-often.pdf"), PicturePdf(40));
+    const auto document = PdfDocument::Open(path);
+    EXPECT_EQ(document->Inspect(path).Images, 42); // every drawing still counts as an image on the page
+    const QStringList written = document->ExtractImages(dir.filePath(QStringLiteral("out")), QStringLiteral("stem"));
+    EXPECT_EQ(FileNames(written),
+        (QStringList {
+            QStringLiteral("stem-p1-1.png"), QStringLiteral("stem-p1-2.png"), QStringLiteral("stem-p2-1.png")}));
+    EXPECT_EQ(QImage(written[1]).size(), QSize(3, 1));
 }
 
 TEST(PdfDocumentInspectTest, ExtractsAttachmentsByteForByteUnderSafeUniqueNames)

@@ -99,6 +99,19 @@ TEST_F(PdfDocumentTextTest, GivesEveryCharacterABox)
     EXPECT_EQ(text.Boxes[static_cast<std::size_t>(breakAt)], PdfRect{}); // a generated line break has no box
 }
 
+TEST_F(PdfDocumentTextTest, HandsOutAHyphenAtALineEndAsAPlainHyphen)
+{
+    const auto document = Open({TextPage {{QStringLiteral("Fast decompres-"), QStringLiteral("sion of streams")}}});
+    const QString text = document->GetPageText(0);
+    const PdfPageText characters = document->GetPageCharacters(0);
+    for (const QString &handedOut : {text, characters.Text}) {
+        EXPECT_FALSE(handedOut.contains(QChar(0xFFFE))) << handedOut.toStdString();
+        EXPECT_FALSE(handedOut.contains(QChar(0x0002))) << handedOut.toStdString();
+        EXPECT_TRUE(handedOut.contains(QStringLiteral("decompres-"))) << handedOut.toStdString();
+    }
+    EXPECT_EQ(characters.Boxes.size(), static_cast<std::size_t>(characters.Text.size()));
+}
+
 TEST_F(PdfDocumentTextTest, GivesNothingForAPageWithoutText)
 {
     const auto document = Open({TextPage{}});

@@ -7,6 +7,7 @@
 #include "engine/creation/PdfCreator.h"
 #include "engine/creation/PdfImageExport.h"
 #include "engine/worker/PdfComposePipeline.h"
+#include "engine/worker/PdfTools.h"
 #include "engine/worker/PdfWorkerPending.h"
 #include "engine/worker/SharedRenderMemory.h"
 
@@ -174,12 +175,12 @@ qint64 Compress(const CompressRequest &)
     Damaged();
 }
 
-QString RunTool(const PdfDocument *, const QString &, const QString &)
+} // namespace PdfWorkerPending
+
+QString PdfTools::Run(const PdfDocument *, const QString &, const QString &)
 {
     Damaged();
 }
-
-} // namespace PdfWorkerPending
 
 } // namespace worker
 

@@ -1,15 +1,14 @@
+#include "ui/ObjectListModel.h"
 #include "platform/core/Errors.h"
 #include "tests/ui/SignalCounter.h"
 #include "tests/ui/TestItem.h"
-#include "ui/ObjectListModel.h"
 
 #include <QPointer>
 
 #include <gtest/gtest.h>
 
-
-using vellix::testing::TestItem;
 using quorin::ui::ObjectListModel;
+using vellix::testing::TestItem;
 
 namespace {
 
@@ -27,6 +26,7 @@ QStringList Titles(const ObjectListModel<TestItem> &model)
     return titles;
 }
 
+// A property derived from another shares its signal: a change reports both roles, and no others.
 TEST(ObjectListModelTest, ExposesPropertiesAsRolesAndReportsOnlyTheChangedCell)
 {
     ObjectListModel<TestItem> model;
@@ -39,15 +39,17 @@ TEST(ObjectListModelTest, ExposesPropertiesAsRolesAndReportsOnlyTheChangedCell)
 
     std::vector<std::pair<int, QList<int>>> changes;
     QObject::connect(&model, &QAbstractItemModel::dataChanged,
-                     [&](const QModelIndex &from, const QModelIndex &to, const QList<int> &roles) {
-                         EXPECT_EQ(from, to);
-                         changes.emplace_back(from.row(), roles);
-                     });
+        [&](const QModelIndex &from, const QModelIndex &to, const QList<int> &roles) {
+            EXPECT_EQ(from, to);
+            changes.emplace_back(from.row(), roles);
+        });
     model.At(1)->SetTitle(QStringLiteral("B"));
     ASSERT_EQ(changes.size(), 1u);
     EXPECT_EQ(changes[0].first, 1);
-    EXPECT_EQ(changes[0].second, QList<int>{titleRole});
+    EXPECT_EQ(changes[0].second, (QList<int> {titleRole, RoleOf(model, "hasTitle")}));
     EXPECT_EQ(model.data(model.index(1), titleRole).toString(), QStringLiteral("B"));
+    model.At(1)->SetTitle(QString());
+    EXPECT_FALSE(model.data(model.index(1), RoleOf(model, "hasTitle")).toBool());
 }
 
 TEST(ObjectListModelTest, InsertMoveRemoveKeepOrderOwnershipAndCount)
@@ -76,8 +78,8 @@ TEST(ObjectListModelTest, InsertMoveRemoveKeepOrderOwnershipAndCount)
     EXPECT_EQ(counted.count(), 7);
 
     EXPECT_THROW(model.RemoveAt(0), quorin::core::ArgumentOutOfRangeException);
-    EXPECT_THROW(model.Insert(2, std::make_unique<TestItem>(QStringLiteral("x"))),
-                 quorin::core::ArgumentOutOfRangeException);
+    EXPECT_THROW(
+        model.Insert(2, std::make_unique<TestItem>(QStringLiteral("x"))), quorin::core::ArgumentOutOfRangeException);
     EXPECT_EQ(model.Count(), 0);
 }
 

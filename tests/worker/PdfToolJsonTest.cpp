@@ -2,6 +2,7 @@
 
 #include "engine/PdfRect.h"
 #include "engine/content/PdfContentObject.h"
+#include "engine/export/PdfExport.h"
 #include "engine/inspection/PdfInspection.h"
 #include "engine/layout/PdfPageLayout.h"
 #include "engine/links/PdfLinkInfo.h"
@@ -172,6 +173,22 @@ TEST(PdfToolJsonTest, RefusesTextThatIsNotExactlyItsType)
         SCOPED_TRACE(c.Name);
         EXPECT_THROW(c.Read(), quorin::core::FormatException);
     }
+}
+
+TEST(PdfToolJsonTest, ExportFormatsTravelByNameAndReadByNumber)
+{
+    PdfExportRequest request;
+    request.Format = PdfExportFormat::Html;
+    request.Pages = {2, 0};
+    EXPECT_EQ(json::Write(request), QStringLiteral(R"({"format":"Html","pages":[2,0],"output":"","dpi":150})"));
+    const auto byNumber = ReadOrFail<PdfExportRequest>(R"({"format":3})");
+    EXPECT_EQ(byNumber.Format, PdfExportFormat::Html);
+    EXPECT_EQ(byNumber.Dpi, 150);
+    EXPECT_TRUE(byNumber.Pages.empty());
+    EXPECT_EQ(ReadOrFail<PdfExportRequest>("{}").Format, PdfExportFormat::WordText);
+    EXPECT_THROW(
+        (void)json::Read<PdfExportRequest>(QStringLiteral(R"({"format":"Pdf"})")), quorin::core::FormatException);
+    EXPECT_EQ(json::Write(PdfExportResult {3, 1, 2}), QStringLiteral(R"({"pages":3,"tables":1,"pagesWithoutText":2})"));
 }
 
 TEST(PdfToolJsonTest, RefusesToWriteNumbersThatAreNotFinite)

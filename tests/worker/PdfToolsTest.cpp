@@ -3,6 +3,7 @@
 #include "engine/PdfException.h"
 #include "engine/content/PdfContentObject.h"
 #include "engine/conversion/PdfComparison.h"
+#include "engine/export/PdfExport.h"
 #include "engine/inspection/PdfInspection.h"
 #include "engine/layout/PdfPageLayout.h"
 #include "engine/security/PdfQualityPreview.h"
@@ -181,6 +182,39 @@ TEST_F(PdfToolsTest, ChecksAndRepairsFilesWithoutADocument)
         QStringLiteral("{}"));
     const ProgramResult qpdf = RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), repaired});
     EXPECT_EQ(qpdf.ExitCode, 0) << qpdf.Output.toStdString();
+}
+
+TEST_F(PdfToolsTest, ExportsTheChosenPagesAsMarkdown)
+{
+    const QString source = WriteTestFile(m_dir, QStringLiteral("linked.pdf"), LinkedPdf());
+    const auto doc = Open(source);
+    const QString output = m_dir.filePath(QStringLiteral("export.md"));
+    EXPECT_EQ(RunText(doc, QStringLiteral("export"),
+                  QStringLiteral(R"({"format":"Markdown","pages":[1],"output":"%1"})").arg(output)),
+        QStringLiteral(R"({"pages":1,"tables":0,"pagesWithoutText":0})"));
+    QFile written(output);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray markdown = written.readAll();
+    EXPECT_TRUE(markdown.contains("Target")) << markdown.toStdString();
+    EXPECT_FALSE(markdown.contains("Hello world")) << markdown.toStdString();
+
+    // What pdftotext reads of the same page is what the export wrote.
+    const ProgramResult text = RunProgram(QStringLiteral("pdftotext"),
+        {QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-l"), QStringLiteral("2"), source,
+            QStringLiteral("-")});
+    EXPECT_EQ(text.Output.trimmed(), QStringLiteral("Target"));
+
+    PdfExportRequest outside;
+    outside.Format = PdfExportFormat::Text;
+    outside.Pages = {7};
+    outside.Output = m_dir.filePath(QStringLiteral("none.txt"));
+    try {
+        (void)AwaitInTest(doc->RunToolAsync<PdfExportResult>(QStringLiteral("export"), outside));
+        ADD_FAILURE() << "pages outside the document were exported";
+    } catch (const PdfException &error) {
+        EXPECT_EQ(error.Error(), PdfError::PageNotFound);
+    }
+    EXPECT_FALSE(QFileInfo::exists(outside.Output));
 }
 
 TEST_F(PdfToolsTest, ComparesWithASecondFileThatNeedsItsPassword)

@@ -283,7 +283,12 @@ TEST_F(PdfWorkerHostileFilesTest, AStuckRequestIsStoppedAtItsDeadlineOrWhenCance
     ASSERT_GT(stuck, 0);
     ::kill(stuck, SIGSTOP);
     m_client->SetDeadlines(PdfWorkerDeadlines {.Open = 20s, .Page = 300ms, .Search = 20s, .Production = 60s});
-    EXPECT_THROW((void)AwaitInTest(doc->RenderAsync(0, 50, 50, 0)), quorin::core::TimeoutException);
+    try {
+        (void)AwaitInTest(doc->RenderAsync(0, 50, 50, 0));
+        ADD_FAILURE() << "a stuck worker answered";
+    } catch (const PdfWorkerException &error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("The PDF worker took too long and was stopped."));
+    }
     m_client->SetDeadlines(PdfWorkerDeadlines {}); // a new worker's first answer waits for it to start
     EXPECT_EQ(AwaitInTest(doc->GetTextAsync(1)), QStringLiteral("Second page"));
     EXPECT_EQ(m_client->Generation(), 2);

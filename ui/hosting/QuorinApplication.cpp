@@ -11,6 +11,9 @@
 #include "platform/localization/Localizer.h"
 #include "platform/storage/QuorinDatabase.h"
 #include "platform/storage/SettingsService.h"
+#include "ui/Pages/AboutPageViewModel.h"
+#include "ui/Pages/JobsPageViewModel.h"
+#include "ui/Pages/SettingsPageViewModel.h"
 #include "ui/QmlEngineSetup.h"
 #include "ui/SafetyNet.h"
 #include "ui/UiDispatcher.h"
@@ -75,12 +78,6 @@ void LogFailure(
     } catch (...) {
         logger.Log(level, nullptr, messageTemplate);
     }
-}
-
-std::unique_ptr<shell::PageViewModel> FooterPage(const char *id, const char *icon)
-{
-    const QString name = QString::fromLatin1(id);
-    return std::make_unique<shell::PageViewModel>(name, QStringLiteral("page.") + name, QString::fromLatin1(icon));
 }
 
 } // namespace
@@ -197,18 +194,20 @@ void QuorinApplication::ApplyAppearance(const IProductModule &module)
 
 void QuorinApplication::RegisterViews(IProductModule &module)
 {
-    // The shell's own Jobs, Settings and About pages and the tool pages have no views yet; their pages show
-    // the registry's "no view" text until they are built.
+    // The shell's own footer pages first, so that a product may replace any of their views.
     m_views = std::make_unique<shell::ViewRegistry>();
+    m_views->Register<pages::JobsPageViewModel>(QUrl(QStringLiteral("qrc:/Quorin/Pages/JobsPageView.qml")));
+    m_views->Register<pages::SettingsPageViewModel>(QUrl(QStringLiteral("qrc:/Quorin/Pages/SettingsPageView.qml")));
+    m_views->Register<pages::AboutPageViewModel>(QUrl(QStringLiteral("qrc:/Quorin/Pages/AboutPageView.qml")));
     module.RegisterViews(*m_views);
 }
 
 shell::FooterPageFactory QuorinApplication::FooterPages() const
 {
     return {
-        .Jobs = [](QuorinContext &) { return FooterPage("jobs", "Icon.Jobs"); },
-        .Settings = [](QuorinContext &) { return FooterPage("settings", "Icon.Settings"); },
-        .About = [](QuorinContext &) { return FooterPage("about", "Icon.Info"); },
+        .Jobs = [](QuorinContext &context) { return std::make_unique<pages::JobsPageViewModel>(context); },
+        .Settings = [](QuorinContext &context) { return std::make_unique<pages::SettingsPageViewModel>(context); },
+        .About = [](QuorinContext &context) { return std::make_unique<pages::AboutPageViewModel>(context); },
     };
 }
 

@@ -21,6 +21,7 @@
 #include "platform/storage/SettingsService.h"
 #include "platform/storage/SqliteJobStore.h"
 #include "platform/storage/StateStore.h"
+#include "ui/Pages/DefaultAppViewModel.h"
 #include "ui/UiDispatcher.h"
 #include "ui/hosting/IProductModule.h"
 #include "ui/services/NullDialogService.h"
@@ -206,6 +207,19 @@ std::shared_ptr<core::ILogger> QuorinContext::CreateLogger(const QString &catego
 void QuorinContext::SetDialogs(std::shared_ptr<services::IDialogService> dialogs)
 {
     m_dialogs = dialogs ? std::move(dialogs) : NullDialogs();
+}
+
+std::shared_ptr<jobs::IJobStore> QuorinContext::JobStore() const
+{
+    return m_jobStore;
+}
+
+pages::DefaultAppViewModel &QuorinContext::DefaultApp()
+{
+    if (m_defaultApp == nullptr) {
+        m_defaultApp = new pages::DefaultAppViewModel(*this, this);
+    }
+    return *m_defaultApp;
 }
 
 void QuorinContext::SetFileAssociations(std::shared_ptr<core::platform::IFileAssociations> associations)

@@ -45,9 +45,13 @@ class SqliteJobStore;
 class StateStore;
 } // namespace quorin::storage
 namespace quorin::jobs {
+class IJobStore;
 class JobQueue;
-}
+} // namespace quorin::jobs
 
+namespace quorin::ui::pages {
+class DefaultAppViewModel;
+}
 namespace quorin::ui::services {
 class IDialogService;
 }
@@ -102,6 +106,8 @@ public:
     [[nodiscard]] localization::Localizer &Localizer() const { return *m_localizer; }
     // The queue of background jobs with the product's handlers, running as many at once as the settings allow.
     [[nodiscard]] const std::shared_ptr<jobs::JobQueue> &Jobs() const { return m_jobs; }
+    // Where the queue keeps its jobs and their logs; its reads block, so callers run them on the pool.
+    [[nodiscard]] std::shared_ptr<jobs::IJobStore> JobStore() const;
 
     // Re-queues the jobs an earlier run left unfinished. Only the instance that holds the single-instance lock
     // does this: a second instance must never cancel the first one's running jobs. Answers how many it recovered.
@@ -127,6 +133,8 @@ public:
         return m_fileAssociations;
     }
     void SetFileAssociations(std::shared_ptr<core::platform::IFileAssociations> associations);
+    // The one default-app offer of the run, created on first use; read it once the file associations are set.
+    [[nodiscard]] pages::DefaultAppViewModel &DefaultApp();
 
     // Delivers the paths to the listeners, or keeps them until the first listener subscribes.
     void RequestOpenFiles(const QStringList &files);
@@ -179,6 +187,7 @@ private:
     std::shared_ptr<services::IDialogService> m_dialogs;
     shell::ShellViewModel *m_shell = nullptr;
     std::shared_ptr<core::platform::IFileAssociations> m_fileAssociations;
+    pages::DefaultAppViewModel *m_defaultApp = nullptr; // a child of this object
     QStringList m_pendingOpen;
     bool m_dataWipeRequested = false;
     bool m_disposed = false;

@@ -10,6 +10,7 @@
 #include "platform/storage/SettingsService.h"
 #include "platform/storage/StateStore.h"
 #include "ui/AsyncRelayCommand.h"
+#include "ui/Pages/JobsPageViewModel.h"
 #include "ui/RelayCommand.h"
 #include "ui/SafetyNet.h"
 #include "ui/UiDispatcher.h"
@@ -378,6 +379,9 @@ QString ShellViewModel::JobsSummaryText() const
 
 void ShellViewModel::OnJobUpdated(const jobs::JobSnapshot &snapshot)
 {
+    if (auto *jobsPage = qobject_cast<pages::JobsPageViewModel *>(m_jobsPage)) {
+        jobsPage->Apply(snapshot);
+    }
     int active = 0;
     double progress = 0;
     for (const jobs::JobSnapshot &job : m_context.Jobs()->Snapshot()) {

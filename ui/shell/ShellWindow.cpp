@@ -8,6 +8,7 @@
 #include "platform/core/settings/AppSettings.h"
 #include "platform/storage/SettingsService.h"
 #include "platform/storage/StateStore.h"
+#include "ui/Pages/DefaultAppViewModel.h"
 #include "ui/SafetyNet.h"
 #include "ui/UiDispatcher.h"
 #include "ui/hosting/QuorinContext.h"
@@ -201,6 +202,8 @@ void ShellWindow::OnActivated()
         dialogs->UseOwner(nullptr);
     }
     m_vm->SetActiveToasts(nullptr);
+    // A default application chosen in the desktop's settings meanwhile shows as soon as the user is back.
+    m_vm->Context().DefaultApp().Refresh();
 }
 
 void ShellWindow::ApplySidebarWidth()

@@ -27,9 +27,9 @@ namespace PageRendering = lumivelle::reader::PageRendering;
 namespace {
 
 // The reader page over a real manual opened by a real worker process, for a person to look at: at fit
-// width and at 200 %, in the light and the dark theme, with a text selection, search hits, a form-field
-// box and a selected mark's frame drawn over the first page. The 2x run of the screenshot tests shows
-// whether the text is sharp on a high-density screen.
+// width and at 200 %, in the light and the dark theme (and at fit width in high contrast), with a text selection,
+// search hits, a form-field box and a selected mark's frame drawn over the first page. The 2x run of the screenshot
+// tests shows whether the text is sharp on a high-density screen.
 class ReaderPageViewScreenshotTest : public WorkerProcessTest
 {
 protected:
@@ -113,6 +113,8 @@ TEST_F(ReaderPageViewScreenshotTest, ScreenshotsOfARealManualAtFitWidthAndTwiceT
         m_tab->SetZoom(2);
         Shoot(theme, QStringLiteral("reader-200-%1.png").arg(QLatin1String(suffix)));
     }
+    m_tab->Fit(lumivelle::reader::FitMode::Width);
+    Shoot(ThemePreference::HighContrast, QStringLiteral("reader-fit-width-high-contrast.png"));
 }
 
 } // namespace

@@ -1,7 +1,10 @@
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
+#include "app/Reader/ReaderPageViewModel.h"
+#include "tests/app/AppTestContext.h"
 #include "tests/app/Reader/ReaderTabs.h"
 #include "tests/app/kit/FakePdfWorkerClient.h"
+#include "tests/support/RunUntil.h"
 #include "tests/ui/QmlHarness.h"
 #include "tests/ui/theming/ThemeFixture.h"
 #include "ui/RelayCommand.h"
@@ -31,6 +34,7 @@ class ReaderPageViewTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        LoadApplicationStrings();
         ThemeResources::SetCurrent(m_theme.get());
         quorin::ui::theming::ThemeManager::ApplyAppearance(
             m_theme.get(), Appearance(ThemePreference::Light), QStringLiteral("#D63B3B"));
@@ -164,6 +168,31 @@ TEST_F(ReaderPageViewTest, ThePropertiesPanelShowsTheSelectedTabAndGivesItsWidth
     Set("showProperties", true);
     EXPECT_EQ(m_view.Read(QStringLiteral("prop.fileName"), "text").toString(), QString());
     EXPECT_EQ(m_view.Read(QStringLiteral("prop.version"), "text").toString(), QString());
+}
+
+// The page over the real reader: a file it opens shows at once, its first page rendered.
+TEST(ReaderPageViewOverTheReaderTest, AFileTheReaderOpensShowsItsPages)
+{
+    auto theme = MakeThemeResources();
+    ThemeResources::SetCurrent(theme.get());
+    {
+        AppTestContext app;
+        auto *reader = app.PageOf<lumivelle::ReaderPageViewModel>();
+        ASSERT_NE(reader, nullptr);
+        QmlHarness view;
+        view.Load(viewUrl, {{QStringLiteral("viewModel"), QVariant::fromValue<QObject *>(reader)}});
+        EXPECT_TRUE(view.Read(QStringLiteral("emptyState"), "visible").toBool());
+
+        ASSERT_TRUE(AwaitInTest(reader->OpenFilesAsync({app.Pdf(QStringLiteral("Opened.pdf"))})));
+        ASSERT_TRUE(RunUntil([&] {
+            (void)view.Window()->grabWindow();
+            const auto *tab = reader->SelectedDocument();
+            return tab && view.Find(QStringLiteral("sheet0")) && tab->Pages().front()->HasImage();
+        }));
+        EXPECT_FALSE(view.Read(QStringLiteral("emptyState"), "visible").toBool());
+        EXPECT_TRUE(view.Read(QStringLiteral("documentArea"), "visible").toBool());
+    }
+    ThemeResources::SetCurrent(nullptr);
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -109,20 +108,6 @@ QString RunPython(const QString &program, const QStringList &arguments)
         QStringList {QStringLiteral("-W"), QStringLiteral("ignore"), QStringLiteral("-c"), program} + arguments);
     EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
     return run.Output;
-}
-
-QString ConvertWithLibreOffice(const QTemporaryDir &dir, const QString &officePath)
-{
-    const QString out = dir.filePath(QStringLiteral("converted"));
-    const QString profile = QUrl::fromLocalFile(dir.filePath(QStringLiteral("lo-profile"))).toString();
-    const ProgramResult convert = RunProgram(QStringLiteral("soffice"),
-        {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
-            QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), out, officePath},
-        300000);
-    EXPECT_EQ(convert.ExitCode, 0) << convert.Output.toStdString();
-    const QString pdf = QDir(out).filePath(QFileInfo(officePath).completeBaseName() + QStringLiteral(".pdf"));
-    EXPECT_TRUE(QFileInfo::exists(pdf)) << convert.Output.toStdString();
-    return pdf;
 }
 
 } // namespace vellix::testing

@@ -38,8 +38,5 @@ struct PlacedText {
 // Runs a python3 program with arguments and returns its standard output; fails the test when it fails.
 [[nodiscard]] QString RunPython(const QString &program, const QStringList &arguments);
 
-// Converts an Office file to PDF with LibreOffice (headless, its own profile below dir) and returns the
-// PDF's path; fails the test when the conversion fails.
-[[nodiscard]] QString ConvertWithLibreOffice(const QTemporaryDir &dir, const QString &officePath);
 
 } // namespace vellix::testing

@@ -176,6 +176,7 @@ TEST_F(PdfExportTest, RefusedRequestsWriteNothing)
     }
 }
 
+// Every format is built in memory before the file is opened, so no partial file is left either.
 TEST_F(PdfExportTest, CancellationKeepsThePreviousFile)
 {
     const QString target = m_dir.filePath(QStringLiteral("out.md"));
@@ -197,6 +198,7 @@ TEST_F(PdfExportTest, CancellationKeepsThePreviousFile)
         QFile file(target);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), QByteArray("previous"));
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList {QStringLiteral("out.md")});
     }
 }
 

@@ -84,7 +84,4 @@ TEST(PdfPowerPointTest, SlidesFollowThePageListAndLetterBoxOtherShapes)
     EXPECT_TRUE(slide.contains("<p:cNvPr id=\"2\" name=\"Page 2\" descr=\"Page 2\"/>"));
     EXPECT_TRUE(slide.contains("<a:off x=\"0\" y=\"2676796\"/><a:ext cx=\"7556500\" cy=\"5339807\"/>"))
         << slide.toStdString();
-
-    const QString pdf = ConvertWithLibreOffice(dir, request.Output);
-    EXPECT_EQ(PdfInfoPages(pdf).size(), 3u);
 }

@@ -1,5 +1,6 @@
 #include "engine/writing/PdfEncryption.h"
 
+#include "engine/PdfDocument.h"
 #include "engine/PdfException.h"
 #include "engine/writing/PdfFile.h"
 #include "engine/writing/PdfParser.h"
@@ -123,6 +124,78 @@ INSTANTIATE_TEST_SUITE_P(QpdfVariants, PdfEncryptionTest, ::testing::ValuesIn(En
                          [](const ::testing::TestParamInfo<EncryptCase> &info) {
                              return std::string(info.param.Name);
                          });
+
+// Every real file, encrypted by qpdf with each revision, opens here with the user, the owner and the
+// empty password, and with a user password outside ASCII; qpdf and PDFium open the same files with the
+// same passwords, so the three readers agree on how a password becomes bytes.
+struct RevisionCase {
+    const char *Name;
+    QString Bits;
+    QStringList Extra;
+    int Revision;
+};
+
+void PrintTo(const RevisionCase &c, std::ostream *out)
+{
+    *out << c.Name;
+}
+
+class PdfEncryptionRealFilesTest : public ::testing::TestWithParam<RevisionCase>
+{
+};
+
+int QpdfPages(const QByteArray &pdf, const QString &password)
+{
+    const QpdfReport report
+        = QpdfInspect(pdf, {QStringLiteral("--show-npages"), QStringLiteral("--password=") + password});
+    EXPECT_EQ(report.ExitCode, 0) << report.Output.toStdString();
+    return report.Output.trimmed().toInt();
+}
+
+int PdfiumPages(const QByteArray &pdf, const QString &password)
+{
+    return PdfDocument::OpenBytes(pdf, password)->PageCount();
+}
+
+TEST_P(PdfEncryptionRealFilesTest, OpensWithEveryKindOfPasswordLikeQpdfAndPdfium)
+{
+    const RevisionCase &c = GetParam();
+    // Characters that PDFDocEncoding, Latin-1 and UTF-8 all write differently or alike.
+    const QString nonAscii = QStringLiteral("Gr\u00FC\u00DFe");
+    const auto files = RealWorldPdfs();
+    ASSERT_FALSE(files.empty());
+    for (const auto &[name, bytes] : files) {
+        SCOPED_TRACE(name.toStdString());
+        const int pages = QpdfPages(bytes, {});
+        struct Protection {
+            QString User;
+            QByteArray Encrypted;
+        };
+        const std::vector<Protection> protections {
+            {nonAscii, Qpdf(bytes, Encrypt(nonAscii, c.Bits, c.Extra))},
+            {QString(), Qpdf(bytes, Encrypt(QString(), c.Bits, c.Extra))},
+        };
+        for (const Protection &protection : protections) {
+            for (const QString &password : {protection.User, owner}) {
+                SCOPED_TRACE(password.toStdString());
+                const PdfFile file(protection.Encrypted, password);
+                ASSERT_TRUE(file.Security());
+                EXPECT_EQ(file.Security()->Revision(), c.Revision);
+                EXPECT_EQ(int(file.PageReferences().size()), pages);
+                EXPECT_EQ(QpdfPages(protection.Encrypted, password), pages);
+                EXPECT_EQ(PdfiumPages(protection.Encrypted, password), pages);
+            }
+        }
+        EXPECT_THROW(PdfFile(protections.front().Encrypted, QStringLiteral("Grusse")), PdfException);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Revisions, PdfEncryptionRealFilesTest,
+    ::testing::Values(RevisionCase {"R2", QStringLiteral("40"), {}, 2},
+        RevisionCase {"R3", QStringLiteral("128"), {"--use-aes=n"}, 3},
+        RevisionCase {"R4", QStringLiteral("128"), {"--use-aes=y"}, 4},
+        RevisionCase {"R6", QStringLiteral("256"), {}, 6}),
+    [](const ::testing::TestParamInfo<RevisionCase> &info) { return std::string(info.param.Name); });
 
 std::shared_ptr<PdfDictionary> ParseDictionary(const QByteArray &text)
 {

@@ -1,5 +1,6 @@
 #include "engine/writing/PdfFile.h"
 
+#include "engine/PdfDocument.h"
 #include "engine/PdfException.h"
 #include "engine/writing/PdfEncryption.h"
 #include "engine/writing/StreamFilters.h"
@@ -339,6 +340,257 @@ TEST(PdfFileTest, NumbersAtTheLimitOfSixtyFourBitsDoNotOverflow)
     } catch (const core::InvalidDataException &error) {
         EXPECT_EQ(error.Message(), QStringLiteral("Unexpected end of file."));
     }
+}
+
+} // namespace
+} // namespace quorin::pdfengine::writing
+
+namespace quorin::pdfengine::writing {
+namespace {
+
+// The hostile structures below are small files that once made the reader work for minutes or take
+// gigabytes. Each test bounds the work by what the reader counts, never by the time it takes.
+
+PdfBuilder PagesWithExtraObjects()
+{
+    PdfBuilder pdf = PagesBuilder();
+    pdf.Object(5, "(five)").Object(6, "(six)");
+    return pdf;
+}
+
+QByteArray WithStartXref(const QByteArray &body, qint64 offset)
+{
+    return body + "startxref\n" + QByteArray::number(offset) + "\n%%EOF\n";
+}
+
+TEST(PdfFileTest, ReadsACrossReferenceStreamOnceHoweverManySectionsNameIt)
+{
+    PdfBuilder pdf = PagesWithExtraObjects();
+    const qint64 stream = pdf.XrefStream(7, "/Size 8", {}, false);
+    QByteArray bytes = pdf.Bytes();
+    qint64 previous = -1;
+    constexpr int sections = 3000;
+    for (int i = 0; i < sections; ++i) {
+        const qint64 at = bytes.size();
+        bytes += "xref\ntrailer\n<</Size 8/Root 1 0 R/XRefStm " + QByteArray::number(stream);
+        bytes += previous < 0 ? QByteArray() : "/Prev " + QByteArray::number(previous);
+        bytes += ">>\n";
+        previous = at;
+    }
+    const PdfFile file(WithStartXref(bytes, previous));
+    EXPECT_EQ(file.Counts().XrefStreamsDecoded, 1);
+    EXPECT_EQ(As<PdfString>(file.Get(6))->Decode(), QStringLiteral("six"));
+    EXPECT_EQ(file.PageReferences().size(), 1u);
+}
+
+// The newest section: one-byte rows (free entries) for a vast range of numbers, packed small, under the
+// given "Size"; the older classic section holds the real objects.
+QByteArray OneByteRows(const QByteArray &size)
+{
+    PdfBuilder pdf = PagesWithExtraObjects();
+    const qint64 table = pdf.ClassicXref("/Size 7/Root 1 0 R");
+    pdf.Stream(8,
+        "/Type/XRef/W[1 0 0]/Index[100 2000000000]/Size " + size + "/Root 1 0 R/Filter/FlateDecode/Prev "
+            + QByteArray::number(table),
+        DeflatedZeros(8 * 1024 * 1024));
+    return WithStartXref(pdf.Bytes(), pdf.Offset(8));
+}
+
+TEST(PdfFileTest, BoundsTheMapByTheFileAndTheCrossReferenceDataByABudget)
+{
+    // Rows beyond the section's "Size" define nothing and cost no entry.
+    const QByteArray withinSize = OneByteRows("9");
+    ASSERT_LT(withinSize.size(), 64 * 1024);
+    const PdfFile file(withinSize);
+    EXPECT_EQ(file.Counts().XrefStreamsDecoded, 1);
+    EXPECT_EQ(file.Counts().XrefBytes, 8 * 1024 * 1024);
+    EXPECT_LE(file.Counts().MapEntries, 10);
+    EXPECT_EQ(file.PageReferences().size(), 1u);
+    EXPECT_EQ(As<PdfString>(file.Get(5))->Decode(), QStringLiteral("five"));
+
+    // A "Size" as vast as the rows: the map stops at what a file of this length can hold.
+    const QByteArray vastSize = OneByteRows("2000000100");
+    const PdfFile vast(vastSize);
+    EXPECT_EQ(vast.Counts().MapEntries, MaxMapEntries(vastSize.size()));
+    EXPECT_TRUE(vast.Problems().join(u' ').contains(QLatin1String("more objects than the file can hold")));
+
+    // With a budget below what the stream inflates to, the stream is refused: the table is rebuilt from
+    // the body and the file still opens, having inflated no more than the budget.
+    PdfReadLimits limits;
+    limits.XrefBytes = 1024 * 1024;
+    const PdfFile bounded(withinSize, std::nullopt, limits);
+    EXPECT_LE(bounded.Counts().XrefBytes, limits.XrefBytes);
+    EXPECT_EQ(bounded.PageReferences().size(), 1u);
+}
+
+// Appends an object stream holding the given objects, padded so that it takes a known share of a cache.
+void AddObjectStream(
+    PdfBuilder &pdf, int number, const std::vector<std::pair<int, QByteArray>> &objects, qsizetype padding)
+{
+    QByteArray index;
+    QByteArray body;
+    for (const auto &[listed, object] : objects) {
+        index += QByteArray::number(listed) + " " + QByteArray::number(body.size()) + " ";
+        body += object + " ";
+    }
+    pdf.Stream(number,
+        "/Type/ObjStm/N " + QByteArray::number(qsizetype(objects.size())) + "/First "
+            + QByteArray::number(index.size()),
+        index + body + QByteArray(padding, ' '));
+}
+
+// Pages alternate between two object streams B and C; the page tree lives in a third, A.
+QByteArray PagesAcrossObjectStreams(int pages, qsizetype padding)
+{
+    QByteArray kids;
+    std::vector<std::pair<int, QByteArray>> inB;
+    std::vector<std::pair<int, QByteArray>> inC;
+    std::map<int, std::vector<quint32>> rows;
+    for (int i = 0; i < pages; ++i) {
+        const int number = 100 + i;
+        kids += QByteArray::number(number) + " 0 R ";
+        auto &holder = i % 2 == 0 ? inB : inC;
+        rows[number] = {2, quint32(i % 2 == 0 ? 11 : 12), quint32(holder.size())};
+        holder.emplace_back(number, "<</Type/Page/Parent 2 0 R/MediaBox[0 0 10 10]>>");
+    }
+    rows[1] = {2, 10, 0};
+    rows[2] = {2, 10, 1};
+    const std::vector<std::pair<int, QByteArray>> inA {{1, "<</Type/Catalog/Pages 2 0 R>>"},
+        {2, "<</Type/Pages/Kids[" + kids + "]/Count " + QByteArray::number(pages) + ">>"}};
+    PdfBuilder pdf;
+    AddObjectStream(pdf, 10, inA, padding);
+    AddObjectStream(pdf, 11, inB, padding);
+    AddObjectStream(pdf, 12, inC, padding);
+    pdf.XrefStream(13, "/Size " + QByteArray::number(100 + pages) + "/Root 1 0 R", rows);
+    return pdf.Bytes();
+}
+
+TEST(PdfFileTest, EvictsTheLeastRecentlyUsedObjectStreamOnly)
+{
+    constexpr qsizetype padding = 100 * 1024;
+    PdfReadLimits limits;
+    limits.ObjectStreamCacheBytes = 2 * padding + padding / 2; // room for two of the three
+    const PdfFile file(PagesAcrossObjectStreams(200, padding), std::nullopt, limits);
+    EXPECT_EQ(file.PageReferences().size(), 200u);
+    // The tree's stream leaves once; the two page streams then stay for the whole walk.
+    EXPECT_EQ(file.Counts().ObjectStreamsDecoded, 3);
+}
+
+TEST(PdfFileTest, BoundsTheObjectStreamDataInflatedOverTheLifeOfAFile)
+{
+    constexpr qsizetype padding = 100 * 1024;
+    PdfReadLimits limits;
+    limits.ObjectStreamCacheBytes = padding + padding / 2; // one stream at a time: every page misses
+    limits.ObjectStreamBytes = 20 * padding;
+    const PdfFile file(PagesAcrossObjectStreams(200, padding), std::nullopt, limits);
+    try {
+        (void)file.PageReferences();
+        FAIL() << "the page walk decoded the object streams without end";
+    } catch (const core::InvalidDataException &error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("The compressed objects of the file are too large to be read."));
+    }
+    EXPECT_LE(file.Counts().ObjectStreamBytes, limits.ObjectStreamBytes);
+    EXPECT_LE(file.Counts().ObjectStreamsDecoded, 21);
+}
+
+// Found by fuzzing: a damaged object stream was decoded again for every object it was said to hold.
+TEST(PdfFileTest, DecodesADamagedObjectStreamOnce)
+{
+    PdfBuilder pdf = PagesBuilder();
+    pdf.Stream(4, "/Type/ObjStm/N 3/First 9", "10 0 x 0 (one)" + QByteArray(1024, ' '));
+    std::map<int, std::vector<quint32>> rows;
+    for (int number = 10; number < 210; ++number) {
+        rows[number] = {2, 4, quint32(number - 10)};
+    }
+    pdf.XrefStream(5, "/Size 210/Root 1 0 R", rows);
+    const PdfFile file(pdf.Bytes());
+    for (int number = 10; number < 210; ++number) {
+        EXPECT_THROW((void)file.Get(number), core::FormatException);
+    }
+    EXPECT_EQ(file.Counts().ObjectStreamsDecoded, 1);
+    EXPECT_EQ(file.PageReferences().size(), 1u);
+}
+
+// Found by fuzzing: many numbers at one unterminated object each read it to the end of the stream.
+TEST(PdfFileTest, ReadsEachPlaceOfAnObjectStreamOnceAndNoFurtherThanTheNextObject)
+{
+    PdfBuilder pdf = PagesBuilder();
+    const QByteArray objects = "(open (ok) ";
+    QByteArray index = "11 6 ";
+    std::map<int, std::vector<quint32>> rows {{11, {2, 4, 0}}};
+    for (int number = 20; number < 220; ++number) {
+        index += QByteArray::number(number) + " 0 ";
+        rows[number] = {2, 4, quint32(number - 19)};
+    }
+    pdf.Stream(4, "/Type/ObjStm/N 201/First " + QByteArray::number(index.size()), index + objects);
+    pdf.XrefStream(5, "/Size 220/Root 1 0 R", rows);
+    const PdfFile file(pdf.Bytes());
+    EXPECT_EQ(As<PdfString>(file.Get(11))->Decode(), QStringLiteral("ok"));
+    const PdfObjectPtr first = file.Get(20);
+    EXPECT_EQ(As<PdfString>(first)->Decode(), QStringLiteral("open ")); // it ends where the next object begins
+    for (int number = 21; number < 220; ++number) {
+        EXPECT_EQ(file.Get(number), first); // read once for every number that names its place
+    }
+}
+
+TEST(PdfFileTest, ReadsAHugeTrailer)
+{
+    PdfBuilder pdf = PagesBuilder();
+    const qint64 table = pdf.Position();
+    QByteArray trailer = "xref\n0 1\n0000000000 65535 f\r\n1 3\n";
+    for (const int number : {1, 2, 3}) {
+        trailer += QByteArray::number(pdf.Offset(number)).rightJustified(10, '0') + " 00000 n\r\n";
+    }
+    trailer += "trailer\n<</Size 4";
+    constexpr int keys = 200000;
+    for (int i = 0; i < keys; ++i) {
+        trailer += "/K" + QByteArray::number(i) + " " + QByteArray::number(i);
+    }
+    trailer += "/Root 1 0 R/K7 (again)>>\n";
+    const PdfFile file(WithStartXref(pdf.Bytes() + trailer, table));
+    ASSERT_EQ(file.Trailer()->Entries().size(), size_t(keys + 2));
+    EXPECT_EQ(file.Trailer()->Entries().at(8).first, QStringLiteral("K7")); // a repeated key keeps its place
+    EXPECT_TRUE(As<PdfString>(file.Trailer()->Get(u"K7")));
+    EXPECT_EQ(file.PageReferences().size(), 1u);
+}
+
+TEST(PdfFileTest, FindsATableWhoseOffsetIsOffByWhiteSpaceOrRebuildsIt)
+{
+    PdfBuilder pdf = PagesWithExtraObjects();
+    const qint64 table = pdf.Position();
+    (void)pdf.ClassicXref("/Size 7/Root 1 0 R");
+    const QByteArray body = pdf.Bytes().left(pdf.Bytes().lastIndexOf("startxref"));
+    ASSERT_EQ(body.at(table - 1), '\n');
+    struct Case {
+        const char *Name;
+        qint64 StartXref;
+        bool Rebuilt;
+    };
+    for (const Case &c : {Case {"OneByteEarly", table - 1, false}, Case {"IntoAnObject", pdf.Offset(5) + 3, true},
+             Case {"AtAnObject", pdf.Offset(6), true}}) {
+        SCOPED_TRACE(c.Name);
+        const QByteArray bytes = WithStartXref(body, c.StartXref);
+        // The independent readers open it too, qpdf perhaps with warnings.
+        const QpdfReport qpdf = QpdfInspect(bytes, {QStringLiteral("--show-npages")});
+        EXPECT_NE(qpdf.ExitCode, 2) << qpdf.Output.toStdString();
+        EXPECT_TRUE(qpdf.Output.split(u'\n').contains(QStringLiteral("1"))) << qpdf.Output.toStdString();
+        EXPECT_EQ(PdfDocument::OpenBytes(bytes)->PageCount(), 1);
+        const PdfFile file(bytes);
+        EXPECT_EQ(file.PageReferences().size(), 1u);
+        EXPECT_EQ(As<PdfString>(file.Get(6))->Decode(), QStringLiteral("six"));
+        EXPECT_EQ(file.Problems().join(u' ').contains(QLatin1String("rebuilt")), c.Rebuilt);
+    }
+}
+
+TEST(PdfFileTest, RebuildsAFileOfCrossReferenceStreams)
+{
+    const QByteArray packed = Qpdf(OnePagePdf(), {"--object-streams=generate", "--compress-streams=y"});
+    const qsizetype startxref = packed.lastIndexOf("startxref");
+    ASSERT_GT(startxref, 0);
+    const PdfFile file(WithStartXref(packed.left(startxref), 9));
+    EXPECT_TRUE(file.UsesXrefStream());
+    EXPECT_EQ(TitleOf(file), QStringLiteral("Quarterly figures"));
+    EXPECT_EQ(file.PageReferences().size(), 1u);
 }
 
 } // namespace

@@ -1,0 +1,254 @@
+#include "platform/jobs/IJobStore.h"
+#include "tests/ui/Pages/PagesFixture.h"
+#include "tests/ui/QmlHarness.h"
+#include "tests/ui/theming/ThemeFixture.h"
+#include "ui/Pages/DefaultAppViewModel.h"
+#include "ui/theming/ThemeManager.h"
+#include "ui/theming/ThemeResources.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using quorin::core::settings::ThemePreference;
+using quorin::jobs::JobDefinition;
+using quorin::jobs::JobSnapshot;
+using quorin::jobs::JobState;
+using quorin::ui::theming::ThemeResources;
+using quorin::ui::theming::ThemeManager::ApplyAppearance;
+using vellix::testing::ProcessUntil;
+using vellix::testing::QmlHarness;
+
+namespace {
+
+// The three footer views loaded offscreen against the real pages of a running shell.
+class PagesViewTest : public vellix::testing::PagesTest
+{
+protected:
+    void SetUp() override
+    {
+        ThemeResources::SetCurrent(m_theme.get());
+        ApplyAppearance(m_theme.get(), vellix::testing::Appearance(ThemePreference::Light), QStringLiteral("#D63B3B"));
+        PagesTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        m_view.reset();
+        PagesTest::TearDown();
+        ThemeResources::SetCurrent(nullptr);
+    }
+
+    void Load(const char *view, QObject *page, QVariantMap properties = {})
+    {
+        m_view = std::make_unique<QmlHarness>();
+        properties.insert(QStringLiteral("viewModel"), QVariant::fromValue(page));
+        m_view->Load(QUrl(QStringLiteral("qrc:/Quorin/Pages/%1.qml").arg(QString::fromLatin1(view))), properties);
+        m_view->Window()->setColor(m_theme->Lookup(QStringLiteral("Quorin.CanvasBrush")).value<QColor>());
+        m_view->Settle();
+    }
+
+    [[nodiscard]] QQuickItem *Item(const QString &name) const
+    {
+        auto *item = qobject_cast<QQuickItem *>(m_view->Find(name));
+        EXPECT_NE(item, nullptr) << name.toStdString();
+        return item;
+    }
+
+    [[nodiscard]] bool Visible(const QString &name) const { return Item(name) != nullptr && Item(name)->isVisible(); }
+
+    void Click(const QString &name)
+    {
+        QQuickItem *item = Item(name);
+        ASSERT_NE(item, nullptr);
+        const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        QTest::mouseClick(m_view->Window(), Qt::LeftButton, {}, centre);
+        m_view->Settle();
+    }
+
+    void Type(const char *text)
+    {
+        for (const char *c = text; *c != 0; ++c) {
+            QTest::keyClick(m_view->Window(), *c);
+        }
+    }
+
+    // Light and Dark pictures of the loaded view for a person to look at (build/screenshots).
+    void Screenshots(const QString &name)
+    {
+        for (const auto &[theme, look] :
+            {std::pair {ThemePreference::Light, "light"}, {ThemePreference::Dark, "dark"}}) {
+            ApplyAppearance(m_theme.get(), vellix::testing::Appearance(theme), QStringLiteral("#D63B3B"));
+            m_view->Window()->setColor(m_theme->Lookup(QStringLiteral("Quorin.CanvasBrush")).value<QColor>());
+            m_view->Settle();
+            m_view->Screenshot(QStringLiteral("pages-%1-%2.png").arg(name, QString::fromLatin1(look)));
+        }
+    }
+
+    // Rows of every kind, as the queue would report them.
+    void FillJobs()
+    {
+        const auto add = [this](JobState state, const char *name, double progress, std::optional<QString> status,
+                             std::optional<double> eta, int attempt, std::optional<QString> error) {
+            JobSnapshot snapshot;
+            snapshot.Id = QUuid::createUuid();
+            snapshot.Definition = JobDefinition(QStringLiteral("test"), QString::fromLatin1(name), QString());
+            snapshot.State = state;
+            snapshot.Progress = progress;
+            snapshot.StatusMessage = std::move(status);
+            if (eta) {
+                snapshot.EstimatedRemaining = JobSnapshot::Seconds(*eta);
+            }
+            snapshot.Attempt = attempt;
+            snapshot.Error = std::move(error);
+            Jobs().Apply(snapshot);
+        };
+        add(JobState::Completed, "Merge 3 files into Annual report.pdf", 1, QStringLiteral("Done"), std::nullopt, 1,
+            std::nullopt);
+        add(JobState::Failed, "Compress Scans.pdf", 0.4, std::nullopt, std::nullopt, 2,
+            QStringLiteral("The file is not a valid PDF or is damaged."));
+        add(JobState::Paused, "Recognize text in Contract.pdf", 0.55, QStringLiteral("Page 11 of 20"), std::nullopt, 1,
+            std::nullopt);
+        add(JobState::Running,
+            "Convert a very long list of documents whose title keeps going well past the width of its card.pdf", 0.3,
+            QStringLiteral("Page 3 of 10"), 125, 2, std::nullopt);
+    }
+
+    std::unique_ptr<ThemeResources> m_theme = vellix::testing::MakeThemeResources();
+    std::unique_ptr<QmlHarness> m_view;
+};
+
+TEST_F(PagesViewTest, TheJobsPageShowsItsEmptyStateUntilAJobArrives)
+{
+    Load("JobsPageView", &Jobs());
+    EXPECT_TRUE(Visible(QStringLiteral("jobsEmptyState")));
+    EXPECT_FALSE(Visible(QStringLiteral("jobList")));
+    EXPECT_FALSE(Visible(QStringLiteral("jobLogCard")));
+
+    FillJobs();
+    ASSERT_TRUE(ProcessUntil([&] {
+        m_view->Settle();
+        return m_view->Find(QStringLiteral("jobRow3")) != nullptr;
+    }));
+    EXPECT_FALSE(Visible(QStringLiteral("jobsEmptyState")));
+    EXPECT_FALSE(Visible(QStringLiteral("jobLogCard"))) << "nothing is selected until the user selects";
+    EXPECT_TRUE(Visible(QStringLiteral("jobList")));
+    EXPECT_EQ(m_view->Read(QStringLiteral("jobBadge2"), "classes").toString(), QStringLiteral("badge error"));
+    EXPECT_TRUE(Visible(QStringLiteral("jobProgress0")));
+    EXPECT_FALSE(Visible(QStringLiteral("jobProgress3"))) << "a completed job has no bar";
+    EXPECT_TRUE(Visible(QStringLiteral("retryJob2")));
+    EXPECT_FALSE(Visible(QStringLiteral("pauseResume2")));
+    EXPECT_TRUE(Visible(QStringLiteral("duplicateJob3")));
+    EXPECT_TRUE(m_view->Read(QStringLiteral("jobTitle0"), "truncated").toBool()) << "a long title is cut";
+}
+
+TEST_F(PagesViewTest, ARowButtonActsOnItsOwnRowAndAClickSelectsARowWithItsLog)
+{
+    Queue().SetMaxConcurrency(4);
+    Queue().Enqueue(JobDefinition(QStringLiteral("test"), QStringLiteral("First"), QStringLiteral("block:a")));
+    Queue().Enqueue(JobDefinition(QStringLiteral("test"), QStringLiteral("Second"), QStringLiteral("block:b")));
+    ASSERT_TRUE(ProcessUntil([&] { return handler->StartedCount() == 2; }));
+    handler->ContextOf(QStringLiteral("block:a")).Log(QStringLiteral("opened the file"));
+    const QUuid first = Queue().Snapshot().front().Id;
+    ASSERT_TRUE(ProcessUntil([&] { return fixture.Context->JobStore()->GetLog(first).size() == 2; }));
+    Load("JobsPageView", &Jobs());
+    ASSERT_TRUE(ProcessUntil([&] {
+        m_view->Settle();
+        return m_view->Find(QStringLiteral("jobRow1")) != nullptr && Jobs().Jobs()->At(0)->IsActive();
+    }));
+
+    Click(QStringLiteral("jobDetail1"));
+    ASSERT_NE(Jobs().SelectedJob(), nullptr);
+    EXPECT_EQ(Jobs().SelectedJob()->Title(), QStringLiteral("First"));
+    EXPECT_TRUE(Visible(QStringLiteral("jobLogCard")));
+    ASSERT_TRUE(ProcessUntil([&] { return Jobs().LogLines().size() == 2; }));
+
+    Click(QStringLiteral("cancelJob0"));
+    ASSERT_TRUE(ProcessUntil([&] { return Jobs().Jobs()->At(0)->Snapshot().State == JobState::Cancelled; }));
+    EXPECT_EQ(Jobs().Jobs()->At(1)->Snapshot().State, JobState::Running) << "the selected row is left alone";
+    m_view->Settle();
+    Screenshots(QStringLiteral("jobs"));
+}
+
+TEST_F(PagesViewTest, TheJobsPageScreenshots)
+{
+    FillJobs();
+    Load("JobsPageView", &Jobs());
+    Screenshots(QStringLiteral("jobs-rows"));
+}
+
+TEST_F(PagesViewTest, TheDefaultAppCardShowsExactlyOneOfItsButtonAndItsBadge)
+{
+    Load("SettingsPageView", &Settings());
+    EXPECT_TRUE(Visible(QStringLiteral("defaultAppCard")));
+    EXPECT_TRUE(Visible(QStringLiteral("MakeDefaultButton")));
+    EXPECT_FALSE(Visible(QStringLiteral("defaultBadge")));
+
+    associations->Default = true;
+    fixture.Context->DefaultApp().Refresh();
+    m_view->Settle();
+    EXPECT_FALSE(Visible(QStringLiteral("MakeDefaultButton")));
+    EXPECT_TRUE(Visible(QStringLiteral("defaultBadge")));
+
+    associations->Supported = false;
+    m_view.reset();
+    Restart();
+    Load("SettingsPageView", &Settings());
+    EXPECT_FALSE(Visible(QStringLiteral("defaultAppCard")));
+}
+
+TEST_F(PagesViewTest, TypingAnAccentSavesItAndAnInvalidOneShowsTheHint)
+{
+    Load("SettingsPageView", &Settings(), {{QStringLiteral("implicitHeight"), 2300}});
+    EXPECT_FALSE(Visible(QStringLiteral("accentInvalid")));
+    Click(QStringLiteral("customAccentBox"));
+    Type("#12ab");
+    m_view->Settle();
+    EXPECT_TRUE(Visible(QStringLiteral("accentInvalid")));
+    Type("ef");
+    m_view->Settle();
+    EXPECT_FALSE(Visible(QStringLiteral("accentInvalid")));
+    EXPECT_EQ(Stored().Current().AccentColor, QStringLiteral("#12ABEF"));
+
+    Click(QStringLiteral("ThemeCardsItem2"));
+    EXPECT_EQ(Stored().Current().Theme, ThemePreference::Dark);
+    QTest::keyClick(m_view->Window(), Qt::Key_Right);
+    EXPECT_EQ(Stored().Current().Theme, ThemePreference::HighContrast) << "the arrow keys choose as well";
+
+    Click(QStringLiteral("notificationsSwitch"));
+    EXPECT_FALSE(Stored().Current().ShowNotifications);
+}
+
+TEST_F(PagesViewTest, TheSettingsPageScreenshots)
+{
+    Settings().SetHardwareAcceleration(false);
+    Load("SettingsPageView", &Settings(), {{QStringLiteral("implicitHeight"), 2300}});
+    EXPECT_TRUE(Visible(QStringLiteral("restartNote")));
+    Screenshots(QStringLiteral("settings"));
+}
+
+TEST_F(PagesViewTest, TheAboutPageHidesTheLinkWithoutAWebsite)
+{
+    Load("AboutPageView", &About());
+    EXPECT_FALSE(Visible(QStringLiteral("websiteLink")));
+    EXPECT_EQ(m_view->Read(QStringLiteral("versionText"), "text").toString(), QStringLiteral("Version 2.5.1"));
+
+    fixture.Module->MutableProduct().Website = QUrl(QStringLiteral("https://example.org/vellix/"));
+    m_view.reset();
+    Restart();
+    Load("AboutPageView", &About());
+    EXPECT_TRUE(Visible(QStringLiteral("websiteLink")));
+    EXPECT_EQ(m_view->Read(QStringLiteral("websiteLink"), "text").toString(), QStringLiteral("example.org/vellix"));
+    Screenshots(QStringLiteral("about"));
+}
+
+TEST_F(PagesViewTest, SavesScreenshotsAtTwiceTheScale)
+{
+    const vellix::testing::ProgramResult run = vellix::testing::RunOnTwiceScaleScreen(
+        QStringLiteral("PagesViewTest.*Screenshots:PagesViewTest.TheAboutPageHidesTheLinkWithoutAWebsite"));
+    EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
+}
+
+} // namespace

@@ -226,3 +226,15 @@ TEST_F(ReaderPrintCommandsTest, AReaderOfASecondaryWindowPrintsThroughTheSameSer
 
     EXPECT_EQ(m_jobs, std::vector<QString>({tab->Title()}));
 }
+
+// The application's dialog needs the QML engine of the main window the dialog service is bound to; a
+// dialog service without one is a wiring fault, reported as such rather than a dialog that never shows.
+TEST_F(ReaderPrintCommandsTest, TheApplicationsDialogNeedsTheMainWindowsEngine)
+{
+    const ReaderPrintServices services = ReaderPrintServices::Application(*m_app.Context);
+    PrintDialogViewModel model(
+        m_backend, QStringLiteral("a.pdf"), std::vector<PdfPageSize>(1, PdfPageSize {612, 792}), 1, {});
+
+    EXPECT_THROW(AwaitInTest(services.Present(&model)), quorin::core::InvalidOperationException);
+    EXPECT_NE(services.Backend, nullptr);
+}

@@ -214,7 +214,7 @@ ReaderPageViewModel *ReaderPageViewModel::MoveToNewReader(PdfTabViewModel *tab)
         return nullptr;
     }
     DetachTab(tab);
-    auto *secondary = new ReaderPageViewModel(m_context, m_client, true, this);
+    auto *secondary = new ReaderPageViewModel(m_context, m_client, m_printServices, true, this);
     // The tab keeps its document, history, unsaved changes and view.
     secondary->AddTab(tab);
     secondary->SetSelectedDocument(tab);

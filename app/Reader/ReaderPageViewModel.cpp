@@ -41,6 +41,13 @@ std::vector<Operation> Operations();
 
 ReaderPageViewModel::ReaderPageViewModel(quorin::ui::hosting::QuorinContext &context,
     std::shared_ptr<quorin::pdfengine::worker::IPdfWorkerClient> client, bool isSecondary, QObject *parent)
+    : ReaderPageViewModel(
+        context, std::move(client), reader::ReaderPrintServices::Application(context), isSecondary, parent)
+{ }
+
+ReaderPageViewModel::ReaderPageViewModel(quorin::ui::hosting::QuorinContext &context,
+    std::shared_ptr<quorin::pdfengine::worker::IPdfWorkerClient> client, reader::ReaderPrintServices printing,
+    bool isSecondary, QObject *parent)
     : PageViewModel(
         QString::fromLatin1(PageId), QStringLiteral("page.reader"), QStringLiteral("Icon.FileDocument"), parent)
     , m_context(context)
@@ -49,7 +56,9 @@ ReaderPageViewModel::ReaderPageViewModel(quorin::ui::hosting::QuorinContext &con
     , m_logger(context.CreateLogger(QStringLiteral("ReaderPageViewModel")))
     , m_state(std::make_unique<reader::WorkspaceStateStore>(context.State(), m_logger))
     , m_documents(new reader::TabListModel(this))
+    , m_printServices(std::move(printing))
 {
+    WirePrinting();
     CreateCommands();
     connect(m_documents, &reader::TabListModel::CountChanged, this, &ReaderPageViewModel::DocumentsChanged);
     // The open tabs reopen their documents by themselves on their next request; the line says why a
@@ -229,6 +238,8 @@ bool ReaderPageViewModel::IsEnabled(Enabling rule) const
         return HasSelection();
     case Enabling::CanOpenInNewWindow:
         return canOpenInNewWindow(nullptr);
+    case Enabling::NotPrinting:
+        return CanPrint();
     default:
         // The state these rules read belongs to operations that are not built yet, so no command of
         // theirs exists to ask.
@@ -321,6 +332,21 @@ quorin::ui::RelayCommand *ReaderPageViewModel::ToggleRibbonCommand() const
     return Typed<quorin::ui::RelayCommand>(*this, "toggleRibbonCommand");
 }
 
+quorin::ui::AsyncRelayCommand *ReaderPageViewModel::PrintCommand() const
+{
+    return Typed<quorin::ui::AsyncRelayCommand>(*this, "printCommand");
+}
+
+quorin::ui::AsyncRelayCommand *ReaderPageViewModel::PrintTabCommand() const
+{
+    return Typed<quorin::ui::AsyncRelayCommand>(*this, "printTabCommand");
+}
+
+quorin::ui::RelayCommand *ReaderPageViewModel::CancelPrintCommand() const
+{
+    return Typed<quorin::ui::RelayCommand>(*this, "cancelPrintCommand");
+}
+
 // The tab strip.
 
 void ReaderPageViewModel::AddTab(PdfTabViewModel *tab)
@@ -389,6 +415,9 @@ std::vector<Operation> Operations()
         {"closeToTheRightCommand", WithTab(&R::CloseToTheRightAsync)},
         {"copyTabPathCommand", WithTab(&R::CopyTabPathAsync)},
         {"revealTabCommand", WithTab(&R::RevealTabAsync)},
+        {"printCommand", AsyncOperation([](R &reader, QVariant) { return reader.PrintAsync(); })},
+        {"printTabCommand", WithTab(&R::PrintTabAsync)},
+        {"cancelPrintCommand", PlainOperation([](R &reader, const QVariant &) { reader.CancelPrint(); })},
     };
 }
 

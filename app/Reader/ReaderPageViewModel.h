@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Reader/Printing/ReaderPrintServices.h"
 #include "app/Reader/ReaderCommandTable.h"
 #include "engine/creation/PdfCreateRequest.h"
 #include "platform/storage/RecentItemsStore.h"
@@ -34,6 +35,7 @@ class QuorinContext;
 }
 namespace lumivelle::reader {
 class PdfTabViewModel;
+class ReaderPrintFlow;
 class TabListModel;
 class WorkspaceStateStore;
 } // namespace lumivelle::reader
@@ -63,6 +65,8 @@ class ReaderPageViewModel : public quorin::ui::shell::PageViewModel
     Q_PROPERTY(int ribbonTab READ RibbonTab WRITE SetRibbonTab NOTIFY RibbonTabChanged)
     Q_PROPERTY(bool ribbonCollapsed READ RibbonCollapsed WRITE SetRibbonCollapsed NOTIFY RibbonCollapsedChanged)
     Q_PROPERTY(QString targetText READ TargetText NOTIFY TargetTextChanged)
+    Q_PROPERTY(bool isPrinting READ IsPrinting NOTIFY IsPrintingChanged)
+    Q_PROPERTY(QString printStatus READ PrintStatus NOTIFY PrintStatusChanged)
     Q_PROPERTY(quorin::ui::AsyncRelayCommand *openCommand READ OpenCommand CONSTANT)
     Q_PROPERTY(quorin::ui::AsyncRelayCommand *openRecentCommand READ OpenRecentCommand CONSTANT)
     Q_PROPERTY(quorin::ui::AsyncRelayCommand *closeCommand READ CloseCommand CONSTANT)
@@ -78,6 +82,9 @@ class ReaderPageViewModel : public quorin::ui::shell::PageViewModel
     Q_PROPERTY(quorin::ui::RelayCommand *toggleThumbnailsCommand READ ToggleThumbnailsCommand CONSTANT)
     Q_PROPERTY(quorin::ui::RelayCommand *togglePropertiesCommand READ TogglePropertiesCommand CONSTANT)
     Q_PROPERTY(quorin::ui::RelayCommand *toggleRibbonCommand READ ToggleRibbonCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *printCommand READ PrintCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *printTabCommand READ PrintTabCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *cancelPrintCommand READ CancelPrintCommand CONSTANT)
     Q_MOC_INCLUDE("app/Reader/PdfTabViewModel.h")
     Q_MOC_INCLUDE("app/Reader/TabListModel.h")
     Q_MOC_INCLUDE("ui/AsyncRelayCommand.h")
@@ -92,9 +99,14 @@ public:
     static constexpr int MaxPasswordPrompts = 3;
 
     // The worker client is shared with the organizer and compare pages: their documents live in one worker.
+    // Printing goes through the application's print system and dialog.
     ReaderPageViewModel(quorin::ui::hosting::QuorinContext &context,
         std::shared_ptr<quorin::pdfengine::worker::IPdfWorkerClient> client, bool isSecondary,
         QObject *parent = nullptr);
+    // The same, printing through printing; the readers of secondary windows print through it too.
+    ReaderPageViewModel(quorin::ui::hosting::QuorinContext &context,
+        std::shared_ptr<quorin::pdfengine::worker::IPdfWorkerClient> client, reader::ReaderPrintServices printing,
+        bool isSecondary, QObject *parent = nullptr);
     ~ReaderPageViewModel() override;
 
     [[nodiscard]] quorin::ui::hosting::QuorinContext &Context() const { return m_context; }
@@ -144,6 +156,23 @@ public:
     [[nodiscard]] quorin::ui::RelayCommand *ToggleThumbnailsCommand() const;
     [[nodiscard]] quorin::ui::RelayCommand *TogglePropertiesCommand() const;
     [[nodiscard]] quorin::ui::RelayCommand *ToggleRibbonCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *PrintCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *PrintTabCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *CancelPrintCommand() const;
+
+    // Printing (ReaderPrinting.cpp).
+
+    // A print job runs; the print command waits until it has ended.
+    [[nodiscard]] bool IsPrinting() const;
+    [[nodiscard]] bool CanPrint() const { return !IsPrinting(); }
+    // The running job's progress ("Printing page 3 of 12…"), empty when idle.
+    [[nodiscard]] QString PrintStatus() const;
+    // Prints the selected tab: nothing without one; the document's permission, the print dialog and the job.
+    [[nodiscard]] QCoro::Task<> PrintAsync();
+    // Selects an open tab, then prints it; nothing for null.
+    [[nodiscard]] QCoro::Task<> PrintTabAsync(reader::PdfTabViewModel *tab);
+    // Stops the running job before its next page; nothing when none runs.
+    void CancelPrint();
 
     // Opening (ReaderOpening.cpp).
 
@@ -220,6 +249,8 @@ Q_SIGNALS:
     void RibbonCollapsedChanged();
     void TargetTextChanged();
     void RecentFilesChanged();
+    void IsPrintingChanged();
+    void PrintStatusChanged();
     // A tab moved into the new secondary reader; the view opens a window for it.
     void NewWindowRequested(lumivelle::ReaderPageViewModel *reader);
 
@@ -257,6 +288,7 @@ private:
     void LoadRibbon();
     void SaveRibbon();
     void ListenForLaterLaunches();
+    void WirePrinting();
 
     quorin::ui::hosting::QuorinContext &m_context;
     std::shared_ptr<quorin::pdfengine::worker::IPdfWorkerClient> m_client;
@@ -272,6 +304,8 @@ private:
     bool m_sessionLoaded = false; // gates SaveSession until the restore has finished
     bool m_ribbonLoaded = false; // gates SaveRibbon until the stored state was read
     QHash<QByteArray, QObject *> m_commands; // children of this page, by property name
+    reader::ReaderPrintServices m_printServices; // handed on to the readers of secondary windows
+    reader::ReaderPrintFlow *m_printing; // child of this page
 };
 
 } // namespace lumivelle

@@ -104,8 +104,8 @@ TEST(PdfModuleTest, EveryCommandHasATitleAndAGestureQtUnderstands)
     }
 }
 
-// Only commands whose work exists are offered: the reader opens and closes documents and switches its
-// panels; navigation, search and the rest join with their work.
+// Only commands whose work exists are offered: the reader opens and closes documents, switches its panels
+// and prints; navigation, search and the rest join with their work.
 TEST(PdfModuleTest, OffersTheCommandsWhoseWorkExists)
 {
     AppTestContext app;
@@ -121,7 +121,7 @@ TEST(PdfModuleTest, OffersTheCommandsWhoseWorkExists)
     }
     EXPECT_EQ(product,
         (QStringList {QStringLiteral("pdf.open"), QStringLiteral("pdf.close"), QStringLiteral("pdf.thumbnails"),
-            QStringLiteral("pdf.properties")}));
+            QStringLiteral("pdf.properties"), QStringLiteral("pdf.print")}));
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->Title(), QStringLiteral("Open PDF…"));
     EXPECT_EQ(open->GestureText(), QStringLiteral("Ctrl+O"));

@@ -1,0 +1,240 @@
+#include "app/Printing/PrintDialogViewModel.h"
+#include "app/Reader/PdfTabViewModel.h"
+#include "app/Reader/ReaderPageViewModel.h"
+#include "platform/core/Errors.h"
+#include "tests/app/AppTestContext.h"
+#include "tests/app/kit/FakePdfWorkerClient.h"
+#include "tests/app/kit/FakePrinterBackend.h"
+#include "tests/app/kit/ScriptedDialogService.h"
+#include "tests/support/RunUntil.h"
+#include "tests/support/TestSupport.h"
+#include "ui/AsyncRelayCommand.h"
+#include "ui/RelayCommand.h"
+#include "ui/shell/NotificationItem.h"
+#include "ui/shell/ShellViewModel.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using lumivelle::ReaderPageViewModel;
+using lumivelle::printing::PageRenderer;
+using lumivelle::printing::PrintDialogViewModel;
+using lumivelle::printing::PrintProgress;
+using lumivelle::printing::PrintRequest;
+using lumivelle::reader::PdfTabViewModel;
+using lumivelle::reader::ReaderPrintServices;
+using quorin::pdfengine::PdfPageSize;
+using quorin::ui::shell::NotificationSeverity;
+using vellix::testing::AppTestContext;
+using vellix::testing::AwaitInTest;
+using vellix::testing::FakeDocument;
+using vellix::testing::FakePdfWorkerClient;
+using vellix::testing::FakePrinterBackend;
+using vellix::testing::ScriptedDialogService;
+
+namespace {
+
+struct Notice {
+    NotificationSeverity Severity;
+    QString Title;
+    QString Message;
+};
+
+// A reader over the fake worker that prints through a scripted print system ("Home" the default) and a
+// user who chooses Print in the dialog. The job renders each page through the tab and reports it, like the
+// printing path; OnPage runs after each page while the job is still running.
+class ReaderPrintCommandsTest : public ::testing::Test
+{
+protected:
+    ReaderPrintCommandsTest()
+    {
+        m_app.Context->SetDialogs(m_dialogService);
+        m_backend->Add(QStringLiteral("Home"));
+        m_backend->SetDefault(QStringLiteral("Home"));
+        QCoreApplication::processEvents();
+    }
+
+    PdfTabViewModel *Open(const QString &name, bool canPrint = true)
+    {
+        FakeDocument script = FakeDocument::WithPages(4);
+        script.Info.CanPrint = canPrint;
+        const QString path = m_app.PlainFile(name);
+        m_client->AddDocument(path, std::move(script));
+        PdfTabViewModel *tab = AwaitInTest(m_reader.OpenPathAsync(path, std::nullopt, true));
+        m_earlierNotices = m_app.Shell->Notifications()->Items().size();
+        return tab;
+    }
+
+    // The notices since the last tab opened.
+    [[nodiscard]] std::vector<Notice> Notices() const
+    {
+        std::vector<Notice> notices;
+        const auto items = m_app.Shell->Notifications()->Items();
+        for (auto i = m_earlierNotices; i < items.size(); ++i) {
+            notices.push_back({items[i]->Severity(), items[i]->Title(), items[i]->Message()});
+        }
+        return notices;
+    }
+
+    QCoro::Task<> Present(PrintDialogViewModel *dialog)
+    {
+        ++m_dialogsShown;
+        dialog->load();
+        EXPECT_TRUE(vellix::testing::RunUntil([&] { return dialog->IsSettled(); }));
+        dialog->PrintCommand()->Execute();
+        co_return;
+    }
+
+    QCoro::Task<> Run(PrintRequest request, QString name, std::vector<PdfPageSize>, PageRenderer render,
+        PrintProgress progress, std::stop_token stop)
+    {
+        m_jobs.push_back(name);
+        for (size_t i = 0; i < request.Pages.size(); ++i) {
+            if (stop.stop_requested()) {
+                throw quorin::core::OperationCanceledException();
+            }
+            co_await render(request.Pages[i], 10, 13, 0, stop);
+            progress(static_cast<int>(i + 1));
+            if (m_onPage) {
+                m_onPage(static_cast<int>(i + 1));
+            }
+        }
+    }
+
+    [[nodiscard]] ReaderPrintServices Services()
+    {
+        return {m_backend, [this](PrintDialogViewModel *dialog) { return Present(dialog); },
+            [this](PrintRequest request, QString name, std::vector<PdfPageSize> sizes, PageRenderer render,
+                PrintProgress progress, std::stop_token stop) {
+                return Run(std::move(request), std::move(name), std::move(sizes), std::move(render),
+                    std::move(progress), stop);
+            }};
+    }
+
+    AppTestContext m_app;
+    std::shared_ptr<FakePdfWorkerClient> m_client = FakePdfWorkerClient::Create();
+    std::shared_ptr<ScriptedDialogService> m_dialogService = std::make_shared<ScriptedDialogService>();
+    std::shared_ptr<FakePrinterBackend> m_backend = std::make_shared<FakePrinterBackend>();
+    int m_dialogsShown = 0;
+    std::vector<QString> m_jobs;
+    std::function<void(int)> m_onPage;
+    qsizetype m_earlierNotices = 0;
+    ReaderPageViewModel m_reader {*m_app.Context, m_client, Services(), false};
+};
+
+} // namespace
+
+TEST_F(ReaderPrintCommandsTest, PrintingRunsTheJobAndDisablesThePrintCommandUntilItEnds)
+{
+    PdfTabViewModel *tab = Open(QStringLiteral("Minutes.pdf"));
+    std::vector<bool> printing;
+    QObject::connect(
+        &m_reader, &ReaderPageViewModel::IsPrintingChanged, [&] { printing.push_back(m_reader.IsPrinting()); });
+    QStringList statuses;
+    QObject::connect(
+        &m_reader, &ReaderPageViewModel::PrintStatusChanged, [&] { statuses.append(m_reader.PrintStatus()); });
+    // The tab strip's entry starts the job, so the print command is idle and only its rule disables it.
+    bool printingWhileRunning = false;
+    bool printEnabledWhileRunning = true;
+    m_onPage = [&](int) {
+        printingWhileRunning = m_reader.property("isPrinting").toBool();
+        printEnabledWhileRunning = m_reader.PrintCommand()->CanExecute();
+    };
+    int printEnablingChanges = 0;
+    QObject::connect(
+        m_reader.PrintCommand(), &quorin::ui::AsyncRelayCommand::CanExecuteChanged, [&] { ++printEnablingChanges; });
+
+    AwaitInTest(m_reader.PrintTabCommand()->ExecuteAsync(QVariant::fromValue<QObject *>(tab)));
+
+    EXPECT_EQ(m_dialogsShown, 1);
+    EXPECT_EQ(m_jobs, std::vector<QString>({tab->Title()}));
+    EXPECT_EQ(printing, std::vector<bool>({true, false}));
+    EXPECT_TRUE(printingWhileRunning);
+    EXPECT_FALSE(printEnabledWhileRunning);
+    EXPECT_GE(printEnablingChanges, 2);
+    EXPECT_EQ(statuses.first(), QStringLiteral("Printing page 0 of 4…"));
+    EXPECT_EQ(statuses.last(), QString());
+    EXPECT_TRUE(m_reader.PrintCommand()->CanExecute());
+    ASSERT_EQ(Notices().size(), 1u);
+    EXPECT_EQ(Notices()[0].Severity, NotificationSeverity::Success);
+    EXPECT_EQ(Notices()[0].Title, QStringLiteral("Sent 4 pages to the printer"));
+}
+
+TEST_F(ReaderPrintCommandsTest, PrintingATabFromTheStripSelectsItFirstAndNoTabPrintsNothing)
+{
+    PdfTabViewModel *first = Open(QStringLiteral("First.pdf"));
+    PdfTabViewModel *second = Open(QStringLiteral("Second.pdf"));
+    ASSERT_EQ(m_reader.SelectedDocument(), second);
+
+    AwaitInTest(m_reader.PrintTabCommand()->ExecuteAsync(QVariant::fromValue<QObject *>(nullptr)));
+    EXPECT_EQ(m_dialogsShown, 0);
+
+    AwaitInTest(m_reader.PrintTabCommand()->ExecuteAsync(QVariant::fromValue<QObject *>(first)));
+    EXPECT_EQ(m_reader.SelectedDocument(), first);
+    EXPECT_EQ(m_jobs, std::vector<QString>({first->Title()}));
+}
+
+TEST_F(ReaderPrintCommandsTest, TheCancelCommandStopsTheRunningJob)
+{
+    PdfTabViewModel *tab = Open(QStringLiteral("Minutes.pdf"));
+    m_onPage = [&](int page) {
+        if (page == 2) {
+            m_reader.CancelPrintCommand()->Execute();
+        }
+    };
+
+    AwaitInTest(m_reader.PrintCommand()->ExecuteAsync());
+
+    ASSERT_EQ(Notices().size(), 1u);
+    EXPECT_EQ(Notices()[0].Severity, NotificationSeverity::Info);
+    EXPECT_EQ(Notices()[0].Title, QStringLiteral("Printing cancelled"));
+    EXPECT_EQ(Notices()[0].Message, tab->Title());
+    EXPECT_FALSE(m_reader.IsPrinting());
+    EXPECT_EQ(m_reader.PrintStatus(), QString());
+    // Cancelling with no job running does nothing.
+    m_reader.CancelPrintCommand()->Execute();
+    EXPECT_EQ(Notices().size(), 1u);
+}
+
+TEST_F(ReaderPrintCommandsTest, ATabWhoseOwnerForbidsPrintingGetsTheNoticeAndNoDialog)
+{
+    Open(QStringLiteral("Locked.pdf"), false);
+
+    AwaitInTest(m_reader.PrintCommand()->ExecuteAsync());
+
+    EXPECT_EQ(m_dialogsShown, 0);
+    EXPECT_TRUE(m_jobs.empty());
+    ASSERT_EQ(Notices().size(), 1u);
+    EXPECT_EQ(Notices()[0].Severity, NotificationSeverity::Warning);
+    EXPECT_EQ(Notices()[0].Title, QStringLiteral("Printing is not allowed"));
+}
+
+TEST_F(ReaderPrintCommandsTest, AReaderOfASecondaryWindowPrintsThroughTheSameServices)
+{
+    PdfTabViewModel *tab = Open(QStringLiteral("Minutes.pdf"));
+    Open(QStringLiteral("Other.pdf"));
+    ReaderPageViewModel *secondary = nullptr;
+    QObject::connect(
+        &m_reader, &ReaderPageViewModel::NewWindowRequested, [&](ReaderPageViewModel *reader) { secondary = reader; });
+    m_reader.OpenInNewWindowCommand()->Execute(QVariant::fromValue<QObject *>(tab));
+    ASSERT_NE(secondary, nullptr);
+
+    AwaitInTest(secondary->PrintCommand()->ExecuteAsync());
+
+    EXPECT_EQ(m_jobs, std::vector<QString>({tab->Title()}));
+}
+
+// The application's dialog needs the QML engine of the main window the dialog service is bound to; a
+// dialog service without one is a wiring fault, reported as such rather than a dialog that never shows.
+TEST_F(ReaderPrintCommandsTest, TheApplicationsDialogNeedsTheMainWindowsEngine)
+{
+    const ReaderPrintServices services = ReaderPrintServices::Application(*m_app.Context);
+    PrintDialogViewModel model(
+        m_backend, QStringLiteral("a.pdf"), std::vector<PdfPageSize>(1, PdfPageSize {612, 792}), 1, {});
+
+    EXPECT_THROW(AwaitInTest(services.Present(&model)), quorin::core::InvalidOperationException);
+    EXPECT_NE(services.Backend, nullptr);
+}

@@ -1,6 +1,7 @@
 #include "engine/worker/WireFormat.h"
 
 #include "engine/PdfException.h"
+#include "platform/core/Utf16.h"
 
 #include <QtEndian>
 
@@ -18,32 +19,15 @@ namespace {
 constexpr qsizetype FdBufferSize = 1 << 20; // large reads keep big replies (pages, documents) cheap
 constexpr qsizetype AttachedBlockSize = 1 << 16; // blocks this large are sent from their own memory
 
-// Qt writes "?" for a surrogate without its partner; the protocol promises U+FFFD.
-QString WithReplacedLoneSurrogates(const QString &text)
-{
-    QString clean = text;
-    for (qsizetype i = 0; i < clean.size(); ++i) {
-        const QChar c = clean.at(i);
-        if (c.isHighSurrogate() && i + 1 < clean.size() && clean.at(i + 1).isLowSurrogate()) {
-            ++i;
-        } else if (c.isSurrogate()) {
-            clean[i] = QChar::ReplacementCharacter;
-        }
-    }
-    return clean;
-}
-
 } // namespace
 
 EndOfStreamException::EndOfStreamException()
     : IOException(QStringLiteral("The stream ended unexpectedly."))
-{
-}
+{ }
 
 BufferSource::BufferSource(QByteArray bytes)
     : m_bytes(std::move(bytes))
-{
-}
+{ }
 
 void BufferSource::ReadExact(char *destination, qsizetype length)
 {
@@ -57,8 +41,7 @@ void BufferSource::ReadExact(char *destination, qsizetype length)
 FdSource::FdSource(int fd)
     : m_fd(fd)
     , m_buffer(FdBufferSize, Qt::Uninitialized)
-{
-}
+{ }
 
 void FdSource::Watch(int wake, Deadline deadline)
 {
@@ -189,7 +172,7 @@ void WireWriter::WriteFloat64(double value)
 
 void WireWriter::WriteString(const QString &value)
 {
-    const QByteArray utf8 = WithReplacedLoneSurrogates(value).toUtf8();
+    const QByteArray utf8 = core::ReplaceLoneSurrogates(value).toUtf8();
     auto length = static_cast<quint32>(utf8.size());
     while (length >= 0x80) {
         WriteByte(static_cast<quint8>(length | 0x80));
@@ -259,13 +242,12 @@ void WireWriter::SendTo(IByteSink &sink) const
 
 WireReader::WireReader(IByteSource &source)
     : m_source(source)
-{
-}
+{ }
 
 template<typename T>
 T WireReader::ReadLittleEndian()
 {
-    T value{};
+    T value {};
     m_source.ReadExact(reinterpret_cast<char *>(&value), sizeof value);
     return qFromLittleEndian(value);
 }
@@ -320,7 +302,8 @@ quint32 WireReader::Read7BitLength()
     for (int shift = 0; shift < 35; shift += 7) {
         const quint8 byte = ReadByte();
         if (shift == 28 && byte > 0x0F) {
-            throw core::FormatException(QStringLiteral("Too many bytes in what should have been a 7-bit encoded integer."));
+            throw core::FormatException(
+                QStringLiteral("Too many bytes in what should have been a 7-bit encoded integer."));
         }
         value |= static_cast<quint32>(byte & 0x7F) << shift;
         if ((byte & 0x80) == 0) {

@@ -1,19 +1,17 @@
 #include "platform/core/integration/DesktopEntry.h"
 
 #include "platform/core/filesystem/AtomicFileWriter.h"
+#include "platform/core/integration/DesktopTool.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QProcess>
 #include <QRegularExpression>
 
 namespace quorin::core::platform {
 
 namespace {
-
-constexpr int toolTimeoutMs = 5000;
 
 // One Exec argument: quoted when it holds a reserved character, with the characters that stay special
 // inside quotes escaped; then every backslash doubled again, because the whole value is a string value.
@@ -52,16 +50,6 @@ bool WriteIfDifferent(const QString &path, const QByteArray &content)
     filesystem::AtomicFileWriter::Write(
         path, [&content](QIODevice &output, std::stop_token) { output.write(content); }, true);
     return true;
-}
-
-void RefreshMimeCache(const QString &applicationsFolder)
-{
-    QProcess process;
-    process.start(QStringLiteral("update-desktop-database"), {applicationsFolder});
-    if (process.waitForStarted(toolTimeoutMs) && !process.waitForFinished(toolTimeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-    }
 }
 
 } // namespace
@@ -117,7 +105,8 @@ bool DesktopEntry::InstallForUser(const QString &dataHome, const QString &deskto
     }
     if (WriteIfDifferent(QDir(applications).filePath(desktopFileId), desktopFile)) {
         changed = true;
-        RefreshMimeCache(applications);
+        // Refreshes the folder's MIME cache; a desktop without the tool reads the files themselves.
+        (void)RunDesktopTool(QStringLiteral("update-desktop-database"), {applications});
     }
     return changed;
 }

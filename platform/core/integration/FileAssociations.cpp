@@ -2,38 +2,16 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/integration/DefaultAppSettings.h"
+#include "platform/core/integration/DesktopTool.h"
 #include "platform/core/integration/MimeAppsList.h"
 #include "platform/core/integration/PackageIdentity.h"
 #include "platform/core/integration/UnsupportedFileAssociations.h"
 
 #include <QMimeDatabase>
-#include <QProcess>
 
 namespace quorin::core::platform {
 
 namespace {
-
-constexpr int xdgMimeTimeoutMs = 5000;
-
-// The output of a short-lived desktop tool that ended well; nothing when it is missing, hangs or fails.
-std::optional<QByteArray> RunDesktopTool(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForStarted(xdgMimeTimeoutMs)) {
-        return std::nullopt;
-    }
-    process.closeWriteChannel();
-    if (!process.waitForFinished(xdgMimeTimeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        return std::nullopt;
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        return std::nullopt;
-    }
-    return process.readAllStandardOutput();
-}
 
 // xdg-mime's answer: the id on the first line, or an empty answer when there is no default. Nothing
 // when the program is missing, hangs or fails.

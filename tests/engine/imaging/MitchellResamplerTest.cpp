@@ -92,7 +92,9 @@ INSTANTIATE_TEST_SUITE_P(Pictures, MitchellResamplerPinnedTest,
         PinnedCase {"Grey", QImage::Format_Grayscale8, {77, 91}, {20, 100},
             "bba8c21062ad2f38dc767636be43b22b44744e020b587bb2feea564ce5bf55c2"},
         PinnedCase {"ThreeBytesAPixel", QImage::Format_RGB888, {123, 77}, {61, 38},
-            "132e7387a26519217b84fcda789f78fdb9196328948736ec5d107e32df10dbc6"}),
+            "132e7387a26519217b84fcda789f78fdb9196328948736ec5d107e32df10dbc6"},
+        PinnedCase {"BgrShrinkSixfold", QImage::Format_BGR888, {601, 400}, {100, 67},
+            "5b4201762bb05427cc2759f8de623d20106a5cebfa6fdf790799fc0a009d7c28"}),
     [](const ::testing::TestParamInfo<PinnedCase> &info) { return std::string(info.param.Name); });
 
 TEST(MitchellResamplerTest, KernelHasTheMitchellShape)

@@ -59,6 +59,21 @@ Item {
         command: root.viewModel.saveAsCommand ?? null
     }
 
+    Connections {
+        target: root.viewModel
+
+        // The presentation opens as a child of this window, on its screen, and takes the foreground.
+        function onPresentationRequested(tab: QtObject) {
+            const owner = root.Window.window
+            const component = Qt.createComponent("qrc:/Lumivelle/Presentation/PresentationWindow.qml")
+            const show = component.createObject(null, {tab: tab, transientParent: owner, screen: owner.screen,
+                                                       x: owner.x, y: owner.y})
+            show.show()
+            show.raise()
+            show.requestActivate()
+        }
+    }
+
     // A key of the page that runs a reader command while it can run.
     component CommandShortcut: Shortcut {
         property QtObject command: null

@@ -4,8 +4,8 @@ import QtQuick.Layouts
 import Quorin.Themes
 import Lumivelle.Reader
 
-// The reader page: the document area (page canvas and properties panel) while documents are open, with
-// the busy, printing and empty-state overlays over it. Every binding starts at the reader's view model;
+// The reader page: the ribbon over the document area (page canvas and properties panel) while documents
+// are open, with the busy, printing and empty-state overlays over it. Every binding starts at the reader's view model;
 // those into the open document go through its selected tab. The undo, redo and save-as keys act
 // anywhere in the page while their commands can run.
 Item {
@@ -18,9 +18,19 @@ Item {
     implicitWidth: 1100
     implicitHeight: 820
 
+    ReaderRibbon {
+        id: ribbon
+
+        anchors.left: parent.left
+        anchors.right: parent.right
+        viewModel: root.viewModel
+        onSearchLeft: pages.forceActiveFocus()
+    }
+
     RowLayout {
         objectName: "documentArea"
         anchors.fill: parent
+        anchors.topMargin: ribbon.height
         spacing: 0
         visible: root.viewModel.hasDocuments ?? false
 
@@ -43,6 +53,7 @@ Item {
 
     ReaderOverlays {
         anchors.fill: parent
+        anchors.topMargin: ribbon.height
         viewModel: root.viewModel
     }
 

@@ -294,6 +294,9 @@ public:
     // Shows the tab's file in the file manager; nothing for a document that has no file of the user's.
     [[nodiscard]] QCoro::Task<> RevealTabAsync(reader::PdfTabViewModel *tab);
     void ShowTabProperties(reader::PdfTabViewModel *tab);
+    // Whether the tab's file can be shown in its folder: not for a document that lives in the
+    // application's own folders (a new or converted one); for the tab menu.
+    Q_INVOKABLE bool canRevealTab(QObject *tab) const;
     // Whether the tab (or else the selected one) can move to a window of its own; for the tab menu.
     Q_INVOKABLE bool canOpenInNewWindow(QObject *tab) const;
     // Moves the tab (or else the selected one) into a new secondary reader and announces it with

@@ -23,9 +23,11 @@ namespace vellix::testing {
 class AppTestContext
 {
 public:
-    AppTestContext()
+    // starter serves the pages' documents: an in-process worker unless a test gives its own.
+    explicit AppTestContext(
+        quorin::pdfengine::worker::PdfWorkerStarter starter = quorin::pdfengine::worker::PdfWorkerStarters::InProcess())
     {
-        lumivelle::PdfModule::SetWorkerStarter(quorin::pdfengine::worker::PdfWorkerStarters::InProcess());
+        lumivelle::PdfModule::SetWorkerStarter(std::move(starter));
         Module = std::make_shared<lumivelle::PdfModule>();
         Context = quorin::ui::hosting::QuorinContext::Create(
             Module, Root.filePath(QStringLiteral("data")), quorin::ui::hosting::InstanceRole::Secondary);

@@ -18,8 +18,8 @@
 namespace vellix::testing {
 
 // The application as start-up builds it, in a temporary data root: the PDF module (its documents
-// served by an in-process worker), the composition root with its real SQLite database, and the shell
-// view model, which creates the module's pages and commands.
+// served by an in-process worker unless another starter is given), the composition root with its real
+// SQLite database, and the shell view model, which creates the module's pages and commands.
 class AppTestContext
 {
 public:

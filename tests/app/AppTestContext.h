@@ -23,7 +23,6 @@ namespace vellix::testing {
 class AppTestContext
 {
 public:
-    // starter serves the pages' documents: an in-process worker unless a test gives its own.
     explicit AppTestContext(
         quorin::pdfengine::worker::PdfWorkerStarter starter = quorin::pdfengine::worker::PdfWorkerStarters::InProcess())
     {

@@ -292,6 +292,7 @@ void QuorinApplication::LogStartupAfterFirstFrame()
                 ->Information(u"Startup timeline: {Timeline}", StartupTimeline::Describe());
             delete RunningStallMonitor().data();
             RunningStallMonitor() = new UiStallMonitor(m_context->CreateLogger(QStringLiteral("UiStall")), true, this);
+            m_context->Module().OnFirstFrame();
         },
         Qt::SingleShotConnection);
 }

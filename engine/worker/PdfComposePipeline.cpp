@@ -89,6 +89,12 @@ PdfComposeResult ComposePdf(const std::vector<const PdfDocument *> &sources, con
     if (!formEdits.empty()) {
         result.Bytes = PdfFormEditor::Apply(result.Bytes, formEdits);
     }
+    const bool flattened = std::any_of(
+        edits.begin(), edits.end(), [](const PdfPageEdit &e) { return std::holds_alternative<PdfFlattenEdit>(e); });
+    if (flattened && !redaction) {
+        // Flattening turned the widgets into page content; their fields would still make the file a form.
+        result.Bytes = writing::PdfOrphanFields::Remove(result.Bytes, password);
+    }
     if (redaction) {
         const bool removeHidden = std::any_of(edits.begin(), edits.end(),
             [](const PdfPageEdit &e) { return std::holds_alternative<PdfRemoveHiddenEdit>(e); });

@@ -208,6 +208,12 @@ void ReaderPageViewModel::ShowTabProperties(PdfTabViewModel *tab)
     SetShowProperties(true);
 }
 
+bool ReaderPageViewModel::canRevealTab(QObject *tab) const
+{
+    const auto *typed = qobject_cast<PdfTabViewModel *>(tab);
+    return typed != nullptr && !IsAppFile(typed->Path());
+}
+
 bool ReaderPageViewModel::canOpenInNewWindow(QObject *tab) const
 {
     const auto *typed = qobject_cast<PdfTabViewModel *>(tab);

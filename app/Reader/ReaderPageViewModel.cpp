@@ -114,6 +114,7 @@ void ReaderPageViewModel::SetSelectedDocument(PdfTabViewModel *tab)
     }
     SaveSession();
     SetSelectedPages({});
+    OnSelectedForNavigation();
     Q_EMIT SelectedDocumentChanged();
     Q_EMIT TargetTextChanged();
     RaiseEditState();
@@ -413,6 +414,16 @@ PlainOperation WithTabNow(Member member)
     };
 }
 
+PlainOperation Now(void (ReaderPageViewModel::*member)())
+{
+    return [member](ReaderPageViewModel &reader, const QVariant &) { (reader.*member)(); };
+}
+
+AsyncOperation Later(QCoro::Task<> (ReaderPageViewModel::*member)())
+{
+    return [member](ReaderPageViewModel &reader, QVariant) { return (reader.*member)(); };
+}
+
 std::vector<Operation> Operations()
 {
     using R = ReaderPageViewModel;
@@ -467,6 +478,29 @@ std::vector<Operation> Operations()
         {"selectAllPagesCommand", PlainOperation([](R &reader, const QVariant &) { reader.SelectAllPages(); })},
         {"openEditToolCommand",
             PlainOperation([](R &reader, const QVariant &tool) { reader.OpenEditTool(tool.toString()); })},
+        // Navigation, zoom, panels, search, copy and presentation.
+        {"zoomInCommand", Now(&R::ZoomIn)},
+        {"zoomOutCommand", Now(&R::ZoomOut)},
+        {"actualSizeCommand", Now(&R::ActualSize)},
+        {"fitWidthCommand", Now(&R::FitWidth)},
+        {"fitPageCommand", Now(&R::FitPage)},
+        {"rotateClockwiseCommand", PlainOperation([](R &reader, const QVariant &) { reader.Rotate(1); })},
+        {"rotateCounterclockwiseCommand", PlainOperation([](R &reader, const QVariant &) { reader.Rotate(-1); })},
+        {"nextPageCommand", Now(&R::NextPage)},
+        {"previousPageCommand", Now(&R::PreviousPage)},
+        {"firstPageCommand", Now(&R::FirstPage)},
+        {"lastPageCommand", Now(&R::LastPage)},
+        {"goToPageCommand", Later(&R::GoToPageAsync)},
+        {"showBookmarksCommand", Now(&R::ShowBookmarks)},
+        {"openBookmarkCommand", PlainOperation([](R &reader, const QVariant &node) { reader.OpenBookmark(node); })},
+        {"searchCommand", Later(&R::SearchAsync)},
+        {"findNextCommand", Later(&R::FindNextAsync)},
+        {"findPreviousCommand", Now(&R::FindPrevious)},
+        {"clearSearchCommand", Now(&R::ClearSearch)},
+        {"copyCommand", Later(&R::CopyAsync)},
+        {"selectPageCommand", Later(&R::SelectPageAsync)},
+        {"toggleSinglePageCommand", Now(&R::ToggleSinglePage)},
+        {"presentCommand", Now(&R::Present)},
     };
 }
 

@@ -129,6 +129,34 @@ class ReaderPageViewModel : public quorin::ui::shell::PageViewModel
     Q_PROPERTY(quorin::ui::RelayCommand *selectAllPagesCommand READ SelectAllPagesCommand CONSTANT)
     Q_PROPERTY(quorin::ui::RelayCommand *openEditToolCommand READ OpenEditToolCommand CONSTANT)
     Q_MOC_INCLUDE("app/Reader/PageEdit/PageEditOptions.h")
+    // Navigation, zoom, panels, search, copy and presentation (ReaderNavigation.cpp).
+    Q_PROPERTY(bool showOutlinePanel READ ShowOutlinePanel WRITE SetShowOutlinePanel NOTIFY ShowOutlinePanelChanged)
+    Q_PROPERTY(
+        bool showThumbnailsPanel READ ShowThumbnailsPanel WRITE SetShowThumbnailsPanel NOTIFY ShowOutlinePanelChanged)
+    Q_PROPERTY(QString searchText READ SearchText WRITE SetSearchText NOTIFY SearchTextChanged)
+    Q_PROPERTY(bool matchCase READ MatchCase WRITE SetMatchCase NOTIFY MatchCaseChanged)
+    Q_PROPERTY(quorin::ui::RelayCommand *zoomInCommand READ ZoomInCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *zoomOutCommand READ ZoomOutCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *actualSizeCommand READ ActualSizeCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *fitWidthCommand READ FitWidthCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *fitPageCommand READ FitPageCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *rotateClockwiseCommand READ RotateClockwiseCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *rotateCounterclockwiseCommand READ RotateCounterclockwiseCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *nextPageCommand READ NextPageCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *previousPageCommand READ PreviousPageCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *firstPageCommand READ FirstPageCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *lastPageCommand READ LastPageCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *goToPageCommand READ GoToPageCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *showBookmarksCommand READ ShowBookmarksCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *openBookmarkCommand READ OpenBookmarkCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *searchCommand READ SearchCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *findNextCommand READ FindNextCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *findPreviousCommand READ FindPreviousCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *clearSearchCommand READ ClearSearchCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *copyCommand READ CopyCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *selectPageCommand READ SelectPageCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *toggleSinglePageCommand READ ToggleSinglePageCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *presentCommand READ PresentCommand CONSTANT)
     Q_MOC_INCLUDE("app/Reader/PdfTabViewModel.h")
     Q_MOC_INCLUDE("app/Reader/TabListModel.h")
     Q_MOC_INCLUDE("ui/AsyncRelayCommand.h")
@@ -266,6 +294,9 @@ public:
     // Shows the tab's file in the file manager; nothing for a document that has no file of the user's.
     [[nodiscard]] QCoro::Task<> RevealTabAsync(reader::PdfTabViewModel *tab);
     void ShowTabProperties(reader::PdfTabViewModel *tab);
+    // Whether the tab's file can be shown in its folder: not for a document that lives in the
+    // application's own folders (a new or converted one); for the tab menu.
+    Q_INVOKABLE bool canRevealTab(QObject *tab) const;
     // Whether the tab (or else the selected one) can move to a window of its own; for the tab menu.
     Q_INVOKABLE bool canOpenInNewWindow(QObject *tab) const;
     // Moves the tab (or else the selected one) into a new secondary reader and announces it with
@@ -403,6 +434,80 @@ public:
         std::optional<std::vector<std::shared_ptr<quorin::pdfengine::worker::IRemotePdfDocument>>>>
     OpenSourcesAsync(QStringList files);
     void SelectAllPages();
+    // Navigation, zoom, panels, search, copy and presentation (ReaderNavigation.cpp). The operations act
+    // on the selected tab and do nothing without one; the panel switches and the search focus need none.
+
+    // The side panel shows the bookmarks (else the page thumbnails); showing them shows the side panel
+    // and loads the selected tab's outline.
+    [[nodiscard]] bool ShowOutlinePanel() const { return m_showOutlinePanel; }
+    void SetShowOutlinePanel(bool value);
+    [[nodiscard]] bool ShowThumbnailsPanel() const { return !m_showOutlinePanel; }
+    // True switches the side panel to the thumbnails; false changes nothing.
+    void SetShowThumbnailsPanel(bool value);
+    // The search box's text; the query searched is this text trimmed.
+    [[nodiscard]] const QString &SearchText() const { return m_searchText; }
+    void SetSearchText(const QString &value);
+    [[nodiscard]] bool MatchCase() const { return m_matchCase; }
+    // A change repeats the selected tab's search with the new rule.
+    void SetMatchCase(bool value);
+
+    void ZoomIn();
+    void ZoomOut();
+    void ActualSize();
+    void FitWidth();
+    void FitPage();
+    void Rotate(int turns);
+    // Goes to a page (1-based) of the selected tab, clamped to the document.
+    void GoToPage(int number);
+    void NextPage();
+    void PreviousPage();
+    void FirstPage();
+    void LastPage();
+    // Asks for a page number and goes there; a cancelled prompt or text that is not a number goes nowhere.
+    [[nodiscard]] QCoro::Task<> GoToPageAsync();
+    // The page-number box: a whole number goes to that page, other text is ignored.
+    Q_INVOKABLE void goToPageText(const QString &text);
+    void ShowBookmarks();
+    // Goes to a bookmark's page; a bookmark without one does nothing.
+    void OpenBookmark(const QVariant &node);
+    // Asks the view to focus the search box.
+    Q_SLOT void FocusSearch();
+    // The search box's Enter: the next hit of an unchanged query that found some, else a new search.
+    [[nodiscard]] QCoro::Task<> SearchAsync();
+    // F3: the next hit of the same (trimmed) query, even one that found nothing; else a new search.
+    [[nodiscard]] QCoro::Task<> FindNextAsync();
+    void FindPrevious();
+    // Empties the search box, then the selected tab's query, hits and highlights.
+    void ClearSearch();
+    // Copies the selected text when the document allows it; otherwise warns and copies nothing.
+    [[nodiscard]] QCoro::Task<> CopyAsync();
+    [[nodiscard]] QCoro::Task<> SelectPageAsync();
+    void ToggleSinglePage();
+    // Asks the view to present the selected tab.
+    void Present();
+
+    [[nodiscard]] quorin::ui::RelayCommand *ZoomInCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *ZoomOutCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *ActualSizeCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *FitWidthCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *FitPageCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *RotateClockwiseCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *RotateCounterclockwiseCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *NextPageCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *PreviousPageCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *FirstPageCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *LastPageCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *GoToPageCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *ShowBookmarksCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *OpenBookmarkCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *SearchCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *FindNextCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *FindPreviousCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *ClearSearchCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *CopyCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *SelectPageCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *ToggleSinglePageCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *PresentCommand() const;
 
     // Session and ribbon (ReaderSession.cpp).
 
@@ -438,6 +543,13 @@ Q_SIGNALS:
     void EditToolRequested(int tool);
     // A tab moved into the new secondary reader; the view opens a window for it.
     void NewWindowRequested(lumivelle::ReaderPageViewModel *reader);
+    void ShowOutlinePanelChanged();
+    void SearchTextChanged();
+    void MatchCaseChanged();
+    // The view focuses its search box.
+    void SearchFocusRequested();
+    // The view shows the tab as a full-screen presentation on the screen of its window.
+    void PresentationRequested(lumivelle::reader::PdfTabViewModel *tab);
 
 protected:
     void OnLanguageChanged() override;
@@ -489,6 +601,8 @@ private:
 
     void LoadRibbon();
     void SaveRibbon();
+    // The newly selected tab takes over the search box and, while the bookmarks show, loads its outline.
+    void OnSelectedForNavigation();
     void ListenForLaterLaunches();
     void WirePrinting();
 
@@ -503,6 +617,9 @@ private:
     bool m_showProperties = false;
     int m_ribbonTab = 0;
     bool m_ribbonCollapsed = false;
+    bool m_showOutlinePanel = false;
+    QString m_searchText;
+    bool m_matchCase = false;
     bool m_sessionLoaded = false; // gates SaveSession until the restore has finished
     bool m_ribbonLoaded = false; // gates SaveRibbon until the stored state was read
     QHash<QByteArray, QObject *> m_commands; // children of this page, by property name

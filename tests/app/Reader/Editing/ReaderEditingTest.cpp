@@ -153,6 +153,21 @@ TEST_F(ReaderEditingTest, ARefusedChangeClosesTheDocumentsItWasGiven)
     EXPECT_TRUE(m_client->Composes().empty());
 }
 
+TEST_F(ReaderEditingTest, ASwapForATabThatIsNoLongerOpenIsDroppedAndSaysSo)
+{
+    PdfTabViewModel *tab = Open(QStringLiteral("report.pdf"));
+    const QString other = Script(QStringLiteral("other.pdf"));
+    auto document = AwaitInTest(m_client->OpenAsync(other));
+    ReaderPageViewModel *window = m_reader.MoveToNewReader(tab);
+    ASSERT_NE(window, nullptr);
+
+    EXPECT_FALSE(AwaitInTest(m_reader.ReplaceAsync(tab, document, 1, nullptr, false)));
+
+    EXPECT_TRUE(m_reader.Tabs().isEmpty());
+    EXPECT_EQ(window->Tabs(), QList<PdfTabViewModel *> {tab});
+    EXPECT_TRUE(m_client->Disposed().contains(other));
+}
+
 struct FailureCase {
     const char *Name;
     FakeCall Call;

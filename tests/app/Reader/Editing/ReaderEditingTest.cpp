@@ -515,4 +515,20 @@ TEST_F(ReaderEditingTest, OpenEditToolClampsTheToolAndShowsTheEditTab)
     EXPECT_EQ(requested.at(0).at(0).toInt(), 4);
 }
 
+TEST_F(ReaderEditingTest, PicturesBecomePagesOfTheTargetPagesSizeAfterIt)
+{
+    Open(QStringLiteral("report.pdf"), FakeDocument::WithPages(3, {842, 595}));
+    const QStringList pictures {m_app.PlainFile(QStringLiteral("a.png")), m_app.PlainFile(QStringLiteral("b.png"))};
+    m_client->FailNext(FakeCall::Create, PdfException(PdfError::WriteFailed, QStringLiteral("Not a picture.")));
+
+    EXPECT_FALSE(AwaitInTest(m_reader.InsertImageFilesAsync(pictures)));
+    EXPECT_EQ(Errors(), QStringList {QStringLiteral("The images could not be added | Not a picture.")});
+
+    ASSERT_TRUE(AwaitInTest(m_reader.InsertImageFilesAsync(pictures)));
+    const auto &request = std::get<quorin::pdfengine::creation::ImagesPdfRequest>(m_client->Creates().back());
+    EXPECT_EQ(request, (quorin::pdfengine::creation::ImagesPdfRequest {pictures, 842, 595, 0}));
+    EXPECT_EQ(m_reader.SelectedDocument()->PageCount(), 5);
+    EXPECT_EQ(m_reader.SelectedPages(), (std::vector<int> {1, 2}));
+}
+
 } // namespace

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <algorithm>
 #include <functional>
 #include <string_view>
@@ -353,6 +355,7 @@ TEST_F(ReaderRibbonTest, TheRealReaderShowsOnlyTheCommandsItHasBuilt)
     ASSERT_NE(reader, nullptr);
     QCoreApplication::processEvents();
     Load(reader);
+    std::array<bool, ReaderPageViewModel::RibbonTabCount> built {};
     for (const RibbonControl &c : controls) {
         SCOPED_TRACE(c.Name);
         QQuickItem *item = Item(QString::fromLatin1(c.Name));
@@ -360,12 +363,15 @@ TEST_F(ReaderRibbonTest, TheRealReaderShowsOnlyTheCommandsItHasBuilt)
         const QString command = QString::fromLatin1(c.Command);
         const bool has = command.isEmpty() ? reader->property(c.Flag).isValid() : reader->Command(c.Command) != nullptr;
         EXPECT_EQ(item->property("offered").toBool(), has);
+        if (c.Tab != anyTab && has) {
+            built.at(static_cast<std::size_t>(c.Tab)) = true;
+        }
     }
-    // A tab of which nothing is built offers no header; the Home and View tabs do.
+    // A tab of which nothing is built offers no header.
     for (int tab = 0; tab < ReaderPageViewModel::RibbonTabCount; ++tab) {
         SCOPED_TRACE(tab);
         const bool offered = Item(QStringLiteral("tabHeader%1").arg(tab))->isVisible();
-        EXPECT_EQ(offered, tab == 0 || tab == 6);
+        EXPECT_EQ(offered, built.at(static_cast<std::size_t>(tab)));
     }
 }
 

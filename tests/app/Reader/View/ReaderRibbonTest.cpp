@@ -9,13 +9,12 @@
 
 #include <QAccessible>
 #include <QKeyEvent>
+#include <QSet>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-#include <array>
 
 #include <algorithm>
 #include <functional>
@@ -355,7 +354,7 @@ TEST_F(ReaderRibbonTest, TheRealReaderShowsOnlyTheCommandsItHasBuilt)
     ASSERT_NE(reader, nullptr);
     QCoreApplication::processEvents();
     Load(reader);
-    std::array<bool, ReaderPageViewModel::RibbonTabCount> built {};
+    QSet<int> tabsWithControls;
     for (const RibbonControl &c : controls) {
         SCOPED_TRACE(c.Name);
         QQuickItem *item = Item(QString::fromLatin1(c.Name));
@@ -363,15 +362,14 @@ TEST_F(ReaderRibbonTest, TheRealReaderShowsOnlyTheCommandsItHasBuilt)
         const QString command = QString::fromLatin1(c.Command);
         const bool has = command.isEmpty() ? reader->property(c.Flag).isValid() : reader->Command(c.Command) != nullptr;
         EXPECT_EQ(item->property("offered").toBool(), has);
-        if (c.Tab != anyTab && has) {
-            built.at(static_cast<std::size_t>(c.Tab)) = true;
-        }
+        if (has)
+            tabsWithControls.insert(c.Tab);
     }
-    // A tab of which nothing is built offers no header.
+    // A tab offers its header exactly when one of its controls is built (the search area, tab -1, has none).
     for (int tab = 0; tab < ReaderPageViewModel::RibbonTabCount; ++tab) {
         SCOPED_TRACE(tab);
         const bool offered = Item(QStringLiteral("tabHeader%1").arg(tab))->isVisible();
-        EXPECT_EQ(offered, built.at(static_cast<std::size_t>(tab)));
+        EXPECT_EQ(offered, tabsWithControls.contains(tab));
     }
 }
 

@@ -61,6 +61,7 @@ Item {
     RibbonEnd {
         objectName: "ribbonEnd"
         reader: root.viewModel
+        room: root.width - tabs.headersWidth - 18
         anchors.right: parent.right
         anchors.rightMargin: 10
         anchors.top: parent.top

@@ -29,6 +29,8 @@ DropDownButton {
     flyout: Flyout {
         objectName: root.objectName + ".flyout"
         classes: root.flyoutClasses
+        // Kept inside the window, also under a button near its right edge.
+        margins: 8
 
         Item {
             implicitWidth: column.implicitWidth + 8

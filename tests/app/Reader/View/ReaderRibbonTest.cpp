@@ -539,6 +539,9 @@ TEST_F(ReaderRibbonTest, AReadyMadeStampIsDrawnInItsColourAndChoosingItUsesItAnd
     ASSERT_EQ(m_reader.Runs.size(), 1U);
     EXPECT_EQ(m_reader.LastRun(), QStringLiteral("useStampCommand"));
     EXPECT_EQ(m_reader.Runs.back().Parameter.value<lumivelle::reader::StampChoice>(), stamps.at(4));
+    // The reader makes the signature tool current to place the stamp, and the menu gives way.
+    m_reader.insert(QStringLiteral("tool"), ToolNumber("Signature"));
+    Settle();
     EXPECT_FALSE(m_view.Read(QStringLiteral("StampButton.flyout"), "opened").toBool());
 }
 
@@ -614,4 +617,42 @@ TEST_F(ReaderRibbonTest, EachPageToolOpensThePanelOnItsToolAndTheReaderCanAskFor
     Q_EMIT m_reader.editToolRequested(1);
     Settle();
     EXPECT_FALSE(m_view.Read(QStringLiteral("edit.resize.flyout"), "opened").toBool());
+}
+
+TEST_F(ReaderRibbonTest, ThePageToolPanelsShareTheOptionsAndShowTheChosenToolsSettings)
+{
+    Load(&m_reader);
+    ShowTab(5);
+    Click(QStringLiteral("edit.crop"));
+    EXPECT_TRUE(Visible(QStringLiteral("edit.crop.panel.crop")));
+    EXPECT_FALSE(Visible(QStringLiteral("edit.crop.panel.position")));
+    // The reader's panels offer the choice of pages rather than a sentence about them.
+    auto *scope = qobject_cast<QQuickItem *>(
+        m_view.Find(QStringLiteral("ScopeBox"), m_view.Find(QStringLiteral("edit.crop.panel"))));
+    ASSERT_NE(scope, nullptr);
+    EXPECT_TRUE(scope->isVisible());
+    EXPECT_FALSE(Visible(QStringLiteral("edit.crop.panel.scopeText")));
+
+    // Choosing page numbers in the panel's own list switches the shared options, and so every panel.
+    auto *list = Item(QStringLiteral("edit.crop.panel.tools"));
+    ASSERT_NE(list, nullptr);
+    QQuickItem *numbers = nullptr;
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, numbers), Q_ARG(int, 2));
+    ASSERT_NE(numbers, nullptr);
+    QTest::mouseClick(
+        m_view.Window(), Qt::LeftButton, {}, numbers->mapToScene(numbers->boundingRect().center()).toPoint());
+    Settle();
+    EXPECT_EQ(m_reader.Edit.value(QStringLiteral("toolIndex")).toInt(), 2);
+    EXPECT_TRUE(Visible(QStringLiteral("edit.crop.panel.numbers")));
+    EXPECT_TRUE(Visible(QStringLiteral("edit.crop.panel.position")));
+    EXPECT_EQ(m_view.Read(QStringLiteral("edit.resize.panel.tools"), "currentIndex").toInt(), 2);
+
+    Click(QStringLiteral("edit.crop.panel.apply"));
+    ASSERT_EQ(m_reader.Edit.Runs.size(), 1U);
+    EXPECT_EQ(m_reader.Edit.Runs.back().Name, QStringLiteral("applyCommand"));
+
+    // The busy host keeps Apply from running twice.
+    m_reader.Edit.insert(QStringLiteral("isIdle"), false);
+    Settle();
+    EXPECT_FALSE(Item(QStringLiteral("edit.crop.panel.apply"))->isEnabled());
 }

@@ -33,7 +33,7 @@ DropDownButton {
         margins: 8
 
         Item {
-            implicitWidth: column.implicitWidth + 8
+            implicitWidth: root.flyoutWidth + 8
             implicitHeight: column.implicitHeight + 8
 
             ColumnLayout {

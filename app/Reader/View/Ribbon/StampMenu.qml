@@ -53,7 +53,10 @@ RibbonDropDown {
                 objectName: "stamp." + stamp.index
                 classes: "action"
                 width: 122
-                padding: 6
+                leftPadding: 6
+                rightPadding: 6
+                topPadding: 6
+                bottomPadding: 6
                 text: stamp.modelData.text
                 toolTip: stamp.modelData.text
                 enabled: root.useStamp !== null && root.useStamp.canExecute

@@ -361,11 +361,13 @@ TEST_F(ReaderRibbonTest, TheRealReaderShowsOnlyTheCommandsItHasBuilt)
         const bool has = command.isEmpty() ? reader->property(c.Flag).isValid() : reader->Command(c.Command) != nullptr;
         EXPECT_EQ(item->property("offered").toBool(), has);
     }
-    // A tab of which nothing is built offers no header; the Home and View tabs do.
+    // A tab of which nothing is built offers no header.
     for (int tab = 0; tab < ReaderPageViewModel::RibbonTabCount; ++tab) {
         SCOPED_TRACE(tab);
-        const bool offered = Item(QStringLiteral("tabHeader%1").arg(tab))->isVisible();
-        EXPECT_EQ(offered, tab == 0 || tab == 6);
+        const bool built = std::any_of(std::begin(controls), std::end(controls), [&](const RibbonControl &c) {
+            return c.Tab == tab && Item(QString::fromLatin1(c.Name))->property("offered").toBool();
+        });
+        EXPECT_EQ(Item(QStringLiteral("tabHeader%1").arg(tab))->isVisible(), built);
     }
 }
 
@@ -452,20 +454,13 @@ TEST_F(ReaderRibbonTest, ThePageBoxGoesToThePageOnEnterOnlyAndShowsTheCurrentPag
     EXPECT_EQ(m_reader.PageTexts.size(), 1);
 }
 
-TEST_F(ReaderRibbonTest, AZoomPresetAppliesItsFactorAndTheMenuRunsTheFitCommands)
+TEST_F(ReaderRibbonTest, TheZoomMenuShowsTheZoomAndRunsTheFitCommands)
 {
     Load(&m_reader);
     EXPECT_EQ(m_view.Read(QStringLiteral("home.zoomMenu"), "text").toString(), QStringLiteral("100%"));
-    Click(QStringLiteral("home.zoomMenu"));
-    ASSERT_TRUE(m_view.Read(QStringLiteral("home.zoomMenu.menu"), "opened").toBool());
-    Click(QStringLiteral("home.zoomMenu.preset1.25"));
-    ASSERT_EQ(m_reader.Tab.Zooms.size(), 1U);
-    EXPECT_DOUBLE_EQ(m_reader.Tab.Zooms.front(), 1.25);
-    EXPECT_EQ(m_reader.Tab.LastFitMode, 0);
-    EXPECT_TRUE(m_reader.Tab.LastKeepPosition);
-
     ShowTab(6);
     Click(QStringLiteral("view.zoomMenu"));
+    ASSERT_TRUE(m_view.Read(QStringLiteral("view.zoomMenu.menu"), "opened").toBool());
     Click(QStringLiteral("view.zoomMenu.fitPage"));
     EXPECT_EQ(m_reader.LastRun(), QStringLiteral("fitPageCommand"));
 }

@@ -371,6 +371,27 @@ TEST_F(ReaderRibbonTest, TheRealReaderShowsOnlyTheCommandsItHasBuilt)
     }
 }
 
+TEST_F(ReaderRibbonTest, AStoredTabThatOffersNothingShowsTheFirstTabThatDoesAndTheReaderKeepsItsChoice)
+{
+    m_reader.Drop("protectDocumentCommand");
+    m_reader.Drop("removeProtectionCommand");
+    m_reader.Drop("useToolCommand");
+    for (const char *command : {"redactTextCommand", "applyRedactionsCommand", "removeHiddenInfoCommand",
+             "compressCommand", "exportAsCommand", "exportImagesCommand", "recognizeTextCommand", "inspectCommand"}) {
+        m_reader.Drop(command);
+    }
+    m_reader.insert(QStringLiteral("ribbonTab"), 3);
+    Load(&m_reader);
+    EXPECT_FALSE(Visible(QStringLiteral("tabHeader3")));
+    EXPECT_TRUE(Visible(QStringLiteral("HomeTab")));
+    EXPECT_EQ(m_reader.value(QStringLiteral("ribbonTab")).toInt(), 3);
+
+    // Once the tab offers something, it shows.
+    m_reader.insert(QStringLiteral("compressCommand"), QVariant::fromValue<QObject *>(m_reader.children().first()));
+    Settle();
+    EXPECT_TRUE(Visible(QStringLiteral("ToolsTab")));
+}
+
 TEST_F(ReaderRibbonTest, TabsFollowTheReaderBothWaysAndCollapsingKeepsTheSearchArea)
 {
     AppTestContext app;

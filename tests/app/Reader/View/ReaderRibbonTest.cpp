@@ -672,3 +672,26 @@ TEST_F(ReaderRibbonTest, ThePageToolPanelsShareTheOptionsAndShowTheChosenToolsSe
     Settle();
     EXPECT_FALSE(Item(QStringLiteral("edit.crop.panel.apply"))->isEnabled());
 }
+
+TEST_F(ReaderRibbonTest, TheKeyboardSwitchesTabsAndReachesAndRunsTheControls)
+{
+    Load(&m_reader);
+    m_view.Window()->requestActivate();
+    Click(QStringLiteral("tabHeader0"));
+    QTest::keyClick(m_view.Window(), Qt::Key_Right);
+    Settle();
+    EXPECT_EQ(m_reader.value(QStringLiteral("ribbonTab")).toInt(), 1);
+    QTest::keyClick(m_view.Window(), Qt::Key_Left);
+    Settle();
+    EXPECT_EQ(m_reader.value(QStringLiteral("ribbonTab")).toInt(), 0);
+
+    // Tab leaves the headers for the first control of the shown tab; Space runs it.
+    QTest::keyClick(m_view.Window(), Qt::Key_Tab);
+    Settle();
+    ASSERT_NE(m_view.Window()->activeFocusItem(), nullptr);
+    EXPECT_EQ(m_view.Window()->activeFocusItem()->objectName(), QStringLiteral("home.new"));
+    m_reader.Runs.clear();
+    QTest::keyClick(m_view.Window(), Qt::Key_Space);
+    Settle();
+    EXPECT_EQ(m_reader.LastRun(), QStringLiteral("newDocumentCommand"));
+}

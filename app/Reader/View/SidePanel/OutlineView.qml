@@ -19,33 +19,28 @@ ColumnLayout {
     property int selectedRow: -1
     property bool keyboardLeads: false
 
-    // Opens every node the filter marked as expanded, walking the tree's own model, so that it happens
-    // once per new tree and not whenever an item is re-created.
+    // Opens every node the filter marked as expanded, once per new tree and not whenever a row is
+    // re-created.
     function expandMarked() {
-        if (tree.model !== null)
-            expandBelow(tree.model, null)
-    }
-
-    function expandBelow(model: var, parent: var) {
-        const count = parent === null ? model.rowCount() : model.rowCount(parent)
-        for (let row = 0; row < count; ++row) {
-            const index = parent === null ? model.index(row, 0) : model.index(row, 0, parent)
-            if (model.rowCount(index) > 0 && model.data(index, OutlineTreeModel.ExpandedRole)) {
-                tree.expandToIndex(model.index(0, 0, index))
-                expandBelow(model, index)
-            }
-        }
+        for (const index of marks.markedChildren())
+            tree.expandToIndex(index)
     }
 
     function choose(row: int) {
         selectedRow = row
         const command = viewModel ? viewModel.openBookmarkCommand ?? null : null
-        const node = tree.model !== null && row >= 0 ? tree.model.data(tree.modelIndex(0, row), OutlineTreeModel.NodeRole) : undefined
+        const node = row >= 0 ? marks.nodeAt(tree.modelIndex(0, row)) : undefined
         if (command !== null && node !== undefined && command.canExecute)
             command.execute(node)
     }
 
     spacing: 0
+
+    BookmarkTreeState {
+        id: marks
+
+        model: tree.model
+    }
 
     TextBox {
         objectName: "outlineFilter"

@@ -57,6 +57,8 @@ public:
 
     // A one-page PDF of the given name in the temporary folder; its page shows the name.
     [[nodiscard]] QString Pdf(const QString &name) const;
+    // A PDF of pageCount pages in the temporary folder whose pages read "Page 1", "Page 2" ….
+    [[nodiscard]] QString PagesPdf(const QString &name, int pageCount) const;
 
     // A file of the given name in the temporary folder (its content is not a PDF).
     [[nodiscard]] QString PlainFile(const QString &name) const

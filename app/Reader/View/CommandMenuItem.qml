@@ -15,8 +15,10 @@ ContextMenuItem {
     property bool onlyWhen: true
     property bool enabledWhen: true
     readonly property QtObject command: viewModel ? viewModel[commandName] ?? null : null
+    // Whether the entry is part of the menu; `visible` also says whether the menu is open.
+    readonly property bool offered: command !== null && onlyWhen
 
-    visible: command !== null && onlyWhen
+    visible: offered
     enabled: command !== null && command.canExecute && enabledWhen
     iconGeometry: iconKey !== "" ? Theme.icon(iconKey) : null
     onTriggered: command.execute(parameter)

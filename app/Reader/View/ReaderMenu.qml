@@ -2,8 +2,8 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Quorin.Themes
 
-// A context menu of the reader whose entries come and go with the commands the reader has: before it
-// opens it hides the separators that would open or close it or follow another one, so that only the
+// A context menu of the reader whose entries come and go with the commands the reader has: the view
+// opens it only when some entry is shown, and before it opens it hides the separators that would open or close it or follow another one, so that only the
 // groups shown are divided.
 ContextMenu {
     id: root
@@ -22,6 +22,17 @@ ContextMenu {
         }
         if (previous !== null && previous.separatorShown !== undefined)
             previous.redundant = true
+    }
+
+    // Whether some entry would show: a menu of the commands the reader has may have none. A submenu
+    // joins the menu only while it has entries.
+    function hasEntries(): bool {
+        for (let i = 0; i < count; ++i) {
+            const item = itemAt(i)
+            if (item.offered === true || (item.subMenu ?? null) !== null)
+                return true
+        }
+        return false
     }
 
     onAboutToShow: tidySeparators()

@@ -4,11 +4,10 @@ import QtQuick.Layouts
 import Quorin.Themes
 import Lumivelle.Reader
 
-// The reader page: the ribbon and the strip of open documents over the document area (page canvas and
-// properties panel) while documents are open, with the busy, printing and empty-state overlays over it.
-// Every binding starts at the reader's view model; those into the open document go through its selected
-// tab. The undo, redo and save-as keys act
-// anywhere in the page while their commands can run.
+// The reader page: the ribbon and the strip of open documents over the document area (side panel, page
+// canvas and properties panel) while documents are open, with the busy, printing and empty-state overlays
+// over it. Every binding starts at the reader's view model; those into the open document go through its
+// selected tab. The undo, redo and save-as keys act anywhere in the page while their commands can run.
 Item {
     id: root
 
@@ -45,6 +44,12 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
+            SidePanel {
+                viewModel: root.viewModel
+                visible: root.viewModel.showThumbnails ?? false
+                Layout.fillHeight: true
+                Layout.preferredWidth: implicitWidth
+            }
             PageCanvas {
                 id: pages
 

@@ -57,6 +57,15 @@ void ReaderViewFixture::Load()
     Settle();
 }
 
+void ReaderViewFixture::LoadTall()
+{
+    Load();
+    const QSize tall(1100, 1400);
+    m_view.Window()->resize(tall);
+    qobject_cast<QQuickItem *>(m_view.Root())->setSize(tall);
+    Settle();
+}
+
 void ReaderViewFixture::Settle()
 {
     m_view.Settle();

@@ -32,6 +32,8 @@ protected:
     void OpenFiles(const QStringList &paths);
     void Open(const QStringList &names);
     void Load();
+    // Loads the page in a window tall enough to show every thumbnail of a short document.
+    void LoadTall();
     // Lets posted work, layout and transitions happen, and draws a frame.
     void Settle();
 

@@ -1,0 +1,126 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic as B
+import QtQuick.Layouts
+import Quorin.Localization
+import Quorin.Themes
+import Lumivelle.Reader
+
+// The side panel beside the pages: a switch at the top between the page thumbnails, the bookmarks and
+// the comments of the selected document, and the chosen view under it. The reader's view model decides
+// which view shows (exactly one at a time); a switch button only asks for its view. A view appears in
+// the switch once the reader can fill it.
+Rectangle {
+    id: root
+
+    required property QtObject viewModel
+
+    readonly property QtObject tab: viewModel ? viewModel.selectedDocument ?? null : null
+    readonly property bool showsThumbnails: viewModel ? viewModel.showThumbnailsPanel ?? true : true
+
+    objectName: "sidePanel"
+    implicitWidth: 232
+    color: Theme.tokens["Quorin.SurfaceAltBrush"]
+
+    // The one-unit line along the page canvas.
+    Rectangle {
+        anchors.right: parent.right
+        width: 1
+        height: parent.height
+        color: Theme.tokens["Quorin.BorderBrush"]
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.rightMargin: 1
+        spacing: 0
+
+        Border {
+            objectName: "panelSwitch"
+            classes: "segmented"
+            Layout.fillWidth: true
+            Layout.leftMargin: 10
+            Layout.topMargin: 10
+            Layout.rightMargin: 10
+            Layout.bottomMargin: 4
+
+            RowLayout {
+                width: parent.width
+                spacing: 0
+
+                Segment {
+                    objectName: "panel.pages"
+                    flag: "showThumbnailsPanel"
+                    fallback: true
+                    name: Tr.t("pdf.panel.pages")
+                    toolTip: Tr.t("pdf.cmd.thumbnails")
+                    iconKey: "Icon.Apps"
+                }
+                Segment {
+                    objectName: "panel.bookmarks"
+                    visible: root.viewModel !== null && root.viewModel.showOutlinePanel !== undefined
+                    flag: "showOutlinePanel"
+                    name: Tr.t("pdf.panel.bookmarks")
+                    toolTip: Tr.t("pdf.cmd.bookmarks")
+                    iconKey: "Icon.Tree"
+                }
+            }
+        }
+
+        TextBlock {
+            objectName: "thumbsHint"
+            visible: root.showsThumbnails
+            classes: "caption"
+            text: Tr.t("pdf.thumbs.tip")
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+            Layout.leftMargin: 14
+            Layout.rightMargin: 14
+            Layout.bottomMargin: 4
+        }
+
+        OutlineView {
+            visible: root.viewModel ? root.viewModel.showOutlinePanel ?? false : false
+            viewModel: root.viewModel
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+        }
+
+        ThumbnailList {
+            visible: root.showsThumbnails
+            viewModel: root.viewModel
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+        }
+    }
+
+    // One button of the switch: pressed while its view shows; pressing it asks the reader for the view.
+    // It shows only its icon; its name is for assistive technology.
+    component Segment: RadioButton {
+        id: segment
+
+        property string flag
+        // The state shown while the reader has no such flag.
+        property bool fallback: false
+        property string name
+        property string toolTip
+        property string iconKey
+
+        classes: "segment"
+        iconGeometry: Theme.icon(iconKey)
+        checked: root.viewModel ? root.viewModel[flag] ?? fallback : fallback
+        autoExclusive: false
+        Layout.fillWidth: true
+        Layout.preferredWidth: 1
+        Accessible.name: name
+        Accessible.description: toolTip
+        B.ToolTip.visible: hovered
+        B.ToolTip.text: toolTip
+        B.ToolTip.delay: 600
+        onClicked: {
+            if (root.viewModel !== null && root.viewModel[flag] !== undefined)
+                root.viewModel[flag] = true
+            checked = Qt.binding(() => root.viewModel ? root.viewModel[segment.flag] ?? segment.fallback : segment.fallback)
+        }
+    }
+}

@@ -4,4 +4,5 @@
 
 Q_IMPORT_QML_PLUGIN(Lumivelle_WelcomePlugin)
 Q_IMPORT_QML_PLUGIN(Lumivelle_ReaderPlugin)
+Q_IMPORT_QML_PLUGIN(Lumivelle_PresentationPlugin)
 Q_IMPORT_QML_PLUGIN(Lumivelle_PrintingPlugin)

@@ -418,6 +418,11 @@ std::vector<PdfPageSize> PdfDocument::GetPageSizes() const
     return sizes;
 }
 
+const std::optional<QString> &PdfDocument::OpenPassword() const
+{
+    return m_impl->Password;
+}
+
 void PdfDocument::Save(QIODevice &output, bool removeSecurity, bool incremental) const
 {
     // An incremental update is staged in memory so that PDFium's cross-reference stream can be

@@ -87,6 +87,9 @@ public:
     // encryption. The document itself is not changed. Throws PdfException(WriteFailed) with the
     // device's own message when writing failed (the first failure wins).
     void Save(QIODevice &output, bool removeSecurity = false, bool incremental = false) const;
+    // The password the document was opened with. A save that keeps the security leaves bytes encrypted
+    // under it, so the steps that rewrite those bytes afterwards need it too.
+    [[nodiscard]] const std::optional<QString> &OpenPassword() const;
 
     // Renders a page into width x height BGRA pixels (rows of width x 4 bytes, top row first) on
     // opaque white, with annotations and form fields drawn. quarterTurns turns the page clockwise

@@ -3,6 +3,7 @@
 #include "engine/PdfDocument.h"
 
 #include "engine/PdfDocument_p.h"
+#include "engine/edits/PageEditing_p.h"
 #include "engine/native/Pdfium.h"
 #include "engine/native/PdfiumFunctions.h"
 #include "engine/native/PdfiumStrings.h"
@@ -222,24 +223,9 @@ std::vector<PdfOutlineItem> PdfDocument::GetOutline() const
 PdfPageGeometry PdfDocument::GetPageGeometry(int pageIndex) const
 {
     const std::scoped_lock lock(Pdfium::Sync());
-    const auto &pdfium = Pdfium::Functions();
     const native::PageHandle page = m_impl->LoadPage(pageIndex);
-    float left = 0;
-    float bottom = 0;
-    float right = 0;
-    float top = 0;
-    if (pdfium.FPDFPage_GetCropBox(page.get(), &left, &bottom, &right, &top) == 0
-        && pdfium.FPDFPage_GetMediaBox(page.get(), &left, &bottom, &right, &top) == 0) {
-        left = 0;
-        bottom = 0;
-        right = pdfium.FPDF_GetPageWidthF(page.get());
-        top = pdfium.FPDF_GetPageHeightF(page.get());
-    }
-    const double boxLeft = std::min(left, right);
-    const double boxBottom = std::min(bottom, top);
-    const int turns = ((pdfium.FPDFPage_GetRotation(page.get()) % 4) + 4) % 4;
-    return PdfPageGeometry{turns, boxLeft, boxBottom, std::max(left, right) - boxLeft,
-                           std::max(bottom, top) - boxBottom};
+    const PdfRect box = edits::VisibleBox(page.get());
+    return PdfPageGeometry {edits::QuarterTurns(page.get()), box.Left, box.Bottom, box.Width(), box.Height()};
 }
 
 } // namespace quorin::pdfengine

@@ -286,7 +286,7 @@ AppWindow {
                                 onValueModified: root.viewModel.copies = value
                                 Accessible.name: Tr.t("pdf.print.copies")
                             }
-                            PrintCheckBox {
+                            CheckBox {
                                 objectName: "collateBox"
                                 text: Tr.t("pdf.print.collate")
                                 checked: root.viewModel.collate

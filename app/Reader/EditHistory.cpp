@@ -6,8 +6,9 @@
 
 namespace lumivelle::reader {
 
-EditHistory::EditHistory(QString openedFile)
+EditHistory::EditHistory(QString openedFile, bool openedProtected)
     : m_versions {std::move(openedFile)}
+    , m_openedProtected(openedProtected)
 { }
 
 void EditHistory::Push(const QString &path)
@@ -21,6 +22,15 @@ void EditHistory::Push(const QString &path)
         Delete(m_versions.takeAt(1));
         --m_index;
     }
+}
+
+void EditHistory::DiscardLast()
+{
+    if (m_index == 0 || m_index != Count() - 1) {
+        return;
+    }
+    Delete(m_versions.takeLast());
+    --m_index;
 }
 
 QString EditHistory::Undo()

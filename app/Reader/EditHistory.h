@@ -16,7 +16,8 @@ public:
     // Working copies kept; the list holds at most one more entry, the opened file.
     static constexpr int MaxVersions = 50;
 
-    explicit EditHistory(QString openedFile);
+    // openedProtected: the opened file is encrypted, while the working copies the engine writes are not.
+    explicit EditHistory(QString openedFile, bool openedProtected = false);
 
     [[nodiscard]] int Index() const { return m_index; }
     [[nodiscard]] int Count() const { return static_cast<int>(m_versions.size()); }
@@ -25,10 +26,16 @@ public:
     [[nodiscard]] bool IsModified() const { return m_index > 0; }
     [[nodiscard]] bool CanUndo() const { return m_index > 0; }
     [[nodiscard]] bool CanRedo() const { return m_index < Count() - 1; }
+    [[nodiscard]] bool IsOpenedProtected() const { return m_openedProtected; }
+    // The opened file and every working copy, oldest first.
+    [[nodiscard]] const QStringList &Versions() const { return m_versions; }
 
     // Drops the redo branch (deleting its files), appends path as the current entry and deletes the
     // oldest working copies beyond MaxVersions.
     void Push(const QString &path);
+    // Takes back the last Push when its copy could not be shown: the entry goes and its file is deleted;
+    // the entry before it becomes current. Nothing when the current entry is not the last working copy.
+    void DiscardLast();
     // Step back or forward and answer the path to show. Stepping where CanUndo or CanRedo is false is
     // an InvalidOperationException.
     [[nodiscard]] QString Undo();
@@ -43,6 +50,7 @@ public:
 private:
     QStringList m_versions;
     int m_index = 0;
+    bool m_openedProtected;
 };
 
 } // namespace lumivelle::reader

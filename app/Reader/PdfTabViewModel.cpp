@@ -1,10 +1,13 @@
 #include "app/Reader/PdfTabViewModel.h"
 
 #include "app/Reader/EditHistory.h"
+#include "app/Reader/Outline/TabOutline.h"
 #include "app/Reader/PageMapping.h"
 #include "app/Reader/PageRenderPump.h"
 #include "app/Reader/PageRendering.h"
 #include "app/Reader/PdfPageViewModel.h"
+#include "app/Reader/Search/TabSearch.h"
+#include "app/Reader/Search/TextSelection.h"
 #include "app/Reader/ZoomMath.h"
 #include "engine/PdfException.h"
 #include "engine/marks/PdfMark.h"
@@ -57,11 +60,15 @@ PdfTabViewModel::PdfTabViewModel(std::shared_ptr<IRemotePdfDocument> document, E
     , m_document(std::move(document))
     , m_reportError(std::move(reportError))
     , m_path(path.value_or(m_document->Path()))
-    , m_history(history ? std::move(history) : std::make_shared<EditHistory>(m_document->Path()))
+    , m_history(history ? std::move(history)
+                        : std::make_shared<EditHistory>(m_document->Path(), m_document->Info().IsEncrypted))
     , m_info(m_document->Info())
     , m_pagesModel(new quorin::ui::ObjectListModel<PdfPageViewModel>(this))
     , m_displayedPages(new quorin::ui::shell::ObjectRefListModel(this))
     , m_pump(new PageRenderPump(*this))
+    , m_outline(new TabOutline(m_document, this))
+    , m_search(new TabSearch(*this))
+    , m_selection(new TextSelection(*this))
 {
     const std::vector<PdfPageSize> sizes = m_document->PageSizes();
     std::vector<std::unique_ptr<PdfPageViewModel>> pages;
@@ -76,6 +83,7 @@ PdfTabViewModel::PdfTabViewModel(std::shared_ptr<IRemotePdfDocument> document, E
     }
     Layout();
     connect(&Localizer::Current(), &Localizer::TextsChanged, this, &PdfTabViewModel::RaiseTexts);
+    WireFinding();
 }
 
 PdfTabViewModel::~PdfTabViewModel() = default;
@@ -411,6 +419,7 @@ void PdfTabViewModel::RaiseTexts()
 {
     Q_EMIT PageStatusChanged();
     Q_EMIT TextsChanged();
+    Q_EMIT SearchChanged();
 }
 
 QString PdfTabViewModel::ZoomText() const
@@ -510,6 +519,9 @@ QCoro::Task<> PdfTabViewModel::EnsureGeometryAsync(PdfPageViewModel *page)
     }
     if (self) {
         page->SetGeometry(geometry);
+        // Hits and selection drawn before the geometry came were placed on a plain box.
+        m_search->RefreshHighlights(page->Index());
+        m_selection->Reapply();
     }
 }
 

@@ -41,8 +41,12 @@ class ObjectRefListModel;
 namespace lumivelle::reader {
 
 class EditHistory;
+class OutlineTreeModel;
 class PageRenderPump;
 class PdfPageViewModel;
+class TabOutline;
+class TabSearch;
+class TextSelection;
 
 // One open PDF as a document tab shows it: the document open in the worker, the file the user knows it
 // by, its edit history, its pages laid out one under the other at a zoom and a view rotation in
@@ -82,6 +86,21 @@ class PdfTabViewModel : public QObject
     Q_PROPERTY(double extentWidth READ ExtentWidth NOTIFY ExtentWidthChanged)
     Q_PROPERTY(double extentHeight READ ExtentHeight NOTIFY ExtentHeightChanged)
     Q_PROPERTY(double renderScaling READ RenderScaling WRITE SetRenderScaling NOTIFY RenderScalingChanged)
+    // The bookmarks, the search and the text selection.
+    Q_PROPERTY(lumivelle::reader::OutlineTreeModel *outline READ Outline CONSTANT)
+    Q_PROPERTY(lumivelle::reader::OutlineTreeModel *visibleOutline READ VisibleOutline CONSTANT)
+    Q_PROPERTY(bool hasOutline READ HasOutline NOTIFY HasOutlineChanged)
+    Q_PROPERTY(QString outlineFilter READ OutlineFilter WRITE SetOutlineFilter NOTIFY OutlineFilterChanged)
+    Q_PROPERTY(bool hasNoOutlineMatches READ HasNoOutlineMatches NOTIFY HasNoOutlineMatchesChanged)
+    Q_PROPERTY(QString searchSummary READ SearchSummary NOTIFY SearchChanged)
+    Q_PROPERTY(bool hasSearchResults READ HasSearchResults NOTIFY SearchChanged)
+    Q_PROPERTY(bool isSearching READ IsSearching NOTIFY SearchChanged)
+    Q_PROPERTY(int currentHit READ CurrentHit NOTIFY SearchChanged)
+    Q_PROPERTY(bool searchTruncated READ SearchTruncated NOTIFY SearchChanged)
+    Q_PROPERTY(QString lastQuery READ LastQuery NOTIFY SearchChanged)
+    Q_PROPERTY(QString selectedText READ SelectedText NOTIFY SelectedTextChanged)
+    Q_PROPERTY(bool hasTextSelection READ HasTextSelection NOTIFY SelectedTextChanged)
+    Q_MOC_INCLUDE("app/Reader/Outline/OutlineTreeModel.h")
     Q_MOC_INCLUDE("ui/ObjectListModel.h")
     Q_MOC_INCLUDE("ui/shell/ObjectRefListModel.h")
 
@@ -219,6 +238,39 @@ public:
     // dropped when they arrive.
     [[nodiscard]] QCoro::Task<> DisposeAsync();
 
+    // Bookmarks, search and text selection (their own classes hold the work).
+
+    // The outline as loaded and as the filter leaves it; empty until loaded.
+    [[nodiscard]] OutlineTreeModel *Outline() const;
+    [[nodiscard]] OutlineTreeModel *VisibleOutline() const;
+    [[nodiscard]] bool HasOutline() const;
+    [[nodiscard]] QString OutlineFilter() const;
+    void SetOutlineFilter(const QString &value);
+    [[nodiscard]] bool HasNoOutlineMatches() const;
+    // Loads the outline once; a failed load is tried again on the next call.
+    [[nodiscard]] QCoro::Task<> LoadOutlineAsync();
+
+    [[nodiscard]] TabSearch &Search() const { return *m_search; }
+    [[nodiscard]] QString SearchSummary() const;
+    [[nodiscard]] bool HasSearchResults() const;
+    [[nodiscard]] bool IsSearching() const;
+    [[nodiscard]] int CurrentHit() const;
+    [[nodiscard]] bool SearchTruncated() const;
+    [[nodiscard]] QString LastQuery() const;
+
+    [[nodiscard]] TextSelection &Selection() const { return *m_selection; }
+    [[nodiscard]] QString SelectedText() const;
+    [[nodiscard]] bool HasTextSelection() const;
+    // The pointer's selection gestures on a page, in page DIP: a press with its click count, and a move
+    // while the button is held.
+    Q_INVOKABLE void beginSelection(lumivelle::reader::PdfPageViewModel *page, double x, double y, int clicks);
+    Q_INVOKABLE void extendSelection(lumivelle::reader::PdfPageViewModel *page, double x, double y);
+    Q_INVOKABLE void clearSelection();
+
+    // Makes a page (0-based) current and scrolls so that the place top DIP below its top rests margin DIP
+    // below the viewport top.
+    void RevealPlace(int index, double top, double margin);
+
 Q_SIGNALS:
     void IsModifiedChanged();
     void IsPinnedChanged();
@@ -234,6 +286,12 @@ Q_SIGNALS:
     void RenderScalingChanged();
     // The view scrolls to this vertical offset in DIP.
     void ScrollRequested(double offset);
+    void HasOutlineChanged();
+    void OutlineFilterChanged();
+    void HasNoOutlineMatchesChanged();
+    // Any of the search's properties changed.
+    void SearchChanged();
+    void SelectedTextChanged();
 
 private:
     [[nodiscard]] quorin::pdfengine::PdfPageSize Displayed(const PdfPageViewModel &page) const;
@@ -245,6 +303,8 @@ private:
     void RefitZoom();
     void RequestScroll(double offset);
     void ShowOnly(PdfPageViewModel *page);
+    // Connects the bookmarks, search and selection to the tab's signals and view changes.
+    void WireFinding();
     [[nodiscard]] double FractionInto(int index, double offset) const;
 
     std::shared_ptr<quorin::pdfengine::worker::IRemotePdfDocument> m_document; // shared with renders in flight
@@ -256,6 +316,9 @@ private:
     quorin::ui::ObjectListModel<PdfPageViewModel> *m_pagesModel = nullptr;
     quorin::ui::shell::ObjectRefListModel *m_displayedPages = nullptr;
     PageRenderPump *m_pump = nullptr;
+    TabOutline *m_outline = nullptr; // child of this tab
+    TabSearch *m_search = nullptr; // child of this tab
+    TextSelection *m_selection = nullptr; // child of this tab
     PageLayout m_layout;
     bool m_isNew = false;
     bool m_isPinned = false;

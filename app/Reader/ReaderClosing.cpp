@@ -32,13 +32,29 @@ QCoro::Task<bool> ReaderPageViewModel::ConfirmCloseAsync(PdfTabViewModel *tab)
     if (!tab->IsModified()) {
         co_return true;
     }
+    QPointer self(this);
+    QPointer<PdfTabViewModel> guarded(tab);
     SetSelectedDocument(tab);
-    // Until Save As exists the choice is to drop the changes or keep the tab; the user's file is never
-    // touched either way.
+    // The user's file is never touched: the choice is to keep the changes as a new file, to drop them or
+    // to keep the tab.
     const Localizer &texts = Localizer::Current();
-    co_return co_await m_context.Dialogs().ConfirmAsync(texts.Get(QStringLiteral("pdf.reader.unsaved.title")),
-        texts.Format(QStringLiteral("pdf.reader.unsaved.close"), {QFileInfo(tab->Path()).fileName()}),
-        texts.Get(QStringLiteral("pdf.reader.unsaved.discard")), texts.Get(QStringLiteral("common.cancel")));
+    const quorin::ui::services::DialogChoice choice
+        = co_await m_context.Dialogs().ChooseAsync(texts.Get(QStringLiteral("pdf.reader.unsaved.title")),
+            texts.Format(QStringLiteral("pdf.reader.unsaved.message"), {QFileInfo(tab->Path()).fileName()}),
+            texts.Get(QStringLiteral("pdf.reader.unsaved.save")),
+            texts.Get(QStringLiteral("pdf.reader.unsaved.discard")), texts.Get(QStringLiteral("common.cancel")));
+    if (!self || !guarded) {
+        co_return false;
+    }
+    switch (choice) {
+    case quorin::ui::services::DialogChoice::Primary:
+        co_return co_await SaveAsAsync(guarded);
+    case quorin::ui::services::DialogChoice::Secondary:
+        co_return true;
+    case quorin::ui::services::DialogChoice::Cancel:
+        break;
+    }
+    co_return false;
 }
 
 QCoro::Task<> ReaderPageViewModel::CloseAsync(PdfTabViewModel *tab)
@@ -190,6 +206,12 @@ void ReaderPageViewModel::ShowTabProperties(PdfTabViewModel *tab)
     }
     SetSelectedDocument(tab);
     SetShowProperties(true);
+}
+
+bool ReaderPageViewModel::canRevealTab(QObject *tab) const
+{
+    const auto *typed = qobject_cast<PdfTabViewModel *>(tab);
+    return typed != nullptr && !IsAppFile(typed->Path());
 }
 
 bool ReaderPageViewModel::canOpenInNewWindow(QObject *tab) const

@@ -27,6 +27,7 @@ enum class Enabling {
     CanUseTools, // a tab is selected, for the document tools
     TextDraftReady, // a text-box or note editor is open with text that is not blank
     CanOpenInNewWindow, // no document change runs and the parameter, or else the selected tab, is set
+    Idle, // no document change or file write runs
 };
 
 // One command of the reader page: its property name as the view binds it ("openCommand").

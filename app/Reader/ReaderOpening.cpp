@@ -187,12 +187,7 @@ QCoro::Task<std::shared_ptr<IRemotePdfDocument>> ReaderPageViewModel::OpenWithPa
 PdfTabViewModel *ReaderPageViewModel::AdoptDocument(
     std::shared_ptr<IRemotePdfDocument> document, std::optional<int> page)
 {
-    QPointer self(this);
-    auto *tab = new PdfTabViewModel(std::move(document), [self](const QString &title, const QString &detail) {
-        if (self) {
-            self->ReportError(title, detail);
-        }
-    });
+    PdfTabViewModel *tab = CreateTab(std::move(document), std::nullopt, nullptr);
     AddTab(tab);
     SetSelectedDocument(tab);
     if (page && *page > 1) {
@@ -229,6 +224,13 @@ void ReaderPageViewModel::ReportError(const QString &title, const QString &messa
 {
     if (m_context.Shell() != nullptr) {
         m_context.Shell()->Notify(NotificationSeverity::Error, title, message);
+    }
+}
+
+void ReaderPageViewModel::ReportWarning(const QString &title, const QString &message) const
+{
+    if (m_context.Shell() != nullptr) {
+        m_context.Shell()->Notify(NotificationSeverity::Warning, title, message);
     }
 }
 

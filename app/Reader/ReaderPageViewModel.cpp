@@ -1,5 +1,6 @@
 #include "app/Reader/ReaderPageViewModel.h"
 
+#include "app/Reader/PageEdit/PageEditOptions.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/TabListModel.h"
 #include "app/Reader/WorkspaceStateStore.h"
@@ -57,9 +58,11 @@ ReaderPageViewModel::ReaderPageViewModel(quorin::ui::hosting::QuorinContext &con
     , m_state(std::make_unique<reader::WorkspaceStateStore>(context.State(), m_logger))
     , m_documents(new reader::TabListModel(this))
     , m_printServices(std::move(printing))
+    , m_edit(new editing::PageEditOptions(this))
 {
     WirePrinting();
     CreateCommands();
+    InitEditing();
     connect(m_documents, &reader::TabListModel::CountChanged, this, &ReaderPageViewModel::DocumentsChanged);
     // The open tabs reopen their documents by themselves on their next request; the line says why a
     // page may take a moment. The handler may run on any thread; the logger is thread-safe.
@@ -110,8 +113,11 @@ void ReaderPageViewModel::SetSelectedDocument(PdfTabViewModel *tab)
         connect(m_selected, &PdfTabViewModel::CurrentPageChanged, this, &ReaderPageViewModel::TargetTextChanged);
     }
     SaveSession();
+    SetSelectedPages({});
+    OnSelectedForNavigation();
     Q_EMIT SelectedDocumentChanged();
     Q_EMIT TargetTextChanged();
+    RaiseEditState();
     RaiseCanExecute(Enabling::CanUseTools);
     RaiseCanExecute(Enabling::HasSelection);
     RaiseCanExecute(Enabling::CanOpenInNewWindow);
@@ -165,8 +171,10 @@ QString ReaderPageViewModel::TargetText() const
     if (!m_selected) {
         return {};
     }
-    // The page selection joins when pages can be selected; until then the current page is the target.
-    return Localizer::Current().Format(QStringLiteral("pdf.pages.target.one"), {m_selected->CurrentPage()});
+    const std::vector<int> targets = TargetPages(*m_selected);
+    const Localizer &texts = Localizer::Current();
+    return targets.size() == 1 ? texts.Format(QStringLiteral("pdf.pages.target.one"), {targets.front() + 1})
+                               : texts.Plural(QStringLiteral("pdf.pages.target.many"), qint64(targets.size()));
 }
 
 std::vector<quorin::storage::RecentItem> ReaderPageViewModel::RecentFiles() const
@@ -180,6 +188,8 @@ void ReaderPageViewModel::OnLanguageChanged()
         tab->RaiseTexts();
     }
     Q_EMIT TargetTextChanged();
+    m_edit->RaiseTexts();
+    UpdateSelectedPagesText();
 }
 
 // The commands.
@@ -240,6 +250,12 @@ bool ReaderPageViewModel::IsEnabled(Enabling rule) const
         return canOpenInNewWindow(nullptr);
     case Enabling::NotPrinting:
         return CanPrint();
+    case Enabling::CanUndo:
+        return CanUndo();
+    case Enabling::CanRedo:
+        return CanRedo();
+    case Enabling::Idle:
+        return IsIdle();
     default:
         // The state these rules read belongs to operations that are not built yet, so no command of
         // theirs exists to ask.
@@ -384,12 +400,28 @@ AsyncOperation WithTab(Member member)
     };
 }
 
+// A command runs an operation for its effect; whether it changed anything is for its other callers.
+QCoro::Task<> Drop(QCoro::Task<bool> task)
+{
+    (void)co_await std::move(task);
+}
+
 template<typename Member>
 PlainOperation WithTabNow(Member member)
 {
     return [member](ReaderPageViewModel &reader, const QVariant &parameter) {
         (reader.*member)(qobject_cast<PdfTabViewModel *>(parameter.value<QObject *>()));
     };
+}
+
+PlainOperation Now(void (ReaderPageViewModel::*member)())
+{
+    return [member](ReaderPageViewModel &reader, const QVariant &) { (reader.*member)(); };
+}
+
+AsyncOperation Later(QCoro::Task<> (ReaderPageViewModel::*member)())
+{
+    return [member](ReaderPageViewModel &reader, QVariant) { return (reader.*member)(); };
 }
 
 std::vector<Operation> Operations()
@@ -418,6 +450,57 @@ std::vector<Operation> Operations()
         {"printCommand", AsyncOperation([](R &reader, QVariant) { return reader.PrintAsync(); })},
         {"printTabCommand", WithTab(&R::PrintTabAsync)},
         {"cancelPrintCommand", PlainOperation([](R &reader, const QVariant &) { reader.CancelPrint(); })},
+        // Editing.
+        {"undoEditCommand", AsyncOperation([](R &reader, QVariant) { return reader.StepAsync(true); })},
+        {"redoEditCommand", AsyncOperation([](R &reader, QVariant) { return reader.StepAsync(false); })},
+        {"saveAsCommand",
+            AsyncOperation([](R &reader, QVariant) { return Drop(reader.SaveAsAsync(reader.SelectedDocument())); })},
+        {"saveTabAsCommand", WithTab(&R::SaveTabAsAsync)},
+        {"extractPagesCommand", AsyncOperation([](R &reader, QVariant) { return reader.ExtractPagesAsync(); })},
+        {"splitCommand", AsyncOperation([](R &reader, QVariant) { return reader.SplitAsync(); })},
+        {"rotatePagesRightCommand",
+            AsyncOperation([](R &reader, QVariant) { return Drop(reader.RotatePagesAsync(1)); })},
+        {"rotatePagesLeftCommand",
+            AsyncOperation([](R &reader, QVariant) { return Drop(reader.RotatePagesAsync(-1)); })},
+        {"deletePagesCommand", AsyncOperation([](R &reader, QVariant) { return Drop(reader.DeletePagesAsync()); })},
+        {"duplicatePagesCommand",
+            AsyncOperation([](R &reader, QVariant) { return Drop(reader.DuplicatePagesAsync()); })},
+        {"movePagesUpCommand", AsyncOperation([](R &reader, QVariant) { return Drop(reader.MovePagesAsync(-1)); })},
+        {"movePagesDownCommand", AsyncOperation([](R &reader, QVariant) { return Drop(reader.MovePagesAsync(1)); })},
+        {"reversePagesCommand", AsyncOperation([](R &reader, QVariant) { return Drop(reader.ReversePagesAsync()); })},
+        {"insertBlankPageCommand",
+            AsyncOperation([](R &reader, QVariant) { return Drop(reader.InsertBlankPageAsync()); })},
+        {"insertFromFileCommand", AsyncOperation([](R &reader, QVariant) { return reader.InsertFromFileAsync(); })},
+        {"combineFilesCommand", AsyncOperation([](R &reader, QVariant) { return reader.CombineFilesAsync(); })},
+        {"insertImagesCommand", AsyncOperation([](R &reader, QVariant) { return reader.InsertImagesAsync(); })},
+        {"replacePagesCommand", AsyncOperation([](R &reader, QVariant) { return reader.ReplacePagesAsync(); })},
+        {"interleaveCommand", AsyncOperation([](R &reader, QVariant) { return reader.InterleaveAsync(); })},
+        {"selectAllPagesCommand", PlainOperation([](R &reader, const QVariant &) { reader.SelectAllPages(); })},
+        {"openEditToolCommand",
+            PlainOperation([](R &reader, const QVariant &tool) { reader.OpenEditTool(tool.toString()); })},
+        // Navigation, zoom, panels, search, copy and presentation.
+        {"zoomInCommand", Now(&R::ZoomIn)},
+        {"zoomOutCommand", Now(&R::ZoomOut)},
+        {"actualSizeCommand", Now(&R::ActualSize)},
+        {"fitWidthCommand", Now(&R::FitWidth)},
+        {"fitPageCommand", Now(&R::FitPage)},
+        {"rotateClockwiseCommand", PlainOperation([](R &reader, const QVariant &) { reader.Rotate(1); })},
+        {"rotateCounterclockwiseCommand", PlainOperation([](R &reader, const QVariant &) { reader.Rotate(-1); })},
+        {"nextPageCommand", Now(&R::NextPage)},
+        {"previousPageCommand", Now(&R::PreviousPage)},
+        {"firstPageCommand", Now(&R::FirstPage)},
+        {"lastPageCommand", Now(&R::LastPage)},
+        {"goToPageCommand", Later(&R::GoToPageAsync)},
+        {"showBookmarksCommand", Now(&R::ShowBookmarks)},
+        {"openBookmarkCommand", PlainOperation([](R &reader, const QVariant &node) { reader.OpenBookmark(node); })},
+        {"searchCommand", Later(&R::SearchAsync)},
+        {"findNextCommand", Later(&R::FindNextAsync)},
+        {"findPreviousCommand", Now(&R::FindPrevious)},
+        {"clearSearchCommand", Now(&R::ClearSearch)},
+        {"copyCommand", Later(&R::CopyAsync)},
+        {"selectPageCommand", Later(&R::SelectPageAsync)},
+        {"toggleSinglePageCommand", Now(&R::ToggleSinglePage)},
+        {"presentCommand", Now(&R::Present)},
     };
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "app/Reader/PageOperations/PagePlans.h"
 #include "app/Reader/Printing/ReaderPrintServices.h"
 #include "app/Reader/ReaderCommandTable.h"
+#include "engine/PdfPagePlan.h"
 #include "engine/creation/PdfCreateRequest.h"
+#include "engine/edits/PdfPageEdit.h"
 #include "platform/storage/RecentItemsStore.h"
 #include "ui/shell/PageViewModel.h"
 
@@ -33,7 +36,11 @@ class RelayCommand;
 namespace quorin::ui::hosting {
 class QuorinContext;
 }
+namespace lumivelle::editing {
+class PageEditOptions;
+}
 namespace lumivelle::reader {
+class EditHistory;
 class PdfTabViewModel;
 class ReaderPrintFlow;
 class TabListModel;
@@ -85,6 +92,71 @@ class ReaderPageViewModel : public quorin::ui::shell::PageViewModel
     Q_PROPERTY(quorin::ui::AsyncRelayCommand *printCommand READ PrintCommand CONSTANT)
     Q_PROPERTY(quorin::ui::AsyncRelayCommand *printTabCommand READ PrintTabCommand CONSTANT)
     Q_PROPERTY(quorin::ui::RelayCommand *cancelPrintCommand READ CancelPrintCommand CONSTANT)
+    // Editing: the edit pipeline, undo and redo, the page selection, saving and the page operations.
+    Q_PROPERTY(bool isBusy READ IsBusy NOTIFY IsBusyChanged)
+    Q_PROPERTY(bool isIdle READ IsIdle NOTIFY IsBusyChanged)
+    Q_PROPERTY(QString busyText READ BusyText NOTIFY BusyTextChanged)
+    Q_PROPERTY(QList<int> selectedPages READ SelectedPagesList NOTIFY SelectedPagesChanged)
+    Q_PROPERTY(bool canUndo READ CanUndo NOTIFY EditStateChanged)
+    Q_PROPERTY(bool canRedo READ CanRedo NOTIFY EditStateChanged)
+    Q_PROPERTY(bool isModified READ IsModified NOTIFY EditStateChanged)
+    Q_PROPERTY(int splitMode READ SplitModeValue WRITE SetSplitModeValue NOTIFY SplitModeChanged)
+    Q_PROPERTY(bool splitEveryN READ SplitEveryN WRITE SetSplitEveryN NOTIFY SplitModeChanged)
+    Q_PROPERTY(bool splitEachPage READ SplitEachPage WRITE SetSplitEachPage NOTIFY SplitModeChanged)
+    Q_PROPERTY(bool splitBeforeSelected READ SplitBeforeSelected WRITE SetSplitBeforeSelected NOTIFY SplitModeChanged)
+    Q_PROPERTY(QVariant splitSize READ SplitSizeValue WRITE SetSplitSizeValue NOTIFY SplitSizeChanged)
+    Q_PROPERTY(lumivelle::editing::PageEditOptions *edit READ Edit CONSTANT)
+    Q_PROPERTY(bool interleaveReverse READ InterleaveReverse WRITE SetInterleaveReverse NOTIFY InterleaveReverseChanged)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *undoEditCommand READ UndoEditCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *redoEditCommand READ RedoEditCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *saveAsCommand READ SaveAsCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *saveTabAsCommand READ SaveTabAsCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *rotatePagesRightCommand READ RotatePagesRightCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *rotatePagesLeftCommand READ RotatePagesLeftCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *deletePagesCommand READ DeletePagesCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *duplicatePagesCommand READ DuplicatePagesCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *movePagesUpCommand READ MovePagesUpCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *movePagesDownCommand READ MovePagesDownCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *reversePagesCommand READ ReversePagesCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *insertBlankPageCommand READ InsertBlankPageCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *insertFromFileCommand READ InsertFromFileCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *combineFilesCommand READ CombineFilesCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *insertImagesCommand READ InsertImagesCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *replacePagesCommand READ ReplacePagesCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *interleaveCommand READ InterleaveCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *extractPagesCommand READ ExtractPagesCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *splitCommand READ SplitCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *selectAllPagesCommand READ SelectAllPagesCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *openEditToolCommand READ OpenEditToolCommand CONSTANT)
+    Q_MOC_INCLUDE("app/Reader/PageEdit/PageEditOptions.h")
+    // Navigation, zoom, panels, search, copy and presentation (ReaderNavigation.cpp).
+    Q_PROPERTY(bool showOutlinePanel READ ShowOutlinePanel WRITE SetShowOutlinePanel NOTIFY ShowOutlinePanelChanged)
+    Q_PROPERTY(
+        bool showThumbnailsPanel READ ShowThumbnailsPanel WRITE SetShowThumbnailsPanel NOTIFY ShowOutlinePanelChanged)
+    Q_PROPERTY(QString searchText READ SearchText WRITE SetSearchText NOTIFY SearchTextChanged)
+    Q_PROPERTY(bool matchCase READ MatchCase WRITE SetMatchCase NOTIFY MatchCaseChanged)
+    Q_PROPERTY(quorin::ui::RelayCommand *zoomInCommand READ ZoomInCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *zoomOutCommand READ ZoomOutCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *actualSizeCommand READ ActualSizeCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *fitWidthCommand READ FitWidthCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *fitPageCommand READ FitPageCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *rotateClockwiseCommand READ RotateClockwiseCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *rotateCounterclockwiseCommand READ RotateCounterclockwiseCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *nextPageCommand READ NextPageCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *previousPageCommand READ PreviousPageCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *firstPageCommand READ FirstPageCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *lastPageCommand READ LastPageCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *goToPageCommand READ GoToPageCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *showBookmarksCommand READ ShowBookmarksCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *openBookmarkCommand READ OpenBookmarkCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *searchCommand READ SearchCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *findNextCommand READ FindNextCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *findPreviousCommand READ FindPreviousCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *clearSearchCommand READ ClearSearchCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *copyCommand READ CopyCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *selectPageCommand READ SelectPageCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *toggleSinglePageCommand READ ToggleSinglePageCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *presentCommand READ PresentCommand CONSTANT)
     Q_MOC_INCLUDE("app/Reader/PdfTabViewModel.h")
     Q_MOC_INCLUDE("app/Reader/TabListModel.h")
     Q_MOC_INCLUDE("ui/AsyncRelayCommand.h")
@@ -222,6 +294,9 @@ public:
     // Shows the tab's file in the file manager; nothing for a document that has no file of the user's.
     [[nodiscard]] QCoro::Task<> RevealTabAsync(reader::PdfTabViewModel *tab);
     void ShowTabProperties(reader::PdfTabViewModel *tab);
+    // Whether the tab's file can be shown in its folder: not for a document that lives in the
+    // application's own folders (a new or converted one); for the tab menu.
+    Q_INVOKABLE bool canRevealTab(QObject *tab) const;
     // Whether the tab (or else the selected one) can move to a window of its own; for the tab menu.
     Q_INVOKABLE bool canOpenInNewWindow(QObject *tab) const;
     // Moves the tab (or else the selected one) into a new secondary reader and announces it with
@@ -230,6 +305,209 @@ public:
     // Takes the tab out of this reader into a new secondary reader, which becomes a child of this one
     // (the window that shows it may delete it once closed); null when the tab is not open here.
     [[nodiscard]] ReaderPageViewModel *MoveToNewReader(reader::PdfTabViewModel *tab);
+
+    // Editing (Editing/ReaderEditing*.cpp). Every change of a document is composed by the worker into a new
+    // working copy, verified, pushed on the tab's history and shown in a new tab at the old one's place;
+    // the opened file is never written. One change or file write runs at a time: IsBusy.
+
+    [[nodiscard]] bool IsBusy() const { return m_isBusy; }
+    [[nodiscard]] bool IsIdle() const { return !m_isBusy; }
+    [[nodiscard]] const QString &BusyText() const { return m_busyText; }
+    // The thumbnails selected: zero-based, distinct, ascending.
+    [[nodiscard]] const std::vector<int> &SelectedPages() const { return m_selectedPages; }
+    [[nodiscard]] QList<int> SelectedPagesList() const;
+    void SetSelectedPages(const std::vector<int> &pages);
+    Q_INVOKABLE void setSelectedPages(const QList<int> &pages);
+    // The pages an operation applies to: the selection, or the current page when none (or a stale one).
+    [[nodiscard]] std::vector<int> TargetPages(const reader::PdfTabViewModel &tab) const;
+    [[nodiscard]] bool CanUndo() const;
+    [[nodiscard]] bool CanRedo() const;
+    [[nodiscard]] bool IsModified() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *UndoEditCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *RedoEditCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *SaveAsCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *SaveTabAsCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *RotatePagesRightCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *RotatePagesLeftCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *DeletePagesCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *DuplicatePagesCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *MovePagesUpCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *MovePagesDownCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *ReversePagesCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *InsertBlankPageCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *InsertFromFileCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *CombineFilesCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *InsertImagesCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *ReplacePagesCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *InterleaveCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *ExtractPagesCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *SplitCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *SelectAllPagesCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *OpenEditToolCommand() const;
+
+    // The page-tools panel (crop, resize, numbers, header and footer, watermark) and its apply action: the
+    // panel's edits on its pages of the selected tab, the page plan unchanged.
+    [[nodiscard]] editing::PageEditOptions *Edit() const { return m_edit; }
+    [[nodiscard]] QCoro::Task<bool> ApplyEditAsync();
+    // Opens a tool ("0" to "4", clamped) of the panel for the selected pages on the ribbon's Edit tab.
+    void OpenEditTool(const QString &parameter);
+    void ChooseTool(int index);
+
+    // The pipeline: composes plan (source 0 is the tab's document, 1, 2, … the extra documents) with the
+    // edits into a new working copy, verifies its page count, pushes it on the tab's history and swaps the
+    // tab. Shows goToPage (else the current page, clamped) and selects select when given. False, with
+    // nothing changed, while busy or after a reported failure. The extra documents are closed in every case.
+    [[nodiscard]] QCoro::Task<bool> ChangeAsync(reader::PdfTabViewModel *tab,
+        std::vector<quorin::pdfengine::PdfPagePlan> plan, std::vector<quorin::pdfengine::PdfPageEdit> edits = {},
+        std::vector<std::shared_ptr<quorin::pdfengine::worker::IRemotePdfDocument>> extra = {},
+        std::optional<int> goToPage = std::nullopt, std::optional<std::vector<int>> select = std::nullopt,
+        bool keepScroll = false);
+    // Puts a new tab over document in old's place (same path; history, else old's) at page, then closes
+    // old. False, closing document, when old is no longer open: the change was dropped.
+    [[nodiscard]] QCoro::Task<bool> ReplaceAsync(reader::PdfTabViewModel *old,
+        std::shared_ptr<quorin::pdfengine::worker::IRemotePdfDocument> document, int page,
+        std::shared_ptr<reader::EditHistory> history, bool keepScroll);
+    // One undo (true) or redo step of the selected tab; nothing while busy or at the history's end.
+    [[nodiscard]] QCoro::Task<> StepAsync(bool undo);
+
+    // Saving and writing new files (Editing/ReaderEditingSave.cpp). The targets are never the file of an
+    // open tab or one of its working copies.
+
+    [[nodiscard]] QCoro::Task<bool> SaveAsAsync(reader::PdfTabViewModel *tab);
+    // Copies what the tab shows to path, verified, and shows the saved file in the tab with a new history.
+    [[nodiscard]] QCoro::Task<bool> SaveToAsync(reader::PdfTabViewModel *tab, QString path);
+    [[nodiscard]] QCoro::Task<> SaveTabAsAsync(reader::PdfTabViewModel *tab);
+    // Writes the pages (zero-based, in that order) of what the tab shows to path; the written path, or
+    // none after a refusal or a reported failure. The tab stays as it was.
+    [[nodiscard]] QCoro::Task<std::optional<QString>> WritePagesAsync(
+        reader::PdfTabViewModel *tab, QString path, std::vector<int> pages, bool overwriteAllowed);
+    [[nodiscard]] QCoro::Task<> ExtractPagesAsync();
+    [[nodiscard]] QCoro::Task<> SplitAsync();
+    // Writes the parts of SplitGroups into folder, never replacing a file; stops at the first failure.
+    // Answers the paths written.
+    [[nodiscard]] QCoro::Task<QStringList> SplitToAsync(reader::PdfTabViewModel *tab, QString folder);
+    [[nodiscard]] std::vector<std::vector<int>> SplitGroups(const reader::PdfTabViewModel &tab) const;
+    [[nodiscard]] reader::SplitMode SplitMode() const { return m_splitMode; }
+    void SetSplitMode(reader::SplitMode value);
+    [[nodiscard]] int SplitModeValue() const { return static_cast<int>(m_splitMode); }
+    void SetSplitModeValue(int value);
+    [[nodiscard]] bool SplitEveryN() const { return m_splitMode == reader::SplitMode::EveryN; }
+    void SetSplitEveryN(bool value);
+    [[nodiscard]] bool SplitEachPage() const { return m_splitMode == reader::SplitMode::EachPage; }
+    void SetSplitEachPage(bool value);
+    [[nodiscard]] bool SplitBeforeSelected() const { return m_splitMode == reader::SplitMode::BeforeSelected; }
+    void SetSplitBeforeSelected(bool value);
+    [[nodiscard]] std::optional<double> SplitSize() const { return m_splitSize; }
+    void SetSplitSize(std::optional<double> value);
+    // The settings box's value: a number, or null when the box is empty.
+    [[nodiscard]] QVariant SplitSizeValue() const;
+    void SetSplitSizeValue(const QVariant &value);
+
+    // Page operations (Editing/ReaderEditingPages.cpp); each is one change of the selected tab.
+
+    [[nodiscard]] QCoro::Task<bool> RotatePagesAsync(int turns);
+    [[nodiscard]] QCoro::Task<bool> DeletePagesAsync();
+    [[nodiscard]] QCoro::Task<bool> DuplicatePagesAsync();
+    [[nodiscard]] QCoro::Task<bool> MovePagesAsync(int step);
+    // Drops the target pages before page target (zero-based; the page count drops them at the end).
+    [[nodiscard]] QCoro::Task<bool> MovePagesToAsync(int target);
+    // For the thumbnail drag of the view.
+    Q_INVOKABLE void movePagesTo(int target);
+    [[nodiscard]] QCoro::Task<bool> ReversePagesAsync();
+    [[nodiscard]] QCoro::Task<bool> InsertBlankPageAsync();
+    [[nodiscard]] QCoro::Task<> InsertFromFileAsync();
+    [[nodiscard]] QCoro::Task<> CombineFilesAsync();
+    [[nodiscard]] QCoro::Task<> InsertImagesAsync();
+    // Inserts every page of the files after the target pages, or at the end.
+    [[nodiscard]] QCoro::Task<bool> InsertFilesAsync(QStringList files, bool atEnd);
+    [[nodiscard]] QCoro::Task<bool> InsertImageFilesAsync(QStringList images);
+    [[nodiscard]] QCoro::Task<> ReplacePagesAsync();
+    // Replaces the target pages by pages of file; asks which when range is none.
+    [[nodiscard]] QCoro::Task<bool> ReplacePagesWithAsync(QString file, std::optional<QString> range);
+    [[nodiscard]] QCoro::Task<> InterleaveAsync();
+    [[nodiscard]] QCoro::Task<bool> InterleaveWithAsync(QString path);
+    [[nodiscard]] bool InterleaveReverse() const { return m_interleaveReverse; }
+    void SetInterleaveReverse(bool value);
+    // Opens the files as extra sources of a change, asking for passwords; none when one was cancelled or
+    // failed (reported), every document opened so far then closed again.
+    [[nodiscard]] QCoro::Task<
+        std::optional<std::vector<std::shared_ptr<quorin::pdfengine::worker::IRemotePdfDocument>>>>
+    OpenSourcesAsync(QStringList files);
+    void SelectAllPages();
+    // Navigation, zoom, panels, search, copy and presentation (ReaderNavigation.cpp). The operations act
+    // on the selected tab and do nothing without one; the panel switches and the search focus need none.
+
+    // The side panel shows the bookmarks (else the page thumbnails); showing them shows the side panel
+    // and loads the selected tab's outline.
+    [[nodiscard]] bool ShowOutlinePanel() const { return m_showOutlinePanel; }
+    void SetShowOutlinePanel(bool value);
+    [[nodiscard]] bool ShowThumbnailsPanel() const { return !m_showOutlinePanel; }
+    // True switches the side panel to the thumbnails; false changes nothing.
+    void SetShowThumbnailsPanel(bool value);
+    // The search box's text; the query searched is this text trimmed.
+    [[nodiscard]] const QString &SearchText() const { return m_searchText; }
+    void SetSearchText(const QString &value);
+    [[nodiscard]] bool MatchCase() const { return m_matchCase; }
+    // A change repeats the selected tab's search with the new rule.
+    void SetMatchCase(bool value);
+
+    void ZoomIn();
+    void ZoomOut();
+    void ActualSize();
+    void FitWidth();
+    void FitPage();
+    void Rotate(int turns);
+    // Goes to a page (1-based) of the selected tab, clamped to the document.
+    void GoToPage(int number);
+    void NextPage();
+    void PreviousPage();
+    void FirstPage();
+    void LastPage();
+    // Asks for a page number and goes there; a cancelled prompt or text that is not a number goes nowhere.
+    [[nodiscard]] QCoro::Task<> GoToPageAsync();
+    // The page-number box: a whole number goes to that page, other text is ignored.
+    Q_INVOKABLE void goToPageText(const QString &text);
+    void ShowBookmarks();
+    // Goes to a bookmark's page; a bookmark without one does nothing.
+    void OpenBookmark(const QVariant &node);
+    // Asks the view to focus the search box.
+    Q_SLOT void FocusSearch();
+    // The search box's Enter: the next hit of an unchanged query that found some, else a new search.
+    [[nodiscard]] QCoro::Task<> SearchAsync();
+    // F3: the next hit of the same (trimmed) query, even one that found nothing; else a new search.
+    [[nodiscard]] QCoro::Task<> FindNextAsync();
+    void FindPrevious();
+    // Empties the search box, then the selected tab's query, hits and highlights.
+    void ClearSearch();
+    // Copies the selected text when the document allows it; otherwise warns and copies nothing.
+    [[nodiscard]] QCoro::Task<> CopyAsync();
+    [[nodiscard]] QCoro::Task<> SelectPageAsync();
+    void ToggleSinglePage();
+    // Asks the view to present the selected tab.
+    void Present();
+
+    [[nodiscard]] quorin::ui::RelayCommand *ZoomInCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *ZoomOutCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *ActualSizeCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *FitWidthCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *FitPageCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *RotateClockwiseCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *RotateCounterclockwiseCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *NextPageCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *PreviousPageCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *FirstPageCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *LastPageCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *GoToPageCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *ShowBookmarksCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *OpenBookmarkCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *SearchCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *FindNextCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *FindPreviousCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *ClearSearchCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *CopyCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *SelectPageCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *ToggleSinglePageCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *PresentCommand() const;
 
     // Session and ribbon (ReaderSession.cpp).
 
@@ -251,8 +529,27 @@ Q_SIGNALS:
     void RecentFilesChanged();
     void IsPrintingChanged();
     void PrintStatusChanged();
+    void IsBusyChanged();
+    void BusyTextChanged();
+    void SelectedPagesChanged();
+    // CanUndo, CanRedo or IsModified may have changed.
+    void EditStateChanged();
+    void SplitModeChanged();
+    void SplitSizeChanged();
+    void InterleaveReverseChanged();
+    // The view selects these thumbnails after a change.
+    void SelectionRestoreRequested(const QList<int> &pages);
+    // The view opens the flyout of that page tool.
+    void EditToolRequested(int tool);
     // A tab moved into the new secondary reader; the view opens a window for it.
     void NewWindowRequested(lumivelle::ReaderPageViewModel *reader);
+    void ShowOutlinePanelChanged();
+    void SearchTextChanged();
+    void MatchCaseChanged();
+    // The view focuses its search box.
+    void SearchFocusRequested();
+    // The view shows the tab as a full-screen presentation on the screen of its window.
+    void PresentationRequested(lumivelle::reader::PdfTabViewModel *tab);
 
 protected:
     void OnLanguageChanged() override;
@@ -269,7 +566,24 @@ private:
     // removed tab was selected or nothing is. The tab is not destroyed.
     void DetachTab(reader::PdfTabViewModel *tab);
     [[nodiscard]] bool IsOpen(const reader::PdfTabViewModel *tab) const;
-    [[nodiscard]] bool IsBusy() const { return false; }
+    void InitEditing();
+    void UpdateSelectedPagesText();
+    void SetIsBusy(bool value);
+    void SetBusyText(const QString &value);
+    // Announces the undo, redo and modified state and re-evaluates the commands that read it.
+    void RaiseEditState();
+    [[nodiscard]] QCoro::Task<bool> ApplyAsync(reader::PdfTabViewModel *tab, reader::PlannedChange change,
+        std::vector<std::shared_ptr<quorin::pdfengine::worker::IRemotePdfDocument>> extra = {});
+    // Whether path is the opened file or a working copy of any open tab, of this window or another.
+    [[nodiscard]] bool IsTakenByOpenTab(const QString &path) const;
+    // Refuses an output onto a taken file with a warning; true when path may be written.
+    [[nodiscard]] bool AcceptOutput(const QString &path) const;
+    void ReportWarning(const QString &title, const QString &message) const;
+    [[nodiscard]] reader::PdfTabViewModel *CreateTab(
+        std::shared_ptr<quorin::pdfengine::worker::IRemotePdfDocument> document, std::optional<QString> path,
+        std::shared_ptr<reader::EditHistory> history);
+    // Puts tab at old's place in the strip, selects it and closes old; a failure to close old is logged.
+    [[nodiscard]] QCoro::Task<> SwapTabAsync(reader::PdfTabViewModel *old, reader::PdfTabViewModel *tab);
 
     [[nodiscard]] QCoro::Task<std::shared_ptr<quorin::pdfengine::worker::IRemotePdfDocument>> OpenWithPasswordsAsync(
         QString path, bool interactive);
@@ -287,6 +601,8 @@ private:
 
     void LoadRibbon();
     void SaveRibbon();
+    // The newly selected tab takes over the search box and, while the bookmarks show, loads its outline.
+    void OnSelectedForNavigation();
     void ListenForLaterLaunches();
     void WirePrinting();
 
@@ -301,11 +617,21 @@ private:
     bool m_showProperties = false;
     int m_ribbonTab = 0;
     bool m_ribbonCollapsed = false;
+    bool m_showOutlinePanel = false;
+    QString m_searchText;
+    bool m_matchCase = false;
     bool m_sessionLoaded = false; // gates SaveSession until the restore has finished
     bool m_ribbonLoaded = false; // gates SaveRibbon until the stored state was read
     QHash<QByteArray, QObject *> m_commands; // children of this page, by property name
     reader::ReaderPrintServices m_printServices; // handed on to the readers of secondary windows
     reader::ReaderPrintFlow *m_printing; // child of this page
+    editing::PageEditOptions *m_edit; // child of this page
+    bool m_isBusy = false;
+    QString m_busyText;
+    std::vector<int> m_selectedPages;
+    reader::SplitMode m_splitMode = reader::SplitMode::EveryN;
+    std::optional<double> m_splitSize = 1;
+    bool m_interleaveReverse = false;
 };
 
 } // namespace lumivelle

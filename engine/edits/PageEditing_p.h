@@ -28,7 +28,8 @@ struct EditedPage {
 void ForPages(native::FPDF_DOCUMENT document, const std::vector<int> &pages,
               const std::function<void(const EditedPage &)> &action);
 
-// The crop box, else the media box, else the page size from the origin; normalised.
+// The part of the page that is shown, in page space: the crop box within the media box, either of them
+// inherited from the page tree; normalised.
 [[nodiscard]] PdfRect VisibleBox(native::FPDF_PAGE page);
 // The page's rotation as 0 to 3 clockwise quarter turns.
 [[nodiscard]] int QuarterTurns(native::FPDF_PAGE page);

@@ -57,19 +57,15 @@ void ForPages(native::FPDF_DOCUMENT document, const std::vector<int> &pages,
 
 PdfRect VisibleBox(native::FPDF_PAGE page)
 {
-    const auto &pdfium = Pdfium::Functions();
-    float left = 0;
-    float bottom = 0;
-    float right = 0;
-    float top = 0;
-    if (pdfium.FPDFPage_GetCropBox(page, &left, &bottom, &right, &top) == 0
-        && pdfium.FPDFPage_GetMediaBox(page, &left, &bottom, &right, &top) == 0) {
-        left = 0;
-        bottom = 0;
-        right = pdfium.FPDF_GetPageWidthF(page);
-        top = pdfium.FPDF_GetPageHeightF(page);
+    // PDFium's getters of the single boxes read only the page's own keys, so a box the page inherits from
+    // the page tree would be missed, and the page size they fall back to is the rotated one. The bounding
+    // box is what PDFium renders: the crop box (own or inherited) within the media box (own, inherited, or
+    // US Letter when none is given).
+    native::FS_RECTF rect {};
+    if (Pdfium::Functions().FPDF_GetPageBoundingBox(page, &rect) == 0) {
+        throw PdfException(PdfError::InvalidFormat, QStringLiteral("A page object cannot be measured."));
     }
-    return PdfRect{left, bottom, right, top}.Normalized();
+    return PdfRect {rect.left, rect.bottom, rect.right, rect.top}.Normalized();
 }
 
 int QuarterTurns(native::FPDF_PAGE page)

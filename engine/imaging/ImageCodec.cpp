@@ -55,6 +55,29 @@ void ConvertRow(const uchar *source, uchar *target, int width, PixelLayout layou
     }
 }
 
+// Whether the image is 32-bit blue, green, red, alpha (or unused) with every pixel opaque, so that
+// flattening it onto white would change no byte.
+bool IsOpaqueBgra(const QImage &image)
+{
+    switch (image.format()) {
+    case QImage::Format_RGB32:
+        return true;
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        for (int y = 0; y < image.height(); ++y) {
+            const uchar *pixel = image.constScanLine(y);
+            for (int x = 0; x < image.width(); ++x, pixel += 4) {
+                if (pixel[3] != 255) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 std::optional<QImage> ImageCodec::Decode(const QByteArray &data)
@@ -103,6 +126,11 @@ QByteArray ImageCodec::EncodeJpeg(const QImage &image, int quality)
 {
     if (image.isNull()) {
         return {};
+    }
+    if (IsOpaqueBgra(image)) { // nothing to flatten: the same pixels, read in place
+        const QImage pixels(
+            image.constBits(), image.width(), image.height(), image.bytesPerLine(), QImage::Format_RGB32);
+        return Encode(pixels, "jpeg", std::clamp(quality, 0, 100));
     }
     QImage opaque(image.size(), QImage::Format_RGB32);
     opaque.fill(Qt::white);

@@ -36,8 +36,7 @@ constexpr int minimumQuality = 20;
 constexpr int maximumQuality = 95;
 constexpr unsigned long maxFilterNameBytes = 256;
 constexpr std::array photoColorSpaces = {Pdfium::ColorspaceDeviceGray, Pdfium::ColorspaceDeviceRgb,
-                                         Pdfium::ColorspaceCalGray, Pdfium::ColorspaceCalRgb,
-                                         Pdfium::ColorspaceIccBased};
+    Pdfium::ColorspaceCalGray, Pdfium::ColorspaceCalRgb, Pdfium::ColorspaceIccBased};
 
 struct PictureOnPage {
     native::FPDF_DOCUMENT Document = nullptr;
@@ -125,7 +124,7 @@ bool RendersOpaque(const PictureOnPage &picture, bool photo)
 // CMYK, special colour spaces, bi-level pictures and anything transparent keep their lossless form.
 bool IsOpaquePhoto(const PictureOnPage &picture)
 {
-    native::FPDF_IMAGEOBJ_METADATA metadata{};
+    native::FPDF_IMAGEOBJ_METADATA metadata {};
     if (Pdfium::Functions().FPDFImageObj_GetImageMetadata(picture.Image, picture.Page, &metadata) == 0) {
         return false;
     }
@@ -164,20 +163,16 @@ int ScaledSide(unsigned int side, double factor)
 // The picture's own pixels (without its mask) at the new size as JPEG; empty when any step fails.
 QByteArray ResampledJpeg(native::FPDF_PAGEOBJECT image, int width, int height, QSize size, int quality)
 {
-    QByteArray pixels;
-    {
-        const native::BitmapHandle bitmap(Pdfium::Functions().FPDFImageObj_GetBitmap(image));
-        if (!bitmap) {
-            return {};
-        }
-        pixels = imaging::ToBgra(bitmap.get(), width, height);
-    }
-    if (pixels.isEmpty()) {
+    const native::BitmapHandle bitmap(Pdfium::Functions().FPDFImageObj_GetBitmap(image));
+    if (!bitmap) {
         return {};
     }
-    const QImage source(reinterpret_cast<const uchar *>(pixels.constData()), width, height, qsizetype(width) * 4,
-                        QImage::Format_RGB32);
-    const QImage resized = imaging::MitchellResampler::Resize(source, size.width(), size.height());
+    // Read in place and taken as opaque whatever its fourth byte: the mask is not part of the new data.
+    const std::optional<QImage> source = imaging::ViewPixels(bitmap.get(), width, height);
+    if (!source) {
+        return {};
+    }
+    const QImage resized = imaging::MitchellResampler::Resize(*source, size.width(), size.height());
     return resized.isNull()
         ? QByteArray()
         : imaging::ImageCodec::EncodeJpeg(resized, std::clamp(quality, minimumQuality, maximumQuality));
@@ -189,8 +184,8 @@ bool Downsample(const PictureOnPage &picture, double targetDpi, int quality)
     const std::optional<QString> filter = ResamplableFilter(picture.Image);
     unsigned int width = 0;
     unsigned int height = 0;
-    if (!filter || Pdfium::Functions().FPDFImageObj_GetImagePixelSize(picture.Image, &width, &height) == 0
-        || width == 0 || height == 0 || width > INT_MAX / 4 || height > INT_MAX) {
+    if (!filter || Pdfium::Functions().FPDFImageObj_GetImagePixelSize(picture.Image, &width, &height) == 0 || width == 0
+        || height == 0 || width > INT_MAX / 4 || height > INT_MAX) {
         return false;
     }
     const std::optional<double> dpi = EffectiveDpi(picture.Image, width, height);
@@ -219,7 +214,7 @@ int DownsamplePage(native::FPDF_DOCUMENT document, native::FPDF_PAGE page, doubl
     for (int index = 0; index < count; ++index) {
         const native::FPDF_PAGEOBJECT object = pdfium.FPDFPage_GetObject(page, index);
         if (object != nullptr && pdfium.FPDFPageObj_GetType(object) == Pdfium::ObjectImage
-            && Downsample(PictureOnPage{document, page, object}, targetDpi, quality)) {
+            && Downsample(PictureOnPage {document, page, object}, targetDpi, quality)) {
             ++replaced;
         }
     }

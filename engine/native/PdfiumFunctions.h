@@ -43,6 +43,7 @@
     X(FPDFPage_SetRotation, void, (FPDF_PAGE page, int rotation)) \
     X(FPDFPage_GetMediaBox, FPDF_BOOL, (FPDF_PAGE page, float *left, float *bottom, float *right, float *top)) \
     X(FPDFPage_GetCropBox, FPDF_BOOL, (FPDF_PAGE page, float *left, float *bottom, float *right, float *top)) \
+    X(FPDF_GetPageBoundingBox, FPDF_BOOL, (FPDF_PAGE page, FS_RECTF *rect)) \
     X(FPDFPage_SetMediaBox, void, (FPDF_PAGE page, float left, float bottom, float right, float top)) \
     X(FPDFPage_SetCropBox, void, (FPDF_PAGE page, float left, float bottom, float right, float top)) \
     X(FPDFPage_TransFormWithClip, FPDF_BOOL, (FPDF_PAGE page, const FS_MATRIX *matrix, const FS_RECTF *clip)) \

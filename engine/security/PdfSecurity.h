@@ -5,9 +5,11 @@
 #include "platform/core/Json.h"
 
 #include <QByteArray>
+#include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace quorin::pdfengine {
@@ -89,8 +91,9 @@ std::int64_t CompressWithQpdf(
 // Points every reference to a duplicate picture at one copy and rewrites file in place; returns how
 // many pictures were merged. A merge that fails on the way is abandoned (0) and file is untouched.
 int MergeDuplicatePictures(const QString &file);
-// The document rewritten without unreferenced objects (so removed content does not survive).
-[[nodiscard]] QByteArray RemoveUnused(const QByteArray &pdf);
+// The document rewritten without unreferenced objects (so removed content does not survive). An
+// encrypted document is opened with password and stays encrypted as it was.
+[[nodiscard]] QByteArray RemoveUnused(const QByteArray &pdf, const std::optional<QString> &password = std::nullopt);
 
 // --- Structure check and repair.
 

@@ -193,7 +193,7 @@ int MergeDuplicatePictures(const QString &file)
     return merged;
 }
 
-QByteArray RemoveUnused(const QByteArray &pdf)
+QByteArray RemoveUnused(const QByteArray &pdf, const std::optional<QString> &password)
 {
     if (pdf.isNull()) {
         throw core::ArgumentNullException(QStringLiteral("pdf"));
@@ -202,8 +202,13 @@ QByteArray RemoveUnused(const QByteArray &pdf)
     const QString in = work.FilePath(QStringLiteral("in.pdf"));
     const QString out = work.FilePath(QStringLiteral("out.pdf"));
     WriteWhole(in, pdf);
-    Run({QStringLiteral("qpdf"), in, QStringLiteral("--remove-unreferenced-resources=yes"),
-        QStringLiteral("--object-streams=generate"), QStringLiteral("--"), out});
+    QStringList arguments {QStringLiteral("qpdf"), in};
+    if (password && !password->isEmpty()) {
+        arguments << QStringLiteral("--password=") + *password;
+    }
+    arguments << QStringLiteral("--remove-unreferenced-resources=yes") << QStringLiteral("--object-streams=generate")
+              << QStringLiteral("--") << out;
+    Run(arguments);
     return ReadWhole(out);
 }
 

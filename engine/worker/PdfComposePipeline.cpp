@@ -4,6 +4,7 @@
 #include "engine/forms/design/PdfFormEditor.h"
 #include "engine/worker/PdfWorkerPending.h"
 #include "engine/writing/PdfOrphanFields.h"
+#include "engine/writing/PdfRedactionTraces.h"
 #include "engine/writing/PdfSanitizer.h"
 
 #include <QBuffer>
@@ -50,6 +51,19 @@ std::vector<PdfPageEdit> Select(const std::vector<PdfPageEdit> &edits, Predicate
     return selected;
 }
 
+// The pages the redaction edits of the list visit (the hidden-content edit names none).
+std::vector<int> RedactedPages(const std::vector<PdfPageEdit> &edits)
+{
+    std::vector<int> pages;
+    for (const PdfPageEdit &edit : edits) {
+        if (IsRedaction(edit)) {
+            const std::vector<int> visited = Pages(edit);
+            pages.insert(pages.end(), visited.begin(), visited.end());
+        }
+    }
+    return pages;
+}
+
 } // namespace
 
 PdfComposeResult ComposePdf(const std::vector<const PdfDocument *> &sources, const std::vector<PdfPagePlan> &plan,
@@ -67,6 +81,8 @@ PdfComposeResult ComposePdf(const std::vector<const PdfDocument *> &sources, con
 
     const bool redaction = std::any_of(edits.begin(), edits.end(), [](const PdfPageEdit &e) { return IsRedaction(e); });
     const bool incremental = !redaction && inPlace && target->SignatureCount() > 0;
+    // A copy changed in place is saved with its security, so every later step opens it as the user did.
+    const std::optional<QString> password = inPlace ? target->OpenPassword() : std::nullopt;
     PdfComposeResult result{.PageCount = target->PageCount(), .Bytes = SaveToMemory(*target, incremental)};
     target.reset();
 
@@ -77,11 +93,12 @@ PdfComposeResult ComposePdf(const std::vector<const PdfDocument *> &sources, con
         const bool removeHidden = std::any_of(edits.begin(), edits.end(),
             [](const PdfPageEdit &e) { return std::holds_alternative<PdfRemoveHiddenEdit>(e); });
         if (removeHidden) {
-            result.Bytes = writing::PdfSanitizer::RemoveHidden(result.Bytes);
+            result.Bytes = writing::PdfSanitizer::RemoveHidden(result.Bytes, password);
         }
+        result.Bytes = writing::PdfRedactionTraces::Remove(result.Bytes, RedactedPages(edits), password);
         // The form still lists the widgets the redaction took off the pages, and their fields' values.
-        result.Bytes = writing::PdfOrphanFields::Remove(result.Bytes);
-        result.Bytes = PdfWorkerPending::RemoveUnused(result.Bytes);
+        result.Bytes = writing::PdfOrphanFields::Remove(result.Bytes, password);
+        result.Bytes = PdfWorkerPending::RemoveUnused(result.Bytes, password);
     }
     return result;
 }

@@ -40,9 +40,9 @@ qint64 Compress(const CompressRequest &request)
                                  static_cast<PdfCompression>(std::clamp(request.Level, 0, 3)), request.RemoveMetadata);
 }
 
-QByteArray RemoveUnused(const QByteArray &pdf)
+QByteArray RemoveUnused(const QByteArray &pdf, const std::optional<QString> &password)
 {
-    return PdfSecurity::RemoveUnused(pdf);
+    return PdfSecurity::RemoveUnused(pdf, password);
 }
 
 } // namespace quorin::pdfengine::worker::PdfWorkerPending

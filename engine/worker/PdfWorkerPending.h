@@ -47,7 +47,7 @@ void RemoveProtection(const QString &input, const QString &password, const QStri
 // Answers the size of the written file.
 [[nodiscard]] qint64 Compress(const CompressRequest &request);
 // Rewrites the file without the objects nothing refers to any more (the old
-// revisions among them).
-[[nodiscard]] QByteArray RemoveUnused(const QByteArray &pdf);
+// revisions among them); an encrypted file is opened with password and stays encrypted.
+[[nodiscard]] QByteArray RemoveUnused(const QByteArray &pdf, const std::optional<QString> &password);
 
 } // namespace quorin::pdfengine::worker::PdfWorkerPending

@@ -122,10 +122,49 @@ private:
             return true;
         }
         auto changed = dictionary.Copy();
-        if (StoreArray(*changed, QStringLiteral("Kids"), *kept)) {
+        bool dictionaryChanged = ForgetCutStates(*changed, ItemsOf(dictionary.Get(u"Kids")), *kept);
+        dictionaryChanged = StoreArray(*changed, QStringLiteral("Kids"), *kept) || dictionaryChanged;
+        if (dictionaryChanged) {
             m_update.Replace(reference.Number(), changed);
         }
         return false;
+    }
+
+    // A button group's value (and default value) is the name of the state of the button that is on: when
+    // only cut buttons show that state, the name would still tell which was chosen, so the group is left
+    // with none on and without that default. True when the field changed.
+    [[nodiscard]] bool ForgetCutStates(PdfDictionary &field, const Items &kids, const Items &keptKids) const
+    {
+        QSet<QString> all;
+        QSet<QString> kept;
+        for (const PdfObjectPtr &kid : kids) {
+            all.unite(StatesOf(kid));
+        }
+        for (const PdfObjectPtr &kid : keptKids) {
+            kept.unite(StatesOf(kid));
+        }
+        bool changed = false;
+        for (const QString &key : {QStringLiteral("V"), QStringLiteral("DV")}) {
+            const auto state = As<PdfName>(m_file.Resolve(field.Get(key)));
+            if (state && all.contains(state->Value()) && !kept.contains(state->Value())) {
+                field.Set(key, key == QLatin1String("V") ? std::make_shared<PdfName>(QStringLiteral("Off")) : nullptr);
+                changed = true;
+            }
+        }
+        return changed;
+    }
+
+    // The appearance states a widget can show, from its normal appearances.
+    [[nodiscard]] QSet<QString> StatesOf(const PdfObjectPtr &widget) const
+    {
+        QSet<QString> states;
+        const auto dictionary = As<PdfDictionary>(m_file.Resolve(widget));
+        const auto appearances = dictionary ? As<PdfDictionary>(m_file.Resolve(dictionary->Get(u"AP"))) : nullptr;
+        const auto normal = appearances ? As<PdfDictionary>(m_file.Resolve(appearances->Get(u"N"))) : nullptr;
+        for (const auto &entry : normal ? normal->Entries() : std::vector<PdfDictionary::Entry> {}) {
+            states.insert(entry.first);
+        }
+        return states;
     }
 
     // Puts the items where owner keeps them: into the array object owner refers to, or into owner itself.
@@ -166,9 +205,9 @@ private:
 
 } // namespace
 
-QByteArray Remove(const QByteArray &pdf)
+QByteArray Remove(const QByteArray &pdf, const std::optional<QString> &password)
 {
-    const PdfFile file(pdf, QString());
+    const PdfFile file(pdf, password.value_or(QString()));
     const auto catalog = As<PdfDictionary>(file.Resolve(file.Root()));
     const auto form = catalog ? As<PdfDictionary>(file.Resolve(catalog->Get(u"AcroForm"))) : nullptr;
     if (!form) {

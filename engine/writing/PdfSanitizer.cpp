@@ -62,9 +62,9 @@ std::shared_ptr<PdfDictionary> SanitizedCatalog(const PdfFile &file, const PdfDi
 
 } // namespace
 
-QByteArray RemoveHidden(const QByteArray &pdf)
+QByteArray RemoveHidden(const QByteArray &pdf, const std::optional<QString> &password)
 {
-    const PdfFile file(pdf);
+    const PdfFile file(pdf, password);
     PdfUpdate update(file);
     update.SetDropInfo(true);
     const qint32 catalogNumber = file.Root()->Number(); // throws when the trailer names no catalog

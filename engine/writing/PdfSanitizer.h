@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
+
+#include <optional>
 
 namespace quorin::pdfengine::writing::PdfSanitizer {
 
@@ -9,8 +12,9 @@ namespace quorin::pdfengine::writing::PdfSanitizer {
 // JavaScript, embedded files, and an open action that is anything but going to a destination. The new
 // trailer drops the document information entry. The earlier revision still holds the removed parts, so
 // the caller rewrites the result completely afterwards.
-// Throws PdfException (PasswordRequired) for an encrypted file and InvalidDataException when the file has
-// no document catalog or cannot be read; nothing is produced on failure.
-[[nodiscard]] QByteArray RemoveHidden(const QByteArray &pdf);
+// An encrypted file is opened with password and the update is encrypted under the file's key. Throws
+// PdfException (PasswordRequired) for an encrypted file without the right password and InvalidDataException
+// when the file has no document catalog or cannot be read; nothing is produced on failure.
+[[nodiscard]] QByteArray RemoveHidden(const QByteArray &pdf, const std::optional<QString> &password = std::nullopt);
 
 } // namespace quorin::pdfengine::writing::PdfSanitizer

@@ -18,14 +18,15 @@
 namespace vellix::testing {
 
 // The application as start-up builds it, in a temporary data root: the PDF module (its documents
-// served by an in-process worker), the composition root with its real SQLite database, and the shell
-// view model, which creates the module's pages and commands.
+// served by an in-process worker unless another starter is given), the composition root with its real
+// SQLite database, and the shell view model, which creates the module's pages and commands.
 class AppTestContext
 {
 public:
-    AppTestContext()
+    explicit AppTestContext(
+        quorin::pdfengine::worker::PdfWorkerStarter starter = quorin::pdfengine::worker::PdfWorkerStarters::InProcess())
     {
-        lumivelle::PdfModule::SetWorkerStarter(quorin::pdfengine::worker::PdfWorkerStarters::InProcess());
+        lumivelle::PdfModule::SetWorkerStarter(std::move(starter));
         Module = std::make_shared<lumivelle::PdfModule>();
         Context = quorin::ui::hosting::QuorinContext::Create(
             Module, Root.filePath(QStringLiteral("data")), quorin::ui::hosting::InstanceRole::Secondary);

@@ -119,9 +119,11 @@ TEST(PdfModuleTest, OffersTheCommandsWhoseWorkExists)
             open = command;
         }
     }
-    EXPECT_EQ(product,
-        (QStringList {QStringLiteral("pdf.open"), QStringLiteral("pdf.close"), QStringLiteral("pdf.thumbnails"),
-            QStringLiteral("pdf.properties"), QStringLiteral("pdf.print")}));
+    EXPECT_EQ(product.join(QLatin1Char(' ')),
+        QStringLiteral("pdf.open pdf.close pdf.find pdf.findNext pdf.findPrevious pdf.zoomIn pdf.zoomOut "
+                       "pdf.actualSize pdf.fitWidth pdf.fitPage pdf.rotate pdf.rotateBack pdf.goToPage pdf.firstPage "
+                       "pdf.lastPage pdf.thumbnails pdf.properties pdf.copy pdf.selectPage pdf.print pdf.present "
+                       "pdf.singlePage pdf.bookmarks"));
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->Title(), QStringLiteral("Open PDF…"));
     EXPECT_EQ(open->GestureText(), QStringLiteral("Ctrl+O"));

@@ -61,9 +61,13 @@ QString PdfInfoValue(const QString &path, const QString &key)
     return match.hasMatch() ? match.captured(1).trimmed() : QString();
 }
 
-void ExpectQpdfCheckPasses(const QString &path)
+void ExpectQpdfCheckPasses(const QString &path, const QString &password)
 {
-    const ProgramResult check = RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+    QStringList arguments {QStringLiteral("--check"), path};
+    if (!password.isEmpty()) {
+        arguments << QStringLiteral("--password=") + password;
+    }
+    const ProgramResult check = RunProgram(QStringLiteral("qpdf"), arguments);
     EXPECT_EQ(check.ExitCode, 0) << check.Output.toStdString();
 }
 

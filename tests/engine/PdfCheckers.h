@@ -34,7 +34,7 @@ struct PdfInfoPage {
 // One "Key: value" line of pdfinfo's document summary, the value trimmed; empty when absent.
 [[nodiscard]] QString PdfInfoValue(const QString &path, const QString &key);
 
-// Fails the test unless qpdf --check accepts the file.
-void ExpectQpdfCheckPasses(const QString &path);
+// Fails the test unless qpdf --check accepts the file (opened with password when one is given).
+void ExpectQpdfCheckPasses(const QString &path, const QString &password = {});
 
 } // namespace vellix::testing

@@ -208,5 +208,42 @@ TEST(PdfComposePipelineTest, RedactedWidgetsTakeTheirFieldsValuesAndAppearancesO
     }
 }
 
+TEST(PdfComposePipelineTest, ARedactionOfAFileWithAnOpenPasswordFinishesAndStaysProtected)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString plainPath = dir.filePath(QStringLiteral("form.pdf"));
+    QFile plain(plainPath);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.write(TestForm());
+    plain.close();
+    const QString password = QStringLiteral("open sesame");
+    const QString formPath = dir.filePath(QStringLiteral("protected.pdf"));
+    Checked({plainPath, QStringLiteral("--encrypt"), password, QStringLiteral("owner secret"), QStringLiteral("256"),
+        QStringLiteral("--"), formPath});
+
+    // Beta is the chosen button: once it is gone, the group's value must not name it.
+    const auto source = PdfDocument::Open(formPath, password);
+    const PdfComposeResult result = ComposePdf({source.get()}, {{0, 0, 0, 0, 0}},
+        {PdfRedactEdit {.Page = 0, .Areas = {nameRect, betaRect}, .Fill = 0x000000}, PdfRemoveHiddenEdit {}});
+    const QString path = dir.filePath(QStringLiteral("redacted.pdf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(result.Bytes);
+    file.close();
+
+    const QString withPassword = QStringLiteral("--password=") + password;
+    Checked({QStringLiteral("--check"), withPassword, path});
+    EXPECT_EQ(RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--requires-password"), path}).ExitCode, 0)
+        << "the result needs the password as the source did";
+    EXPECT_EQ(result.Bytes.count("%%EOF"), 1);
+    const QString uncompressed = Checked({QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"),
+        withPassword, QStringLiteral("--decrypt"), path, QStringLiteral("-")});
+    for (const char *gone : {"Secret Name", "/Beta"}) {
+        EXPECT_FALSE(uncompressed.contains(QLatin1String(gone))) << gone;
+    }
+    EXPECT_TRUE(uncompressed.contains(QLatin1String("Kept Town")));
+}
+
 } // namespace
 } // namespace quorin::pdfengine::worker

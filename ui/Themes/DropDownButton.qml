@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic as B
+import QtQuick.Templates as T
 import Quorin.Themes
 
 // A button that opens its flyout below itself, marked with a chevron. It takes every button class; a
@@ -10,7 +10,7 @@ Button {
     id: root
 
     // The pop-up this button opens (a Flyout or a Menu).
-    property B.Popup flyout: null
+    property T.Popup flyout: null
 
     function open(): void {
         if (flyout === null)

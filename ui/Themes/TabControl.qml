@@ -8,7 +8,8 @@ import "Classes.js" as Classes
 // Tabs (TabItem children) with a row of headers over the selected tab's content. A "ribbon" is on the
 // canvas colour, with 36-pixel headers in the secondary text colour and the selected one in the primary
 // colour and semi-bold; a "collapsed" ribbon shows its headers only. The headers form one tab stop: the
-// arrow keys (mirrored in right-to-left layouts), Home and End select another tab.
+// arrow keys (mirrored in right-to-left layouts), Home and End select another tab. A tab that is not
+// "shown" keeps its index but loses its header and is skipped by the keys.
 FocusScope {
     id: root
 
@@ -23,6 +24,18 @@ FocusScope {
     function select(index: int): void {
         if (index >= 0 && index < host.children.length)
             currentIndex = index
+    }
+
+    function shown(index: int): bool {
+        return index >= 0 && index < host.children.length && (host.children[index].shown ?? true)
+    }
+
+    // The next shown tab from index in steps of step (+1 or -1), or -1.
+    function nextShown(index: int, step: int): int {
+        let target = index + step
+        while (target >= 0 && target < host.children.length && !shown(target))
+            target += step
+        return shown(target) ? target : -1
     }
 
     implicitWidth: Math.max(headers.implicitWidth, host.implicitWidth)
@@ -57,6 +70,7 @@ FocusScope {
 
                     objectName: "tabHeader" + index
                     text: host.children[index].header ?? ""
+                    visible: root.shown(index)
                     hoverEnabled: true
                     // One tab stop for the row: the selected header takes it.
                     focusPolicy: selected ? Qt.StrongFocus : Qt.NoFocus
@@ -74,10 +88,10 @@ FocusScope {
                     Keys.onPressed: event => {
                         const forward = header.LayoutMirroring.enabled ? Qt.Key_Left : Qt.Key_Right
                         const back = header.LayoutMirroring.enabled ? Qt.Key_Right : Qt.Key_Left
-                        const target = event.key === forward ? index + 1
-                                     : event.key === back ? index - 1
-                                     : event.key === Qt.Key_Home ? 0
-                                     : event.key === Qt.Key_End ? host.children.length - 1 : -1
+                        const target = event.key === forward ? root.nextShown(index, 1)
+                                     : event.key === back ? root.nextShown(index, -1)
+                                     : event.key === Qt.Key_Home ? root.nextShown(-1, 1)
+                                     : event.key === Qt.Key_End ? root.nextShown(host.children.length, -1) : -1
                         if (target < 0 || target >= host.children.length)
                             return
                         // Focus moves first: a header that loses its tab stop must not hold the focus.

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic as B
 import Quorin.Localization
 import Quorin.Themes
 import Lumivelle.Reader
@@ -9,7 +8,7 @@ import Lumivelle.Reader
 // print entries. An entry runs a command of the reader's view model and shows only while the view
 // model offers that command (and while its own condition holds); it is enabled while the command can
 // run. Separators show with the groups they divide. Key texts are display text only.
-ContextMenu {
+ReaderMenu {
     id: root
 
     required property QtObject viewModel
@@ -22,26 +21,7 @@ ContextMenu {
         return viewModel !== null && (viewModel[name] ?? false)
     }
 
-    // Hides the separators that would open or close the menu or follow another one, so that only the
-    // groups shown are divided.
-    function tidySeparators() {
-        let previous = null
-        for (let i = 0; i < count; ++i) {
-            const item = itemAt(i)
-            if (item.separatorShown !== undefined) {
-                item.redundant = previous === null || previous.separatorShown !== undefined
-                if (!item.redundant && item.shown)
-                    previous = item
-            } else if (item.visible) {
-                previous = item
-            }
-        }
-        if (previous !== null && previous.separatorShown !== undefined)
-            previous.redundant = true
-    }
-
     objectName: "canvasMenu"
-    onAboutToShow: tidySeparators()
 
     Entry { objectName: "ctx.copy"; commandName: "copyCommand"; text: Tr.t("pdf.cmd.copy"); iconKey: "Icon.Copy"; gestureText: "Ctrl+C"; onlyWhen: true; enabledWhen: root.hasTextSelection }
     Entry { objectName: "ctx.selectPage"; commandName: "selectPageCommand"; text: Tr.t("pdf.cmd.selectPage"); iconKey: "Icon.TextBox"; gestureText: "Ctrl+A" }
@@ -94,15 +74,9 @@ ContextMenu {
     Instantiator {
         model: root.offersEditTools ? 1 : 0
 
-        delegate: ContextMenu {
+        delegate: EditToolsMenu {
             objectName: "ctx.editPages"
-            title: Tr.t("pdf.ctx.edit")
-
-            Entry { commandName: "openEditToolCommand"; parameter: "0"; text: Tr.t("pdf.edit.crop"); iconKey: "Icon.Crop" }
-            Entry { commandName: "openEditToolCommand"; parameter: "1"; text: Tr.t("pdf.edit.resize"); iconKey: "Icon.Resize" }
-            Entry { commandName: "openEditToolCommand"; parameter: "2"; text: Tr.t("pdf.edit.numbers"); iconKey: "Icon.Hash" }
-            Entry { commandName: "openEditToolCommand"; parameter: "3"; text: Tr.t("pdf.edit.header"); iconKey: "Icon.Header" }
-            Entry { commandName: "openEditToolCommand"; parameter: "4"; text: Tr.t("pdf.edit.watermark"); iconKey: "Icon.Stamp" }
+            viewModel: root.viewModel
         }
 
         onObjectAdded: (index, menu) => {
@@ -116,34 +90,11 @@ ContextMenu {
         onObjectRemoved: (index, menu) => root.removeMenu(menu)
     }
 
-    // An entry that runs the named command of the view model; shown while the view model has that
-    // command and onlyWhen holds, enabled while the command can run and enabledWhen holds.
-    component Entry: ContextMenuItem {
-        property string commandName
-        property var parameter: undefined
-        property string iconKey
-        property bool onlyWhen: true
-        property bool enabledWhen: true
-        readonly property QtObject command: root.viewModel ? root.viewModel[commandName] ?? null : null
-
-        visible: command !== null && onlyWhen
-        enabled: command !== null && command.canExecute && enabledWhen
-        iconGeometry: Theme.icon(iconKey)
-        onTriggered: command.execute(parameter)
+    component Entry: CommandMenuItem {
+        viewModel: root.viewModel
     }
 
-    component Separator: B.MenuSeparator {
-        property bool shown: true
-        property bool redundant: false
-        readonly property bool separatorShown: shown && !redundant
-
-        visible: separatorShown
-        height: visible ? implicitHeight : 0
-        contentItem: Rectangle {
-            implicitHeight: 1
-            color: Theme.tokens["Quorin.BorderBrush"]
-        }
-    }
+    component Separator: CommandMenuSeparator {}
 
     // A line that explains how to move the selected item; it runs nothing.
     component Caption: TextBlock {

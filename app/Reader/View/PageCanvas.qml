@@ -6,7 +6,8 @@ import Quorin.Themes
 import Lumivelle.Reader
 
 // The page canvas ("Pages"): the selected tab's pages one under another ("PageItems"), scrolled by the
-// wheel, the scroll bars and the keyboard. Ctrl with the wheel zooms around the pointer; in single-page
+// wheel, the scroll bars and the keyboard. A press on a page starts a text selection (two quick presses
+// select the word, three the line) that a drag extends, across pages too. Ctrl with the wheel zooms around the pointer; in single-page
 // mode Page Up, Page Down and the left and right arrows turn the page. The canvas tells the tab its
 // viewport, its scroll position and the window's scaling, and scrolls where the tab asks.
 Flickable {
@@ -67,6 +68,55 @@ Flickable {
         viewportTop: root.contentY
         viewportHeight: root.height
         delegate: PageSheet {}
+    }
+
+    MouseArea {
+        id: selecting
+
+        // The page the pointer last touched, its press count and where and when that press was.
+        property QtObject page: null
+        property int clicks: 0
+        property point pressedAt: Qt.point(0, 0)
+        property real pressedTime: 0
+
+        function extendTo(x: real, y: real) {
+            page = pageItems.pageAt(x, y) ?? page
+            const sheet = page ? pageItems.itemOf(page) : null
+            if (sheet === null)
+                return
+            const at = sheet.mapFromItem(selecting, x, y)
+            root.tab.extendSelection(page, at.x, at.y)
+        }
+
+        objectName: "selectionArea"
+        anchors.fill: pageItems
+        acceptedButtons: Qt.LeftButton
+        enabled: root.tab !== null
+        cursorShape: Qt.IBeamCursor
+
+        onPressed: mouse => {
+            root.forceActiveFocus()
+            const now = Date.now()
+            const again = now - pressedTime <= Qt.styleHints.mouseDoubleClickInterval
+                          && Math.abs(mouse.x - pressedAt.x) <= 4 && Math.abs(mouse.y - pressedAt.y) <= 4
+            clicks = again ? clicks + 1 : 1
+            pressedAt = Qt.point(mouse.x, mouse.y)
+            pressedTime = now
+            page = pageItems.pageAt(mouse.x, mouse.y)
+            const sheet = page ? pageItems.itemOf(page) : null
+            if (sheet === null) {
+                root.tab.clearSelection()
+                return
+            }
+            const at = sheet.mapFromItem(selecting, mouse.x, mouse.y)
+            root.tab.beginSelection(page, at.x, at.y, clicks)
+        }
+        onPositionChanged: mouse => {
+            // A word or line chosen by several presses stays until the pointer really moves.
+            const moved = Math.abs(mouse.x - pressedAt.x) > 4 || Math.abs(mouse.y - pressedAt.y) > 4
+            if (pressed && (clicks === 1 || moved))
+                extendTo(mouse.x, mouse.y)
+        }
     }
 
     TabViewport {

@@ -4,9 +4,10 @@ import QtQuick.Layouts
 import Quorin.Themes
 import Lumivelle.Reader
 
-// The reader page: the document area (page canvas and properties panel) while documents are open, with
-// the busy, printing and empty-state overlays over it. Every binding starts at the reader's view model;
-// those into the open document go through its selected tab. The undo, redo and save-as keys act
+// The reader page: the ribbon and the strip of open documents over the document area (page canvas and
+// properties panel) while documents are open, with the busy, printing and empty-state overlays over it.
+// Every binding starts at the reader's view model; those into the open document go through its selected
+// tab. The undo, redo and save-as keys act
 // anywhere in the page while their commands can run.
 Item {
     id: root
@@ -18,31 +19,53 @@ Item {
     implicitWidth: 1100
     implicitHeight: 820
 
-    RowLayout {
-        objectName: "documentArea"
+    ReaderRibbon {
+        id: ribbon
+
+        anchors.left: parent.left
+        anchors.right: parent.right
+        viewModel: root.viewModel
+        onSearchLeft: pages.forceActiveFocus()
+    }
+
+    ColumnLayout {
         anchors.fill: parent
+        anchors.topMargin: ribbon.height
         spacing: 0
-        visible: root.viewModel.hasDocuments ?? false
 
-        PageCanvas {
-            id: pages
-
-            tab: root.tab
-            reader: root.viewModel
+        DocumentTabStrip {
+            viewModel: root.viewModel
+            Layout.fillWidth: true
+            Layout.preferredHeight: visible ? implicitHeight : 0
+        }
+        RowLayout {
+            objectName: "documentArea"
+            spacing: 0
+            visible: root.viewModel.hasDocuments ?? false
             Layout.fillWidth: true
             Layout.fillHeight: true
-        }
-        PropertiesPanel {
-            objectName: "propertiesPanel"
-            tab: root.tab
-            visible: root.viewModel.showProperties ?? false
-            Layout.fillHeight: true
-            Layout.preferredWidth: implicitWidth
+
+            PageCanvas {
+                id: pages
+
+                tab: root.tab
+                reader: root.viewModel
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+            }
+            PropertiesPanel {
+                objectName: "propertiesPanel"
+                tab: root.tab
+                visible: root.viewModel.showProperties ?? false
+                Layout.fillHeight: true
+                Layout.preferredWidth: implicitWidth
+            }
         }
     }
 
     ReaderOverlays {
         anchors.fill: parent
+        anchors.topMargin: ribbon.height
         viewModel: root.viewModel
     }
 
@@ -57,6 +80,21 @@ Item {
     CommandShortcut {
         sequences: ["Ctrl+S"]
         command: root.viewModel.saveAsCommand ?? null
+    }
+
+    Connections {
+        target: root.viewModel
+
+        // The presentation opens as a child of this window, on its screen, and takes the foreground.
+        function onPresentationRequested(tab: QtObject) {
+            const owner = root.Window.window
+            const component = Qt.createComponent("qrc:/Lumivelle/Presentation/PresentationWindow.qml")
+            const show = component.createObject(null, {tab: tab, transientParent: owner, screen: owner.screen,
+                                                       x: owner.x, y: owner.y})
+            show.show()
+            show.raise()
+            show.requestActivate()
+        }
     }
 
     // A key of the page that runs a reader command while it can run.

@@ -148,4 +148,36 @@ TEST_F(EditHistoryTest, SteppingPastEitherEndIsRefused)
     EXPECT_EQ(history.Index(), 0);
 }
 
+TEST_F(EditHistoryTest, DiscardingTheLastPushDeletesItsCopyAndGoesBackOneEntry)
+{
+    EditHistory history(File(QStringLiteral("opened.pdf")));
+    const QString first = Copy(1);
+    const QString second = Copy(2);
+    history.Push(first);
+    history.Push(second);
+
+    history.DiscardLast();
+
+    EXPECT_EQ(history.Versions(), (QStringList {history.Original(), first}));
+    EXPECT_EQ(history.Current(), first);
+    EXPECT_FALSE(QFileInfo::exists(second));
+    EXPECT_TRUE(QFileInfo::exists(first));
+}
+
+TEST_F(EditHistoryTest, DiscardingNeverTouchesTheOpenedFileOrAnEntryBehindTheCurrentOne)
+{
+    const QString opened = File(QStringLiteral("opened.pdf"));
+    EditHistory history(opened);
+    history.DiscardLast();
+    EXPECT_EQ(history.Count(), 1);
+    EXPECT_TRUE(QFileInfo::exists(opened));
+
+    const QString copy = Copy(1);
+    history.Push(copy);
+    (void)history.Undo();
+    history.DiscardLast();
+    EXPECT_EQ(history.Count(), 2);
+    EXPECT_TRUE(QFileInfo::exists(copy));
+}
+
 } // namespace

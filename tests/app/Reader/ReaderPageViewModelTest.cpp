@@ -348,13 +348,13 @@ TEST_F(ReaderPageViewModelTest, TheTabMenuClosesAroundPinnedTabsAndStopsWhenAClo
 
     // A modified tab asks first; refusing keeps it and stops the rest.
     b->SetIsNew(true);
-    m_dialogs->ConfirmAnswers.push_back(false);
+    m_dialogs->ChoiceAnswers.push_back(quorin::ui::services::DialogChoice::Cancel);
     AwaitInTest(m_reader.CloseOthersCommand()->ExecuteAsync(QVariant::fromValue<QObject *>(c)));
     EXPECT_EQ(m_reader.Tabs(), (QList<PdfTabViewModel *> {e, b, c}));
-    ASSERT_EQ(m_dialogs->AskedKinds(), std::vector<DialogKind> {DialogKind::Confirm});
+    ASSERT_EQ(m_dialogs->AskedKinds(), std::vector<DialogKind> {DialogKind::Choose});
     EXPECT_EQ(m_dialogs->Asked.back().Title, QStringLiteral("Unsaved changes"));
 
-    m_dialogs->ConfirmAnswers.push_back(true);
+    m_dialogs->ChoiceAnswers.push_back(quorin::ui::services::DialogChoice::Secondary);
     AwaitInTest(m_reader.CloseAllCommand()->ExecuteAsync());
     EXPECT_EQ(m_reader.Tabs(), QList<PdfTabViewModel *> {e});
 }

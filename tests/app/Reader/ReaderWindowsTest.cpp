@@ -90,13 +90,13 @@ TEST_F(ReaderWindowsTest, AMovedTabGetsAWindowThatClosesWithItsReader)
 
     // A modified tab asks first: refused, the window stays open with it.
     moved->SetIsNew(true);
-    m_dialogs->ConfirmAnswers.push_back(false);
+    m_dialogs->ChoiceAnswers.push_back(quorin::ui::services::DialogChoice::Cancel);
     window.Window()->close();
     Settle();
     EXPECT_EQ(m_windows.Windows().size(), 1U);
     EXPECT_TRUE(window.Window()->isVisible());
 
-    m_dialogs->ConfirmAnswers.push_back(true);
+    m_dialogs->ChoiceAnswers.push_back(quorin::ui::services::DialogChoice::Secondary);
     window.Window()->close();
     ASSERT_TRUE(vellix::testing::RunUntil([&] { return m_windows.Windows().empty(); }));
     Settle();

@@ -1,6 +1,8 @@
 #include "tests/engine/edits/EditTestSupport.h"
 
 #include "engine/PdfDocument.h"
+#include "engine/writing/PdfFile.h"
+#include "engine/writing/PdfUpdate.h"
 #include "platform/core/Json.h"
 #include "tests/engine/EngineTestFiles.h"
 #include "tests/support/TestSupport.h"
@@ -42,10 +44,14 @@ std::optional<PdfRect> QpdfPageBox(const QString &path, int pageIndex, const cha
     return PdfRect{box.at(0).get<double>(), box.at(1).get<double>(), box.at(2).get<double>(), box.at(3).get<double>()};
 }
 
-QString PdfToText(const QString &path, int page)
+QString PdfToText(const QString &path, int page, const QString &password)
 {
     const QString number = QString::number(page);
-    const QStringList arguments{QStringLiteral("-f"), number, QStringLiteral("-l"), number, path, QStringLiteral("-")};
+    QStringList arguments {QStringLiteral("-f"), number, QStringLiteral("-l"), number};
+    if (!password.isEmpty()) {
+        arguments << QStringLiteral("-upw") << password;
+    }
+    arguments << path << QStringLiteral("-");
     const ProgramResult result = RunProgram(QStringLiteral("pdftotext"), arguments);
     EXPECT_EQ(result.ExitCode, 0) << result.Output.toStdString();
     return result.Output;
@@ -83,6 +89,56 @@ QByteArray OnePagePdf(const QByteArray &content, int rotate, const QByteArray &e
     };
     objects.insert(objects.end(), extraObjects.begin(), extraObjects.end());
     return BuildPdf(objects);
+}
+
+std::vector<SourceVariant> SourceVariants()
+{
+    return {SourceVariant {"AsWritten", false, {}}, SourceVariant {"InheritedBoxAndTurned", true, {}},
+        SourceVariant {"Aes256OpenPassword", false, QStringLiteral("open sesame")}};
+}
+
+namespace {
+
+// Moves the first page's media box up to its parent in the page tree and turns the page a quarter.
+QByteArray WithInheritedBoxAndTurn(const QByteArray &pdf)
+{
+    using namespace quorin::pdfengine::writing;
+    const PdfFile file(pdf);
+    PdfUpdate update(file);
+    const std::shared_ptr<PdfReference> pageReference = file.PageReferences().front();
+    auto page = file.Dict(pageReference)->Copy();
+    const auto parent = As<PdfReference>(page->Get(u"Parent"));
+    auto pages = file.Dict(parent)->Copy();
+    pages->Set(QStringLiteral("MediaBox"), file.Resolve(page->Get(u"MediaBox")));
+    page->Set(QStringLiteral("MediaBox"), nullptr).Set(QStringLiteral("Rotate"), PdfNumber::Of(90));
+    update.Replace(pageReference->Number(), page);
+    update.Replace(parent->Number(), pages);
+    return update.Write();
+}
+
+} // namespace
+
+QByteArray Prepared(const QTemporaryDir &dir, const QByteArray &pdf, const SourceVariant &variant)
+{
+    QByteArray prepared = variant.InheritedBoxAndTurned ? WithInheritedBoxAndTurn(pdf) : pdf;
+    if (!variant.Password.isEmpty()) {
+        const QString in = WriteTestFile(dir, QStringLiteral("to-encrypt.pdf"), prepared);
+        const QString out = dir.filePath(QStringLiteral("encrypted.pdf"));
+        (void)RunQpdf({in, QStringLiteral("--encrypt"), variant.Password, QStringLiteral("owner secret"),
+            QStringLiteral("256"), QStringLiteral("--"), out});
+        QFile file(out);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        prepared = file.readAll();
+    }
+    return prepared;
+}
+
+std::unique_ptr<quorin::pdfengine::PdfDocument> OpenVariant(
+    const QTemporaryDir &dir, const QByteArray &pdf, const SourceVariant &variant)
+{
+    const std::optional<QString> password
+        = variant.Password.isEmpty() ? std::nullopt : std::optional<QString>(variant.Password);
+    return quorin::pdfengine::PdfDocument::OpenBytes(Prepared(dir, pdf, variant), password);
 }
 
 } // namespace vellix::testing

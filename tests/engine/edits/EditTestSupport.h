@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QTemporaryDir;
 
@@ -25,8 +26,9 @@ namespace vellix::testing {
 [[nodiscard]] std::optional<quorin::pdfengine::PdfRect> QpdfPageBox(const QString &path, int pageIndex,
                                                                     const char *key);
 
-// The text pdftotext finds on one page (one-based first and last page).
-[[nodiscard]] QString PdfToText(const QString &path, int page);
+// The text pdftotext finds on one page (one-based first and last page), opening the file with password
+// when one is given.
+[[nodiscard]] QString PdfToText(const QString &path, int page, const QString &password = {});
 
 // A Flate (zlib) stream of bytes.
 [[nodiscard]] QByteArray Deflate(const QByteArray &bytes);
@@ -41,5 +43,20 @@ namespace vellix::testing {
                                     const QByteArray &extraResources = {},
                                     const std::vector<QByteArray> &extraObjects = {},
                                     const QByteArray &pageExtra = {}, double width = 612, double height = 792);
+
+// A source file as one of the tables of edit tests hands it to the engine: as written, with the first
+// page's media box inherited from the page tree and the page turned a quarter, or encrypted with AES-256
+// under an open password. What an edit does must hold on each.
+struct SourceVariant {
+    const char *Name;
+    bool InheritedBoxAndTurned = false;
+    QString Password; // empty: not encrypted
+};
+[[nodiscard]] std::vector<SourceVariant> SourceVariants();
+// pdf changed as the variant says (the box move and turn as an incremental update, the encryption by qpdf).
+[[nodiscard]] QByteArray Prepared(const QTemporaryDir &dir, const QByteArray &pdf, const SourceVariant &variant);
+// Opens pdf as the variant says, with its password.
+[[nodiscard]] std::unique_ptr<quorin::pdfengine::PdfDocument> OpenVariant(
+    const QTemporaryDir &dir, const QByteArray &pdf, const SourceVariant &variant);
 
 } // namespace vellix::testing

@@ -1,10 +1,12 @@
 #include "engine/imaging/MitchellResampler.h"
 
 #include <QColor>
+#include <QCryptographicHash>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 using namespace quorin::pdfengine::imaging;
 
@@ -17,7 +19,83 @@ QImage Filled(int width, int height, QRgb color)
     return image;
 }
 
+// Noise on the left half (every overshoot of the filter's negative lobes gets clamped) and a smooth
+// gradient on the right; the alpha byte is noise too, also where the format ignores it.
+QImage Busy(int width, int height, QImage::Format format)
+{
+    std::mt19937 random(static_cast<std::mt19937::result_type>(width * 7919 + height));
+    QImage image(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const auto noise = static_cast<QRgb>(random());
+            line[x] = x < width / 2 ? noise : qRgba(x * 255 / width, y * 255 / height, 90, qAlpha(noise));
+        }
+    }
+    if (format == QImage::Format_RGB32) {
+        image.reinterpretAsFormat(format); // keeps the noise in the unused byte, which must not matter
+        return image;
+    }
+    return image.convertToFormat(format);
+}
+
+QByteArray PixelDigest(const QImage &image)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (int y = 0; y < image.height(); ++y) {
+        hash.addData(QByteArrayView(image.constScanLine(y), qsizetype(image.width()) * 4));
+    }
+    return hash.result().toHex();
+}
+
+struct PinnedCase {
+    const char *Name;
+    QImage::Format Format;
+    QSize From;
+    QSize To;
+    const char *Digest; // SHA-256 of the resized pixels, row by row
+};
+
+class MitchellResamplerPinnedTest : public ::testing::TestWithParam<PinnedCase>
+{
+};
+
 } // namespace
+
+// The resampler's output feeds re-encoded pictures in saved documents: a faster implementation must
+// give the very same bytes, so every path (opaque, alpha, grey, shrinking, enlarging, odd sizes) is pinned.
+TEST_P(MitchellResamplerPinnedTest, GivesTheSamePixelsBitForBit)
+{
+    const PinnedCase &c = GetParam();
+    const QImage resized
+        = MitchellResampler::Resize(Busy(c.From.width(), c.From.height(), c.Format), c.To.width(), c.To.height());
+    ASSERT_EQ(resized.size(), c.To);
+    ASSERT_EQ(resized.format(), QImage::Format_ARGB32);
+    EXPECT_EQ(PixelDigest(resized).toStdString(), std::string(c.Digest));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, MitchellResamplerPinnedTest,
+    ::testing::Values(PinnedCase {"OpaqueOddShrink", QImage::Format_RGB32, {257, 163}, {101, 67},
+                          "738fbfdaf5887786cefcadd6f9a12fe49e22713cfb7ee8f60150052f620db4bb"},
+        PinnedCase {"OpaqueThreeToTwo", QImage::Format_RGB32, {300, 200}, {200, 133},
+            "acecdba532b0a3ee52c372292f22421bd6fe0970b6a0141ca15efcf3c4cd6959"},
+        PinnedCase {"OpaqueToOnePixel", QImage::Format_RGB32, {50, 31}, {1, 1},
+            "09521bde18954b1aabd93e456e05298335ceb42f82f54055dc0d6f276a842a74"},
+        PinnedCase {"OpaqueEnlargeOneAxis", QImage::Format_RGB32, {45, 64}, {45, 129},
+            "ffdf701f20c8302d38417c4ce823fa45e2e9168ae6e74ab6d165f2d4934b11bd"},
+        PinnedCase {"AlphaShrink", QImage::Format_ARGB32, {199, 131}, {73, 50},
+            "f2574169bce1f69e0898a7f2f9bf727eacc68fdb480a5488cc1f8ae1729319f3"},
+        PinnedCase {"AlphaEnlarge", QImage::Format_ARGB32, {31, 17}, {95, 40},
+            "02c3826a7adcca701f58dd4cccaff3900ac23fcba32f737575338d362e97d0ee"},
+        PinnedCase {"PremultipliedSource", QImage::Format_ARGB32_Premultiplied, {64, 45}, {33, 45},
+            "0e09374bac595a3be301952cc066891b681ce3dac8f41d87282133f6fff04724"},
+        PinnedCase {"Grey", QImage::Format_Grayscale8, {77, 91}, {20, 100},
+            "bba8c21062ad2f38dc767636be43b22b44744e020b587bb2feea564ce5bf55c2"},
+        PinnedCase {"ThreeBytesAPixel", QImage::Format_RGB888, {123, 77}, {61, 38},
+            "132e7387a26519217b84fcda789f78fdb9196328948736ec5d107e32df10dbc6"},
+        PinnedCase {"BgrShrinkSixfold", QImage::Format_BGR888, {601, 400}, {100, 67},
+            "5b4201762bb05427cc2759f8de623d20106a5cebfa6fdf790799fc0a009d7c28"}),
+    [](const ::testing::TestParamInfo<PinnedCase> &info) { return std::string(info.param.Name); });
 
 TEST(MitchellResamplerTest, KernelHasTheMitchellShape)
 {
@@ -29,8 +107,8 @@ TEST(MitchellResamplerTest, KernelHasTheMitchellShape)
     EXPECT_EQ(MitchellResampler::Kernel(3.5), 0.0);
     EXPECT_LT(MitchellResampler::Kernel(1.5), 0.0); // the negative lobe that keeps edges sharp
     EXPECT_NEAR(MitchellResampler::Kernel(0.25) + MitchellResampler::Kernel(0.75) + MitchellResampler::Kernel(1.25)
-                    + MitchellResampler::Kernel(1.75),
-                1.0, 1e-12);
+            + MitchellResampler::Kernel(1.75),
+        1.0, 1e-12);
 }
 
 TEST(MitchellResamplerTest, KeepsAFlatColourFlatAtAnySize)

@@ -5,6 +5,8 @@
 #include "tests/support/TestSupport.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
+#include <QFile>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
@@ -251,4 +253,47 @@ TEST_F(PdfDocumentDownsampleTest, LeavesPicturesWithinFifteenPercentOfTheTarget)
     std::stop_source stop;
     stop.request_stop();
     EXPECT_THROW((void)document->DownsampleImages(100, 60, stop.get_token()), quorin::core::OperationCanceledException);
+}
+
+// Saved documents must not change when the downsampling gets faster: the new JPEG data of every kind of
+// picture that is replaced (odd-sized colour, grey, already JPEG, behind an opaque mask) is pinned byte
+// for byte.
+TEST_F(PdfDocumentDownsampleTest, WritesTheSameJpegBytesForEveryKindOfPicture)
+{
+    const QImage photo = Photo(601, 397);
+    const QByteArray rgb = "/ColorSpace /DeviceRGB /BitsPerComponent 8 ";
+    QByteArray ramp;
+    for (int i = 0; i < 601 * 397; ++i) {
+        ramp.append(static_cast<char>(i % 601 * 255 / 600));
+    }
+    const std::vector<Picture> pictures{
+        {"Flate", StreamObject(ImageDictionary(601, 397, rgb + "/Filter /FlateDecode"), Deflate(Rgb(photo))), {}, true,
+         0, 0},
+        {"Grey",
+         StreamObject(ImageDictionary(601, 397, "/ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode"),
+                      Deflate(ramp)),
+         {}, true, 0, 0},
+        {"Jpeg", StreamObject(ImageDictionary(601, 397, rgb + "/Filter /DCTDecode"), Jpeg(photo)), {}, true, 0, 0},
+        {"OpaqueMask", StreamObject(ImageDictionary(601, 397, rgb), Rgb(photo)),
+         {StreamObject(ImageDictionary(601, 397, "/ColorSpace /DeviceGray /BitsPerComponent 8"),
+                       QByteArray(601 * 397, '\xFF'))},
+         true, 0, 0},
+    };
+    const auto document = PdfDocument::Open(WriteTestFile(m_dir, QStringLiteral("kinds.pdf"), PicturePages(pictures)));
+    ASSERT_EQ(document->DownsampleImages(150, 60), 4);
+    const QString saved = SaveChecked(*document, m_dir, QStringLiteral("out.pdf"));
+    const ProgramResult extracted
+        = RunProgram(QStringLiteral("pdfimages"), {QStringLiteral("-j"), saved, m_dir.filePath(QStringLiteral("p"))});
+    ASSERT_EQ(extracted.ExitCode, 0) << extracted.Output.toStdString();
+    const std::vector<std::string> expected{"5e9792f6c810aec79d93626292ea23a00a9cde771f5c36cedd2fb5be0516d162",
+                                            "b78ba51f8e2e80a69947d7a4ed708bc0bb3b00f46322901ae343e1bc0695b25b",
+                                            "3f2be70f720ac365acf038c1e23d566d9747eb346c70ba2110bde982d3baa429",
+                                            "5e9792f6c810aec79d93626292ea23a00a9cde771f5c36cedd2fb5be0516d162"};
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        SCOPED_TRACE(pictures[i].Name);
+        QFile file(m_dir.filePath(QStringLiteral("p-%1.jpg").arg(i, 3, 10, QLatin1Char('0'))));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex().toStdString(),
+                  expected[i]);
+    }
 }

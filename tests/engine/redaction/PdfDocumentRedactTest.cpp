@@ -8,6 +8,7 @@
 #include "tests/engine/PdfCheckers.h"
 #include "tests/engine/edits/EditTestSupport.h"
 #include "tests/engine/redaction/RedactionTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -29,8 +30,9 @@ class PdfDocumentRedactTest : public ::testing::Test
 {
 protected:
     QTemporaryDir m_dir;
+    SourceVariant m_variant = SourceVariants().front();
 
-    std::unique_ptr<PdfDocument> Open(const QByteArray &pdf) { return PdfDocument::OpenBytes(pdf); }
+    std::unique_ptr<PdfDocument> Open(const QByteArray &pdf) { return OpenVariant(m_dir, pdf, m_variant); }
 
     // Text the independent checkers still find in the finished file: pdftotext's page text, and the
     // uncompressed bytes of every object.
@@ -42,9 +44,20 @@ protected:
     {
         const QByteArray finished = FinishRedaction(document);
         const QString path = WriteTestFile(m_dir, QStringLiteral("finished.pdf"), finished);
-        ExpectQpdfCheckPasses(path);
-        return Found {PdfToText(path, 1), Uncompressed(m_dir, finished)};
+        ExpectQpdfCheckPasses(path, m_variant.Password);
+        const bool encrypted
+            = RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--requires-password"), path}).ExitCode == 0;
+        EXPECT_EQ(encrypted, !m_variant.Password.isEmpty()) << "the file keeps the protection it had";
+        return Found {PdfToText(path, 1, m_variant.Password), Uncompressed(m_dir, finished, m_variant.Password)};
     }
+};
+
+// The tests that hold whatever the source looks like: an inherited media box on a turned page, or an
+// encrypted file.
+class PdfDocumentRedactSourceTest : public PdfDocumentRedactTest, public ::testing::WithParamInterface<SourceVariant>
+{
+protected:
+    void SetUp() override { m_variant = GetParam(); }
 };
 
 std::vector<PdfContentObject> OfKind(const std::vector<PdfContentObject> &objects, const QString &kind)
@@ -76,7 +89,7 @@ QByteArray ThreeLines(const QString &middle, int rotate = 0, const QByteArray &p
 
 } // namespace
 
-TEST_F(PdfDocumentRedactTest, TextUnderAnAreaIsGoneFromTheTextAndFromEveryObject)
+TEST_P(PdfDocumentRedactSourceTest, TextUnderAnAreaIsGoneFromTheTextAndFromEveryObject)
 {
     const auto document = Open(ThreeLines(QStringLiteral("SECRETWORD inside")));
     document->Apply({PdfRedactEdit {.Page = 0, .Areas = {{60, 694, 400, 714}}, .Fill = 0}});
@@ -155,7 +168,7 @@ TEST_F(PdfDocumentRedactTest, APicturePartlyCoveredKeepsItsObjectWithItsOwnPixel
     EXPECT_TRUE(at(250, 250).IsNear(green, 8));
 }
 
-TEST_F(PdfDocumentRedactTest, AnnotationsOverAnAreaGoWithTheirPopupsAndOthersStay)
+TEST_P(PdfDocumentRedactSourceTest, AnnotationsOverAnAreaGoWithTheirPopupsAndOthersStay)
 {
     const std::vector<QByteArray> annotations {
         "<< /Type /Annot /Subtype /Text /Rect [100 600 120 620] /Contents (over the area) /Popup 7 0 R >>",
@@ -176,7 +189,7 @@ TEST_F(PdfDocumentRedactTest, AnnotationsOverAnAreaGoWithTheirPopupsAndOthersSta
     EXPECT_TRUE(objects.contains("/Square"));
 }
 
-TEST_F(PdfDocumentRedactTest, AppliedRedactionMarksRedactTheirAreasAndNeverReachTheFile)
+TEST_P(PdfDocumentRedactSourceTest, AppliedRedactionMarksRedactTheirAreasAndNeverReachTheFile)
 {
     const auto document = Open(ThreeLines(QStringLiteral("MARKEDSECRET text")));
     auto mark = std::make_shared<PdfMark>();
@@ -200,7 +213,7 @@ TEST_F(PdfDocumentRedactTest, AppliedRedactionMarksRedactTheirAreasAndNeverReach
     EXPECT_TRUE(found.PageText.contains(QStringLiteral("Alpha first line kept")));
 }
 
-TEST_F(PdfDocumentRedactTest, EveryRedactionMarkGoesAndNoOtherAnnotationWhenAPopupPrecedesItsMark)
+TEST_P(PdfDocumentRedactSourceTest, EveryRedactionMarkGoesAndNoOtherAnnotationWhenAPopupPrecedesItsMark)
 {
     // The second mark's pop-up comes first, so removing that mark shifts the first mark down by one: a
     // removal by the index noted beforehand would take the square instead.
@@ -237,6 +250,40 @@ TEST_F(PdfDocumentRedactTest, EveryRedactionMarkGoesAndNoOtherAnnotationWhenAPop
     EXPECT_FALSE(found.Objects.contains("/Popup"));
 }
 
+TEST_P(PdfDocumentRedactSourceTest, TheThumbnailAndTheTextsStandingForRedactedContentLeaveTheFile)
+{
+    // Objects: 6 the page's thumbnail, 7 the structure tree, 8 its document element, 9 and 10 the
+    // paragraphs marked 0 (redacted) and 1 (kept), 11 the parent tree.
+    const QByteArray content = "/P << /MCID 0 >> BDC BT /F1 12 Tf 72 700 Td (SECRETLINE) Tj ET EMC\n"
+                               "/P << /MCID 1 >> BDC BT /F1 12 Tf 72 600 Td (Kept line) Tj ET EMC";
+    const QByteArray pdf = BuildPdf({
+        "<< /Type /Catalog /Pages 2 0 R /StructTreeRoot 7 0 R /MarkInfo << /Marked true >> >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 R >> >> "
+        "/Contents 4 0 R /Thumb 6 0 R /StructParents 0 >>",
+        StreamObject({}, content),
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+        SolidPicture(4, 4, 0x102030),
+        "<< /Type /StructTreeRoot /K 8 0 R /ParentTree 11 0 R >>",
+        "<< /Type /StructElem /S /Document /P 7 0 R /Alt (DOCUMENTSECRET) /K [9 0 R 10 0 R] >>",
+        "<< /Type /StructElem /S /P /P 8 0 R /Pg 3 0 R /K 0 /ActualText (ACTUALSECRET) /Alt (ALTSECRET) "
+        "/E (EXPANSIONSECRET) >>",
+        "<< /Type /StructElem /S /P /P 8 0 R /Pg 3 0 R /K << /Type /MCR /MCID 1 >> /Alt (KEPTALT) >>",
+        "<< /Nums [0 [9 0 R 10 0 R]] >>",
+    });
+    const auto document = Open(pdf);
+    document->Apply({PdfRedactEdit {.Page = 0, .Areas = {{60, 694, 400, 714}}, .Fill = 0}});
+
+    const Found found = Finish(*document);
+    EXPECT_FALSE(found.PageText.contains(QStringLiteral("SECRETLINE")));
+    EXPECT_TRUE(found.PageText.contains(QStringLiteral("Kept line")));
+    for (const char *gone : {"/Thumb", "ACTUALSECRET", "ALTSECRET", "EXPANSIONSECRET", "DOCUMENTSECRET"}) {
+        EXPECT_FALSE(ShowsWord(found.Objects, gone)) << gone;
+    }
+    EXPECT_TRUE(found.Objects.contains("KEPTALT")) << "an element whose content stays keeps its text";
+    EXPECT_TRUE(found.Objects.contains("/StructTreeRoot"));
+}
+
 TEST_F(PdfDocumentRedactTest, AreasOutsideTheBoxOrTooThinLeaveThePageUnchanged)
 {
     const std::vector<QByteArray> annotations {"<< /Type /Annot /Subtype /Square /Rect [90 90 210 210] >>"};
@@ -256,7 +303,7 @@ TEST_F(PdfDocumentRedactTest, AreasOutsideTheBoxOrTooThinLeaveThePageUnchanged)
     EXPECT_TRUE(PdfToText(saved, 1).contains(QStringLiteral("Untouched")));
 }
 
-TEST_F(PdfDocumentRedactTest, AreasWithTheirCornersSwappedStillRedact)
+TEST_P(PdfDocumentRedactSourceTest, AreasWithTheirCornersSwappedStillRedact)
 {
     const auto document = Open(ThreeLines(QStringLiteral("SWAPPEDSECRET")));
     document->Apply({PdfRedactEdit {.Page = 0, .Areas = {{400, 714, 60, 694}}, .Fill = 0}});
@@ -321,6 +368,7 @@ struct TurnCase {
     const char *Name;
     int Rotate;
     QByteArray PageExtra;
+    bool InheritedBox = false; // the media box moved up to the page tree, and the page turned a quarter more
 };
 
 class PdfDocumentRedactTurnTest : public ::testing::TestWithParam<TurnCase>
@@ -342,8 +390,9 @@ bool DarkNear(const PageImage &image, int x, int y)
 TEST_P(PdfDocumentRedactTurnTest, WhatWasVisibleAroundTheAreaStaysInPlaceAndTheAreaIsFilled)
 {
     const TurnCase &c = GetParam();
-    const auto document
-        = PdfDocument::OpenBytes(ThreeLines(QStringLiteral("REMOVEDLEFT REMOVEDRIGHT"), c.Rotate, c.PageExtra));
+    QTemporaryDir dir;
+    const QByteArray source = ThreeLines(QStringLiteral("REMOVEDLEFT REMOVEDRIGHT"), c.Rotate, c.PageExtra);
+    const auto document = OpenVariant(dir, source, SourceVariant {"", c.InheritedBox, {}});
     const PdfContentObject line = TextObject(*document, QStringLiteral("REMOVEDLEFT"));
     const PdfRect area {(line.Left + line.Right) / 2, line.Bottom - 3, line.Right + 20, line.Top + 3};
     constexpr quint32 fill = 0x3050A0;
@@ -386,7 +435,9 @@ TEST_P(PdfDocumentRedactTurnTest, WhatWasVisibleAroundTheAreaStaysInPlaceAndTheA
 
 INSTANTIATE_TEST_SUITE_P(Pages, PdfDocumentRedactTurnTest,
     ::testing::Values(TurnCase {"Upright", 0, {}}, TurnCase {"Quarter", 90, {}}, TurnCase {"Half", 180, {}},
-        TurnCase {"ThreeQuarters", 270, {}}, TurnCase {"CroppedAndTurned", 90, "/CropBox [36 40 580 760]"}),
+        TurnCase {"ThreeQuarters", 270, {}}, TurnCase {"CroppedAndTurned", 90, "/CropBox [36 40 580 760]"},
+        TurnCase {"InheritedBoxAndTurned", 0, {}, true},
+        TurnCase {"InheritedBoxCroppedAndTurned", 0, "/CropBox [36 40 580 760]", true}),
     [](const ::testing::TestParamInfo<TurnCase> &info) { return std::string(info.param.Name); });
 
 TEST_F(PdfDocumentRedactTest, APictureUnderAnAreaThatCannotBeMeasuredEndsTheRedaction)
@@ -404,7 +455,7 @@ TEST_F(PdfDocumentRedactTest, APictureUnderAnAreaThatCannotBeMeasuredEndsTheReda
     }
 }
 
-TEST_F(PdfDocumentRedactTest, AFormFieldOverAnAreaLeavesNoValueInTheFile)
+TEST_P(PdfDocumentRedactSourceTest, AFormFieldOverAnAreaLeavesNoValueInTheFile)
 {
     // The document's form keeps listing a field after its widget has left the page.
     const std::vector<QByteArray> objects {
@@ -422,3 +473,6 @@ TEST_F(PdfDocumentRedactTest, AFormFieldOverAnAreaLeavesNoValueInTheFile)
     EXPECT_TRUE(found.Objects.contains("KEPTVALUE")) << "a field outside the area keeps its value";
     EXPECT_EQ(document->GetMarks(0).size(), 0U);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sources, PdfDocumentRedactSourceTest, ::testing::ValuesIn(SourceVariants()),
+    [](const ::testing::TestParamInfo<SourceVariant> &info) { return std::string(info.param.Name); });

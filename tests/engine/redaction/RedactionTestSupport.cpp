@@ -2,6 +2,7 @@
 
 #include "engine/PdfDocument.h"
 #include "engine/security/PdfSecurity.h"
+#include "engine/writing/PdfRedactionTraces.h"
 #include "tests/engine/EngineTestFiles.h"
 #include "tests/engine/PdfCheckers.h"
 #include "tests/engine/edits/EditTestSupport.h"
@@ -13,6 +14,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <numeric>
 
 namespace vellix::testing {
 
@@ -43,14 +45,22 @@ PageImage RenderPage(const PdfDocument &document, int pageIndex)
 
 QByteArray FinishRedaction(const PdfDocument &document)
 {
-    return quorin::pdfengine::PdfSecurity::RemoveUnused(SavedBytes(document));
+    std::vector<int> pages(static_cast<std::size_t>(document.PageCount()));
+    std::iota(pages.begin(), pages.end(), 0);
+    const QByteArray traced
+        = quorin::pdfengine::writing::PdfRedactionTraces::Remove(SavedBytes(document), pages, document.OpenPassword());
+    return quorin::pdfengine::PdfSecurity::RemoveUnused(traced, document.OpenPassword());
 }
 
-QByteArray Uncompressed(const QTemporaryDir &dir, const QByteArray &pdf)
+QByteArray Uncompressed(const QTemporaryDir &dir, const QByteArray &pdf, const QString &password)
 {
     const QString in = WriteTestFile(dir, QStringLiteral("to-qdf.pdf"), pdf);
     const QString out = dir.filePath(QStringLiteral("qdf.pdf"));
-    (void)RunQpdf({QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), in, out});
+    QStringList arguments {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable")};
+    if (!password.isEmpty()) {
+        arguments << QStringLiteral("--password=") + password << QStringLiteral("--decrypt");
+    }
+    (void)RunQpdf(arguments << in << out);
     QFile file(out);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     return file.readAll();

@@ -39,12 +39,13 @@ struct PageImage {
 };
 [[nodiscard]] PageImage RenderPage(const quorin::pdfengine::PdfDocument &document, int pageIndex);
 
-// The document saved in full and rewritten without unreferenced objects, as the worker finishes a
-// redaction.
+// The document saved in full, cleared of the traces of redacted content outside its pages (every page
+// counts as redacted) and rewritten without unreferenced objects, as the worker finishes a redaction; an
+// encrypted document stays encrypted under the password it was opened with.
 [[nodiscard]] QByteArray FinishRedaction(const quorin::pdfengine::PdfDocument &document);
 
-// Every stream of the PDF uncompressed, as qpdf --qdf --object-streams=disable writes it.
-[[nodiscard]] QByteArray Uncompressed(const QTemporaryDir &dir, const QByteArray &pdf);
+// Every stream of the PDF uncompressed and decrypted, as qpdf --qdf --object-streams=disable writes it.
+[[nodiscard]] QByteArray Uncompressed(const QTemporaryDir &dir, const QByteArray &pdf, const QString &password = {});
 
 // Whether uncompressed PDF bytes show word in a literal string or as hexadecimal digits of either case.
 [[nodiscard]] bool ShowsWord(const QByteArray &uncompressed, const QByteArray &word);

@@ -30,7 +30,8 @@ QByteArray Look(const QByteArray &text)
 //   16 Group > 17 Inner > 18 widget off the page  19 Hidden: a field without widgets
 // "Fields" lists Name twice; the calculation order lists Name and Town. With referenced, the form,
 // "Fields", "CO" and Choice's "Kids" are objects of their own; otherwise they are written in place.
-QByteArray OrphanedForm(bool referenced)
+// choice holds Choice's value entries.
+QByteArray OrphanedForm(bool referenced, const QByteArray &choice = "/V /Beta")
 {
     const QByteArray fields = "[6 0 R 7 0 R 8 0 R 11 0 R 14 0 R 16 0 R 19 0 R 6 0 R]";
     const QByteArray order = "[6 0 R 7 0 R]";
@@ -46,7 +47,8 @@ QByteArray OrphanedForm(bool referenced)
         form,
         "<< " + widget + " /FT /Tx /T (Name) /V (Secret Name) /AP << /N 20 0 R >> >>",
         "<< " + widget + " /FT /Tx /T (Town) /V (Kept Town) /AP << /N 21 0 R >> >>",
-        "<< /FT /Btn /Ff 49152 /T (Choice) /V /Beta /Kids " + (referenced ? QByteArray("30 0 R") : choiceKids) + " >>",
+        "<< /FT /Btn /Ff 49152 /T (Choice) " + choice + " /Kids " + (referenced ? QByteArray("30 0 R") : choiceKids)
+            + " >>",
         "<< " + widget + " /Parent 8 0 R /AS /Beta /AP << /N << /Beta 22 0 R /Off 22 0 R >> >> >>",
         "<< " + widget + " /Parent 8 0 R /AS /Off /AP << /N << /Alpha 23 0 R /Off 23 0 R >> >> >>",
         "<< /FT /Tx /T (Pair) /V (Pair Value) /Kids [12 0 R 13 0 R] >>",
@@ -119,6 +121,34 @@ TEST(PdfOrphanFieldsTest, CutsFieldsNoPageShowsAndTheirValuesLeaveTheRewrittenFi
             {"Kept Town", "Town look", "Beta look", "Pair Value", "Pair right look", "Kept Hidden"}) {
             EXPECT_TRUE(rewritten.contains(kept)) << kept;
         }
+    }
+}
+
+TEST(PdfOrphanFieldsTest, ARadioGroupWhoseChosenButtonWasCutIsLeftWithNoneChosen)
+{
+    // Alpha (object 10) is off the page; Beta stays. The group's value or default naming Alpha would still
+    // tell which button was chosen; one naming Beta or Off tells nothing the page does not show.
+    struct Case {
+        const char *Name;
+        QByteArray Choice;
+        QString Value;
+        QString Default; // empty: no default value
+    };
+    const std::vector<Case> cases {
+        {"CutChosen", "/V /Alpha /DV /Alpha", QStringLiteral("/Off"), {}},
+        {"CutDefaultOnly", "/V /Beta /DV /Alpha", QStringLiteral("/Beta"), {}},
+        {"KeptChosen", "/V /Beta /DV /Beta", QStringLiteral("/Beta"), QStringLiteral("/Beta")},
+        {"NoneChosen", "/V /Off /DV /Off", QStringLiteral("/Off"), QStringLiteral("/Off")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const PdfFile file(PdfOrphanFields::Remove(OrphanedForm(false, c.Choice)));
+        const auto choice = file.Dict(file.Get(8));
+        EXPECT_EQ(choice->Get(u"V")->ToString(), c.Value);
+        EXPECT_EQ(choice->Has(u"DV") ? choice->Get(u"DV")->ToString() : QString(), c.Default);
+        const QByteArray rewritten
+            = Qpdf(file.Data(), {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable")});
+        EXPECT_FALSE(rewritten.contains("/Alpha")) << "the cut button's state";
     }
 }
 

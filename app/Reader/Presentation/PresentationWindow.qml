@@ -1,0 +1,87 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Window
+import Quorin.Localization
+import Quorin.Themes
+import Lumivelle.Reader
+import Lumivelle.Presentation
+
+// The presentation: one page of a tab at a time, full screen on black with a page counter in the
+// bottom-right corner. The keys of the show and presses move through the pages; Escape or F5 closes it
+// and the tab then stands at the page shown. Every rule is the model's; the window tells it its size
+// and hands it the keys and presses.
+AppWindow {
+    id: root
+
+    required property PdfTabViewModel tab
+
+    // A slide show is black whatever the theme; the counter is white, about 69 % opaque.
+    readonly property color stage: "#FF000000"
+    readonly property color counterInk: "#B0FFFFFF"
+
+    function fit(): void {
+        model.resize(width, height, Screen.devicePixelRatio)
+    }
+
+    objectName: "presentationWindow"
+    title: model.title
+    color: stage
+    flags: Qt.Window | Qt.FramelessWindowHint
+    visibility: Window.FullScreen
+
+    onWidthChanged: fit()
+    onHeightChanged: fit()
+    // The window is made for one show and goes with it.
+    onClosing: {
+        model.finish()
+        root.destroy()
+    }
+
+    PresentationViewModel {
+        id: model
+
+        tab: root.tab
+        onCloseRequested: root.close()
+    }
+
+    Item {
+        objectName: "stage"
+        anchors.fill: parent
+        focus: true
+        Accessible.role: Accessible.Graphic
+        Accessible.name: Tr.t("pdf.cmd.present")
+
+        PageImageItem {
+            objectName: "slide"
+            anchors.centerIn: parent
+            width: model.slide ? model.slide.width : 0
+            height: model.slide ? model.slide.height : 0
+            page: model.slide
+        }
+
+        Text {
+            objectName: "counter"
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.rightMargin: 24
+            anchors.bottomMargin: 18
+            textFormat: Text.PlainText
+            text: model.counterText
+            font.family: Theme.tokens["Quorin.UiFont"]
+            font.pixelSize: 14
+            color: root.counterInk
+        }
+
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            onPressed: mouse => model.press(mouse.button === Qt.RightButton)
+        }
+
+        Keys.onPressed: event => {
+            event.accepted = model.handleKey(event.key)
+        }
+    }
+
+    Component.onCompleted: fit()
+}

@@ -1,0 +1,425 @@
+// Navigation, zoom, the side panel, search, copy and presentation of the reader page.
+
+#include "app/Reader/Outline/OutlineNode.h"
+#include "app/Reader/PdfTabViewModel.h"
+#include "app/Reader/ReaderPageViewModel.h"
+#include "app/Reader/Search/TabSearch.h"
+#include "app/Reader/Search/TextSelection.h"
+#include "platform/localization/Localizer.h"
+#include "ui/AsyncRelayCommand.h"
+#include "ui/RelayCommand.h"
+#include "ui/SafetyNet.h"
+#include "ui/hosting/QuorinContext.h"
+#include "ui/services/IDialogService.h"
+#include "ui/shell/ShellViewModel.h"
+
+#include <QPointer>
+
+namespace lumivelle {
+
+using quorin::localization::Localizer;
+using reader::FitMode;
+using reader::PdfTabViewModel;
+
+namespace {
+
+// A whole number as the user typed it: white space around it and a sign allowed, in the formatting
+// culture or else in plain digits.
+std::optional<int> ParsePageNumber(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    bool ok = false;
+    int number = Localizer::Current().FormatCulture().toInt(trimmed, &ok);
+    if (!ok) {
+        number = trimmed.toInt(&ok);
+    }
+    return ok ? std::optional(number) : std::nullopt;
+}
+
+} // namespace
+
+void ReaderPageViewModel::SetShowOutlinePanel(bool value)
+{
+    if (m_showOutlinePanel == value) {
+        return;
+    }
+    m_showOutlinePanel = value;
+    Q_EMIT ShowOutlinePanelChanged();
+    if (!value) {
+        return;
+    }
+    SetShowThumbnails(true);
+    if (PdfTabViewModel *tab = SelectedDocument()) {
+        quorin::ui::StartAndReport(tab->LoadOutlineAsync(), QStringLiteral("loading the bookmarks"));
+    }
+}
+
+void ReaderPageViewModel::SetShowThumbnailsPanel(bool value)
+{
+    if (value) {
+        SetShowOutlinePanel(false);
+    }
+}
+
+void ReaderPageViewModel::SetSearchText(const QString &value)
+{
+    if (m_searchText == value) {
+        return;
+    }
+    m_searchText = value;
+    Q_EMIT SearchTextChanged();
+}
+
+void ReaderPageViewModel::SetMatchCase(bool value)
+{
+    if (m_matchCase == value) {
+        return;
+    }
+    m_matchCase = value;
+    Q_EMIT MatchCaseChanged();
+    PdfTabViewModel *tab = SelectedDocument();
+    if (tab != nullptr && !tab->LastQuery().isEmpty()) {
+        quorin::ui::StartAndReport(
+            tab->Search().SearchAsync(m_searchText.trimmed(), m_matchCase), QStringLiteral("searching again"));
+    }
+}
+
+void ReaderPageViewModel::OnSelectedForNavigation()
+{
+    PdfTabViewModel *tab = SelectedDocument();
+    if (tab == nullptr) {
+        return;
+    }
+    SetSearchText(tab->LastQuery());
+    if (m_showOutlinePanel) {
+        quorin::ui::StartAndReport(tab->LoadOutlineAsync(), QStringLiteral("loading the bookmarks"));
+    }
+}
+
+void ReaderPageViewModel::ZoomIn()
+{
+    if (PdfTabViewModel *tab = SelectedDocument()) {
+        tab->ZoomIn();
+    }
+}
+
+void ReaderPageViewModel::ZoomOut()
+{
+    if (PdfTabViewModel *tab = SelectedDocument()) {
+        tab->ZoomOut();
+    }
+}
+
+void ReaderPageViewModel::ActualSize()
+{
+    if (PdfTabViewModel *tab = SelectedDocument()) {
+        tab->ApplyZoom(1.0, FitMode::None);
+    }
+}
+
+void ReaderPageViewModel::FitWidth()
+{
+    if (PdfTabViewModel *tab = SelectedDocument()) {
+        tab->Fit(FitMode::Width);
+    }
+}
+
+void ReaderPageViewModel::FitPage()
+{
+    if (PdfTabViewModel *tab = SelectedDocument()) {
+        tab->Fit(FitMode::Page);
+    }
+}
+
+void ReaderPageViewModel::Rotate(int turns)
+{
+    if (PdfTabViewModel *tab = SelectedDocument()) {
+        tab->Rotate(turns);
+    }
+}
+
+void ReaderPageViewModel::GoToPage(int number)
+{
+    if (PdfTabViewModel *tab = SelectedDocument()) {
+        tab->GoToPage(number);
+    }
+}
+
+void ReaderPageViewModel::NextPage()
+{
+    if (PdfTabViewModel *tab = SelectedDocument()) {
+        tab->GoToPage(tab->CurrentPage() + 1);
+    }
+}
+
+void ReaderPageViewModel::PreviousPage()
+{
+    if (PdfTabViewModel *tab = SelectedDocument()) {
+        tab->GoToPage(tab->CurrentPage() - 1);
+    }
+}
+
+void ReaderPageViewModel::FirstPage()
+{
+    GoToPage(1);
+}
+
+void ReaderPageViewModel::LastPage()
+{
+    if (PdfTabViewModel *tab = SelectedDocument()) {
+        tab->GoToPage(tab->PageCount());
+    }
+}
+
+QCoro::Task<> ReaderPageViewModel::GoToPageAsync()
+{
+    QPointer<PdfTabViewModel> tab = SelectedDocument();
+    if (!tab) {
+        co_return;
+    }
+    const Localizer &texts = Localizer::Current();
+    const std::optional<QString> answer
+        = co_await m_context.Dialogs().PromptAsync(texts.Get(QStringLiteral("pdf.cmd.goToPage")),
+            texts.Format(QStringLiteral("pdf.goTo.message"), {tab->PageCount()}),
+            texts.FormatCulture().toString(tab->CurrentPage()));
+    if (!tab || !answer) {
+        co_return;
+    }
+    if (const std::optional<int> number = ParsePageNumber(*answer)) {
+        tab->GoToPage(*number);
+    }
+}
+
+void ReaderPageViewModel::goToPageText(const QString &text)
+{
+    if (const std::optional<int> number = ParsePageNumber(text)) {
+        GoToPage(*number);
+    }
+}
+
+void ReaderPageViewModel::ShowBookmarks()
+{
+    SetShowOutlinePanel(true);
+}
+
+void ReaderPageViewModel::OpenBookmark(const QVariant &node)
+{
+    if (!node.canConvert<reader::OutlineNode>()) {
+        return;
+    }
+    const auto bookmark = node.value<reader::OutlineNode>();
+    if (bookmark.HasPage()) {
+        GoToPage(bookmark.PageIndex() + 1);
+    }
+}
+
+void ReaderPageViewModel::FocusSearch()
+{
+    Q_EMIT SearchFocusRequested();
+}
+
+QCoro::Task<> ReaderPageViewModel::SearchAsync()
+{
+    PdfTabViewModel *tab = SelectedDocument();
+    if (tab == nullptr) {
+        co_return;
+    }
+    if (tab->LastQuery() == m_searchText && tab->HasSearchResults()) {
+        tab->Search().NextHit();
+        co_return;
+    }
+    co_await tab->Search().SearchAsync(m_searchText.trimmed(), m_matchCase);
+}
+
+QCoro::Task<> ReaderPageViewModel::FindNextAsync()
+{
+    PdfTabViewModel *tab = SelectedDocument();
+    if (tab == nullptr) {
+        co_return;
+    }
+    const QString query = m_searchText.trimmed();
+    if (tab->LastQuery() == query) {
+        tab->Search().NextHit();
+        co_return;
+    }
+    co_await tab->Search().SearchAsync(query, m_matchCase);
+}
+
+void ReaderPageViewModel::FindPrevious()
+{
+    if (PdfTabViewModel *tab = SelectedDocument()) {
+        tab->Search().PreviousHit();
+    }
+}
+
+void ReaderPageViewModel::ClearSearch()
+{
+    SetSearchText(QString());
+    if (PdfTabViewModel *tab = SelectedDocument()) {
+        tab->Search().ClearSearch();
+    }
+}
+
+QCoro::Task<> ReaderPageViewModel::CopyAsync()
+{
+    const PdfTabViewModel *tab = SelectedDocument();
+    if (tab == nullptr || tab->SelectedText().isEmpty()) {
+        co_return;
+    }
+    if (!tab->Info().CanCopy) {
+        const Localizer &texts = Localizer::Current();
+        m_context.Shell()->Notify(quorin::ui::shell::NotificationSeverity::Warning,
+            texts.Get(QStringLiteral("pdf.copy.notAllowed.title")), texts.Get(QStringLiteral("pdf.copy.notAllowed")));
+        co_return;
+    }
+    // Line feeds stay: they are this desktop's line ends.
+    co_await m_context.Dialogs().CopyTextAsync(tab->SelectedText());
+}
+
+QCoro::Task<> ReaderPageViewModel::SelectPageAsync()
+{
+    if (PdfTabViewModel *tab = SelectedDocument()) {
+        co_await tab->Selection().SelectPageAsync();
+    }
+}
+
+void ReaderPageViewModel::ToggleSinglePage()
+{
+    if (PdfTabViewModel *tab = SelectedDocument()) {
+        tab->SetSinglePage(!tab->IsSinglePage());
+    }
+}
+
+void ReaderPageViewModel::Present()
+{
+    if (PdfTabViewModel *tab = SelectedDocument()) {
+        Q_EMIT PresentationRequested(tab);
+    }
+}
+
+// The commands' properties.
+
+namespace {
+
+template<typename Command>
+Command *Typed(const ReaderPageViewModel &reader, const char *name)
+{
+    return qobject_cast<Command *>(reader.Command(name));
+}
+
+using quorin::ui::AsyncRelayCommand;
+using quorin::ui::RelayCommand;
+
+} // namespace
+
+RelayCommand *ReaderPageViewModel::ZoomInCommand() const
+{
+    return Typed<RelayCommand>(*this, "zoomInCommand");
+}
+
+RelayCommand *ReaderPageViewModel::ZoomOutCommand() const
+{
+    return Typed<RelayCommand>(*this, "zoomOutCommand");
+}
+
+RelayCommand *ReaderPageViewModel::ActualSizeCommand() const
+{
+    return Typed<RelayCommand>(*this, "actualSizeCommand");
+}
+
+RelayCommand *ReaderPageViewModel::FitWidthCommand() const
+{
+    return Typed<RelayCommand>(*this, "fitWidthCommand");
+}
+
+RelayCommand *ReaderPageViewModel::FitPageCommand() const
+{
+    return Typed<RelayCommand>(*this, "fitPageCommand");
+}
+
+RelayCommand *ReaderPageViewModel::RotateClockwiseCommand() const
+{
+    return Typed<RelayCommand>(*this, "rotateClockwiseCommand");
+}
+
+RelayCommand *ReaderPageViewModel::RotateCounterclockwiseCommand() const
+{
+    return Typed<RelayCommand>(*this, "rotateCounterclockwiseCommand");
+}
+
+RelayCommand *ReaderPageViewModel::NextPageCommand() const
+{
+    return Typed<RelayCommand>(*this, "nextPageCommand");
+}
+
+RelayCommand *ReaderPageViewModel::PreviousPageCommand() const
+{
+    return Typed<RelayCommand>(*this, "previousPageCommand");
+}
+
+RelayCommand *ReaderPageViewModel::FirstPageCommand() const
+{
+    return Typed<RelayCommand>(*this, "firstPageCommand");
+}
+
+RelayCommand *ReaderPageViewModel::LastPageCommand() const
+{
+    return Typed<RelayCommand>(*this, "lastPageCommand");
+}
+
+AsyncRelayCommand *ReaderPageViewModel::GoToPageCommand() const
+{
+    return Typed<AsyncRelayCommand>(*this, "goToPageCommand");
+}
+
+RelayCommand *ReaderPageViewModel::ShowBookmarksCommand() const
+{
+    return Typed<RelayCommand>(*this, "showBookmarksCommand");
+}
+
+RelayCommand *ReaderPageViewModel::OpenBookmarkCommand() const
+{
+    return Typed<RelayCommand>(*this, "openBookmarkCommand");
+}
+
+AsyncRelayCommand *ReaderPageViewModel::SearchCommand() const
+{
+    return Typed<AsyncRelayCommand>(*this, "searchCommand");
+}
+
+AsyncRelayCommand *ReaderPageViewModel::FindNextCommand() const
+{
+    return Typed<AsyncRelayCommand>(*this, "findNextCommand");
+}
+
+RelayCommand *ReaderPageViewModel::FindPreviousCommand() const
+{
+    return Typed<RelayCommand>(*this, "findPreviousCommand");
+}
+
+RelayCommand *ReaderPageViewModel::ClearSearchCommand() const
+{
+    return Typed<RelayCommand>(*this, "clearSearchCommand");
+}
+
+AsyncRelayCommand *ReaderPageViewModel::CopyCommand() const
+{
+    return Typed<AsyncRelayCommand>(*this, "copyCommand");
+}
+
+AsyncRelayCommand *ReaderPageViewModel::SelectPageCommand() const
+{
+    return Typed<AsyncRelayCommand>(*this, "selectPageCommand");
+}
+
+RelayCommand *ReaderPageViewModel::ToggleSinglePageCommand() const
+{
+    return Typed<RelayCommand>(*this, "toggleSinglePageCommand");
+}
+
+RelayCommand *ReaderPageViewModel::PresentCommand() const
+{
+    return Typed<RelayCommand>(*this, "presentCommand");
+}
+
+} // namespace lumivelle

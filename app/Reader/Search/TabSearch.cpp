@@ -1,0 +1,214 @@
+#include "app/Reader/Search/TabSearch.h"
+
+#include "app/Reader/PdfPageViewModel.h"
+#include "app/Reader/PdfTabViewModel.h"
+#include "engine/PdfException.h"
+#include "engine/worker/IRemotePdfDocument.h"
+#include "engine/worker/PdfWorkerConnection.h"
+#include "platform/core/Errors.h"
+#include "platform/localization/Localizer.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace lumivelle::reader {
+
+using quorin::localization::Localizer;
+using quorin::pdfengine::PdfRect;
+using quorin::pdfengine::PdfSearchHit;
+
+namespace {
+
+// A shown hit rests a third of the viewport below its top, at least this far.
+constexpr double minHitMargin = 60;
+
+} // namespace
+
+TabSearch::TabSearch(PdfTabViewModel &tab)
+    : QObject(&tab)
+    , m_tab(tab)
+{ }
+
+QString TabSearch::SearchSummary() const
+{
+    const Localizer &texts = Localizer::Current();
+    if (m_isSearching) {
+        return texts.Get(QStringLiteral("pdf.search.searching"));
+    }
+    if (m_lastQuery.isEmpty()) {
+        return {};
+    }
+    if (m_hits.empty()) {
+        return texts.Get(QStringLiteral("pdf.search.none"));
+    }
+    const QString key = m_truncated ? QStringLiteral("pdf.search.positionMore") : QStringLiteral("pdf.search.position");
+    return texts.Format(key, {m_currentHit + 1, static_cast<qlonglong>(m_hits.size())});
+}
+
+QCoro::Task<> TabSearch::SearchAsync(QString query, bool matchCase)
+{
+    if (m_cancel) {
+        m_cancel->request_stop();
+    }
+    m_cancel.emplace();
+    const std::stop_source mine = *m_cancel;
+    SetLastQuery(query);
+    if (query.isEmpty()) {
+        SetHits({}, m_truncated);
+        SetCurrentHit(-1);
+        SetIsSearching(false);
+        RefreshHighlights();
+        co_return;
+    }
+    SetIsSearching(true);
+    QPointer<TabSearch> self(this);
+    const auto document = m_tab.SharedDocument();
+    try {
+        quorin::pdfengine::PdfSearchResult result = co_await document->SearchAsync(query, matchCase, mine.get_token());
+        if (self && !mine.stop_requested()) {
+            SetHits(std::move(result.Hits), result.Truncated);
+            SetCurrentHit(-1);
+            if (m_hits.empty()) {
+                RefreshHighlights();
+            } else {
+                const int from = m_tab.CurrentPage() - 1;
+                const auto first = std::find_if(
+                    m_hits.cbegin(), m_hits.cend(), [from](const PdfSearchHit &hit) { return hit.Page >= from; });
+                ShowHit(first == m_hits.cend() ? 0 : static_cast<int>(first - m_hits.cbegin()));
+            }
+        }
+    } catch (const quorin::pdfengine::PdfException &error) {
+        if (self) {
+            m_tab.ReportFailure(Localizer::Current().Get(QStringLiteral("pdf.error.search")), error.Message());
+        }
+    } catch (const quorin::pdfengine::worker::PdfWorkerException &error) {
+        if (self) {
+            m_tab.ReportFailure(Localizer::Current().Get(QStringLiteral("pdf.error.search")), error.Message());
+        }
+    } catch (const quorin::core::OperationCanceledException &) {
+        // Superseded by a newer search or a clear, which decide what is shown; another cancellation is
+        // the caller's.
+        if (!mine.stop_requested()) {
+            throw;
+        }
+    }
+    if (self && m_cancel && *m_cancel == mine) {
+        SetIsSearching(false);
+    }
+}
+
+void TabSearch::NextHit()
+{
+    if (!m_hits.empty()) {
+        ShowHit((m_currentHit + 1) % static_cast<int>(m_hits.size()));
+    }
+}
+
+void TabSearch::PreviousHit()
+{
+    if (!m_hits.empty()) {
+        const int count = static_cast<int>(m_hits.size());
+        ShowHit((m_currentHit + count - 1) % count);
+    }
+}
+
+void TabSearch::ClearSearch()
+{
+    if (m_cancel) {
+        m_cancel->request_stop(); // stays the current source: a running search ends quietly
+    }
+    SetLastQuery(QString());
+    SetHits({}, m_truncated);
+    SetCurrentHit(-1);
+    RefreshHighlights();
+}
+
+void TabSearch::ShowHit(int index)
+{
+    SetCurrentHit(index);
+    RefreshHighlights();
+    const PdfSearchHit &hit = m_hits[static_cast<std::size_t>(index)];
+    if (hit.Page < 0 || hit.Page >= m_tab.PageCount()) {
+        return;
+    }
+    std::optional<double> top;
+    for (const PageHighlight &highlight : m_tab.Pages()[static_cast<std::size_t>(hit.Page)]->Highlights().Items()) {
+        if (highlight.IsCurrent) {
+            top = std::min(top.value_or(highlight.Top), highlight.Top);
+        }
+    }
+    m_tab.RevealPlace(hit.Page, top.value_or(0), std::max(minHitMargin, m_tab.ViewportHeight() / 3));
+}
+
+void TabSearch::RefreshHighlights(std::optional<int> pageIndex)
+{
+    const std::vector<PdfPageViewModel *> &pages = m_tab.Pages();
+    const int count = static_cast<int>(pages.size());
+    std::vector<std::vector<PageHighlight>> byPage(pages.size());
+    for (std::size_t i = 0; i < m_hits.size(); ++i) {
+        const PdfSearchHit &hit = m_hits[i];
+        if (hit.Page < 0 || hit.Page >= count || (pageIndex && hit.Page != *pageIndex)) {
+            continue;
+        }
+        const PdfPageViewModel &page = *pages[static_cast<std::size_t>(hit.Page)];
+        for (const PdfRect &rect : hit.Rects) {
+            byPage[static_cast<std::size_t>(hit.Page)].push_back(
+                Map(m_tab, page, rect, static_cast<int>(i) == m_currentHit));
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        auto &highlights = pages[static_cast<std::size_t>(i)]->Highlights();
+        const auto &wanted = byPage[static_cast<std::size_t>(i)];
+        if ((pageIndex && i != *pageIndex) || (wanted.empty() && highlights.Count() == 0)) {
+            continue;
+        }
+        highlights.Reset(wanted);
+    }
+}
+
+PageHighlight TabSearch::Map(
+    const PdfTabViewModel &tab, const PdfPageViewModel &page, const PdfRect &rect, bool current)
+{
+    const QPointF a = tab.ToView(page, rect.Left, rect.Bottom);
+    const QPointF b = tab.ToView(page, rect.Right, rect.Top);
+    return PageHighlight {
+        std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::abs(b.x() - a.x()), std::abs(b.y() - a.y()), current};
+}
+
+void TabSearch::SetHits(std::vector<PdfSearchHit> hits, bool truncated)
+{
+    if (m_hits == hits && m_truncated == truncated) {
+        return;
+    }
+    m_hits = std::move(hits);
+    m_truncated = truncated;
+    Q_EMIT Changed();
+}
+
+void TabSearch::SetCurrentHit(int value)
+{
+    if (m_currentHit != value) {
+        m_currentHit = value;
+        Q_EMIT Changed();
+    }
+}
+
+void TabSearch::SetIsSearching(bool value)
+{
+    if (m_isSearching != value) {
+        m_isSearching = value;
+        Q_EMIT Changed();
+    }
+}
+
+void TabSearch::SetLastQuery(const QString &value)
+{
+    if (m_lastQuery != value) {
+        m_lastQuery = value;
+        Q_EMIT Changed();
+    }
+}
+
+} // namespace lumivelle::reader

@@ -1,0 +1,135 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Quorin.Localization
+import Quorin.Themes
+
+// The ribbon's right-hand area over the end of the tab headers, on screen also while the ribbon shows
+// only its headers: the busy bar, the document search field `SearchBox` with match case and the previous
+// and next match, the search summary, and the button that collapses or expands the ribbon. In the search
+// box Enter searches (the next hit for the same query), Shift+Enter goes to the previous hit and Escape
+// clears the search and gives the page canvas the focus.
+RowLayout {
+    id: root
+
+    required property QtObject reader
+    readonly property QtObject tab: reader ? reader.selectedDocument ?? null : null
+    readonly property bool searchOffered: reader !== null && reader.searchText !== undefined
+                                          && (reader.searchCommand ?? null) !== null
+
+    // Escape left the search box: the view gives the page canvas the focus.
+    signal searchLeft
+
+    function run(name: string): void {
+        const command = reader[name] ?? null
+        if (command !== null && command.canExecute)
+            command.execute(undefined)
+    }
+
+    spacing: 4
+    height: 36
+
+    ProgressBar {
+        objectName: "ribbonBusy"
+        classes: "slim"
+        indeterminate: true
+        visible: root.reader ? root.reader.isBusy ?? false : false
+        Accessible.name: root.reader ? root.reader.busyText ?? "" : ""
+        Layout.preferredWidth: 60
+        Layout.rightMargin: 6
+        Layout.alignment: Qt.AlignVCenter
+    }
+    Border {
+        objectName: "searchField"
+        classes: "segmented"
+        enabled: root.reader ? root.reader.hasSelection ?? false : false
+        visible: root.searchOffered
+        Layout.alignment: Qt.AlignVCenter
+
+        RowLayout {
+            spacing: 2
+
+            PathIcon {
+                geometry: Theme.icon("Icon.Search")
+                inheritedForeground: Theme.tokens["Quorin.TextSecondaryBrush"]
+                Layout.preferredWidth: 13
+                Layout.preferredHeight: 13
+                Layout.leftMargin: 8
+            }
+            TextBox {
+                objectName: "SearchBox"
+                text: root.reader ? root.reader.searchText ?? "" : ""
+                placeholderText: Tr.t("pdf.search.placeholder")
+                leftPadding: 6
+                rightPadding: 6
+                topPadding: 0
+                bottomPadding: 0
+                verticalAlignment: TextInput.AlignVCenter
+                background: null
+                Layout.preferredWidth: 190
+                Layout.preferredHeight: 26
+                Layout.minimumHeight: 26
+                Accessible.name: Tr.t("pdf.cmd.find")
+                onTextEdited: root.reader.searchText = text
+                Keys.onPressed: event => {
+                    if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                        root.run(event.modifiers & Qt.ShiftModifier ? "findPreviousCommand" : "searchCommand")
+                        event.accepted = true
+                    } else if (event.key === Qt.Key_Escape) {
+                        root.run("clearSearchCommand")
+                        root.searchLeft()
+                        event.accepted = true
+                    }
+                }
+            }
+            RibbonToggle {
+                objectName: "matchCase"
+                reader: root.reader
+                flagName: "matchCase"
+                classes: "tool"
+                text: "Aa"
+                toolTip: Tr.t("pdf.search.matchCase")
+                Accessible.name: toolTip
+                font.weight: Font.DemiBold
+                font.pixelSize: 12
+                padding: 0
+                Layout.preferredWidth: 32
+                Layout.preferredHeight: 26
+            }
+            SearchStep { objectName: "findPrevious"; commandName: "findPreviousCommand"; tipKey: "pdf.cmd.findPrevious"; iconKey: "Icon.ArrowUp" }
+            SearchStep { objectName: "findNext"; commandName: "findNextCommand"; tipKey: "pdf.cmd.findNext"; iconKey: "Icon.ArrowDown" }
+        }
+    }
+    TextBlock {
+        objectName: "searchSummary"
+        classes: "caption"
+        text: root.tab ? root.tab.searchSummary ?? "" : ""
+        visible: root.searchOffered
+        Layout.minimumWidth: 64
+        Layout.leftMargin: 4
+        Layout.rightMargin: 4
+        Layout.alignment: Qt.AlignVCenter
+    }
+    CommandButton {
+        objectName: "ribbonToggle"
+        reader: root.reader
+        commandName: "toggleRibbonCommand"
+        classes: "icon"
+        text: ""
+        toolTip: Tr.t("pdf.ribbon.toggle.tip")
+        Accessible.name: Tr.t("pdf.ribbon.toggle")
+        iconGeometry: Theme.icon((root.reader ? root.reader.ribbonCollapsed ?? false : false) ? "Icon.ArrowDown" : "Icon.ArrowUp")
+        implicitWidth: 28
+        implicitHeight: 28
+        Layout.alignment: Qt.AlignVCenter
+    }
+
+    component SearchStep: CommandButton {
+        reader: root.reader
+        classes: "icon"
+        text: ""
+        Accessible.name: toolTip
+        implicitWidth: 26
+        implicitHeight: 26
+    }
+}

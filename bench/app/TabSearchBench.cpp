@@ -1,0 +1,108 @@
+// Searching a word through a 397-page manual as the reader does (the tab's search over a worker
+// process) against pdftotext writing the text and grep counting the word, timed in the same iterations.
+// The figure to read is "ratio": the reader's pages per second over the reference's (the goal is at
+// least 1); absolute times on shared machines are noise.
+#include "app/Reader/PdfTabViewModel.h"
+#include "app/Reader/Search/TabSearch.h"
+#include "engine/worker/IRemotePdfDocument.h"
+#include "engine/worker/PdfWorkerClient.h"
+#include "engine/worker/PdfWorkerStarters.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <QCoro/QCoroTask>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace {
+
+using lumivelle::reader::PdfTabViewModel;
+using namespace quorin::pdfengine::worker;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char *source = "/usr/share/doc/valgrind/valgrind_manual.pdf.gz";
+const QString word = QStringLiteral("thread");
+
+QByteArray Run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit) {
+        qFatal("%s did not finish", qPrintable(program));
+    }
+    return process.readAllStandardOutput();
+}
+
+struct Manual {
+    Manual()
+    {
+        const QByteArray pdf = Run(QStringLiteral("gzip"), {QStringLiteral("-dc"), QString::fromLatin1(source)});
+        QFile out(Path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(pdf) != pdf.size()) {
+            qFatal("Could not unpack %s", source);
+        }
+    }
+    QTemporaryDir Dir;
+    QString Path = Dir.filePath(QStringLiteral("manual.pdf"));
+    QString Text = Dir.filePath(QStringLiteral("manual.txt"));
+};
+
+double Seconds(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
+
+void SearchAWord(benchmark::State &state)
+{
+    static const Manual manual;
+    const auto client = PdfWorkerClient::Create(
+        PdfWorkerStarters::Process(QCoreApplication::applicationDirPath() + QStringLiteral("/vellix")));
+    PdfTabViewModel tab(QCoro::waitFor(client->OpenAsync(manual.Path)), nullptr);
+    tab.SetViewport(1000, 800);
+    double readerTotal = 0;
+    double referenceTotal = 0;
+    std::size_t hits = 0;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        QCoro::waitFor(tab.Search().SearchAsync(word, false));
+        const Clock::time_point middle = Clock::now();
+        Run(QStringLiteral("pdftotext"), {manual.Path, manual.Text});
+        benchmark::DoNotOptimize(
+            Run(QStringLiteral("grep"), {QStringLiteral("-c"), QStringLiteral("-i"), word, manual.Text}));
+        const Clock::time_point end = Clock::now();
+        hits = tab.Search().SearchHits().size();
+        tab.Search().ClearSearch();
+        readerTotal += Seconds(start, middle);
+        referenceTotal += Seconds(middle, end);
+        state.SetIterationTime(Seconds(start, middle));
+    }
+    QCoro::waitFor(tab.DisposeAsync());
+    QCoro::waitFor(client->DisposeAsync());
+    const double pages = static_cast<double>(tab.PageCount()) * static_cast<double>(state.iterations());
+    state.counters["hits"] = static_cast<double>(hits);
+    state.counters["reader_pages_per_s"] = pages / readerTotal;
+    state.counters["pdftotext_grep_pages_per_s"] = pages / referenceTotal;
+    state.counters["ratio"] = referenceTotal / readerTotal;
+}
+
+} // namespace
+
+BENCHMARK(SearchAWord)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

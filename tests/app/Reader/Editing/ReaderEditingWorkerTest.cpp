@@ -1,0 +1,260 @@
+// The edit pipeline over a real worker process on real manuals: a sequence of changes with undo, redo and
+// Save As checked by pdfinfo and qpdf, a protected document, and a split into parts.
+
+#include "app/Reader/EditHistory.h"
+#include "app/Reader/PageEdit/PageEditOptions.h"
+#include "app/Reader/PdfPageViewModel.h"
+#include "app/Reader/PdfTabViewModel.h"
+#include "app/Reader/ReaderPageViewModel.h"
+#include "platform/core/filesystem/TempFileManager.h"
+#include "tests/app/AppTestContext.h"
+#include "tests/app/kit/ScriptedDialogService.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/WorkerProcessTest.h"
+#include "tests/support/WorkerTestFiles.h"
+#include "ui/AsyncRelayCommand.h"
+#include "ui/shell/NotificationItem.h"
+#include "ui/shell/ShellViewModel.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+using lumivelle::ReaderPageViewModel;
+using lumivelle::reader::PdfTabViewModel;
+using lumivelle::reader::SplitMode;
+using vellix::testing::AwaitInTest;
+using vellix::testing::RunProgram;
+
+namespace {
+
+QByteArray Sha256(const QString &path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+// What pdfinfo reports of one page.
+struct PageInfo {
+    double Width = 0;
+    double Height = 0;
+    int Rotation = 0;
+};
+
+std::vector<PageInfo> PdfInfoPages(const QString &path, int count)
+{
+    const auto info = RunProgram(QStringLiteral("pdfinfo"),
+        {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QString::number(count), path});
+    EXPECT_EQ(info.ExitCode, 0) << info.Output.toStdString();
+    std::vector<PageInfo> pages(static_cast<std::size_t>(count));
+    static const QRegularExpression size(QStringLiteral(R"(Page\s+(\d+) size:\s+([\d.]+) x ([\d.]+) pts)"));
+    static const QRegularExpression rotation(QStringLiteral(R"(Page\s+(\d+) rot:\s+(\d+))"));
+    for (auto match = size.globalMatch(info.Output); match.hasNext();) {
+        const auto found = match.next();
+        PageInfo &page = pages.at(static_cast<std::size_t>(found.captured(1).toInt() - 1));
+        page.Width = found.captured(2).toDouble();
+        page.Height = found.captured(3).toDouble();
+    }
+    for (auto match = rotation.globalMatch(info.Output); match.hasNext();) {
+        const auto found = match.next();
+        pages.at(static_cast<std::size_t>(found.captured(1).toInt() - 1)).Rotation = found.captured(2).toInt();
+    }
+    return pages;
+}
+
+// The page count from qpdf's JSON description.
+int QpdfJsonPageCount(const QString &path)
+{
+    const auto json
+        = RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--json=2"), QStringLiteral("--json-key=pages"), path});
+    EXPECT_EQ(json.ExitCode, 0) << json.Output.left(400).toStdString();
+    const nlohmann::json parsed = nlohmann::json::parse(json.Output.toStdString(), nullptr, false);
+    return parsed.is_discarded() ? -1 : static_cast<int>(parsed.at("pages").size());
+}
+
+class ReaderEditingWorkerTest : public vellix::testing::WorkerProcessTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkerProcessTest::SetUp();
+        m_app = std::make_unique<vellix::testing::AppTestContext>();
+        m_app->Context->SetDialogs(m_dialogs);
+        QCoreApplication::processEvents();
+        m_reader = std::make_unique<ReaderPageViewModel>(*m_app->Context, m_client, false);
+        QCoreApplication::processEvents();
+    }
+
+    void TearDown() override
+    {
+        for (PdfTabViewModel *tab : m_reader->Tabs()) {
+            AwaitInTest(tab->DisposeAsync());
+        }
+        m_reader.reset();
+        m_app.reset();
+        WorkerProcessTest::TearDown();
+    }
+
+    [[nodiscard]] QStringList Errors() const
+    {
+        QStringList messages;
+        for (const auto *item : m_app->Shell->Notifications()->Items()) {
+            if (item->IsError()) {
+                messages.append(item->Title() + QStringLiteral(" | ") + item->Message());
+            }
+        }
+        return messages;
+    }
+
+    std::shared_ptr<vellix::testing::ScriptedDialogService> m_dialogs
+        = std::make_shared<vellix::testing::ScriptedDialogService>();
+    std::unique_ptr<vellix::testing::AppTestContext> m_app;
+    std::unique_ptr<ReaderPageViewModel> m_reader;
+};
+
+TEST_F(ReaderEditingWorkerTest, RotateDeleteInsertCropUndoUndoRedoAndSaveAsGiveThePlannedFile)
+{
+    const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
+    const QByteArray originalHash = Sha256(manual);
+    const std::vector<PageInfo> before = PdfInfoPages(manual, 3);
+    PdfTabViewModel *tab = AwaitInTest(m_reader->OpenPathAsync(manual, std::nullopt, true));
+    ASSERT_NE(tab, nullptr);
+    const int count = tab->PageCount();
+
+    m_reader->SetSelectedPages({0});
+    ASSERT_TRUE(AwaitInTest(m_reader->RotatePagesAsync(1))) << Errors().join(u'\n').toStdString();
+    m_reader->SetSelectedPages({1});
+    ASSERT_TRUE(AwaitInTest(m_reader->DeletePagesAsync()));
+    m_reader->SetSelectedPages({0});
+    const quorin::pdfengine::PdfPageSize blankSize = m_reader->SelectedDocument()->Pages().front()->Size();
+    ASSERT_TRUE(AwaitInTest(m_reader->InsertBlankPageAsync()));
+    m_reader->Edit()->SetCropMargins(true);
+    ASSERT_TRUE(AwaitInTest(m_reader->ApplyEditAsync())) << Errors().join(u'\n').toStdString();
+    EXPECT_EQ(m_reader->SelectedDocument()->History().Count(), 5);
+
+    AwaitInTest(m_reader->StepAsync(true));
+    AwaitInTest(m_reader->StepAsync(true));
+    AwaitInTest(m_reader->StepAsync(false));
+    ASSERT_EQ(m_reader->SelectedDocument()->PageCount(), count);
+    ASSERT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
+
+    const QString saved = m_dir.filePath(QStringLiteral("manual-edited.pdf"));
+    m_dialogs->SaveFileAnswers.push_back(saved);
+    ASSERT_TRUE(AwaitInTest(m_reader->SaveAsAsync(m_reader->SelectedDocument())));
+
+    // Page 1 turned, page 2 gone, a blank page of page 1's displayed size after page 1, no crop.
+    EXPECT_EQ(QpdfJsonPageCount(saved), count);
+    const std::vector<PageInfo> pages = PdfInfoPages(saved, 3);
+    EXPECT_EQ(pages[0].Rotation, (before[0].Rotation + 90) % 360);
+    EXPECT_NEAR(pages[0].Width, before[0].Width, 0.01);
+    EXPECT_NEAR(pages[0].Height, before[0].Height, 0.01);
+    EXPECT_EQ(pages[1].Rotation, 0);
+    EXPECT_NEAR(pages[1].Width, blankSize.Width, 0.01);
+    EXPECT_NEAR(pages[1].Height, blankSize.Height, 0.01);
+    EXPECT_EQ(pages[2].Rotation, before[2].Rotation);
+    EXPECT_NEAR(pages[2].Width, before[2].Width, 0.01) << "the undone crop is not in the file";
+    EXPECT_EQ(RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), saved}).ExitCode, 0);
+
+    PdfTabViewModel *shown = m_reader->SelectedDocument();
+    EXPECT_EQ(shown->Path(), saved);
+    EXPECT_FALSE(shown->IsModified());
+    EXPECT_FALSE(m_reader->CanUndo());
+    EXPECT_TRUE(QDir(m_app->Context->Temp().Root()).entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty());
+    EXPECT_EQ(Sha256(manual), originalHash);
+}
+
+TEST_F(ReaderEditingWorkerTest, WhileAChangeRunsEveryOtherChangeAndWriterIsRefused)
+{
+    const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
+    const QString other = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("fontconfig/fontconfig-user.pdf"));
+    PdfTabViewModel *tab = AwaitInTest(m_reader->OpenPathAsync(manual, std::nullopt, true));
+    ASSERT_NE(tab, nullptr);
+    auto extra = AwaitInTest(m_client->OpenAsync(other));
+    const QString copy = m_dir.filePath(QStringLiteral("copy.pdf"));
+
+    auto first = m_reader->RotatePagesAsync(1);
+    ASSERT_TRUE(m_reader->IsBusy()) << "the first change must still be running";
+    EXPECT_FALSE(m_reader->SaveAsCommand()->CanExecute());
+    EXPECT_FALSE(m_reader->SplitCommand()->CanExecute());
+    EXPECT_FALSE(m_reader->Edit()->IsIdle());
+
+    EXPECT_FALSE(
+        AwaitInTest(m_reader->ChangeAsync(tab, {quorin::pdfengine::PdfPagePlan {1, 0, 0, 0, 0}}, {}, {extra})));
+    EXPECT_FALSE(AwaitInTest(m_reader->SaveToAsync(tab, copy)));
+    EXPECT_FALSE(AwaitInTest(m_reader->WritePagesAsync(tab, copy, {0}, true)));
+    AwaitInTest(m_reader->StepAsync(true));
+
+    EXPECT_TRUE(AwaitInTest(std::move(first))) << Errors().join(u'\n').toStdString();
+    EXPECT_FALSE(m_reader->IsBusy());
+    EXPECT_TRUE(m_reader->SaveAsCommand()->CanExecute());
+    EXPECT_EQ(m_reader->SelectedDocument()->History().Count(), 2);
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_TRUE(Errors().isEmpty());
+}
+
+TEST_F(ReaderEditingWorkerTest, AProtectedDocumentCanBeUndoneToAndSavedUnchangedWithItsProtection)
+{
+    const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
+    const QString encrypted = vellix::testing::WorkerEncryptedCopy(m_dir, manual);
+    const QByteArray originalHash = Sha256(encrypted);
+    m_dialogs->PasswordAnswers.push_back(QStringLiteral("secret"));
+    PdfTabViewModel *tab = AwaitInTest(m_reader->OpenPathAsync(encrypted, std::nullopt, true));
+    ASSERT_NE(tab, nullptr);
+    const int count = tab->PageCount();
+
+    ASSERT_TRUE(AwaitInTest(m_reader->DeletePagesAsync())) << Errors().join(u'\n').toStdString();
+    EXPECT_EQ(m_reader->SelectedDocument()->PageCount(), count - 1);
+    AwaitInTest(m_reader->StepAsync(true));
+    ASSERT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
+    EXPECT_EQ(m_reader->SelectedDocument()->PageCount(), count);
+    EXPECT_FALSE(m_reader->IsModified());
+
+    // Unchanged, the copy is the protected file itself and reopens with its password.
+    const QString copy = m_dir.filePath(QStringLiteral("copy.pdf"));
+    ASSERT_TRUE(AwaitInTest(m_reader->SaveToAsync(m_reader->SelectedDocument(), copy)))
+        << Errors().join(u'\n').toStdString();
+    EXPECT_EQ(Sha256(copy), originalHash);
+    EXPECT_EQ(RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--requires-password"), copy}).ExitCode, 0);
+    EXPECT_EQ(m_dialogs->Asked.size(), 1U) << "no warning for a copy that keeps its protection";
+}
+
+TEST_F(ReaderEditingWorkerTest, SplittingA93PageManualWritesSoundPartsThatAddUp)
+{
+    const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("gnucobol3/gnucobol.pdf"));
+    QDir folder(m_dir.filePath(QStringLiteral("parts")));
+    ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
+    const QString existing = folder.filePath(QStringLiteral("gnucobol-part01.pdf"));
+    ASSERT_TRUE(QFile::copy(manual, existing));
+    const QByteArray existingHash = Sha256(existing);
+    PdfTabViewModel *tab = AwaitInTest(m_reader->OpenPathAsync(manual, std::nullopt, true));
+    ASSERT_NE(tab, nullptr);
+    ASSERT_EQ(tab->PageCount(), 93);
+    m_reader->SetSplitMode(SplitMode::EveryN);
+    m_reader->SetSplitSize(9.5);
+
+    const QStringList written = AwaitInTest(m_reader->SplitToAsync(tab, folder.absolutePath()));
+
+    ASSERT_EQ(written.size(), 11) << Errors().join(u'\n').toStdString();
+    EXPECT_EQ(QFileInfo(written.front()).fileName(), QStringLiteral("gnucobol-part01 (1).pdf"));
+    EXPECT_EQ(QFileInfo(written.back()).fileName(), QStringLiteral("gnucobol-part11.pdf"));
+    int pages = 0;
+    for (const QString &part : written) {
+        SCOPED_TRACE(part.toStdString());
+        const auto check = RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), part});
+        EXPECT_EQ(check.ExitCode, 0) << check.Output.toStdString();
+        pages += RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), part}).Output.trimmed().toInt();
+    }
+    EXPECT_EQ(pages, 93);
+    EXPECT_EQ(Sha256(existing), existingHash);
+    EXPECT_FALSE(m_reader->SelectedDocument()->IsModified());
+}
+
+} // namespace

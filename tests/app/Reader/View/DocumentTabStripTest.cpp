@@ -1,0 +1,211 @@
+#include "app/Reader/PdfTabViewModel.h"
+#include "tests/app/Reader/View/ReaderViewFixture.h"
+#include "tests/support/RunUntil.h"
+
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using lumivelle::reader::PdfTabViewModel;
+using quorin::core::settings::ThemePreference;
+using namespace vellix::testing;
+
+namespace {
+
+// The reader page over the real reader with documents it opened, for the strip of open documents: the
+// tabs are pressed, middle-pressed and right-pressed with real pointer events.
+class DocumentTabStripTest : public ReaderViewFixture
+{
+protected:
+    [[nodiscard]] QQuickItem *TabItem(int row) const { return Item(QStringLiteral("docTab%1").arg(row)); }
+
+    // Waits until the closed tab has been disposed of, so that no close outlives the test.
+    [[nodiscard]] static bool Disposed(const QPointer<PdfTabViewModel> &tab)
+    {
+        return RunUntil([&tab] { return tab.isNull(); });
+    }
+
+    [[nodiscard]] QStringList Titles() const
+    {
+        QStringList titles;
+        for (const PdfTabViewModel *tab : m_reader->Tabs()) {
+            titles.append(tab->FileName());
+        }
+        return titles;
+    }
+
+    [[nodiscard]] bool MenuOpen() const { return m_view.Find(QStringLiteral("tabMenu"))->property("visible").toBool(); }
+
+    [[nodiscard]] bool EntryEnabled(const char *name) const
+    {
+        auto *entry = qobject_cast<QQuickItem *>(m_view.Find(QString::fromLatin1(name)));
+        EXPECT_NE(entry, nullptr) << name;
+        return entry && entry->isVisible() && entry->isEnabled();
+    }
+};
+
+TEST_F(DocumentTabStripTest, TheStripFollowsTheSelectedDocumentAndAClickSelectsATab)
+{
+    Load();
+    EXPECT_FALSE(Item(QStringLiteral("DocTabs"))->isVisible());
+
+    Open({QStringLiteral("a.pdf"), QStringLiteral("b.pdf"), QStringLiteral("c.pdf")});
+    Settle();
+    auto *strip = Item(QStringLiteral("DocTabs"));
+    EXPECT_TRUE(strip->isVisible());
+    EXPECT_GT(strip->height(), 0);
+    EXPECT_EQ(strip->property("currentIndex").toInt(), m_reader->Tabs().indexOf(m_reader->SelectedDocument()));
+    EXPECT_EQ(Within(QStringLiteral("tabTitle"), TabItem(1))->property("text").toString(), QStringLiteral("b.pdf"));
+
+    Press(TabItem(0), Qt::LeftButton);
+    EXPECT_EQ(m_reader->SelectedDocument(), m_reader->Tabs().at(0));
+    EXPECT_EQ(strip->property("currentIndex").toInt(), 0);
+
+    m_reader->SetSelectedDocument(m_reader->Tabs().at(2));
+    Settle();
+    EXPECT_EQ(strip->property("currentIndex").toInt(), 2);
+
+    // The keyboard moves the selection too.
+    strip->forceActiveFocus();
+    QTest::keyClick(m_view.Window(), Qt::Key_Left);
+    Settle();
+    EXPECT_EQ(m_reader->SelectedDocument(), m_reader->Tabs().at(1));
+}
+
+TEST_F(DocumentTabStripTest, AMiddlePressClosesTheTabUnderThePointerWithoutSelectingIt)
+{
+    Open({QStringLiteral("a.pdf"), QStringLiteral("b.pdf"), QStringLiteral("c.pdf")});
+    Load();
+    m_reader->SetSelectedDocument(m_reader->Tabs().at(0));
+    Settle();
+
+    const QPointer<PdfTabViewModel> b = m_reader->Tabs().at(1);
+    Press(TabItem(1), Qt::MiddleButton);
+    ASSERT_TRUE(Disposed(b));
+    EXPECT_EQ(Titles(), (QStringList {QStringLiteral("a.pdf"), QStringLiteral("c.pdf")}));
+    EXPECT_EQ(m_reader->SelectedDocument(), m_reader->Tabs().at(0));
+    Settle();
+    EXPECT_EQ(Item(QStringLiteral("DocTabs"))->property("currentIndex").toInt(), 0);
+}
+
+TEST_F(DocumentTabStripTest, TheCloseButtonClosesItsOwnTabAndAPinnedTabShowsUnpinInItsPlace)
+{
+    Open({QStringLiteral("a.pdf"), QStringLiteral("b.pdf"), QStringLiteral("c.pdf")});
+    Load();
+    m_reader->SetSelectedDocument(m_reader->Tabs().at(0));
+    Settle();
+
+    const QPointer<PdfTabViewModel> c = m_reader->Tabs().at(2);
+    Press(Within(QStringLiteral("tabClose"), TabItem(2)), Qt::LeftButton);
+    ASSERT_TRUE(Disposed(c));
+    EXPECT_EQ(Titles(), (QStringList {QStringLiteral("a.pdf"), QStringLiteral("b.pdf")}));
+    EXPECT_EQ(m_reader->SelectedDocument()->FileName(), QStringLiteral("a.pdf"));
+
+    PdfTabViewModel *b = m_reader->Tabs().at(1);
+    m_reader->TogglePin(b); // pinned tabs lead the strip
+    Settle();
+    EXPECT_EQ(Titles(), (QStringList {QStringLiteral("b.pdf"), QStringLiteral("a.pdf")}));
+    QQuickItem *pinned = TabItem(0);
+    EXPECT_FALSE(Within(QStringLiteral("tabClose"), pinned)->isVisible());
+    QQuickItem *unpin = Within(QStringLiteral("tabUnpin"), pinned);
+    ASSERT_TRUE(unpin->isVisible());
+    EXPECT_EQ(unpin->property("toolTip").toString(), QStringLiteral("Unpin tab"));
+
+    Press(unpin, Qt::LeftButton);
+    EXPECT_FALSE(b->IsPinned());
+    EXPECT_TRUE(Within(QStringLiteral("tabClose"), TabItem(m_reader->Tabs().indexOf(b)))->isVisible());
+}
+
+TEST_F(DocumentTabStripTest, TheTabMenuIsFilledForTheTabUnderTheRightPress)
+{
+    Open({QStringLiteral("a.pdf"), QStringLiteral("b.pdf")});
+    Load();
+
+    Press(TabItem(1), Qt::RightButton);
+    ASSERT_TRUE(MenuOpen());
+    EXPECT_TRUE(EntryEnabled("tabMenu.close"));
+    EXPECT_TRUE(EntryEnabled("tabMenu.closeOthers"));
+    EXPECT_FALSE(EntryEnabled("tabMenu.closeRight")); // nothing right of the last tab
+    EXPECT_TRUE(EntryEnabled("tabMenu.closeAll"));
+    EXPECT_TRUE(EntryEnabled("tabMenu.reveal")); // a file of the user's
+    EXPECT_TRUE(EntryEnabled("tabMenu.print"));
+    EXPECT_EQ(m_view.Read(QStringLiteral("tabMenu.pin"), "text").toString(), QStringLiteral("Pin tab"));
+    m_view.Screenshot(QStringLiteral("reader-tab-menu.png"));
+
+    // The pin entry acts on the tab under the press, not on the selected one.
+    PdfTabViewModel *b = m_reader->Tabs().at(1);
+    m_reader->SetSelectedDocument(m_reader->Tabs().at(0));
+    Press(Item(QStringLiteral("tabMenu.pin")), Qt::LeftButton);
+    EXPECT_TRUE(b->IsPinned());
+    EXPECT_FALSE(MenuOpen());
+
+    // Pinned first now; with every tab pinned the bulk close entries have nothing to close.
+    m_reader->TogglePin(m_reader->Tabs().at(1));
+    Settle();
+    Press(TabItem(0), Qt::RightButton);
+    ASSERT_TRUE(MenuOpen());
+    EXPECT_EQ(m_view.Read(QStringLiteral("tabMenu.pin"), "text").toString(), QStringLiteral("Unpin tab"));
+    EXPECT_FALSE(EntryEnabled("tabMenu.closeOthers"));
+    EXPECT_FALSE(EntryEnabled("tabMenu.closeRight"));
+    EXPECT_FALSE(EntryEnabled("tabMenu.closeAll"));
+    QTest::keyClick(m_view.Window(), Qt::Key_Escape);
+    Settle();
+    EXPECT_FALSE(MenuOpen());
+
+    // A right press on the strip beside the tabs opens nothing.
+    auto *strip = Item(QStringLiteral("DocTabs"));
+    const QPoint empty = strip->mapToScene(QPointF(strip->width() - 20, strip->height() / 2)).toPoint();
+    QTest::mouseClick(m_view.Window(), Qt::RightButton, {}, empty);
+    Settle();
+    EXPECT_FALSE(MenuOpen());
+}
+
+TEST_F(DocumentTabStripTest, WithASingleTabTheOtherTabsEntriesAreDisabledAndTheKeyboardOpensTheMenu)
+{
+    Open({QStringLiteral("only.pdf")});
+    Load();
+    Item(QStringLiteral("DocTabs"))->forceActiveFocus();
+    QTest::keyClick(m_view.Window(), Qt::Key_F10, Qt::ShiftModifier);
+    Settle();
+    ASSERT_TRUE(MenuOpen());
+    EXPECT_FALSE(EntryEnabled("tabMenu.closeOthers"));
+    EXPECT_FALSE(EntryEnabled("tabMenu.closeRight"));
+    EXPECT_TRUE(EntryEnabled("tabMenu.closeAll"));
+
+    const QPointer<PdfTabViewModel> only = m_reader->Tabs().at(0);
+    Press(Item(QStringLiteral("tabMenu.close")), Qt::LeftButton);
+    ASSERT_TRUE(Disposed(only));
+    Settle();
+    EXPECT_FALSE(Item(QStringLiteral("DocTabs"))->isVisible());
+}
+
+// Many open documents: the strip scrolls sideways instead of shrinking its tabs. For a person to look at
+// in the light and the dark theme (and, in the 2x run, on a high-density screen).
+TEST_F(DocumentTabStripTest, ScreenshotManyTabsScrollSideways)
+{
+    QStringList names;
+    for (int i = 1; i <= 14; ++i) {
+        names.append(QStringLiteral("Quarterly report %1.pdf").arg(i));
+    }
+    Open(names);
+    m_reader->TogglePin(m_reader->Tabs().at(3));
+    Load();
+    auto *strip = Item(QStringLiteral("DocTabs"));
+    EXPECT_GT(strip->property("contentWidth").toDouble(), strip->width());
+    const double tabWidth = TabItem(0)->width();
+    EXPECT_GT(tabWidth, Within(QStringLiteral("tabTitle"), TabItem(0))->implicitWidth());
+
+    for (const auto &[theme, name] : {std::pair {ThemePreference::Light, "light"}, {ThemePreference::Dark, "dark"}}) {
+        ApplyTheme(theme);
+        m_reader->SetSelectedDocument(m_reader->Tabs().at(1));
+        Settle();
+        m_view.HoverOver(QStringLiteral("docTab2"));
+        Settle();
+        m_view.Screenshot(QStringLiteral("reader-tabs-many-%1.png").arg(QLatin1String(name)));
+    }
+}
+
+} // namespace

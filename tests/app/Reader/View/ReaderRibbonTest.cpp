@@ -1,0 +1,617 @@
+#include "app/Reader/ReaderCommandTable.h"
+#include "app/Reader/ReaderPageViewModel.h"
+#include "tests/app/AppTestContext.h"
+#include "tests/app/Reader/ReaderTabs.h"
+#include "tests/app/Reader/View/RibbonTestReader.h"
+#include "tests/ui/QmlHarness.h"
+#include "tests/ui/theming/ThemeFixture.h"
+#include "ui/theming/ThemeManager.h"
+
+#include <QAccessible>
+#include <QKeyEvent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string_view>
+
+using lumivelle::ReaderPageViewModel;
+using quorin::core::settings::ThemePreference;
+using quorin::ui::theming::ThemeResources;
+using namespace vellix::testing;
+namespace ReaderCommandTable = lumivelle::reader::ReaderCommandTable;
+
+namespace {
+
+// Where a ribbon control is shown: a tab index, or -1 for the area over the tab headers.
+constexpr int anyTab = -1;
+
+// One ribbon control and what it is bound to: a command of the reader, a flag of the reader (two-way),
+// or a tool (a tool toggle, which runs its tool's command).
+struct RibbonControl {
+    const char *Name;
+    int Tab;
+    const char *Command = "";
+    const char *Flag = "";
+    const char *Tool = "";
+};
+
+// Every button and toggle of the ribbon, tab by tab, as the layout binds them.
+const RibbonControl controls[] = {
+    {"home.new", 0, "newDocumentCommand"},
+    {"home.open", 0, "openCommand"},
+    {"home.saveAs", 0, "saveAsCommand"},
+    {"home.print", 0, "printCommand"},
+    {"home.close", 0, "closeCurrentCommand"},
+    {"home.organize", 0, "organizeCurrentCommand"},
+    {"home.undoEdit", 0, "undoEditCommand"},
+    {"home.redoEdit", 0, "redoEditCommand"},
+    {"home.history", 0, "showHistoryCommand"},
+    {"home.copy", 0, "copyCommand"},
+    {"home.selectText", 0, "selectPageCommand"},
+    {"home.previous", 0, "previousPageCommand"},
+    {"home.next", 0, "nextPageCommand"},
+    {"home.first", 0, "firstPageCommand"},
+    {"home.last", 0, "lastPageCommand"},
+    {"home.goTo", 0, "goToPageCommand"},
+    {"home.zoomIn", 0, "zoomInCommand"},
+    {"home.zoomOut", 0, "zoomOutCommand"},
+    {"home.fitWidth", 0, "fitWidthCommand"},
+    {"home.fitPage", 0, "fitPageCommand"},
+    {"home.actualSize", 0, "actualSizeCommand"},
+    {"home.presentNow", 0, "presentCommand"},
+    {.Name = "comment.select", .Tab = 1, .Command = "useToolCommand", .Tool = "Select"},
+    {.Name = "comment.text", .Tab = 1, .Command = "useToolCommand", .Tool = "Text"},
+    {.Name = "comment.note", .Tab = 1, .Command = "useToolCommand", .Tool = "Note"},
+    {.Name = "comment.highlight", .Tab = 1, .Command = "highlightCommand", .Tool = "Highlight"},
+    {.Name = "comment.underline", .Tab = 1, .Command = "underlineCommand", .Tool = "Underline"},
+    {.Name = "comment.strike", .Tab = 1, .Command = "strikeOutCommand", .Tool = "StrikeOut"},
+    {.Name = "comment.pen", .Tab = 1, .Command = "useToolCommand", .Tool = "Pen"},
+    {.Name = "comment.rect", .Tab = 1, .Command = "useToolCommand", .Tool = "Rectangle"},
+    {.Name = "comment.ellipse", .Tab = 1, .Command = "useToolCommand", .Tool = "Ellipse"},
+    {.Name = "comment.line", .Tab = 1, .Command = "useToolCommand", .Tool = "Line"},
+    {.Name = "comment.arrow", .Tab = 1, .Command = "useToolCommand", .Tool = "Arrow"},
+    {"comment.edit", 1, "editMarkCommand"},
+    {"comment.delete", 1, "deleteMarkCommand"},
+    {"comment.undo", 1, "undoEditCommand"},
+    {.Name = "fill.textbox", .Tab = 2, .Command = "useToolCommand", .Tool = "Text"},
+    {"fill.certificate", 2, "signWithCertificateCommand"},
+    {"fill.signatures", 2, "showSignaturesCommand"},
+    {.Name = "fill.showFields", .Tab = 2, .Flag = "highlightFields"},
+    {"fill.import", 2, "importFormDataCommand"},
+    {"fill.export", 2, "exportFormDataCommand"},
+    {"fill.clear", 2, "clearFormCommand"},
+    {.Name = "fill.editFields", .Tab = 2, .Flag = "isEditingFields"},
+    {.Name = "fill.fieldText", .Tab = 2, .Command = "useToolCommand", .Tool = "FieldText"},
+    {.Name = "fill.fieldCheck", .Tab = 2, .Command = "useToolCommand", .Tool = "FieldCheck"},
+    {.Name = "fill.fieldRadio", .Tab = 2, .Command = "useToolCommand", .Tool = "FieldRadio"},
+    {.Name = "fill.fieldCombo", .Tab = 2, .Command = "useToolCommand", .Tool = "FieldCombo"},
+    {.Name = "fill.fieldList", .Tab = 2, .Command = "useToolCommand", .Tool = "FieldList"},
+    {.Name = "fill.fieldSignature", .Tab = 2, .Command = "useToolCommand", .Tool = "FieldSignature"},
+    {"fill.fieldProperties", 2, "fieldPropertiesCommand"},
+    {"fill.deleteField", 2, "deleteMarkCommand"},
+    {"fill.flatten", 2, "flattenCommand"},
+    {"fill.undo", 2, "undoEditCommand"},
+    {"fill.saveAs", 2, "saveAsCommand"},
+    {"tools.protect.password", 3, "protectDocumentCommand"},
+    {"tools.unprotect", 3, "removeProtectionCommand"},
+    {.Name = "tools.markArea", .Tab = 3, .Command = "useToolCommand", .Tool = "Redact"},
+    {"tools.redactText", 3, "redactTextCommand"},
+    {"tools.applyRedactions", 3, "applyRedactionsCommand"},
+    {"tools.removeHidden", 3, "removeHiddenInfoCommand"},
+    {"tools.compress", 3, "compressCommand"},
+    {"tools.exportAs", 3, "exportAsCommand"},
+    {"tools.exportImages", 3, "exportImagesCommand"},
+    {"tools.recognizeText", 3, "recognizeTextCommand"},
+    {"tools.report", 3, "inspectCommand"},
+    {"pages.rotateLeft", 4, "rotatePagesLeftCommand"},
+    {"pages.rotateRight", 4, "rotatePagesRightCommand"},
+    {"pages.delete", 4, "deletePagesCommand"},
+    {"pages.extract", 4, "extractPagesCommand"},
+    {"pages.duplicate", 4, "duplicatePagesCommand"},
+    {"pages.moveUp", 4, "movePagesUpCommand"},
+    {"pages.moveDown", 4, "movePagesDownCommand"},
+    {"pages.blank", 4, "insertBlankPageCommand"},
+    {"pages.insertFile", 4, "insertFromFileCommand"},
+    {"pages.insertImages", 4, "insertImagesCommand"},
+    {"pages.combine", 4, "combineFilesCommand"},
+    {"pages.replace", 4, "replacePagesCommand"},
+    {"pages.reverse", 4, "reversePagesCommand"},
+    {"pages.organize", 4, "organizeCurrentCommand"},
+    {.Name = "edit.addText", .Tab = 5, .Flag = "isTextTool"},
+    {.Name = "edit.editContent", .Tab = 5, .Flag = "isEditingContent"},
+    {.Name = "edit.addLink", .Tab = 5, .Command = "useToolCommand", .Tool = "Link"},
+    {"edit.compare", 5, "compareWithCommand"},
+    {"edit.undoEdit", 5, "undoEditCommand"},
+    {"edit.redoEdit", 5, "redoEditCommand"},
+    {"edit.history", 5, "showHistoryCommand"},
+    {"view.zoomIn", 6, "zoomInCommand"},
+    {"view.zoomOut", 6, "zoomOutCommand"},
+    {"view.fitWidth", 6, "fitWidthCommand"},
+    {"view.fitPage", 6, "fitPageCommand"},
+    {"view.actualSize", 6, "actualSizeCommand"},
+    {"view.singlePage", 6, "toggleSinglePageCommand"},
+    {"view.present", 6, "presentCommand"},
+    {"view.newWindow", 6, "openInNewWindowCommand"},
+    {"view.turnLeft", 6, "rotateCounterclockwiseCommand"},
+    {"view.turnRight", 6, "rotateClockwiseCommand"},
+    {.Name = "view.thumbnails", .Tab = 6, .Flag = "showThumbnails"},
+    {"view.bookmarks", 6, "showBookmarksCommand"},
+    {.Name = "view.properties", .Tab = 6, .Flag = "showProperties"},
+    {.Name = "matchCase", .Tab = anyTab, .Flag = "matchCase"},
+    {"findPrevious", anyTab, "findPreviousCommand"},
+    {"findNext", anyTab, "findNextCommand"},
+    {"ribbonToggle", anyTab, "toggleRibbonCommand"},
+};
+
+// The reader's tools in the order of their numbers.
+const char *const tools[] = {"Select", "Text", "Note", "Highlight", "Underline", "StrikeOut", "Pen", "Rectangle",
+    "Ellipse", "Line", "Arrow", "Signature", "Redact", "FieldText", "FieldCheck", "FieldRadio", "FieldCombo",
+    "FieldList", "FieldSignature", "Link"};
+
+int ToolNumber(const char *name)
+{
+    const auto *found = std::find_if(
+        std::begin(tools), std::end(tools), [name](const char *tool) { return std::string_view(tool) == name; });
+    return found == std::end(tools) ? -1 : int(found - std::begin(tools));
+}
+
+// Every item below root, depth first.
+void Walk(QQuickItem *root, const std::function<void(QQuickItem *)> &visit)
+{
+    for (QQuickItem *child : root->childItems()) {
+        visit(child);
+        Walk(child, visit);
+    }
+}
+
+// The reader's ribbon, loaded offscreen against a reader: the test reader, which has every command, or
+// a real one.
+class ReaderRibbonTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        LoadApplicationStrings();
+        ThemeResources::SetCurrent(m_theme.get());
+        quorin::ui::theming::ThemeManager::ApplyAppearance(
+            m_theme.get(), Appearance(ThemePreference::Light), QStringLiteral("#D63B3B"));
+    }
+
+    void TearDown() override { ThemeResources::SetCurrent(nullptr); }
+
+    void Load(QObject *reader, int width = 1500)
+    {
+        LoadRibbon(m_view, reader, width, 560);
+        Settle();
+    }
+
+    // Lets posted work run and draws frames, in which the adaptive ribbon takes its steps.
+    void Settle()
+    {
+        for (int frame = 0; frame < 6; ++frame) {
+            m_view.Settle();
+            (void)m_view.Window()->grabWindow();
+        }
+        m_view.Settle();
+    }
+
+    void ShowTab(int tab)
+    {
+        if (tab != anyTab) {
+            m_reader.insert(QStringLiteral("ribbonTab"), tab);
+            Settle();
+        }
+    }
+
+    [[nodiscard]] QQuickItem *Item(const QString &name) const
+    {
+        auto *item = qobject_cast<QQuickItem *>(m_view.Find(name));
+        EXPECT_NE(item, nullptr) << name.toStdString();
+        return item;
+    }
+
+    [[nodiscard]] bool Visible(const QString &name) const
+    {
+        const QQuickItem *item = Item(name);
+        return item != nullptr && item->isVisible();
+    }
+
+    void Click(const QString &name)
+    {
+        QQuickItem *item = Item(name);
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(item->isVisible()) << name.toStdString();
+        QTest::mouseClick(
+            m_view.Window(), Qt::LeftButton, {}, item->mapToScene(item->boundingRect().center()).toPoint());
+        Settle();
+    }
+
+    // Types text into the focused item, one character at a time, as a keyboard does.
+    void Type(const QString &text)
+    {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(m_view.Window(), &press);
+            QCoreApplication::sendEvent(m_view.Window(), &release);
+        }
+        Settle();
+    }
+
+    // The names of the ribbon's buttons and toggles: the items that bind a command, a flag or a tool.
+    [[nodiscard]] QStringList BoundControls() const
+    {
+        QStringList names;
+        Walk(m_view.Window()->contentItem(), [&names](QQuickItem *item) {
+            if (item->property("offered").isValid()
+                && (item->property("commandName").isValid() || item->property("flagName").isValid())) {
+                names.append(item->objectName());
+            }
+        });
+        return names;
+    }
+
+    std::unique_ptr<ThemeResources> m_theme = MakeThemeResources();
+    RibbonTestReader m_reader;
+    QmlHarness m_view;
+};
+
+} // namespace
+
+TEST_F(ReaderRibbonTest, EveryControlIsBoundToItsCommandHasATooltipAndAName)
+{
+    Load(&m_reader);
+    QStringList expected;
+    for (const RibbonControl &c : controls) {
+        SCOPED_TRACE(c.Name);
+        expected.append(QString::fromLatin1(c.Name));
+        ShowTab(c.Tab);
+        QQuickItem *item = Item(QString::fromLatin1(c.Name));
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->isVisible());
+        const QString command = item->property("commandName").toString();
+        EXPECT_EQ(command, QString::fromLatin1(c.Command));
+        EXPECT_EQ(item->property("flagName").toString(), QString::fromLatin1(c.Flag));
+        EXPECT_EQ(item->property("tag").toString(), QString::fromLatin1(c.Tool));
+        if (!command.isEmpty()) {
+            EXPECT_TRUE(ReaderCommandTable::Find(command.toStdString()).has_value()) << "not a reader command";
+        }
+        const QString tip = item->property("toolTip").toString();
+        EXPECT_FALSE(tip.isEmpty());
+        EXPECT_FALSE(tip.startsWith(QLatin1String("pdf."))) << "untranslated " << tip.toStdString();
+        const QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item);
+        ASSERT_NE(accessible, nullptr);
+        const QString name = accessible->text(QAccessible::Name);
+        EXPECT_FALSE(name.isEmpty());
+        EXPECT_FALSE(name.startsWith(QLatin1String("pdf."))) << "untranslated " << name.toStdString();
+    }
+    // No control of the ribbon is left out of the table.
+    QStringList found = BoundControls();
+    found.sort();
+    expected.sort();
+    EXPECT_EQ(found, expected);
+}
+
+TEST_F(ReaderRibbonTest, AClickRunsTheBoundCommandOrWritesTheBoundFlag)
+{
+    Load(&m_reader);
+    for (const RibbonControl &c : controls) {
+        SCOPED_TRACE(c.Name);
+        ShowTab(c.Tab);
+        m_reader.Runs.clear();
+        const QString flag = QString::fromLatin1(c.Flag);
+        const bool before = !flag.isEmpty() && m_reader.value(flag).toBool();
+        Click(QString::fromLatin1(c.Name));
+        if (flag.isEmpty()) {
+            ASSERT_EQ(m_reader.Runs.size(), 1U);
+            EXPECT_EQ(m_reader.LastRun(), QString::fromLatin1(c.Command));
+            // A tool toggle hands its tool's number to the command that chooses tools; the text markups
+            // run their own command with no parameter.
+            const QVariant parameter = m_reader.Runs.back().Parameter;
+            if (QString::fromLatin1(c.Command) == QLatin1String("useToolCommand")) {
+                EXPECT_EQ(parameter.toInt(), ToolNumber(c.Tool));
+            } else {
+                EXPECT_FALSE(parameter.isValid() && !parameter.isNull());
+            }
+        } else {
+            EXPECT_TRUE(m_reader.Runs.empty());
+            EXPECT_EQ(m_reader.value(flag).toBool(), !before);
+            EXPECT_EQ(Item(QString::fromLatin1(c.Name))->property("checked").toBool(), !before);
+        }
+    }
+}
+
+TEST_F(ReaderRibbonTest, AControlShowsOnlyWhileTheReaderHasItsCommandAndEmptyGroupsAndTabsHide)
+{
+    m_reader.Drop("zoomInCommand");
+    m_reader.Drop("zoomOutCommand");
+    for (const char *command : {"undoEditCommand", "redoEditCommand", "showHistoryCommand"}) {
+        m_reader.Drop(command);
+    }
+    Load(&m_reader);
+    EXPECT_FALSE(Visible(QStringLiteral("home.zoomIn")));
+    EXPECT_TRUE(Visible(QStringLiteral("home.fitWidth")));
+    EXPECT_FALSE(Visible(QStringLiteral("home.undo"))) << "a group with nothing offered hides";
+    EXPECT_TRUE(Visible(QStringLiteral("home.zoom")));
+
+    // A command that arrives later shows its button without any change to the layout.
+    m_reader.insert(QStringLiteral("undoEditCommand"), QVariant::fromValue<QObject *>(m_reader.children().first()));
+    Settle();
+    EXPECT_TRUE(Visible(QStringLiteral("home.undoEdit")));
+    EXPECT_TRUE(Visible(QStringLiteral("home.undo")));
+}
+
+TEST_F(ReaderRibbonTest, TheRealReaderShowsOnlyTheCommandsItHasBuilt)
+{
+    AppTestContext app;
+    auto *reader = app.PageOf<ReaderPageViewModel>();
+    ASSERT_NE(reader, nullptr);
+    QCoreApplication::processEvents();
+    Load(reader);
+    for (const RibbonControl &c : controls) {
+        SCOPED_TRACE(c.Name);
+        QQuickItem *item = Item(QString::fromLatin1(c.Name));
+        ASSERT_NE(item, nullptr);
+        const QString command = QString::fromLatin1(c.Command);
+        const bool has = command.isEmpty() ? reader->property(c.Flag).isValid() : reader->Command(c.Command) != nullptr;
+        EXPECT_EQ(item->property("offered").toBool(), has);
+    }
+    // A tab of which nothing is built offers no header; the Home and View tabs do.
+    for (int tab = 0; tab < ReaderPageViewModel::RibbonTabCount; ++tab) {
+        SCOPED_TRACE(tab);
+        const bool offered = Item(QStringLiteral("tabHeader%1").arg(tab))->isVisible();
+        EXPECT_EQ(offered, tab == 0 || tab == 6);
+    }
+}
+
+TEST_F(ReaderRibbonTest, TabsFollowTheReaderBothWaysAndCollapsingKeepsTheSearchArea)
+{
+    AppTestContext app;
+    auto *reader = app.PageOf<ReaderPageViewModel>();
+    ASSERT_NE(reader, nullptr);
+    QCoreApplication::processEvents();
+    reader->SetRibbonTab(0);
+    reader->SetRibbonCollapsed(false);
+    Load(reader);
+    EXPECT_TRUE(Visible(QStringLiteral("HomeTab")));
+
+    Click(QStringLiteral("tabHeader6"));
+    EXPECT_EQ(reader->RibbonTab(), 6);
+    EXPECT_TRUE(Visible(QStringLiteral("ViewTab")));
+    EXPECT_FALSE(Visible(QStringLiteral("HomeTab")));
+
+    reader->SetRibbonTab(0); // as a restored ribbon state does
+    Settle();
+    EXPECT_EQ(m_view.Read(QStringLiteral("RibbonTabs"), "currentIndex").toInt(), 0);
+    EXPECT_TRUE(Visible(QStringLiteral("HomeTab")));
+
+    // The toggle collapses the ribbon to its headers; the search area and the toggle stay.
+    const double expanded = Item(QStringLiteral("Ribbon"))->height();
+    Click(QStringLiteral("ribbonToggle"));
+    EXPECT_TRUE(reader->RibbonCollapsed());
+    EXPECT_FALSE(Visible(QStringLiteral("HomeTab")));
+    EXPECT_LT(Item(QStringLiteral("Ribbon"))->height(), expanded);
+    EXPECT_TRUE(Visible(QStringLiteral("ribbonToggle")));
+    EXPECT_TRUE(Visible(QStringLiteral("tabHeader0")));
+
+    // Choosing another tab expands the ribbon again on that tab.
+    Click(QStringLiteral("tabHeader6"));
+    EXPECT_FALSE(reader->RibbonCollapsed());
+    EXPECT_TRUE(Visible(QStringLiteral("ViewTab")));
+}
+
+TEST_F(ReaderRibbonTest, WithoutASelectedTabOnlyNewAndOpenCanBeUsed)
+{
+    m_reader.insert(QStringLiteral("hasSelection"), false);
+    m_reader.insert(QStringLiteral("selectedDocument"), QVariant::fromValue<QObject *>(nullptr));
+    Load(&m_reader);
+    for (const RibbonControl &c : controls) {
+        if (c.Tab != 0) {
+            continue;
+        }
+        SCOPED_TRACE(c.Name);
+        const QString name = QString::fromLatin1(c.Name);
+        const bool usable = name == QLatin1String("home.new") || name == QLatin1String("home.open");
+        EXPECT_EQ(Item(name)->isEnabled(), usable);
+    }
+    EXPECT_EQ(m_view.Read(QStringLiteral("home.zoomMenu"), "text").toString(), QStringLiteral("\u2014"));
+    EXPECT_EQ(m_view.Read(QStringLiteral("PageBox"), "text").toString(), QString());
+    EXPECT_EQ(m_view.Read(QStringLiteral("pageCount"), "text").toString(), QString());
+    EXPECT_FALSE(Item(QStringLiteral("SearchBox"))->isEnabled());
+    EXPECT_EQ(m_view.Read(QStringLiteral("searchSummary"), "text").toString(), QString());
+    ShowTab(6);
+    EXPECT_FALSE(Item(QStringLiteral("view.thumbnails"))->isEnabled());
+}
+
+TEST_F(ReaderRibbonTest, ThePageBoxGoesToThePageOnEnterOnlyAndShowsTheCurrentPageOtherwise)
+{
+    Load(&m_reader);
+    EXPECT_EQ(m_view.Read(QStringLiteral("PageBox"), "text").toString(), QStringLiteral("3"));
+    EXPECT_EQ(m_view.Read(QStringLiteral("pageCount"), "text").toString(), QStringLiteral("/ 12"));
+
+    Click(QStringLiteral("PageBox"));
+    QTest::keySequence(m_view.Window(), QKeySequence::SelectAll);
+    Type(QStringLiteral("7"));
+    Settle();
+    EXPECT_TRUE(m_reader.PageTexts.isEmpty()) << "typing alone goes nowhere";
+    QTest::keyClick(m_view.Window(), Qt::Key_Return);
+    Settle();
+    EXPECT_EQ(m_reader.PageTexts, QStringList {QStringLiteral("7")});
+
+    // Leaving the box without Enter puts the current page back.
+    Click(QStringLiteral("PageBox"));
+    QTest::keySequence(m_view.Window(), QKeySequence::SelectAll);
+    Type(QStringLiteral("9"));
+    Click(QStringLiteral("home.open"));
+    EXPECT_EQ(m_view.Read(QStringLiteral("PageBox"), "text").toString(), QStringLiteral("3"));
+    EXPECT_EQ(m_reader.PageTexts.size(), 1);
+}
+
+TEST_F(ReaderRibbonTest, AZoomPresetAppliesItsFactorAndTheMenuRunsTheFitCommands)
+{
+    Load(&m_reader);
+    EXPECT_EQ(m_view.Read(QStringLiteral("home.zoomMenu"), "text").toString(), QStringLiteral("100%"));
+    Click(QStringLiteral("home.zoomMenu"));
+    ASSERT_TRUE(m_view.Read(QStringLiteral("home.zoomMenu.menu"), "opened").toBool());
+    Click(QStringLiteral("home.zoomMenu.preset1.25"));
+    ASSERT_EQ(m_reader.Tab.Zooms.size(), 1U);
+    EXPECT_DOUBLE_EQ(m_reader.Tab.Zooms.front(), 1.25);
+    EXPECT_EQ(m_reader.Tab.LastFitMode, 0);
+    EXPECT_TRUE(m_reader.Tab.LastKeepPosition);
+
+    ShowTab(6);
+    Click(QStringLiteral("view.zoomMenu"));
+    Click(QStringLiteral("view.zoomMenu.fitPage"));
+    EXPECT_EQ(m_reader.LastRun(), QStringLiteral("fitPageCommand"));
+}
+
+TEST_F(ReaderRibbonTest, TheSearchBoxWritesTheQueryAndItsKeysSearchStepBackAndClear)
+{
+    Load(&m_reader);
+    Click(QStringLiteral("SearchBox"));
+    Type(QStringLiteral("résumé"));
+    Settle();
+    EXPECT_EQ(m_reader.value(QStringLiteral("searchText")).toString(), QStringLiteral("résumé"));
+    EXPECT_EQ(m_view.Read(QStringLiteral("searchSummary"), "text").toString(), QStringLiteral("2 of 7"));
+
+    const std::vector<std::pair<QKeyCombination, const char *>> keys = {{Qt::Key_Return, "searchCommand"},
+        {Qt::ShiftModifier | Qt::Key_Return, "findPreviousCommand"}, {Qt::Key_Escape, "clearSearchCommand"}};
+    for (const auto &[key, command] : keys) {
+        SCOPED_TRACE(command);
+        m_reader.Runs.clear();
+        Click(QStringLiteral("SearchBox"));
+        QTest::keyClick(m_view.Window(), key.key(), key.keyboardModifiers());
+        Settle();
+        EXPECT_EQ(m_reader.LastRun(), QString::fromLatin1(command));
+    }
+}
+
+TEST_F(ReaderRibbonTest, ToolTogglesAreCheckedExactlyWhileTheirToolIsCurrent)
+{
+    Load(&m_reader);
+    for (int tool = 0; tool < int(std::size(tools)); ++tool) {
+        SCOPED_TRACE(tools[tool]);
+        m_reader.insert(QStringLiteral("tool"), tool);
+        Settle();
+        for (const RibbonControl &c : controls) {
+            if (*c.Tool != '\0') {
+                SCOPED_TRACE(c.Name);
+                EXPECT_EQ(Item(QString::fromLatin1(c.Name))->property("checked").toBool(), ToolNumber(c.Tool) == tool);
+            }
+        }
+    }
+    // A click does not check a toggle by itself: the reader's tool decides.
+    m_reader.insert(QStringLiteral("tool"), 0);
+    ShowTab(1);
+    Click(QStringLiteral("comment.pen"));
+    EXPECT_FALSE(Item(QStringLiteral("comment.pen"))->property("checked").toBool());
+    EXPECT_TRUE(Item(QStringLiteral("comment.select"))->property("checked").toBool());
+}
+
+TEST_F(ReaderRibbonTest, ParametersNameNoTabAndNoFormatWhereTheLayoutPassesNone)
+{
+    Load(&m_reader);
+    for (const auto &[tab, name] : {std::pair {6, "view.newWindow"}, std::pair {3, "tools.exportAs"}}) {
+        SCOPED_TRACE(name);
+        ShowTab(tab);
+        m_reader.Runs.clear();
+        Click(QString::fromLatin1(name));
+        ASSERT_EQ(m_reader.Runs.size(), 1U);
+        EXPECT_TRUE(m_reader.Runs.back().Parameter.isNull());
+    }
+}
+
+TEST_F(ReaderRibbonTest, AReadyMadeStampIsDrawnInItsColourAndChoosingItUsesItAndClosesTheMenu)
+{
+    Load(&m_reader);
+    ShowTab(1);
+    Click(QStringLiteral("StampButton"));
+    ASSERT_TRUE(m_view.Read(QStringLiteral("StampButton.flyout"), "opened").toBool());
+    const auto &stamps = lumivelle::reader::StampChoice::ReadyMade();
+    EXPECT_EQ(m_view.Read(QStringLiteral("stamp.4"), "toolTip").toString(), stamps.at(4).Text());
+
+    Click(QStringLiteral("stamp.4"));
+    ASSERT_EQ(m_reader.Runs.size(), 1U);
+    EXPECT_EQ(m_reader.LastRun(), QStringLiteral("useStampCommand"));
+    EXPECT_EQ(m_reader.Runs.back().Parameter.value<lumivelle::reader::StampChoice>(), stamps.at(4));
+    EXPECT_FALSE(m_view.Read(QStringLiteral("StampButton.flyout"), "opened").toBool());
+}
+
+TEST_F(ReaderRibbonTest, TheStyleMenuWritesTheChoiceAtOnceAndShowsAChangeMadeElsewhere)
+{
+    Load(&m_reader);
+    ShowTab(1);
+    Click(QStringLiteral("styleButton"));
+    auto *widths = Item(QStringLiteral("styleWidths"));
+    ASSERT_NE(widths, nullptr);
+    QQuickItem *third = nullptr;
+    QMetaObject::invokeMethod(widths, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, third), Q_ARG(int, 2));
+    ASSERT_NE(third, nullptr);
+    QTest::mouseClick(m_view.Window(), Qt::LeftButton, {}, third->mapToScene(third->boundingRect().center()).toPoint());
+    Settle();
+    EXPECT_EQ(m_reader.Style.WidthIndex(), 2);
+
+    m_reader.Style.SetColorIndex(3); // a selected mark's colour, say
+    Settle();
+    EXPECT_EQ(m_view.Read(QStringLiteral("styleColors"), "currentIndex").toInt(), 3);
+    EXPECT_EQ(m_view.Read(QStringLiteral("styleColorBar"), "color").value<QColor>(), m_reader.Style.ColorBrush());
+}
+
+TEST_F(ReaderRibbonTest, OpeningTheSignatureMenuLoadsTheSavedSignaturesAndWithoutAnyShowsNoCaption)
+{
+    Load(&m_reader);
+    ShowTab(2);
+    Click(QStringLiteral("SignButton"));
+    EXPECT_EQ(m_reader.SignatureLoads, 1);
+    EXPECT_TRUE(Visible(QStringLiteral("createSignature")));
+    Click(QStringLiteral("createSignature"));
+    EXPECT_EQ(m_reader.LastRun(), QStringLiteral("createSignatureCommand"));
+}
+
+TEST_F(ReaderRibbonTest, TheSplitModesShowTheReadersOneModeAndChoosingOneKeepsTheOthersOff)
+{
+    Load(&m_reader);
+    ShowTab(4);
+    Click(QStringLiteral("pages.split"));
+    EXPECT_TRUE(m_view.Read(QStringLiteral("pages.split.everyN"), "checked").toBool());
+    Click(QStringLiteral("pages.split.each"));
+    EXPECT_TRUE(m_reader.value(QStringLiteral("splitEachPage")).toBool());
+    EXPECT_FALSE(m_view.Read(QStringLiteral("pages.split.everyN"), "checked").toBool());
+    Click(QStringLiteral("pages.split.each")); // choosing the chosen mode again leaves it chosen
+    EXPECT_TRUE(m_view.Read(QStringLiteral("pages.split.each"), "checked").toBool());
+    Click(QStringLiteral("pages.split.go"));
+    EXPECT_EQ(m_reader.LastRun(), QStringLiteral("splitCommand"));
+    EXPECT_EQ(m_view.Read(QStringLiteral("pages.target"), "text").toString(), QStringLiteral("Page 3"));
+}
+
+TEST_F(ReaderRibbonTest, EachPageToolOpensThePanelOnItsToolAndTheReaderCanAskForOne)
+{
+    Load(&m_reader);
+    ShowTab(5);
+    Click(QStringLiteral("edit.watermark"));
+    EXPECT_EQ(m_reader.Edit.value(QStringLiteral("toolIndex")).toInt(), 4);
+    EXPECT_TRUE(Visible(QStringLiteral("edit.watermark.panel.watermark")));
+    EXPECT_EQ(
+        m_view.Read(QStringLiteral("edit.watermark.panel.opacityText"), "text").toString(), QStringLiteral("30%"));
+    QTest::keyClick(m_view.Window(), Qt::Key_Escape);
+    Settle();
+
+    // The reader asks for page numbers while the Edit tab shows: that button's panel opens on its tool.
+    Q_EMIT m_reader.editToolRequested(2);
+    Settle();
+    EXPECT_TRUE(m_view.Read(QStringLiteral("edit.numbers.flyout"), "opened").toBool());
+    EXPECT_EQ(m_reader.Edit.value(QStringLiteral("toolIndex")).toInt(), 2);
+    QTest::keyClick(m_view.Window(), Qt::Key_Escape);
+    Settle();
+
+    // A request while the Edit tab is not shown opens nothing.
+    ShowTab(0);
+    Q_EMIT m_reader.editToolRequested(1);
+    Settle();
+    EXPECT_FALSE(m_view.Read(QStringLiteral("edit.resize.flyout"), "opened").toBool());
+}

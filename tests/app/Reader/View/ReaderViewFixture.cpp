@@ -1,0 +1,94 @@
+#include "tests/app/Reader/View/ReaderViewFixture.h"
+
+#include "tests/support/RunUntil.h"
+#include "ui/theming/ThemeManager.h"
+
+#include <QQuickWindow>
+#include <QTest>
+
+namespace vellix::testing {
+
+namespace {
+
+const QUrl viewUrl(QStringLiteral("qrc:/Lumivelle/Reader/ReaderPageView.qml"));
+
+} // namespace
+
+ReaderViewFixture::ReaderViewFixture(quorin::pdfengine::worker::PdfWorkerStarter starter)
+    : m_app(std::move(starter))
+{ }
+
+void ReaderViewFixture::SetUp()
+{
+    LoadApplicationStrings();
+    quorin::ui::theming::ThemeResources::SetCurrent(m_theme.get());
+    ApplyTheme(quorin::core::settings::ThemePreference::Light);
+    m_reader = m_app.PageOf<lumivelle::ReaderPageViewModel>();
+    ASSERT_NE(m_reader, nullptr);
+}
+
+void ReaderViewFixture::TearDown()
+{
+    quorin::ui::theming::ThemeResources::SetCurrent(nullptr);
+}
+
+void ReaderViewFixture::ApplyTheme(quorin::core::settings::ThemePreference theme)
+{
+    quorin::ui::theming::ThemeManager::ApplyAppearance(m_theme.get(), Appearance(theme), QStringLiteral("#2F6FEB"));
+}
+
+void ReaderViewFixture::OpenFiles(const QStringList &paths)
+{
+    ASSERT_TRUE(AwaitInTest(m_reader->OpenFilesAsync(paths)));
+}
+
+void ReaderViewFixture::Open(const QStringList &names)
+{
+    QStringList paths;
+    for (const QString &name : names) {
+        paths.append(m_app.Pdf(name));
+    }
+    OpenFiles(paths);
+}
+
+void ReaderViewFixture::Load()
+{
+    m_view.Load(viewUrl, {{QStringLiteral("viewModel"), QVariant::fromValue<QObject *>(m_reader)}});
+    Settle();
+}
+
+void ReaderViewFixture::Settle()
+{
+    m_view.Settle();
+    m_view.AdvanceAnimations(300); // menus open and close with a transition
+    (void)m_view.Window()->grabWindow();
+}
+
+QQuickItem *ReaderViewFixture::Item(const QString &name) const
+{
+    auto *item = qobject_cast<QQuickItem *>(m_view.Find(name));
+    EXPECT_NE(item, nullptr) << name.toStdString();
+    return item;
+}
+
+QQuickItem *ReaderViewFixture::Within(const QString &name, QQuickItem *scope) const
+{
+    auto *item = qobject_cast<QQuickItem *>(m_view.Find(name, scope));
+    EXPECT_NE(item, nullptr) << name.toStdString();
+    return item;
+}
+
+QPoint ReaderViewFixture::Centre(const QQuickItem *item)
+{
+    return item->mapToScene(item->boundingRect().center()).toPoint();
+}
+
+void ReaderViewFixture::Press(QQuickItem *item, Qt::MouseButton button, Qt::KeyboardModifiers modifiers)
+{
+    ASSERT_NE(item, nullptr);
+    QTest::mousePress(m_view.Window(), button, modifiers, Centre(item));
+    QTest::mouseRelease(m_view.Window(), button, modifiers, Centre(item));
+    Settle();
+}
+
+} // namespace vellix::testing

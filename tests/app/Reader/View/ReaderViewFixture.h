@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/Reader/ReaderPageViewModel.h"
+#include "tests/app/AppTestContext.h"
+#include "tests/app/Reader/ReaderTabs.h"
+#include "tests/ui/QmlHarness.h"
+#include "tests/ui/theming/ThemeFixture.h"
+
+#include <QPoint>
+#include <QQuickItem>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace vellix::testing {
+
+// The reader page loaded over the real reader of the application, whose documents are opened by the
+// worker that starter starts; for tests that drive the page with real pointer and key events.
+class ReaderViewFixture : public ::testing::Test
+{
+protected:
+    explicit ReaderViewFixture(quorin::pdfengine::worker::PdfWorkerStarter starter
+        = quorin::pdfengine::worker::PdfWorkerStarters::InProcess());
+
+    void SetUp() override;
+    void TearDown() override;
+
+    void ApplyTheme(quorin::core::settings::ThemePreference theme);
+    // Opens the files, written into the test's folder, in the reader.
+    void OpenFiles(const QStringList &paths);
+    void Open(const QStringList &names);
+    void Load();
+    // Lets posted work, layout and transitions happen, and draws a frame.
+    void Settle();
+
+    [[nodiscard]] QQuickItem *Item(const QString &name) const;
+    [[nodiscard]] QQuickItem *Within(const QString &name, QQuickItem *scope) const;
+    [[nodiscard]] static QPoint Centre(const QQuickItem *item);
+    // Presses and releases button over the item's centre.
+    void Press(QQuickItem *item, Qt::MouseButton button, Qt::KeyboardModifiers modifiers = {});
+
+    std::unique_ptr<quorin::ui::theming::ThemeResources> m_theme = MakeThemeResources();
+    AppTestContext m_app;
+    lumivelle::ReaderPageViewModel *m_reader = nullptr;
+    QmlHarness m_view;
+};
+
+} // namespace vellix::testing

@@ -1,0 +1,239 @@
+#pragma once
+
+#include "app/Reader/MarkStyle.h"
+#include "app/Reader/ReaderCommandTable.h"
+#include "app/Reader/StampChoice.h"
+#include "tests/ui/QmlHarness.h"
+#include "ui/RelayCommand.h"
+
+#include <QQmlContext>
+#include <QQmlPropertyMap>
+#include <QString>
+#include <QVariant>
+
+#include <vector>
+
+namespace vellix::testing {
+
+// One run of a stand-in command: the command's property name and the parameter the view passed.
+struct CommandRun {
+    QString Name;
+    QVariant Parameter;
+};
+
+// The selected tab as the ribbon reads it, with the zoom entry point the zoom presets call.
+class RibbonTestTab : public QQmlPropertyMap
+{
+    Q_OBJECT
+
+public:
+    explicit RibbonTestTab(QObject *parent = nullptr)
+        : QQmlPropertyMap(this, parent)
+    {
+        insert(QStringLiteral("currentPage"), 3);
+        insert(QStringLiteral("pageCount"), 12);
+        insert(QStringLiteral("zoomText"), QStringLiteral("100%"));
+        insert(QStringLiteral("isSinglePage"), false);
+        insert(QStringLiteral("searchSummary"), QStringLiteral("2 of 7"));
+    }
+
+    Q_INVOKABLE void applyZoom(double factor, int fitMode, bool keepPosition)
+    {
+        Zooms.push_back(factor);
+        LastFitMode = fitMode;
+        LastKeepPosition = keepPosition;
+    }
+
+    std::vector<double> Zooms;
+    int LastFitMode = -1;
+    bool LastKeepPosition = false;
+};
+
+// Page-edit options as the page-tools panel binds them: every setting, the tool flags that follow the
+// tool, and the three commands, which record their parameters.
+class RibbonTestEditOptions : public QQmlPropertyMap
+{
+    Q_OBJECT
+
+public:
+    explicit RibbonTestEditOptions(QObject *parent = nullptr)
+        : QQmlPropertyMap(this, parent)
+    {
+        for (const char *command : {"applyCommand", "numbersPresetCommand", "insertTokenCommand"}) {
+            const QString name = QString::fromLatin1(command);
+            auto *relay = new quorin::ui::RelayCommand(
+                [this, name](const QVariant &parameter) {
+                    Runs.push_back({name, parameter});
+                },
+                this);
+            insert(name, QVariant::fromValue<QObject *>(relay));
+        }
+        const QVariantHash values {{QStringLiteral("scopeIndex"), 0}, {QStringLiteral("paperIndex"), 0},
+            {QStringLiteral("watermarkAngleIndex"), 1}, {QStringLiteral("watermarkColorIndex"), 0},
+            {QStringLiteral("rangeText"), QString()}, {QStringLiteral("numbersTemplate"), QStringLiteral("{n}")},
+            {QStringLiteral("headerTemplate"), QStringLiteral("{file}")},
+            {QStringLiteral("watermarkText"), QStringLiteral("DRAFT")}, {QStringLiteral("cropAuto"), true},
+            {QStringLiteral("cropMargins"), false}, {QStringLiteral("keepOrientation"), true},
+            {QStringLiteral("atTopLeft"), false}, {QStringLiteral("atTopCenter"), false},
+            {QStringLiteral("atTopRight"), false}, {QStringLiteral("atBottomLeft"), false},
+            {QStringLiteral("atBottomCenter"), true}, {QStringLiteral("atBottomRight"), false},
+            {QStringLiteral("cropPadding"), 2}, {QStringLiteral("cropLeft"), 10}, {QStringLiteral("cropRight"), 10},
+            {QStringLiteral("cropTop"), 10}, {QStringLiteral("cropBottom"), 10}, {QStringLiteral("paperWidth"), 210},
+            {QStringLiteral("paperHeight"), 297}, {QStringLiteral("numbersStart"), 1},
+            {QStringLiteral("stampFontSize"), 10}, {QStringLiteral("stampMargin"), 12},
+            {QStringLiteral("watermarkFontSize"), 60}, {QStringLiteral("watermarkOpacity"), 30.0},
+            {QStringLiteral("isIdle"), true}, {QStringLiteral("hasScopeText"), false},
+            {QStringLiteral("showScopeChoice"), true}, {QStringLiteral("isRangeScope"), false},
+            {QStringLiteral("isCustomPaper"), false}, {QStringLiteral("scopeText"), QString()},
+            {QStringLiteral("selectedPagesText"), QStringLiteral("Selected pages (2)")},
+            {QStringLiteral("paperNames"),
+                QStringList {QStringLiteral("A4"), QStringLiteral("Letter"), QStringLiteral("Custom")}}};
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            insert(it.key(), it.value());
+        }
+        SetTool(0);
+    }
+
+    // Chooses a tool and sets the flags and the title that follow it, as the real options do.
+    void SetTool(int tool)
+    {
+        const QStringList titles {QStringLiteral("Crop"), QStringLiteral("Resize"), QStringLiteral("Page numbers"),
+            QStringLiteral("Header & footer"), QStringLiteral("Watermark")};
+        const int shown = tool < 0 || tool > 4 ? 0 : tool;
+        insert(QStringLiteral("toolIndex"), tool);
+        insert(QStringLiteral("toolTitle"), titles.at(shown));
+        insert(QStringLiteral("isCropTool"), shown == 0);
+        insert(QStringLiteral("isResizeTool"), shown == 1);
+        insert(QStringLiteral("isNumbersTool"), shown == 2);
+        insert(QStringLiteral("isHeaderTool"), shown == 3);
+        insert(QStringLiteral("isPositionTool"), shown == 2 || shown == 3);
+        insert(QStringLiteral("isWatermarkTool"), shown == 4);
+        insert(QStringLiteral("isStampTool"), shown >= 2);
+    }
+
+    std::vector<CommandRun> Runs;
+
+protected:
+    QVariant updateValue(const QString &key, const QVariant &input) override
+    {
+        if (key == QLatin1String("toolIndex")) {
+            SetTool(input.toInt());
+        }
+        return input;
+    }
+};
+
+// A reader that has every command of the reader's command table (each one records its runs) and the
+// state the ribbon binds, with a selected tab: the ribbon as it looks once every command is built.
+class RibbonTestReader : public QQmlPropertyMap
+{
+    Q_OBJECT
+
+public:
+    explicit RibbonTestReader(QObject *parent = nullptr)
+        : QQmlPropertyMap(this, parent)
+    {
+        for (const lumivelle::reader::CommandRow &row : lumivelle::reader::ReaderCommandTable::Rows()) {
+            const QString name = QString::fromLatin1(row.Name);
+            auto *command = new quorin::ui::RelayCommand(
+                [this, name](const QVariant &parameter) {
+                    Runs.push_back({name, parameter});
+                },
+                this);
+            insert(name, QVariant::fromValue<QObject *>(command));
+        }
+        insert(QStringLiteral("selectedDocument"), QVariant::fromValue<QObject *>(&Tab));
+        insert(QStringLiteral("markStyle"), QVariant::fromValue<QObject *>(&Style));
+        insert(QStringLiteral("edit"), QVariant::fromValue<QObject *>(&Edit));
+        QVariantList stamps;
+        for (const lumivelle::reader::StampChoice &stamp : lumivelle::reader::StampChoice::ReadyMade()) {
+            stamps.append(QVariant::fromValue(stamp));
+        }
+        insert(QStringLiteral("stamps"), stamps);
+        insert(QStringLiteral("savedSignatures"), QVariantList());
+        insert(QStringLiteral("hasSavedSignatures"), false);
+        insert(QStringLiteral("targetText"), QStringLiteral("Page 3"));
+        insert(QStringLiteral("splitEveryN"), true);
+        insert(QStringLiteral("splitEachPage"), false);
+        insert(QStringLiteral("splitBeforeSelected"), false);
+        insert(QStringLiteral("splitSize"), 2);
+        insert(QStringLiteral("hasSelection"), true);
+        insert(QStringLiteral("ribbonTab"), 0);
+        insert(QStringLiteral("ribbonCollapsed"), false);
+        insert(QStringLiteral("isBusy"), false);
+        insert(QStringLiteral("tool"), 0);
+        insert(QStringLiteral("searchText"), QString());
+        for (const char *flag : {"showThumbnails", "showProperties", "matchCase", "highlightFields", "isEditingFields",
+                 "isTextTool", "isEditingContent", "interleaveReverse"}) {
+            insert(QString::fromLatin1(flag), false);
+        }
+    }
+
+    // Takes a command away, as a reader whose operation is not built has it: null.
+    void Drop(const char *command) { insert(QString::fromLatin1(command), QVariant::fromValue<QObject *>(nullptr)); }
+
+    // The page box hands the typed text to the reader.
+    Q_INVOKABLE void goToPageText(const QString &text) { PageTexts.append(text); }
+    // The signature menu asks for the saved signatures each time it opens.
+    Q_INVOKABLE void loadSignatures() { ++SignatureLoads; }
+
+    [[nodiscard]] QString LastRun() const { return Runs.empty() ? QString() : Runs.back().Name; }
+
+    RibbonTestTab Tab;
+    lumivelle::reader::MarkStyle Style;
+    RibbonTestEditOptions Edit;
+    std::vector<CommandRun> Runs;
+    QStringList PageTexts;
+    int SignatureLoads = 0;
+
+Q_SIGNALS:
+    // Asks the view to open the page-tools panel of this tool.
+    void editToolRequested(int index);
+
+protected:
+    // The split modes are views of one mode: choosing one clears the others; clearing one does nothing.
+    QVariant updateValue(const QString &key, const QVariant &input) override
+    {
+        const QStringList modes {
+            QStringLiteral("splitEveryN"), QStringLiteral("splitEachPage"), QStringLiteral("splitBeforeSelected")};
+        if (!modes.contains(key)) {
+            return input;
+        }
+        if (!input.toBool()) {
+            return value(key);
+        }
+        for (const QString &mode : modes) {
+            if (mode != key) {
+                insert(mode, false);
+            }
+        }
+        return input;
+    }
+};
+
+// Shows the reader's ribbon for reader at the top of a window of the given width, which a test may change
+// as a user would; the window is as high as the ribbon plus room, where the ribbon's menus open.
+inline void LoadRibbon(QmlHarness &view, QObject *reader, int width, int room = 0)
+{
+    view.Engine().rootContext()->setContextProperty(QStringLiteral("testReader"), reader);
+    view.LoadText(QStringLiteral(R"(
+import QtQuick
+import Lumivelle.Reader
+
+Window {
+    width: %1
+    height: ribbon.height + %2
+
+    ReaderRibbon {
+        id: ribbon
+
+        width: parent.width
+        viewModel: testReader
+    }
+})")
+                      .arg(width)
+                      .arg(room)
+                      .toUtf8());
+}
+
+} // namespace vellix::testing

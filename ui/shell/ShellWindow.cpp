@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace quorin::ui::shell {
 
@@ -197,8 +198,12 @@ void ShellWindow::OnActivated()
         dialogs->UseOwner(nullptr);
     }
     m_vm->SetActiveToasts(nullptr);
-    // A default application chosen in the desktop's settings meanwhile shows as soon as the user is back.
-    m_vm->Context().DefaultApp().Refresh();
+    // A default application chosen in the desktop's settings meanwhile shows as soon as the user is back;
+    // the first activation is the start, with nothing chosen meanwhile. The desktop's tool starts several
+    // programs, so the answer comes from the thread pool and never holds up a frame.
+    if (std::exchange(m_activatedBefore, true)) {
+        m_vm->Context().DefaultApp().RefreshInBackground();
+    }
 }
 
 void ShellWindow::ApplySidebarWidth()

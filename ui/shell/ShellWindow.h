@@ -133,6 +133,7 @@ private:
     QPointer<QQuickItem> m_resizer;
     QPointer<QQuickItem> m_sidebar; // found once with the resizer: a drag reads it on every move
     bool m_dragging = false;
+    bool m_activatedBefore = false;
     // A move that this window does itself: where the window and the pointer (on screen) were at its start.
     struct ManualMove {
         QPoint WindowStart;

@@ -257,7 +257,7 @@ TEST_F(QuorinApplicationTest, OpensTheMainWindowDrawsItsFirstFrameAndLogsTheTime
             ? quorin::ui::theming::ThemeVariant::Dark().Key()
             : quorin::ui::theming::ThemeVariant::Light().Key();
         EXPECT_TRUE(RunUntil([&] { return app->Resources().ActualVariant().Key() == expected; }));
-        vellix::testing::SaveScreenshot(*app->Window(), QString::fromLatin1(file));
+        vellix::testing::SaveSettledScreenshot(*app->Window(), QString::fromLatin1(file));
     }
 
     CloseAndWait(*app);

@@ -364,9 +364,13 @@ TEST_F(ReaderRibbonTest, TheRealReaderShowsOnlyTheCommandsItHasBuilt)
     // A tab of which nothing is built offers no header; the Home and View tabs do.
     for (int tab = 0; tab < ReaderPageViewModel::RibbonTabCount; ++tab) {
         SCOPED_TRACE(tab);
-        const bool offered = Item(QStringLiteral("tabHeader%1").arg(tab))->isVisible();
-        EXPECT_EQ(offered, tab == 0 || tab == 6);
+        const bool anyOffered = std::any_of(std::begin(controls), std::end(controls), [&](const RibbonControl &c) {
+            return c.Tab == tab && Item(QString::fromLatin1(c.Name))->property("offered").toBool();
+        });
+        EXPECT_EQ(Item(QStringLiteral("tabHeader%1").arg(tab))->isVisible(), anyOffered);
     }
+    EXPECT_TRUE(Item(QStringLiteral("tabHeader0"))->isVisible());
+    EXPECT_TRUE(Item(QStringLiteral("tabHeader6"))->isVisible());
 }
 
 TEST_F(ReaderRibbonTest, TabsFollowTheReaderBothWaysAndCollapsingKeepsTheSearchArea)

@@ -69,10 +69,11 @@ protected:
 
 TEST_F(PresentationWindowTest, KeysAndPressesTurnThePagesAndEscapeLeavesTheTabThere)
 {
-    Load(ThemePreference::Dark);
+    Load(ThemePreference::Light);
     QQuickWindow *window = m_view.Window();
     EXPECT_EQ(window->visibility(), QWindow::FullScreen);
     EXPECT_EQ(window->title(), m_tab->Title());
+    EXPECT_EQ(window->color(), QColor(Qt::black)); // in every theme
     EXPECT_EQ(Counter(), QStringLiteral("3 / 12"));
     auto *slide = qobject_cast<QQuickItem *>(m_view.Find(QStringLiteral("slide")));
     ASSERT_NE(slide, nullptr);

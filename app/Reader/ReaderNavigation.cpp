@@ -91,9 +91,8 @@ void ReaderPageViewModel::OnSelectedForNavigation()
         return;
     }
     SetSearchText(tab->LastQuery());
-    if (m_showOutlinePanel) {
-        quorin::ui::StartAndReport(tab->LoadOutlineAsync(), QStringLiteral("loading the bookmarks"));
-    }
+    // Loaded once per tab, so that the side panel knows at once whether the document has bookmarks.
+    quorin::ui::StartAndReport(tab->LoadOutlineAsync(), QStringLiteral("loading the bookmarks"));
 }
 
 void ReaderPageViewModel::ZoomIn()

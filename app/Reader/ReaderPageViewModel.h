@@ -601,7 +601,7 @@ private:
 
     void LoadRibbon();
     void SaveRibbon();
-    // The newly selected tab takes over the search box and, while the bookmarks show, loads its outline.
+    // The newly selected tab takes over the search box and loads its outline (once per tab).
     void OnSelectedForNavigation();
     void ListenForLaterLaunches();
     void WirePrinting();

@@ -17,7 +17,7 @@ AppWindow {
     required property QtObject tab
 
     // A slide show is black whatever the theme; the counter is white, about 69 % opaque.
-    readonly property color stage: "#FF000000"
+    readonly property color stageColour: "#FF000000"
     readonly property color counterInk: "#B0FFFFFF"
 
     function fit(): void {
@@ -26,7 +26,7 @@ AppWindow {
 
     objectName: "presentationWindow"
     title: model.title
-    color: stage
+    color: stageColour
     flags: Qt.Window | Qt.FramelessWindowHint
     // The opener shows it full screen; until then it covers its screen.
     width: Screen.width

@@ -89,7 +89,11 @@ Item {
 
     Connections {
         target: root.viewModel
-        ignoreUnknownSignals: true // views are also shown over stand-ins without this signal
+        ignoreUnknownSignals: true // views are also shown over stand-ins without these signals
+
+        function onSearchFocusRequested() {
+            ribbon.focusSearch()
+        }
 
         // The presentation opens as a child of this window, on its screen, and takes the foreground.
         function onPresentationRequested(tab: QtObject) {

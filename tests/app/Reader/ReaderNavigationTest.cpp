@@ -240,7 +240,7 @@ TEST_F(ReaderNavigationTest, TheBookmarksPanelShowsTheSidePanelAndLoadsTheOutlin
     m_reader.OpenBookmarkCommand()->Execute(QVariant());
     EXPECT_EQ(m_tab->CurrentPage(), 7);
 
-    // Another tab selected while the bookmarks show loads its own.
+    // A newly selected tab loads its own.
     FakeDocument withOutline = FakeDocument::WithPages(3);
     withOutline.Outline = {PdfOutlineItem {QStringLiteral("Only"), 0, {}}};
     PdfTabViewModel *second = Open(QStringLiteral("second.pdf"), std::move(withOutline));

@@ -24,6 +24,11 @@ Item {
     // Escape left the search box: the view gives the page canvas the focus.
     signal searchLeft
 
+    // Ctrl+F: the search box takes the keyboard.
+    function focusSearch(): void {
+        end.focusSearch()
+    }
+
     objectName: "Ribbon"
     implicitWidth: tabs.implicitWidth
     implicitHeight: tabs.implicitHeight
@@ -65,6 +70,8 @@ Item {
     }
 
     RibbonEnd {
+        id: end
+
         objectName: "ribbonEnd"
         reader: root.viewModel
         room: root.width - tabs.headersWidth - 18

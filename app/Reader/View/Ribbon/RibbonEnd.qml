@@ -27,6 +27,12 @@ RowLayout {
     // Escape left the search box: the view gives the page canvas the focus.
     signal searchLeft
 
+    // Ctrl+F: the search box takes the keyboard with its text selected.
+    function focusSearch(): void {
+        searchBox.forceActiveFocus()
+        searchBox.selectAll()
+    }
+
     function run(name: string): void {
         const command = reader[name] ?? null
         if (command !== null && command.canExecute)
@@ -66,6 +72,8 @@ RowLayout {
                 Layout.leftMargin: 8
             }
             TextBox {
+                id: searchBox
+
                 objectName: "SearchBox"
                 text: root.reader ? root.reader.searchText ?? "" : ""
                 placeholderText: Tr.t("pdf.search.placeholder")

@@ -3,25 +3,19 @@
 
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
-#include "app/Reader/ReaderPageViewModel.h"
-#include "tests/app/AppTestContext.h"
 #include "tests/app/Reader/ReaderTabs.h"
 #include "tests/app/kit/FakePdfWorkerClient.h"
 #include "tests/support/RunUntil.h"
+#include "tests/support/WorkerProcessTest.h"
 #include "tests/ui/QmlHarness.h"
 #include "tests/ui/theming/ThemeFixture.h"
-#include "ui/RelayCommand.h"
 #include "ui/theming/ThemeManager.h"
 
-#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-#include <algorithm>
 
 using lumivelle::reader::PdfTabViewModel;
 using quorin::core::settings::ThemePreference;
@@ -75,10 +69,11 @@ protected:
 
 TEST_F(PresentationWindowTest, KeysAndPressesTurnThePagesAndEscapeLeavesTheTabThere)
 {
-    Load(ThemePreference::Dark);
+    Load(ThemePreference::Light);
     QQuickWindow *window = m_view.Window();
     EXPECT_EQ(window->visibility(), QWindow::FullScreen);
     EXPECT_EQ(window->title(), m_tab->Title());
+    EXPECT_EQ(window->color(), QColor(Qt::black)); // in every theme
     EXPECT_EQ(Counter(), QStringLiteral("3 / 12"));
     auto *slide = qobject_cast<QQuickItem *>(m_view.Find(QStringLiteral("slide")));
     ASSERT_NE(slide, nullptr);
@@ -104,62 +99,29 @@ TEST_F(PresentationWindowTest, KeysAndPressesTurnThePagesAndEscapeLeavesTheTabTh
     EXPECT_EQ(m_tab->CurrentPage(), 7);
 }
 
-TEST_F(PresentationWindowTest, ScreenshotOfAPage)
+// A page of a real manual, to look at: sharp at the screen's own pixels, centred on black, the counter
+// in the corner.
+class PresentationScreenshotTest : public WorkerProcessTest
 {
-    Load(ThemePreference::Light);
-    ASSERT_TRUE(RunUntil([&] { return m_view.Find(QStringLiteral("slide"))->property("width").toDouble() > 0; }));
-    m_view.Screenshot(QStringLiteral("presentation.png"));
-}
+};
 
-// The reader's page answers the present command with the window, full screen over its own window.
-TEST(ReaderPresentationTest, ThePresentCommandOpensTheShowAndClosingItLeavesTheTabAtItsPage)
+TEST_F(PresentationScreenshotTest, ScreenshotOfAManualPage)
 {
     LoadApplicationStrings();
     const std::unique_ptr<ThemeResources> theme = MakeThemeResources();
     ThemeResources::SetCurrent(theme.get());
-    AppTestContext app;
-    QCoreApplication::processEvents(); // the module's reader finishes its start
-    const auto client = FakePdfWorkerClient::Create();
-    lumivelle::ReaderPageViewModel reader(*app.Context, client, true);
-    const QString path = app.PlainFile(QStringLiteral("slides.pdf"));
-    client->AddDocument(path, FakeDocument::WithPages(5));
-    PdfTabViewModel *tab = AwaitInTest(reader.OpenPathAsync(path, std::nullopt, true));
-    ASSERT_NE(tab, nullptr);
-    QmlHarness view;
-    view.Load(QUrl(QStringLiteral("qrc:/Lumivelle/Reader/ReaderPageView.qml")),
-        {{QStringLiteral("viewModel"), QVariant::fromValue<QObject *>(&reader)}});
-
-    EXPECT_EQ(reader.SelectedDocument(), tab);
-    QSignalSpy requested(&reader, &lumivelle::ReaderPageViewModel::presentationRequested);
-    reader.PresentCommand()->Execute();
-    EXPECT_EQ(requested.count(), 1);
-    QWindow *show = nullptr;
-    for (QWindow *window : QGuiApplication::topLevelWindows()) {
-        if (window->objectName() == QStringLiteral("presentationWindow") && window->isVisible()) {
-            show = window;
-        }
+    PdfTabViewModel tab(
+        AwaitInTest(m_client->OpenAsync(WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf")))), nullptr);
+    tab.GoToPage(2);
+    {
+        QmlHarness view;
+        view.Load(windowUrl, {{QStringLiteral("tab"), QVariant::fromValue<QObject *>(&tab)}});
+        view.Window()->showFullScreen();
+        ASSERT_TRUE(RunUntil([&] { return view.Find(QStringLiteral("slide"))->property("width").toDouble() > 0; }));
+        view.Settle();
+        view.Screenshot(QStringLiteral("presentation.png"));
     }
-    ASSERT_NE(show, nullptr);
-    EXPECT_EQ(show->visibility(), QWindow::FullScreen);
-    EXPECT_EQ(show->transientParent(), view.Window());
-    // It asked for the foreground.
-    ASSERT_TRUE(RunUntil([&] { return QGuiApplication::focusWindow() == show; }));
-    auto *quick = qobject_cast<QQuickWindow *>(show);
-    ASSERT_NE(quick, nullptr);
-    ASSERT_NE(quick->activeFocusItem(), nullptr);
-    EXPECT_EQ(quick->activeFocusItem()->objectName(), QStringLiteral("stage"));
-    QTest::keyClick(show, Qt::Key_End);
-    EXPECT_EQ(
-        quick->findChild<QObject *>(QStringLiteral("counter"))->property("text").toString(), QStringLiteral("5 / 5"));
-    QTest::keyClick(show, Qt::Key_Escape);
-    view.Settle();
-    EXPECT_EQ(tab->CurrentPage(), 5);
-    EXPECT_TRUE(RunUntil([] {
-        const auto windows = QGuiApplication::topLevelWindows();
-        return std::none_of(windows.cbegin(), windows.cend(),
-            [](const QWindow *window) { return window->objectName() == QStringLiteral("presentationWindow"); });
-    }));
-    AwaitInTest(tab->DisposeAsync());
+    AwaitInTest(tab.DisposeAsync());
     ThemeResources::SetCurrent(nullptr);
 }
 

@@ -369,6 +369,8 @@ TEST_F(ReaderRibbonTest, TheRealReaderShowsOnlyTheCommandsItHasBuilt)
         });
         EXPECT_EQ(Item(QStringLiteral("tabHeader%1").arg(tab))->isVisible(), built);
     }
+    EXPECT_TRUE(Item(QStringLiteral("tabHeader0"))->isVisible());
+    EXPECT_TRUE(Item(QStringLiteral("tabHeader6"))->isVisible());
 }
 
 TEST_F(ReaderRibbonTest, AStoredTabThatOffersNothingShowsTheFirstTabThatDoesAndTheReaderKeepsItsChoice)

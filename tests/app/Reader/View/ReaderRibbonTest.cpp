@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QKeyEvent>
+#include <QSet>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -353,6 +354,7 @@ TEST_F(ReaderRibbonTest, TheRealReaderShowsOnlyTheCommandsItHasBuilt)
     ASSERT_NE(reader, nullptr);
     QCoreApplication::processEvents();
     Load(reader);
+    QSet<int> tabsWithControls;
     for (const RibbonControl &c : controls) {
         SCOPED_TRACE(c.Name);
         QQuickItem *item = Item(QString::fromLatin1(c.Name));
@@ -360,14 +362,14 @@ TEST_F(ReaderRibbonTest, TheRealReaderShowsOnlyTheCommandsItHasBuilt)
         const QString command = QString::fromLatin1(c.Command);
         const bool has = command.isEmpty() ? reader->property(c.Flag).isValid() : reader->Command(c.Command) != nullptr;
         EXPECT_EQ(item->property("offered").toBool(), has);
+        if (has)
+            tabsWithControls.insert(c.Tab);
     }
-    // A tab of which nothing is built offers no header.
+    // A tab offers its header exactly when one of its controls is built (the search area, tab -1, has none).
     for (int tab = 0; tab < ReaderPageViewModel::RibbonTabCount; ++tab) {
         SCOPED_TRACE(tab);
-        const bool built = std::any_of(std::begin(controls), std::end(controls), [&](const RibbonControl &c) {
-            return c.Tab == tab && Item(QString::fromLatin1(c.Name))->property("offered").toBool();
-        });
-        EXPECT_EQ(Item(QStringLiteral("tabHeader%1").arg(tab))->isVisible(), built);
+        const bool offered = Item(QStringLiteral("tabHeader%1").arg(tab))->isVisible();
+        EXPECT_EQ(offered, tabsWithControls.contains(tab));
     }
 }
 

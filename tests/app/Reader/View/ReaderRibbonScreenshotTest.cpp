@@ -23,8 +23,8 @@ struct RibbonShot {
 };
 
 // Each ribbon tab of a reader that has every command, for a person to look at: in the light and the dark
-// theme, wide, and narrow enough that the adaptive ribbon compacts groups. The 2x run of the screenshot
-// tests shows them on a high-density screen.
+// theme, wide, and narrow enough that the adaptive ribbon compacts groups, and wide in high contrast. The
+// 2x run of the screenshot tests shows them on a high-density screen.
 class ReaderRibbonScreenshotTest : public ::testing::TestWithParam<RibbonShot>
 {
 protected:
@@ -72,7 +72,8 @@ TEST_P(ReaderRibbonScreenshotTest, EveryTab)
 INSTANTIATE_TEST_SUITE_P(Looks, ReaderRibbonScreenshotTest,
     ::testing::Values(RibbonShot {"light-wide", ThemePreference::Light, 1500},
         RibbonShot {"dark-wide", ThemePreference::Dark, 1500}, RibbonShot {"light-narrow", ThemePreference::Light, 860},
-        RibbonShot {"dark-narrow", ThemePreference::Dark, 860}),
+        RibbonShot {"dark-narrow", ThemePreference::Dark, 860},
+        RibbonShot {"contrast-wide", ThemePreference::HighContrast, 1500}),
     [](const ::testing::TestParamInfo<RibbonShot> &info) {
         QString name = QString::fromLatin1(info.param.Name);
         return name.remove(QLatin1Char('-')).toStdString();

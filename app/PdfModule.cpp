@@ -8,11 +8,13 @@
 #include "engine/worker/PdfWorkerStarters.h"
 #include "platform/core/Errors.h"
 #include "platform/localization/StringTable.h"
+#include "ui/SafetyNet.h"
 #include "ui/shell/PageViewModel.h"
 #include "ui/shell/ShellCommand.h"
 #include "ui/shell/ViewRegistry.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QUrl>
 
 namespace lumivelle {
@@ -23,6 +25,8 @@ using quorin::pdfengine::worker::PdfWorkerStarter;
 
 // The executable's file name, for a process that cannot tell its own path.
 constexpr const char *fallbackExecutable = "vellix";
+// The worker program's file name, beside the executable.
+constexpr const char *workerProgram = "vellix-worker";
 
 struct PageView {
     const QMetaObject &ViewModel;
@@ -40,6 +44,15 @@ const PageView *ViewOf(const QMetaObject &viewModel)
     const auto *found = std::find_if(std::begin(pageViews), std::end(pageViews),
         [&viewModel](const PageView &view) { return viewModel.inherits(&view.ViewModel); });
     return found == std::end(pageViews) ? nullptr : found;
+}
+
+// The start is only a head start: when it fails, the first request tries again and reports its own failure.
+QCoro::Task<> StartWorkerQuietly(std::shared_ptr<quorin::pdfengine::worker::PdfWorkerClient> client)
+{
+    try {
+        co_await client->StartAsync();
+    } catch (const quorin::core::Exception &) {
+    }
 }
 
 PdfWorkerStarter &CurrentStarter()
@@ -77,6 +90,11 @@ QString PdfModule::StringsAssembly() const
 
 PdfWorkerStarter PdfModule::DefaultWorkerStarter()
 {
+    const QString folder = QCoreApplication::applicationDirPath();
+    const QFileInfo worker(folder + QLatin1Char('/') + QString::fromLatin1(workerProgram));
+    if (!folder.isEmpty() && worker.isFile() && worker.isExecutable()) {
+        return quorin::pdfengine::worker::PdfWorkerStarters::Process(worker.filePath());
+    }
     const QString executable = QCoreApplication::applicationFilePath();
     return quorin::pdfengine::worker::PdfWorkerStarters::Process(
         executable.isEmpty() ? QString::fromLatin1(fallbackExecutable) : executable);
@@ -111,8 +129,8 @@ std::vector<std::unique_ptr<quorin::ui::shell::PageViewModel>> PdfModule::Create
     quorin::ui::hosting::QuorinContext &context)
 {
     // One worker for the pages' documents.
-    const auto client = quorin::pdfengine::worker::PdfWorkerClient::Create(WorkerStarter());
-    auto reader = std::make_unique<ReaderPageViewModel>(context, client, false);
+    m_client = quorin::pdfengine::worker::PdfWorkerClient::Create(WorkerStarter());
+    auto reader = std::make_unique<ReaderPageViewModel>(context, m_client, false);
     auto welcome = std::make_unique<WelcomePageViewModel>(context, *reader);
     m_reader = reader.get();
 
@@ -124,6 +142,13 @@ std::vector<std::unique_ptr<quorin::ui::shell::PageViewModel>> PdfModule::Create
         page->SetShowInNavigation(HasView(*page));
     }
     return pages;
+}
+
+void PdfModule::OnFirstFrame()
+{
+    if (m_client) {
+        quorin::ui::StartAndReport(StartWorkerQuietly(m_client), QStringLiteral("starting the document worker"));
+    }
 }
 
 void PdfModule::RegisterViews(quorin::ui::shell::ViewRegistry &views)

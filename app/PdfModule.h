@@ -10,6 +10,10 @@
 
 class QQmlEngine;
 
+namespace quorin::pdfengine::worker {
+class PdfWorkerClient;
+}
+
 namespace lumivelle {
 
 class ReaderPageViewModel;
@@ -39,6 +43,9 @@ public:
     // Throws InvalidOperationException "Pages must be created before commands." before CreatePages.
     [[nodiscard]] std::vector<std::unique_ptr<quorin::ui::shell::ShellCommand>> CreateCommands(
         quorin::ui::hosting::QuorinContext &context) override;
+    // Starts the pages' document worker in the background, so that the first document opens without
+    // waiting for it; a worker that cannot start is reported by the first request that needs it.
+    void OnFirstFrame() override;
 
     // From now on a tab moved out of the reader opens in a window of its own in engine (which must
     // outlive the module's use of it); nothing while the reader has no view. After CreatePages.
@@ -47,8 +54,9 @@ public:
     // The record the module declares: id "lumi-velle", name "Vellix", the build's version.
     [[nodiscard]] static quorin::core::ProductInfo MakeProduct();
 
-    // Starts one document worker: this executable again, in its worker role. CreatePages takes the
-    // starter current when it runs, so tests can put an in-process worker in its place first.
+    // Starts one document worker: the worker program beside this executable, or where it is missing this
+    // executable again, in its worker role. CreatePages takes the starter current when it runs, so tests
+    // can put an in-process worker in its place first.
     [[nodiscard]] static quorin::pdfengine::worker::PdfWorkerStarter DefaultWorkerStarter();
     [[nodiscard]] static quorin::pdfengine::worker::PdfWorkerStarter WorkerStarter();
     static void SetWorkerStarter(quorin::pdfengine::worker::PdfWorkerStarter starter);
@@ -60,6 +68,7 @@ private:
     quorin::core::ProductInfo m_product;
     QPointer<ReaderPageViewModel> m_reader; // owned by the shell once the pages are handed over
     std::unique_ptr<ReaderWindows> m_readerWindows;
+    std::shared_ptr<quorin::pdfengine::worker::PdfWorkerClient> m_client; // shared with the reader's documents
 };
 
 } // namespace lumivelle

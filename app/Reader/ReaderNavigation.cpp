@@ -215,7 +215,7 @@ void ReaderPageViewModel::OpenBookmark(const QVariant &node)
 
 void ReaderPageViewModel::FocusSearch()
 {
-    Q_EMIT SearchFocusRequested();
+    Q_EMIT searchFocusRequested();
 }
 
 QCoro::Task<> ReaderPageViewModel::SearchAsync()
@@ -293,7 +293,7 @@ void ReaderPageViewModel::ToggleSinglePage()
 void ReaderPageViewModel::Present()
 {
     if (PdfTabViewModel *tab = SelectedDocument()) {
-        Q_EMIT PresentationRequested(tab);
+        Q_EMIT presentationRequested(tab);
     }
 }
 

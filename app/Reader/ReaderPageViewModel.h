@@ -547,9 +547,9 @@ Q_SIGNALS:
     void SearchTextChanged();
     void MatchCaseChanged();
     // The view focuses its search box.
-    void SearchFocusRequested();
+    void searchFocusRequested();
     // The view shows the tab as a full-screen presentation on the screen of its window.
-    void PresentationRequested(lumivelle::reader::PdfTabViewModel *tab);
+    void presentationRequested(lumivelle::reader::PdfTabViewModel *tab);
 
 protected:
     void OnLanguageChanged() override;

@@ -5,10 +5,10 @@
 // "pdftoppm_ms" or "pdftoppm_fps" for the reference, and "ratio" (the tab's time over pdftoppm's, or
 // pdftoppm's frame rate over the tab's: below 1 means the tab is faster). While scrolling, the time of a
 // frame is split into waiting for the page images and drawing the window.
-#include "app/Reader/View/PageImageItem.h"
 #include "app/Reader/PageRendering.h"
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
+#include "app/Reader/View/PageImageItem.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "engine/worker/PdfWorkerClient.h"
 #include "engine/worker/PdfWorkerStarters.h"
@@ -111,7 +111,7 @@ T Await(QCoro::Task<T> task)
 std::shared_ptr<PdfWorkerClient> NewClient()
 {
     return PdfWorkerClient::Create(
-        PdfWorkerStarters::Process(QCoreApplication::applicationDirPath() + QStringLiteral("/vellix")));
+        PdfWorkerStarters::Process(QCoreApplication::applicationDirPath() + QStringLiteral("/vellix-worker")));
 }
 
 // The reader's window: pages placed as the tab lays them out, each drawn by a page item, and the tab

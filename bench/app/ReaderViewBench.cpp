@@ -119,7 +119,7 @@ void FlingThroughManual(benchmark::State &state)
     static const Manual manual;
     const auto theme = MakeTheme();
     const auto client = PdfWorkerClient::Create(
-        PdfWorkerStarters::Process(QCoreApplication::applicationDirPath() + QStringLiteral("/vellix")));
+        PdfWorkerStarters::Process(QCoreApplication::applicationDirPath() + QStringLiteral("/vellix-worker")));
     quorin::ui::hosting::UiStallMonitor stalls(quorin::core::NullLogger(), true);
     std::vector<double> frames;
     double layoutMs = 0;

@@ -1,7 +1,8 @@
 // Compressing a 12-page scanned document (a 2550 x 3300 JPEG on every letter page, 300 dpi) at the Balanced
 // level, against Ghostscript bringing the same pictures down to 200 dpi, timed in the same iterations. The
 // figure to read is the "ratio" counter: the compression's time over Ghostscript's (the goal is at most 2);
-// absolute times on shared machines are noise. Skipped when Ghostscript is not installed.
+// absolute times on shared machines are noise. "peak_MiB" is this process's peak memory (goal: under 150).
+// Skipped when Ghostscript is not installed.
 #include "engine/creation/PdfCreator.h"
 #include "engine/security/PdfSecurity.h"
 
@@ -12,6 +13,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
 
 #include <benchmark/benchmark.h>
 
@@ -128,6 +131,10 @@ void CompressScannedDocumentBalanced(benchmark::State &state)
     state.counters["compress_s"] = oursTotal / static_cast<double>(state.iterations());
     state.counters["gs_s"] = referenceTotal / static_cast<double>(state.iterations());
     state.counters["ratio"] = oursTotal / referenceTotal;
+    // This process's peak, building the scanned pages included; Ghostscript runs in a process of its own.
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // Rendering every page of a real manual through a worker process against
-// rendering the same pages in this process, timed in the same iterations.
+// rendering the same pages in this process, timed in the same iterations; and a
+// fresh worker's first page, from the worker program and from the desktop
+// program in its worker role.
 // RenderThroughWorker asks as the application does (RemotePdfDocument::RenderAsync,
 // pixels in the shared render memory); RenderThroughPipe reads the pixels from
 // the reply pipe instead. The figure to read is each "ratio" counter: the
@@ -55,7 +57,8 @@ class Worker
 {
 public:
     explicit Worker(const QString &path)
-        : m_connection(PdfWorkerStarters::Process(QCoreApplication::applicationDirPath() + QStringLiteral("/vellix"))())
+        : m_connection(
+            PdfWorkerStarters::Process(QCoreApplication::applicationDirPath() + QStringLiteral("/vellix-worker"))())
         , m_source(m_connection.FromWorker)
         , m_reader(m_source)
         , m_sink(m_connection.ToWorker)
@@ -141,7 +144,7 @@ void RenderThroughWorker(benchmark::State &state)
 {
     static const File file;
     const auto client = PdfWorkerClient::Create(
-        PdfWorkerStarters::Process(QCoreApplication::applicationDirPath() + QStringLiteral("/vellix")));
+        PdfWorkerStarters::Process(QCoreApplication::applicationDirPath() + QStringLiteral("/vellix-worker")));
     const std::shared_ptr<IRemotePdfDocument> remote = QCoro::waitFor(client->OpenAsync(file.Path));
     const auto document = PdfDocument::Open(file.Path);
     double workerTotal = 0;
@@ -184,8 +187,47 @@ void RenderThroughPipe(benchmark::State &state)
     ReportRatio(state, workerTotal, localTotal);
 }
 
+QCoro::Task<> RenderFirstPage(std::shared_ptr<PdfWorkerClient> client, QString path)
+{
+    const std::shared_ptr<IRemotePdfDocument> remote = co_await client->OpenAsync(std::move(path));
+    QByteArray pixels = co_await remote->RenderAsync(0, Width, Height, 0);
+    benchmark::DoNotOptimize(pixels.data());
+}
+
+// A fresh worker of program, from its start to its first rendered page, against opening the manual and
+// rendering that page in this process. "worker_ms" is the figure to hold to 60 ms on a quiet machine.
+void FreshWorkerFirstPage(benchmark::State &state, const char *program)
+{
+    static const File file;
+    const QString executable = QCoreApplication::applicationDirPath() + QLatin1Char('/') + QString::fromLatin1(program);
+    double workerTotal = 0;
+    double localTotal = 0;
+    for (auto _ : state) {
+        const auto client = PdfWorkerClient::Create(PdfWorkerStarters::Process(executable));
+        const Clock::time_point start = Clock::now();
+        QCoro::waitFor(RenderFirstPage(client, file.Path));
+        const Clock::time_point middle = Clock::now();
+        QByteArray pixels = PdfDocument::Open(file.Path)->RenderBgra(0, Width, Height);
+        benchmark::DoNotOptimize(pixels.data());
+        const Clock::time_point end = Clock::now();
+        QCoro::waitFor(client->DisposeAsync());
+        workerTotal += Seconds(start, middle);
+        localTotal += Seconds(middle, end);
+        state.SetIterationTime(Seconds(start, middle));
+    }
+    ReportRatio(state, workerTotal, localTotal);
+}
+
 } // namespace
 
+BENCHMARK_CAPTURE(FreshWorkerFirstPage, WorkerProgram, "vellix-worker")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(FreshWorkerFirstPage, DesktopProgram, "vellix")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 BENCHMARK(RenderThroughWorker)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(RenderThroughPipe)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

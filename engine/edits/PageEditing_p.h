@@ -34,8 +34,8 @@ void ForPages(native::FPDF_DOCUMENT document, const std::vector<int> &pages,
 // The page's rotation as 0 to 3 clockwise quarter turns.
 [[nodiscard]] int QuarterTurns(native::FPDF_PAGE page);
 
-// Writes the page's objects back into its content stream; failureMessage is the PdfException(Unknown)
-// sentence when PDFium refuses.
+// Writes all of the page's objects back into its content (every stream anew, so that no kept stream names
+// a resource the page lost); failureMessage is the PdfException(Unknown) sentence when PDFium refuses.
 void RegenerateContent(native::FPDF_PAGE page, const QString &failureMessage);
 
 // A page object's bounds in page space; nothing when PDFium cannot measure it.

@@ -75,7 +75,17 @@ int QuarterTurns(native::FPDF_PAGE page)
 
 void RegenerateContent(native::FPDF_PAGE page, const QString &failureMessage)
 {
-    if (Pdfium::Functions().FPDFPage_GenerateContent(page) == 0) {
+    const auto &pdfium = Pdfium::Functions();
+    // PDFium writes anew only the streams whose objects it counts as changed, and then drops the resources
+    // that the objects do not name, among them the graphics state it wrote at the start of a stream it
+    // keeps: that stream would name a state the page no longer has. An identity transform counts every
+    // object as changed, so the whole content is written against one set of resources.
+    for (int index = pdfium.FPDFPage_CountObjects(page) - 1; index >= 0; --index) {
+        if (const native::FPDF_PAGEOBJECT object = pdfium.FPDFPage_GetObject(page, index)) {
+            pdfium.FPDFPageObj_Transform(object, 1, 0, 0, 1, 0, 0);
+        }
+    }
+    if (pdfium.FPDFPage_GenerateContent(page) == 0) {
         throw PdfException(PdfError::Unknown, failureMessage);
     }
 }

@@ -3,6 +3,7 @@
 #include "engine/forms/FormFields.h"
 
 #include "engine/PdfException.h"
+#include "engine/edits/PageEditing_p.h"
 #include "engine/marks/MarkAnnotations.h"
 #include "engine/native/Pdfium.h"
 #include "engine/native/PdfiumFunctions.h"
@@ -131,6 +132,26 @@ bool Fill(
     return false;
 }
 
+// Flattening wraps the page's content in a saved graphics state. With a single content stream PDFium reads
+// that stream back to do so, and when it decodes to nothing (PDFium compresses even an empty stream when it
+// saves) PDFium takes the stored compressed bytes as the content, which readers see as unknown operators.
+// A page that shows no object gets an invisible one, written as a stream of its own, so that the content is
+// a list of streams, which PDFium wraps without reading them.
+void KeepEmptyContentReadable(native::FPDF_PAGE page)
+{
+    const auto &pdfium = Pdfium::Functions();
+    if (pdfium.FPDFPage_CountObjects(page) > 0) {
+        return;
+    }
+    native::OwnedPageObject nothing(pdfium.FPDFPageObj_CreateNewPath(0, 0));
+    if (!nothing) {
+        throw FillFailure(QStringLiteral("The page could not be flattened."));
+    }
+    pdfium.FPDFPath_SetDrawMode(nothing.get(), 0, 0);
+    pdfium.FPDFPage_InsertObject(page, nothing.release());
+    edits::RegenerateContent(page, QStringLiteral("The page could not be flattened."));
+}
+
 } // namespace
 
 void FillField(native::FPDF_FORMHANDLE form, native::FPDF_PAGE page, const PdfFieldValueEdit &edit)
@@ -159,6 +180,7 @@ void FlattenPage(native::FPDF_FORMHANDLE form, native::FPDF_PAGE page)
         const FormPage inUse(form, page);
     }
     marks::BuildAppearances(page);
+    KeepEmptyContentReadable(page);
     if (Pdfium::Functions().FPDFPage_Flatten(page, Pdfium::FlattenForDisplay) == Pdfium::FlattenFail) {
         throw FillFailure(QStringLiteral("The page could not be flattened."));
     }

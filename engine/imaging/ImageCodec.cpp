@@ -66,7 +66,8 @@ bool IsOpaqueBgra(const QImage &image)
     case QImage::Format_ARGB32_Premultiplied:
         for (int y = 0; y < image.height(); ++y) {
             const uchar *pixel = image.constScanLine(y);
-            for (int x = 0; x < image.width(); ++x, pixel += 4) {
+            const uchar *end = pixel + static_cast<qsizetype>(image.width()) * 4;
+            for (; pixel != end; pixel += 4) {
                 if (pixel[3] != 255) {
                     return false;
                 }

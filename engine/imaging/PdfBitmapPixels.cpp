@@ -63,10 +63,12 @@ void CopyRow(const uchar *row, uchar *out, int width, QImage::Format layout, boo
 
 } // namespace
 
-bool SetBgra(native::FPDF_PAGE page, native::FPDF_PAGEOBJECT image, uchar *bgra, int width, int height, int stride)
+bool SetBgra(
+    native::FPDF_PAGE page, native::FPDF_PAGEOBJECT image, uchar *bgra, int width, int height, int stride, bool opaque)
 {
     const auto &pdfium = Pdfium::Functions();
-    const native::BitmapHandle bitmap(pdfium.FPDFBitmap_CreateEx(width, height, Pdfium::BitmapBgra, bgra, stride));
+    const native::BitmapHandle bitmap(
+        pdfium.FPDFBitmap_CreateEx(width, height, opaque ? Pdfium::BitmapBgrx : Pdfium::BitmapBgra, bgra, stride));
     native::FPDF_PAGE pages[] = {page};
     return bitmap && pdfium.FPDFImageObj_SetBitmap(page ? pages : nullptr, page ? 1 : 0, image, bitmap.get()) != 0;
 }

@@ -24,8 +24,9 @@ namespace quorin::pdfengine::imaging {
 
 // Makes a picture object show width x height BGRA pixels (rows stride bytes apart); PDFium copies them.
 // page, when given, is the page the picture sits on, whose cached rendering of it PDFium then drops.
-// Whether PDFium took the pixels.
-[[nodiscard]] bool SetBgra(
-    native::FPDF_PAGE page, native::FPDF_PAGEOBJECT image, uchar *bgra, int width, int height, int stride);
+// With opaque, the fourth bytes are ignored and the picture gets no soft mask (PDFium would store one for
+// any BGRA pixels, even when every pixel is opaque). Whether PDFium took the pixels.
+[[nodiscard]] bool SetBgra(native::FPDF_PAGE page, native::FPDF_PAGEOBJECT image, uchar *bgra, int width, int height,
+    int stride, bool opaque = false);
 
 } // namespace quorin::pdfengine::imaging

@@ -1,6 +1,7 @@
 #include "engine/links/LinkEditing_p.h"
 
 #include "engine/PdfException.h"
+#include "engine/marks/MarkAnnotations.h"
 #include "engine/native/Pdfium.h"
 #include "engine/native/PdfiumFunctions.h"
 #include "engine/native/PdfiumHandles.h"
@@ -64,6 +65,9 @@ void AddLink(native::FPDF_PAGE page, const PdfContentEdit &edit)
         throw Refused("The link could not be added.");
     }
     pdfium.FPDFAnnot_SetBorder(link.get(), 0, 0, 0);
+    // PDFium writes a new annotation into the page's list as a direct dictionary, where readers expect an
+    // object of its own; drawing the page with its annotations once makes PDFium store each of them so.
+    marks::BuildAppearances(page);
 }
 
 void DeleteLink(native::FPDF_PAGE page, int index)

@@ -27,9 +27,10 @@ namespace quorin::pdfengine::marks {
 void SetAnnotString(native::FPDF_ANNOTATION annot, const char *key, const QString &value);
 
 // The id of an annotation of another program that has no /NM. It names the annotation by its index and
-// also records its subtype and rectangle, so that FindMark can tell when an earlier edit has moved
-// another annotation into that index.
-[[nodiscard]] QString PositionalId(int index, int subtype, const PdfRect &rect);
+// also records its subtype, rectangle and a digest of its text, dates and flags, so that FindMark can tell
+// when an earlier edit has moved another annotation into that index, even one of the same subtype and
+// rectangle.
+[[nodiscard]] QString PositionalId(native::FPDF_ANNOTATION annot, int index, int subtype, const PdfRect &rect);
 // The index of the annotation a mark id names, or -1.
 [[nodiscard]] int FindMark(native::FPDF_PAGE page, const QString &id);
 // Removes the annotation and its pop-up.
@@ -41,7 +42,8 @@ void PlaceMark(native::FPDF_PAGE page, const PdfMarkPlaceEdit &edit);
 // Writes one mark onto a loaded page, replacing the annotation that has its id; the caller's mark is not
 // changed. Other programs' marks are refused.
 void UpsertMark(native::FPDF_DOCUMENT document, native::FPDF_PAGE page, const PdfMark &source);
-// Makes PDFium generate and keep the appearance streams the page's annotations lack.
+// Makes PDFium generate and keep the appearance streams the page's annotations lack, and store every
+// annotation of the page (popups aside) as an object of its own rather than inside the page's list.
 void BuildAppearances(native::FPDF_PAGE page);
 
 } // namespace quorin::pdfengine::marks

@@ -8,6 +8,7 @@
 #include "engine/native/PdfiumHandles.h"
 #include "engine/native/PdfiumStrings.h"
 
+#include <QCryptographicHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -120,16 +121,31 @@ struct Fingerprint {
     int Index = -1;
     int Subtype = 0;
     PdfRect Rect;
+    QString Digest; // empty in an id written before digests were recorded: then not compared
 };
 
-// "@index:subtype:left bottom right top"; nothing for any other text.
+// What tells two unnamed annotations of one subtype and rectangle apart: their text, author, subject,
+// dates and flags, as eight hexadecimal digits. The colour is left out: PDFium withholds it once the
+// annotation has an appearance, which an earlier edit of the same list may have generated.
+QString Digest(native::FPDF_ANNOTATION annot)
+{
+    QString described;
+    for (const char *key : {"Contents", "T", "Subj", "M", "CreationDate"}) {
+        described += AnnotString(annot, key) + u'\n';
+    }
+    described += QString::number(Pdfium::Functions().FPDFAnnot_GetFlags(annot));
+    return QString::fromLatin1(
+        QCryptographicHash::hash(described.toUtf8(), QCryptographicHash::Sha256).toHex().left(8));
+}
+
+// "@index:subtype:left bottom right top:digest" (or without ":digest"); nothing for any other text.
 std::optional<Fingerprint> ParsePositionalId(const QString &id)
 {
     if (!id.startsWith(QLatin1Char('@'))) {
         return std::nullopt;
     }
     const QStringList parts = id.mid(1).split(QLatin1Char(':'));
-    if (parts.size() != 3) {
+    if (parts.size() != 3 && parts.size() != 4) {
         return std::nullopt;
     }
     const QStringList numbers = parts[2].split(QLatin1Char(' '));
@@ -148,6 +164,7 @@ std::optional<Fingerprint> ParsePositionalId(const QString &id)
         }
     }
     fingerprint.Rect = PdfRect{values[0], values[1], values[2], values[3]};
+    fingerprint.Digest = parts.value(3);
     return fingerprint;
 }
 
@@ -167,7 +184,8 @@ bool Matches(native::FPDF_PAGE page, int index, const Fingerprint &fingerprint)
     }
     const std::optional<PdfRect> rect = NormalizedRect(annot.get());
     return rect && Near(rect->Left, fingerprint.Rect.Left) && Near(rect->Bottom, fingerprint.Rect.Bottom)
-        && Near(rect->Right, fingerprint.Rect.Right) && Near(rect->Top, fingerprint.Rect.Top);
+        && Near(rect->Right, fingerprint.Rect.Right) && Near(rect->Top, fingerprint.Rect.Top)
+        && (fingerprint.Digest.isEmpty() || Digest(annot.get()) == fingerprint.Digest);
 }
 
 int FindNamed(native::FPDF_PAGE page, const QString &id)
@@ -184,15 +202,19 @@ int FindNamed(native::FPDF_PAGE page, const QString &id)
 }
 
 // The annotation a positional id was read from: at its index when it is still there, else wherever an
-// earlier edit of the list has shifted it.
+// earlier edit of the list has shifted it. Removals shift annotations down and additions go to the end, so
+// the search goes down from the index first: of two annotations alike in everything the id records, the
+// one the id was read from is then found before its twin that sits lower.
 int FindPositional(native::FPDF_PAGE page, const Fingerprint &fingerprint)
 {
     const int count = Pdfium::Functions().FPDFPage_GetAnnotCount(page);
-    if (fingerprint.Index < count && Matches(page, fingerprint.Index, fingerprint)) {
-        return fingerprint.Index;
+    for (int i = std::min(fingerprint.Index, count - 1); i >= 0; --i) {
+        if (Matches(page, i, fingerprint)) {
+            return i;
+        }
     }
-    for (int i = 0; i < count; ++i) {
-        if (i != fingerprint.Index && Matches(page, i, fingerprint)) {
+    for (int i = fingerprint.Index + 1; i < count; ++i) {
+        if (Matches(page, i, fingerprint)) {
             return i;
         }
     }
@@ -286,13 +308,13 @@ std::vector<double> QuadPoints(native::FPDF_ANNOTATION annot)
     return quads;
 }
 
-QString PositionalId(int index, int subtype, const PdfRect &rect)
+QString PositionalId(native::FPDF_ANNOTATION annot, int index, int subtype, const PdfRect &rect)
 {
     const auto number = [](double value) { return QString::number(value, 'g', 9); };
-    return QStringLiteral("@%1:%2:%3 %4 %5 %6")
+    return QStringLiteral("@%1:%2:%3 %4 %5 %6:%7")
         .arg(index)
         .arg(subtype)
-        .arg(number(rect.Left), number(rect.Bottom), number(rect.Right), number(rect.Top));
+        .arg(number(rect.Left), number(rect.Bottom), number(rect.Right), number(rect.Top), Digest(annot));
 }
 
 std::optional<PdfMark> ReadMark(native::FPDF_ANNOTATION annot, int index, int pageIndex)
@@ -313,7 +335,7 @@ std::optional<PdfMark> ReadMark(native::FPDF_ANNOTATION annot, int index, int pa
         }
     }
     PdfMark mark;
-    mark.Id = name.isEmpty() ? PositionalId(index, subtype, *rect) : name;
+    mark.Id = name.isEmpty() ? PositionalId(annot, index, subtype, *rect) : name;
     mark.Page = pageIndex;
     mark.Kind = ForeignKind(subtype);
     TakeRect(mark, *rect);

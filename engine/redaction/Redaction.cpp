@@ -205,18 +205,6 @@ void PutBackCutOuts(const edits::EditedPage &page, const Rendering &rendering, c
     }
 }
 
-// PDFium writes back only the objects it counts as changed; an identity transform marks every object,
-// so that the whole content stream is written anew and nothing of the old one survives.
-void MarkEveryObjectChanged(native::FPDF_PAGE page)
-{
-    const auto &pdfium = Pdfium::Functions();
-    for (int index = pdfium.FPDFPage_CountObjects(page) - 1; index >= 0; --index) {
-        if (const native::FPDF_PAGEOBJECT object = pdfium.FPDFPage_GetObject(page, index)) {
-            pdfium.FPDFPageObj_Transform(object, 1, 0, 0, 1, 0, 0);
-        }
-    }
-}
-
 void AddFill(native::FPDF_PAGE page, const PdfRect &area, quint32 fill)
 {
     const auto &pdfium = Pdfium::Functions();
@@ -267,10 +255,10 @@ void Redact(const edits::EditedPage &page, const std::vector<PdfRect> &requested
     // The cut-outs come from the painted rendering: everything visible around the areas stays visible
     // and nothing inside them survives.
     PutBackCutOuts(page, rendering, cutOuts);
-    MarkEveryObjectChanged(page.Page);
     for (const PdfRect &area : areas) {
         AddFill(page.Page, area, fill);
     }
+    // The whole content is written anew, so nothing of the old streams survives.
     edits::RegenerateContent(page.Page, QStringLiteral("The redaction could not be applied."));
 }
 

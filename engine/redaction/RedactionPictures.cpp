@@ -4,11 +4,16 @@
 #include "engine/redaction/Redaction_p.h"
 
 #include "engine/PdfException.h"
+#include "engine/creation/PdfCreator.h"
+#include "engine/imaging/ImageCodec.h"
 #include "engine/imaging/PdfBitmapPixels.h"
 #include "engine/native/Pdfium.h"
 #include "engine/native/PdfiumFunctions.h"
 #include "engine/native/PdfiumHandles.h"
 
+#include <QImage>
+
+#include <array>
 #include <cstring>
 
 namespace quorin::pdfengine::redaction {
@@ -17,6 +22,8 @@ using native::Pdfium;
 using RedactionGeometry::PixelBox;
 
 namespace {
+
+constexpr int repaintedJpegQuality = 92;
 
 // The picture's own pixels (without its mask) as BGRA with their size; empty when PDFium cannot give
 // them or they are larger than a page rendering may be.
@@ -39,6 +46,46 @@ PicturePixels ReadPicture(native::FPDF_PAGEOBJECT image)
         return {};
     }
     return PicturePixels {.Bgra = imaging::ToBgra(bitmap.get(), width, height), .Width = width, .Height = height};
+}
+
+bool IsOpaque(const QByteArray &bgra)
+{
+    for (qsizetype at = 3; at < bgra.size(); at += 4) {
+        if (quint8(bgra[at]) != 255) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether the picture's data is a JPEG: DCTDecode is its only filter.
+bool IsJpeg(native::FPDF_PAGEOBJECT image)
+{
+    const auto &pdfium = Pdfium::Functions();
+    constexpr QByteArrayView dct("DCTDecode");
+    std::array<char, dct.size() + 1> name {};
+    return pdfium.FPDFImageObj_GetImageFilterCount(image) == 1
+        && pdfium.FPDFImageObj_GetImageFilter(image, 0, name.data(), name.size()) == name.size()
+        && QByteArrayView(name.data()) == dct;
+}
+
+// Stores painted pixels as the picture's data. A photograph that was a JPEG stays one, at high quality:
+// as plain pixels a partly painted photograph would take many times the room. Other pictures keep their
+// pixels, without a soft mask when every pixel is opaque.
+bool StorePainted(native::FPDF_PAGE page, native::FPDF_PAGEOBJECT image, PicturePixels &picture)
+{
+    const bool opaque = IsOpaque(picture.Bgra);
+    if (opaque && IsJpeg(image)) {
+        const QImage painted(reinterpret_cast<const uchar *>(picture.Bgra.constData()), picture.Width, picture.Height,
+            qsizetype(picture.Width) * 4, QImage::Format_ARGB32);
+        const QByteArray jpeg = imaging::ImageCodec::EncodeJpeg(painted, repaintedJpegQuality);
+        if (!jpeg.isEmpty()) {
+            creation::PdfCreator::LoadJpeg(page, image, jpeg, QStringLiteral("picture"));
+            return true;
+        }
+    }
+    return imaging::SetBgra(page, image, reinterpret_cast<uchar *>(picture.Bgra.data()), picture.Width, picture.Height,
+        picture.Width * 4, opaque);
 }
 
 QByteArray CopyBox(const QByteArray &pixels, int width, const PixelBox &box)
@@ -73,8 +120,7 @@ bool TryPaintImage(
         RedactionGeometry::Paint(picture.Bgra, picture.Width,
             RedactionGeometry::PicturePixelRect(inverse, area, picture.Width, picture.Height), fill);
     }
-    return imaging::SetBgra(page, image, reinterpret_cast<uchar *>(picture.Bgra.data()), picture.Width, picture.Height,
-        picture.Width * 4);
+    return StorePainted(page, image, picture);
 }
 
 void InsertPicture(const edits::EditedPage &page, const QByteArray &pixels, int width, const PixelBox &box,
@@ -85,7 +131,9 @@ void InsertPicture(const edits::EditedPage &page, const QByteArray &pixels, int 
     const int h = box.Y1 - box.Y0;
     QByteArray cut = CopyBox(pixels, width, box);
     native::OwnedPageObject picture(pdfium.FPDFPageObj_NewImageObj(page.Document));
-    if (!picture || !imaging::SetBgra(page.Page, picture.get(), reinterpret_cast<uchar *>(cut.data()), w, h, w * 4)) {
+    // The rendering is opaque throughout, so the cut-out needs no soft mask.
+    if (!picture
+        || !imaging::SetBgra(page.Page, picture.get(), reinterpret_cast<uchar *>(cut.data()), w, h, w * 4, true)) {
         throw PdfException(PdfError::Unknown, QStringLiteral("The redaction could not be applied."));
     }
     // Over the same rectangle in display space, then onto the page.

@@ -4,6 +4,7 @@
 #include "engine/PdfException.h"
 #include "engine/security/PdfImageDedupe.h"
 #include "engine/security/PdfWorkFolder.h"
+#include "engine/writing/PdfSanitizer.h"
 #include "platform/core/Errors.h"
 #include "platform/core/filesystem/AtomicFileWriter.h"
 
@@ -91,14 +92,15 @@ bool Downsample(const QString &input, const QString &partial, PdfCompression lev
     return true;
 }
 
-// qpdf 11 has no way to drop the metadata while it rewrites; rather than report success for a file
-// that still carries it, the request is refused before any work.
-void RefuseMetadataRemoval(bool removeMetadata)
+// qpdf 11 has no way to drop the metadata while it rewrites, so the engine's sanitiser drops it first, into a
+// partial copy that the rewrite then reads; the rewrite keeps only what the newest revision refers to.
+template<typename Rewrite>
+std::int64_t WithoutMetadata(const QString &input, const QString &password, const QString &output, Rewrite rewrite)
 {
-    if (removeMetadata) {
-        throw PdfException(PdfError::Unknown,
-            QStringLiteral("Removing the document's metadata is not available in this copy of the app."));
-    }
+    const PartialFile stripped(PartialBeside(output));
+    const std::optional<QString> open = password.isEmpty() ? std::nullopt : std::optional<QString>(password);
+    WriteWhole(stripped.Path(), writing::PdfSanitizer::RemoveMetadata(ReadWhole(input), open));
+    return rewrite(stripped.Path());
 }
 
 // The merge is an extra: when qpdf, the file system or the dump's JSON lets it down, the file keeps
@@ -163,7 +165,10 @@ QStringList CompressArguments(
 std::int64_t CompressWithQpdf(
     const QString &input, const QString &password, const QString &output, PdfCompression level, bool removeMetadata)
 {
-    RefuseMetadataRemoval(removeMetadata);
+    if (removeMetadata) {
+        return WithoutMetadata(input, password, output,
+            [&](const QString &stripped) { return CompressWithQpdf(stripped, password, output, level, false); });
+    }
     Run(CompressArguments(input, password, output, level));
     if (password.isEmpty()) {
         MergeDuplicatePictures(output);
@@ -174,7 +179,10 @@ std::int64_t CompressWithQpdf(
 std::int64_t Compress(
     const QString &input, const QString &password, const QString &output, PdfCompression level, bool removeMetadata)
 {
-    RefuseMetadataRemoval(removeMetadata);
+    if (removeMetadata) {
+        return WithoutMetadata(input, password, output,
+            [&](const QString &stripped) { return Compress(stripped, password, output, level, false); });
+    }
     // An input given with a password is left to qpdf alone.
     if (level != PdfCompression::Lossless && password.isEmpty()) {
         const PartialFile partial(PartialBeside(output));

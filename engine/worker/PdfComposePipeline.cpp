@@ -64,6 +64,27 @@ std::vector<int> RedactedPages(const std::vector<PdfPageEdit> &edits)
     return pages;
 }
 
+template<typename Edit>
+bool Has(const std::vector<PdfPageEdit> &edits)
+{
+    return std::any_of(
+        edits.begin(), edits.end(), [](const PdfPageEdit &e) { return std::holds_alternative<Edit>(e); });
+}
+
+// What follows a redaction on the saved bytes, so that nothing of the removed content survives elsewhere in
+// the file: the hidden content when asked, the traces outside the pages, the form's fields whose widgets
+// were removed, and every object nothing refers to any more (the old revisions among them).
+QByteArray FinishRedaction(
+    QByteArray bytes, const std::vector<PdfPageEdit> &edits, const std::optional<QString> &password)
+{
+    if (Has<PdfRemoveHiddenEdit>(edits)) {
+        bytes = writing::PdfSanitizer::RemoveHidden(bytes, password);
+    }
+    bytes = writing::PdfRedactionTraces::Remove(bytes, RedactedPages(edits), password);
+    bytes = writing::PdfOrphanFields::Remove(bytes, password);
+    return PdfWorkerPending::RemoveUnused(bytes, password);
+}
+
 } // namespace
 
 PdfComposeResult ComposePdf(const std::vector<const PdfDocument *> &sources, const std::vector<PdfPagePlan> &plan,
@@ -90,15 +111,10 @@ PdfComposeResult ComposePdf(const std::vector<const PdfDocument *> &sources, con
         result.Bytes = PdfFormEditor::Apply(result.Bytes, formEdits);
     }
     if (redaction) {
-        const bool removeHidden = std::any_of(edits.begin(), edits.end(),
-            [](const PdfPageEdit &e) { return std::holds_alternative<PdfRemoveHiddenEdit>(e); });
-        if (removeHidden) {
-            result.Bytes = writing::PdfSanitizer::RemoveHidden(result.Bytes, password);
-        }
-        result.Bytes = writing::PdfRedactionTraces::Remove(result.Bytes, RedactedPages(edits), password);
-        // The form still lists the widgets the redaction took off the pages, and their fields' values.
+        result.Bytes = FinishRedaction(result.Bytes, edits, password);
+    } else if (Has<PdfFlattenEdit>(edits)) {
+        // Flattening turned the widgets into page content; their fields would still make the file a form.
         result.Bytes = writing::PdfOrphanFields::Remove(result.Bytes, password);
-        result.Bytes = PdfWorkerPending::RemoveUnused(result.Bytes, password);
     }
     return result;
 }

@@ -397,6 +397,12 @@ QCoro::Task<qint64> PdfWorkerClient::CompressAsync(QString input, std::optional<
     co_return co_await RequestAsync<qint64>(nullptr, std::move(write), std::move(read), std::move(stop));
 }
 
+QCoro::Task<> PdfWorkerClient::StartAsync()
+{
+    // A request with nothing to send: the exchange starts the worker, shares the render memory and ends.
+    (void)co_await RequestAsync<bool>(nullptr, WriteStep(), ReadStep<bool>(), {});
+}
+
 QCoro::Task<> PdfWorkerClient::SimulateCrashAsync()
 {
     WriteStep write = [](WireWriter &writer, qint32) { writer.WriteByte(OpExitAbruptly); };

@@ -115,6 +115,11 @@ public:
     [[nodiscard]] QCoro::Task<QString> RunToolTextAsync(
         std::shared_ptr<RemotePdfDocument> doc, QString name, QString argumentsJson, std::stop_token stop = {});
 
+    // Starts the worker ahead of the first request, so that its start-up overlaps other work (the
+    // application calls it once its window shows); nothing when a worker runs. A worker that cannot be
+    // started fails it as it would fail the first request.
+    [[nodiscard]] QCoro::Task<> StartAsync();
+
     // Makes the worker end as if it had crashed; always fails with
     // PdfWorkerException.
     [[nodiscard]] QCoro::Task<> SimulateCrashAsync();

@@ -15,6 +15,9 @@
 #include "engine/worker/WireFormat.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+
+#include <unistd.h>
 
 #include <functional>
 #include <map>
@@ -454,6 +457,14 @@ int Run(IByteSource &input, IByteSink &output)
     } catch (const core::FormatException &) {
         return 1;
     }
+}
+
+int RunOnStandardStreams(int &argc, char **argv)
+{
+    const QCoreApplication app(argc, argv);
+    FdSource input(STDIN_FILENO);
+    FdSink output(STDOUT_FILENO);
+    return Run(input, output);
 }
 
 } // namespace quorin::pdfengine::worker::PdfWorkerHost

@@ -29,6 +29,11 @@ namespace PdfWorkerHost {
 // released before returning. The streams are not closed.
 [[nodiscard]] int Run(IByteSource &input, IByteSink &output);
 
+// The worker role of a program: Run on the standard input and output, with no window, data folder or
+// database; the application object only tells the engine where the program lies. argc and argv are
+// the program's own and must outlive the call.
+[[nodiscard]] int RunOnStandardStreams(int &argc, char **argv);
+
 // An outline list: int32 count, then per item its title, page index and
 // children.
 void WriteOutline(WireWriter &writer, const std::vector<PdfOutlineItem> &items);

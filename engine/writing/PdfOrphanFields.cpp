@@ -33,6 +33,7 @@ public:
         if (!fields) {
             return false;
         }
+        m_emptied = fields->empty();
         auto changed = form.Copy();
         bool formChanged = StoreArray(*changed, QStringLiteral("Fields"), *fields);
         // A calculated field that left the tree must not be kept alive by the calculation order.
@@ -49,6 +50,8 @@ public:
 
     // The form dictionary with changed direct entries, or null when only referenced arrays changed.
     [[nodiscard]] const std::shared_ptr<PdfDictionary> &ChangedForm() const { return m_form; }
+    // Whether no field is left at the top of the form.
+    [[nodiscard]] bool Emptied() const { return m_emptied; }
 
 private:
     [[nodiscard]] QSet<qint32> AnnotationsOnPages() const
@@ -201,6 +204,7 @@ private:
     QSet<qint32> m_visited;
     QSet<qint32> m_removed;
     std::shared_ptr<PdfDictionary> m_form;
+    bool m_emptied = false;
 };
 
 } // namespace
@@ -218,7 +222,12 @@ QByteArray Remove(const QByteArray &pdf, const std::optional<QString> &password)
     if (!pruner.Prune(*form)) {
         return pdf;
     }
-    if (const std::shared_ptr<PdfDictionary> &changed = pruner.ChangedForm()) {
+    if (pruner.Emptied()) {
+        // A form without fields still tells readers that the file is a form to fill in.
+        auto withoutForm = catalog->Copy();
+        withoutForm->Set(QStringLiteral("AcroForm"), nullptr);
+        update.Replace(file.Root()->Number(), withoutForm);
+    } else if (const std::shared_ptr<PdfDictionary> &changed = pruner.ChangedForm()) {
         update.ReplaceForm(changed);
     }
     return update.Write();

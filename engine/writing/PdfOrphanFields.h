@@ -12,8 +12,9 @@ namespace quorin::pdfengine::writing::PdfOrphanFields {
 // "Annots" lists is cut from its parent's "Kids" (or from "Fields" at the top); a field whose kids were
 // all cut goes the same way, up to "Fields", and leaves the calculation order. A field that keeps at least
 // one widget keeps its value: that widget is still on a page; only a button group whose chosen state only cut
-// buttons show loses that choice (its value becomes "Off" and such a default value goes). Nothing else
-// changes.
+// buttons show loses that choice (its value becomes "Off" and such a default value goes). When no field is
+// left, the catalog loses the form altogether. Nothing else changes. Used after a redaction and after
+// flattening, which both take widgets off pages.
 //
 // The cut objects stay in the file's earlier revision, so the caller rewrites the result without
 // unreferenced objects afterwards. Returns pdf itself when nothing is cut, else pdf with one incremental

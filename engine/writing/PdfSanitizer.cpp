@@ -5,6 +5,7 @@
 #include "platform/core/Errors.h"
 
 #include <array>
+#include <functional>
 
 namespace quorin::pdfengine::writing::PdfSanitizer {
 
@@ -30,7 +31,8 @@ core::InvalidDataException NoCatalog()
 }
 
 // Removes the keys that are present; false when there were none, so an untouched object is not rewritten.
-bool RemoveKeys(PdfDictionary &dictionary, const std::array<QString, 3> &keys)
+template<std::size_t N>
+bool RemoveKeys(PdfDictionary &dictionary, const std::array<QString, N> &keys)
 {
     bool removed = false;
     for (const QString &key : keys) {
@@ -60,9 +62,12 @@ std::shared_ptr<PdfDictionary> SanitizedCatalog(const PdfFile &file, const PdfDi
     return changed;
 }
 
-} // namespace
-
-QByteArray RemoveHidden(const QByteArray &pdf, const std::optional<QString> &password)
+// One update without the document information entry, with the catalog as sanitise makes it and the
+// pages without the keys given.
+template<std::size_t N>
+QByteArray Sanitized(const QByteArray &pdf, const std::optional<QString> &password,
+    const std::function<std::shared_ptr<PdfDictionary>(const PdfFile &, const PdfDictionary &)> &sanitise,
+    const std::array<QString, N> &pageKeys)
 {
     const PdfFile file(pdf, password);
     PdfUpdate update(file);
@@ -72,18 +77,38 @@ QByteArray RemoveHidden(const QByteArray &pdf, const std::optional<QString> &pas
     if (!catalog) {
         throw NoCatalog();
     }
-    update.Replace(catalogNumber, SanitizedCatalog(file, *catalog));
+    update.Replace(catalogNumber, sanitise(file, *catalog));
     for (const auto &page : file.PageReferences()) {
         const auto dictionary = As<PdfDictionary>(file.Get(*page));
         if (!dictionary) {
             continue;
         }
         auto changed = dictionary->Copy();
-        if (RemoveKeys(*changed, PageKeys())) {
+        if (RemoveKeys(*changed, pageKeys)) {
             update.Replace(page->Number(), changed);
         }
     }
     return update.Write();
+}
+
+} // namespace
+
+QByteArray RemoveHidden(const QByteArray &pdf, const std::optional<QString> &password)
+{
+    return Sanitized(pdf, password, SanitizedCatalog, PageKeys());
+}
+
+QByteArray RemoveMetadata(const QByteArray &pdf, const std::optional<QString> &password)
+{
+    static const std::array<QString, 1> metadata {QStringLiteral("Metadata")};
+    return Sanitized(
+        pdf, password,
+        [](const PdfFile &, const PdfDictionary &catalog) {
+            auto changed = catalog.Copy();
+            RemoveKeys(*changed, metadata);
+            return changed;
+        },
+        metadata);
 }
 
 } // namespace quorin::pdfengine::writing::PdfSanitizer

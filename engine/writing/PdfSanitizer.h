@@ -17,4 +17,9 @@ namespace quorin::pdfengine::writing::PdfSanitizer {
 // when the file has no document catalog or cannot be read; nothing is produced on failure.
 [[nodiscard]] QByteArray RemoveHidden(const QByteArray &pdf, const std::optional<QString> &password = std::nullopt);
 
+// Appends one incremental update without the document's metadata: the document information entry and the
+// XMP metadata of the catalog and of every page. Opening and failures as for RemoveHidden; the earlier
+// revision still holds the metadata, so the caller rewrites the result completely afterwards.
+[[nodiscard]] QByteArray RemoveMetadata(const QByteArray &pdf, const std::optional<QString> &password = std::nullopt);
+
 } // namespace quorin::pdfengine::writing::PdfSanitizer

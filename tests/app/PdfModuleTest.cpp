@@ -6,6 +6,7 @@
 #include "platform/core/Errors.h"
 #include "platform/localization/Localizer.h"
 #include "tests/app/AppTestContext.h"
+#include "tests/support/RunUntil.h"
 #include "ui/QmlEngineSetup.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/shell/ShellCommand.h"
@@ -15,6 +16,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 using lumivelle::PdfModule;
 
@@ -71,6 +74,18 @@ TEST(PdfModuleTest, CreatesTheWorkspacePagesAndListsOnlyThoseWithAView)
     }
     EXPECT_TRUE(pages.at(0)->ShowInNavigation());
     EXPECT_FALSE(app.PageOf<lumivelle::ReaderPageViewModel>()->IsSecondary());
+}
+
+TEST(PdfModuleTest, StartsTheDocumentWorkerOnlyOnceTheWindowShows)
+{
+    const auto starts = std::make_shared<std::atomic<int>>(0);
+    AppTestContext app([starts, start = quorin::pdfengine::worker::PdfWorkerStarters::InProcess()] {
+        ++*starts;
+        return start();
+    });
+    EXPECT_EQ(starts->load(), 0); // building the pages starts no worker: the first frame must not wait for one
+    app.Module->OnFirstFrame();
+    EXPECT_TRUE(vellix::testing::RunUntil([&starts] { return starts->load() == 1; }));
 }
 
 TEST(PdfModuleTest, CommandsNeedThePagesFirst)

@@ -61,6 +61,20 @@ QString PdfInfoValue(const QString &path, const QString &key)
     return match.hasMatch() ? match.captured(1).trimmed() : QString();
 }
 
+QString PopplerWarnings(const QString &path, const QString &password)
+{
+    QTemporaryDir dir;
+    EXPECT_TRUE(dir.isValid());
+    QStringList arguments {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-png")};
+    if (!password.isEmpty()) {
+        arguments << QStringLiteral("-upw") << password;
+    }
+    arguments << path << dir.filePath(QStringLiteral("page"));
+    const ProgramResult result = RunProgram(QStringLiteral("pdftoppm"), arguments);
+    EXPECT_EQ(result.ExitCode, 0) << result.Output.toStdString();
+    return result.Output.trimmed();
+}
+
 void ExpectQpdfCheckPasses(const QString &path, const QString &password)
 {
     QStringList arguments {QStringLiteral("--check"), path};

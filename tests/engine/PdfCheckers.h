@@ -34,6 +34,11 @@ struct PdfInfoPage {
 // One "Key: value" line of pdfinfo's document summary, the value trimmed; empty when absent.
 [[nodiscard]] QString PdfInfoValue(const QString &path, const QString &key);
 
+// What poppler says on standard error while it renders every page at a low resolution (pdftoppm): unknown
+// operators, missing resources and other faults other readers stumble over too; empty for a sound file.
+// Fails the test when pdftoppm cannot render the file at all.
+[[nodiscard]] QString PopplerWarnings(const QString &path, const QString &password = {});
+
 // Fails the test unless qpdf --check accepts the file (opened with password when one is given).
 void ExpectQpdfCheckPasses(const QString &path, const QString &password = {});
 

@@ -38,7 +38,7 @@ QString WorkerEncryptedCopy(const QTemporaryDir &dir, const QString &source)
 
 QString WorkerProgram()
 {
-    return BinaryFolder() + QStringLiteral("/vellix");
+    return BinaryFolder() + QStringLiteral("/vellix-worker");
 }
 
 } // namespace vellix::testing

@@ -10,6 +10,8 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStandardPaths>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -39,7 +41,7 @@ QObject *FindIn(QObject *scope, const QString &name)
 
 QmlHarness::QmlHarness()
 {
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    UseTestGraphicsApi();
     quorin::ui::ConfigureQmlEngine(m_engine);
 }
 
@@ -167,6 +169,10 @@ QString SaveScreenshot(QQuickWindow &window, const QString &fileName)
     QDir().mkpath(folder);
     // A run on a high-density screen (see RunOnTwiceScaleScreen) keeps its pictures apart.
     QString name = fileName;
+    const QSGRendererInterface *renderer = window.rendererInterface();
+    if (renderer != nullptr && renderer->graphicsApi() == QSGRendererInterface::OpenGL) {
+        name.insert(name.lastIndexOf(QLatin1Char('.')), QStringLiteral("-gl"));
+    }
     if (window.effectiveDevicePixelRatio() > 1.5) {
         name.insert(name.lastIndexOf(QLatin1Char('.')), QStringLiteral("@2x"));
     }
@@ -177,12 +183,44 @@ QString SaveScreenshot(QQuickWindow &window, const QString &fileName)
     return path;
 }
 
+QString SaveSettledScreenshot(QQuickWindow &window, const QString &fileName)
+{
+    // The longest transition of the styles is 120 ms; animations run on the real clock here.
+    QTest::qWait(250);
+    return SaveScreenshot(window, fileName);
+}
+
 ProgramResult RunOnTwiceScaleScreen(const QString &testFilter)
 {
-    const QString screen = QStringLiteral(VELLIX_SOURCE_DIR "/tests/ui/hidpi-screen.json");
+    return RunOnScreen(QStringLiteral(VELLIX_SOURCE_DIR "/tests/ui/hidpi-screen.json"), testFilter);
+}
+
+std::optional<ProgramResult> RunUnderXvfbWithOpenGL(const QString &testFilter, int scale)
+{
+    const QString xvfbRun = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    if (xvfbRun.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
+        return std::nullopt;
+    }
+    return RunProgram(xvfbRun,
+        {QStringLiteral("--auto-servernum"),
+            QStringLiteral("--server-args=-screen 0 %1x%2x24 -nolisten tcp").arg(1366 * scale).arg(768 * scale),
+            QStringLiteral("env"), QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("VELLIX_TEST_GRAPHICS=opengl"),
+            QStringLiteral("QT_SCALE_FACTOR=%1").arg(scale), QCoreApplication::applicationFilePath(),
+            QStringLiteral("--gtest_filter=") + testFilter});
+}
+
+void UseTestGraphicsApi()
+{
+    QQuickWindow::setGraphicsApi(qEnvironmentVariable("VELLIX_TEST_GRAPHICS") == QLatin1String("opengl")
+            ? QSGRendererInterface::OpenGL
+            : QSGRendererInterface::Software);
+}
+
+ProgramResult RunOnScreen(const QString &screenConfig, const QString &testFilter)
+{
     return RunProgram(QCoreApplication::applicationFilePath(),
         {QStringLiteral("--gtest_filter=") + testFilter, QStringLiteral("-platform"),
-            QStringLiteral("offscreen:configfile=") + screen});
+            QStringLiteral("offscreen:configfile=") + screenConfig});
 }
 
 QString QmlHarness::Screenshot(const QString &fileName)

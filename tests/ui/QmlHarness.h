@@ -11,6 +11,7 @@
 #include <QVariantAnimation>
 
 #include <memory>
+#include <optional>
 
 class QQuickItem;
 class QQuickWindow;
@@ -22,9 +23,26 @@ namespace vellix::testing {
 // before the extension.
 QString SaveScreenshot(QQuickWindow &window, const QString &fileName);
 
+// Renders window as SaveScreenshot does, once the colour transitions that a change of theme or state
+// started have finished, so that the picture shows the settled look.
+QString SaveSettledScreenshot(QQuickWindow &window, const QString &fileName);
+
 // Runs the tests that testFilter selects again in a child process of this test program whose one
 // screen has twice the standard density, so that their screenshots show the 2x rendering.
 [[nodiscard]] ProgramResult RunOnTwiceScaleScreen(const QString &testFilter);
+
+// Where the machine has Xvfb, runs the tests that testFilter selects again in a child process on a
+// virtual X display of 1366 × 768 device-independent pixels at the given scale, rendering with Qt Quick's
+// default OpenGL backend (Mesa's software GL), and returns its result; nothing when the machine has no Xvfb.
+// Screenshots of OpenGL windows carry "-gl" before their extension.
+[[nodiscard]] std::optional<ProgramResult> RunUnderXvfbWithOpenGL(const QString &testFilter, int scale = 1);
+
+// Chooses the scene-graph backend of the UI tests: Qt Quick's software one, which every machine has, or
+// OpenGL inside a child process of RunUnderXvfbWithOpenGL. Call before the first window exists.
+void UseTestGraphicsApi();
+
+// The same on the offscreen screens that screenConfig (a JSON file of the offscreen platform) describes.
+[[nodiscard]] ProgramResult RunOnScreen(const QString &screenConfig, const QString &testFilter);
 
 // Loads a view offscreen against real objects and lets a test look at it: items by objectName, their
 // properties, pointer hover, and a screenshot for a person. Rendering is Qt Quick's software backend,

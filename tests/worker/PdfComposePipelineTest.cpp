@@ -208,6 +208,31 @@ TEST(PdfComposePipelineTest, RedactedWidgetsTakeTheirFieldsValuesAndAppearancesO
     }
 }
 
+TEST(PdfComposePipelineTest, FlatteningEveryWidgetLeavesNoFormBehind)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString formPath = dir.filePath(QStringLiteral("form.pdf"));
+    QFile formFile(formPath);
+    ASSERT_TRUE(formFile.open(QIODevice::WriteOnly));
+    formFile.write(TestForm());
+    formFile.close();
+
+    const auto source = PdfDocument::Open(formPath);
+    const PdfComposeResult result = ComposePdf({source.get()}, {{0, 0, 0, 0, 0}}, {PdfFlattenEdit {.Pages = {0}}});
+    const QString path = dir.filePath(QStringLiteral("flat.pdf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(result.Bytes);
+    file.close();
+
+    Checked({QStringLiteral("--check"), path});
+    const auto info = RunProgram(QStringLiteral("pdfinfo"), {path});
+    EXPECT_TRUE(info.Output.contains(QStringLiteral("Form:            none"))) << info.Output.toStdString();
+    const auto text = RunProgram(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    EXPECT_TRUE(text.Output.contains(QStringLiteral("Secret Name"))) << "the field's look is now page content";
+}
+
 TEST(PdfComposePipelineTest, ARedactionOfAFileWithAnOpenPasswordFinishesAndStaysProtected)
 {
     QTemporaryDir dir;

@@ -85,6 +85,19 @@ void ExpectWorkerStopped(Task task)
 
 } // namespace
 
+TEST_F(PdfWorkerClientTest, StartsItsWorkerAheadOfTheFirstRequest)
+{
+    EXPECT_EQ(m_client->Generation(), 0);
+    AwaitInTest(m_client->StartAsync());
+    EXPECT_EQ(m_client->Generation(), 1);
+    const pid_t started = m_processes.Latest();
+    EXPECT_EQ(::kill(started, 0), 0); // running, before any request
+    AwaitInTest(m_client->StartAsync()); // nothing more: one runs
+    EXPECT_EQ(AwaitInTest(m_client->OpenAsync(m_manual))->PageCount(), 38);
+    EXPECT_EQ(m_client->Generation(), 1); // the worker started ahead served the request
+    EXPECT_EQ(m_processes.Latest(), started);
+}
+
 TEST_F(PdfWorkerClientTest, ReadsARealDocumentThroughTheWorkerProcess)
 {
     const auto doc = Open(m_manual);

@@ -8,6 +8,7 @@
 #include "ui/AsyncRelayCommand.h"
 #include "ui/Pages/DefaultAppState.h"
 #include "ui/RelayCommand.h"
+#include "ui/SafetyNet.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/shell/ShellViewModel.h"
 
@@ -70,6 +71,24 @@ QString DefaultAppViewModel::StatusText() const
 void DefaultAppViewModel::Refresh()
 {
     SetIsDefault(IsAvailable() && m_context.FileAssociations()->IsDefault(FileType()));
+}
+
+void DefaultAppViewModel::RefreshInBackground()
+{
+    if (IsAvailable()) {
+        StartAndReport(RefreshAsync(), QStringLiteral("asking the desktop for the default application"));
+    }
+}
+
+QCoro::Task<> DefaultAppViewModel::RefreshAsync()
+{
+    QPointer self(this);
+    const std::shared_ptr<core::platform::IFileAssociations> associations = m_context.FileAssociations();
+    const bool isDefault
+        = co_await core::RunOnPool([associations, type = FileType()] { return associations->IsDefault(type); });
+    if (self) {
+        SetIsDefault(isDefault);
+    }
 }
 
 void DefaultAppViewModel::SuggestAfterOpening()

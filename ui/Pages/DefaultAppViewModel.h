@@ -60,6 +60,9 @@ public:
 
     // Asks the desktop again; a choice made in the desktop's settings shows up here.
     void Refresh();
+    // The same on the thread pool, for callers that must not wait for the desktop's tool (a shell script
+    // that starts several programs); the answer arrives later.
+    void RefreshInBackground();
     // After a document the user opened: offers the change once per run, as a notice with two actions.
     void SuggestAfterOpening();
     // Asks the desktop to make this application the default (on the thread pool: the desktop's tool may take
@@ -77,6 +80,7 @@ Q_SIGNALS:
     void TextsChanged();
 
 private:
+    [[nodiscard]] QCoro::Task<> RefreshAsync();
     void SetIsDefault(bool value);
     void SetPromptDismissed(bool value);
 

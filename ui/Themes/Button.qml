@@ -94,7 +94,9 @@ B.Button {
     readonly property color borderColor: borderKey === "" ? "transparent" : Theme.tokens[borderKey]
     readonly property int borderWidth: chromeless || accent || link || navsection ? 0 : 1
     readonly property bool showsShadow: standard && enabled && !chromeless && !link && !navsection
-    readonly property color foreground: link && enabled ? Classes.accentText(Theme.tokens["Quorin.AccentBrush"], Theme.variant)
+    // A disabled button's text is tertiary, as its icon is, whatever its kind.
+    readonly property color foreground: !enabled ? Theme.tokens["Quorin.TextTertiaryBrush"]
+                                      : link ? Classes.accentText(Theme.tokens["Quorin.AccentBrush"], Theme.variant)
                                       : Theme.tokens[accent ? "Quorin.OnAccentBrush" : "Quorin.TextPrimaryBrush"]
     readonly property real radius: ribbonLarge || search ? 8
                                  : ribbonSmall ? 5

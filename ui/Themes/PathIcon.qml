@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Shapes
 import Quorin.Themes
 import "Classes.js" as Classes
 
@@ -67,17 +66,11 @@ Item {
     implicitHeight: size
     opacity: inDisabledButton ? 0.6 : 1
 
-    Shape {
-        width: 24
-        height: 24
-        scale: Math.min(root.width, root.height) / 24
-        transformOrigin: Item.TopLeft
+    IconShape {
+        objectName: "iconShape"
+        anchors.fill: parent
         visible: root.geometry !== null
-
-        ShapePath {
-            fillColor: root.foreground
-            strokeWidth: -1
-            PathSvg { path: root.geometry ? root.geometry.path : "" }
-        }
+        geometry: root.geometry
+        color: root.foreground
     }
 }

@@ -18,6 +18,8 @@ FocusScope {
     property int currentIndex: 0
     default property alias tabs: host.data
 
+    // The width the row of headers needs, for what a view lays over the row's free end.
+    readonly property real headersWidth: headers.implicitWidth
     readonly property bool ribbon: Classes.has(classes, "ribbon")
     readonly property bool collapsed: ribbon && Classes.has(classes, "collapsed")
 

@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QMarginsF>
+#include <QQmlComponent>
 #include <QQmlPropertyMap>
 
 namespace quorin::ui::themes {
@@ -60,7 +61,29 @@ ThemeBridge::ThemeBridge(theming::ThemeResources *resources, QObject *parent)
 ThemeBridge *ThemeBridge::create(QQmlEngine *engine, QJSEngine *scriptEngine)
 {
     Q_UNUSED(scriptEngine)
-    return new ThemeBridge(theming::ThemeResources::Current(), engine);
+    auto *bridge = new ThemeBridge(theming::ThemeResources::Current(), engine);
+    // After the component that asked for the theme has been built: the tool tip reads the theme itself.
+    QMetaObject::invokeMethod(
+        engine, [engine] { InstallToolTip(*engine); }, Qt::QueuedConnection);
+    return bridge;
+}
+
+void ThemeBridge::InstallToolTip(QQmlEngine &engine)
+{
+    // Qt Quick Controls keep the one tool tip that every attached ToolTip shows under this engine
+    // property and build it from the platform's style on first use; one of ours put there first is used
+    // instead. The tool tip tests check that this still holds.
+    static const char *const sharedToolTip = "_q_QQuickToolTip";
+    if (engine.property(sharedToolTip).isValid()) {
+        return;
+    }
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Quorin/Themes/ToolTip.qml")));
+    QObject *tip = component.create();
+    if (tip == nullptr) {
+        return; // the style's own tool tip is shown
+    }
+    tip->setParent(&engine);
+    engine.setProperty(sharedToolTip, QVariant::fromValue(tip));
 }
 
 QString ThemeBridge::Variant() const

@@ -48,6 +48,8 @@ Q_SIGNALS:
 
 private:
     void Publish();
+    // Makes the themed tool tip the one that every control of engine shows.
+    static void InstallToolTip(QQmlEngine &engine);
 
     QPointer<theming::ThemeResources> m_resources;
     QQmlPropertyMap *m_tokens;

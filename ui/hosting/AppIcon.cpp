@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageReader>
 
 namespace quorin::ui::hosting {
 
@@ -14,6 +15,18 @@ std::optional<QIcon> &Loaded()
 {
     static std::optional<QIcon> icon; // UI thread only
     return icon;
+}
+
+// Without a size, QIcon decodes every image of the file at once (the 512-pixel one too) on the way to
+// the first frame; with the size read from the file's header, each is decoded when a window needs it.
+void AddLazily(QIcon &icon, const QString &path)
+{
+    const QSize size = QImageReader(path).size();
+    if (size.isValid()) {
+        icon.addFile(path, size);
+    } else {
+        icon.addFile(path);
+    }
 }
 
 } // namespace
@@ -32,10 +45,10 @@ void AppIcon::Apply(QGuiApplication *app, const QString &iconPath, const QString
     if (source.isDir()) {
         const QDir sizes(iconPath);
         for (const QString &name : sizes.entryList(QDir::Files, QDir::Name)) {
-            icon.addFile(sizes.filePath(name));
+            AddLazily(icon, sizes.filePath(name));
         }
     } else {
-        icon.addFile(iconPath);
+        AddLazily(icon, iconPath);
     }
     if (icon.availableSizes().isEmpty()) {
         return;

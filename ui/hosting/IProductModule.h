@@ -45,6 +45,9 @@ public:
     virtual void RegisterViews(shell::ViewRegistry &views) = 0;
     // Added after the shell's built-in commands; the shell takes ownership.
     [[nodiscard]] virtual std::vector<std::unique_ptr<shell::ShellCommand>> CreateCommands(QuorinContext &context) = 0;
+    // Once, after the main window's first frame: work that can wait until the user sees the window (a
+    // helper process warming up) starts here, so that it does not delay that frame.
+    virtual void OnFirstFrame() { }
 };
 
 } // namespace quorin::ui::hosting

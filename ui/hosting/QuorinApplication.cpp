@@ -28,6 +28,7 @@
 #include "ui/shell/ShellWindow.h"
 #include "ui/shell/ViewRegistry.h"
 #include "ui/theming/DesignTokens.h"
+#include "ui/theming/DesktopColorScheme.h"
 #include "ui/theming/ThemeCatalog.h"
 #include "ui/theming/ThemeManager.h"
 #include "ui/theming/ThemeResources.h"
@@ -96,6 +97,7 @@ QuorinApplication::~QuorinApplication()
     m_shell.reset();
     m_views.reset();
     m_context.reset();
+    m_colorScheme.reset();
     if (m_resources && theming::ThemeResources::Current() == m_resources.get()) {
         theming::ThemeResources::SetCurrent(nullptr);
     }
@@ -172,6 +174,8 @@ void QuorinApplication::ApplyAppearance(const IProductModule &module)
     m_resources->AddStyles(theming::DesignTokens::Shared());
     theming::ThemeResources::SetCurrent(m_resources.get());
     theming::ThemeCatalog::Register(m_resources.get());
+    // The "System" theme follows the desktop's light or dark choice as it changes.
+    m_colorScheme = std::make_unique<theming::DesktopColorScheme>(*m_resources, QDBusConnection::sessionBus());
 
     theming::UiFonts::Apply(m_resources.get(), L().CultureName());
     connect(&L(), &localization::Localizer::CultureNameChanged, this,
@@ -292,6 +296,7 @@ void QuorinApplication::LogStartupAfterFirstFrame()
                 ->Information(u"Startup timeline: {Timeline}", StartupTimeline::Describe());
             delete RunningStallMonitor().data();
             RunningStallMonitor() = new UiStallMonitor(m_context->CreateLogger(QStringLiteral("UiStall")), true, this);
+            m_context->Module().OnFirstFrame();
         },
         Qt::SingleShotConnection);
 }

@@ -21,8 +21,9 @@ class ShellWindow;
 class ViewRegistry;
 } // namespace quorin::ui::shell
 namespace quorin::ui::theming {
+class DesktopColorScheme;
 class ThemeResources;
-}
+} // namespace quorin::ui::theming
 
 namespace quorin::ui::hosting {
 
@@ -116,6 +117,7 @@ private:
     static void BringToFront(QWindow *window);
 
     std::unique_ptr<theming::ThemeResources> m_resources;
+    std::unique_ptr<theming::DesktopColorScheme> m_colorScheme;
     std::unique_ptr<QuorinContext> m_context;
     std::unique_ptr<shell::ViewRegistry> m_views;
     std::unique_ptr<QQmlApplicationEngine> m_engine;

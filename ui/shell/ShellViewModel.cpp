@@ -24,6 +24,7 @@
 #include "ui/shell/PageViewModel.h"
 #include "ui/shell/ShellCommand.h"
 #include "ui/shell/ShellState.h"
+#include "ui/theming/IconSet.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -170,7 +171,7 @@ void ShellViewModel::RegisterBuiltInCommands()
     AddCommand(QStringLiteral("app.about"), QStringLiteral("cmd.about"),
                new RelayCommand([this] { SetSelectedPage(m_aboutPage); }));
     AddCommand(QStringLiteral("jobs.cancelAll"), QStringLiteral("cmd.cancelAllJobs"),
-               new RelayCommand([this] { m_context.Jobs()->CancelAll(); }));
+        new AsyncRelayCommand([this](std::stop_token) { return CancelAllJobsAsync(); }));
     AddCommand(QStringLiteral("app.logs"), QStringLiteral("cmd.openLogs"),
                new AsyncRelayCommand([this](std::stop_token) {
                    return m_context.Dialogs().OpenFolderInSystemAsync(m_context.Paths().Logs());
@@ -344,6 +345,20 @@ QString ShellViewModel::ProductName() const
     return m_context.Product().DisplayName;
 }
 
+QString ShellViewModel::ProductIcon() const
+{
+    const auto isIcon = [](const QString &key) {
+        return key.startsWith(QLatin1String("Icon.")) && theming::IconSet::PathOf(key.mid(5)).has_value();
+    };
+    if (const QString &key = m_context.Product().IconResourceKey; isIcon(key)) {
+        return key;
+    }
+    if (!m_pages->Items().isEmpty() && isIcon(m_pages->Items().first()->IconResourceKey())) {
+        return m_pages->Items().first()->IconResourceKey();
+    }
+    return m_settingsPage->IconResourceKey();
+}
+
 QString ShellViewModel::Tagline() const
 {
     const QString &key = m_context.Product().TaglineKey;
@@ -490,6 +505,20 @@ QCoro::Task<bool> ShellViewModel::CanCloseAsync()
     co_return co_await m_context.Dialogs().ConfirmAsync(
         L().Get(QStringLiteral("exit.jobs.title")), L().Plural(QStringLiteral("exit.jobs.message"), running),
         L().Get(QStringLiteral("exit.jobs.confirm")), L().Get(QStringLiteral("common.cancel")));
+}
+
+QCoro::Task<> ShellViewModel::CancelAllJobsAsync()
+{
+    // The palette preselects its first row, and this command can be that row: Enter alone must never
+    // throw away running work.
+    const int running = m_context.Jobs()->ActiveCount();
+    if (running > 0
+        && !co_await m_context.Dialogs().ConfirmAsync(L().Get(QStringLiteral("jobs.cancelAll.title")),
+            L().Plural(QStringLiteral("jobs.cancelAll.message"), running), L().Get(QStringLiteral("cmd.cancelAllJobs")),
+            L().Get(QStringLiteral("jobs.cancelAll.keep")))) {
+        co_return;
+    }
+    m_context.Jobs()->CancelAll();
 }
 
 ShellState ShellViewModel::CaptureState(double width, double height, qint32 x, qint32 y, bool maximized) const

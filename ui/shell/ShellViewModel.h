@@ -73,6 +73,7 @@ class ShellViewModel : public QObject
     Q_PROPERTY(double sidebarWidth READ SidebarWidth WRITE SetSidebarWidth NOTIFY SidebarWidthChanged)
     Q_PROPERTY(QString statusText READ StatusText WRITE SetStatusText NOTIFY StatusTextChanged)
     Q_PROPERTY(QString productName READ ProductName CONSTANT)
+    Q_PROPERTY(QString productIcon READ ProductIcon CONSTANT)
     Q_PROPERTY(QString tagline READ Tagline NOTIFY TaglineChanged)
     Q_PROPERTY(bool hasTagline READ HasTagline NOTIFY TaglineChanged)
     Q_PROPERTY(QString windowTitle READ WindowTitle NOTIFY WindowTitleChanged)
@@ -138,6 +139,9 @@ public:
     [[nodiscard]] const QString &StatusText() const { return m_statusText; }
     void SetStatusText(const QString &value);
     [[nodiscard]] QString ProductName() const;
+    // The key of the title bar's mark: the product's icon when the icon set has it, else the first main
+    // page's, else the settings page's.
+    [[nodiscard]] QString ProductIcon() const;
     [[nodiscard]] QString Tagline() const;
     [[nodiscard]] bool HasTagline() const { return !Tagline().isEmpty(); }
     [[nodiscard]] QString WindowTitle() const;
@@ -158,6 +162,8 @@ public:
     // Asks every page in order; the first that refuses is selected and the answer is false. While jobs
     // run, the user decides whether to exit anyway.
     [[nodiscard]] QCoro::Task<bool> CanCloseAsync();
+    // Cancels every job; while jobs run, only after the user confirmed it.
+    [[nodiscard]] QCoro::Task<> CancelAllJobsAsync();
     [[nodiscard]] ShellState CaptureState(double width, double height, qint32 x, qint32 y, bool maximized) const;
     void RequestExit() { Q_EMIT ExitRequested(); }
 

@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace quorin::ui::shell {
 
@@ -136,11 +137,6 @@ QObject *ShellWindow::ViewsObject() const
     return const_cast<ViewRegistry *>(&m_views);
 }
 
-QString ShellWindow::ProductIcon() const
-{
-    return m_vm != nullptr ? m_vm->Context().Product().IconResourceKey : QString();
-}
-
 QQuickItem *ShellWindow::Part(const QString &name) const
 {
     return FindItem(m_window->contentItem(), name);
@@ -202,8 +198,12 @@ void ShellWindow::OnActivated()
         dialogs->UseOwner(nullptr);
     }
     m_vm->SetActiveToasts(nullptr);
-    // A default application chosen in the desktop's settings meanwhile shows as soon as the user is back.
-    m_vm->Context().DefaultApp().Refresh();
+    // A default application chosen in the desktop's settings meanwhile shows as soon as the user is back;
+    // the first activation is the start, with nothing chosen meanwhile. The desktop's tool starts several
+    // programs, so the answer comes from the thread pool and never holds up a frame.
+    if (std::exchange(m_activatedBefore, true)) {
+        m_vm->Context().DefaultApp().RefreshInBackground();
+    }
 }
 
 void ShellWindow::ApplySidebarWidth()
@@ -335,9 +335,31 @@ void ShellWindow::ToggleFullScreen()
     m_window->setWindowState(Qt::WindowFullScreen);
 }
 
-void ShellWindow::titleBarPressed()
+void ShellWindow::titleBarDragStarted(QPointF scenePosition)
 {
-    m_window->startSystemMove();
+    m_manualMove.reset();
+    if (m_window->windowStates().testAnyFlags(Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        return;
+    }
+    // The window manager moves the window when it can; without one (or with one that does not offer the
+    // move to clients) the window follows the pointer itself.
+    if (!m_window->startSystemMove()) {
+        m_manualMove = ManualMove {m_window->position(), m_window->position() + scenePosition};
+    }
+}
+
+void ShellWindow::titleBarDragged(QPointF scenePosition)
+{
+    if (m_manualMove) {
+        // The pointer's screen position: the window has moved under it since the drag began.
+        const QPointF global = m_window->position() + scenePosition;
+        m_window->setPosition(m_manualMove->WindowStart + (global - m_manualMove->PointerStart).toPoint());
+    }
+}
+
+void ShellWindow::titleBarDragEnded()
+{
+    m_manualMove.reset();
 }
 
 void ShellWindow::titleBarDoubleTapped()
@@ -358,12 +380,20 @@ void ShellWindow::close()
 void ShellWindow::Centre()
 {
     const QScreen *screen = m_window->screen() != nullptr ? m_window->screen() : QGuiApplication::primaryScreen();
-    if (screen == nullptr || !CanPlaceWindows()) {
+    if (screen == nullptr) {
         return;
     }
+    // The default size suits a large screen; on a small one (1366 × 768, or 1080p at twice the scale) the
+    // window shrinks to the working area, so that its title bar, its only handle, is never off screen.
+    const QRect area = screen->availableGeometry();
     QRect frame(QPoint(), m_window->size());
-    frame.moveCenter(screen->availableGeometry().center());
-    m_window->setPosition(frame.topLeft());
+    frame.moveCenter(area.center());
+    const WindowPlacement fitted = FitOnScreen(area, 1.0, m_window->width(), m_window->height(), frame.topLeft());
+    m_window->resize(std::max(1, SaturatedPixels(std::floor(fitted.Width))),
+        std::max(1, SaturatedPixels(std::floor(fitted.Height))));
+    if (CanPlaceWindows()) {
+        m_window->setPosition(fitted.Position);
+    }
 }
 
 void ShellWindow::RestorePlacement()
@@ -477,6 +507,10 @@ bool ShellWindow::paletteKeyDown(int key)
         return true;
     case Qt::Key_Escape:
         palette->Close();
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        // The palette is modal: focus behind its backdrop would take the typing and Escape with it.
         return true;
     default:
         return false;

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QPoint>
+#include <QPointF>
 #include <QPointer>
 #include <QRect>
 #include <QUrl>
@@ -12,6 +13,7 @@
 #include <QCoro/QCoroTask>
 
 #include <memory>
+#include <optional>
 
 class QQmlEngine;
 class QQuickItem;
@@ -46,7 +48,6 @@ class ShellWindow : public QObject
     Q_OBJECT
     Q_PROPERTY(QObject *vm READ VmObject NOTIFY Attached)
     Q_PROPERTY(QObject *views READ ViewsObject CONSTANT)
-    Q_PROPERTY(QString productIcon READ ProductIcon NOTIFY Attached)
 
 public:
     static constexpr double MinimumWidth = 760;
@@ -67,7 +68,6 @@ public:
     [[nodiscard]] QQuickWindow *Window() const;
     [[nodiscard]] ShellViewModel *Vm() const { return m_vm; }
     [[nodiscard]] const ViewRegistry *Views() const { return &m_views; }
-    [[nodiscard]] QString ProductIcon() const;
 
     // Binds the window to vm once, before it is first shown: the dialog service, the subscriptions, the
     // sidebar, the shortcuts and the stored placement. A null vm throws ArgumentNullException naming "vm";
@@ -82,7 +82,11 @@ public:
         const QRect &workingArea, double scale, double width, double height, QPoint position);
 
     // Handlers of the layout.
-    Q_INVOKABLE void titleBarPressed();
+    // A drag on the title bar's free space moves the window: through the window manager when it offers
+    // that, else by following the pointer (scene positions, in the window's coordinates).
+    Q_INVOKABLE void titleBarDragStarted(QPointF scenePosition);
+    Q_INVOKABLE void titleBarDragged(QPointF scenePosition);
+    Q_INVOKABLE void titleBarDragEnded();
     Q_INVOKABLE void titleBarDoubleTapped();
     Q_INVOKABLE void minimize();
     Q_INVOKABLE void close();
@@ -129,6 +133,13 @@ private:
     QPointer<QQuickItem> m_resizer;
     QPointer<QQuickItem> m_sidebar; // found once with the resizer: a drag reads it on every move
     bool m_dragging = false;
+    bool m_activatedBefore = false;
+    // A move that this window does itself: where the window and the pointer (on screen) were at its start.
+    struct ManualMove {
+        QPoint WindowStart;
+        QPointF PointerStart;
+    };
+    std::optional<ManualMove> m_manualMove;
 };
 
 } // namespace quorin::ui::shell

@@ -69,7 +69,19 @@ QObject *ViewRegistry::Build(QQmlEngine &engine, QObject *data) const
         return CreateFrom(component, {{QStringLiteral("viewModel"), QVariant::fromValue(data)}});
     }
     QQmlComponent component(&engine);
-    component.setData("import Quorin.Themes\nTextBlock { }\n", QUrl());
+    // A page's text, set in from the page's edges like every page's content.
+    component.setData("import QtQuick\nimport Quorin.Themes\n"
+                      "TextBlock {\n"
+                      "    readonly property var pagePadding: Theme.tokens[\"Quorin.PagePadding\"]\n"
+                      "    classes: \"secondary\"\n"
+                      "    textFormat: Text.PlainText\n"
+                      "    wrapMode: Text.Wrap\n"
+                      "    leftPadding: pagePadding ? pagePadding.left : 0\n"
+                      "    topPadding: pagePadding ? pagePadding.top : 0\n"
+                      "    rightPadding: pagePadding ? pagePadding.right : 0\n"
+                      "    bottomPadding: pagePadding ? pagePadding.bottom : 0\n"
+                      "}\n",
+        QUrl());
     return CreateFrom(component, {{QStringLiteral("text"), MissingViewText(*data)}});
 }
 

@@ -1,5 +1,8 @@
 #include "ui/theming/IconSet.h"
 
+#include "platform/core/Errors.h"
+#include "ui/theming/IconOutline.h"
+
 #include <QHash>
 
 namespace quorin::ui::theming {
@@ -35,6 +38,18 @@ IconGeometry::IconGeometry(QString name, QString path, QObject *parent)
     , m_name(std::move(name))
     , m_path(std::move(path))
 {
+}
+
+const QPainterPath &IconGeometry::Outline() const
+{
+    if (!m_outline) {
+        try {
+            m_outline = IconOutline::Parse(m_path);
+        } catch (const core::FormatException &) {
+            m_outline.emplace(); // the set's paths all parse (a test reads every one); any other shows nothing
+        }
+    }
+    return *m_outline;
 }
 
 namespace IconSet {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPainterPath>
 #include <QString>
 #include <QStringList>
 
@@ -20,10 +21,13 @@ public:
 
     [[nodiscard]] const QString &Name() const { return m_name; }
     [[nodiscard]] const QString &Path() const { return m_path; }
+    // The path as an outline to fill, made on first use; empty when the path text does not parse.
+    [[nodiscard]] const QPainterPath &Outline() const;
 
 private:
     QString m_name;
     QString m_path;
+    mutable std::optional<QPainterPath> m_outline;
 };
 
 namespace IconSet {

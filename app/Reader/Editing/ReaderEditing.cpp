@@ -288,10 +288,12 @@ QCoro::Task<> ReaderPageViewModel::SwapTabAsync(PdfTabViewModel *old, PdfTabView
     m_documents->RemoveAt(index + 1);
     SaveSession();
     // The new document is shown: a failure to close the old one in the worker must not undo the change.
+    // The logger is held here because the page may be gone when the close ends.
+    const std::shared_ptr<quorin::core::ILogger> logger = m_logger;
     try {
         co_await DisposeReplacedAsync(old);
     } catch (const std::exception &error) {
-        m_logger->Warning(error, u"Could not close the replaced document");
+        logger->Warning(error, u"Could not close the replaced document");
     }
 }
 

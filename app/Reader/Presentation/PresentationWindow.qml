@@ -6,14 +6,15 @@ import Quorin.Themes
 import Lumivelle.Reader
 import Lumivelle.Presentation
 
-// The presentation: one page of a tab at a time, full screen on black with a page counter in the
+// The presentation: one page of a tab at a time, full screen (showFullScreen) on black with a page counter in the
 // bottom-right corner. The keys of the show and presses move through the pages; Escape or F5 closes it
 // and the tab then stands at the page shown. Every rule is the model's; the window tells it its size
 // and hands it the keys and presses.
 AppWindow {
     id: root
 
-    required property PdfTabViewModel tab
+    // The PdfTabViewModel presented.
+    required property QtObject tab
 
     // A slide show is black whatever the theme; the counter is white, about 69 % opaque.
     readonly property color stage: "#FF000000"
@@ -27,15 +28,13 @@ AppWindow {
     title: model.title
     color: stage
     flags: Qt.Window | Qt.FramelessWindowHint
-    visibility: Window.FullScreen
+    // The opener shows it full screen; until then it covers its screen.
+    width: Screen.width
+    height: Screen.height
 
     onWidthChanged: fit()
     onHeightChanged: fit()
-    // The window is made for one show and goes with it.
-    onClosing: {
-        model.finish()
-        root.destroy()
-    }
+    onClosing: model.finish()
 
     PresentationViewModel {
         id: model
@@ -45,6 +44,8 @@ AppWindow {
     }
 
     Item {
+        id: stage
+
         objectName: "stage"
         anchors.fill: parent
         focus: true
@@ -83,5 +84,8 @@ AppWindow {
         }
     }
 
-    Component.onCompleted: fit()
+    Component.onCompleted: {
+        fit()
+        stage.forceActiveFocus()
+    }
 }

@@ -89,6 +89,7 @@ Item {
 
     Connections {
         target: root.viewModel
+        ignoreUnknownSignals: true // views are also shown over stand-ins without this signal
 
         // The presentation opens as a child of this window, on its screen, and takes the foreground.
         function onPresentationRequested(tab: QtObject) {
@@ -96,7 +97,8 @@ Item {
             const component = Qt.createComponent("qrc:/Lumivelle/Presentation/PresentationWindow.qml")
             const show = component.createObject(null, {tab: tab, transientParent: owner, screen: owner.screen,
                                                        x: owner.x, y: owner.y})
-            show.show()
+            show.closing.connect(() => show.destroy()) // made for one show
+            show.showFullScreen()
             show.raise()
             show.requestActivate()
         }

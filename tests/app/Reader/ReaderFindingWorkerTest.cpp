@@ -216,4 +216,29 @@ TEST_F(ReaderFindingWorkerTest, TypingResumeFindsTheBookmarkResume)
     EXPECT_EQ(tab.VisibleOutline()->Roots().front().PageIndex(), 1);
 }
 
+// The latest search wins: a clear or a newer search makes a running one be ignored when it ends, and
+// the cancelled request does not keep the next one from being answered.
+TEST_F(ReaderFindingWorkerTest, TheLatestSearchWins)
+{
+    PdfTabViewModel &tab = Open(WorkerRealPdf(m_dir, manualName));
+    QCoro::Task<> running = tab.Search().SearchAsync(QStringLiteral("structure"), false);
+    EXPECT_TRUE(tab.IsSearching());
+    AwaitInTest(tab.Search().SearchAsync(QString(), false));
+    EXPECT_FALSE(tab.IsSearching());
+    EXPECT_EQ(tab.SearchSummary(), QString());
+    AwaitInTest(std::move(running));
+    EXPECT_FALSE(tab.HasSearchResults());
+    EXPECT_FALSE(tab.IsSearching());
+    EXPECT_EQ(tab.SearchSummary(), QString());
+
+    QCoro::Task<> older = tab.Search().SearchAsync(QStringLiteral("structure"), false);
+    AwaitInTest(tab.Search().SearchAsync(QStringLiteral("libtasn1"), false));
+    const auto newest = tab.Search().SearchHits();
+    EXPECT_FALSE(newest.empty());
+    AwaitInTest(std::move(older));
+    EXPECT_EQ(tab.Search().SearchHits(), newest);
+    EXPECT_EQ(tab.LastQuery(), QStringLiteral("libtasn1"));
+    EXPECT_FALSE(tab.IsSearching());
+}
+
 } // namespace

@@ -224,7 +224,7 @@ TEST_F(ReaderNavigationTest, EachTabKeepsItsQueryAndTheBoxFollowsTheSelectedTab)
 TEST_F(ReaderNavigationTest, TheBookmarksPanelShowsTheSidePanelAndLoadsTheOutline)
 {
     m_reader.SetShowThumbnails(false);
-    QSignalSpy focus(&m_reader, &ReaderPageViewModel::SearchFocusRequested);
+    QSignalSpy focus(&m_reader, &ReaderPageViewModel::searchFocusRequested);
     m_reader.FocusSearch();
     EXPECT_EQ(focus.count(), 1);
 
@@ -272,7 +272,7 @@ TEST_F(ReaderNavigationTest, CopyRespectsTheDocumentsPermission)
 
 TEST_F(ReaderNavigationTest, PresentAsksTheViewForTheSelectedTab)
 {
-    QSignalSpy requests(&m_reader, &ReaderPageViewModel::PresentationRequested);
+    QSignalSpy requests(&m_reader, &ReaderPageViewModel::presentationRequested);
     m_reader.PresentCommand()->Execute();
     ASSERT_EQ(requests.count(), 1);
     EXPECT_EQ(requests.at(0).at(0).value<PdfTabViewModel *>(), m_tab);

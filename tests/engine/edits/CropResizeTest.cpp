@@ -1,6 +1,7 @@
 #include "engine/PdfDocument.h"
 #include "engine/PdfException.h"
 #include "tests/engine/EngineTestFiles.h"
+#include "tests/engine/PdfCheckers.h"
 #include "tests/engine/edits/EditTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -82,6 +83,19 @@ TEST_F(CropResizeTest, MarginsTrimTheEdgesAsDisplayedOnRealRotatedPages)
         EXPECT_FALSE(QpdfPageBox(saved, 1, "/CropBox").has_value()) << "a page not listed is left alone";
         EXPECT_TRUE(PdfToText(saved, 1).contains(QStringLiteral("Libtasn1")));
     }
+}
+
+TEST_F(CropResizeTest, MarginsTrimTheEdgesOfATurnedPageThatInheritsItsMediaBox)
+{
+    // 612 x 792 from the page tree, turned a quarter: shown 792 wide and 612 tall.
+    const auto document
+        = OpenVariant(m_dir, TextPdf({TextPage(QStringList {QStringLiteral("Inherited")})}), SourceVariants().at(1));
+    EXPECT_EQ(document->GetPageGeometry(0), (PdfPageGeometry {1, 0, 0, 612, 792}));
+    document->Apply({PdfCropEdit {.Pages = {0}, .Left = 10, .Top = 20, .Right = 30, .Bottom = 40}});
+    const QString saved = SaveChecked(*document, m_dir, QStringLiteral("inherited.pdf"));
+    ExpectBox(QpdfPageBox(saved, 0, "/CropBox"), PdfRect {20, 10, 612 - 40, 792 - 30});
+    EXPECT_EQ(PdfInfoPages(saved).front(), (PdfInfoPage {612 - 20 - 40, 792 - 10 - 30, 90}));
+    EXPECT_TRUE(PdfToText(saved, 1).contains(QStringLiteral("Inherited")));
 }
 
 TEST_F(CropResizeTest, AutomaticCropFindsTheContentOnEveryTurn)

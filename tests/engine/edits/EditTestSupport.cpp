@@ -136,9 +136,7 @@ QByteArray Prepared(const QTemporaryDir &dir, const QByteArray &pdf, const Sourc
 std::unique_ptr<quorin::pdfengine::PdfDocument> OpenVariant(
     const QTemporaryDir &dir, const QByteArray &pdf, const SourceVariant &variant)
 {
-    const std::optional<QString> password
-        = variant.Password.isEmpty() ? std::nullopt : std::optional<QString>(variant.Password);
-    return quorin::pdfengine::PdfDocument::OpenBytes(Prepared(dir, pdf, variant), password);
+    return quorin::pdfengine::PdfDocument::OpenBytes(Prepared(dir, pdf, variant), variant.OpenPassword());
 }
 
 } // namespace vellix::testing

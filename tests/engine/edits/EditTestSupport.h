@@ -51,6 +51,12 @@ struct SourceVariant {
     const char *Name;
     bool InheritedBoxAndTurned = false;
     QString Password; // empty: not encrypted
+
+    // The password to open the variant with; nothing when it is not encrypted.
+    [[nodiscard]] std::optional<QString> OpenPassword() const
+    {
+        return Password.isEmpty() ? std::nullopt : std::optional<QString>(Password);
+    }
 };
 [[nodiscard]] std::vector<SourceVariant> SourceVariants();
 // pdf changed as the variant says (the box move and turn as an incremental update, the encryption by qpdf).

@@ -277,27 +277,81 @@ TEST_F(PdfDocumentFormsTest, ReadsAtMostTenThousandOptionLabels)
     EXPECT_EQ(fields[0].Options.back(), QStringLiteral("option 9999"));
 }
 
-TEST_F(PdfDocumentFormsTest, FlatteningTurnsFilledFieldsIntoPageContent)
+namespace {
+
+// Flattening holds on every kind of source: as written, with an inherited media box on a turned page, and
+// encrypted under an open password.
+class PdfDocumentFlattenTest : public ::testing::TestWithParam<SourceVariant>
 {
-    const auto document = PdfDocument::Open(EveryFieldType());
+protected:
+    QTemporaryDir m_dir;
+
+    std::unique_ptr<PdfDocument> Open(const QByteArray &pdf) { return OpenVariant(m_dir, pdf, GetParam()); }
+
+    // Saves the document, checks it with qpdf and poppler, and returns its path.
+    QString SaveSound(const PdfDocument &document, const QString &name)
+    {
+        const QString path = SaveDocument(document, m_dir, name);
+        ExpectQpdfCheckPasses(path, GetParam().Password);
+        EXPECT_EQ(PopplerWarnings(path, GetParam().Password), QString());
+        return path;
+    }
+
+    QString PageText(const QString &path, int page) { return PdfToText(path, page, GetParam().Password); }
+};
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+} // namespace
+
+TEST_P(PdfDocumentFlattenTest, FlatteningTurnsFilledFieldsIntoPageContent)
+{
+    const auto document = Open(FileBytes(EveryFieldType()));
     document->Apply({TextEdit(0, 1, QStringLiteral("Zoe Quill")), ChoiceEdit(5, 2),
         TextEdit(1, 0, QStringLiteral("Second page note")), PdfFlattenEdit {.Pages = {0, 1}}});
-    const QString saved = SaveChecked(*document, m_dir, QStringLiteral("flat.pdf"));
+    const QString saved = SaveSound(*document, QStringLiteral("flat.pdf"));
 
-    EXPECT_TRUE(PdfDocument::Open(saved)->GetFormFields().empty()) << "no widget is left on the pages";
-    const QString first = PdfToText(saved, 1);
+    EXPECT_TRUE(PdfDocument::Open(saved, GetParam().OpenPassword())->GetFormFields().empty())
+        << "no widget is left on the pages";
+    const QString first = PageText(saved, 1);
     EXPECT_TRUE(first.contains(QStringLiteral("Zoe Quill"))) << first.toStdString();
     EXPECT_TRUE(first.contains(QStringLiteral("Oslo"))) << first.toStdString();
-    EXPECT_TRUE(PdfToText(saved, 2).contains(QStringLiteral("Second page note")));
+    EXPECT_TRUE(PageText(saved, 2).contains(QStringLiteral("Second page note")));
 }
 
-TEST_F(PdfDocumentFormsTest, FlatteningAPageWithNothingToFlattenSucceeds)
+TEST_P(PdfDocumentFlattenTest, FlatteningAPageWithNothingToFlattenSucceeds)
 {
-    const auto document = PdfDocument::OpenBytes(TextPdf({TextPage({QStringLiteral("Plain")})}));
+    const auto document = Open(TextPdf({TextPage({QStringLiteral("Plain")})}));
     document->Apply({PdfFlattenEdit {.Pages = {0}}});
-    const QString saved = SaveChecked(*document, m_dir, QStringLiteral("plain.pdf"));
-    EXPECT_TRUE(PdfToText(saved, 1).contains(QStringLiteral("Plain")));
+    const QString saved = SaveSound(*document, QStringLiteral("plain.pdf"));
+    EXPECT_TRUE(PageText(saved, 1).contains(QStringLiteral("Plain")));
 }
+
+TEST_P(PdfDocumentFlattenTest, FlatteningAPageWithoutContentObjectsWritesValidContent)
+{
+    // The page draws nothing but its field; saved once by the engine, its empty content is compressed.
+    const QByteArray pdf = BuildPdf({
+        "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [5 0 R] /NeedAppearances true >> >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Annots [5 0 R] >>",
+        StreamObject({}, {}),
+        "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (Flat value) /DA (/Helv 12 Tf 0 g) "
+        "/Rect [100 100 300 130] /P 3 0 R >>",
+    });
+    const QByteArray resaved = SavedBytes(*Open(pdf));
+    const auto document = PdfDocument::OpenBytes(resaved, GetParam().OpenPassword());
+    document->Apply({PdfFlattenEdit {.Pages = {0}}});
+    const QString saved = SaveSound(*document, QStringLiteral("flat.pdf"));
+    EXPECT_TRUE(PageText(saved, 1).contains(QStringLiteral("Flat value")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, PdfDocumentFlattenTest, ::testing::ValuesIn(SourceVariants()),
+    [](const ::testing::TestParamInfo<SourceVariant> &info) { return std::string(info.param.Name); });
 
 TEST_F(PdfDocumentFormsTest, AFilledFormSavesAsOneIncrementalUpdate)
 {

@@ -85,6 +85,15 @@ TEST_F(PdfLinksTest, AddsWebAndMailLinksInTheirNormalisedForm)
     EXPECT_EQ(QpdfUris(saved), (QStringList{QStringLiteral("u:https://example.org/Path?q=1"),
                                             QStringLiteral("u:mailto:someone@example.org"),
                                             QStringLiteral("u:http://example.net/")}));
+    // Each link is an object of its own that the page's list refers to ("7 0 R"), not a dictionary in it.
+    const auto json = quorin::core::Json::parse(
+        RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--json"), saved}).Output.toStdString());
+    const std::string page = json.at("pages").at(0).at("object").get<std::string>();
+    const auto &annotations = json.at("qpdf").at(1).at("obj:" + page).at("value").at("/Annots");
+    ASSERT_EQ(annotations.size(), 3U);
+    for (const auto &annotation : annotations) {
+        EXPECT_TRUE(annotation.is_string()) << annotation.dump();
+    }
     const std::vector<PdfLinkInfo> links = PdfDocument::Open(saved)->GetLinks(0);
     ASSERT_EQ(links.size(), 3U);
     EXPECT_EQ(links[0], (PdfLinkInfo{.AnnotIndex = 0, .Left = 100, .Bottom = 100, .Right = 200, .Top = 120,

@@ -13,6 +13,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -180,7 +181,8 @@ TEST(MarkAnnotationsTest, ReadsForeignAnnotationsAndSkipsLinksWidgetsAndPopups)
 {
     const std::vector<PdfMark> marks = MarksOf(ForeignAnnotationsPdf());
     ASSERT_EQ(marks.size(), 4u);
-    EXPECT_EQ(marks[0].Id, QStringLiteral("@3:5:100 300 200 400"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^@3:5:100 300 200 400:[0-9a-f]{8}$")).match(marks[0].Id).hasMatch())
+        << marks[0].Id.toStdString();
     EXPECT_EQ(marks[0].Kind, PdfMarkKind::Rectangle);
     EXPECT_EQ(marks[0].Left, 100);
     EXPECT_EQ(marks[0].Right, 200);
@@ -385,6 +387,42 @@ TEST(MarkAnnotationsTest, PositionalIdsFollowTheirAnnotationThroughEarlierEdits)
         marks::DeleteMark(page, PdfMarkDeleteEdit{.Id = second});
     });
     EXPECT_EQ(twice.Message(), QStringLiteral("The item to delete was not found on the page."));
+}
+
+// Two unnamed squares of one rectangle told apart by their text: once an earlier edit has shifted the
+// second down, its id must still reach it and not its twin below.
+TEST(MarkAnnotationsTest, PositionalIdsTellApartAnnotationsOfTheSameSubtypeAndRectangle)
+{
+    TextPage page({QStringLiteral("Twins")});
+    page.PageExtra = "/Annots [6 0 R 7 0 R 8 0 R]";
+    const QByteArray pdf = TextPdf({page}, {},
+        {"<< /Type /Annot /Subtype /Square /Rect [100 100 200 200] /Contents (first twin) >>",
+            "<< /Type /Annot /Subtype /Circle /Rect [300 300 350 350] >>",
+            "<< /Type /Annot /Subtype /Square /Rect [100 100 200 200] /Contents (second twin) >>"});
+    const std::vector<PdfMark> before = MarksOf(pdf);
+    ASSERT_EQ(before.size(), 3u);
+    ASSERT_NE(before[0].Id, before[2].Id);
+
+    for (const bool move : {false, true}) {
+        SCOPED_TRACE(move ? "move" : "delete");
+        const QByteArray edited = Apply(pdf, [&](FPDF_DOCUMENT, FPDF_PAGE page) {
+            marks::DeleteMark(page, PdfMarkDeleteEdit {.Id = before[1].Id});
+            if (move) {
+                marks::PlaceMark(
+                    page, PdfMarkPlaceEdit {.Id = before[2].Id, .Left = 10, .Bottom = 10, .Right = 60, .Top = 60});
+            } else {
+                marks::DeleteMark(page, PdfMarkDeleteEdit {.Id = before[2].Id});
+            }
+        });
+        const std::vector<PdfMark> after = MarksOf(edited);
+        ASSERT_EQ(after.size(), move ? 2u : 1u);
+        EXPECT_EQ(after[0].Text, QStringLiteral("first twin"));
+        EXPECT_EQ(after[0].Left, 100) << "the first twin stays where it was";
+        if (move) {
+            EXPECT_EQ(after[1].Text, QStringLiteral("second twin"));
+            EXPECT_EQ(after[1].Left, 10);
+        }
+    }
 }
 
 TEST(MarkAnnotationsTest, MalformedPositionalIdsAreNotFound)

@@ -1,6 +1,7 @@
 #include "engine/PdfDocument.h"
 #include "engine/PdfException.h"
 #include "engine/edits/PdfPageEdit.h"
+#include "engine/imaging/ImageCodec.h"
 #include "engine/marks/PdfMark.h"
 #include "engine/security/PdfSecurity.h"
 #include "engine/writing/PdfSanitizer.h"
@@ -11,6 +12,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QBuffer>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -310,6 +312,44 @@ TEST_P(PdfDocumentRedactSourceTest, AreasWithTheirCornersSwappedStillRedact)
     const Found found = Finish(*document);
     EXPECT_FALSE(found.PageText.contains(QStringLiteral("SWAPPEDSECRET")));
     EXPECT_FALSE(ShowsWord(found.Objects, "SWAPPEDSECRET"));
+}
+
+TEST_F(PdfDocumentRedactTest, APartlyRedactedJpegStaysAJpegAndNoPictureGetsASoftMask)
+{
+    // A 600 x 400 photograph-like picture stored as JPEG, and a line of text half under the area, which
+    // comes back as a cut-out picture.
+    QImage photo(600, 400, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y) {
+        for (int x = 0; x < photo.width(); ++x) {
+            photo.setPixel(x, y, qRgb((x * 7 + y * 3) % 256, (x * y) % 256, (x * x + y) % 256));
+        }
+    }
+    const QByteArray jpeg = imaging::ImageCodec::EncodeJpeg(photo, 85);
+    const QByteArray pdf
+        = OnePagePdf("q 300 0 0 200 100 300 cm /Im1 Do Q BT /F1 12 Tf 72 650 Td (HALFCOVERED text) Tj ET", 0,
+            "/XObject << /Im1 6 0 R >>",
+            {StreamObject("/Type /XObject /Subtype /Image /Width 600 /Height 400 /ColorSpace /DeviceRGB "
+                          "/BitsPerComponent 8 /Filter /DCTDecode",
+                jpeg)});
+    const auto document = Open(pdf);
+    document->Apply({PdfRedactEdit {.Page = 0, .Areas = {{150, 350, 250, 450}, {60, 640, 110, 665}}, .Fill = 0}});
+
+    const QByteArray finished = FinishRedaction(*document);
+    EXPECT_LT(finished.size(), jpeg.size() * 2) << "the painted photograph is stored as a JPEG again";
+    const QString path = WriteTestFile(m_dir, QStringLiteral("jpeg.pdf"), finished);
+    ExpectQpdfCheckPasses(path);
+    EXPECT_EQ(PopplerWarnings(path), QString());
+    const ProgramResult listed = RunProgram(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path});
+    ASSERT_EQ(listed.ExitCode, 0) << listed.Output.toStdString();
+    const QStringList lines = listed.Output.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+    ASSERT_EQ(lines.size(), 2) << listed.Output.toStdString();
+    for (const QString &line : lines) {
+        const QStringList fields = line.simplified().split(QLatin1Char(' '));
+        EXPECT_EQ(fields.value(2), QStringLiteral("image")) << "no soft mask: " << line.toStdString();
+    }
+    EXPECT_EQ(lines[0].simplified().split(QLatin1Char(' ')).value(8), QStringLiteral("jpeg"));
+    const PageImage page = RenderPage(*PdfDocument::OpenBytes(finished), 0);
+    EXPECT_TRUE(page.At(200, 792 - 400).IsNear(0, 8)) << "the painted pixels";
 }
 
 TEST_F(PdfDocumentRedactTest, AShadingElsewhereIsReplacedByAPictureOfItself)

@@ -166,10 +166,34 @@ TEST_F(PdfSecurityCompressTest, RealDocumentKeepsItsText)
     (void)PdfSecurity::Compress(input, {}, output, PdfCompression::Balanced);
     ExpectQpdfCheckPasses(output);
     EXPECT_EQ(PageText(output), PageText(input));
+}
 
-    const QString bare = Path(QStringLiteral("bare.pdf"));
-    EXPECT_THROW((void)PdfSecurity::Compress(input, {}, bare, PdfCompression::Lossless, true), PdfException);
-    EXPECT_FALSE(QFile::exists(bare));
+TEST_F(PdfSecurityCompressTest, RemovingTheMetadataLeavesNoneInTheFileAndKeepsTheText)
+{
+    const QString input = RealPdf(m_dir, QStringLiteral("libtasn1-doc/libtasn1.pdf"));
+    ASSERT_FALSE(PdfInfoValue(input, QStringLiteral("Producer")).isEmpty());
+    const QString locked = Path(QStringLiteral("locked.pdf"));
+    PdfSecurity::Protect(
+        input, {}, locked, {.UserPassword = QStringLiteral("open"), .OwnerPassword = QStringLiteral("boss")});
+    for (const auto &[source, password] : {std::pair {input, QString()}, std::pair {locked, QStringLiteral("open")}}) {
+        SCOPED_TRACE(password.isEmpty() ? "plain" : "encrypted");
+        const QString bare = Path(QStringLiteral("bare.pdf"));
+        (void)PdfSecurity::Compress(source, password, bare, PdfCompression::Lossless, true);
+        ExpectQpdfCheckPasses(bare, password);
+        QStringList qdf {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable")};
+        if (!password.isEmpty()) {
+            qdf << QStringLiteral("--password=") + password << QStringLiteral("--decrypt");
+        }
+        const QString uncompressed = RunQpdf(qdf << bare << QStringLiteral("-"));
+        for (const char *gone : {"/Metadata", "/Producer", "/Info"}) {
+            EXPECT_FALSE(uncompressed.contains(QLatin1String(gone))) << gone;
+        }
+        const int requiresPassword
+            = RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--requires-password"), bare}).ExitCode;
+        EXPECT_EQ(requiresPassword == 0, !password.isEmpty()) << "the protection stays as it was";
+        QFile::remove(bare);
+    }
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no partial file is left";
 }
 
 TEST_F(PdfSecurityCompressTest, EncryptedInputWithItsPasswordIsCompressedWithoutMerging)

@@ -109,6 +109,15 @@ TEST_F(DefaultAppTest, ARefreshPicksUpTheChoiceMadeInTheDesktop)
     EXPECT_EQ(statusChanges, 1);
 }
 
+TEST_F(DefaultAppTest, ABackgroundRefreshAnswersLaterWithoutHoldingUpTheCaller)
+{
+    EXPECT_FALSE(Offer().IsDefault());
+    associations->Default = true;
+    Offer().RefreshInBackground();
+    EXPECT_TRUE(vellix::testing::ProcessUntil([&] { return Offer().IsDefault(); }));
+    EXPECT_FALSE(Offer().ShowPrompt());
+}
+
 // The desktop's answer comes through the freedesktop lookup: ".pdf" is asked as its MIME type, and the
 // default's desktop file id is compared with ours.
 TEST_F(DefaultAppTest, FollowsTheFreedesktopDefaultForTheProductsFileType)

@@ -94,6 +94,9 @@ public:
         views.Register<vellix::testing::TestPage>(
             QUrl::fromLocalFile(QStringLiteral(VELLIX_SOURCE_DIR "/tests/ui/qml/views/BaseView.qml")));
     }
+    void OnFirstFrame() override { ++FirstFrames; }
+
+    int FirstFrames = 0;
 };
 
 // The application with the test module on a temporary data root; start-up failures are collected instead
@@ -235,6 +238,7 @@ TEST_F(QuorinApplicationTest, OpensTheMainWindowDrawsItsFirstFrameAndLogsTheTime
     const auto app = MakeApp();
     StartAndWait(*app);
     ASSERT_TRUE(app->Window()->isVisible());
+    EXPECT_EQ(m_module->FirstFrames, 1); // the module's deferred work started with the first frame
     EXPECT_EQ(app->Context()->Shell(), app->Shell());
     // The page host found the module's view for its page through the registry.
     EXPECT_NE(FindItem(app->Window()->contentItem(), QStringLiteral("baseView")), nullptr);
@@ -253,7 +257,7 @@ TEST_F(QuorinApplicationTest, OpensTheMainWindowDrawsItsFirstFrameAndLogsTheTime
             ? quorin::ui::theming::ThemeVariant::Dark().Key()
             : quorin::ui::theming::ThemeVariant::Light().Key();
         EXPECT_TRUE(RunUntil([&] { return app->Resources().ActualVariant().Key() == expected; }));
-        vellix::testing::SaveScreenshot(*app->Window(), QString::fromLatin1(file));
+        vellix::testing::SaveSettledScreenshot(*app->Window(), QString::fromLatin1(file));
     }
 
     CloseAndWait(*app);

@@ -106,6 +106,7 @@ Rectangle {
             Button { objectName: "standardPressed"; text: "Pressed"; down: true }
             Button { objectName: "standardDisabled"; text: "Disabled"; enabled: false }
             Button { objectName: "accentButton"; classes: "accent"; text: "Accent" }
+            Button { objectName: "accentDisabled"; classes: "accent"; text: "Accent off"; enabled: false }
             Button { objectName: "accentButtonWithIcon"; classes: "accent"; text: "Send"; iconGeometry: Theme.icon("Icon.Send") }
             Button { objectName: "secondaryButton"; classes: "secondary"; text: "Secondary" }
             Button { objectName: "chipButton"; classes: "chip"; text: "Chip" }

@@ -191,7 +191,7 @@ TEST_F(ShellJobsTest, AFinishedJobLeavesTheNoticeOfItsOutcome)
     }
 }
 
-TEST_F(ShellJobsTest, CancelAllCommandEndsEveryJobWithoutNotices)
+TEST_F(ShellJobsTest, CancelAllCommandAsksFirstThenEndsEveryJobWithoutNotices)
 {
     QStringList ids;
     for (const ShellCommand *command : shell->Commands()) {
@@ -204,12 +204,32 @@ TEST_F(ShellJobsTest, CancelAllCommandEndsEveryJobWithoutNotices)
     Start(QStringLiteral("block:a"), QStringLiteral("Merge"));
     Start(QStringLiteral("block:b"), QStringLiteral("Split"));
     AwaitRunning(2);
+    // Declined, or with no dialog service to ask: the jobs run on.
+    desktop->ConfirmAnswer = false;
+    Command(QStringLiteral("jobs.cancelAll")).TryExecute();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(desktop->ConfirmMessages,
+        QStringList {"2 jobs are running. They will be stopped and their unfinished work discarded."});
+    EXPECT_EQ(desktop->ConfirmTexts.last(), QStringLiteral("Cancel all jobs?|Cancel all jobs|Keep running"));
+    fixture.Context->SetDialogs(nullptr);
+    Command(QStringLiteral("jobs.cancelAll")).TryExecute();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Jobs().ActiveCount(), 2);
+
+    fixture.Context->SetDialogs(desktop);
+    desktop->ConfirmAnswer = true;
     Command(QStringLiteral("jobs.cancelAll")).TryExecute();
     AwaitShell(0);
     for (const quorin::jobs::JobSnapshot &job : Jobs().Snapshot()) {
         EXPECT_EQ(job.State, quorin::jobs::JobState::Cancelled);
     }
     EXPECT_EQ(shell->Notifications()->Count(), 0);
+
+    // With nothing running there is nothing to lose, and no question.
+    desktop->ConfirmMessages.clear();
+    Command(QStringLiteral("jobs.cancelAll")).TryExecute();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(desktop->ConfirmMessages.isEmpty());
 }
 
 TEST_F(ShellJobsTest, ClosingAsksWhileJobsRunAndReturnsTheAnswer)

@@ -255,6 +255,33 @@ TEST_F(ShellViewModelTest, AProductWithoutPagesStartsOnSettingsAndTitlesItselfBy
     EXPECT_FALSE(Shell().HasTagline());
 }
 
+TEST_F(ShellViewModelTest, TheTitleBarMarkFallsBackToTheFirstPageThenToSettings)
+{
+    struct Case {
+        const char *Name;
+        QString ProductIcon;
+        bool WithPages;
+        QString Expected; // empty: the settings page's icon
+    };
+    const Case cases[] = {
+        {"ProductIcon", QStringLiteral("Icon.FileDocument"), true, QStringLiteral("Icon.FileDocument")},
+        {"UnknownProductIcon", QStringLiteral("Icon.NoSuchIcon"), true, QStringLiteral("Icon.Info")},
+        {"NoProductIcon", QString(), true, QStringLiteral("Icon.Info")},
+        {"NoPages", QStringLiteral("Icon.NoSuchIcon"), false, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        fixture.Module->MutableProduct().IconResourceKey = c.ProductIcon;
+        UsePages(c.WithPages
+                ? std::vector<std::pair<QString, std::optional<QString>>> {{QStringLiteral("a"), std::nullopt}}
+                : std::vector<std::pair<QString, std::optional<QString>>> {});
+        shell.reset();
+        const QString expected = c.Expected.isEmpty() ? Shell().SettingsPage()->IconResourceKey() : c.Expected;
+        EXPECT_FALSE(expected.isEmpty());
+        EXPECT_EQ(Shell().ProductIcon(), expected);
+    }
+}
+
 TEST_F(ShellViewModelTest, BuiltInCommandsComeFirstAndOverridesFollowSavedSettings)
 {
     fixture.Module->Commands = [] {

@@ -12,6 +12,7 @@
 #include "tests/platform/jobs/JobTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/QmlHarness.h"
+#include "tests/ui/services/DialogDriver.h"
 #include "tests/ui/shell/ShellDoubles.h"
 #include "tests/ui/theming/ThemeFixture.h"
 #include "ui/QmlEngineSetup.h"
@@ -34,6 +35,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QSet>
 #include <QtTest/QTest>
 
 #include <QCoro/QCoroSignal>
@@ -114,7 +116,7 @@ protected:
     void SetUp() override
     {
         // Set before the recorder listens: Qt notes that an earlier window of the program chose it already.
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        vellix::testing::UseTestGraphicsApi();
         warnings.emplace();
         quorin::ui::ConfigureQmlEngine(engine);
         themes = vellix::testing::MakeThemeResources();
@@ -272,7 +274,7 @@ protected:
     // A picture of the window for a person to look at, beside the test programs.
     void SaveScreenshot(const char *file) const
     {
-        vellix::testing::SaveScreenshot(*window->Window(), QString::fromLatin1(file));
+        vellix::testing::SaveSettledScreenshot(*window->Window(), QString::fromLatin1(file));
     }
 
     [[nodiscard]] std::optional<ShellState> StoredState() const
@@ -815,11 +817,214 @@ TEST_F(ShellWindowTest, StatusBarShowsTheRunningJobsAndTheirProgress)
     EXPECT_EQ(summary->property("text").toString(), QStringLiteral("No active jobs"));
 }
 
-TEST_F(ShellWindowTest, ScreenshotsInLightAndDark)
+TEST_F(ShellWindowTest, TabKeepsTheFocusInTheOpenPalette)
+{
+    QQuickWindow *w = Open().Window();
+    QTest::keyClick(w, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    Settle();
+    CommandPaletteViewModel *palette = Vm().Palette();
+    ASSERT_TRUE(palette->IsOpen());
+    QQuickItem *input = Part(QStringLiteral("PaletteInput"));
+    ASSERT_TRUE(input->hasActiveFocus());
+    Type(QStringLiteral("pr"));
+    Key(Qt::Key_Tab, QStringLiteral("\t"));
+    Key(Qt::Key_Backtab, {}, Qt::ShiftModifier);
+    EXPECT_TRUE(input->hasActiveFocus());
+    Type(QStringLiteral("i"));
+    EXPECT_EQ(palette->Query(), QStringLiteral("pri"));
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(palette->IsOpen());
+}
+
+TEST_F(ShellWindowTest, APaletteWithoutMatchesSaysSo)
+{
+    Open();
+    Vm().Palette()->Open();
+    Settle();
+    Type(QStringLiteral("zzz"));
+    QQuickItem *line = Part(QStringLiteral("paletteNoMatches"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(line->property("text").toString(), QStringLiteral("No matching commands"));
+    // The card ends below the line, not at the header's rule.
+    QQuickItem *card = Part(QStringLiteral("paletteCard"));
+    EXPECT_GE(card->mapFromItem(line, QPointF(0, line->height())).y(), 44 + line->height() - 0.5);
+    SaveScreenshot("shell-palette-no-matches-light.png");
+    Type(QStringLiteral("")); // nothing typed: the line stays until the query changes
+    Key(Qt::Key_Backspace);
+    Key(Qt::Key_Backspace);
+    Key(Qt::Key_Backspace);
+    EXPECT_FALSE(line->isVisible());
+}
+
+TEST_F(ShellWindowTest, CancellingAllJobsFromThePaletteAsksFirst)
+{
+    QQuickWindow *w = Open().Window();
+    quorin::jobs::JobQueue &jobs = *fixture.Context->Jobs();
+    jobs.Enqueue(
+        quorin::jobs::JobDefinition(QStringLiteral("test"), QStringLiteral("Merge"), QStringLiteral("block:merge")));
+    ASSERT_TRUE(vellix::testing::ProcessUntil([this] { return jobHandler->StartedCount() == 1; }));
+
+    // "Cancel all jobs" sorts first, so the palette preselects it: Enter must not cancel unasked.
+    const auto openPaletteAndPressEnter = [&] {
+        Activate(w); // the shortcut is the active window's; the question took the activation
+        QTest::keyClick(w, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+        Settle();
+        ASSERT_EQ(Vm().Palette()->Selected()->Id(), QStringLiteral("jobs.cancelAll"));
+        Key(Qt::Key_Return);
+    };
+    openPaletteAndPressEnter();
+    QQuickWindow *question = nullptr;
+    ASSERT_TRUE(
+        vellix::testing::ProcessUntil([&] { return (question = vellix::testing::OpenCodeDialog()) != nullptr; }));
+    EXPECT_EQ(jobs.ActiveCount(), 1);
+    vellix::testing::PressKey(question, Qt::Key_Escape);
+    ASSERT_TRUE(vellix::testing::ProcessUntil([] { return vellix::testing::OpenCodeDialog() == nullptr; }));
+    Settle();
+    EXPECT_EQ(jobs.ActiveCount(), 1);
+
+    openPaletteAndPressEnter();
+    ASSERT_TRUE(
+        vellix::testing::ProcessUntil([&] { return (question = vellix::testing::OpenCodeDialog()) != nullptr; }));
+    vellix::testing::PressKey(question, Qt::Key_Return);
+    EXPECT_TRUE(vellix::testing::ProcessUntil([&] { return jobs.ActiveCount() == 0; }));
+}
+
+TEST_F(ShellWindowTest, TheNotificationCentreClosesOnEscapeAndOnAClickOutside)
+{
+    QQuickWindow *w = Open().Window();
+    Click(Part(QStringLiteral("bellButton")));
+    ASSERT_TRUE(Vm().IsNotificationCenterOpen());
+    QTest::keyClick(w, Qt::Key_Escape);
+    Settle();
+    EXPECT_FALSE(Vm().IsNotificationCenterOpen());
+
+    Click(Part(QStringLiteral("bellButton")));
+    ASSERT_TRUE(Vm().IsNotificationCenterOpen());
+    Click(Part(QStringLiteral("notificationCenter")), QPointF(200, 30)); // inside, on no button
+    EXPECT_TRUE(Vm().IsNotificationCenterOpen());
+    Click(Part(QStringLiteral("canvas")));
+    EXPECT_FALSE(Vm().IsNotificationCenterOpen());
+    // Closed, the panel no longer catches presses: a click on the bell opens it again.
+    Click(Part(QStringLiteral("bellButton")));
+    EXPECT_TRUE(Vm().IsNotificationCenterOpen());
+}
+
+TEST_F(ShellWindowTest, TheFirstWindowFitsTheScreenAndItsTitleBarMovesIt)
+{
+    QQuickWindow *w = Open().Window();
+    const QRect area = w->screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(w->geometry()))
+        << w->geometry().width() << "x" << w->geometry().height() << " at " << w->x() << "," << w->y();
+    SaveScreenshot(
+        QStringLiteral("shell-first-window-%1x%2.png").arg(area.width()).arg(area.height()).toLatin1().constData());
+
+    // Without a window manager to move it, the window follows the pointer itself.
+    QQuickItem *name = Part(QStringLiteral("productName"));
+    const QPoint grip = name->mapToScene(QPointF(name->width() + 12, name->height() / 2)).toPoint();
+    const QPoint start = w->position();
+    const QPoint pressedAt = w->mapToGlobal(grip);
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, grip);
+    for (const QPoint step : {QPoint(-8, 4), QPoint(-20, 10), QPoint(-40, 20)}) {
+        QTest::mouseMove(w, w->mapFromGlobal(pressedAt + step)); // the same screen point, wherever the window is
+        Settle();
+    }
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, w->mapFromGlobal(pressedAt + QPoint(-40, 20)));
+    Settle();
+    EXPECT_EQ(w->position(), start + QPoint(-40, 20));
+}
+
+TEST_F(ShellWindowTest, TheFirstWindowFitsALaptopScreenAndAFullHdScreenAtTwiceTheScale)
+{
+    for (const char *screen : {"laptop-screen.json", "fullhd-2x-screen.json"}) {
+        SCOPED_TRACE(screen);
+        const vellix::testing::ProgramResult run
+            = vellix::testing::RunOnScreen(QStringLiteral(VELLIX_SOURCE_DIR "/tests/ui/") + QLatin1String(screen),
+                QStringLiteral("ShellWindowTest.TheFirstWindowFitsTheScreenAndItsTitleBarMovesIt"));
+        EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
+    }
+}
+
+TEST_F(ShellWindowTest, KeyboardFocusIsMarkedOnButtonsNavigationItemsAndCaptionButtons)
+{
+    Open();
+    for (const char *name :
+        {"bellButton", "nav-reader", "navsection", "minimizeButton", "closeButton", "searchButton"}) {
+        SCOPED_TRACE(name);
+        auto *control = Part(QString::fromLatin1(name));
+        ASSERT_NE(control, nullptr);
+        control->forceActiveFocus(Qt::TabFocusReason);
+        Settle();
+        const QQuickItem *ring = FindItem(control, QStringLiteral("focusRing"));
+        ASSERT_NE(ring, nullptr);
+        EXPECT_TRUE(ring->isVisible());
+    }
+    // Tab from the bell reaches the caption buttons, and the ring follows.
+    Part(QStringLiteral("bellButton"))->forceActiveFocus(Qt::TabFocusReason);
+    Key(Qt::Key_Tab, QStringLiteral("\t"));
+    EXPECT_TRUE(Part(QStringLiteral("minimizeButton"))->hasActiveFocus());
+    EXPECT_TRUE(FindItem(Part(QStringLiteral("minimizeButton")), QStringLiteral("focusRing"))->isVisible());
+    EXPECT_FALSE(FindItem(Part(QStringLiteral("bellButton")), QStringLiteral("focusRing"))->isVisible());
+    Part(QStringLiteral("bellButton"))->forceActiveFocus(Qt::TabFocusReason);
+    SaveScreenshot("shell-focus-light.png");
+}
+
+TEST_F(ShellWindowTest, SeverityColoursWinOverIconTones)
+{
+    const struct {
+        NotificationSeverity Severity;
+        const char *Brush;
+    } cases[] = {
+        {NotificationSeverity::Warning, "Quorin.WarningBrush"}, // its icon's own tone is red
+        {NotificationSeverity::Info, "Quorin.InfoBrush"},
+        {NotificationSeverity::Error, "Quorin.ErrorBrush"},
+        {NotificationSeverity::Success, "Quorin.SuccessBrush"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Brush);
+        Reopen();
+        Vm().Notify(c.Severity, QStringLiteral("Notice"), QStringLiteral("Text"));
+        Settle();
+        QQuickItem *icon = FindItem(Part(QStringLiteral("toastHost")), QStringLiteral("severityIcon"));
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(
+            icon->property("foreground").value<QColor>(), themes->Lookup(QString::fromLatin1(c.Brush)).value<QColor>());
+    }
+}
+
+TEST_F(ShellWindowTest, APageWithoutAViewSaysSoInThePagesSecondaryText)
+{
+    Open();
+    Vm().SetSelectedPage(Vm().Pages()->At(1));
+    Settle();
+    auto *view = Part(QStringLiteral("pageHost"))->property("view").value<QQuickItem *>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->property("leftPadding").toDouble(), 28);
+    EXPECT_EQ(view->property("topPadding").toDouble(), 22);
+    EXPECT_EQ(view->property("color").value<QColor>(),
+        themes->Lookup(QStringLiteral("Quorin.TextSecondaryBrush")).value<QColor>());
+}
+
+TEST_F(ShellWindowTest, ToolTipsWearTheTheme)
+{
+    Open();
+    QQuickItem *bell = Part(QStringLiteral("bellButton"));
+    QTest::mouseMove(window->Window(), bell->mapToScene(QPointF(bell->width() / 2, bell->height() / 2)).toPoint());
+    QObject *tip = nullptr;
+    ASSERT_TRUE(vellix::testing::ProcessUntil([&] {
+        tip = engine.findChild<QObject *>(QStringLiteral("themedToolTip"));
+        return tip != nullptr && tip->property("visible").toBool();
+    }));
+    EXPECT_EQ(tip->property("text").toString(), QStringLiteral("Notifications"));
+    SaveScreenshot("shell-tooltip-light.png");
+}
+
+TEST_F(ShellWindowTest, ScreenshotsInLightDarkAndHighContrast)
 {
     const std::pair<ThemePreference, const char *> shots[] = {
         {ThemePreference::Light, "shell-light.png"},
         {ThemePreference::Dark, "shell-dark.png"},
+        {ThemePreference::HighContrast, "shell-high-contrast.png"},
     };
     for (const auto &[theme, file] : shots) {
         // A window opened in the theme: the pictures show no colour transition half-way.
@@ -828,18 +1033,57 @@ TEST_F(ShellWindowTest, ScreenshotsInLightAndDark)
         Reopen();
         Vm().Notify(
             NotificationSeverity::Success, QStringLiteral("Document saved"), QStringLiteral("report.pdf was written."));
+        Vm().Notify(NotificationSeverity::Warning, QStringLiteral("Printer offline"), QString());
         Vm().SetStatusText(QStringLiteral("Ready"));
+        Part(QStringLiteral("bellButton"))->forceActiveFocus(Qt::TabFocusReason);
         Settle();
         SaveScreenshot(file);
     }
     Vm().Palette()->Open();
     Settle();
-    SaveScreenshot("shell-palette-dark.png");
+    SaveScreenshot("shell-palette-high-contrast.png");
     Vm().Palette()->Close();
     Vm().SetIsNotificationCenterOpen(true);
     Vm().SetIsSidebarCollapsed(true);
     Settle();
-    SaveScreenshot("shell-collapsed-notifications-dark.png");
+    SaveScreenshot("shell-collapsed-notifications-high-contrast.png");
+}
+
+TEST_F(ShellWindowTest, IconsAreAntialiasedOnScreen)
+{
+    Open();
+    QQuickItem *bell = Part(QStringLiteral("bellButton"));
+    const QImage shot = window->Window()->grabWindow();
+    const double ratio = window->Window()->effectiveDevicePixelRatio();
+    const QRect box = QRectF(bell->mapToScene(QPointF()) * ratio, bell->size() * ratio).toRect();
+    // Between the bell's colour and the title bar's there are shades only where edges are smoothed.
+    QSet<QRgb> shades;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            shades.insert(shot.pixel(x, y));
+        }
+    }
+    EXPECT_GT(shades.size(), 6);
+}
+
+TEST_F(ShellWindowTest, ScreenshotsWithOpenGLUnderXvfb)
+{
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        const std::optional<vellix::testing::ProgramResult> run = vellix::testing::RunUnderXvfbWithOpenGL(
+            QStringLiteral("ShellWindowTest.ScreenshotsInLightDarkAndHighContrast:"
+                           "ShellWindowTest.IconsAreAntialiasedOnScreen:"
+                           "ShellWindowTest.KeyboardFocusIsMarkedOnButtonsNavigationItemsAndCaptionButtons"),
+            scale);
+        if (!run) {
+            GTEST_SKIP() << "no Xvfb on this machine";
+        }
+        if (run->Output.contains(QLatin1String("could not connect to display"))
+            || run->Output.contains(QLatin1String("Failed to create OpenGL context"))) {
+            GTEST_SKIP() << "no OpenGL under Xvfb here: " << run->Output.toStdString();
+        }
+        EXPECT_EQ(run->ExitCode, 0) << run->Output.toStdString();
+    }
 }
 
 } // namespace

@@ -21,7 +21,8 @@ Item {
         width: 46
         height: root.height
         hoverEnabled: true
-        focusPolicy: Qt.NoFocus
+        // Reached with Tab; a click leaves the focus where the user's work is.
+        focusPolicy: Qt.TabFocus
         Accessible.name: text
         B.ToolTip.visible: hovered
         B.ToolTip.text: text
@@ -31,6 +32,12 @@ Item {
             color: caption.danger && caption.hovered ? Theme.tokens["Quorin.ErrorBrush"]
                  : caption.down ? Theme.tokens["Quorin.PressedBrush"]
                  : caption.hovered ? Theme.tokens["Quorin.HoverBrush"] : "transparent"
+
+            // Inside the button: at the window's edge a ring outside it would be cut off.
+            FocusRing {
+                anchors.margins: 3
+                shown: caption.visualFocus
+            }
         }
     }
 

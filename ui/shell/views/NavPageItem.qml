@@ -36,10 +36,13 @@ B.ItemDelegate {
         Behavior on color {
             ColorAnimation { duration: 120 }
         }
+        FocusRing {
+            shown: root.visualFocus
+        }
     }
 
-    contentItem: Row {
-        spacing: 0
+    contentItem: Item {
+        implicitHeight: Math.max(icon.height, label.implicitHeight)
 
         Border {
             classes: "indicator"
@@ -56,17 +59,23 @@ B.ItemDelegate {
                 opacity: root.selected ? 1 : 0
             }
         }
-        Item { width: 6; height: 1 }
         PathIcon {
+            id: icon
+
             anchors.verticalCenter: parent.verticalCenter
+            // Alone on the collapsed rail, the icon sits in the middle of the item.
+            x: root.compact ? (parent.width - width) / 2 : 9
             width: 17
             height: 17
             geometry: root.page ? Theme.icon(root.page.iconResourceKey) : null
         }
         TextBlock {
+            id: label
+
             anchors.verticalCenter: parent.verticalCenter
+            anchors.left: icon.right
+            anchors.right: parent.right
             leftPadding: 12
-            width: root.availableWidth - 26
             visible: !root.compact
             text: root.page ? root.page.title : ""
             elide: Text.ElideRight

@@ -23,6 +23,7 @@ Column {
         delegate: NavPageItem {
             required property QtObject item
 
+            objectName: "nav-" + item.id
             page: item
             width: root.width - root.leftPadding - root.rightPadding
             selected: item === root.selected

@@ -41,6 +41,10 @@ Column {
         background: Rectangle {
             radius: Theme.tokens["Quorin.RadiusSmall"]
             color: header.hovered ? Theme.tokens["Quorin.HoverBrush"] : "transparent"
+
+            FocusRing {
+                shown: header.visualFocus
+            }
         }
         contentItem: Item {
             implicitHeight: title.implicitHeight

@@ -24,6 +24,11 @@ Border {
         width: root.width
         height: root.height
 
+        // A press inside the panel never reaches the area behind it that closes it.
+        MouseArea {
+            anchors.fill: parent
+        }
+
         Item {
             id: header
 

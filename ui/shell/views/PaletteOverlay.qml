@@ -29,7 +29,7 @@ Rectangle {
         anchors.horizontalCenter: parent.horizontalCenter
         y: 72
         width: 620
-        height: header.height + list.height + 12
+        height: header.height + (noMatches.visible ? noMatches.height : list.height) + 12
 
         Item {
             x: -card.padding.left
@@ -84,6 +84,20 @@ Rectangle {
                     height: 1
                     color: Theme.tokens["Quorin.BorderBrush"]
                 }
+            }
+
+            TextBlock {
+                id: noMatches
+
+                objectName: "paletteNoMatches"
+                classes: "secondary"
+                anchors.top: header.bottom
+                x: 16
+                width: parent.width - 32
+                topPadding: 12
+                bottomPadding: 6
+                visible: root.palette !== null && root.palette.results.count === 0
+                text: Tr.t("palette.noMatches")
             }
 
             // Every matching command is built at once (there are at most a few hundred), so the card

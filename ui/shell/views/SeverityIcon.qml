@@ -12,6 +12,7 @@ PathIcon {
                                           : notification.isWarning ? "warning"
                                           : notification.isSuccess ? "success" : ""
 
+    objectName: "severityIcon"
     classes: "sev " + severityClass
     width: 16
     height: 16

@@ -104,14 +104,6 @@ AppWindow {
                 }
             }
 
-            NotificationCenter {
-                anchors.right: parent.right
-                anchors.rightMargin: 14
-                y: 8
-                vm: root.vm
-                visible: root.vm ? root.vm.isNotificationCenterOpen : false
-            }
-
             ToastHost {
                 anchors.right: parent.right
                 anchors.rightMargin: 16
@@ -129,6 +121,31 @@ AppWindow {
             width: parent.width
             height: 28
             vm: root.vm
+        }
+
+        // The notification centre is a light panel: a press anywhere outside it, or Escape, closes it.
+        MouseArea {
+            objectName: "notificationDismissArea"
+            anchors.fill: parent
+            visible: notificationCenter.visible
+            onPressed: root.vm.isNotificationCenterOpen = false
+        }
+
+        NotificationCenter {
+            id: notificationCenter
+
+            anchors.right: parent.right
+            anchors.rightMargin: 14
+            anchors.top: body.top
+            anchors.topMargin: 8
+            vm: root.vm
+            visible: root.vm ? root.vm.isNotificationCenterOpen : false
+        }
+
+        Shortcut {
+            sequences: [StandardKey.Cancel]
+            enabled: notificationCenter.visible && !(root.vm && root.vm.palette.isOpen)
+            onActivated: root.vm.isNotificationCenterOpen = false
         }
 
         PaletteOverlay {

@@ -29,7 +29,13 @@ Border {
             grabPermissions: PointerHandler.TakeOverForbidden
             onActiveChanged: {
                 if (active)
-                    root.shell.titleBarPressed()
+                    root.shell.titleBarDragStarted(centroid.scenePressPosition)
+                else
+                    root.shell.titleBarDragEnded()
+            }
+            onCentroidChanged: {
+                if (active)
+                    root.shell.titleBarDragged(centroid.scenePosition)
             }
         }
         TapHandler {
@@ -55,7 +61,7 @@ Border {
 
                 PathIcon {
                     anchors.centerIn: parent
-                    geometry: Theme.icon(root.shell.productIcon)
+                    geometry: root.vm ? Theme.icon(root.vm.productIcon) : null
                 }
             }
             TextBlock {

@@ -97,6 +97,8 @@ RibbonTab {
         reader: root.reader
         offered: options !== null
         large: true
+        // Their labels take two lines; a chevron under them would run into the group's title.
+        showsChevron: false
         flyoutClasses: "wide"
         flyoutWidth: panel.implicitWidth
 

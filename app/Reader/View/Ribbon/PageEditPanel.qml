@@ -77,7 +77,8 @@ GridLayout {
 
     ColumnLayout {
         spacing: 0
-        Layout.fillWidth: true
+        Layout.preferredWidth: 600 - 176 - 22
+        Layout.maximumWidth: 600 - 176 - 22
         Layout.fillHeight: true
         Layout.leftMargin: 18
         Layout.topMargin: 4
@@ -107,6 +108,7 @@ GridLayout {
 
                 OptionText { name: "numbersTemplate"; Accessible.name: Tr.t("pdf.edit.text") }
                 Flow {
+                    spacing: 6
                     Layout.fillWidth: true
 
                     Chip { text: "1"; commandName: "numbersPresetCommand"; parameter: "plain" }
@@ -118,7 +120,7 @@ GridLayout {
                     spacing: 8
 
                     Label { text: Tr.t("pdf.edit.numbers.start") }
-                    Number { name: "numbersStart"; from: -100000; to: 100000; Accessible.name: Tr.t("pdf.edit.numbers.start") }
+                    NumberBox { name: "numbersStart"; from: -100000; to: 100000; Accessible.name: Tr.t("pdf.edit.numbers.start") }
                 }
             }
             ColumnLayout {
@@ -128,6 +130,7 @@ GridLayout {
 
                 OptionText { name: "headerTemplate"; Accessible.name: Tr.t("pdf.edit.text") }
                 Flow {
+                    spacing: 6
                     Layout.fillWidth: true
 
                     TextBlock {
@@ -239,7 +242,7 @@ GridLayout {
     }
 
     // A whole-number box for one number of the options, both ways.
-    component Number: NumericUpDown {
+    component NumberBox: NumericUpDown {
         required property string name
 
         value: Math.round(root.value(name) ?? 0)
@@ -285,8 +288,6 @@ GridLayout {
         property string parameter
 
         classes: "chip"
-        bottomInset: -6
-        rightInset: -6
         enabled: root.value(commandName) != null
         Accessible.name: text
         onClicked: root.options[commandName].execute(parameter)
@@ -300,7 +301,7 @@ GridLayout {
             spacing: 8
 
             FlagRadio { name: "cropAuto"; text: Tr.t("pdf.edit.crop.auto") }
-            Number {
+            NumberBox {
                 name: "cropPadding"
                 from: 0
                 to: 100
@@ -318,15 +319,15 @@ GridLayout {
             Layout.leftMargin: 28
 
             Label { text: Tr.t("pdf.edit.left"); rightPadding: 8 }
-            Number { name: "cropLeft"; from: 0; to: 1000; Accessible.name: Tr.t("pdf.edit.left") }
+            NumberBox { name: "cropLeft"; from: 0; to: 1000; Accessible.name: Tr.t("pdf.edit.left") }
             Item { implicitWidth: 16 }
             Label { text: Tr.t("pdf.edit.right"); rightPadding: 8 }
-            Number { name: "cropRight"; from: 0; to: 1000; Accessible.name: Tr.t("pdf.edit.right") }
+            NumberBox { name: "cropRight"; from: 0; to: 1000; Accessible.name: Tr.t("pdf.edit.right") }
             Label { text: Tr.t("pdf.edit.top"); rightPadding: 8 }
-            Number { name: "cropTop"; from: 0; to: 1000; Accessible.name: Tr.t("pdf.edit.top") }
+            NumberBox { name: "cropTop"; from: 0; to: 1000; Accessible.name: Tr.t("pdf.edit.top") }
             Item { implicitWidth: 16 }
             Label { text: Tr.t("pdf.edit.bottom"); rightPadding: 8 }
-            Number { name: "cropBottom"; from: 0; to: 1000; Accessible.name: Tr.t("pdf.edit.bottom") }
+            NumberBox { name: "cropBottom"; from: 0; to: 1000; Accessible.name: Tr.t("pdf.edit.bottom") }
         }
         TextBlock {
             classes: "caption"
@@ -356,9 +357,9 @@ GridLayout {
             visible: root.flag("isCustomPaper")
 
             Label { text: Tr.t("pdf.edit.width") }
-            Number { name: "paperWidth"; from: 13; to: 5080; Accessible.name: Tr.t("pdf.edit.width") }
+            NumberBox { name: "paperWidth"; from: 13; to: 5080; Accessible.name: Tr.t("pdf.edit.width") }
             Label { text: Tr.t("pdf.edit.height"); Layout.leftMargin: 8 }
-            Number { name: "paperHeight"; from: 13; to: 5080; Accessible.name: Tr.t("pdf.edit.height") }
+            NumberBox { name: "paperHeight"; from: 13; to: 5080; Accessible.name: Tr.t("pdf.edit.height") }
             Unit { text: Tr.t("pdf.edit.mm") }
         }
         CheckBox {
@@ -418,10 +419,10 @@ GridLayout {
             Layout.alignment: Qt.AlignTop
 
             Label { text: Tr.t("pdf.edit.size"); rightPadding: 8 }
-            Number { name: "stampFontSize"; from: 4; to: 72; Accessible.name: Tr.t("pdf.edit.size") }
+            NumberBox { name: "stampFontSize"; from: 4; to: 72; Accessible.name: Tr.t("pdf.edit.size") }
             Unit { text: Tr.t("pdf.edit.pt"); leftPadding: 6 }
             Label { text: Tr.t("pdf.edit.margin"); rightPadding: 8 }
-            Number { name: "stampMargin"; from: 0; to: 200; Accessible.name: Tr.t("pdf.edit.margin") }
+            NumberBox { name: "stampMargin"; from: 0; to: 200; Accessible.name: Tr.t("pdf.edit.margin") }
             Unit { text: Tr.t("pdf.edit.mm"); leftPadding: 6 }
         }
     }
@@ -445,7 +446,7 @@ GridLayout {
             columnSpacing: 0
 
             Label { text: Tr.t("pdf.edit.size"); rightPadding: 8 }
-            Number { name: "watermarkFontSize"; from: 8; to: 300; stepSize: 2; Accessible.name: Tr.t("pdf.edit.size") }
+            NumberBox { name: "watermarkFontSize"; from: 8; to: 300; stepSize: 2; Accessible.name: Tr.t("pdf.edit.size") }
             Item { implicitWidth: 24 }
             Label { text: Tr.t("pdf.edit.rotation"); rightPadding: 8 }
             Choice { name: "watermarkAngleIndex"; labels: ["0°", "45°", "90°"]; toolTip: Tr.t("pdf.edit.rotation"); Layout.preferredWidth: 124 }

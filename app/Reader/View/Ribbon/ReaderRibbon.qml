@@ -14,6 +14,12 @@ Item {
     id: root
 
     required property QtObject viewModel
+    // The reader's tab, or while that one offers nothing yet, the first tab that does. The reader keeps
+    // its own choice for when that tab gains its commands.
+    readonly property int shownTab: {
+        const wanted = viewModel.ribbonTab ?? 0
+        return tabs.shown(wanted) ? wanted : tabs.nextShown(-1, 1)
+    }
 
     // Escape left the search box: the view gives the page canvas the focus.
     signal searchLeft
@@ -31,7 +37,7 @@ Item {
         RibbonBehavior.isAdaptive: true
         Accessible.name: Tr.t("pdf.ribbon.name")
         onCurrentIndexChanged: {
-            if (root.viewModel.ribbonTab !== undefined && root.viewModel.ribbonTab !== currentIndex)
+            if (currentIndex !== root.shownTab && root.viewModel.ribbonTab !== undefined)
                 root.viewModel.ribbonTab = currentIndex
         }
 
@@ -61,16 +67,17 @@ Item {
     RibbonEnd {
         objectName: "ribbonEnd"
         reader: root.viewModel
+        room: root.width - tabs.headersWidth - 18
         anchors.right: parent.right
         anchors.rightMargin: 10
         anchors.top: parent.top
         onSearchLeft: root.searchLeft()
     }
 
-    // The reader's tab, also when the reader sets it while the user has chosen another one meanwhile.
+    // The shown tab follows the reader also after the user has chosen one, which breaks a plain binding.
     Binding {
         target: tabs
         property: "currentIndex"
-        value: root.viewModel.ribbonTab ?? 0
+        value: root.shownTab
     }
 }

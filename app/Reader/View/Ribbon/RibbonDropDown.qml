@@ -29,9 +29,11 @@ DropDownButton {
     flyout: Flyout {
         objectName: root.objectName + ".flyout"
         classes: root.flyoutClasses
+        // Kept inside the window, also under a button near its right edge.
+        margins: 8
 
         Item {
-            implicitWidth: column.implicitWidth + 8
+            implicitWidth: root.flyoutWidth + 8
             implicitHeight: column.implicitHeight + 8
 
             ColumnLayout {

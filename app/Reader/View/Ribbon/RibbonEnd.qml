@@ -8,12 +8,19 @@ import Quorin.Themes
 // only its headers: the busy bar, the document search field `SearchBox` with match case and the previous
 // and next match, the search summary, and the button that collapses or expands the ribbon. In the search
 // box Enter searches (the next hit for the same query), Shift+Enter goes to the previous hit and Escape
-// clears the search and gives the page canvas the focus.
+// clears the search and gives the page canvas the focus. Where the header row leaves little room, the
+// search box narrows and the summary gives way, so that the tab headers stay readable.
 RowLayout {
     id: root
 
     required property QtObject reader
     readonly property QtObject tab: reader ? reader.selectedDocument ?? null : null
+    // The width free at the end of the tab headers.
+    property real room: 1000
+    // What the area holds besides the search box and the summary: the busy bar, the search field's icon,
+    // match case and the two arrows, and the ribbon toggle, with their gaps.
+    readonly property real fixedWidth: (busy.visible ? 70 : 0) + 130 + 36
+    readonly property bool roomy: room - fixedWidth - 190 >= 76
     readonly property bool searchOffered: reader !== null && reader.searchText !== undefined
                                           && (reader.searchCommand ?? null) !== null
 
@@ -30,6 +37,8 @@ RowLayout {
     height: 36
 
     ProgressBar {
+        id: busy
+
         objectName: "ribbonBusy"
         classes: "slim"
         indeterminate: true
@@ -66,7 +75,7 @@ RowLayout {
                 bottomPadding: 0
                 verticalAlignment: TextInput.AlignVCenter
                 background: null
-                Layout.preferredWidth: 190
+                Layout.preferredWidth: Math.max(80, Math.min(190, root.room - root.fixedWidth - (root.roomy ? 76 : 0)))
                 Layout.preferredHeight: 26
                 Layout.minimumHeight: 26
                 Accessible.name: Tr.t("pdf.cmd.find")
@@ -104,7 +113,7 @@ RowLayout {
         objectName: "searchSummary"
         classes: "caption"
         text: root.tab ? root.tab.searchSummary ?? "" : ""
-        visible: root.searchOffered
+        visible: root.searchOffered && root.roomy
         Layout.minimumWidth: 64
         Layout.leftMargin: 4
         Layout.rightMargin: 4

@@ -5,6 +5,7 @@ import QtQuick.Shapes
 import Quorin.Localization
 import Quorin.Themes
 import Lumivelle.Reader
+import "Ribbon.js" as Ribbon
 
 // The signature drop-down `SignButton` of the Fill & Sign tab: the saved hand signatures, each a wide
 // button that puts it on the page beside a small one that forgets it, then the button that creates a
@@ -16,6 +17,15 @@ RibbonDropDown {
     readonly property QtObject useSignature: reader ? reader.useSignatureCommand ?? null : null
     readonly property QtObject forgetSignature: reader ? reader.forgetSignatureCommand ?? null : null
     readonly property QtObject createSignature: reader ? reader.createSignatureCommand ?? null : null
+
+    // Choosing a stamp, a picture or a signature makes the signature tool current, which places it: the
+    // menu gives way to the page.
+    readonly property bool placing: reader !== null && reader.tool === Ribbon.toolValue("Signature")
+
+    onPlacingChanged: {
+        if (placing)
+            flyout.close()
+    }
 
     objectName: "SignButton"
     offered: createSignature !== null

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Quorin.Localization
 import Quorin.Themes
 import Lumivelle.Reader
+import "Ribbon.js" as Ribbon
 
 // The stamp drop-down `StampButton` of the Comment tab: the ready-made stamps, each drawn as the stamp
 // it places (its word in its colour on white in a frame of that colour), the picture stamp and a note.
@@ -13,6 +14,15 @@ RibbonDropDown {
 
     readonly property QtObject useStamp: reader ? reader.useStampCommand ?? null : null
     readonly property QtObject choosePicture: reader ? reader.chooseStampPictureCommand ?? null : null
+
+    // Choosing a stamp, a picture or a signature makes the signature tool current, which places it: the
+    // menu gives way to the page.
+    readonly property bool placing: reader !== null && reader.tool === Ribbon.toolValue("Signature")
+
+    onPlacingChanged: {
+        if (placing)
+            flyout.close()
+    }
 
     objectName: "StampButton"
     offered: useStamp !== null || choosePicture !== null
@@ -43,14 +53,14 @@ RibbonDropDown {
                 objectName: "stamp." + stamp.index
                 classes: "action"
                 width: 122
-                padding: 6
+                leftPadding: 6
+                rightPadding: 6
+                topPadding: 6
+                bottomPadding: 6
                 text: stamp.modelData.text
                 toolTip: stamp.modelData.text
                 enabled: root.useStamp !== null && root.useStamp.canExecute
-                onClicked: {
-                    root.useStamp.execute(stamp.modelData)
-                    root.flyout.close()
-                }
+                onClicked: root.useStamp.execute(stamp.modelData)
                 contentItem: Rectangle {
                     implicitHeight: word.implicitHeight + 6
                     color: ReaderLooks.paper

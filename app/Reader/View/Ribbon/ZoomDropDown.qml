@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls.Basic as B
 import Quorin.Localization
 import Quorin.Themes
+import Lumivelle.Reader
 
 // The zoom drop-down of the Home and View tabs: it reads the selected tab's zoom ("—" without a tab) and
 // opens a menu of the three fit commands and the zoom presets. A preset applies its factor (its tag,
@@ -14,16 +15,8 @@ DropDownButton {
     required property QtObject reader
     readonly property QtObject tab: reader ? reader.selectedDocument ?? null : null
     readonly property bool offered: fitWidth.command !== null || fitPage.command !== null || actualSize.command !== null
-    readonly property bool presetsOffered: tab !== null && typeof tab.applyZoom === "function"
-
-    // Applies the preset's factor to the selected tab; nothing without a tab or for a tag that does not
-    // read as a number.
-    function applyPreset(tag: string): void {
-        const factor = Number(tag.trim())
-        if (!presetsOffered || tag.trim() === "" || !isFinite(factor))
-            return
-        tab.applyZoom(factor, 0, true)
-    }
+    // The presets zoom the selected tab; without one there is nothing to zoom.
+    readonly property bool presetsOffered: tab !== null
 
     classes: "tool ribbon-small"
     text: tab ? tab.zoomText ?? "—" : "—"
@@ -70,6 +63,6 @@ DropDownButton {
 
         objectName: root.objectName + ".preset" + tag
         visible: root.presetsOffered
-        onTriggered: root.applyPreset(tag)
+        onTriggered: ZoomPreset.apply(root.tab, tag)
     }
 }

@@ -2,6 +2,7 @@
 // failures at each step, Save As, page writing and splitting, and closing a modified tab.
 
 #include "app/Reader/EditHistory.h"
+#include "app/Reader/PageEdit/PageEditOptions.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "engine/PdfException.h"
@@ -13,6 +14,7 @@
 #include "tests/app/kit/ScriptedDialogService.h"
 #include "tests/support/TestSupport.h"
 #include "ui/AsyncRelayCommand.h"
+#include "ui/RelayCommand.h"
 #include "ui/shell/NotificationItem.h"
 #include "ui/shell/ShellViewModel.h"
 
@@ -79,6 +81,7 @@ protected:
         }
         return notices;
     }
+    // Newest first.
     [[nodiscard]] QStringList Errors() const { return Notices(&quorin::ui::shell::NotificationItem::IsError); }
     [[nodiscard]] QStringList Warnings() const { return Notices(&quorin::ui::shell::NotificationItem::IsWarning); }
 
@@ -148,6 +151,21 @@ TEST_F(ReaderEditingTest, ARefusedChangeClosesTheDocumentsItWasGiven)
 
     EXPECT_EQ(m_client->Disposed(), QStringList {other});
     EXPECT_TRUE(m_client->Composes().empty());
+}
+
+TEST_F(ReaderEditingTest, ASwapForATabThatIsNoLongerOpenIsDroppedAndSaysSo)
+{
+    PdfTabViewModel *tab = Open(QStringLiteral("report.pdf"));
+    const QString other = Script(QStringLiteral("other.pdf"));
+    auto document = AwaitInTest(m_client->OpenAsync(other));
+    ReaderPageViewModel *window = m_reader.MoveToNewReader(tab);
+    ASSERT_NE(window, nullptr);
+
+    EXPECT_FALSE(AwaitInTest(m_reader.ReplaceAsync(tab, document, 1, nullptr, false)));
+
+    EXPECT_TRUE(m_reader.Tabs().isEmpty());
+    EXPECT_EQ(window->Tabs(), QList<PdfTabViewModel *> {tab});
+    EXPECT_TRUE(m_client->Disposed().contains(other));
 }
 
 struct FailureCase {
@@ -304,6 +322,213 @@ TEST_F(ReaderEditingTest, SaveAsShowsTheSavedFileWithAFreshHistoryAndDeletesTheW
     const auto recent = m_reader.RecentFiles();
     ASSERT_FALSE(recent.empty());
     EXPECT_EQ(recent.front().Path, target);
+}
+
+TEST_F(ReaderEditingTest, DeletingEveryPageIsRefused)
+{
+    Open(QStringLiteral("report.pdf"));
+    m_reader.SelectAllPagesCommand()->Execute();
+    EXPECT_EQ(m_reader.TargetText(), QStringLiteral("3 pages selected"));
+
+    EXPECT_FALSE(AwaitInTest(m_reader.DeletePagesAsync()));
+
+    EXPECT_EQ(
+        Warnings(), QStringList {QStringLiteral("A PDF needs at least one page | Select fewer pages to delete.")});
+    EXPECT_TRUE(m_client->Composes().empty());
+}
+
+TEST_F(ReaderEditingTest, ReplaceAsksWhichPagesAndClosesTheSourceUnlessItIsUsed)
+{
+    const QString report = Open(QStringLiteral("report.pdf"), FakeDocument::WithPages(5))->Path();
+    const QString source = Script(QStringLiteral("source.pdf"), FakeDocument::WithPages(10));
+    m_reader.SetSelectedPages({1, 2, 3});
+
+    m_dialogs->PromptAnswers = {std::nullopt, QStringLiteral("11")};
+    EXPECT_FALSE(AwaitInTest(m_reader.ReplacePagesWithAsync(source, std::nullopt)));
+    EXPECT_FALSE(AwaitInTest(m_reader.ReplacePagesWithAsync(source, std::nullopt)));
+    ASSERT_EQ(m_dialogs->AskedKinds(), (std::vector<DialogKind> {DialogKind::Prompt, DialogKind::Prompt}));
+    EXPECT_EQ(m_dialogs->Asked[0].Message,
+        QStringLiteral(
+            "Which pages of source.pdf (10 pages) take the place of the 3 pages chosen? For example 1-3, 5."));
+    EXPECT_EQ(m_dialogs->Asked[0].Texts, QStringList {QStringLiteral("1-3")});
+    EXPECT_EQ(Warnings(),
+        QStringList {QStringLiteral("Could not change the pages | Enter pages like 1-3, 5, 8- (between 1 and 10).")});
+    EXPECT_EQ(m_client->Disposed(), (QStringList {source, source}));
+
+    m_reader.SetSelectedPages({1, 4});
+    ASSERT_TRUE(AwaitInTest(m_reader.ReplacePagesWithAsync(source, QStringLiteral("2"))));
+    EXPECT_EQ(m_client->Composes().back().Sources, (QStringList {report, source}));
+    EXPECT_EQ(m_reader.SelectedDocument()->PageCount(), 4);
+    EXPECT_EQ(m_reader.SelectedPages(), (std::vector<int> {1}));
+    EXPECT_EQ(m_reader.SelectedDocument()->CurrentPage(), 2);
+}
+
+TEST_F(ReaderEditingTest, AProtectedFileToInsertIsAskedForThreeTimesAtMost)
+{
+    Open(QStringLiteral("report.pdf"));
+    FakeDocument locked = FakeDocument::WithPages(2);
+    locked.Password = QStringLiteral("right");
+    const QString plain = Script(QStringLiteral("plain.pdf"));
+    const QString protectedFile = Script(QStringLiteral("locked.pdf"), locked);
+    m_dialogs->PasswordAnswers = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+
+    EXPECT_FALSE(AwaitInTest(m_reader.InsertFilesAsync({plain, protectedFile}, true)));
+
+    ASSERT_EQ(m_dialogs->Asked.size(), 3U);
+    EXPECT_EQ(
+        m_dialogs->Asked[0].Message, QStringLiteral("\"locked.pdf\" is protected. Enter its password to open it."));
+    EXPECT_EQ(
+        m_dialogs->Asked[1].Message, QStringLiteral("The password for \"locked.pdf\" is not correct. Try again."));
+    EXPECT_EQ(
+        Errors(), QStringList {QStringLiteral("Could not open \"locked.pdf\" | The document is password protected.")});
+    EXPECT_EQ(m_client->Disposed(), QStringList {plain});
+
+    // A cancelled prompt closes what the command opened, without a message.
+    m_dialogs->PasswordAnswers = {std::nullopt};
+    EXPECT_FALSE(AwaitInTest(m_reader.InsertFilesAsync({plain, protectedFile}, true)));
+    EXPECT_EQ(m_client->Disposed(), (QStringList {plain, plain}));
+    EXPECT_EQ(Errors().size(), 1);
+
+    m_dialogs->PasswordAnswers = {QStringLiteral("right")};
+    ASSERT_TRUE(AwaitInTest(m_reader.InsertFilesAsync({plain, protectedFile}, true)));
+    EXPECT_EQ(m_reader.SelectedDocument()->PageCount(), 8);
+    EXPECT_EQ(m_reader.SelectedPages(), (std::vector<int> {3, 4, 5, 6, 7}));
+    EXPECT_EQ(m_reader.SelectedDocument()->CurrentPage(), 4);
+}
+
+TEST_F(ReaderEditingTest, ExtractWritesTheTargetPagesAndLeavesTheTabAlone)
+{
+    PdfTabViewModel *tab = Open(QStringLiteral("Report.pdf"));
+    m_reader.SetSelectedPages({2, 0});
+    const QString target = m_app.Root.filePath(QStringLiteral("picked.pdf"));
+    m_dialogs->SaveFileAnswers.push_back(target);
+
+    AwaitInTest(m_reader.ExtractPagesCommand()->ExecuteAsync());
+
+    EXPECT_EQ(m_dialogs->Asked.front().Texts, QStringList {QStringLiteral("Report-extract.pdf")});
+    EXPECT_EQ(SourcePages(m_client->Composes().back().Plan), (std::vector<int> {0, 2}));
+    EXPECT_TRUE(QFileInfo::exists(target));
+    EXPECT_EQ(m_reader.SelectedDocument(), tab);
+    EXPECT_EQ(tab->History().Count(), 1);
+    EXPECT_EQ(m_reader.SelectedPages(), (std::vector<int> {0, 2}));
+    const auto *notice = m_app.Shell->Notifications()->Items().back();
+    EXPECT_EQ(notice->Title(), QStringLiteral("Saved \"picked.pdf\""));
+    EXPECT_EQ(notice->Message(), QStringLiteral("2 pages"));
+}
+
+TEST_F(ReaderEditingTest, SplitNamesItsPartsAndNeverReplacesAFile)
+{
+    PdfTabViewModel *tab = Open(QStringLiteral("Report.pdf"), FakeDocument::WithPages(5));
+    QDir folder(m_app.Root.filePath(QStringLiteral("parts")));
+    ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
+    const QString existing = folder.filePath(QStringLiteral("Report-part1.pdf"));
+    {
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("mine");
+    }
+    m_reader.setProperty("splitSize", 2);
+    m_dialogs->OpenFolderAnswers.push_back(folder.absolutePath());
+
+    AwaitInTest(m_reader.SplitCommand()->ExecuteAsync());
+
+    EXPECT_EQ(folder.entryList(QDir::Files),
+        (QStringList {QStringLiteral("Report-part1 (1).pdf"), QStringLiteral("Report-part1.pdf"),
+            QStringLiteral("Report-part2.pdf"), QStringLiteral("Report-part3.pdf")}));
+    EXPECT_EQ(Bytes(existing), QByteArray("mine"));
+    EXPECT_EQ(SourcePages(m_client->Composes().back().Plan), (std::vector<int> {4}));
+    EXPECT_EQ(m_app.Shell->Notifications()->Items().back()->Title(), QStringLiteral("Saved 3 files"));
+    EXPECT_EQ(tab->History().Count(), 1);
+
+    // Before the selected pages: the first part always starts at page 1.
+    m_reader.SetSplitBeforeSelected(true);
+    m_reader.SetSelectedPages({0, 3});
+    EXPECT_EQ(m_reader.SplitGroups(*tab), (std::vector<std::vector<int>> {{0, 1, 2}, {3, 4}}));
+}
+
+TEST_F(ReaderEditingTest, ClosingAModifiedTabOffersSaveAsAndACancelledPickerKeepsIt)
+{
+    Open(QStringLiteral("Report.pdf"));
+    ASSERT_TRUE(AwaitInTest(m_reader.RotatePagesAsync(1)));
+    m_dialogs->ChoiceAnswers = {DialogChoice::Primary, DialogChoice::Primary};
+    m_dialogs->SaveFileAnswers = {std::nullopt};
+
+    AwaitInTest(m_reader.CloseCurrentAsync());
+    ASSERT_EQ(m_reader.Tabs().size(), 1);
+    const auto &asked = m_dialogs->Asked.front();
+    EXPECT_EQ(asked.Message,
+        QStringLiteral("\"Report.pdf\" has changes that are not saved. Your original file stays as it was; save the "
+                       "changes as a new PDF?"));
+    EXPECT_EQ(asked.Texts,
+        (QStringList {QStringLiteral("Save as…"), QStringLiteral("Don't save"), QStringLiteral("Cancel")}));
+
+    const QString target = m_app.Root.filePath(QStringLiteral("kept.pdf"));
+    m_client->AddDocument(target, FakeDocument::WithPages(3));
+    m_dialogs->SaveFileAnswers = {target};
+    AwaitInTest(m_reader.CloseCurrentAsync());
+    EXPECT_TRUE(m_reader.Tabs().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(target));
+    EXPECT_TRUE(WorkingCopies().isEmpty());
+}
+
+TEST_F(ReaderEditingTest, ThePageToolsApplyToTheirScopeOrShowWhyNot)
+{
+    Open(QStringLiteral("report.pdf"));
+    auto *edit = m_reader.Edit();
+    EXPECT_EQ(edit->SelectedPagesText(), QStringLiteral("Selected pages (1)"));
+    edit->SetScopeIndex(2);
+    edit->setProperty("rangeText", QStringLiteral("9"));
+    EXPECT_FALSE(AwaitInTest(m_reader.ApplyEditAsync()));
+    edit->setProperty("rangeText", QStringLiteral("2-3"));
+    edit->SetToolIndex(static_cast<int>(lumivelle::editing::PageTool::Watermark));
+    edit->setProperty("watermarkText", QStringLiteral(" "));
+    EXPECT_FALSE(AwaitInTest(m_reader.ApplyEditAsync()));
+    EXPECT_EQ(Warnings(),
+        (QStringList {QStringLiteral("Could not change the pages | Enter the text to add."),
+            QStringLiteral("Could not change the pages | Enter pages like 1-3, 5, 8- (between 1 and 3).")}))
+        << Warnings().join(u'\n').toStdString();
+    EXPECT_TRUE(m_client->Composes().empty());
+
+    edit->setProperty("watermarkText", QStringLiteral("Draft"));
+    ASSERT_TRUE(AwaitInTest(m_reader.ApplyEditAsync()));
+    const auto &compose = m_client->Composes().back();
+    EXPECT_EQ(SourcePages(compose.Plan), (std::vector<int> {0, 1, 2}));
+    ASSERT_EQ(compose.Edits.size(), 1U);
+    const auto &stamp = std::get<quorin::pdfengine::PdfTextStampEdit>(compose.Edits.front());
+    EXPECT_EQ(stamp.Pages, (std::vector<int> {1, 2}));
+    EXPECT_TRUE(m_reader.SelectedPages().empty());
+}
+
+TEST_F(ReaderEditingTest, OpenEditToolClampsTheToolAndShowsTheEditTab)
+{
+    Open(QStringLiteral("report.pdf"));
+    QSignalSpy requested(&m_reader, &ReaderPageViewModel::EditToolRequested);
+
+    m_reader.OpenEditToolCommand()->Execute(QStringLiteral("7"));
+    EXPECT_EQ(m_reader.Edit()->ToolIndex(), 4);
+    EXPECT_EQ(m_reader.Edit()->ScopeIndex(), 1);
+    EXPECT_EQ(m_reader.RibbonTab(), 5);
+    m_reader.OpenEditTool(QStringLiteral("-2"));
+    EXPECT_EQ(m_reader.Edit()->ToolIndex(), 0);
+    m_reader.OpenEditTool(QStringLiteral("crop"));
+    ASSERT_EQ(requested.count(), 2);
+    EXPECT_EQ(requested.at(0).at(0).toInt(), 4);
+}
+
+TEST_F(ReaderEditingTest, PicturesBecomePagesOfTheTargetPagesSizeAfterIt)
+{
+    Open(QStringLiteral("report.pdf"), FakeDocument::WithPages(3, {842, 595}));
+    const QStringList pictures {m_app.PlainFile(QStringLiteral("a.png")), m_app.PlainFile(QStringLiteral("b.png"))};
+    m_client->FailNext(FakeCall::Create, PdfException(PdfError::WriteFailed, QStringLiteral("Not a picture.")));
+
+    EXPECT_FALSE(AwaitInTest(m_reader.InsertImageFilesAsync(pictures)));
+    EXPECT_EQ(Errors(), QStringList {QStringLiteral("The images could not be added | Not a picture.")});
+
+    ASSERT_TRUE(AwaitInTest(m_reader.InsertImageFilesAsync(pictures)));
+    const auto &request = std::get<quorin::pdfengine::creation::ImagesPdfRequest>(m_client->Creates().back());
+    EXPECT_EQ(request, (quorin::pdfengine::creation::ImagesPdfRequest {pictures, 842, 595, 0}));
+    EXPECT_EQ(m_reader.SelectedDocument()->PageCount(), 5);
+    EXPECT_EQ(m_reader.SelectedPages(), (std::vector<int> {1, 2}));
 }
 
 } // namespace

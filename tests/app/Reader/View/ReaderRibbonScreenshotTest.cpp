@@ -52,7 +52,8 @@ protected:
 TEST_P(ReaderRibbonScreenshotTest, EveryTab)
 {
     const RibbonShot &shot = GetParam();
-    quorin::ui::theming::ThemeManager::ApplyAppearance(m_theme.get(), Appearance(shot.Theme), QStringLiteral("#D63B3B"));
+    quorin::ui::theming::ThemeManager::ApplyAppearance(
+        m_theme.get(), Appearance(shot.Theme), QStringLiteral("#D63B3B"));
     LoadRibbon(m_view, &m_reader, shot.Width);
     for (int tab = 0; tab < 7; ++tab) {
         m_reader.insert(QStringLiteral("ribbonTab"), tab);
@@ -70,11 +71,62 @@ TEST_P(ReaderRibbonScreenshotTest, EveryTab)
 
 INSTANTIATE_TEST_SUITE_P(Looks, ReaderRibbonScreenshotTest,
     ::testing::Values(RibbonShot {"light-wide", ThemePreference::Light, 1500},
-        RibbonShot {"dark-wide", ThemePreference::Dark, 1500}, RibbonShot {"light-narrow", ThemePreference::Light, 640},
-        RibbonShot {"dark-narrow", ThemePreference::Dark, 640}),
+        RibbonShot {"dark-wide", ThemePreference::Dark, 1500}, RibbonShot {"light-narrow", ThemePreference::Light, 860},
+        RibbonShot {"dark-narrow", ThemePreference::Dark, 860}),
     [](const ::testing::TestParamInfo<RibbonShot> &info) {
         QString name = QString::fromLatin1(info.param.Name);
         return name.remove(QLatin1Char('-')).toStdString();
+    });
+
+// The ribbon's menus open, in the light and the dark theme: the stamps, the style, the split choices
+// and the page-tools panel.
+class ReaderRibbonMenuScreenshotTest : public ::testing::TestWithParam<ThemePreference>
+{
+protected:
+    void SetUp() override
+    {
+        LoadApplicationStrings();
+        ThemeResources::SetCurrent(m_theme.get());
+        quorin::ui::theming::ThemeManager::ApplyAppearance(
+            m_theme.get(), Appearance(GetParam()), QStringLiteral("#D63B3B"));
+        LoadRibbon(m_view, &m_reader, 1100, 520);
+    }
+
+    void TearDown() override { ThemeResources::SetCurrent(nullptr); }
+
+    void Open(int tab, const QString &button)
+    {
+        m_reader.insert(QStringLiteral("ribbonTab"), tab);
+        m_view.Settle();
+        QMetaObject::invokeMethod(m_view.Find(button), "open");
+        for (int frame = 0; frame < 6; ++frame) {
+            m_view.Settle();
+            (void)m_view.Window()->grabWindow();
+        }
+    }
+
+    std::unique_ptr<ThemeResources> m_theme = MakeThemeResources();
+    RibbonTestReader m_reader;
+    QmlHarness m_view;
+};
+
+TEST_P(ReaderRibbonMenuScreenshotTest, OpenMenus)
+{
+    const QString theme = GetParam() == ThemePreference::Dark ? QStringLiteral("dark") : QStringLiteral("light");
+    const std::pair<int, const char *> menus[]
+        = {{1, "StampButton"}, {1, "styleButton"}, {2, "SignButton"}, {4, "pages.split"}, {5, "edit.header"}};
+    for (const auto &[tab, button] : menus) {
+        Open(tab, QString::fromLatin1(button));
+        const QString path = m_view.Screenshot(QStringLiteral("reader-ribbon-menu-%1-%2.png").arg(theme, button));
+        EXPECT_TRUE(QFileInfo::exists(path));
+        QMetaObject::invokeMethod(m_view.Find(QString::fromLatin1(button) + QStringLiteral(".flyout")), "close");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, ReaderRibbonMenuScreenshotTest,
+    ::testing::Values(ThemePreference::Light, ThemePreference::Dark),
+    [](const ::testing::TestParamInfo<ThemePreference> &info) {
+        return std::string(info.param == ThemePreference::Dark ? "dark" : "light");
     });
 
 } // namespace

@@ -361,12 +361,35 @@ TEST_F(ReaderRibbonTest, TheRealReaderShowsOnlyTheCommandsItHasBuilt)
         const bool has = command.isEmpty() ? reader->property(c.Flag).isValid() : reader->Command(c.Command) != nullptr;
         EXPECT_EQ(item->property("offered").toBool(), has);
     }
-    // A tab of which nothing is built offers no header; the Home and View tabs do.
+    // A tab of which nothing is built offers no header.
     for (int tab = 0; tab < ReaderPageViewModel::RibbonTabCount; ++tab) {
         SCOPED_TRACE(tab);
-        const bool offered = Item(QStringLiteral("tabHeader%1").arg(tab))->isVisible();
-        EXPECT_EQ(offered, tab == 0 || tab == 6);
+        const bool built = std::any_of(std::begin(controls), std::end(controls), [&](const RibbonControl &c) {
+            return c.Tab == tab && Item(QString::fromLatin1(c.Name))->property("offered").toBool();
+        });
+        EXPECT_EQ(Item(QStringLiteral("tabHeader%1").arg(tab))->isVisible(), built);
     }
+}
+
+TEST_F(ReaderRibbonTest, AStoredTabThatOffersNothingShowsTheFirstTabThatDoesAndTheReaderKeepsItsChoice)
+{
+    m_reader.Drop("protectDocumentCommand");
+    m_reader.Drop("removeProtectionCommand");
+    m_reader.Drop("useToolCommand");
+    for (const char *command : {"redactTextCommand", "applyRedactionsCommand", "removeHiddenInfoCommand",
+             "compressCommand", "exportAsCommand", "exportImagesCommand", "recognizeTextCommand", "inspectCommand"}) {
+        m_reader.Drop(command);
+    }
+    m_reader.insert(QStringLiteral("ribbonTab"), 3);
+    Load(&m_reader);
+    EXPECT_FALSE(Visible(QStringLiteral("tabHeader3")));
+    EXPECT_TRUE(Visible(QStringLiteral("HomeTab")));
+    EXPECT_EQ(m_reader.value(QStringLiteral("ribbonTab")).toInt(), 3);
+
+    // Once the tab offers something, it shows.
+    m_reader.insert(QStringLiteral("compressCommand"), QVariant::fromValue<QObject *>(m_reader.children().first()));
+    Settle();
+    EXPECT_TRUE(Visible(QStringLiteral("ToolsTab")));
 }
 
 TEST_F(ReaderRibbonTest, TabsFollowTheReaderBothWaysAndCollapsingKeepsTheSearchArea)
@@ -452,20 +475,13 @@ TEST_F(ReaderRibbonTest, ThePageBoxGoesToThePageOnEnterOnlyAndShowsTheCurrentPag
     EXPECT_EQ(m_reader.PageTexts.size(), 1);
 }
 
-TEST_F(ReaderRibbonTest, AZoomPresetAppliesItsFactorAndTheMenuRunsTheFitCommands)
+TEST_F(ReaderRibbonTest, TheZoomMenuShowsTheZoomAndRunsTheFitCommands)
 {
     Load(&m_reader);
     EXPECT_EQ(m_view.Read(QStringLiteral("home.zoomMenu"), "text").toString(), QStringLiteral("100%"));
-    Click(QStringLiteral("home.zoomMenu"));
-    ASSERT_TRUE(m_view.Read(QStringLiteral("home.zoomMenu.menu"), "opened").toBool());
-    Click(QStringLiteral("home.zoomMenu.preset1.25"));
-    ASSERT_EQ(m_reader.Tab.Zooms.size(), 1U);
-    EXPECT_DOUBLE_EQ(m_reader.Tab.Zooms.front(), 1.25);
-    EXPECT_EQ(m_reader.Tab.LastFitMode, 0);
-    EXPECT_TRUE(m_reader.Tab.LastKeepPosition);
-
     ShowTab(6);
     Click(QStringLiteral("view.zoomMenu"));
+    ASSERT_TRUE(m_view.Read(QStringLiteral("view.zoomMenu.menu"), "opened").toBool());
     Click(QStringLiteral("view.zoomMenu.fitPage"));
     EXPECT_EQ(m_reader.LastRun(), QStringLiteral("fitPageCommand"));
 }
@@ -539,6 +555,9 @@ TEST_F(ReaderRibbonTest, AReadyMadeStampIsDrawnInItsColourAndChoosingItUsesItAnd
     ASSERT_EQ(m_reader.Runs.size(), 1U);
     EXPECT_EQ(m_reader.LastRun(), QStringLiteral("useStampCommand"));
     EXPECT_EQ(m_reader.Runs.back().Parameter.value<lumivelle::reader::StampChoice>(), stamps.at(4));
+    // The reader makes the signature tool current to place the stamp, and the menu gives way.
+    m_reader.insert(QStringLiteral("tool"), ToolNumber("Signature"));
+    Settle();
     EXPECT_FALSE(m_view.Read(QStringLiteral("StampButton.flyout"), "opened").toBool());
 }
 
@@ -614,4 +633,65 @@ TEST_F(ReaderRibbonTest, EachPageToolOpensThePanelOnItsToolAndTheReaderCanAskFor
     Q_EMIT m_reader.editToolRequested(1);
     Settle();
     EXPECT_FALSE(m_view.Read(QStringLiteral("edit.resize.flyout"), "opened").toBool());
+}
+
+TEST_F(ReaderRibbonTest, ThePageToolPanelsShareTheOptionsAndShowTheChosenToolsSettings)
+{
+    Load(&m_reader);
+    ShowTab(5);
+    Click(QStringLiteral("edit.crop"));
+    EXPECT_TRUE(Visible(QStringLiteral("edit.crop.panel.crop")));
+    EXPECT_FALSE(Visible(QStringLiteral("edit.crop.panel.position")));
+    // The reader's panels offer the choice of pages rather than a sentence about them.
+    auto *scope = qobject_cast<QQuickItem *>(
+        m_view.Find(QStringLiteral("ScopeBox"), m_view.Find(QStringLiteral("edit.crop.panel"))));
+    ASSERT_NE(scope, nullptr);
+    EXPECT_TRUE(scope->isVisible());
+    EXPECT_FALSE(Visible(QStringLiteral("edit.crop.panel.scopeText")));
+
+    // Choosing page numbers in the panel's own list switches the shared options, and so every panel.
+    auto *list = Item(QStringLiteral("edit.crop.panel.tools"));
+    ASSERT_NE(list, nullptr);
+    QQuickItem *numbers = nullptr;
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, numbers), Q_ARG(int, 2));
+    ASSERT_NE(numbers, nullptr);
+    QTest::mouseClick(
+        m_view.Window(), Qt::LeftButton, {}, numbers->mapToScene(numbers->boundingRect().center()).toPoint());
+    Settle();
+    EXPECT_EQ(m_reader.Edit.value(QStringLiteral("toolIndex")).toInt(), 2);
+    EXPECT_TRUE(Visible(QStringLiteral("edit.crop.panel.numbers")));
+    EXPECT_TRUE(Visible(QStringLiteral("edit.crop.panel.position")));
+    EXPECT_EQ(m_view.Read(QStringLiteral("edit.resize.panel.tools"), "currentIndex").toInt(), 2);
+
+    Click(QStringLiteral("edit.crop.panel.apply"));
+    ASSERT_EQ(m_reader.Edit.Runs.size(), 1U);
+    EXPECT_EQ(m_reader.Edit.Runs.back().Name, QStringLiteral("applyCommand"));
+
+    // The busy host keeps Apply from running twice.
+    m_reader.Edit.insert(QStringLiteral("isIdle"), false);
+    Settle();
+    EXPECT_FALSE(Item(QStringLiteral("edit.crop.panel.apply"))->isEnabled());
+}
+
+TEST_F(ReaderRibbonTest, TheKeyboardSwitchesTabsAndReachesAndRunsTheControls)
+{
+    Load(&m_reader);
+    m_view.Window()->requestActivate();
+    Click(QStringLiteral("tabHeader0"));
+    QTest::keyClick(m_view.Window(), Qt::Key_Right);
+    Settle();
+    EXPECT_EQ(m_reader.value(QStringLiteral("ribbonTab")).toInt(), 1);
+    QTest::keyClick(m_view.Window(), Qt::Key_Left);
+    Settle();
+    EXPECT_EQ(m_reader.value(QStringLiteral("ribbonTab")).toInt(), 0);
+
+    // Tab leaves the headers for the first control of the shown tab; Space runs it.
+    QTest::keyClick(m_view.Window(), Qt::Key_Tab);
+    Settle();
+    ASSERT_NE(m_view.Window()->activeFocusItem(), nullptr);
+    EXPECT_EQ(m_view.Window()->activeFocusItem()->objectName(), QStringLiteral("home.new"));
+    m_reader.Runs.clear();
+    QTest::keyClick(m_view.Window(), Qt::Key_Space);
+    Settle();
+    EXPECT_EQ(m_reader.LastRun(), QStringLiteral("newDocumentCommand"));
 }

@@ -21,7 +21,7 @@ struct CommandRun {
     QVariant Parameter;
 };
 
-// The selected tab as the ribbon reads it, with the zoom entry point the zoom presets call.
+// The selected tab as the ribbon reads it.
 class RibbonTestTab : public QQmlPropertyMap
 {
     Q_OBJECT
@@ -36,17 +36,6 @@ public:
         insert(QStringLiteral("isSinglePage"), false);
         insert(QStringLiteral("searchSummary"), QStringLiteral("2 of 7"));
     }
-
-    Q_INVOKABLE void applyZoom(double factor, int fitMode, bool keepPosition)
-    {
-        Zooms.push_back(factor);
-        LastFitMode = fitMode;
-        LastKeepPosition = keepPosition;
-    }
-
-    std::vector<double> Zooms;
-    int LastFitMode = -1;
-    bool LastKeepPosition = false;
 };
 
 // Page-edit options as the page-tools panel binds them: every setting, the tool flags that follow the

@@ -1,0 +1,193 @@
+// Start-up to the first frame: the application (vellix, offscreen unless a display is given) against a
+// bare Qt Quick window (StartupReferenceWindow) started in the same iteration, so that the ratio holds
+// on a busy machine where absolute times do not.
+//
+// "Cold" starts use a new data root every time (the database, folders and first-run work are made);
+// "warm" starts reuse one data root that has started once before. Each start is a new process, so the
+// system's file cache is warm in both.
+//
+// Counters (medians over the repetitions): "first_frame_ms" of the application, "reference_ms" of the
+// bare window and "ratio" between them; the breakdown of the application's own start-up timeline, each
+// mark in milliseconds since the process started: "main_ms" (the entry point: loading, relocation and
+// static initialisation before it), then "framework_ms", "database_ms", "strings_ms", "services_ms",
+// "theme_ms", "view_models_ms", "window_built_ms", "window_opened_ms"; and "reference_main_ms", the bare
+// program's own entry point.
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <optional>
+
+namespace {
+
+using Marks = std::map<QString, double>;
+
+// The marks of a "Startup timeline: main 84 ms, framework 120 ms, …" log line, found below folder.
+std::optional<Marks> FindTimeline(const QString &folder)
+{
+    static const QRegularExpression mark(QStringLiteral("([a-z ]+) (\\d+) ms"));
+    QDirIterator logs(folder, {QStringLiteral("*.log")}, QDir::Files, QDirIterator::Subdirectories);
+    while (logs.hasNext()) {
+        QFile file(logs.next());
+        if (!file.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        const QString text = QString::fromUtf8(file.readAll());
+        const qsizetype at = text.lastIndexOf(QLatin1String("Startup timeline: "));
+        if (at < 0) {
+            continue;
+        }
+        const QString line = text.mid(at).section(QLatin1Char('\n'), 0, 0).section(QLatin1String(": "), 1);
+        Marks marks;
+        for (const QString &part : line.split(QStringLiteral(", "))) {
+            const QRegularExpressionMatch match = mark.match(part.trimmed());
+            if (match.hasMatch()) {
+                marks[match.captured(1)] = match.captured(2).toDouble();
+            }
+        }
+        return marks;
+    }
+    return std::nullopt;
+}
+
+// A private home for a started program: its data root, its own desktop folders, no session bus.
+QProcessEnvironment Sandbox(const QString &root)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *folder : {"home", "run", "data", "config", "cache"}) {
+        QDir(root).mkpath(QString::fromLatin1(folder));
+    }
+    QFile::setPermissions(root + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    environment.insert(QStringLiteral("QUORIN_DATA_ROOT"), root + QStringLiteral("/vellix"));
+    environment.insert(QStringLiteral("HOME"), root + QStringLiteral("/home"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/run"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/cache"));
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    if (!environment.contains(QStringLiteral("DISPLAY")) && !environment.contains(QStringLiteral("WAYLAND_DISPLAY"))) {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    }
+    return environment;
+}
+
+// Starts the application over root until its first frame is logged, then ends it as the system would.
+std::optional<Marks> StartApplication(const QString &root)
+{
+    QProcess vellix;
+    vellix.setProcessEnvironment(Sandbox(root));
+    vellix.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    vellix.start(QStringLiteral(VELLIX_EXECUTABLE), {});
+    std::optional<Marks> marks;
+    const QDeadlineTimer deadline(30000);
+    while (!(marks = FindTimeline(root + QStringLiteral("/vellix"))) && !deadline.hasExpired()
+        && vellix.state() != QProcess::NotRunning) {
+        QThread::msleep(20);
+    }
+    vellix.terminate();
+    if (!vellix.waitForFinished(15000)) {
+        vellix.kill();
+        vellix.waitForFinished();
+    }
+    return marks;
+}
+
+// The bare window's "main" and "first frame" marks.
+std::optional<Marks> StartReference(const QString &root)
+{
+    QProcess reference;
+    reference.setProcessEnvironment(Sandbox(root));
+    reference.start(QStringLiteral(REFERENCE_EXECUTABLE), {});
+    if (!reference.waitForFinished(30000) || reference.exitCode() != 0) {
+        return std::nullopt;
+    }
+    Marks marks;
+    for (const QByteArray &line : reference.readAllStandardOutput().split('\n')) {
+        const qsizetype space = line.lastIndexOf(' ');
+        if (space > 0) {
+            marks[QString::fromLatin1(line.left(space))] = line.mid(space + 1).toDouble();
+        }
+    }
+    return marks.contains(QStringLiteral("first frame")) ? std::optional(marks) : std::nullopt;
+}
+
+void FirstFrame(benchmark::State &state, bool warm)
+{
+    QTemporaryDir shared;
+    if (warm && !StartApplication(shared.path())) {
+        state.SkipWithError("the application did not start");
+        return;
+    }
+    std::map<std::string, double> totals;
+    int runs = 0;
+    for (auto _ : state) {
+        QTemporaryDir cold;
+        const QString root = warm ? shared.path() : cold.path();
+        const std::optional<Marks> reference = StartReference(cold.path());
+        const std::optional<Marks> application = StartApplication(root);
+        if (!reference || !application || !application->contains(QStringLiteral("first frame"))) {
+            state.SkipWithError("a program did not reach its first frame");
+            return;
+        }
+        const double firstFrame = application->at(QStringLiteral("first frame"));
+        state.SetIterationTime(firstFrame / 1000.0);
+        totals["first_frame_ms"] += firstFrame;
+        totals["reference_ms"] += reference->at(QStringLiteral("first frame"));
+        totals["reference_main_ms"]
+            += reference->count(QStringLiteral("main")) != 0 ? reference->at(QStringLiteral("main")) : 0;
+        totals["ratio"] += firstFrame / reference->at(QStringLiteral("first frame"));
+        for (const auto &[name, milliseconds] : *application) {
+            if (name != QLatin1String("first frame")) {
+                totals[QString(name).replace(QLatin1Char(' '), QLatin1Char('_')).toStdString() + "_ms"] += milliseconds;
+            }
+        }
+        ++runs;
+    }
+    for (const auto &[name, total] : totals) {
+        state.counters[name] = total / runs;
+    }
+}
+
+void ColdStart(benchmark::State &state)
+{
+    FirstFrame(state, false);
+}
+
+void WarmStart(benchmark::State &state)
+{
+    FirstFrame(state, true);
+}
+
+BENCHMARK(ColdStart)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(WarmStart)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -5,8 +5,6 @@
 #include "app/Reader/ReaderPageViewModel.h"
 #include "ui/SafetyNet.h"
 
-#include <QtMath>
-
 #include <algorithm>
 #include <cmath>
 

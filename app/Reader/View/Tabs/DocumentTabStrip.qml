@@ -27,9 +27,11 @@ ListBox {
     model: viewModel ? viewModel.documents ?? null : null
     visible: viewModel ? viewModel.hasDocuments ?? false : false
     Accessible.name: Tr.t("pdf.tabs")
-    // The arrow keys move the current tab: the document follows the keyboard, not the list's own
-    // adjustments when a tab is inserted or removed.
+    // The selected tab scrolls into view. The arrow keys move the current tab: the document follows the
+    // keyboard, not the list's own adjustments when a tab is inserted or removed.
     onCurrentIndexChanged: {
+        if (currentIndex >= 0)
+            positionViewAtIndex(currentIndex, ListView.Contain)
         if (activeFocus && keyboardLeads)
             choose(currentIndex)
     }

@@ -197,6 +197,10 @@ TEST_F(DocumentTabStripTest, ScreenshotManyTabsScrollSideways)
     EXPECT_GT(strip->property("contentWidth").toDouble(), strip->width());
     const double tabWidth = TabItem(0)->width();
     EXPECT_GT(tabWidth, Within(QStringLiteral("tabTitle"), TabItem(0))->implicitWidth());
+    // Selecting the last tab scrolls it into view.
+    m_reader->SetSelectedDocument(m_reader->Tabs().back());
+    Settle();
+    EXPECT_GT(strip->property("contentX").toDouble(), 0);
 
     for (const auto &[theme, name] : {std::pair {ThemePreference::Light, "light"}, {ThemePreference::Dark, "dark"}}) {
         ApplyTheme(theme);

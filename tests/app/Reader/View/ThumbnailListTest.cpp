@@ -108,6 +108,7 @@ TEST_F(ThumbnailListTest, ARightPressSelectsAnUnselectedPageAloneAndKeepsASelect
     Press(Thumb(1), Qt::RightButton);
     EXPECT_TRUE(MenuOpen());
     EXPECT_EQ(Selection(), (QList<int> {0, 1, 2}));
+    EXPECT_EQ(m_reader->SelectedPages(), (std::vector<int> {0, 1, 2})); // what the menu's commands act on
     QTest::keyClick(m_view.Window(), Qt::Key_Escape);
     Settle();
     EXPECT_FALSE(MenuOpen());

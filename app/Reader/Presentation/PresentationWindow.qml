@@ -16,9 +16,10 @@ AppWindow {
     // The PdfTabViewModel presented.
     required property QtObject tab
 
-    // A slide show is black whatever the theme; the counter is white, about 69 % opaque.
+    // A slide show is black whatever the theme; the counter is white, about 69 % opaque, on a dark backing.
     readonly property color stageColour: "#FF000000"
     readonly property color counterInk: "#B0FFFFFF"
+    readonly property color counterBacking: "#66000000"
 
     function fit(): void {
         model.resize(width, height, Screen.devicePixelRatio)
@@ -60,17 +61,28 @@ AppWindow {
             page: model.slide
         }
 
-        Text {
-            objectName: "counter"
+        // A dark backing keeps the counter readable where it lies over a white page.
+        Rectangle {
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            anchors.rightMargin: 24
-            anchors.bottomMargin: 18
-            textFormat: Text.PlainText
-            text: model.counterText
-            font.family: Theme.tokens["Quorin.UiFont"]
-            font.pixelSize: 14
-            color: root.counterInk
+            anchors.rightMargin: 24 - 8
+            anchors.bottomMargin: 18 - 4
+            width: counter.implicitWidth + 16
+            height: counter.implicitHeight + 8
+            radius: 4
+            color: root.counterBacking
+
+            Text {
+                id: counter
+
+                objectName: "counter"
+                anchors.centerIn: parent
+                textFormat: Text.PlainText
+                text: model.counterText
+                font.family: Theme.tokens["Quorin.UiFont"]
+                font.pixelSize: 14
+                color: root.counterInk
+            }
         }
 
         MouseArea {

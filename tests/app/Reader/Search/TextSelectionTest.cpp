@@ -141,4 +141,15 @@ TEST_F(TextSelectionTest, AFailedPageTextCountsAsNoText)
     EXPECT_FALSE(Press(0, 104, 705)); // cached like a real answer
 }
 
+TEST_F(TextSelectionTest, TheSelectionFollowsTheZoomAndTheViewRotation)
+{
+    AwaitInTest(m_tab->Selection().SelectPageAsync());
+    const auto rectangle = [this] { return m_tab->Pages()[0]->Selection().At(0); };
+    const double width = rectangle().Width;
+    m_tab->SetZoom(m_tab->Zoom() * 2);
+    EXPECT_NEAR(rectangle().Width, 2 * width, 0.01);
+    m_tab->Rotate(1); // the line now runs down the page
+    EXPECT_NEAR(rectangle().Height, 2 * width, 0.01);
+}
+
 } // namespace

@@ -167,15 +167,22 @@ std::vector<std::pair<std::string, std::string>> WidgetValues(const QString &pat
     return values;
 }
 
+// Writes bytes to a new file of dir; the file's path, or empty when it could not be written.
+QString Saved(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
 TEST(PdfComposePipelineTest, RedactedWidgetsTakeTheirFieldsValuesAndAppearancesOutOfTheFile)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString formPath = dir.filePath(QStringLiteral("form.pdf"));
-    QFile formFile(formPath);
-    ASSERT_TRUE(formFile.open(QIODevice::WriteOnly));
-    formFile.write(TestForm());
-    formFile.close();
+    const QString formPath = Saved(dir, QStringLiteral("form.pdf"), TestForm());
+    ASSERT_FALSE(formPath.isEmpty());
     ASSERT_EQ(WidgetValues(formPath).size(), 7u);
 
     const auto source = PdfDocument::Open(formPath);
@@ -183,11 +190,8 @@ TEST(PdfComposePipelineTest, RedactedWidgetsTakeTheirFieldsValuesAndAppearancesO
         PdfRedactEdit {.Page = 0, .Areas = {nameRect, alphaRect, pairLeftRect, codeRect}, .Fill = 0x000000},
     };
     const PdfComposeResult result = ComposePdf({source.get()}, {{0, 0, 0, 0, 0}}, edits);
-    const QString path = dir.filePath(QStringLiteral("redacted.pdf"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(result.Bytes);
-    file.close();
+    const QString path = Saved(dir, QStringLiteral("redacted.pdf"), result.Bytes);
+    ASSERT_FALSE(path.isEmpty());
 
     Checked({QStringLiteral("--check"), path});
     EXPECT_EQ(result.Bytes.count("%%EOF"), 1);
@@ -212,19 +216,13 @@ TEST(PdfComposePipelineTest, FlatteningEveryWidgetLeavesNoFormBehind)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString formPath = dir.filePath(QStringLiteral("form.pdf"));
-    QFile formFile(formPath);
-    ASSERT_TRUE(formFile.open(QIODevice::WriteOnly));
-    formFile.write(TestForm());
-    formFile.close();
+    const QString formPath = Saved(dir, QStringLiteral("form.pdf"), TestForm());
+    ASSERT_FALSE(formPath.isEmpty());
 
     const auto source = PdfDocument::Open(formPath);
     const PdfComposeResult result = ComposePdf({source.get()}, {{0, 0, 0, 0, 0}}, {PdfFlattenEdit {.Pages = {0}}});
-    const QString path = dir.filePath(QStringLiteral("flat.pdf"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(result.Bytes);
-    file.close();
+    const QString path = Saved(dir, QStringLiteral("flat.pdf"), result.Bytes);
+    ASSERT_FALSE(path.isEmpty());
 
     Checked({QStringLiteral("--check"), path});
     const auto info = RunProgram(QStringLiteral("pdfinfo"), {path});
@@ -237,11 +235,8 @@ TEST(PdfComposePipelineTest, ARedactionOfAFileWithAnOpenPasswordFinishesAndStays
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString plainPath = dir.filePath(QStringLiteral("form.pdf"));
-    QFile plain(plainPath);
-    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
-    plain.write(TestForm());
-    plain.close();
+    const QString plainPath = Saved(dir, QStringLiteral("form.pdf"), TestForm());
+    ASSERT_FALSE(plainPath.isEmpty());
     const QString password = QStringLiteral("open sesame");
     const QString formPath = dir.filePath(QStringLiteral("protected.pdf"));
     Checked({plainPath, QStringLiteral("--encrypt"), password, QStringLiteral("owner secret"), QStringLiteral("256"),
@@ -251,11 +246,8 @@ TEST(PdfComposePipelineTest, ARedactionOfAFileWithAnOpenPasswordFinishesAndStays
     const auto source = PdfDocument::Open(formPath, password);
     const PdfComposeResult result = ComposePdf({source.get()}, {{0, 0, 0, 0, 0}},
         {PdfRedactEdit {.Page = 0, .Areas = {nameRect, betaRect}, .Fill = 0x000000}, PdfRemoveHiddenEdit {}});
-    const QString path = dir.filePath(QStringLiteral("redacted.pdf"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(result.Bytes);
-    file.close();
+    const QString path = Saved(dir, QStringLiteral("redacted.pdf"), result.Bytes);
+    ASSERT_FALSE(path.isEmpty());
 
     const QString withPassword = QStringLiteral("--password=") + password;
     Checked({QStringLiteral("--check"), withPassword, path});

@@ -61,6 +61,9 @@ struct PdfDocument::Impl {
     // would load it for minutes or for ever), so the pages render without their fields and reading the
     // fields fails.
     bool FormUnreadable = false;
+    // Pictures were repainted (a redaction, downsampling, a replaced picture): PDFium gave them new
+    // dictionaries, so a save puts back what those dropped.
+    bool PicturesRepainted = false;
 
     Impl() = default;
     Impl(const Impl &) = delete;

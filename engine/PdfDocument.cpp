@@ -266,6 +266,30 @@ QByteArray PdfDocument::Impl::ReadAll() const
     return bytes;
 }
 
+const writing::PdfFile *PdfDocument::Impl::OwnFile()
+{
+    if (!OwnReaderTried) {
+        OwnReaderTried = true;
+        const QByteArray bytes = ReadAll();
+        try {
+            OwnReader = bytes.isEmpty() ? nullptr : std::make_shared<const writing::PdfFile>(bytes, Password);
+        } catch (const core::Exception &) {
+            OwnReader = nullptr; // PDFium reads it; what only our reader would tell stays unknown
+        }
+    }
+    return OwnReader.get();
+}
+
+std::vector<marks::StoredAnnotation> PdfDocument::Impl::StoredAnnotations(int pageIndex)
+{
+    const writing::PdfFile *file = EditedInMemory ? nullptr : OwnFile();
+    try {
+        return file ? marks::StoredAnnotations(*file, pageIndex) : std::vector<marks::StoredAnnotation>();
+    } catch (const core::Exception &) {
+        return {};
+    }
+}
+
 void PdfDocument::Impl::ReleaseForm() noexcept
 {
     if (Form != nullptr) {
@@ -439,12 +463,11 @@ QByteArray WithPictureLayers(
 }
 
 // The layers of the pictures in the file the document was read from; nothing for a document made in memory.
-PictureLayerMap PictureLayersOf(const PdfDocument::Impl &impl)
+PictureLayerMap PictureLayersOf(PdfDocument::Impl &impl)
 {
-    const QByteArray source = impl.ReadAll();
+    const writing::PdfFile *file = impl.OwnFile();
     try {
-        return source.isEmpty() ? PictureLayerMap()
-                                : writing::PdfPictureLayers::Collect(writing::PdfFile(source, impl.Password));
+        return file ? writing::PdfPictureLayers::Collect(*file) : PictureLayerMap();
     } catch (const core::Exception &) {
         return {}; // our reader cannot follow the file: the save goes on as PDFium writes it
     }
@@ -454,7 +477,10 @@ PictureLayerMap PictureLayersOf(const PdfDocument::Impl &impl)
 
 void PdfDocument::Save(QIODevice &output, bool removeSecurity, bool incremental) const
 {
-    const PictureLayerMap layers = m_impl->PicturesRepainted ? PictureLayersOf(*m_impl) : PictureLayerMap();
+    const PictureLayerMap layers = [this] {
+        const std::scoped_lock lock(Pdfium::Sync()); // the shared reader is used by one thread at a time
+        return m_impl->PicturesRepainted ? PictureLayersOf(*m_impl) : PictureLayerMap();
+    }();
     // An incremental update is staged in memory so that PDFium's cross-reference stream can be
     // completed before the bytes reach the caller's device; so are bytes whose pictures get their layers back.
     const bool repairUpdate = incremental && !removeSecurity;

@@ -2,6 +2,9 @@
 
 #include "app/HandSignatures/PictureDecoding.h"
 
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QUuid>
 
 #include <algorithm>
@@ -87,6 +90,18 @@ QString HandSignature::ImagePreviewUrl() const
 {
     const std::optional<QImage> image = ImagePreview();
     return image ? PictureDecoding::DataUrl(*image) : QString();
+}
+
+QString HandSignature::ScriptFont()
+{
+    for (const char *family : {"Segoe Script", "Ink Free", "Segoe Print", "Comic Sans MS", "Comic Neue"}) {
+        if (QFontDatabase::hasFamily(QString::fromLatin1(family))) {
+            return QString::fromLatin1(family);
+        }
+    }
+    QFont cursive;
+    cursive.setStyleHint(QFont::Cursive);
+    return QFontInfo(cursive).family();
 }
 
 QString SvgPathData(const QPainterPath &path)

@@ -26,6 +26,7 @@ struct HandSignature {
     Q_PROPERTY(QColor brush READ Brush)
     Q_PROPERTY(QString preview READ PreviewPath)
     Q_PROPERTY(QString imagePreview READ ImagePreviewUrl)
+    Q_PROPERTY(QString scriptFont READ ScriptFont)
 
 public:
     static constexpr const char *DrawKind = "draw";
@@ -67,6 +68,9 @@ public:
     [[nodiscard]] std::optional<QImage> ImagePreview() const;
     // ImagePreview as a data URL for a QML Image; empty when there is none.
     [[nodiscard]] QString ImagePreviewUrl() const;
+    // The face a typed signature is shown in: the first installed handwriting face, else the system's
+    // cursive one.
+    [[nodiscard]] static QString ScriptFont();
 
     friend bool operator==(const HandSignature &, const HandSignature &) = default;
 };

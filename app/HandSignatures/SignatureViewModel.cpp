@@ -11,9 +11,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QFont>
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <QPainterPath>
 #include <QPointer>
 
@@ -58,18 +55,6 @@ std::vector<quorin::ui::services::FileFilter> SignatureViewModel::ImageFilter()
     return {{QStringLiteral("Images"),
         {QStringLiteral("*.png"), QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.bmp"),
             QStringLiteral("*.gif"), QStringLiteral("*.webp")}}};
-}
-
-QString SignatureViewModel::ScriptFont()
-{
-    for (const char *family : {"Segoe Script", "Ink Free", "Segoe Print", "Comic Sans MS", "Comic Neue"}) {
-        if (QFontDatabase::hasFamily(QString::fromLatin1(family))) {
-            return QString::fromLatin1(family);
-        }
-    }
-    QFont cursive;
-    cursive.setStyleHint(QFont::Cursive);
-    return QFontInfo(cursive).family();
 }
 
 void SignatureViewModel::SetModeIndex(int value)

@@ -65,8 +65,7 @@ public:
     explicit SignatureViewModel(quorin::ui::services::IDialogService &dialogs, QObject *parent = nullptr);
 
     [[nodiscard]] static std::vector<quorin::ui::services::FileFilter> ImageFilter();
-    // The first installed of the handwriting faces a typed signature is shown in, else the system's cursive.
-    [[nodiscard]] static QString ScriptFont();
+    [[nodiscard]] static QString ScriptFont() { return HandSignature::ScriptFont(); }
 
     [[nodiscard]] static double PadWidth() { return HandSignature::PadWidth; }
     [[nodiscard]] static double PadHeight() { return HandSignature::PadHeight; }

@@ -167,9 +167,9 @@ Flickable {
         reader: root.reader
     }
 
-    // Shown over the sheet that a mark is being drawn on.
+    // Shown over the sheet that a mark is being drawn on; between drawings it waits, hidden, in the page list.
     DrawingPreview {
-        parent: gestures.drawing ? pageItems.itemOf(gestures.page) : null
+        parent: gestures.drawing ? pageItems.itemOf(gestures.page) ?? pageItems : pageItems
         gestures: gestures
     }
 

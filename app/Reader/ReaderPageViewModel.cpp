@@ -501,6 +501,8 @@ std::vector<Operation> Operations()
         {"selectPageCommand", Later(&R::SelectPageAsync)},
         {"toggleSinglePageCommand", Now(&R::ToggleSinglePage)},
         {"presentCommand", Now(&R::Present)},
+        // Versions.
+        {"showHistoryCommand", Later(&R::ShowHistoryAsync)},
     };
 }
 

@@ -363,7 +363,7 @@ AppWindow {
             x: 8
             y: 8
             width: 180
-            height: picture.image.width > 0 ? 180 * picture.image.height / picture.image.width : 0
+            height: page.modelData.width > 0 ? 180 * page.modelData.height / page.modelData.width : 0
             // Paper is white in every theme.
             color: "white"
             Accessible.role: Accessible.Graphic
@@ -379,7 +379,7 @@ AppWindow {
 
                 objectName: "previewPage"
                 anchors.fill: parent
-                image: page.modelData
+                image: page.modelData.image
             }
         }
     }

@@ -118,7 +118,8 @@ QVariantList PdfHistoryDialogViewModel::PreviewPagesList() const
 {
     QVariantList pages;
     for (const QImage &page : m_previewPages) {
-        pages.append(QVariant::fromValue(page));
+        pages.append(QVariantMap {{QStringLiteral("image"), QVariant::fromValue(page)},
+            {QStringLiteral("width"), page.width()}, {QStringLiteral("height"), page.height()}});
     }
     return pages;
 }

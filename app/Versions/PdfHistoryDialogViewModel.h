@@ -77,6 +77,7 @@ public:
     void SetSelectedIndex(int index);
     [[nodiscard]] bool HasSelection() const { return m_selected.has_value(); }
     [[nodiscard]] const std::vector<QImage> &PreviewPages() const { return m_previewPages; }
+    // For the view: each picture as a map of "image", "width" and "height".
     [[nodiscard]] QVariantList PreviewPagesList() const;
     [[nodiscard]] const QString &CompareSummary() const { return m_compareSummary; }
     [[nodiscard]] bool IsLoading() const { return m_isLoading; }

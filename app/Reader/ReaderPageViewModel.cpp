@@ -523,6 +523,8 @@ std::vector<Operation> Operations()
         {"toggleTextBorderCommand",
             AsyncOperation([](R &reader, QVariant) { return Drop(reader.ToggleTextBorderAsync()); })},
         {"fitTextBoxCommand", AsyncOperation([](R &reader, QVariant) { return Drop(reader.FitTextBoxAsync()); })},
+        // Versions.
+        {"showHistoryCommand", Later(&R::ShowHistoryAsync)},
     };
 }
 

@@ -21,6 +21,7 @@
 #include <QCoro/QCoroTask>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -42,6 +43,12 @@ class QuorinContext;
 namespace lumivelle::editing {
 class PageEditOptions;
 }
+namespace lumivelle::versions {
+enum class PdfHistoryReason : int;
+class PdfHistoryDialogViewModel;
+class PdfVersionHistory;
+struct PdfVersionPreview;
+} // namespace lumivelle::versions
 namespace lumivelle::reader {
 class EditHistory;
 class MarkStyle;
@@ -744,6 +751,44 @@ private:
     std::optional<quorin::pdfengine::PdfMark> m_selectedMark;
     QPointer<reader::PdfPageViewModel> m_markPage;
     bool m_loadingStyle = false; // set while the style takes on a newly selected mark's
+
+    // Versions: the version history of the user's files, the history dialog, previews, restoring a version
+    // as an undoable change and opening one as a copy (bodies in Versions/ReaderVersions.cpp).
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *showHistoryCommand READ ShowHistoryCommand CONSTANT)
+
+public:
+    // Shows the version-history dialog over its model and completes when it has closed.
+    using HistoryPresenter = std::function<QCoro::Task<>(versions::PdfHistoryDialogViewModel *model)>;
+
+    // Made on first use over the history folder of the data root.
+    [[nodiscard]] const std::shared_ptr<versions::PdfVersionHistory> &VersionHistory();
+    // Queues a version of content for the document userFile, unless userFile is one of the application's
+    // own temporary files; not awaited.
+    void QueueSnapshot(const QString &userFile, const QString &content, versions::PdfHistoryReason reason);
+    [[nodiscard]] QCoro::Task<> ShowHistoryAsync();
+    // The dialog's model for the tab (the selected one when none is given); none for an application file.
+    [[nodiscard]] QCoro::Task<std::unique_ptr<versions::PdfHistoryDialogViewModel>> CreateHistoryDialogAsync(
+        reader::PdfTabViewModel *tab = nullptr);
+    // The first pages of a stored version, opened with password (a version of an encrypted document needs
+    // the document's); none when the version cannot be shown. No temporary file is left behind.
+    [[nodiscard]] QCoro::Task<std::optional<versions::PdfVersionPreview>> PreviewAsync(
+        QByteArray bytes, std::optional<QString> password);
+    // Carries out what the user chose in the closed dialog for the tab.
+    [[nodiscard]] QCoro::Task<> ApplyHistoryActionAsync(
+        versions::PdfHistoryDialogViewModel *model, reader::PdfTabViewModel *tab);
+    // Shows a stored version in the tab as a new working copy: one undoable change. False after a
+    // reported failure, the tab unchanged.
+    [[nodiscard]] QCoro::Task<bool> RestoreAsync(reader::PdfTabViewModel *tab, QByteArray bytes);
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *ShowHistoryCommand() const;
+    // Tests show the dialog their own way; the application builds its window.
+    void SetHistoryPresenter(HistoryPresenter present) { m_presentHistory = std::move(present); }
+
+private:
+    [[nodiscard]] QCoro::Task<> OpenVersionCopyAsync(
+        const versions::PdfHistoryDialogViewModel &model, reader::PdfTabViewModel *tab);
+
+    std::shared_ptr<versions::PdfVersionHistory> m_versionHistory; // shared with the open dialog's model
+    HistoryPresenter m_presentHistory;
 };
 
 } // namespace lumivelle

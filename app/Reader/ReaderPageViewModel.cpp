@@ -256,6 +256,9 @@ bool ReaderPageViewModel::IsEnabled(Enabling rule) const
         return CanRedo();
     case Enabling::Idle:
         return IsIdle();
+    case Enabling::FieldSelected:
+    case Enabling::HasForm:
+        return IsFormEnabled(rule);
     default:
         // The state these rules read belongs to operations that are not built yet, so no command of
         // theirs exists to ask.
@@ -501,6 +504,16 @@ std::vector<Operation> Operations()
         {"selectPageCommand", Later(&R::SelectPageAsync)},
         {"toggleSinglePageCommand", Now(&R::ToggleSinglePage)},
         {"presentCommand", Now(&R::Present)},
+        // The forms area.
+        {"exportFormDataCommand", Later(&R::ExportFormDataAsync)},
+        {"importFormDataCommand", Later(&R::ImportFormDataAsync)},
+        {"clearFormCommand", Later(&R::ClearFormAsync)},
+        {"flattenCommand", Later(&R::FlattenAsync)},
+        {"cancelFieldDraftCommand", Now(&R::CancelFieldDraft)},
+        {"fieldPropertiesCommand", Later(&R::FieldPropertiesAsync)},
+        {"fillSelectedFieldCommand", Later(&R::FillSelectedFieldAsync)},
+        {"resizeFieldCommand", Later(&R::ResizeFieldAsync)},
+        {"duplicateFieldCommand", Later(&R::DuplicateFieldAsync)},
     };
 }
 

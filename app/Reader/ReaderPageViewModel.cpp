@@ -261,6 +261,9 @@ bool ReaderPageViewModel::IsEnabled(Enabling rule) const
         return IsIdle();
     case Enabling::SomethingSelected:
         return CanDeleteMark();
+    case Enabling::FieldSelected:
+    case Enabling::HasForm:
+        return IsFormEnabled(rule);
     default:
         // The state these rules read belongs to operations that are not built yet, so no command of
         // theirs exists to ask.
@@ -525,6 +528,16 @@ std::vector<Operation> Operations()
         {"fitTextBoxCommand", AsyncOperation([](R &reader, QVariant) { return Drop(reader.FitTextBoxAsync()); })},
         // Versions.
         {"showHistoryCommand", Later(&R::ShowHistoryAsync)},
+        // The forms area.
+        {"exportFormDataCommand", Later(&R::ExportFormDataAsync)},
+        {"importFormDataCommand", Later(&R::ImportFormDataAsync)},
+        {"clearFormCommand", Later(&R::ClearFormAsync)},
+        {"flattenCommand", Later(&R::FlattenAsync)},
+        {"cancelFieldDraftCommand", Now(&R::CancelFieldDraft)},
+        {"fieldPropertiesCommand", Later(&R::FieldPropertiesAsync)},
+        {"fillSelectedFieldCommand", Later(&R::FillSelectedFieldAsync)},
+        {"resizeFieldCommand", Later(&R::ResizeFieldAsync)},
+        {"duplicateFieldCommand", Later(&R::DuplicateFieldAsync)},
     };
 }
 

@@ -501,6 +501,14 @@ std::vector<Operation> Operations()
         {"selectPageCommand", Later(&R::SelectPageAsync)},
         {"toggleSinglePageCommand", Now(&R::ToggleSinglePage)},
         {"presentCommand", Now(&R::Present)},
+        // Document tools.
+        {"protectDocumentCommand", Later(&R::ProtectDocumentAsync)},
+        {"removeProtectionCommand", Later(&R::RemoveProtectionAsync)},
+        {"compressCommand", Later(&R::CompressAsync)},
+        {"exportImagesCommand", Later(&R::ExportImagesAsync)},
+        {"removeHiddenInfoCommand", AsyncOperation([](R &reader, QVariant) {
+             return Drop(reader.RemoveHiddenInfoAsync(reader.SelectedDocument()));
+         })},
     };
 }
 

@@ -538,6 +538,14 @@ std::vector<Operation> Operations()
         {"fillSelectedFieldCommand", Later(&R::FillSelectedFieldAsync)},
         {"resizeFieldCommand", Later(&R::ResizeFieldAsync)},
         {"duplicateFieldCommand", Later(&R::DuplicateFieldAsync)},
+        // Document tools.
+        {"protectDocumentCommand", Later(&R::ProtectDocumentAsync)},
+        {"removeProtectionCommand", Later(&R::RemoveProtectionAsync)},
+        {"compressCommand", Later(&R::CompressAsync)},
+        {"exportImagesCommand", Later(&R::ExportImagesAsync)},
+        {"removeHiddenInfoCommand", AsyncOperation([](R &reader, QVariant) {
+             return Drop(reader.RemoveHiddenInfoAsync(reader.SelectedDocument()));
+         })},
     };
 }
 

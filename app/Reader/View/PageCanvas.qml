@@ -239,6 +239,13 @@ Flickable {
         objectName: "canvasMenuTap"
         acceptedButtons: Qt.RightButton
         onTapped: eventPoint => {
+            const onPages = pageItems.mapFromItem(menuTap.parent, eventPoint.position)
+            const page = pageItems.pageAt(onPages.x, onPages.y)
+            const sheet = page ? pageItems.itemOf(page) : null
+            if (sheet !== null) {
+                const onSheet = sheet.mapFromItem(pageItems, onPages.x, onPages.y)
+                gestures.pressRight(page, onSheet.x, onSheet.y)
+            }
             const at = root.mapFromItem(menuTap.parent, eventPoint.position)
             root.openMenu(at.x, at.y)
         }

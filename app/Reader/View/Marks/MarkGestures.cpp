@@ -125,6 +125,20 @@ void MarkGestures::press(PdfPageViewModel *page, double x, double y, int clicks)
     // The text, note and signature tools place their items here.
 }
 
+void MarkGestures::pressRight(PdfPageViewModel *page, double x, double y)
+{
+    if (!m_reader || page == nullptr || m_reader->Tool() != MarkTool::Select) {
+        return;
+    }
+    quorin::ui::StartAndReport(
+        [](QPointer<ReaderPageViewModel> reader, QPointer<PdfPageViewModel> at, double x, double y) -> QCoro::Task<> {
+            if (reader && at) {
+                (void)co_await reader->SelectMarkAtAsync(at, x, y);
+            }
+        }(m_reader, page, x, y),
+        QStringLiteral("selecting for the page menu"));
+}
+
 QCoro::Task<> MarkGestures::PressSelectAsync(QPointer<PdfPageViewModel> page, double x, double y, int clicks)
 {
     QPointer self(this);

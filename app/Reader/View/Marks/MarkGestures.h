@@ -68,6 +68,9 @@ public:
 
     // A left press with its click count; it starts a drawing, arms a frame drag or starts a text selection.
     Q_INVOKABLE void press(lumivelle::reader::PdfPageViewModel *page, double x, double y, int clicks);
+    // A right press: with the select tool, the mark under the point becomes the selection that the context
+    // menu acts on.
+    Q_INVOKABLE void pressRight(lumivelle::reader::PdfPageViewModel *page, double x, double y);
     // A move with the button held, relative to Page()'s sheet.
     Q_INVOKABLE void move(double x, double y);
     // The release: a drawing becomes a mark, a moved frame is saved, a markup tool marks the selection.

@@ -261,4 +261,75 @@ TEST_F(ReaderMarksWorkerTest, ToolsToggleAndSmallTurnedOrBusyDrawingsChangeNothi
     EXPECT_EQ(m_reader->SelectedDocument()->History().Count(), 4);
 }
 
+TEST_F(ReaderMarksWorkerTest, TheSelectedMarkIsResizedDuplicatedBorderedFittedAndDeletedOneChangeAtATime)
+{
+    const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
+    ASSERT_NE(AwaitInTest(m_reader->OpenPathAsync(manual, std::nullopt, true)), nullptr);
+    m_reader->SelectedDocument()->SetZoom(1.5);
+    const double k = 1.5 * 96 / 72;
+
+    // A rectangle 15 points high whose lower edge is 20 points above the page bottom: no room below, so
+    // its duplicate stands 10 points to its right.
+    PdfMark low;
+    low.Kind = PdfMarkKind::Rectangle;
+    low.Left = 100;
+    low.Right = 160;
+    low.Bottom = 20;
+    low.Top = 35;
+    ASSERT_TRUE(AwaitInTest(m_reader->AddMarkAsync(low)));
+    const PdfMark original = *m_reader->SelectedMark();
+    EXPECT_EQ(original.Id.size(), 32);
+    EXPECT_FALSE(original.Author.isEmpty());
+    ASSERT_TRUE(AwaitInTest(m_reader->DuplicateMarkAsync()));
+    EXPECT_NE(m_reader->SelectedMark()->Id, original.Id);
+    EXPECT_NEAR(m_reader->SelectedMark()->Left, original.Right + 10, 0.5);
+    EXPECT_NEAR(m_reader->SelectedMark()->Bottom, original.Bottom, 0.5);
+
+    // A frame 2 DIP wide is refused; a real one gives the same mark, by id, a new rectangle.
+    const lumivelle::reader::MarkFrame frame = *FirstPage()->Frame();
+    EXPECT_FALSE(AwaitInTest(m_reader->ResizeSelectedMarkAsync({frame.Left, frame.Top, 2, 40, true})));
+    const QString duplicate = m_reader->SelectedMark()->Id;
+    ASSERT_TRUE(
+        AwaitInTest(m_reader->ResizeSelectedMarkAsync({frame.Left, frame.Top - 60, 300, 60 + frame.Height, true})));
+    EXPECT_EQ(m_reader->SelectedMark()->Id, duplicate);
+    EXPECT_NEAR(m_reader->SelectedMark()->Right - m_reader->SelectedMark()->Left, 300 / k, 0.5);
+
+    // A text box resized at zoom 1.5 to 300 x 60 DIP wraps at 150 points and is at least 30 high.
+    PdfMark box;
+    box.Kind = PdfMarkKind::TextBox;
+    box.Text = QStringLiteral("Καλημέρα, a note on this page");
+    box.Left = box.Right = 72;
+    box.Top = box.Bottom = 700;
+    ASSERT_TRUE(AwaitInTest(m_reader->AddMarkAsync(box)));
+    EXPECT_TRUE(m_reader->IsTextBoxSelected());
+    EXPECT_TRUE(m_reader->CanEditSelectedMark());
+    const lumivelle::reader::MarkFrame boxFrame = *FirstPage()->Frame();
+    ASSERT_TRUE(AwaitInTest(m_reader->ResizeSelectedMarkAsync({boxFrame.Left, boxFrame.Top, 300, 60, true})));
+    EXPECT_NEAR(m_reader->SelectedMark()->WrapWidth, 150, 0.01);
+    EXPECT_NEAR(m_reader->SelectedMark()->MinHeight, 30, 0.01);
+    EXPECT_TRUE(m_reader->IsSizedTextBoxSelected());
+    ASSERT_TRUE(AwaitInTest(m_reader->FitTextBoxAsync()));
+    EXPECT_FALSE(m_reader->IsSizedTextBoxSelected());
+
+    // The border switches on and back off, one change each.
+    const int before = m_reader->SelectedDocument()->History().Count();
+    ASSERT_TRUE(AwaitInTest(m_reader->ToggleTextBorderAsync()));
+    EXPECT_EQ(m_reader->SelectedMark()->Border, 0xFF6B7280U);
+    ASSERT_TRUE(AwaitInTest(m_reader->ToggleTextBorderAsync()));
+    EXPECT_EQ(m_reader->SelectedMark()->Border, 0U);
+    EXPECT_EQ(m_reader->SelectedDocument()->History().Count(), before + 2);
+
+    // A new colour leaves a text box as it is.
+    m_reader->MarkStyle()->SetColorIndex(4);
+    EXPECT_FALSE(m_reader->IsBusy());
+    EXPECT_EQ(m_reader->SelectedDocument()->History().Count(), before + 2);
+
+    ASSERT_TRUE(m_reader->DeleteMarkCommand()->CanExecute());
+    ASSERT_TRUE(AwaitInTest(m_reader->DeleteMarkAsync()));
+    EXPECT_FALSE(m_reader->HasSelectedMark());
+    EXPECT_FALSE(MarkOf(PdfMarkKind::TextBox).has_value());
+    EXPECT_EQ(Marks().size(), 2U);
+    EXPECT_FALSE(m_reader->DeleteMarkCommand()->CanExecute());
+}
+
 } // namespace

@@ -93,6 +93,20 @@ TEST_F(MarkDrawingViewTest, DraggingWithTheRectangleToolPreviewsTheShapeThenSele
     EXPECT_NEAR(frame.Height, 100, 2);
     Settle();
     EXPECT_TRUE(Item(QStringLiteral("frameLayer"))->isVisible());
+
+    // Escape clears the selection, then goes back to the select tool; Delete removes the selected mark.
+    QTest::keyClick(m_view.Window(), Qt::Key_Escape);
+    EXPECT_FALSE(m_reader->HasSelectedMark());
+    EXPECT_EQ(m_reader->Tool(), MarkTool::Rectangle);
+    QTest::keyClick(m_view.Window(), Qt::Key_Escape);
+    EXPECT_EQ(m_reader->Tool(), MarkTool::Select);
+    QTest::mouseClick(m_view.Window(), Qt::LeftButton, {}, OnSheet(81, 140));
+    ASSERT_TRUE(RunUntil([this] { return m_reader->HasSelectedMark(); }));
+    QTest::keyClick(m_view.Window(), Qt::Key_Delete);
+    ASSERT_TRUE(
+        RunUntil([this] { return !m_reader->IsBusy() && m_reader->SelectedDocument()->History().Count() == 3; }));
+    EXPECT_FALSE(m_reader->HasSelectedMark());
+    EXPECT_TRUE(AwaitInTest(m_reader->MarksOfAsync(FirstPage())).empty());
 }
 
 TEST_F(MarkDrawingViewTest, ASelectedMarkMovesWithADragOfItsFrameAndNotForLessThanTheThreshold)
@@ -112,6 +126,13 @@ TEST_F(MarkDrawingViewTest, ASelectedMarkMovesWithADragOfItsFrameAndNotForLessTh
     ASSERT_TRUE(MarkSelected(3));
     const double k = m_reader->SelectedDocument()->Zoom() * 96 / 72;
     EXPECT_NEAR(m_reader->SelectedMark()->Left, left + 40 / k, 1);
+
+    // A right press selects the mark under it, for the page menu.
+    m_reader->ClearMarkSelection();
+    QTest::mouseClick(m_view.Window(), Qt::RightButton, {}, OnSheet(190, 160));
+    EXPECT_TRUE(RunUntil([this] { return m_reader->HasSelectedMark(); }));
+    QTest::keyClick(m_view.Window(), Qt::Key_Escape);
+    Settle();
 }
 
 TEST_F(MarkDrawingViewTest, ScreenshotsOfAPageWithMarksAndASelectedFrame)

@@ -70,7 +70,8 @@ void ReaderPageViewModel::UseTool(MarkTool tool)
 
 bool ReaderPageViewModel::offersTool(int tool) const
 {
-    // Each feature adds the tools whose gestures it completes.
+    // Each feature adds the tools whose gestures it completes. Areas marked for redaction wait for the
+    // command that applies them.
     switch (static_cast<MarkTool>(tool)) {
     case MarkTool::Select:
     case MarkTool::Highlight:
@@ -81,7 +82,6 @@ bool ReaderPageViewModel::offersTool(int tool) const
     case MarkTool::Ellipse:
     case MarkTool::Line:
     case MarkTool::Arrow:
-    case MarkTool::Redact:
         return true;
     default:
         return false;

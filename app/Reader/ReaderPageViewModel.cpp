@@ -523,6 +523,14 @@ std::vector<Operation> Operations()
         {"toggleTextBorderCommand",
             AsyncOperation([](R &reader, QVariant) { return Drop(reader.ToggleTextBorderAsync()); })},
         {"fitTextBoxCommand", AsyncOperation([](R &reader, QVariant) { return Drop(reader.FitTextBoxAsync()); })},
+        // Hand signatures and stamps.
+        {"createSignatureCommand", Later(&R::CreateSignatureAsync)},
+        {"useSignatureCommand",
+            PlainOperation([](R &reader, const QVariant &signature) { reader.UseSignature(signature); })},
+        {"forgetSignatureCommand",
+            AsyncOperation([](R &reader, QVariant signature) { return reader.ForgetSignatureAsync(std::move(signature)); })},
+        {"useStampCommand", PlainOperation([](R &reader, const QVariant &choice) { reader.UseStamp(choice); })},
+        {"chooseStampPictureCommand", Later(&R::ChooseStampPictureAsync)},
     };
 }
 

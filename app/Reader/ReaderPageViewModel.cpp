@@ -546,6 +546,14 @@ std::vector<Operation> Operations()
         {"removeHiddenInfoCommand", AsyncOperation([](R &reader, QVariant) {
              return Drop(reader.RemoveHiddenInfoAsync(reader.SelectedDocument()));
          })},
+        // Hand signatures and stamps.
+        {"createSignatureCommand", Later(&R::CreateSignatureAsync)},
+        {"useSignatureCommand",
+            PlainOperation([](R &reader, const QVariant &signature) { reader.UseSignature(signature); })},
+        {"forgetSignatureCommand",
+            AsyncOperation([](R &reader, QVariant signature) { return reader.ForgetSignatureAsync(std::move(signature)); })},
+        {"useStampCommand", PlainOperation([](R &reader, const QVariant &choice) { reader.UseStamp(choice); })},
+        {"chooseStampPictureCommand", Later(&R::ChooseStampPictureAsync)},
     };
 }
 

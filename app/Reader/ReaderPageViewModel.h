@@ -56,6 +56,9 @@ struct PdfVersionPreview;
 namespace lumivelle::forms {
 class FieldPropertiesViewModel;
 }
+namespace lumivelle::signing {
+struct HandSignature;
+}
 namespace lumivelle::reader {
 class EditHistory;
 class FieldDraft;
@@ -64,6 +67,7 @@ struct MarkFrame;
 class PdfPageViewModel;
 class PdfTabViewModel;
 class ReaderPrintFlow;
+class SignatureDesk;
 class TabListModel;
 class WorkspaceStateStore;
 } // namespace lumivelle::reader
@@ -996,6 +1000,61 @@ private:
         QString busyText, ToolWork work, QString destination, QString done, QString failedKey);
 
     ToolDialogPresenter m_presentToolDialog; // empty: the application's windows
+    // Hand signatures and stamps (Stamps/ReaderSignatures.cpp): the saved signatures and their editor, the
+    // ready-made and picture stamps, and placing either with one click of the Signature tool.
+    Q_PROPERTY(QVariantList savedSignatures READ SavedSignaturesList NOTIFY SavedSignaturesChanged)
+    Q_PROPERTY(bool hasSavedSignatures READ HasSavedSignatures NOTIFY SavedSignaturesChanged)
+    Q_PROPERTY(QVariantList stamps READ StampsList CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *createSignatureCommand READ CreateSignatureCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *useSignatureCommand READ UseSignatureCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *forgetSignatureCommand READ ForgetSignatureCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *useStampCommand READ UseStampCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *chooseStampPictureCommand READ ChooseStampPictureCommand CONSTANT)
+
+public:
+    // The saved signatures, newest first, as QML lists them; empty until LoadSignatures ran.
+    [[nodiscard]] QVariantList SavedSignaturesList() const;
+    [[nodiscard]] bool HasSavedSignatures() const;
+    // The six ready-made stamps in menu order.
+    [[nodiscard]] static QVariantList StampsList();
+    // The saved signatures, the editor and what is pending; made on first use.
+    [[nodiscard]] reader::SignatureDesk &Signatures();
+    // Reads the saved signatures from their store, the first time only (the signature menu calls it as it
+    // opens).
+    Q_INVOKABLE void loadSignatures();
+    // Shows the editor; a result is saved when the user asked for it, then made pending.
+    [[nodiscard]] QCoro::Task<> CreateSignatureAsync();
+    // The command parameter is a HandSignature; anything else does nothing.
+    void UseSignature(const QVariant &signature);
+    // Removes a saved signature and writes the rest; one that is not saved changes nothing.
+    [[nodiscard]] QCoro::Task<> ForgetSignatureAsync(QVariant signature);
+    // The command parameter is a StampChoice: its word becomes the pending stamp.
+    void UseStamp(const QVariant &choice);
+    // Asks for a picture and makes it the pending stamp; a file that is not a usable picture is refused
+    // with a warning and changes nothing.
+    [[nodiscard]] QCoro::Task<> ChooseStampPictureAsync();
+    // The Signature tool with the signature, or the stamp, pending; a hint says to click on the page.
+    void BeginPlacing(const signing::HandSignature &signature);
+    void BeginPlacingStamp(const quorin::pdfengine::PdfMark &stamp);
+    // A click with the Signature tool at (x, y) in page DIP: places what is pending there as a mark of the
+    // selected tab and selects it. False when nothing is pending, the view is turned, a drawing has no
+    // stroke, or adding the mark failed (reported there).
+    [[nodiscard]] QCoro::Task<bool> PlaceSignatureAsync(reader::PdfPageViewModel *page, double x, double y);
+    [[nodiscard]] QCoro::Task<bool> PlaceStampAsync(reader::PdfPageViewModel *page, double x, double y);
+    // The page canvas's click with the Signature tool: starts PlaceSignatureAsync, whose failure goes to
+    // the safety net.
+    void PlaceSignatureAt(reader::PdfPageViewModel *page, double x, double y);
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *CreateSignatureCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *UseSignatureCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *ForgetSignatureCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *UseStampCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *ChooseStampPictureCommand() const;
+
+Q_SIGNALS:
+    void SavedSignaturesChanged();
+
+private:
+    reader::SignatureDesk *m_signatureDesk = nullptr; // child of this page, made on first use
 };
 
 } // namespace lumivelle

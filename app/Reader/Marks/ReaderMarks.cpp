@@ -82,6 +82,7 @@ bool ReaderPageViewModel::offersTool(int tool) const
     case MarkTool::Ellipse:
     case MarkTool::Line:
     case MarkTool::Arrow:
+    case MarkTool::Signature:
         return true;
     default:
         return false;

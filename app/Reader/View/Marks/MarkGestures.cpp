@@ -121,8 +121,10 @@ void MarkGestures::press(PdfPageViewModel *page, double x, double y, int clicks)
         m_markupTool = tool;
     } else if (DrawsShape(tool)) {
         BeginDrawing(page, tool, QPointF(x, y));
+    } else if (tool == MarkTool::Signature) {
+        m_reader->PlaceSignatureAt(page, x, y);
     }
-    // The text, note and signature tools place their items here.
+    // The text and note tools place their items here.
 }
 
 void MarkGestures::pressRight(PdfPageViewModel *page, double x, double y)

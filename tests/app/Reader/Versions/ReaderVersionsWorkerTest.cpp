@@ -249,6 +249,38 @@ TEST_F(ReaderVersionsWorkerTest, ThreeChangesARestartARestoreUndoneAndACopyLeave
     EXPECT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
 }
 
+TEST_F(ReaderVersionsWorkerTest, HistoryShowsTheDialogAndRestoresTheChoiceButNotForTheApplicationsOwnFiles)
+{
+    const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
+    const QByteArray original = Bytes(manual);
+    ASSERT_NE(AwaitInTest(m_reader->OpenPathAsync(manual, std::nullopt, true)), nullptr);
+    m_reader->SetSelectedPages({0});
+    ASSERT_TRUE(AwaitInTest(m_reader->RotatePagesAsync(1))) << Errors().join(u'\n').toStdString();
+    ASSERT_NE(m_reader->ShowHistoryCommand(), nullptr);
+    int shown = 0;
+    // The user picks the version the dialog selected first (the opened file) and restores it.
+    m_reader->SetHistoryPresenter([&shown](PdfHistoryDialogViewModel *model) -> QCoro::Task<> {
+        ++shown;
+        co_await model->LoadSelectionAsync();
+        model->RestoreCommand()->Execute();
+    });
+
+    AwaitInTest(m_reader->ShowHistoryAsync());
+
+    EXPECT_EQ(shown, 1);
+    ASSERT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
+    EXPECT_EQ(Bytes(m_reader->SelectedDocument()->WorkingPath()), original);
+    EXPECT_EQ(m_reader->SelectedDocument()->History().Count(), 3);
+
+    // A file in the application's temporary folder, like a new document: no dialog at all.
+    const QString own = QDir(m_app->Context->Temp().Root()).filePath(QStringLiteral("own.pdf"));
+    ASSERT_TRUE(QFile::copy(manual, own));
+    ASSERT_NE(AwaitInTest(m_reader->OpenPathAsync(own, std::nullopt, true)), nullptr);
+    AwaitInTest(m_reader->ShowHistoryAsync());
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(Versions(own).empty());
+}
+
 TEST_F(ReaderVersionsWorkerTest, VersionsOfAnEncryptedDocumentPreviewAndRestoreWithItsPassword)
 {
     const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));

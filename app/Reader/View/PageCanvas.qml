@@ -185,6 +185,13 @@ Flickable {
         objectName: "canvasMenuTap"
         acceptedButtons: Qt.RightButton
         onTapped: eventPoint => {
+            // The menu acts on the form field under the pointer.
+            const page = pageItems.pageAt(eventPoint.position.x, eventPoint.position.y)
+            const sheet = page ? pageItems.itemOf(page) : null
+            if (sheet !== null && root.reader !== null && root.reader.selectFieldForMenu !== undefined) {
+                const onSheet = sheet.mapFromItem(pageItems, eventPoint.position.x, eventPoint.position.y)
+                root.reader.selectFieldForMenu(page, onSheet.x, onSheet.y)
+            }
             const at = root.mapFromItem(menuTap.parent, eventPoint.position)
             root.openMenu(at.x, at.y)
         }

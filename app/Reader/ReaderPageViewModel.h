@@ -1,10 +1,13 @@
 #pragma once
 
+#include "app/Reader/MarkFrame.h"
+#include "app/Reader/Marks/MarkTool.h"
 #include "app/Reader/PageOperations/PagePlans.h"
 #include "app/Reader/Printing/ReaderPrintServices.h"
 #include "app/Reader/ReaderCommandTable.h"
 #include "engine/PdfPagePlan.h"
 #include "engine/creation/PdfCreateRequest.h"
+#include "engine/creation/PdfImageExportRequest.h"
 #include "engine/edits/PdfPageEdit.h"
 #include "engine/forms/PdfFormField.h"
 #include "platform/storage/RecentItemsStore.h"
@@ -44,6 +47,15 @@ class QuorinContext;
 namespace lumivelle::editing {
 class PageEditOptions;
 }
+namespace lumivelle::versions {
+enum class PdfHistoryReason : int;
+class PdfHistoryDialogViewModel;
+class PdfVersionHistory;
+struct PdfVersionPreview;
+} // namespace lumivelle::versions
+namespace lumivelle::reader {
+class EditHistory;
+class MarkStyle;
 namespace lumivelle::forms {
 class FieldPropertiesViewModel;
 }
@@ -168,6 +180,23 @@ class ReaderPageViewModel : public quorin::ui::shell::PageViewModel
     Q_PROPERTY(quorin::ui::AsyncRelayCommand *selectPageCommand READ SelectPageCommand CONSTANT)
     Q_PROPERTY(quorin::ui::RelayCommand *toggleSinglePageCommand READ ToggleSinglePageCommand CONSTANT)
     Q_PROPERTY(quorin::ui::RelayCommand *presentCommand READ PresentCommand CONSTANT)
+    // The marks area: the current tool, the selected mark and the mark commands (Marks/).
+    Q_PROPERTY(int tool READ ToolValue NOTIFY ToolChanged)
+    Q_PROPERTY(lumivelle::reader::MarkStyle *markStyle READ MarkStyle CONSTANT)
+    Q_PROPERTY(bool hasSelectedMark READ HasSelectedMark NOTIFY SelectedMarkChanged)
+    Q_PROPERTY(bool canEditSelectedMark READ CanEditSelectedMark NOTIFY SelectedMarkChanged)
+    Q_PROPERTY(bool isTextBoxSelected READ IsTextBoxSelected NOTIFY SelectedMarkChanged)
+    Q_PROPERTY(bool isSizedTextBoxSelected READ IsSizedTextBoxSelected NOTIFY SelectedMarkChanged)
+    Q_PROPERTY(bool hasSelectedItem READ HasSelectedItem NOTIFY SelectedMarkChanged)
+    Q_PROPERTY(quorin::ui::RelayCommand *useToolCommand READ UseToolCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *highlightCommand READ HighlightCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *underlineCommand READ UnderlineCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *strikeOutCommand READ StrikeOutCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *duplicateMarkCommand READ DuplicateMarkCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *deleteMarkCommand READ DeleteMarkCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *toggleTextBorderCommand READ ToggleTextBorderCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *fitTextBoxCommand READ FitTextBoxCommand CONSTANT)
+    Q_MOC_INCLUDE("app/Reader/MarkStyle.h")
     Q_MOC_INCLUDE("app/Reader/PdfTabViewModel.h")
     Q_MOC_INCLUDE("app/Reader/TabListModel.h")
     Q_MOC_INCLUDE("ui/AsyncRelayCommand.h")
@@ -529,6 +558,85 @@ public:
     // then on, the files of later launches.
     [[nodiscard]] QCoro::Task<> RestoreSessionAsync();
 
+    // The marks area (Marks/ReaderMarks*.cpp): the current tool, the marks of the pages, the selected mark
+    // with its frame, and every change of a mark, which leaves the reader as one document change.
+
+    [[nodiscard]] reader::MarkTool Tool() const { return m_tool; }
+    [[nodiscard]] int ToolValue() const { return static_cast<int>(m_tool); }
+    // Makes tool current; the other features react to the change before it is announced.
+    void SetTool(reader::MarkTool tool);
+    // A tool button toggles: the current tool again gives the select tool.
+    void UseTool(reader::MarkTool tool);
+    // Whether the work behind a tool is built, so that its ribbon toggle is offered; for the ribbon.
+    Q_INVOKABLE bool offersTool(int tool) const;
+    [[nodiscard]] quorin::ui::RelayCommand *UseToolCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *HighlightCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *UnderlineCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *StrikeOutCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *DuplicateMarkCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *DeleteMarkCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *ToggleTextBorderCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *FitTextBoxCommand() const;
+
+    // The style of new marks and of the selected one; a change restyles the selected mark.
+    [[nodiscard]] reader::MarkStyle *MarkStyle() const { return m_markStyle; }
+    [[nodiscard]] const std::optional<quorin::pdfengine::PdfMark> &SelectedMark() const { return m_selectedMark; }
+    [[nodiscard]] bool HasSelectedMark() const { return m_selectedMark.has_value(); }
+    // A text box or note of this application: its text can be edited.
+    [[nodiscard]] bool CanEditSelectedMark() const;
+    [[nodiscard]] bool IsTextBoxSelected() const;
+    [[nodiscard]] bool IsSizedTextBoxSelected() const;
+    // A mark, form field, content object or link is selected: something the delete command removes.
+    [[nodiscard]] bool HasSelectedItem() const;
+    [[nodiscard]] bool CanDeleteMark() const { return HasSelectedItem(); }
+    // The page that holds the mark selection (and the form-field selection), or null.
+    [[nodiscard]] reader::PdfPageViewModel *MarkPage() const;
+
+    // The page's marks, read from the worker once and kept on the page. A page whose marks cannot be
+    // read (an engine error, a lost worker, an invalid reply) keeps an empty list.
+    [[nodiscard]] QCoro::Task<std::vector<quorin::pdfengine::PdfMark>> MarksOfAsync(reader::PdfPageViewModel *page);
+    // The topmost mark under the point (page DIP), within 5 DIP at any zoom.
+    [[nodiscard]] QCoro::Task<std::optional<quorin::pdfengine::PdfMark>> MarkAtAsync(
+        reader::PdfPageViewModel *page, double x, double y);
+    // Selects the mark on page and shows its frame (none clears the selection); the mark style takes the
+    // mark's style without restyling it.
+    void SelectMark(reader::PdfPageViewModel *page, std::optional<quorin::pdfengine::PdfMark> mark);
+    // Clears the mark selection and every other item selection with it.
+    void ClearMarkSelection();
+    // For the canvas's Escape key.
+    Q_INVOKABLE void clearMarkSelection() { ClearMarkSelection(); }
+    // Puts the selected item's frame where the page now shows it (after a zoom, a turn or a cancelled drag).
+    void RefreshMarkFrame();
+    // Selects the mark under the point, or clears the selection; true when a mark was found.
+    [[nodiscard]] QCoro::Task<bool> SelectMarkAtAsync(reader::PdfPageViewModel *page, double x, double y);
+
+    // Adds a new mark (a new id when it has none; the author is always the user) and selects it.
+    [[nodiscard]] QCoro::Task<bool> AddMarkAsync(quorin::pdfengine::PdfMark mark);
+    // Every change of marks (and of the items other features save as mark-like edits) goes through here:
+    // the edits become one document change, after which the mark with selectId on page pageIndex of the
+    // rebuilt tab is selected. False, with the selection cleared, when no tab is selected or the change was
+    // refused (busy) or failed (reported by the edit pipeline).
+    [[nodiscard]] QCoro::Task<bool> SaveMarksAsync(
+        std::vector<quorin::pdfengine::PdfPageEdit> edits, int pageIndex, std::optional<QString> selectId);
+    // Moves the selected item by an offset in DIP.
+    [[nodiscard]] QCoro::Task<bool> MoveSelectedMarkAsync(double dx, double dy);
+    // Gives the selected item a new frame (page DIP); a text box wraps to the new width.
+    [[nodiscard]] QCoro::Task<bool> ResizeSelectedMarkAsync(reader::MarkFrame frame);
+    // Turns a finished drag (page DIP, the press point first) with tool into a mark, form field or link.
+    [[nodiscard]] QCoro::Task<bool> AddDrawnMarkAsync(
+        reader::PdfPageViewModel *page, reader::MarkTool tool, std::vector<QPointF> points);
+    // Marks the selected text with the markup tool's kind, or toggles that tool when no text is selected.
+    [[nodiscard]] QCoro::Task<> MarkupOrToolAsync(reader::MarkTool tool);
+    // One markup mark per page of the selected text; nothing is reselected when several were made.
+    [[nodiscard]] QCoro::Task<bool> MarkSelectedTextAsync(reader::MarkTool tool);
+    [[nodiscard]] QCoro::Task<bool> DuplicateMarkAsync();
+    [[nodiscard]] QCoro::Task<bool> DeleteMarkAsync();
+    [[nodiscard]] QCoro::Task<bool> FitTextBoxAsync();
+    [[nodiscard]] QCoro::Task<bool> ToggleTextBorderAsync();
+    // Items are placed only on an upright view; otherwise the user is told to turn it back and false is
+    // returned.
+    [[nodiscard]] bool ViewIsUpright() const;
+
 Q_SIGNALS:
     void DocumentsChanged();
     void SelectedDocumentChanged();
@@ -561,6 +669,9 @@ Q_SIGNALS:
     void searchFocusRequested();
     // The view shows the tab as a full-screen presentation on the screen of its window.
     void presentationRequested(lumivelle::reader::PdfTabViewModel *tab);
+    void ToolChanged();
+    // The selected mark changed, and with it the flags derived from it.
+    void SelectedMarkChanged();
 
 protected:
     void OnLanguageChanged() override;
@@ -643,6 +754,52 @@ private:
     reader::SplitMode m_splitMode = reader::SplitMode::EveryN;
     std::optional<double> m_splitSize = 1;
     bool m_interleaveReverse = false;
+    // The marks area.
+    void InitMarks();
+    void OnMarkStyleChanged();
+    reader::MarkTool m_tool = reader::MarkTool::Select;
+    reader::MarkStyle *m_markStyle; // child of this page
+    std::optional<quorin::pdfengine::PdfMark> m_selectedMark;
+    QPointer<reader::PdfPageViewModel> m_markPage;
+    bool m_loadingStyle = false; // set while the style takes on a newly selected mark's
+
+    // Versions: the version history of the user's files, the history dialog, previews, restoring a version
+    // as an undoable change and opening one as a copy (bodies in Versions/ReaderVersions.cpp).
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *showHistoryCommand READ ShowHistoryCommand CONSTANT)
+
+public:
+    // Shows the version-history dialog over its model and completes when it has closed.
+    using HistoryPresenter = std::function<QCoro::Task<>(versions::PdfHistoryDialogViewModel *model)>;
+
+    // Made on first use over the history folder of the data root.
+    [[nodiscard]] const std::shared_ptr<versions::PdfVersionHistory> &VersionHistory();
+    // Queues a version of content for the document userFile, unless userFile is one of the application's
+    // own temporary files; not awaited.
+    void QueueSnapshot(const QString &userFile, const QString &content, versions::PdfHistoryReason reason);
+    [[nodiscard]] QCoro::Task<> ShowHistoryAsync();
+    // The dialog's model for the tab (the selected one when none is given); none for an application file.
+    [[nodiscard]] QCoro::Task<std::unique_ptr<versions::PdfHistoryDialogViewModel>> CreateHistoryDialogAsync(
+        reader::PdfTabViewModel *tab = nullptr);
+    // The first pages of a stored version, opened with password (a version of an encrypted document needs
+    // the document's); none when the version cannot be shown. No temporary file is left behind.
+    [[nodiscard]] QCoro::Task<std::optional<versions::PdfVersionPreview>> PreviewAsync(
+        QByteArray bytes, std::optional<QString> password);
+    // Carries out what the user chose in the closed dialog for the tab.
+    [[nodiscard]] QCoro::Task<> ApplyHistoryActionAsync(
+        versions::PdfHistoryDialogViewModel *model, reader::PdfTabViewModel *tab);
+    // Shows a stored version in the tab as a new working copy: one undoable change. False after a
+    // reported failure, the tab unchanged.
+    [[nodiscard]] QCoro::Task<bool> RestoreAsync(reader::PdfTabViewModel *tab, QByteArray bytes);
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *ShowHistoryCommand() const;
+    // Tests show the dialog their own way; the application builds its window.
+    void SetHistoryPresenter(HistoryPresenter present) { m_presentHistory = std::move(present); }
+
+private:
+    [[nodiscard]] QCoro::Task<> OpenVersionCopyAsync(
+        const versions::PdfHistoryDialogViewModel &model, reader::PdfTabViewModel *tab);
+
+    std::shared_ptr<versions::PdfVersionHistory> m_versionHistory; // shared with the open dialog's model
+    HistoryPresenter m_presentHistory;
     // The forms area: filling, form-data files and field design (Forms/ReaderForms*.cpp). Every change of
     // a field goes through the edit pipeline as one undoable step.
     Q_PROPERTY(bool highlightFields READ HighlightFields WRITE SetHighlightFields NOTIFY HighlightFieldsChanged)
@@ -793,6 +950,58 @@ private:
     std::optional<QString> m_lastRadioGroup; // proposed as the next radio button's group, across tabs
     FieldDialogPresenter m_fieldDialog;
     // The end of the forms area.
+
+    // Document tools (Tools/ReaderTools*.cpp): protected, unprotected, compressed and repaired copies and
+    // page images, each written as a new file that is never the opened file or a working copy of an open
+    // tab, and the removal of hidden information as an ordinary change. None runs while a change or file
+    // write runs.
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *protectDocumentCommand READ ProtectDocumentCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *removeProtectionCommand READ RemoveProtectionCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *compressCommand READ CompressCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *exportImagesCommand READ ExportImagesCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *removeHiddenInfoCommand READ RemoveHiddenInfoCommand CONSTANT)
+
+public:
+    // Shows a tool dialog's model (protect, compress, export images) modally and completes once it has
+    // closed. The application's builds the window with the main window's QML engine.
+    using ToolDialogPresenter = std::function<QCoro::Task<>(QObject *model)>;
+    // The work of a tool: writes the new file at the temporary path it is given.
+    using ToolWork = std::function<QCoro::Task<>(QString temporaryPath)>;
+
+    void SetToolDialogPresenter(ToolDialogPresenter present) { m_presentToolDialog = std::move(present); }
+    // The suggested name of a tool's output: the stem of the tab's file, "-", the localised suffix, ".pdf".
+    [[nodiscard]] static QString Suggest(const reader::PdfTabViewModel &tab, const QString &suffixKey);
+    // Runs work into a new temporary file and places it at destination, then says so with done. False,
+    // with nothing written and no temporary file left, when busy, when destination is taken by an open tab
+    // or after a reported failure.
+    [[nodiscard]] QCoro::Task<bool> RunToolAsync(QString busyText, ToolWork work, QString destination, QString done);
+    // Copies the temporary file to destination atomically (an existing file is replaced), then deletes
+    // the temporary file whether or not the copy succeeded.
+    [[nodiscard]] static QCoro::Task<> PlaceAsync(QString temporaryPath, QString destination);
+    [[nodiscard]] QCoro::Task<> ProtectDocumentAsync();
+    [[nodiscard]] QCoro::Task<> RemoveProtectionAsync();
+    [[nodiscard]] QCoro::Task<> CompressAsync();
+    [[nodiscard]] QCoro::Task<> ExportImagesAsync();
+    // Writes the pages as picture files into folder, each moved into place only once complete; answers
+    // the paths written, or none after a reported failure.
+    [[nodiscard]] QCoro::Task<QStringList> ExportImagesToAsync(
+        reader::PdfTabViewModel *tab, quorin::pdfengine::creation::PdfImageExportRequest request, QString folder);
+    // After a confirmation, removes properties, metadata, attachments and scripts as an undoable change.
+    [[nodiscard]] QCoro::Task<bool> RemoveHiddenInfoAsync(reader::PdfTabViewModel *tab);
+    // Saves a repaired copy of what the tab shows at target, asking for one when none is given.
+    [[nodiscard]] QCoro::Task<bool> RepairAsync(reader::PdfTabViewModel *tab, std::optional<QString> target);
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *ProtectDocumentCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *RemoveProtectionCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *CompressCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *ExportImagesCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *RemoveHiddenInfoCommand() const;
+
+private:
+    [[nodiscard]] QCoro::Task<> PresentToolDialogAsync(QObject *model);
+    [[nodiscard]] QCoro::Task<bool> WriteToolOutputAsync(
+        QString busyText, ToolWork work, QString destination, QString done, QString failedKey);
+
+    ToolDialogPresenter m_presentToolDialog; // empty: the application's windows
 };
 
 } // namespace lumivelle

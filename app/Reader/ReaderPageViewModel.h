@@ -898,7 +898,11 @@ public:
     // whose page is loaded, acts on that field (select it in design mode, else fill it). True when a field
     // took the press.
     Q_INVOKABLE bool pressFieldAt(lumivelle::reader::PdfPageViewModel *page, double x, double y);
-    // A sheet came into view: its fields are read and outlined.
+    // A right press at a DIP point of a page: the field there (on a loaded page) becomes the selection
+    // the context menu acts on, after an open value editor is committed; elsewhere the field selection
+    // is cleared. True when a field was selected.
+    Q_INVOKABLE bool selectFieldForMenu(lumivelle::reader::PdfPageViewModel *page, double x, double y);
+    // A sheet came into view or changed its size: its fields are read once and outlined.
     Q_INVOKABLE void loadFields(lumivelle::reader::PdfPageViewModel *page);
     // The value editor's keys: Tab (next) and Enter commit.
     Q_INVOKABLE void commitFieldDraft(bool next);

@@ -234,7 +234,12 @@ void ReaderPageViewModel::RefreshFieldBoxes()
 
 void ReaderPageViewModel::loadFields(PdfPageViewModel *page)
 {
-    if (page == nullptr || !page->Owner().HasForm() || page->Fields()) {
+    if (page == nullptr || !page->Owner().HasForm()) {
+        return;
+    }
+    if (page->Fields()) {
+        // The sheet changed its size (a zoom or a turn): the boxes follow from the kept fields.
+        ShowFieldBoxes(page);
         return;
     }
     quorin::ui::StartAndReport(
@@ -282,6 +287,20 @@ bool ReaderPageViewModel::pressFieldAt(PdfPageViewModel *page, double x, double 
     return true;
 }
 
+bool ReaderPageViewModel::selectFieldForMenu(PdfPageViewModel *page, double x, double y)
+{
+    std::optional<PdfFormField> field;
+    if (page != nullptr && page->Owner().HasForm() && page->Fields()) {
+        field = LastFieldAt(*page->Fields(), page->Owner().ToPdf(*page, x, y));
+    }
+    if (field && m_fieldDraft != nullptr) {
+        commitFieldDraft(false);
+    }
+    const bool found = field.has_value();
+    SelectField(page, std::move(field));
+    return found;
+}
+
 // Filling.
 
 PdfPageViewModel *ReaderPageViewModel::PageOfField(const PdfFormField &field) const
@@ -305,6 +324,11 @@ QCoro::Task<bool> ReaderPageViewModel::ActivateFieldAsync(PdfFormField field)
     co_await CommitFieldDraftAsync(false);
     if (!self) {
         co_return false;
+    }
+    if (m_fieldDraft != nullptr) {
+        // The open editor's value could not be written: it stays open, with its reason, rather than
+        // give way to another field.
+        co_return true;
     }
     switch (field.Type) {
     case PdfFieldType::CheckBox: {

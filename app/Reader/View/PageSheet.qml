@@ -18,8 +18,10 @@ Item {
     property QtObject reader: null
 
     readonly property var frame: page && page.hasFrame ? page.frame : null
-    readonly property bool hasFieldDraft: reader !== null && page !== null && reader.fieldDraft !== null
-                                          && reader.fieldDraftPage === page
+    // The open field editor's draft when it lies on this page, else null.
+    readonly property QtObject shownDraft: reader !== null && page !== null && reader.fieldDraft !== undefined
+                                           && reader.fieldDraft !== null && reader.fieldDraftPage === page
+                                           ? reader.fieldDraft : null
 
     // Whether a point of the sheet lies in the open field editor, which takes its own presses.
     function inFieldDraft(x: real, y: real): bool {
@@ -42,7 +44,10 @@ Item {
     Accessible.role: Accessible.Graphic
     Accessible.name: page ? page.automationName : ""
 
+    onShownDraftChanged: fieldDraftLayer.load()
     onPageChanged: loadFields()
+    // A zoom or a turn moves the field boxes.
+    onWidthChanged: loadFields()
     Component.onCompleted: loadFields()
 
     SheetShadow {
@@ -144,16 +149,19 @@ Item {
         }
     }
 
+    // Loaded by address with its inputs: an inline component could not be made in a sheet that the page
+    // list creates.
     Loader {
         id: fieldDraftLayer
 
-        objectName: "fieldDraftLayer"
-        active: root.hasFieldDraft
-
-        sourceComponent: FieldEditor {
-            reader: root.reader
-            draft: root.reader.fieldDraft
+        function load() {
+            if (root.shownDraft !== null)
+                setSource(Qt.resolvedUrl("Forms/FieldEditor.qml"), {reader: root.reader, draft: root.shownDraft})
+            else
+                source = ""
         }
+
+        objectName: "fieldDraftLayer"
     }
 
     Item {

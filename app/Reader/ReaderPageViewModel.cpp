@@ -509,14 +509,6 @@ std::vector<Operation> Operations()
         {"selectPageCommand", Later(&R::SelectPageAsync)},
         {"toggleSinglePageCommand", Now(&R::ToggleSinglePage)},
         {"presentCommand", Now(&R::Present)},
-        // Document tools.
-        {"protectDocumentCommand", Later(&R::ProtectDocumentAsync)},
-        {"removeProtectionCommand", Later(&R::RemoveProtectionAsync)},
-        {"compressCommand", Later(&R::CompressAsync)},
-        {"exportImagesCommand", Later(&R::ExportImagesAsync)},
-        {"removeHiddenInfoCommand", AsyncOperation([](R &reader, QVariant) {
-             return Drop(reader.RemoveHiddenInfoAsync(reader.SelectedDocument()));
-         })},
         // Marks.
         {"useToolCommand", PlainOperation([](R &reader, const QVariant &tool) {
              if (const std::optional<reader::MarkTool> chosen = reader::MarkToolFrom(tool)) {
@@ -546,6 +538,14 @@ std::vector<Operation> Operations()
         {"fillSelectedFieldCommand", Later(&R::FillSelectedFieldAsync)},
         {"resizeFieldCommand", Later(&R::ResizeFieldAsync)},
         {"duplicateFieldCommand", Later(&R::DuplicateFieldAsync)},
+        // Document tools.
+        {"protectDocumentCommand", Later(&R::ProtectDocumentAsync)},
+        {"removeProtectionCommand", Later(&R::RemoveProtectionAsync)},
+        {"compressCommand", Later(&R::CompressAsync)},
+        {"exportImagesCommand", Later(&R::ExportImagesAsync)},
+        {"removeHiddenInfoCommand", AsyncOperation([](R &reader, QVariant) {
+             return Drop(reader.RemoveHiddenInfoAsync(reader.SelectedDocument()));
+         })},
     };
 }
 

@@ -754,58 +754,6 @@ private:
     reader::SplitMode m_splitMode = reader::SplitMode::EveryN;
     std::optional<double> m_splitSize = 1;
     bool m_interleaveReverse = false;
-
-    // Document tools (Tools/ReaderTools*.cpp): protected, unprotected, compressed and repaired copies and
-    // page images, each written as a new file that is never the opened file or a working copy of an open
-    // tab, and the removal of hidden information as an ordinary change. None runs while a change or file
-    // write runs.
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *protectDocumentCommand READ ProtectDocumentCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *removeProtectionCommand READ RemoveProtectionCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *compressCommand READ CompressCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *exportImagesCommand READ ExportImagesCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *removeHiddenInfoCommand READ RemoveHiddenInfoCommand CONSTANT)
-
-public:
-    // Shows a tool dialog's model (protect, compress, export images) modally and completes once it has
-    // closed. The application's builds the window with the main window's QML engine.
-    using ToolDialogPresenter = std::function<QCoro::Task<>(QObject *model)>;
-    // The work of a tool: writes the new file at the temporary path it is given.
-    using ToolWork = std::function<QCoro::Task<>(QString temporaryPath)>;
-
-    void SetToolDialogPresenter(ToolDialogPresenter present) { m_presentToolDialog = std::move(present); }
-    // The suggested name of a tool's output: the stem of the tab's file, "-", the localised suffix, ".pdf".
-    [[nodiscard]] static QString Suggest(const reader::PdfTabViewModel &tab, const QString &suffixKey);
-    // Runs work into a new temporary file and places it at destination, then says so with done. False,
-    // with nothing written and no temporary file left, when busy, when destination is taken by an open tab
-    // or after a reported failure.
-    [[nodiscard]] QCoro::Task<bool> RunToolAsync(QString busyText, ToolWork work, QString destination, QString done);
-    // Copies the temporary file to destination atomically (an existing file is replaced), then deletes
-    // the temporary file whether or not the copy succeeded.
-    [[nodiscard]] static QCoro::Task<> PlaceAsync(QString temporaryPath, QString destination);
-    [[nodiscard]] QCoro::Task<> ProtectDocumentAsync();
-    [[nodiscard]] QCoro::Task<> RemoveProtectionAsync();
-    [[nodiscard]] QCoro::Task<> CompressAsync();
-    [[nodiscard]] QCoro::Task<> ExportImagesAsync();
-    // Writes the pages as picture files into folder, each moved into place only once complete; answers
-    // the paths written, or none after a reported failure.
-    [[nodiscard]] QCoro::Task<QStringList> ExportImagesToAsync(
-        reader::PdfTabViewModel *tab, quorin::pdfengine::creation::PdfImageExportRequest request, QString folder);
-    // After a confirmation, removes properties, metadata, attachments and scripts as an undoable change.
-    [[nodiscard]] QCoro::Task<bool> RemoveHiddenInfoAsync(reader::PdfTabViewModel *tab);
-    // Saves a repaired copy of what the tab shows at target, asking for one when none is given.
-    [[nodiscard]] QCoro::Task<bool> RepairAsync(reader::PdfTabViewModel *tab, std::optional<QString> target);
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *ProtectDocumentCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *RemoveProtectionCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *CompressCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *ExportImagesCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *RemoveHiddenInfoCommand() const;
-
-private:
-    [[nodiscard]] QCoro::Task<> PresentToolDialogAsync(QObject *model);
-    [[nodiscard]] QCoro::Task<bool> WriteToolOutputAsync(
-        QString busyText, ToolWork work, QString destination, QString done, QString failedKey);
-
-    ToolDialogPresenter m_presentToolDialog; // empty: the application's windows
     // The marks area.
     void InitMarks();
     void OnMarkStyleChanged();
@@ -998,6 +946,58 @@ private:
     std::optional<QString> m_lastRadioGroup; // proposed as the next radio button's group, across tabs
     FieldDialogPresenter m_fieldDialog;
     // The end of the forms area.
+
+    // Document tools (Tools/ReaderTools*.cpp): protected, unprotected, compressed and repaired copies and
+    // page images, each written as a new file that is never the opened file or a working copy of an open
+    // tab, and the removal of hidden information as an ordinary change. None runs while a change or file
+    // write runs.
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *protectDocumentCommand READ ProtectDocumentCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *removeProtectionCommand READ RemoveProtectionCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *compressCommand READ CompressCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *exportImagesCommand READ ExportImagesCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *removeHiddenInfoCommand READ RemoveHiddenInfoCommand CONSTANT)
+
+public:
+    // Shows a tool dialog's model (protect, compress, export images) modally and completes once it has
+    // closed. The application's builds the window with the main window's QML engine.
+    using ToolDialogPresenter = std::function<QCoro::Task<>(QObject *model)>;
+    // The work of a tool: writes the new file at the temporary path it is given.
+    using ToolWork = std::function<QCoro::Task<>(QString temporaryPath)>;
+
+    void SetToolDialogPresenter(ToolDialogPresenter present) { m_presentToolDialog = std::move(present); }
+    // The suggested name of a tool's output: the stem of the tab's file, "-", the localised suffix, ".pdf".
+    [[nodiscard]] static QString Suggest(const reader::PdfTabViewModel &tab, const QString &suffixKey);
+    // Runs work into a new temporary file and places it at destination, then says so with done. False,
+    // with nothing written and no temporary file left, when busy, when destination is taken by an open tab
+    // or after a reported failure.
+    [[nodiscard]] QCoro::Task<bool> RunToolAsync(QString busyText, ToolWork work, QString destination, QString done);
+    // Copies the temporary file to destination atomically (an existing file is replaced), then deletes
+    // the temporary file whether or not the copy succeeded.
+    [[nodiscard]] static QCoro::Task<> PlaceAsync(QString temporaryPath, QString destination);
+    [[nodiscard]] QCoro::Task<> ProtectDocumentAsync();
+    [[nodiscard]] QCoro::Task<> RemoveProtectionAsync();
+    [[nodiscard]] QCoro::Task<> CompressAsync();
+    [[nodiscard]] QCoro::Task<> ExportImagesAsync();
+    // Writes the pages as picture files into folder, each moved into place only once complete; answers
+    // the paths written, or none after a reported failure.
+    [[nodiscard]] QCoro::Task<QStringList> ExportImagesToAsync(
+        reader::PdfTabViewModel *tab, quorin::pdfengine::creation::PdfImageExportRequest request, QString folder);
+    // After a confirmation, removes properties, metadata, attachments and scripts as an undoable change.
+    [[nodiscard]] QCoro::Task<bool> RemoveHiddenInfoAsync(reader::PdfTabViewModel *tab);
+    // Saves a repaired copy of what the tab shows at target, asking for one when none is given.
+    [[nodiscard]] QCoro::Task<bool> RepairAsync(reader::PdfTabViewModel *tab, std::optional<QString> target);
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *ProtectDocumentCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *RemoveProtectionCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *CompressCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *ExportImagesCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *RemoveHiddenInfoCommand() const;
+
+private:
+    [[nodiscard]] QCoro::Task<> PresentToolDialogAsync(QObject *model);
+    [[nodiscard]] QCoro::Task<bool> WriteToolOutputAsync(
+        QString busyText, ToolWork work, QString destination, QString done, QString failedKey);
+
+    ToolDialogPresenter m_presentToolDialog; // empty: the application's windows
 };
 
 } // namespace lumivelle

@@ -53,15 +53,13 @@ class PdfHistoryDialogViewModel;
 class PdfVersionHistory;
 struct PdfVersionPreview;
 } // namespace lumivelle::versions
-namespace lumivelle::reader {
-class EditHistory;
-class MarkStyle;
 namespace lumivelle::forms {
 class FieldPropertiesViewModel;
 }
 namespace lumivelle::reader {
 class EditHistory;
 class FieldDraft;
+class MarkStyle;
 struct MarkFrame;
 class PdfPageViewModel;
 class PdfTabViewModel;

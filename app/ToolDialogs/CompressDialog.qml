@@ -19,9 +19,8 @@ AppWindow {
     width: 640
     minimumWidth: 540
     height: content.implicitHeight
-    minimumHeight: height
-    maximumHeight: height
-    flags: Qt.Dialog
+    // Sized to its content, which only the width changes.
+    flags: Qt.Dialog | Qt.MSWindowsFixedSizeDialogHint
     LayoutMirroring.enabled: rightToLeft
     LayoutMirroring.childrenInherit: true
 
@@ -83,12 +82,10 @@ AppWindow {
                             color: level.foreground
                             text: level.text
                         }
-                        TextBlock {
+                        Note {
                             classes: "caption"
-                            Layout.fillWidth: true
                             Layout.leftMargin: 2
                             Layout.bottomMargin: 4
-                            wrapMode: Text.Wrap
                             text: Tr.t("pdf.compress.level." + level.index + ".note")
                         }
                     }
@@ -133,16 +130,13 @@ AppWindow {
                 classes: "callout"
                 Layout.fillWidth: true
                 implicitWidth: 0
-                implicitHeight: resultText.implicitHeight + 20
                 visible: root.viewModel.hasResult
 
                 TextBlock {
                     id: resultText
 
                     objectName: "resultText"
-                    x: 12
-                    y: 10
-                    width: parent.width - 24
+                    width: parent.width
                     wrapMode: Text.Wrap
                     font.weight: Font.DemiBold
                     text: root.viewModel.resultText
@@ -171,19 +165,15 @@ AppWindow {
                         source: root.viewModel.previewAfter
                     }
                 }
-                TextBlock {
+                Note {
                     objectName: "previewCaption"
                     classes: "caption"
-                    Layout.fillWidth: true
-                    wrapMode: Text.Wrap
                     text: root.viewModel.previewCaption
                 }
             }
-            TextBlock {
+            Note {
                 objectName: "noPictures"
                 classes: "caption"
-                Layout.fillWidth: true
-                wrapMode: Text.Wrap
                 visible: root.viewModel.noPictures
                 text: Tr.t("pdf.compress.preview.none")
             }
@@ -192,16 +182,13 @@ AppWindow {
                 classes: "callout warning"
                 Layout.fillWidth: true
                 implicitWidth: 0
-                implicitHeight: problemText.implicitHeight + 16
                 visible: root.viewModel.hasProblem
 
                 TextBlock {
                     id: problemText
 
                     objectName: "problemText"
-                    x: 10
-                    y: 8
-                    width: parent.width - 20
+                    width: parent.width
                     wrapMode: Text.Wrap
                     textFormat: Text.PlainText
                     text: root.viewModel.problem

@@ -30,12 +30,12 @@ Item {
         anchors.bottomMargin: 12
         spacing: 12
 
-        TextBlock {
+        Note {
             objectName: "footerNote"
             classes: "caption"
-            Layout.maximumWidth: root.noteWidth
+            Layout.fillWidth: false
+            Layout.preferredWidth: root.noteWidth
             Layout.alignment: Qt.AlignVCenter
-            wrapMode: Text.Wrap
             text: root.note
         }
         Item {

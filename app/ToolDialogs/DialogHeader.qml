@@ -35,7 +35,7 @@ RowLayout {
             objectName: "dialogTitle"
             classes: "title"
             Layout.fillWidth: true
-            wrapMode: Text.Wrap
+            elide: Text.ElideRight
             text: root.title
         }
         TextBlock {

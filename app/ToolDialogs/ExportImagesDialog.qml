@@ -18,9 +18,8 @@ AppWindow {
     width: 560
     minimumWidth: 480
     height: content.implicitHeight
-    minimumHeight: height
-    maximumHeight: height
-    flags: Qt.Dialog
+    // Sized to its content, which only the width changes.
+    flags: Qt.Dialog | Qt.MSWindowsFixedSizeDialogHint
     LayoutMirroring.enabled: rightToLeft
     LayoutMirroring.childrenInherit: true
 
@@ -31,6 +30,7 @@ AppWindow {
 
     ColumnLayout {
         id: content
+
 
         anchors.left: parent.left
         anchors.right: parent.right
@@ -49,10 +49,8 @@ AppWindow {
                 iconKey: "Icon.Image"
                 title: Tr.t("pdf.images.title")
             }
-            TextBlock {
+            Note {
                 classes: "secondary"
-                Layout.fillWidth: true
-                wrapMode: Text.Wrap
                 text: Tr.t("pdf.images.note")
             }
             GridLayout {
@@ -130,12 +128,10 @@ AppWindow {
                         onTextEdited: root.viewModel.rangeText = text
                         Accessible.name: Tr.t("pdf.images.pages.range")
                     }
-                    TextBlock {
+                    Note {
                         objectName: "problemText"
-                        Layout.fillWidth: true
                         visible: root.viewModel.hasProblem
-                        wrapMode: Text.Wrap
-                        color: Theme.tokens["Quorin.ErrorBrush"]
+                        classes: "bad"
                         text: root.viewModel.problem
                     }
                 }

@@ -18,9 +18,8 @@ AppWindow {
     width: 620
     minimumWidth: 520
     height: content.implicitHeight
-    minimumHeight: height
-    maximumHeight: height
-    flags: Qt.Dialog
+    // Sized to its content, which only the width changes.
+    flags: Qt.Dialog | Qt.MSWindowsFixedSizeDialogHint
     LayoutMirroring.enabled: rightToLeft
     LayoutMirroring.childrenInherit: true
 
@@ -49,20 +48,16 @@ AppWindow {
                 iconKey: "Icon.Lock"
                 title: Tr.t("pdf.protect.title")
             }
-            TextBlock {
+            Note {
                 classes: "secondary"
-                Layout.fillWidth: true
-                wrapMode: Text.Wrap
                 text: Tr.t("pdf.protect.note")
             }
             Heading {
                 Layout.topMargin: 4
                 text: Tr.t("pdf.protect.open")
             }
-            TextBlock {
+            Note {
                 classes: "caption"
-                Layout.fillWidth: true
-                wrapMode: Text.Wrap
                 text: Tr.t("pdf.protect.open.note")
             }
             RowLayout {
@@ -88,10 +83,8 @@ AppWindow {
                 Layout.topMargin: 8
                 text: Tr.t("pdf.protect.owner")
             }
-            TextBlock {
+            Note {
                 classes: "caption"
-                Layout.fillWidth: true
-                wrapMode: Text.Wrap
                 text: Tr.t("pdf.protect.owner.note")
             }
             RowLayout {
@@ -167,16 +160,13 @@ AppWindow {
                 classes: "callout warning"
                 Layout.fillWidth: true
                 implicitWidth: 0
-                implicitHeight: problemText.implicitHeight + 16
                 visible: root.viewModel.hasProblem
 
                 TextBlock {
                     id: problemText
 
                     objectName: "problemText"
-                    x: 10
-                    y: 8
-                    width: parent.width - 20
+                    width: parent.width
                     wrapMode: Text.Wrap
                     text: root.viewModel.problem
                 }

@@ -501,6 +501,19 @@ std::vector<Operation> Operations()
         {"selectPageCommand", Later(&R::SelectPageAsync)},
         {"toggleSinglePageCommand", Now(&R::ToggleSinglePage)},
         {"presentCommand", Now(&R::Present)},
+        // Export, creation, inspection and comparison.
+        {"newDocumentCommand", Later(&R::NewDocumentAsync)},
+        {"exportAsCommand",
+            AsyncOperation([](R &reader, QVariant format) {
+                // The ribbon's menu passes a format number; the plain button passes nothing.
+                bool isNumber = false;
+                const int value = format.toInt(&isNumber);
+                return reader.ExportAsAsync(format.isNull() || !isNumber
+                        ? std::nullopt
+                        : std::optional(static_cast<quorin::pdfengine::conversion::PdfExportFormat>(value)));
+            })},
+        {"inspectCommand", Later(&R::InspectAsync)},
+        {"compareWithCommand", Now(&R::CompareWith)},
     };
 }
 

@@ -312,6 +312,7 @@ AppWindow {
             }
             ColumnLayout {
                 Layout.alignment: Qt.AlignTop
+                Layout.fillWidth: false
                 spacing: 6
 
                 CommandButton {

@@ -18,7 +18,7 @@ AppWindow {
     title: Tr.t("pdf.export.title")
     width: 720
     minimumWidth: 560
-    height: content.implicitHeight + footer.implicitHeight
+    height: content.implicitHeight + 22 + 12 + footer.implicitHeight
     minimumHeight: height
     maximumHeight: height
     flags: Qt.Dialog
@@ -123,7 +123,6 @@ AppWindow {
                 text: root.viewModel.problem
             }
         }
-        Item { Layout.preferredHeight: 0 }
     }
 
     Rectangle {
@@ -188,11 +187,13 @@ AppWindow {
         objectName: "formatCard" + index
         classes: "optioncard"
         Layout.fillWidth: true
+        Layout.fillHeight: true
         Layout.preferredWidth: 1
         B.ButtonGroup.group: formats
         checked: item.isSelected
         onToggled: item.isSelected = checked
-        text: item.name
+        // The card draws its own name beside the badge; the button's text would be drawn a second time.
+        text: ""
         Accessible.name: item.name
 
         contentItem: RowLayout {

@@ -50,6 +50,10 @@ protected:
     {
         quorin::ui::theming::ThemeManager::ApplyAppearance(
             m_theme.get(), vellix::testing::Appearance(theme), QStringLiteral("#D63B3B"));
+        // The shell shows pages on its canvas.
+        if (m_view->Window() != nullptr) {
+            m_view->Window()->setColor(m_theme->Lookup(QStringLiteral("Quorin.CanvasBrush")).value<QColor>());
+        }
     }
 
     // A page of Markdown made by the worker.
@@ -96,6 +100,7 @@ TEST_F(ComparePageViewTest, ScreenshotsOfTheEmptyStateAndOfAResult)
         QStringLiteral("# Terms\n\nPayment is due within a month."));
     m_view->Load(QUrl(QStringLiteral("qrc:/Lumivelle/Compare/ComparePageView.qml")),
         {{QStringLiteral("viewModel"), QVariant::fromValue<QObject *>(m_page.get())}});
+    Theme(ThemePreference::Light);
     EXPECT_TRUE(m_view->Read(QStringLiteral("emptyState"), "visible").toBool());
     EXPECT_FALSE(m_view->Read(QStringLiteral("resultArea"), "visible").toBool());
     EXPECT_FALSE(m_view->Read(QStringLiteral("compareButton"), "enabled").toBool());

@@ -10,6 +10,7 @@
 #include "engine/native/PdfiumIncrementalRepair.h"
 #include "engine/native/PdfiumStrings.h"
 #include "engine/writing/PdfFile.h"
+#include "engine/writing/PdfPictureLayers.h"
 #include "platform/core/Errors.h"
 
 #include <QBuffer>
@@ -265,6 +266,30 @@ QByteArray PdfDocument::Impl::ReadAll() const
     return bytes;
 }
 
+const writing::PdfFile *PdfDocument::Impl::OwnFile()
+{
+    if (!OwnReaderTried) {
+        OwnReaderTried = true;
+        const QByteArray bytes = ReadAll();
+        try {
+            OwnReader = bytes.isEmpty() ? nullptr : std::make_shared<const writing::PdfFile>(bytes, Password);
+        } catch (const core::Exception &) {
+            OwnReader = nullptr; // PDFium reads it; what only our reader would tell stays unknown
+        }
+    }
+    return OwnReader.get();
+}
+
+std::vector<marks::StoredAnnotation> PdfDocument::Impl::StoredAnnotations(int pageIndex)
+{
+    const writing::PdfFile *file = EditedInMemory ? nullptr : OwnFile();
+    try {
+        return file ? marks::StoredAnnotations(*file, pageIndex) : std::vector<marks::StoredAnnotation>();
+    } catch (const core::Exception &) {
+        return {};
+    }
+}
+
 void PdfDocument::Impl::ReleaseForm() noexcept
 {
     if (Form != nullptr) {
@@ -423,22 +448,54 @@ const std::optional<QString> &PdfDocument::OpenPassword() const
     return m_impl->Password;
 }
 
+namespace {
+
+using PictureLayerMap = QHash<qint32, writing::PdfPictureLayers::PagePictures>;
+
+QByteArray WithPictureLayers(
+    const QByteArray &saved, const PictureLayerMap &layers, const std::optional<QString> &password)
+{
+    try {
+        return writing::PdfPictureLayers::Restore(saved, layers, password);
+    } catch (const core::Exception &) {
+        return saved; // our reader cannot follow PDFium's output: the pictures stay as PDFium wrote them
+    }
+}
+
+// The layers of the pictures in the file the document was read from; nothing for a document made in memory.
+PictureLayerMap PictureLayersOf(PdfDocument::Impl &impl)
+{
+    const writing::PdfFile *file = impl.OwnFile();
+    try {
+        return file ? writing::PdfPictureLayers::Collect(*file) : PictureLayerMap();
+    } catch (const core::Exception &) {
+        return {}; // our reader cannot follow the file: the save goes on as PDFium writes it
+    }
+}
+
+} // namespace
+
 void PdfDocument::Save(QIODevice &output, bool removeSecurity, bool incremental) const
 {
+    const PictureLayerMap layers = [this] {
+        const std::scoped_lock lock(Pdfium::Sync()); // the shared reader is used by one thread at a time
+        return m_impl->PicturesRepainted ? PictureLayersOf(*m_impl) : PictureLayerMap();
+    }();
     // An incremental update is staged in memory so that PDFium's cross-reference stream can be
-    // completed before the bytes reach the caller's device.
-    const bool stageUpdate = incremental && !removeSecurity;
+    // completed before the bytes reach the caller's device; so are bytes whose pictures get their layers back.
+    const bool repairUpdate = incremental && !removeSecurity;
+    const bool stage = repairUpdate || !layers.isEmpty();
     QBuffer staged;
-    if (stageUpdate) {
+    if (stage) {
         staged.open(QIODevice::WriteOnly);
     }
-    WriteState state{stageUpdate ? static_cast<QIODevice &>(staged) : output, std::nullopt};
-    WriteRecord record{native::FPDF_FILEWRITE{1, &WriteBlock}, &state};
+    WriteState state {stage ? static_cast<QIODevice &>(staged) : output, std::nullopt};
+    WriteRecord record {native::FPDF_FILEWRITE {1, &WriteBlock}, &state};
     native::FPDF_BOOL saved = 0;
     {
         const std::scoped_lock lock(Pdfium::Sync());
-        saved = Pdfium::Functions().FPDF_SaveAsCopy(m_impl->Handle(), &record.Base,
-                                                    SaveFlags(removeSecurity, incremental));
+        saved = Pdfium::Functions().FPDF_SaveAsCopy(
+            m_impl->Handle(), &record.Base, SaveFlags(removeSecurity, incremental));
     }
     if (state.Error) {
         throw PdfException(PdfError::WriteFailed, *state.Error);
@@ -446,8 +503,9 @@ void PdfDocument::Save(QIODevice &output, bool removeSecurity, bool incremental)
     if (saved == 0) {
         throw PdfException(PdfError::WriteFailed, SaveFailedMessage());
     }
-    if (stageUpdate) {
-        const QByteArray bytes = native::RepairIncrementalXrefStream(staged.data());
+    if (stage) {
+        QByteArray bytes = repairUpdate ? native::RepairIncrementalXrefStream(staged.data()) : staged.data();
+        bytes = WithPictureLayers(bytes, layers, removeSecurity ? std::nullopt : m_impl->Password);
         if (const std::optional<QString> failure = WriteTo(output, bytes.constData(), bytes.size())) {
             throw PdfException(PdfError::WriteFailed, *failure);
         }

@@ -145,6 +145,7 @@ bool PdfDocument::TryApplyPlanInPlace(const std::vector<PdfPagePlan> &plan)
     if (!FitsInPlace(plan, pageCount)) {
         return false;
     }
+    m_impl->EditedInMemory = true;
     std::set<int> kept;
     for (const PdfPagePlan &entry : plan) {
         kept.insert(entry.Page);

@@ -16,7 +16,7 @@ std::vector<PdfMark> PdfDocument::GetMarks(int pageIndex) const
 {
     const std::scoped_lock lock(Pdfium::Sync());
     const native::PageHandle page = m_impl->LoadPage(pageIndex);
-    return marks::ReadMarks(page.get(), pageIndex);
+    return marks::ReadMarks(page.get(), pageIndex, m_impl->StoredAnnotations(pageIndex));
 }
 
 } // namespace quorin::pdfengine

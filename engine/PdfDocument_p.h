@@ -4,6 +4,7 @@
 
 #include "engine/PdfDocument.h"
 #include "engine/PdfException.h"
+#include "engine/marks/StoredMarkColors.h"
 #include "engine/native/PdfiumHandles.h"
 #include "engine/native/PdfiumTypes.h"
 
@@ -13,6 +14,11 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
+
+namespace quorin::pdfengine::writing {
+class PdfFile;
+}
 
 namespace quorin::pdfengine {
 
@@ -61,6 +67,14 @@ struct PdfDocument::Impl {
     // would load it for minutes or for ever), so the pages render without their fields and reading the
     // fields fails.
     bool FormUnreadable = false;
+    // Pictures were repainted (a redaction, downsampling, a replaced picture): PDFium gave them new
+    // dictionaries, so a save puts back what those dropped.
+    bool PicturesRepainted = false;
+    // Our own reader over the file, for what PDFium does not tell (OwnFile). Annotations are read from it
+    // only while no edit has changed the document in memory.
+    std::shared_ptr<const writing::PdfFile> OwnReader;
+    bool OwnReaderTried = false;
+    bool EditedInMemory = false;
 
     Impl() = default;
     Impl(const Impl &) = delete;
@@ -82,6 +96,12 @@ struct PdfDocument::Impl {
 
     // The file's bytes as stored, for our own reader; empty when they cannot be read.
     [[nodiscard]] QByteArray ReadAll() const;
+    // Our own reader over the file the document was read from; null for a document made in memory or one our
+    // reader cannot follow. Opened on first use; shared, so it cannot be used by two threads at once.
+    [[nodiscard]] const writing::PdfFile *OwnFile();
+    // The page's annotations as stored in the file; empty when the document changed in memory or our
+    // reader cannot follow the file.
+    [[nodiscard]] std::vector<marks::StoredAnnotation> StoredAnnotations(int pageIndex);
 
     // Takes the lock itself.
     void Dispose() noexcept;

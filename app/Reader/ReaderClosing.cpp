@@ -80,10 +80,11 @@ QCoro::Task<> ReaderPageViewModel::CloseAsync(PdfTabViewModel *tab)
 QCoro::Task<> ReaderPageViewModel::DisposeTabAsync(PdfTabViewModel *tab)
 {
     const std::shared_ptr<reader::EditHistory> history = tab->SharedHistory();
-    tab->setParent(nullptr);
-    // Owned here until its document is closed in the worker.
-    const std::unique_ptr<PdfTabViewModel> owned(tab);
-    co_await owned->DisposeAsync();
+    // The tab stays the reader's child until its document is closed in the worker: a reader torn down
+    // meanwhile takes it along while what its pages use still exists, and the tab is not deleted twice.
+    const QPointer<PdfTabViewModel> disposing(tab);
+    co_await tab->DisposeAsync();
+    delete disposing.data();
     history->DeleteWorkingCopies();
 }
 

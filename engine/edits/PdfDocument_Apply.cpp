@@ -99,6 +99,10 @@ void PdfDocument::Apply(const std::vector<PdfPageEdit> &edits)
         // Once per edit, not per list, so that other requests can run between the edits of a long list.
         const std::scoped_lock lock(Pdfium::Sync());
         const native::FPDF_DOCUMENT document = m_impl->Handle();
+        m_impl->EditedInMemory = true;
+        if (IsRedaction(edit) || std::holds_alternative<PdfContentEdit>(edit)) {
+            m_impl->PicturesRepainted = true; // either may repaint or replace a picture
+        }
         const auto forPages = [&](const std::function<void(const EditedPage &)> &action) {
             edits::ForPages(document, Pages(edit), action);
         };

@@ -237,6 +237,7 @@ int PdfDocument::DownsampleImages(double targetDpi, int quality, std::stop_token
         const native::PageHandle page = m_impl->LoadPage(index);
         replaced += DownsamplePage(m_impl->Handle(), page.get(), targetDpi, quality);
     }
+    m_impl->PicturesRepainted = m_impl->PicturesRepainted || replaced > 0;
     return replaced;
 }
 

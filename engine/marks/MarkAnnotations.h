@@ -5,6 +5,7 @@
 
 #include "engine/edits/PdfPageEdit.h"
 #include "engine/marks/PdfMark.h"
+#include "engine/marks/StoredMarkColors.h"
 #include "engine/native/PdfiumTypes.h"
 
 #include <QString>
@@ -14,10 +15,15 @@
 
 namespace quorin::pdfengine::marks {
 
-// The marks of a loaded page in annotation order; links, widgets and pop-ups give none.
-[[nodiscard]] std::vector<PdfMark> ReadMarks(native::FPDF_PAGE page, int pageIndex);
-// One annotation (at index on its page) as a mark, or nothing.
-[[nodiscard]] std::optional<PdfMark> ReadMark(native::FPDF_ANNOTATION annot, int index, int pageIndex);
+// The marks of a loaded page in annotation order; links, widgets and pop-ups give none. stored: the page's
+// annotations as our own reader found them in the file, for the colours PDFium withholds; it is used only
+// when it matches the page.
+[[nodiscard]] std::vector<PdfMark> ReadMarks(
+    native::FPDF_PAGE page, int pageIndex, const std::vector<StoredAnnotation> &stored = {});
+// One annotation (at index on its page) as a mark, or nothing; storedColor stands in for a colour PDFium
+// withholds.
+[[nodiscard]] std::optional<PdfMark> ReadMark(
+    native::FPDF_ANNOTATION annot, int index, int pageIndex, std::optional<quint32> storedColor = std::nullopt);
 [[nodiscard]] std::vector<std::vector<double>> InkStrokes(native::FPDF_ANNOTATION annot);
 [[nodiscard]] std::vector<double> QuadPoints(native::FPDF_ANNOTATION annot);
 // The annotation's rectangle with its corners ordered; nothing when it cannot be read.

@@ -55,14 +55,15 @@ PdfMarkKind ForeignKind(int subtype)
     }
 }
 
-quint32 ForeignColor(native::FPDF_ANNOTATION annot)
+// PDFium withholds the colour once the annotation has an appearance: then the one stored in the file.
+quint32 ForeignColor(native::FPDF_ANNOTATION annot, std::optional<quint32> stored)
 {
     unsigned int r = 0;
     unsigned int g = 0;
     unsigned int b = 0;
     unsigned int a = 255;
     if (Pdfium::Functions().FPDFAnnot_GetColor(annot, Pdfium::ColorStroke, &r, &g, &b, &a) == 0) {
-        return 0xFF808080;
+        return stored.value_or(0xFF808080);
     }
     return ((a & 0xFFu) << 24) | ((r & 0xFFu) << 16) | ((g & 0xFFu) << 8) | (b & 0xFFu);
 }
@@ -317,7 +318,8 @@ QString PositionalId(native::FPDF_ANNOTATION annot, int index, int subtype, cons
         .arg(number(rect.Left), number(rect.Bottom), number(rect.Right), number(rect.Top), Digest(annot));
 }
 
-std::optional<PdfMark> ReadMark(native::FPDF_ANNOTATION annot, int index, int pageIndex)
+std::optional<PdfMark> ReadMark(
+    native::FPDF_ANNOTATION annot, int index, int pageIndex, std::optional<quint32> storedColor)
 {
     const auto &pdfium = Pdfium::Functions();
     const int subtype = pdfium.FPDFAnnot_GetSubtype(annot);
@@ -339,24 +341,45 @@ std::optional<PdfMark> ReadMark(native::FPDF_ANNOTATION annot, int index, int pa
     mark.Page = pageIndex;
     mark.Kind = ForeignKind(subtype);
     TakeRect(mark, *rect);
-    mark.Color = ForeignColor(annot);
+    mark.Color = ForeignColor(annot, storedColor);
     mark.Text = AnnotString(annot, "Contents");
     mark.Author = AnnotString(annot, "T");
     mark.Foreign = true;
     return mark;
 }
 
-std::vector<PdfMark> ReadMarks(native::FPDF_PAGE page, int pageIndex)
+namespace {
+
+// The stored colour of an annotation, when the stored entry in its place describes it: the stored list holds
+// as many annotations as the page (checked by the caller) and this one has the same rectangle.
+std::optional<quint32> StoredColor(native::FPDF_ANNOTATION annot, const StoredAnnotation &stored)
+{
+    constexpr double tolerance = 0.01;
+    const std::optional<PdfRect> rect = NormalizedRect(annot);
+    const auto near = [](double a, double b) { return std::fabs(a - b) <= tolerance; };
+    if (!rect || !near(rect->Left, stored.Rect.Left) || !near(rect->Bottom, stored.Rect.Bottom)
+        || !near(rect->Right, stored.Rect.Right) || !near(rect->Top, stored.Rect.Top)) {
+        return std::nullopt;
+    }
+    return stored.Color;
+}
+
+} // namespace
+
+std::vector<PdfMark> ReadMarks(native::FPDF_PAGE page, int pageIndex, const std::vector<StoredAnnotation> &stored)
 {
     const auto &pdfium = Pdfium::Functions();
     std::vector<PdfMark> marks;
     const int count = pdfium.FPDFPage_GetAnnotCount(page);
+    const bool storedFits = stored.size() == std::size_t(std::max(count, 0));
     for (int i = 0; i < count; ++i) {
         const native::AnnotationHandle annot(pdfium.FPDFPage_GetAnnot(page, i));
         if (!annot) {
             continue;
         }
-        if (std::optional<PdfMark> mark = ReadMark(annot.get(), i, pageIndex)) {
+        const std::optional<quint32> color
+            = storedFits ? StoredColor(annot.get(), stored[std::size_t(i)]) : std::nullopt;
+        if (std::optional<PdfMark> mark = ReadMark(annot.get(), i, pageIndex, color)) {
             marks.push_back(std::move(*mark));
         }
     }

@@ -249,11 +249,13 @@ qint32 PdfWorkerClient::EnsureOpen(RemotePdfDocument &doc)
 void PdfWorkerClient::Exchange(const WireWriter &request, const std::function<void(WireReader &)> &read)
 {
     m_source->Watch(m_wake, std::chrono::steady_clock::now() + DeadlineFor(request.FirstByte()));
+    bool statusRead = false;
     bool replyRead = false;
     try {
         FdSink sink(m_connection->ToWorker);
         request.SendTo(sink);
         const quint8 status = m_reader->ReadByte();
+        statusRead = true;
         if (status != StatusOk) {
             PdfException error = PdfWorkerReplies::ReadError(*m_reader);
             replyRead = status != StatusRefused; // a worker that refused a request ends after its reply
@@ -268,7 +270,11 @@ void PdfWorkerClient::Exchange(const WireWriter &request, const std::function<vo
         AbandonWorker();
         throw PdfWorkerException::TimedOut();
     } catch (const core::OperationCanceledException &) {
-        AbandonWorker();
+        if (statusRead || request.FirstByte() != OpSearch) {
+            AbandonWorker();
+        } else {
+            StopRunningSearch(read);
+        }
         throw;
     } catch (...) {
         if (!replyRead) {
@@ -276,6 +282,27 @@ void PdfWorkerClient::Exchange(const WireWriter &request, const std::function<vo
                           // start in its middle
         }
         throw;
+    }
+}
+
+// A search stops between pages when asked, which keeps the worker and its open documents; its reply, an
+// error or the hits when it ended first, is read whole so that the pipes stay in step. A worker that does
+// not answer within the grace is ended.
+void PdfWorkerClient::StopRunningSearch(const std::function<void(WireReader &)> &read) noexcept
+{
+    try {
+        m_source->Watch(-1, std::chrono::steady_clock::now() + ShutdownGrace);
+        WireWriter cancel;
+        cancel.WriteByte(OpCancel);
+        FdSink sink(m_connection->ToWorker);
+        cancel.SendTo(sink);
+        if (m_reader->ReadByte() == StatusOk) {
+            read(*m_reader);
+        } else {
+            (void)PdfWorkerReplies::ReadError(*m_reader);
+        }
+    } catch (...) {
+        AbandonWorker();
     }
 }
 

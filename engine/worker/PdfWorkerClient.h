@@ -150,7 +150,7 @@ private:
     // The pool side of a request; the gate is held.
     void RunRequest(RemotePdfDocument *doc, const WriteStep &write, const std::function<void(WireReader &)> &read,
         std::stop_token stop);
-    // On the pool, inside the gate: runs work with stop watched (a stop kills the worker).
+    // On the pool, inside the gate: runs work with stop watched (a stop ends a search, else kills the worker).
     template<typename Work>
     auto Watched(std::stop_token stop, Work &&work) -> decltype(work());
     [[nodiscard]] std::chrono::milliseconds DeadlineFor(quint8 opcode) const;
@@ -162,6 +162,8 @@ private:
     void KillWorker() noexcept;
     // Kills and drops a worker that is still at work (a deadline passed, a stop).
     void AbandonWorker() noexcept;
+    // After a stop while a search runs, before its reply: asks the worker to end the search.
+    void StopRunningSearch(const std::function<void(WireReader &)> &read) noexcept;
 
     PdfWorkerStarter m_start;
     AsyncGate m_gate;

@@ -6,6 +6,7 @@
 #include "engine/creation/PdfCreator.h"
 #include "engine/creation/PdfImageExport.h"
 #include "engine/forms/PdfFormJson.h"
+#include "engine/worker/CancelOnInput.h"
 #include "engine/worker/PdfComposePipeline.h"
 #include "engine/worker/PdfEditWire.h"
 #include "engine/worker/PdfTools.h"
@@ -77,6 +78,10 @@ void WriteError(WireWriter &reply, const core::Exception &error, quint8 status =
 class Host
 {
 public:
+    explicit Host(const IByteSource &input)
+        : m_input(input)
+    { }
+
     // Reads every field of one request; the returned action does the work.
     [[nodiscard]] Action ReadRequest(quint8 opcode, WireReader &reader);
 
@@ -93,6 +98,7 @@ private:
     [[nodiscard]] Action ReadProductionRequest(quint8 opcode, WireReader &reader);
     void RenderIntoSharedMemory(WireWriter &reply, qint32 id, int page, int width, int height, int turns);
 
+    const IByteSource &m_input; // watched for a cancel while a search runs
     std::map<qint32, std::unique_ptr<PdfDocument>> m_documents;
     std::unique_ptr<SharedRenderMemory> m_renderMemory; // the client's, once it shared it
     qint32 m_nextId = 1;
@@ -362,7 +368,8 @@ Action Host::ReadRequest(quint8 opcode, WireReader &reader)
         QString query = reader.ReadString();
         const bool matchCase = reader.ReadBool();
         return [this, id, query = std::move(query), matchCase](WireWriter &reply) {
-            const PdfSearchResult result = Document(id).Search(query, matchCase);
+            const CancelOnInput cancel(m_input);
+            const PdfSearchResult result = Document(id).Search(query, matchCase, cancel.Token());
             reply.WriteBool(result.Truncated);
             reply.WriteInt32(static_cast<qint32>(result.Hits.size()));
             for (const PdfSearchHit &hit : result.Hits) {
@@ -427,13 +434,16 @@ void WriteOutline(WireWriter &writer, const std::vector<PdfOutlineItem> &items)
 
 int Run(IByteSource &input, IByteSink &output)
 {
-    Host host;
+    Host host(input);
     WireReader reader(input);
     try {
         while (true) {
             const std::optional<quint8> opcode = ReadOpcode(reader);
             if (!opcode || *opcode == OpExitAbruptly) {
                 return 0;
+            }
+            if (*opcode == OpCancel) {
+                continue; // it came after the reply of the search it was meant to stop
             }
             Action action;
             try {

@@ -31,6 +31,9 @@ inline constexpr quint8 OpShareRenderMemory = 18;
 // The fields of OpRender; the reply is the int32 byte count alone, the pixels being in the render
 // memory, which the client has grown to that size.
 inline constexpr quint8 OpRenderShared = 19;
+// A lone byte the client sends while a search runs to stop it: the worker ends the search between pages
+// with an error reply. One that arrives after the reply was sent is read as a request and ignored.
+inline constexpr quint8 OpCancel = 20;
 inline constexpr quint8 OpExitAbruptly = 99; // the character c; the worker ends without a reply
 
 inline constexpr quint8 StatusOk = 0;

@@ -25,6 +25,10 @@ public:
     virtual ~IByteSource() = default;
     // Fills exactly length bytes or throws EndOfStreamException (or IOException for a failed read).
     virtual void ReadExact(char *destination, qsizetype length) = 0;
+    // The descriptor the bytes come from, -1 for none; a watcher polls it to learn that more has come.
+    [[nodiscard]] virtual int Descriptor() const { return -1; }
+    // Whether bytes already read from the descriptor wait in a buffer.
+    [[nodiscard]] virtual bool HasBufferedInput() const { return false; }
 };
 
 // Reads from memory; used for whole messages already received and in tests.
@@ -48,6 +52,8 @@ public:
 
     explicit FdSource(int fd);
     void ReadExact(char *destination, qsizetype length) override;
+    [[nodiscard]] int Descriptor() const override { return m_fd; }
+    [[nodiscard]] bool HasBufferedInput() const override { return m_start < m_end; }
 
     // From now on a read that has to wait gives up with TimeoutException once deadline has passed, and
     // with OperationCanceledException as soon as wake (a descriptor, -1 for none) becomes readable.

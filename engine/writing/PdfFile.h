@@ -66,6 +66,8 @@ public:
     [[nodiscard]] std::shared_ptr<PdfDictionary> Dict(const PdfObjectPtr &object) const;
     // The stream's data with its Flate filters and PNG predictors undone; other filters throw.
     [[nodiscard]] QByteArray Decode(const PdfStream &stream) const;
+    // The page's content streams decoded and joined by line breaks; nothing when one cannot be decoded.
+    [[nodiscard]] std::optional<QByteArray> PageContent(const PdfDictionary &page) const;
     // The page objects in document order. Each tree node is visited once, so a cyclic tree ends quickly.
     [[nodiscard]] std::vector<std::shared_ptr<PdfReference>> PageReferences() const;
     [[nodiscard]] qint32 GenerationOf(qint32 number) const;

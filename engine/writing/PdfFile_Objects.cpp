@@ -104,6 +104,30 @@ PdfObjectPtr PdfFile::Resolve(const PdfObjectPtr &object) const
     return current;
 }
 
+std::optional<QByteArray> PdfFile::PageContent(const PdfDictionary &page) const
+{
+    const PdfObjectPtr contents = Resolve(page.Get(u"Contents"));
+    std::vector<PdfObjectPtr> streams;
+    if (const auto array = As<PdfArray>(contents)) {
+        streams = array->Items();
+    } else if (contents) {
+        streams.push_back(contents);
+    }
+    QByteArray data;
+    for (const PdfObjectPtr &item : streams) {
+        const auto stream = As<PdfStream>(Resolve(item));
+        if (!stream) {
+            continue;
+        }
+        try {
+            data += Decode(*stream) + '\n';
+        } catch (const core::InvalidDataException &) {
+            return std::nullopt;
+        }
+    }
+    return data;
+}
+
 std::shared_ptr<PdfDictionary> PdfFile::Dict(const PdfObjectPtr &object) const
 {
     const PdfObjectPtr resolved = Resolve(object);

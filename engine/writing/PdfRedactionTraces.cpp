@@ -20,30 +20,14 @@ constexpr int maxStructureDepth = 64;
 // The marked-content ids a page's content still shows; nothing when the content cannot be read.
 std::optional<QSet<qint64>> MarkedContentIds(const PdfFile &file, const PdfDictionary &page)
 {
-    const PdfObjectPtr contents = file.Resolve(page.Get(u"Contents"));
-    Items streams;
-    if (const auto array = As<PdfArray>(contents)) {
-        streams = array->Items();
-    } else if (contents) {
-        streams.push_back(contents);
+    const std::optional<QByteArray> content = file.PageContent(page);
+    if (!content) {
+        return std::nullopt;
     }
     static const QRegularExpression id(QStringLiteral("/MCID\\s+(\\d+)"));
     QSet<qint64> ids;
-    for (const PdfObjectPtr &item : streams) {
-        const auto stream = As<PdfStream>(file.Resolve(item));
-        if (!stream) {
-            continue;
-        }
-        QByteArray data;
-        try {
-            data = file.Decode(*stream);
-        } catch (const core::InvalidDataException &) {
-            return std::nullopt;
-        }
-        const QString text = QString::fromLatin1(data);
-        for (auto it = id.globalMatch(text); it.hasNext();) {
-            ids.insert(it.next().captured(1).toLongLong());
-        }
+    for (auto it = id.globalMatch(QString::fromLatin1(*content)); it.hasNext();) {
+        ids.insert(it.next().captured(1).toLongLong());
     }
     return ids;
 }

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 
 #include <atomic>
 
+using namespace std::chrono_literals;
 using namespace quorin::pdfengine;
 using namespace quorin::pdfengine::worker;
 using vellix::testing::AwaitInTest;
@@ -320,6 +322,25 @@ TEST_F(PdfWorkerClientTest, KillingTheWorkerFailsTheRequestInFlightAndTheNextOne
     EXPECT_EQ(m_client->Generation(), 2);
     EXPECT_EQ(m_restarts, 1);
     EXPECT_NE(m_processes.Latest(), worker);
+}
+
+TEST_F(PdfWorkerClientTest, AStoppedSearchEndsInTheWorkerWhichStaysWithItsDocuments)
+{
+    const auto doc = Open(m_manual);
+    const pid_t worker = m_processes.Latest();
+    // Held still, the worker finds the search and the cancel waiting together when it goes on.
+    ::kill(worker, SIGSTOP);
+    std::stop_source stop;
+    QTimer::singleShot(100ms, [&stop] { stop.request_stop(); });
+    QTimer::singleShot(200ms, [worker] { ::kill(worker, SIGCONT); });
+    EXPECT_THROW((void)AwaitInTest(doc->SearchAsync(QStringLiteral("bzip2"), false, stop.get_token())),
+        quorin::core::OperationCanceledException);
+
+    EXPECT_EQ(m_processes.Latest(), worker);
+    EXPECT_EQ(::kill(worker, 0), 0);
+    EXPECT_EQ(m_restarts, 0);
+    EXPECT_FALSE(AwaitInTest(doc->SearchAsync(QStringLiteral("bzip2"), false)).Hits.empty());
+    EXPECT_EQ(m_client->Generation(), 1);
 }
 
 TEST_F(PdfWorkerClientTest, DisposeKillsAWorkerThatDoesNotAnswer)

@@ -4,17 +4,23 @@
 #include "app/CreatePdf/CreatePdfViewModel.h"
 #include "app/ExportDialog/ExportChoice.h"
 #include "app/ExportDialog/ExportViewModel.h"
+#include "app/ToolDialogs/ToolDialogWindow.h"
 #include "app/Reader/Editing/EditFailures.h"
+#include "app/Reader/Export/ToolDialogs.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "engine/worker/IRemotePdfDocument.h"
+#include "platform/core/Errors.h"
 #include "platform/localization/Localizer.h"
 #include "ui/hosting/QuorinContext.h"
+#include "ui/services/DialogService.h"
 #include "ui/services/IDialogService.h"
 #include "ui/shell/ShellViewModel.h"
 
 #include <QFileInfo>
 #include <QPointer>
+#include <QQmlEngine>
+#include <QUrl>
 
 namespace lumivelle {
 
@@ -62,10 +68,18 @@ QStringList ExportNotes(PdfExportFormat format, const PdfExportResult &result)
 
 QCoro::Task<> ReaderPageViewModel::PresentToolDialogAsync(QObject *model, const char *view)
 {
-    if (!m_toolDialogs) {
-        m_toolDialogs = reader::ToolDialogs::Application(m_context);
+    if (m_presentToolDialog) {
+        const ToolDialogPresenter present = m_presentToolDialog;
+        co_await present(model);
+        co_return;
     }
-    co_await m_toolDialogs(model, QUrl(QString::fromLatin1(view)));
+    quorin::ui::services::IDialogService &dialogs = m_context.Dialogs();
+    const auto *desktop = dynamic_cast<const quorin::ui::services::DialogService *>(&dialogs);
+    QQmlEngine *engine = desktop == nullptr ? nullptr : qmlEngine(desktop->MainWindow());
+    if (engine == nullptr) {
+        throw quorin::core::InvalidOperationException(QStringLiteral("A tool dialog needs the main window's QML engine."));
+    }
+    co_await tooldialogs::ToolDialogWindow::ShowViewAsync(*engine, dialogs, model, QUrl(QString::fromLatin1(view)));
 }
 
 QCoro::Task<> ReaderPageViewModel::ExportAsAsync(std::optional<PdfExportFormat> format)

@@ -3,6 +3,7 @@
 
 #include "app/Inspection/InspectViewModel.h"
 #include "app/Reader/Editing/EditFailures.h"
+#include "app/Reader/Export/ToolDialogs.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "engine/security/PdfSecurity.h"

@@ -17,8 +17,11 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QPointer>
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 using lumivelle::ReaderPageViewModel;
 using lumivelle::reader::PdfTabViewModel;
@@ -162,6 +165,23 @@ TEST_F(ReaderWorkerTest, OpensRealFilesProtectedDamagedAndOfficeAndRestoresTheWo
     EXPECT_EQ(m_next->SelectedDocument(), restored.front());
     EXPECT_EQ(m_next->RibbonTab(), 4);
     EXPECT_EQ(m_dialogs->Asked.size(), 5U);
+}
+
+TEST_F(ReaderWorkerTest, AReaderTornDownWhileATabClosesInTheWorkerTakesTheTabAlong)
+{
+    const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
+    PdfTabViewModel *tab = AwaitInTest(m_reader->OpenPathAsync(manual, std::nullopt, true));
+    ASSERT_NE(tab, nullptr);
+    const QPointer<PdfTabViewModel> closed(tab);
+    const pid_t worker = LatestWorker();
+    ::kill(worker, SIGSTOP); // the document's close waits in the worker
+    auto closing = m_reader->CloseAsync(tab);
+    EXPECT_TRUE(m_reader->Tabs().isEmpty());
+    m_reader.reset();
+    EXPECT_TRUE(closed.isNull());
+    ::kill(worker, SIGCONT);
+    AwaitInTest(std::move(closing)); // the close ends without the tab or the reader
+    EXPECT_EQ(::kill(worker, 0), 0);
 }
 
 } // namespace

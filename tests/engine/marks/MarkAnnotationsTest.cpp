@@ -8,6 +8,7 @@
 #include "platform/core/Json.h"
 #include "tests/engine/EngineTestFiles.h"
 #include "tests/engine/PdfCheckers.h"
+#include "tests/engine/edits/EditTestSupport.h"
 #include "tests/engine/marks/NativePage.h"
 #include "tests/support/TestSupport.h"
 
@@ -196,6 +197,37 @@ TEST(MarkAnnotationsTest, ReadsForeignAnnotationsAndSkipsLinksWidgetsAndPopups)
     EXPECT_EQ(marks[3].Kind, PdfMarkKind::Note);
     for (const PdfMark &mark : marks) {
         EXPECT_TRUE(mark.Foreign);
+    }
+}
+
+TEST(MarkAnnotationsTest, ForeignAnnotationsWithAnAppearanceKeepTheirStoredColour)
+{
+    // PDFium withholds the colour of an annotation that has an appearance; the file still says it.
+    struct Case {
+        QByteArray Colour;
+        quint32 Expected;
+    };
+    const std::vector<Case> cases {{"/C [0.5]", 0xFF808080u}, {"/C [1 0 0] /CA 0.5", 0x80FF0000u},
+        {"/C [0 1 1 0]", 0xFFFF0000u}, {"/C [0 0.5 1]", 0xFF0080FFu}, {"/C []", 0xFF808080u}};
+    TextPage page({QStringLiteral("Coloured")});
+    std::vector<QByteArray> objects;
+    QByteArray annots = "/Annots [";
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const QByteArray number = QByteArray::number(qsizetype(6 + i));
+        const QByteArray appearance = QByteArray::number(qsizetype(6 + cases.size() + i));
+        const QByteArray left = QByteArray::number(qsizetype(100 + 60 * i));
+        objects.push_back("<< /Type /Annot /Subtype /Square /Rect [" + left + " 100 " + left + " 150] "
+            + cases[i].Colour + " /AP << /N " + appearance + " 0 R >> >>");
+        annots += number + " 0 R ";
+    }
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        objects.push_back(StreamObject("/Type /XObject /Subtype /Form /BBox [0 0 50 50]", "0 0 50 50 re S"));
+    }
+    page.PageExtra = annots + "]";
+    const std::vector<PdfMark> marks = MarksOf(TextPdf({page}, {}, objects));
+    ASSERT_EQ(marks.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(marks[i].Color, cases[i].Expected) << cases[i].Colour.toStdString();
     }
 }
 

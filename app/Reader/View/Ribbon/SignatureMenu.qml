@@ -101,7 +101,8 @@ RibbonDropDown {
                         visible: row.modelData.isTyped ?? false
                         text: row.modelData.text ?? ""
                         textFormat: Text.PlainText
-                        font.family: "Segoe Script, Ink Free, cursive"
+                        font.family: row.modelData.scriptFont ?? ""
+                        font.italic: true
                         font.pixelSize: 22
                         color: row.modelData.brush ?? "transparent"
                         verticalAlignment: Text.AlignVCenter

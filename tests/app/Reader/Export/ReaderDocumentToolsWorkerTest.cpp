@@ -68,7 +68,7 @@ protected:
     template<typename Model>
     void AnswerDialogs(std::function<void(Model &)> answer)
     {
-        m_reader->SetToolDialogPresenter([answer](QObject *model, QUrl) -> QCoro::Task<> {
+        m_reader->SetToolDialogPresenter([answer](QObject *model) -> QCoro::Task<> {
             auto *typed = qobject_cast<Model *>(model);
             EXPECT_NE(typed, nullptr);
             if (typed != nullptr) {

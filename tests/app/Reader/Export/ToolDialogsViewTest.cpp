@@ -26,7 +26,7 @@
 using lumivelle::conversion::ExportViewModel;
 using lumivelle::conversion::InspectViewModel;
 using lumivelle::creation::CreatePdfViewModel;
-using lumivelle::reader::ToolDialogs;
+namespace ToolDialogs = lumivelle::reader::ToolDialogs;
 using quorin::core::settings::ThemePreference;
 using quorin::ui::theming::ThemeResources;
 using quorin::ui::theming::ThemeManager::ApplyAppearance;

@@ -106,7 +106,7 @@ AppWindow {
                                 PathLine { x: 0.5; y: 0.5 }
                             }
                         }
-                        PrintPreviewItem {
+                        ImageView {
                             objectName: "pageImage"
                             x: root.viewModel.imageLeft
                             y: root.viewModel.imageTop

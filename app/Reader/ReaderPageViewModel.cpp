@@ -554,6 +554,19 @@ std::vector<Operation> Operations()
             AsyncOperation([](R &reader, QVariant signature) { return reader.ForgetSignatureAsync(std::move(signature)); })},
         {"useStampCommand", PlainOperation([](R &reader, const QVariant &choice) { reader.UseStamp(choice); })},
         {"chooseStampPictureCommand", Later(&R::ChooseStampPictureAsync)},
+        // Export, creation, inspection and comparison.
+        {"newDocumentCommand", Later(&R::NewDocumentAsync)},
+        {"exportAsCommand",
+            AsyncOperation([](R &reader, QVariant format) {
+                // The ribbon's menu passes a format number; the plain button passes nothing.
+                bool isNumber = false;
+                const int value = format.toInt(&isNumber);
+                return reader.ExportAsAsync(format.isNull() || !isNumber
+                        ? std::nullopt
+                        : std::optional(static_cast<quorin::pdfengine::conversion::PdfExportFormat>(value)));
+            })},
+        {"inspectCommand", Later(&R::InspectAsync)},
+        {"compareWithCommand", Now(&R::CompareWith)},
     };
 }
 

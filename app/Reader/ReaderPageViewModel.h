@@ -9,6 +9,7 @@
 #include "engine/creation/PdfCreateRequest.h"
 #include "engine/creation/PdfImageExportRequest.h"
 #include "engine/edits/PdfPageEdit.h"
+#include "engine/export/PdfExport.h"
 #include "engine/forms/PdfFormField.h"
 #include "platform/storage/RecentItemsStore.h"
 #include "ui/shell/NotificationSeverity.h"
@@ -32,6 +33,9 @@
 
 namespace quorin::core {
 class ILogger;
+}
+namespace quorin::pdfengine {
+struct PdfStructureCheck;
 }
 namespace quorin::pdfengine::worker {
 class IPdfWorkerClient;
@@ -638,6 +642,43 @@ public:
     // Items are placed only on an upright view; otherwise the user is told to turn it back and false is
     // returned.
     [[nodiscard]] bool ViewIsUpright() const;
+    // Export, creation, inspection and comparison (Export/ReaderExport.cpp, Export/ReaderInspection.cpp).
+    // Export and the report act on the selected tab and do nothing without one; their files are new files
+    // of the user's, the tab stays as it was. Their dialogs show through the tool-dialog presenter.
+
+    // The export dialog (format preselected, Word text when none), the save picker, then the conversion.
+    [[nodiscard]] QCoro::Task<> ExportAsAsync(std::optional<quorin::pdfengine::conversion::PdfExportFormat> format);
+    // Converts pages (zero-based; empty for all) of what the tab shows into path, with a saved notice
+    // naming what was found; none after a reported failure.
+    [[nodiscard]] QCoro::Task<std::optional<quorin::pdfengine::conversion::PdfExportResult>> ExportToAsync(
+        reader::PdfTabViewModel *tab, quorin::pdfengine::conversion::PdfExportFormat format, std::vector<int> pages,
+        QString path);
+    // The create-PDF dialog, then CreateDocumentAsync with its request.
+    [[nodiscard]] QCoro::Task<> NewDocumentAsync();
+    // The document report of the selected tab, with its extraction, check and repair bound to that tab.
+    [[nodiscard]] QCoro::Task<> InspectAsync();
+    // Runs an extraction tool ("extract-images", "extract-attachments") into a new folder named by
+    // folderKey under parent (asked for when none), never an existing one; the paths written.
+    [[nodiscard]] QCoro::Task<QStringList> ExtractAsync(reader::PdfTabViewModel *tab, QString tool, QString folderKey,
+        QString doneKey, std::optional<QString> parent);
+    // Deletes folder when it exists and is empty; input/output errors are ignored.
+    static void TryDeleteEmpty(const QString &folder);
+    // The structure check of the tab's working copy; none after a reported failure.
+    [[nodiscard]] QCoro::Task<std::optional<quorin::pdfengine::PdfStructureCheck>> CheckStructureAsync(
+        reader::PdfTabViewModel *tab);
+    // Writes a repaired copy of the tab's working copy to destination (asked for when none), placed
+    // atomically; false when cancelled or after a reported failure, which leaves no file behind.
+    [[nodiscard]] QCoro::Task<bool> RepairAsync(reader::PdfTabViewModel *tab, std::optional<QString> destination);
+    // Hands the selected tab's working copy, unsaved changes included, to the compare page.
+    void CompareWith();
+
+Q_SIGNALS:
+    // The compare page takes path as its original.
+    void CompareRequested(const QString &path);
+
+private:
+    // The tool-dialog presenter when one is set, else the window at view.
+    [[nodiscard]] QCoro::Task<> PresentToolDialogAsync(QObject *model, const char *view);
 
 Q_SIGNALS:
     void DocumentsChanged();

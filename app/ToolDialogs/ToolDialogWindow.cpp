@@ -38,7 +38,13 @@ QCoro::Task<> ShowAsync(QQmlEngine &engine, quorin::ui::services::IDialogService
         throw quorin::core::ArgumentException(
             QStringLiteral("No tool dialog shows this model."), QStringLiteral("model"));
     }
-    QQmlComponent component(&engine, url);
+    co_await ShowViewAsync(engine, dialogs, model, url);
+}
+
+QCoro::Task<> ShowViewAsync(
+    QQmlEngine &engine, quorin::ui::services::IDialogService &dialogs, QObject *model, QUrl view)
+{
+    QQmlComponent component(&engine, view);
     QObject *created
         = component.createWithInitialProperties({{QStringLiteral("viewModel"), QVariant::fromValue<QObject *>(model)}});
     if (created == nullptr) {

@@ -22,5 +22,8 @@ namespace lumivelle::tooldialogs::ToolDialogWindow {
 // with the QML errors) is our own bug.
 [[nodiscard]] QCoro::Task<> ShowAsync(
     QQmlEngine &engine, quorin::ui::services::IDialogService &dialogs, QObject *model);
+// The same for the window at view, for the dialogs of other folders.
+[[nodiscard]] QCoro::Task<> ShowViewAsync(
+    QQmlEngine &engine, quorin::ui::services::IDialogService &dialogs, QObject *model, QUrl view);
 
 } // namespace lumivelle::tooldialogs::ToolDialogWindow

@@ -60,6 +60,7 @@ void ReaderPageViewModel::SetTool(MarkTool tool)
     if (tool != MarkTool::Select) {
         ClearMarkSelection();
     }
+    CommitDraftForTool(tool);
     Q_EMIT ToolChanged();
 }
 
@@ -82,6 +83,8 @@ bool ReaderPageViewModel::offersTool(int tool) const
     case MarkTool::Line:
     case MarkTool::Arrow:
     case MarkTool::Redact:
+    case MarkTool::Text:
+    case MarkTool::Note:
         return true;
     default:
         return false;

@@ -6,14 +6,28 @@ import Lumivelle.Reader
 // One page on the canvas (the "sheet"): the paper with its shadow, the rendered page and, over it and
 // in this order, the text selection, the search hits, the form-field boxes and the selection frame with
 // its handles. Positions and sizes come from the page in DIP from the sheet's top-left corner. The
-// layers take no pointer input: a press on any of them is a press on the page.
+// layers take no pointer input (a press on any of them is a press on the page), except the open text
+// editor and its toolbar on top.
 Item {
     id: root
 
     // A PdfPageViewModel; null while the sheet waits in the page list for reuse.
     required property QtObject page
+    // The reader's view model, whose open text editor this sheet shows when it lies on this page.
+    property QtObject reader: null
+
+    readonly property QtObject textDraft: {
+        const draft = reader ? reader.textDraft ?? null : null
+        return draft !== null && page !== null && draft.page === page ? draft : null
+    }
 
     readonly property var frame: page && page.hasFrame ? page.frame : null
+
+    // Whether a point of the sheet lies on the open text editor or its toolbar, which take their own
+    // pointer input.
+    function inTextDraft(x: real, y: real): bool {
+        return textEditor.covers(mapToItem(textEditor, x, y))
+    }
 
     objectName: page ? "sheet" + page.index : "spareSheet"
     width: page ? page.width : 0
@@ -158,6 +172,24 @@ Item {
                 border.width: 2
                 border.color: Theme.tokens["Quorin.AccentBrush"]
             }
+        }
+    }
+
+    TextDraftEditor {
+        id: textEditor
+
+        anchors.fill: parent
+        draft: root.textDraft
+        reader: root.reader
+    }
+
+    Connections {
+        target: root.reader
+        ignoreUnknownSignals: true
+
+        function onTextDraftFocusRequested() {
+            if (root.textDraft !== null)
+                Qt.callLater(textEditor.focusEditor)
         }
     }
 }

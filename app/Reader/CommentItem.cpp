@@ -31,6 +31,16 @@ QString CommentItem::PageText() const
     return quorin::localization::Localizer::Current().Format(QStringLiteral("pdf.comments.page"), {m_mark.Page + 1});
 }
 
+QVariantList CommentItem::ReplyList() const
+{
+    QVariantList replies;
+    for (const quorin::pdfengine::PdfReply &reply : m_mark.Replies) {
+        replies.append(QVariantMap {{QStringLiteral("author"), reply.Author}, {QStringLiteral("date"), reply.Date},
+            {QStringLiteral("text"), reply.Text}});
+    }
+    return replies;
+}
+
 QString CommentItem::IconKey() const
 {
     const auto index = static_cast<std::size_t>(m_mark.Kind);

@@ -4,6 +4,7 @@
 
 #include <QMetaType>
 #include <QString>
+#include <QVariant>
 
 namespace lumivelle::reader {
 
@@ -18,9 +19,12 @@ class CommentItem
     Q_PROPERTY(bool hasText READ HasText)
     Q_PROPERTY(QString author READ Author)
     Q_PROPERTY(bool hasAuthor READ HasAuthor)
+    Q_PROPERTY(QVariantList replies READ ReplyList)
     Q_PROPERTY(bool hasReplies READ HasReplies)
     Q_PROPERTY(bool canReply READ CanReply)
     Q_PROPERTY(QString iconKey READ IconKey)
+    // The row itself, as the parameter of the row's commands.
+    Q_PROPERTY(QVariant item READ Item)
 
 public:
     CommentItem() = default;
@@ -36,11 +40,14 @@ public:
     [[nodiscard]] const QString &Author() const { return m_mark.Author; }
     [[nodiscard]] bool HasAuthor() const { return !m_mark.Author.isEmpty(); }
     [[nodiscard]] const std::vector<quorin::pdfengine::PdfReply> &Replies() const { return m_mark.Replies; }
+    // The replies for the view: one object per reply with "author", "date" and "text".
+    [[nodiscard]] QVariantList ReplyList() const;
     [[nodiscard]] bool HasReplies() const { return !m_mark.Replies.empty(); }
     // A mark made by another program is shown, never answered: its thread is not ours to write.
     [[nodiscard]] bool CanReply() const { return !m_mark.Foreign; }
     // The theme's icon for the kind ("Icon.Note"); the view looks its geometry up in the theme.
     [[nodiscard]] QString IconKey() const;
+    [[nodiscard]] QVariant Item() const { return QVariant::fromValue(*this); }
 
 private:
     quorin::pdfengine::PdfMark m_mark;

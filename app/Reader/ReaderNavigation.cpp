@@ -48,6 +48,7 @@ void ReaderPageViewModel::SetShowOutlinePanel(bool value)
     if (!value) {
         return;
     }
+    SetShowCommentsPanel(false);
     SetShowThumbnails(true);
     if (PdfTabViewModel *tab = SelectedDocument()) {
         quorin::ui::StartAndReport(tab->LoadOutlineAsync(), QStringLiteral("loading the bookmarks"));
@@ -58,6 +59,7 @@ void ReaderPageViewModel::SetShowThumbnailsPanel(bool value)
 {
     if (value) {
         SetShowOutlinePanel(false);
+        SetShowCommentsPanel(false);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "app/Reader/ReaderPageViewModel.h"
 
+#include "app/Reader/CommentItem.h"
 #include "app/Reader/MarkStyle.h"
 #include "app/Reader/PageEdit/PageEditOptions.h"
 #include "app/Reader/PdfTabViewModel.h"
@@ -66,6 +67,7 @@ ReaderPageViewModel::ReaderPageViewModel(quorin::ui::hosting::QuorinContext &con
     CreateCommands();
     InitEditing();
     InitMarks();
+    InitNotes();
     connect(m_documents, &reader::TabListModel::CountChanged, this, &ReaderPageViewModel::DocumentsChanged);
     // The open tabs reopen their documents by themselves on their next request; the line says why a
     // page may take a moment. The handler may run on any thread; the logger is thread-safe.
@@ -264,6 +266,10 @@ bool ReaderPageViewModel::IsEnabled(Enabling rule) const
     case Enabling::FieldSelected:
     case Enabling::HasForm:
         return IsFormEnabled(rule);
+    case Enabling::TextDraftReady:
+        return CanAddDraft();
+    case Enabling::MarkTextEditable:
+        return CanEditSelectedMark();
     default:
         // The state these rules read belongs to operations that are not built yet, so no command of
         // theirs exists to ask.
@@ -567,6 +573,28 @@ std::vector<Operation> Operations()
             })},
         {"inspectCommand", Later(&R::InspectAsync)},
         {"compareWithCommand", Now(&R::CompareWith)},
+        // Text boxes, notes and comments. A row command without a row does nothing.
+        {"editMarkCommand", AsyncOperation([](R &reader, QVariant) -> QCoro::Task<> {
+             if (reader.CanEditSelectedMark()) {
+                 (void)co_await reader.EditMarkTextAsync(reader.MarkPage(), *reader.SelectedMark());
+             }
+         })},
+        {"addTextDraftCommand",
+            AsyncOperation([](R &reader, QVariant) { return Drop(reader.CommitOrCancelDraftAsync()); })},
+        {"cancelTextDraftCommand", Now(&R::CancelTextDraft)},
+        {"addTextHereCommand", Later(&R::AddTextHereAsync)},
+        {"addNoteHereCommand", Later(&R::AddNoteHereAsync)},
+        {"showCommentsCommand", Now(&R::ShowComments)},
+        {"replyToCommentCommand", AsyncOperation([](R &reader, QVariant row) -> QCoro::Task<> {
+             if (row.canConvert<reader::CommentItem>()) {
+                 co_await reader.ReplyToCommentAsync(row.value<reader::CommentItem>());
+             }
+         })},
+        {"deleteCommentCommand", AsyncOperation([](R &reader, QVariant row) -> QCoro::Task<> {
+             if (row.canConvert<reader::CommentItem>()) {
+                 (void)co_await reader.DeleteCommentAsync(row.value<reader::CommentItem>());
+             }
+         })},
     };
 }
 

@@ -60,6 +60,7 @@ void ReaderPageViewModel::SetTool(MarkTool tool)
     if (tool != MarkTool::Select) {
         ClearMarkSelection();
     }
+    CommitDraftForTool(tool);
     Q_EMIT ToolChanged();
 }
 
@@ -83,6 +84,8 @@ bool ReaderPageViewModel::offersTool(int tool) const
     case MarkTool::Line:
     case MarkTool::Arrow:
     case MarkTool::Signature:
+    case MarkTool::Text:
+    case MarkTool::Note:
         return true;
     default:
         return false;

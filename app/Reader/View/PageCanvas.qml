@@ -58,10 +58,29 @@ Flickable {
         return true
     }
 
-    // Opens the context menu at a point of the viewport.
+    // Whether a point of the page list lies on the open text editor or its toolbar, which take their own
+    // pointer input.
+    function inTextDraft(x: real, y: real): bool {
+        const page = pageItems.pageAt(x, y)
+        const sheet = page ? pageItems.itemOf(page) : null
+        if (sheet === null)
+            return false
+        const at = sheet.mapFromItem(pageItems, x, y)
+        return sheet.inTextDraft(at.x, at.y)
+    }
+
+    // Opens the context menu at a point of the viewport; the reader learns the page point under it, where
+    // "Add text here" and "Add note here" open their editor.
     function openMenu(x: real, y: real) {
-        if (reader !== null)
-            menu.popup(root, x, y)
+        if (reader === null)
+            return
+        const onList = pageItems.mapFromItem(root, x, y)
+        const page = pageItems.pageAt(onList.x, onList.y)
+        const sheet = page ? pageItems.itemOf(page) : null
+        const at = sheet !== null ? sheet.mapFromItem(pageItems, onList.x, onList.y) : Qt.point(0, 0)
+        if (reader.setMenuPoint !== undefined)
+            reader.setMenuPoint(sheet !== null ? page : null, at.x, at.y)
+        menu.popup(root, x, y)
     }
 
     objectName: "Pages"
@@ -125,6 +144,10 @@ Flickable {
         cursorShape: root.drawingTool ? Qt.CrossCursor : Qt.IBeamCursor
 
         onPressed: mouse => {
+            if (root.inTextDraft(mouse.x, mouse.y)) {
+                mouse.accepted = false
+                return
+            }
             // A form field takes the press before the text selection: the open field editor its own
             // presses, a field under the pointer is filled (or selected while fields are designed).
             const fieldPage = pageItems.pageAt(mouse.x, mouse.y)
@@ -228,9 +251,15 @@ Flickable {
     }
 
     TapHandler {
-        // A click on the canvas gives it the keyboard.
+        id: focusTap
+
+        // A click on the canvas gives it the keyboard; one in the text editor leaves it there.
         gesturePolicy: TapHandler.DragThreshold
-        onPressedChanged: if (pressed) root.forceActiveFocus()
+        onPressedChanged: {
+            const at = pageItems.mapFromItem(focusTap.parent, focusTap.point.position)
+            if (pressed && !root.inTextDraft(at.x, at.y))
+                root.forceActiveFocus()
+        }
     }
 
     TapHandler {

@@ -4,18 +4,23 @@ import Quorin.Themes
 import Lumivelle.Reader
 
 // One page on the canvas (the "sheet"): the paper with its shadow, the rendered page and, over it and
-// in this order, the text selection, the search hits, the form-field boxes, the open field editor and the
-// selection frame with its handles. Positions and sizes come from the page in DIP from the sheet's
-// top-left corner. The layers take no pointer input, except the field editor: a press on any other is a
-// press on the page.
+// in this order, the text selection, the search hits, the form-field boxes, the open field editor, the
+// selection frame with its handles and the open text editor with its toolbar. Positions and sizes come from
+// the page in DIP from the sheet's top-left corner. The layers take no pointer input, except the two
+// editors: a press on any other is a press on the page.
 Item {
     id: root
 
     // A PdfPageViewModel; null while the sheet waits in the page list for reuse.
     required property QtObject page
-    // The reader page's view model, which reads the page's form fields and holds the open field editor;
-    // null where the sheet shows a page outside the reader.
+    // The reader page's view model, which reads the page's form fields and holds the open field and text
+    // editors; null where the sheet shows a page outside the reader.
     property QtObject reader: null
+
+    readonly property QtObject textDraft: {
+        const draft = reader ? reader.textDraft ?? null : null
+        return draft !== null && page !== null && draft.page === page ? draft : null
+    }
 
     readonly property var frame: page && page.hasFrame ? page.frame : null
     // The open field editor's draft when it lies on this page, else null.
@@ -36,6 +41,12 @@ Item {
     function loadFields() {
         if (reader !== null && page !== null && reader.loadFields !== undefined)
             reader.loadFields(page)
+    }
+
+    // Whether a point of the sheet lies on the open text editor or its toolbar, which take their own
+    // pointer input.
+    function inTextDraft(x: real, y: real): bool {
+        return textEditor.covers(mapToItem(textEditor, x, y))
     }
 
     objectName: page ? "sheet" + page.index : "spareSheet"
@@ -202,6 +213,24 @@ Item {
                 border.width: 2
                 border.color: Theme.tokens["Quorin.AccentBrush"]
             }
+        }
+    }
+
+    TextDraftEditor {
+        id: textEditor
+
+        anchors.fill: parent
+        draft: root.textDraft
+        reader: root.reader
+    }
+
+    Connections {
+        target: root.reader
+        ignoreUnknownSignals: true
+
+        function onTextDraftFocusRequested() {
+            if (root.textDraft !== null)
+                Qt.callLater(textEditor.focusEditor)
         }
     }
 }

@@ -19,4 +19,11 @@ QtObject {
     readonly property color fieldLabelDesign: "#FF1E4FBF"
     // Values typed into a field: black on the white paper.
     readonly property color fieldText: "#FF000000"
+    // A note being typed looks like a sticky note on the paper.
+    readonly property color noteFill: "#FFFFF8C4"
+    readonly property color noteBorder: "#FFE0B400"
+    readonly property color placeholder: "#FF767676"
+    // The text editor's toolbar floats over the page.
+    readonly property var toolbarShadows: [{x: 0, y: 4, blur: 14, spread: 0, color: "#33000000"},
+                                           {x: 0, y: 1, blur: 3, spread: 0, color: "#14000000"}]
 }

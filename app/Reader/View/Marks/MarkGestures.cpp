@@ -123,8 +123,9 @@ void MarkGestures::press(PdfPageViewModel *page, double x, double y, int clicks)
         BeginDrawing(page, tool, QPointF(x, y));
     } else if (tool == MarkTool::Signature) {
         m_reader->PlaceSignatureAt(page, x, y);
+    } else if (tool == MarkTool::Text || tool == MarkTool::Note) {
+        m_reader->startText(page, x, y, tool == MarkTool::Note);
     }
-    // The text and note tools place their items here.
 }
 
 void MarkGestures::pressRight(PdfPageViewModel *page, double x, double y)
@@ -147,7 +148,11 @@ QCoro::Task<> MarkGestures::PressSelectAsync(QPointer<PdfPageViewModel> page, do
     const std::optional<MarkFrame> &frame = page->Frame();
     const int handle = frame ? frame->HandleAt(x, y) : -1;
     if (m_reader->HasSelectedMark() && frame && (handle >= 0 || frame->Contains(x, y, FrameTolerance))) {
-        // A double click on an editable text box or note opens its editor here.
+        // A double click on an editable text box or note opens its editor.
+        if (clicks >= 2 && handle < 0 && m_reader->CanEditSelectedMark()) {
+            (void)co_await m_reader->EditMarkTextAsync(page, *m_reader->SelectedMark());
+            co_return;
+        }
         BeginMarkDrag(page, *frame, QPointF(x, y), handle);
         co_return;
     }

@@ -64,6 +64,14 @@ Rectangle {
                     toolTip: Tr.t("pdf.cmd.bookmarks")
                     iconKey: "Icon.Tree"
                 }
+                Segment {
+                    objectName: "panel.comments"
+                    visible: root.viewModel !== null && root.viewModel.showCommentsPanel !== undefined
+                    flag: "showCommentsPanel"
+                    name: Tr.t("pdf.panel.comments")
+                    toolTip: Tr.t("pdf.comments.tip")
+                    iconKey: "Icon.Note"
+                }
             }
         }
 
@@ -81,6 +89,13 @@ Rectangle {
 
         OutlineView {
             visible: root.viewModel ? root.viewModel.showOutlinePanel ?? false : false
+            viewModel: root.viewModel
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+        }
+
+        CommentsView {
+            visible: root.viewModel ? root.viewModel.showCommentsPanel ?? false : false
             viewModel: root.viewModel
             Layout.fillWidth: true
             Layout.fillHeight: true

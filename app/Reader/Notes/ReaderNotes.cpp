@@ -1,0 +1,287 @@
+// The reader's text-box and note editor: opening it on a page, following the zoom and a swapped tab,
+// committing it as a mark and cancelling it.
+
+#include "app/Reader/ReaderPageViewModel.h"
+
+#include "app/Reader/MarkStyle.h"
+#include "app/Reader/Notes/TextDraft.h"
+#include "app/Reader/Notes/TextStyle.h"
+#include "app/Reader/PdfPageViewModel.h"
+#include "app/Reader/PdfTabViewModel.h"
+#include "platform/localization/Localizer.h"
+#include "ui/SafetyNet.h"
+
+#include <algorithm>
+
+namespace lumivelle {
+
+using quorin::localization::Localizer;
+using reader::PdfPageViewModel;
+using reader::PdfTabViewModel;
+
+namespace {
+
+// A started operation whose result only its other callers read.
+QCoro::Task<> Ignoring(QCoro::Task<bool> task)
+{
+    (void)co_await std::move(task);
+}
+
+// DIP per point at a zoom.
+double ScaleOf(const PdfTabViewModel &tab)
+{
+    return tab.Zoom() * 96.0 / 72.0;
+}
+
+} // namespace
+
+void ReaderPageViewModel::SetTextDraft(reader::TextDraft *draft)
+{
+    if (m_textDraft == draft) {
+        return;
+    }
+    if (m_textDraft != nullptr) {
+        m_textDraft->disconnect(this);
+        if (m_textDraft->parent() == this && draft != m_textDraft) {
+            m_textDraft->deleteLater();
+        }
+    }
+    m_textDraft = draft;
+    if (m_textDraft != nullptr) {
+        connect(m_textDraft, &reader::TextDraft::TextChanged, this,
+            [this] { RaiseCanExecute(reader::Enabling::TextDraftReady); });
+        if (PdfPageViewModel *page = m_textDraft->Page()) {
+            // The editor follows the zoom of its tab.
+            connect(&page->Owner(), &PdfTabViewModel::ZoomChanged, m_textDraft,
+                [draft = m_textDraft, tab = &page->Owner()] { draft->SetScale(ScaleOf(*tab)); });
+        }
+    }
+    Q_EMIT TextDraftChanged();
+    RaiseCanExecute(reader::Enabling::TextDraftReady);
+    if (m_textDraft != nullptr) {
+        Q_EMIT textDraftFocusRequested();
+    }
+}
+
+reader::TextDraft *ReaderPageViewModel::NewDraft(PdfPageViewModel *page, double x, double y)
+{
+    const double scale = ScaleOf(page->Owner());
+    return new reader::TextDraft(page, x / scale, y / scale, scale, m_textStyle, this);
+}
+
+QCoro::Task<bool> ReaderPageViewModel::StartTextAsync(PdfPageViewModel *page, double x, double y, bool isNote)
+{
+    QPointer self(this);
+    PdfTabViewModel *tab = SelectedDocument();
+    if (tab == nullptr || page == nullptr || &page->Owner() != tab || !ViewIsUpright()) {
+        co_return false;
+    }
+    const int index = page->Index();
+    if (!co_await CommitOrCancelDraftAsync() || !self) {
+        co_return false;
+    }
+    // The commit may have swapped the tab for a new one over the changed document.
+    QPointer<PdfTabViewModel> current = SelectedDocument();
+    if (!current || current->PageCount() == 0) {
+        co_return false;
+    }
+    QPointer<PdfPageViewModel> target
+        = current->Pages().at(static_cast<std::size_t>(std::clamp(index, 0, current->PageCount() - 1)));
+    co_await current->EnsureGeometryAsync(target);
+    if (!self || !target || SelectedDocument() != current) {
+        co_return false;
+    }
+    reader::TextDraft *draft = NewDraft(target, x, y);
+    draft->SetIsNote(isNote);
+    SetTextDraft(draft);
+    co_return true;
+}
+
+void ReaderPageViewModel::startText(QObject *page, double x, double y, bool isNote)
+{
+    quorin::ui::StartAndReport(
+        [](QCoro::Task<bool> task) -> QCoro::Task<> { (void)co_await std::move(task); }(
+                                       StartTextAsync(qobject_cast<PdfPageViewModel *>(page), x, y, isNote)),
+        QStringLiteral("opening the text editor"));
+}
+
+QCoro::Task<bool> ReaderPageViewModel::EditMarkTextAsync(PdfPageViewModel *page, quorin::pdfengine::PdfMark mark)
+{
+    QPointer self(this);
+    const bool text
+        = mark.Kind == quorin::pdfengine::PdfMarkKind::TextBox || mark.Kind == quorin::pdfengine::PdfMarkKind::Note;
+    if (page == nullptr || mark.Foreign || !text || !ViewIsUpright()) {
+        co_return false;
+    }
+    const int index = page->Index();
+    if (!co_await CommitOrCancelDraftAsync() || !self) {
+        co_return false;
+    }
+    QPointer<PdfTabViewModel> tab = SelectedDocument();
+    if (!tab || tab->PageCount() == 0) {
+        co_return false;
+    }
+    QPointer<PdfPageViewModel> target
+        = tab->Pages().at(static_cast<std::size_t>(std::clamp(index, 0, tab->PageCount() - 1)));
+    co_await tab->EnsureGeometryAsync(target);
+    if (!self || !target || SelectedDocument() != tab) {
+        co_return false;
+    }
+    const reader::MarkFrame frame = tab->FrameOf(*target, mark);
+    const bool isNote = mark.Kind == quorin::pdfengine::PdfMarkKind::Note;
+    if (!isNote) {
+        m_textStyle->LoadFrom(mark);
+    }
+    ClearMarkSelection();
+    reader::TextDraft *draft = NewDraft(target, frame.Left, frame.Top);
+    draft->SetIsNote(isNote);
+    draft->SetText(mark.Text);
+    if (!isNote) {
+        draft->SetMinimumSize(frame.Width, frame.Height);
+    }
+    draft->SetEditing(std::move(mark));
+    SetTextDraft(draft);
+    co_return true;
+}
+
+QCoro::Task<bool> ReaderPageViewModel::CommitOrCancelDraftAsync()
+{
+    if (m_textDraft == nullptr) {
+        co_return true;
+    }
+    if (!m_textDraft->HasText()) {
+        SetTextDraft(nullptr);
+        co_return true;
+    }
+    co_return co_await AddTextAsync(m_textDraft);
+}
+
+QCoro::Task<bool> ReaderPageViewModel::AddTextAsync(reader::TextDraft *draft)
+{
+    QPointer self(this);
+    QPointer<reader::TextDraft> kept(draft);
+    PdfPageViewModel *page = draft != nullptr ? draft->Page() : nullptr;
+    if (page == nullptr || SelectedDocument() == nullptr) {
+        co_return false;
+    }
+    if (IsBusy()) {
+        // The change would be refused: the text stays in the open editor rather than vanish.
+        const Localizer &texts = Localizer::Current();
+        ReportWarning(
+            texts.Get(QStringLiteral("pdf.text.kept.title")), texts.Get(QStringLiteral("pdf.text.kept.busy")));
+        co_return false;
+    }
+    if (&page->Owner() != SelectedDocument()) {
+        // The editor belongs to a tab that is not shown: its text goes into its own document.
+        SetSelectedDocument(&page->Owner());
+        if (&page->Owner() != SelectedDocument()) {
+            co_return false;
+        }
+    }
+    const quorin::pdfengine::PdfMark mark = draft->ToMark(m_markStyle->Color());
+    const bool isNew = !draft->IsEditing();
+    // The editor closes before the change runs (a changed document comes in a new tab with new pages);
+    // it is kept aside to reopen with its text when the change is refused or fails.
+    draft->setParent(nullptr);
+    SetTextDraft(nullptr);
+    const bool saved = isNew
+        ? co_await AddMarkAsync(mark)
+        : co_await SaveMarksAsync(
+            {quorin::pdfengine::PdfMarkEdit {std::make_shared<const quorin::pdfengine::PdfMark>(mark)}}, mark.Page,
+            mark.Id);
+    if (!kept) {
+        co_return saved;
+    }
+    if (saved || !self || kept->Page() == nullptr || m_textDraft != nullptr) {
+        kept->deleteLater();
+        co_return saved;
+    }
+    // The failure was reported; the text comes back in its editor.
+    kept->setParent(this);
+    SetTextDraft(kept);
+    co_return false;
+}
+
+bool ReaderPageViewModel::CanAddDraft() const
+{
+    return m_textDraft != nullptr && m_textDraft->HasText();
+}
+
+void ReaderPageViewModel::SetIsTextTool(bool value)
+{
+    if (value) {
+        SetTool(reader::MarkTool::Text);
+    } else if (IsTextTool()) {
+        SetTool(reader::MarkTool::Select);
+    }
+}
+
+void ReaderPageViewModel::CommitDraftForTool(reader::MarkTool tool)
+{
+    if (tool == reader::MarkTool::Text || tool == reader::MarkTool::Note || m_textDraft == nullptr) {
+        return;
+    }
+    quorin::ui::StartAndReport(Ignoring(CommitOrCancelDraftAsync()), QStringLiteral("adding the text"));
+}
+
+void ReaderPageViewModel::CancelTextDraft()
+{
+    SetTextDraft(nullptr);
+}
+
+void ReaderPageViewModel::setMenuPoint(QObject *page, double x, double y)
+{
+    auto *sheet = qobject_cast<PdfPageViewModel *>(page);
+    if (sheet == nullptr) {
+        m_menuPoint.reset();
+        return;
+    }
+    m_menuPoint = std::make_pair(QPointer(sheet), QPointF(x, y));
+}
+
+QCoro::Task<> ReaderPageViewModel::AddTextHereAsync()
+{
+    if (!m_menuPoint || !m_menuPoint->first) {
+        co_return;
+    }
+    const auto [page, point] = *m_menuPoint;
+    SetTool(reader::MarkTool::Text);
+    (void)co_await StartTextAsync(page, point.x(), point.y(), false);
+}
+
+QCoro::Task<> ReaderPageViewModel::AddNoteHereAsync()
+{
+    if (!m_menuPoint || !m_menuPoint->first) {
+        co_return;
+    }
+    const auto [page, point] = *m_menuPoint;
+    (void)co_await StartTextAsync(page, point.x(), point.y(), true);
+}
+
+void ReaderPageViewModel::FollowSelectedTab()
+{
+    PdfTabViewModel *tab = SelectedDocument();
+    PdfPageViewModel *page = m_textDraft != nullptr ? m_textDraft->Page() : nullptr;
+    if (page == nullptr || &page->Owner() == tab) {
+        return;
+    }
+    if (tab == nullptr || page->Owner().Path() != tab->Path() || tab->PageCount() == 0) {
+        // A tab switch keeps the editor on its own tab; a closed tab takes it along.
+        if (!IsOpen(&page->Owner())) {
+            SetTextDraft(nullptr);
+        }
+        return;
+    }
+    // A change, undo or redo put a new tab over the same file in the old one's place: the editor moves to
+    // the same page of the new tab, keeping what was typed.
+    PdfPageViewModel *same
+        = tab->Pages().at(static_cast<std::size_t>(std::clamp(page->Index(), 0, tab->PageCount() - 1)));
+    auto *moved = new reader::TextDraft(same, m_textDraft->X(), m_textDraft->Y(), ScaleOf(*tab), m_textStyle, this);
+    moved->SetIsNote(m_textDraft->IsNote());
+    moved->SetEditing(m_textDraft->Editing());
+    moved->SetMinimumSize(m_textDraft->MinWidthDip(), m_textDraft->MinHeightDip());
+    moved->SetText(m_textDraft->Text());
+    SetTextDraft(moved);
+}
+
+} // namespace lumivelle

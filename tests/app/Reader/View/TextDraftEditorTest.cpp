@@ -1,0 +1,159 @@
+#include "app/Reader/CommentItem.h"
+#include "app/Reader/EditHistory.h"
+#include "app/Reader/Notes/TextDraft.h"
+#include "app/Reader/Notes/TextStyle.h"
+#include "app/Reader/PdfPageViewModel.h"
+#include "app/Reader/PdfTabViewModel.h"
+#include "engine/worker/IRemotePdfDocument.h"
+#include "tests/app/Reader/View/ReaderViewFixture.h"
+#include "tests/support/RunUntil.h"
+#include "ui/AsyncRelayCommand.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using lumivelle::reader::PdfTabViewModel;
+using quorin::core::settings::ThemePreference;
+using namespace vellix::testing;
+
+namespace {
+
+// The text editor on the page sheet and the comments panel of the side panel, over the real reader and
+// an in-process worker, driven by real key and pointer events.
+class TextDraftEditorTest : public ReaderViewFixture
+{
+protected:
+    [[nodiscard]] PdfTabViewModel *Tab() const { return m_reader->SelectedDocument(); }
+
+    void OpenEditor(double x, double y, bool isNote)
+    {
+        ASSERT_TRUE(AwaitInTest(m_reader->StartTextAsync(Tab()->Pages().front(), x, y, isNote)));
+        Settle();
+    }
+
+    // Types text as the keyboard does, one key event with its character each.
+    void Type(const QString &text)
+    {
+        for (const QChar c : text) {
+            QTest::sendKeyEvent(QTest::Click, m_view.Window(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+        Settle();
+    }
+
+    [[nodiscard]] bool Shown(const QString &name) const
+    {
+        auto *item = qobject_cast<QQuickItem *>(m_view.Find(name));
+        return item != nullptr && item->isVisible();
+    }
+
+    // Waits for the running document change to end.
+    void Idle()
+    {
+        ASSERT_TRUE(RunUntil([this] {
+            Settle();
+            return !m_reader->IsBusy();
+        }));
+    }
+};
+
+TEST_F(TextDraftEditorTest, TypedKeysGoIntoTheDraftAndCtrlEnterAddsTheText)
+{
+    Open({QStringLiteral("plain.pdf")});
+    Load();
+    OpenEditor(120, 160, false);
+    auto *box = Item(QStringLiteral("textdraftbox"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->hasActiveFocus()) << "a new editor takes the keyboard";
+    EXPECT_TRUE(Shown(QStringLiteral("texttools")));
+    EXPECT_TRUE(Shown(QStringLiteral("textStyleControls")));
+    EXPECT_FALSE(m_reader->AddTextDraftCommand()->CanExecute());
+
+    Type(QStringLiteral("Καλημέρα"));
+    QTest::keyClick(m_view.Window(), Qt::Key_Return);
+    Type(QStringLiteral("κόσμε"));
+    EXPECT_EQ(m_reader->TextDraft()->Text(), QStringLiteral("Καλημέρα\nκόσμε"));
+    EXPECT_TRUE(m_reader->AddTextDraftCommand()->CanExecute());
+
+    // The bold toggle of the toolbar changes the open editor's font at once.
+    Press(Item(QStringLiteral("textBold")), Qt::LeftButton);
+    EXPECT_TRUE(m_reader->TextStyle()->Bold());
+    EXPECT_EQ(box->property("font").value<QFont>().weight(), QFont::Bold);
+    box->forceActiveFocus();
+
+    QTest::keyClick(m_view.Window(), Qt::Key_Return, Qt::ControlModifier);
+    Idle();
+    EXPECT_FALSE(m_reader->HasTextDraft());
+    EXPECT_FALSE(Shown(QStringLiteral("textdraft")));
+    EXPECT_EQ(Tab()->History().Count(), 2);
+    const auto marks = AwaitInTest(Tab()->Document().GetMarksAsync(0));
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks.front().Text, QStringLiteral("Καλημέρα\nκόσμε"));
+    EXPECT_TRUE(marks.front().Bold);
+}
+
+TEST_F(TextDraftEditorTest, EscapeCancelsAndANoteShowsOnlyAddAndCancel)
+{
+    Open({QStringLiteral("plain.pdf")});
+    Load();
+    OpenEditor(100, 100, true);
+    EXPECT_TRUE(Shown(QStringLiteral("textAdd")));
+    EXPECT_TRUE(Shown(QStringLiteral("textCancel")));
+    EXPECT_FALSE(Shown(QStringLiteral("textStyleControls")));
+    Type(QStringLiteral("Later"));
+    QTest::keyClick(m_view.Window(), Qt::Key_Escape);
+    Settle();
+    EXPECT_FALSE(m_reader->HasTextDraft());
+    EXPECT_EQ(Tab()->History().Count(), 1) << "a cancelled editor changes nothing";
+}
+
+// The open text editor over a page, for a person to look at in the light and the dark theme (and, in
+// the 2x run, on a high-density screen).
+TEST_F(TextDraftEditorTest, ScreenshotTextDraft)
+{
+    Open({QStringLiteral("plain.pdf")});
+    Load();
+    OpenEditor(90, 140, false);
+    Type(QStringLiteral("Καλημέρα κόσμε — draft"));
+    for (const auto &[theme, name] : {std::pair {ThemePreference::Light, "light"}, {ThemePreference::Dark, "dark"}}) {
+        ApplyTheme(theme);
+        Settle();
+        m_view.Screenshot(QStringLiteral("reader-text-draft-%1.png").arg(QLatin1String(name)));
+    }
+}
+
+// The comments panel with a text box and a note that has a reply.
+TEST_F(TextDraftEditorTest, ScreenshotCommentsPanel)
+{
+    Open({QStringLiteral("plain.pdf")});
+    Load();
+    OpenEditor(90, 140, false);
+    m_reader->TextDraft()->SetText(QStringLiteral("Καλημέρα κόσμε"));
+    ASSERT_TRUE(AwaitInTest(m_reader->CommitOrCancelDraftAsync()));
+    OpenEditor(90, 300, true);
+    m_reader->TextDraft()->SetText(QStringLiteral("Please check the totals on this page before we send it out."));
+    ASSERT_TRUE(AwaitInTest(m_reader->CommitOrCancelDraftAsync()));
+
+    Press(Item(QStringLiteral("panel.comments")), Qt::LeftButton);
+    ASSERT_TRUE(m_reader->ShowCommentsPanel());
+    ASSERT_TRUE(RunUntil([this] {
+        Settle();
+        return m_reader->Comments().size() == 2;
+    }));
+    const auto note = m_reader->Comments().at(1);
+    ASSERT_TRUE(AwaitInTest(m_reader->AddReplyAsync(note.Mark(), QStringLiteral("Done, all correct."))));
+    Settle();
+    EXPECT_TRUE(Shown(QStringLiteral("CommentList")));
+    EXPECT_FALSE(Shown(QStringLiteral("Thumbnails")));
+    EXPECT_EQ(m_view.Read(QStringLiteral("commentCount"), "text").toString(), QStringLiteral("2 comments"));
+    Press(Item(QStringLiteral("commentRow1")), Qt::LeftButton);
+    for (const auto &[theme, name] : {std::pair {ThemePreference::Light, "light"}, {ThemePreference::Dark, "dark"}}) {
+        ApplyTheme(theme);
+        Settle();
+        m_view.Screenshot(QStringLiteral("reader-side-comments-%1.png").arg(QLatin1String(name)));
+    }
+}
+
+} // namespace

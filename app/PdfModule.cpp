@@ -1,5 +1,6 @@
 #include "app/PdfModule.h"
 
+#include "app/Compare/ComparePageViewModel.h"
 #include "app/PdfCommands.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Reader/ReaderWindows.h"
@@ -9,8 +10,10 @@
 #include "platform/core/Errors.h"
 #include "platform/localization/StringTable.h"
 #include "ui/SafetyNet.h"
+#include "ui/hosting/QuorinContext.h"
 #include "ui/shell/PageViewModel.h"
 #include "ui/shell/ShellCommand.h"
+#include "ui/shell/ShellViewModel.h"
 #include "ui/shell/ViewRegistry.h"
 
 #include <QCoreApplication>
@@ -37,6 +40,7 @@ struct PageView {
 const PageView pageViews[] = {
     {WelcomePageViewModel::staticMetaObject, "qrc:/Lumivelle/Welcome/WelcomePageView.qml"},
     {ReaderPageViewModel::staticMetaObject, "qrc:/Lumivelle/Reader/ReaderPageView.qml"},
+    {compare::ComparePageViewModel::staticMetaObject, "qrc:/Lumivelle/Compare/ComparePageView.qml"},
 };
 
 const PageView *ViewOf(const QMetaObject &viewModel)
@@ -134,9 +138,20 @@ std::vector<std::unique_ptr<quorin::ui::shell::PageViewModel>> PdfModule::Create
     auto welcome = std::make_unique<WelcomePageViewModel>(context, *reader);
     m_reader = reader.get();
 
+    auto compare = std::make_unique<compare::ComparePageViewModel>(context, m_client);
+    // The reader's "compare with" makes its document the original and shows the compare page.
+    QObject::connect(reader.get(), &ReaderPageViewModel::CompareRequested, compare.get(),
+        [&context, page = compare.get()](const QString &path) {
+            page->SetOriginalPath(path);
+            if (context.Shell() != nullptr) {
+                context.Shell()->Navigate(QString::fromLatin1(compare::ComparePageViewModel::PageId));
+            }
+        });
+
     std::vector<std::unique_ptr<quorin::ui::shell::PageViewModel>> pages;
     pages.push_back(std::move(welcome));
     pages.push_back(std::move(reader));
+    pages.push_back(std::move(compare));
     for (const auto &page : pages) {
         page->SetNavigationGroupKey(QString::fromLatin1(NavigationGroupKey));
         page->SetShowInNavigation(HasView(*page));

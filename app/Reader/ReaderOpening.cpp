@@ -24,6 +24,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QUuid>
 
 #include <algorithm>
@@ -264,6 +265,13 @@ QCoro::Task<PdfTabViewModel *> ReaderPageViewModel::CreateDocumentAsync(
     // A folder of its own, so that the document keeps its name beside other new documents.
     const QString folder = QDir(m_context.Temp().Root()).filePath(QUuid::createUuid().toString(QUuid::Id128));
     const QString path = QDir(folder).filePath(stem + QStringLiteral(".pdf"));
+    SetBusyText(Localizer::Current().Get(QStringLiteral("pdf.create.working")));
+    SetIsBusy(true);
+    const auto idle = qScopeGuard([self] {
+        if (self) {
+            self->SetIsBusy(false);
+        }
+    });
     try {
         if (!QDir().mkpath(folder)) {
             throw quorin::core::IOException(QStringLiteral("The folder for the new document could not be made."));
@@ -289,6 +297,7 @@ QCoro::Task<PdfTabViewModel *> ReaderPageViewModel::CreateDocumentAsync(
     if (!self) {
         co_return nullptr;
     }
+    SetIsBusy(false);
     PdfTabViewModel *tab = co_await OpenPathAsync(path, std::nullopt, true);
     if (!self || tab == nullptr) {
         co_return nullptr;
@@ -296,6 +305,7 @@ QCoro::Task<PdfTabViewModel *> ReaderPageViewModel::CreateDocumentAsync(
     // A new document has no file of the user's yet: it counts as modified until saved elsewhere.
     tab->SetIsNew(true);
     ShowThisPage();
+    RaiseEditState();
     co_return tab;
 }
 

@@ -1,5 +1,6 @@
 #include "app/Reader/ReaderPageViewModel.h"
 
+#include "app/Reader/MarkStyle.h"
 #include "app/Reader/PageEdit/PageEditOptions.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/TabListModel.h"
@@ -59,10 +60,12 @@ ReaderPageViewModel::ReaderPageViewModel(quorin::ui::hosting::QuorinContext &con
     , m_documents(new reader::TabListModel(this))
     , m_printServices(std::move(printing))
     , m_edit(new editing::PageEditOptions(this))
+    , m_markStyle(new reader::MarkStyle(this))
 {
     WirePrinting();
     CreateCommands();
     InitEditing();
+    InitMarks();
     connect(m_documents, &reader::TabListModel::CountChanged, this, &ReaderPageViewModel::DocumentsChanged);
     // The open tabs reopen their documents by themselves on their next request; the line says why a
     // page may take a moment. The handler may run on any thread; the logger is thread-safe.
@@ -256,6 +259,11 @@ bool ReaderPageViewModel::IsEnabled(Enabling rule) const
         return CanRedo();
     case Enabling::Idle:
         return IsIdle();
+    case Enabling::SomethingSelected:
+        return CanDeleteMark();
+    case Enabling::FieldSelected:
+    case Enabling::HasForm:
+        return IsFormEnabled(rule);
     default:
         // The state these rules read belongs to operations that are not built yet, so no command of
         // theirs exists to ask.
@@ -501,8 +509,64 @@ std::vector<Operation> Operations()
         {"selectPageCommand", Later(&R::SelectPageAsync)},
         {"toggleSinglePageCommand", Now(&R::ToggleSinglePage)},
         {"presentCommand", Now(&R::Present)},
+        // Marks.
+        {"useToolCommand", PlainOperation([](R &reader, const QVariant &tool) {
+             if (const std::optional<reader::MarkTool> chosen = reader::MarkToolFrom(tool)) {
+                 reader.UseTool(*chosen);
+             }
+         })},
+        {"highlightCommand",
+            AsyncOperation([](R &reader, QVariant) { return reader.MarkupOrToolAsync(reader::MarkTool::Highlight); })},
+        {"underlineCommand",
+            AsyncOperation([](R &reader, QVariant) { return reader.MarkupOrToolAsync(reader::MarkTool::Underline); })},
+        {"strikeOutCommand",
+            AsyncOperation([](R &reader, QVariant) { return reader.MarkupOrToolAsync(reader::MarkTool::StrikeOut); })},
+        {"duplicateMarkCommand", AsyncOperation([](R &reader, QVariant) { return Drop(reader.DuplicateMarkAsync()); })},
+        {"deleteMarkCommand", AsyncOperation([](R &reader, QVariant) { return Drop(reader.DeleteMarkAsync()); })},
+        {"toggleTextBorderCommand",
+            AsyncOperation([](R &reader, QVariant) { return Drop(reader.ToggleTextBorderAsync()); })},
+        {"fitTextBoxCommand", AsyncOperation([](R &reader, QVariant) { return Drop(reader.FitTextBoxAsync()); })},
         // Versions.
         {"showHistoryCommand", Later(&R::ShowHistoryAsync)},
+        // The forms area.
+        {"exportFormDataCommand", Later(&R::ExportFormDataAsync)},
+        {"importFormDataCommand", Later(&R::ImportFormDataAsync)},
+        {"clearFormCommand", Later(&R::ClearFormAsync)},
+        {"flattenCommand", Later(&R::FlattenAsync)},
+        {"cancelFieldDraftCommand", Now(&R::CancelFieldDraft)},
+        {"fieldPropertiesCommand", Later(&R::FieldPropertiesAsync)},
+        {"fillSelectedFieldCommand", Later(&R::FillSelectedFieldAsync)},
+        {"resizeFieldCommand", Later(&R::ResizeFieldAsync)},
+        {"duplicateFieldCommand", Later(&R::DuplicateFieldAsync)},
+        // Document tools.
+        {"protectDocumentCommand", Later(&R::ProtectDocumentAsync)},
+        {"removeProtectionCommand", Later(&R::RemoveProtectionAsync)},
+        {"compressCommand", Later(&R::CompressAsync)},
+        {"exportImagesCommand", Later(&R::ExportImagesAsync)},
+        {"removeHiddenInfoCommand", AsyncOperation([](R &reader, QVariant) {
+             return Drop(reader.RemoveHiddenInfoAsync(reader.SelectedDocument()));
+         })},
+        // Hand signatures and stamps.
+        {"createSignatureCommand", Later(&R::CreateSignatureAsync)},
+        {"useSignatureCommand",
+            PlainOperation([](R &reader, const QVariant &signature) { reader.UseSignature(signature); })},
+        {"forgetSignatureCommand",
+            AsyncOperation([](R &reader, QVariant signature) { return reader.ForgetSignatureAsync(std::move(signature)); })},
+        {"useStampCommand", PlainOperation([](R &reader, const QVariant &choice) { reader.UseStamp(choice); })},
+        {"chooseStampPictureCommand", Later(&R::ChooseStampPictureAsync)},
+        // Export, creation, inspection and comparison.
+        {"newDocumentCommand", Later(&R::NewDocumentAsync)},
+        {"exportAsCommand",
+            AsyncOperation([](R &reader, QVariant format) {
+                // The ribbon's menu passes a format number; the plain button passes nothing.
+                bool isNumber = false;
+                const int value = format.toInt(&isNumber);
+                return reader.ExportAsAsync(format.isNull() || !isNumber
+                        ? std::nullopt
+                        : std::optional(static_cast<quorin::pdfengine::conversion::PdfExportFormat>(value)));
+            })},
+        {"inspectCommand", Later(&R::InspectAsync)},
+        {"compareWithCommand", Now(&R::CompareWith)},
     };
 }
 

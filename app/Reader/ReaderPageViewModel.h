@@ -1,16 +1,24 @@
 #pragma once
 
+#include "app/Reader/MarkFrame.h"
+#include "app/Reader/Marks/MarkTool.h"
 #include "app/Reader/PageOperations/PagePlans.h"
 #include "app/Reader/Printing/ReaderPrintServices.h"
 #include "app/Reader/ReaderCommandTable.h"
 #include "engine/PdfPagePlan.h"
 #include "engine/creation/PdfCreateRequest.h"
+#include "engine/creation/PdfImageExportRequest.h"
 #include "engine/edits/PdfPageEdit.h"
+#include "engine/export/PdfExport.h"
+#include "engine/forms/PdfFormField.h"
 #include "platform/storage/RecentItemsStore.h"
+#include "ui/shell/NotificationSeverity.h"
 #include "ui/shell/PageViewModel.h"
 
 #include <QHash>
+#include <QPointF>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -25,6 +33,9 @@
 
 namespace quorin::core {
 class ILogger;
+}
+namespace quorin::pdfengine {
+struct PdfStructureCheck;
 }
 namespace quorin::pdfengine::worker {
 class IPdfWorkerClient;
@@ -46,10 +57,21 @@ class PdfHistoryDialogViewModel;
 class PdfVersionHistory;
 struct PdfVersionPreview;
 } // namespace lumivelle::versions
+namespace lumivelle::forms {
+class FieldPropertiesViewModel;
+}
+namespace lumivelle::signing {
+struct HandSignature;
+}
 namespace lumivelle::reader {
 class EditHistory;
+class FieldDraft;
+class MarkStyle;
+struct MarkFrame;
+class PdfPageViewModel;
 class PdfTabViewModel;
 class ReaderPrintFlow;
+class SignatureDesk;
 class TabListModel;
 class WorkspaceStateStore;
 } // namespace lumivelle::reader
@@ -164,6 +186,23 @@ class ReaderPageViewModel : public quorin::ui::shell::PageViewModel
     Q_PROPERTY(quorin::ui::AsyncRelayCommand *selectPageCommand READ SelectPageCommand CONSTANT)
     Q_PROPERTY(quorin::ui::RelayCommand *toggleSinglePageCommand READ ToggleSinglePageCommand CONSTANT)
     Q_PROPERTY(quorin::ui::RelayCommand *presentCommand READ PresentCommand CONSTANT)
+    // The marks area: the current tool, the selected mark and the mark commands (Marks/).
+    Q_PROPERTY(int tool READ ToolValue NOTIFY ToolChanged)
+    Q_PROPERTY(lumivelle::reader::MarkStyle *markStyle READ MarkStyle CONSTANT)
+    Q_PROPERTY(bool hasSelectedMark READ HasSelectedMark NOTIFY SelectedMarkChanged)
+    Q_PROPERTY(bool canEditSelectedMark READ CanEditSelectedMark NOTIFY SelectedMarkChanged)
+    Q_PROPERTY(bool isTextBoxSelected READ IsTextBoxSelected NOTIFY SelectedMarkChanged)
+    Q_PROPERTY(bool isSizedTextBoxSelected READ IsSizedTextBoxSelected NOTIFY SelectedMarkChanged)
+    Q_PROPERTY(bool hasSelectedItem READ HasSelectedItem NOTIFY SelectedMarkChanged)
+    Q_PROPERTY(quorin::ui::RelayCommand *useToolCommand READ UseToolCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *highlightCommand READ HighlightCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *underlineCommand READ UnderlineCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *strikeOutCommand READ StrikeOutCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *duplicateMarkCommand READ DuplicateMarkCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *deleteMarkCommand READ DeleteMarkCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *toggleTextBorderCommand READ ToggleTextBorderCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *fitTextBoxCommand READ FitTextBoxCommand CONSTANT)
+    Q_MOC_INCLUDE("app/Reader/MarkStyle.h")
     Q_MOC_INCLUDE("app/Reader/PdfTabViewModel.h")
     Q_MOC_INCLUDE("app/Reader/TabListModel.h")
     Q_MOC_INCLUDE("ui/AsyncRelayCommand.h")
@@ -525,6 +564,122 @@ public:
     // then on, the files of later launches.
     [[nodiscard]] QCoro::Task<> RestoreSessionAsync();
 
+    // The marks area (Marks/ReaderMarks*.cpp): the current tool, the marks of the pages, the selected mark
+    // with its frame, and every change of a mark, which leaves the reader as one document change.
+
+    [[nodiscard]] reader::MarkTool Tool() const { return m_tool; }
+    [[nodiscard]] int ToolValue() const { return static_cast<int>(m_tool); }
+    // Makes tool current; the other features react to the change before it is announced.
+    void SetTool(reader::MarkTool tool);
+    // A tool button toggles: the current tool again gives the select tool.
+    void UseTool(reader::MarkTool tool);
+    // Whether the work behind a tool is built, so that its ribbon toggle is offered; for the ribbon.
+    Q_INVOKABLE bool offersTool(int tool) const;
+    [[nodiscard]] quorin::ui::RelayCommand *UseToolCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *HighlightCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *UnderlineCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *StrikeOutCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *DuplicateMarkCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *DeleteMarkCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *ToggleTextBorderCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *FitTextBoxCommand() const;
+
+    // The style of new marks and of the selected one; a change restyles the selected mark.
+    [[nodiscard]] reader::MarkStyle *MarkStyle() const { return m_markStyle; }
+    [[nodiscard]] const std::optional<quorin::pdfengine::PdfMark> &SelectedMark() const { return m_selectedMark; }
+    [[nodiscard]] bool HasSelectedMark() const { return m_selectedMark.has_value(); }
+    // A text box or note of this application: its text can be edited.
+    [[nodiscard]] bool CanEditSelectedMark() const;
+    [[nodiscard]] bool IsTextBoxSelected() const;
+    [[nodiscard]] bool IsSizedTextBoxSelected() const;
+    // A mark, form field, content object or link is selected: something the delete command removes.
+    [[nodiscard]] bool HasSelectedItem() const;
+    [[nodiscard]] bool CanDeleteMark() const { return HasSelectedItem(); }
+    // The page that holds the mark selection (and the form-field selection), or null.
+    [[nodiscard]] reader::PdfPageViewModel *MarkPage() const;
+
+    // The page's marks, read from the worker once and kept on the page. A page whose marks cannot be
+    // read (an engine error, a lost worker, an invalid reply) keeps an empty list.
+    [[nodiscard]] QCoro::Task<std::vector<quorin::pdfengine::PdfMark>> MarksOfAsync(reader::PdfPageViewModel *page);
+    // The topmost mark under the point (page DIP), within 5 DIP at any zoom.
+    [[nodiscard]] QCoro::Task<std::optional<quorin::pdfengine::PdfMark>> MarkAtAsync(
+        reader::PdfPageViewModel *page, double x, double y);
+    // Selects the mark on page and shows its frame (none clears the selection); the mark style takes the
+    // mark's style without restyling it.
+    void SelectMark(reader::PdfPageViewModel *page, std::optional<quorin::pdfengine::PdfMark> mark);
+    // Clears the mark selection and every other item selection with it.
+    void ClearMarkSelection();
+    // For the canvas's Escape key.
+    Q_INVOKABLE void clearMarkSelection() { ClearMarkSelection(); }
+    // Puts the selected item's frame where the page now shows it (after a zoom, a turn or a cancelled drag).
+    void RefreshMarkFrame();
+    // Selects the mark under the point, or clears the selection; true when a mark was found.
+    [[nodiscard]] QCoro::Task<bool> SelectMarkAtAsync(reader::PdfPageViewModel *page, double x, double y);
+
+    // Adds a new mark (a new id when it has none; the author is always the user) and selects it.
+    [[nodiscard]] QCoro::Task<bool> AddMarkAsync(quorin::pdfengine::PdfMark mark);
+    // Every change of marks (and of the items other features save as mark-like edits) goes through here:
+    // the edits become one document change, after which the mark with selectId on page pageIndex of the
+    // rebuilt tab is selected. False, with the selection cleared, when no tab is selected or the change was
+    // refused (busy) or failed (reported by the edit pipeline).
+    [[nodiscard]] QCoro::Task<bool> SaveMarksAsync(
+        std::vector<quorin::pdfengine::PdfPageEdit> edits, int pageIndex, std::optional<QString> selectId);
+    // Moves the selected item by an offset in DIP.
+    [[nodiscard]] QCoro::Task<bool> MoveSelectedMarkAsync(double dx, double dy);
+    // Gives the selected item a new frame (page DIP); a text box wraps to the new width.
+    [[nodiscard]] QCoro::Task<bool> ResizeSelectedMarkAsync(reader::MarkFrame frame);
+    // Turns a finished drag (page DIP, the press point first) with tool into a mark, form field or link.
+    [[nodiscard]] QCoro::Task<bool> AddDrawnMarkAsync(
+        reader::PdfPageViewModel *page, reader::MarkTool tool, std::vector<QPointF> points);
+    // Marks the selected text with the markup tool's kind, or toggles that tool when no text is selected.
+    [[nodiscard]] QCoro::Task<> MarkupOrToolAsync(reader::MarkTool tool);
+    // One markup mark per page of the selected text; nothing is reselected when several were made.
+    [[nodiscard]] QCoro::Task<bool> MarkSelectedTextAsync(reader::MarkTool tool);
+    [[nodiscard]] QCoro::Task<bool> DuplicateMarkAsync();
+    [[nodiscard]] QCoro::Task<bool> DeleteMarkAsync();
+    [[nodiscard]] QCoro::Task<bool> FitTextBoxAsync();
+    [[nodiscard]] QCoro::Task<bool> ToggleTextBorderAsync();
+    // Items are placed only on an upright view; otherwise the user is told to turn it back and false is
+    // returned.
+    [[nodiscard]] bool ViewIsUpright() const;
+    // Export, creation, inspection and comparison (Export/ReaderExport.cpp, Export/ReaderInspection.cpp).
+    // Export and the report act on the selected tab and do nothing without one; their files are new files
+    // of the user's, the tab stays as it was. Their dialogs show through the tool-dialog presenter.
+
+    // The export dialog (format preselected, Word text when none), the save picker, then the conversion.
+    [[nodiscard]] QCoro::Task<> ExportAsAsync(std::optional<quorin::pdfengine::conversion::PdfExportFormat> format);
+    // Converts pages (zero-based; empty for all) of what the tab shows into path, with a saved notice
+    // naming what was found; none after a reported failure.
+    [[nodiscard]] QCoro::Task<std::optional<quorin::pdfengine::conversion::PdfExportResult>> ExportToAsync(
+        reader::PdfTabViewModel *tab, quorin::pdfengine::conversion::PdfExportFormat format, std::vector<int> pages,
+        QString path);
+    // The create-PDF dialog, then CreateDocumentAsync with its request.
+    [[nodiscard]] QCoro::Task<> NewDocumentAsync();
+    // The document report of the selected tab, with its extraction, check and repair bound to that tab.
+    [[nodiscard]] QCoro::Task<> InspectAsync();
+    // Runs an extraction tool ("extract-images", "extract-attachments") into a new folder named by
+    // folderKey under parent (asked for when none), never an existing one; the paths written.
+    [[nodiscard]] QCoro::Task<QStringList> ExtractAsync(reader::PdfTabViewModel *tab, QString tool, QString folderKey,
+        QString doneKey, std::optional<QString> parent);
+    // Deletes folder when it exists and is empty; input/output errors are ignored.
+    static void TryDeleteEmpty(const QString &folder);
+    // The structure check of the tab's working copy; none after a reported failure.
+    [[nodiscard]] QCoro::Task<std::optional<quorin::pdfengine::PdfStructureCheck>> CheckStructureAsync(
+        reader::PdfTabViewModel *tab);
+    // Writes a repaired copy of the tab's working copy to destination (asked for when none), placed
+    // atomically; false when cancelled or after a reported failure, which leaves no file behind.
+    [[nodiscard]] QCoro::Task<bool> RepairAsync(reader::PdfTabViewModel *tab, std::optional<QString> destination);
+    // Hands the selected tab's working copy, unsaved changes included, to the compare page.
+    void CompareWith();
+
+Q_SIGNALS:
+    // The compare page takes path as its original.
+    void CompareRequested(const QString &path);
+
+private:
+    // The tool-dialog presenter when one is set, else the window at view.
+    [[nodiscard]] QCoro::Task<> PresentToolDialogAsync(QObject *model, const char *view);
+
 Q_SIGNALS:
     void DocumentsChanged();
     void SelectedDocumentChanged();
@@ -557,6 +712,9 @@ Q_SIGNALS:
     void searchFocusRequested();
     // The view shows the tab as a full-screen presentation on the screen of its window.
     void presentationRequested(lumivelle::reader::PdfTabViewModel *tab);
+    void ToolChanged();
+    // The selected mark changed, and with it the flags derived from it.
+    void SelectedMarkChanged();
 
 protected:
     void OnLanguageChanged() override;
@@ -639,6 +797,14 @@ private:
     reader::SplitMode m_splitMode = reader::SplitMode::EveryN;
     std::optional<double> m_splitSize = 1;
     bool m_interleaveReverse = false;
+    // The marks area.
+    void InitMarks();
+    void OnMarkStyleChanged();
+    reader::MarkTool m_tool = reader::MarkTool::Select;
+    reader::MarkStyle *m_markStyle; // child of this page
+    std::optional<quorin::pdfengine::PdfMark> m_selectedMark;
+    QPointer<reader::PdfPageViewModel> m_markPage;
+    bool m_loadingStyle = false; // set while the style takes on a newly selected mark's
 
     // Versions: the version history of the user's files, the history dialog, previews, restoring a version
     // as an undoable change and opening one as a copy (bodies in Versions/ReaderVersions.cpp).
@@ -677,6 +843,263 @@ private:
 
     std::shared_ptr<versions::PdfVersionHistory> m_versionHistory; // shared with the open dialog's model
     HistoryPresenter m_presentHistory;
+    // The forms area: filling, form-data files and field design (Forms/ReaderForms*.cpp). Every change of
+    // a field goes through the edit pipeline as one undoable step.
+    Q_PROPERTY(bool highlightFields READ HighlightFields WRITE SetHighlightFields NOTIFY HighlightFieldsChanged)
+    Q_PROPERTY(bool isEditingFields READ IsEditingFields WRITE SetIsEditingFields NOTIFY IsEditingFieldsChanged)
+    Q_PROPERTY(bool hasForm READ HasForm NOTIFY HasFormChanged)
+    Q_PROPERTY(lumivelle::reader::FieldDraft *fieldDraft READ FieldDraft NOTIFY FieldDraftChanged)
+    Q_PROPERTY(lumivelle::reader::PdfPageViewModel *fieldDraftPage READ FieldDraftPage NOTIFY FieldDraftChanged)
+    Q_PROPERTY(QString fieldDraftProblem READ FieldDraftProblem NOTIFY FieldDraftProblemChanged)
+    Q_PROPERTY(bool hasSelectedField READ HasSelectedField NOTIFY SelectedFieldChanged)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *exportFormDataCommand READ ExportFormDataCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *importFormDataCommand READ ImportFormDataCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *clearFormCommand READ ClearFormCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *flattenCommand READ FlattenCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *cancelFieldDraftCommand READ CancelFieldDraftCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *fieldPropertiesCommand READ FieldPropertiesCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *fillSelectedFieldCommand READ FillSelectedFieldCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *resizeFieldCommand READ ResizeFieldCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *duplicateFieldCommand READ DuplicateFieldCommand CONSTANT)
+    Q_MOC_INCLUDE("app/Reader/FieldDraft.h")
+    Q_MOC_INCLUDE("app/Reader/PdfPageViewModel.h")
+
+public:
+    // Shows the field properties dialog over a model and completes when it has closed.
+    using FieldDialogPresenter = std::function<QCoro::Task<>(forms::FieldPropertiesViewModel *model)>;
+
+    [[nodiscard]] bool HighlightFields() const { return m_highlightFields; }
+    // Shows or hides the field boxes of every loaded page.
+    void SetHighlightFields(bool value);
+    [[nodiscard]] bool IsEditingFields() const { return m_isEditingFields; }
+    // Field design: fields are selected instead of filled; any open value editor is committed first.
+    void SetIsEditingFields(bool value);
+    [[nodiscard]] bool HasForm() const;
+    // The open value editor and the page it lies on, or null.
+    [[nodiscard]] reader::FieldDraft *FieldDraft() const { return m_fieldDraft; }
+    // The draft's page follows its document into the tab that a change puts in its place.
+    [[nodiscard]] reader::PdfPageViewModel *FieldDraftPage() const;
+    // Why the open editor's value was not written (it stays in the editor), or empty.
+    [[nodiscard]] const QString &FieldDraftProblem() const { return m_fieldDraftProblem; }
+    [[nodiscard]] const std::optional<quorin::pdfengine::PdfFormField> &SelectedField() const
+    {
+        return m_selectedField;
+    }
+    [[nodiscard]] bool HasSelectedField() const { return m_selectedField.has_value(); }
+    // Tests show the dialog their own way.
+    void SetFieldDialogPresenter(FieldDialogPresenter present) { m_fieldDialog = std::move(present); }
+
+    // The page's fields, read once and kept on the page; an engine or worker failure keeps an empty list.
+    [[nodiscard]] QCoro::Task<std::vector<quorin::pdfengine::PdfFormField>> FieldsOfAsync(
+        reader::PdfPageViewModel *page);
+    // Every widget of the selected document, read fresh; empty without a selected tab.
+    [[nodiscard]] QCoro::Task<std::vector<quorin::pdfengine::PdfFormField>> AllFieldsAsync();
+    void ShowFieldBoxes(reader::PdfPageViewModel *page);
+    void RefreshFieldBoxes();
+    // The last widget (not a push button) under a DIP point of the page, or none.
+    [[nodiscard]] QCoro::Task<std::optional<quorin::pdfengine::PdfFormField>> FieldAtAsync(
+        reader::PdfPageViewModel *page, double x, double y);
+    // Acts on a clicked widget: toggles a check box or radio button, opens the value editor of a text or
+    // choice field, explains a read-only or signature field. True when the click was handled.
+    [[nodiscard]] QCoro::Task<bool> ActivateFieldAsync(quorin::pdfengine::PdfFormField field);
+    // Writes the open editor's value; when next, opens the following field in Tab order. A value that
+    // could not be written stays in the open editor, with FieldDraftProblem saying so.
+    [[nodiscard]] QCoro::Task<> CommitFieldDraftAsync(bool next);
+    void CancelFieldDraft();
+    [[nodiscard]] QCoro::Task<> OpenNextFieldAsync(quorin::pdfengine::PdfFormField current);
+    // Applies the value edits as one change; true when applied.
+    [[nodiscard]] QCoro::Task<bool> FillAsync(std::vector<quorin::pdfengine::PdfFieldValueEdit> edits);
+    [[nodiscard]] QCoro::Task<> ExportFormDataAsync();
+    [[nodiscard]] QCoro::Task<> ImportFormDataAsync();
+    // Import from a chosen file, reported as the command reports it.
+    [[nodiscard]] QCoro::Task<> ImportFormDataFromAsync(QString path);
+    [[nodiscard]] QCoro::Task<> ClearFormAsync();
+    [[nodiscard]] QCoro::Task<> FlattenAsync();
+
+    // Field design.
+    void SelectField(reader::PdfPageViewModel *page, std::optional<quorin::pdfengine::PdfFormField> field);
+    [[nodiscard]] QCoro::Task<bool> SelectFieldAtAsync(reader::PdfPageViewModel *page, double x, double y);
+    [[nodiscard]] QCoro::Task<QSet<QString>> FieldNamesAsync();
+    // Creates a field of the tool's type from a drag (first and last point, DIP on the page) or a click,
+    // after the properties dialog accepted it.
+    [[nodiscard]] QCoro::Task<bool> CreateFieldAsync(
+        reader::PdfPageViewModel *page, int tool, std::vector<QPointF> points);
+    [[nodiscard]] QCoro::Task<> FieldPropertiesAsync();
+    // Moves and resizes the selected field to a frame in DIP, keeping its text size.
+    [[nodiscard]] QCoro::Task<bool> PlaceSelectedFieldAsync(reader::MarkFrame frame);
+    [[nodiscard]] QCoro::Task<bool> SaveFieldAsync(
+        quorin::pdfengine::PdfFormField field, quorin::pdfengine::writing::PdfFieldSpec spec);
+    [[nodiscard]] QCoro::Task<> FillSelectedFieldAsync();
+    [[nodiscard]] QCoro::Task<> ResizeFieldAsync();
+    [[nodiscard]] QCoro::Task<bool> ResizeSelectedFieldAsync(double width, double height);
+    [[nodiscard]] QCoro::Task<> DuplicateFieldAsync();
+    [[nodiscard]] QCoro::Task<bool> DeleteSelectedFieldAsync();
+
+    // The page canvas: a press at a DIP point of a page. It commits an open value editor and, on a field
+    // whose page is loaded, acts on that field (select it in design mode, else fill it). True when a field
+    // took the press.
+    Q_INVOKABLE bool pressFieldAt(lumivelle::reader::PdfPageViewModel *page, double x, double y);
+    // A right press at a DIP point of a page: the field there (on a loaded page) becomes the selection
+    // the context menu acts on, after an open value editor is committed; elsewhere the field selection
+    // is cleared. True when a field was selected.
+    Q_INVOKABLE bool selectFieldForMenu(lumivelle::reader::PdfPageViewModel *page, double x, double y);
+    // A sheet came into view or changed its size: its fields are read once and outlined.
+    Q_INVOKABLE void loadFields(lumivelle::reader::PdfPageViewModel *page);
+    // The value editor's keys: Tab (next) and Enter commit.
+    Q_INVOKABLE void commitFieldDraft(bool next);
+
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *ExportFormDataCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *ImportFormDataCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *ClearFormCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *FlattenCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *CancelFieldDraftCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *FieldPropertiesCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *FillSelectedFieldCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *ResizeFieldCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *DuplicateFieldCommand() const;
+    // Announces HasForm and re-evaluates the form commands; the edit pipeline calls it with the edit state.
+    void RaiseFormState();
+    [[nodiscard]] bool IsFormEnabled(reader::Enabling rule) const;
+
+Q_SIGNALS:
+    void HasFormChanged();
+    void HighlightFieldsChanged();
+    void IsEditingFieldsChanged();
+    void FieldDraftChanged();
+    void FieldDraftProblemChanged();
+    void SelectedFieldChanged();
+
+private:
+    void SetFieldDraft(reader::FieldDraft *draft);
+    void SetFieldDraftProblem(const QString &value);
+    // The field changes' one road: clears the field selection and runs the edits as one change of the
+    // selected tab, its pages kept.
+    [[nodiscard]] QCoro::Task<bool> SaveFieldEditsAsync(std::vector<quorin::pdfengine::PdfPageEdit> edits);
+    [[nodiscard]] QCoro::Task<bool> ShowFieldDialogAsync(forms::FieldPropertiesViewModel *model);
+    [[nodiscard]] QCoro::Task<QString> FreeExportValueAsync(QString group);
+    [[nodiscard]] reader::PdfPageViewModel *PageOfField(const quorin::pdfengine::PdfFormField &field) const;
+    [[nodiscard]] QCoro::Task<> ReselectFieldAsync(
+        int page, std::function<bool(const quorin::pdfengine::PdfFormField &)> match, bool last);
+    void NotifyForm(
+        quorin::ui::shell::NotificationSeverity severity, const QString &title, const QString &message) const;
+
+    bool m_highlightFields = true;
+    bool m_isEditingFields = false;
+    reader::FieldDraft *m_fieldDraft = nullptr; // child of this page while open
+    QString m_fieldDraftDocument; // the path of the document whose field the draft edits
+    QString m_fieldDraftProblem;
+    std::optional<quorin::pdfengine::PdfFormField> m_selectedField;
+    QPointer<reader::PdfPageViewModel> m_fieldPage; // the page that shows the selected field's frame
+    std::optional<QString> m_lastRadioGroup; // proposed as the next radio button's group, across tabs
+    FieldDialogPresenter m_fieldDialog;
+    // The end of the forms area.
+
+    // Document tools (Tools/ReaderTools*.cpp): protected, unprotected, compressed and repaired copies and
+    // page images, each written as a new file that is never the opened file or a working copy of an open
+    // tab, and the removal of hidden information as an ordinary change. None runs while a change or file
+    // write runs.
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *protectDocumentCommand READ ProtectDocumentCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *removeProtectionCommand READ RemoveProtectionCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *compressCommand READ CompressCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *exportImagesCommand READ ExportImagesCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *removeHiddenInfoCommand READ RemoveHiddenInfoCommand CONSTANT)
+
+public:
+    // Shows a tool dialog's model (protect, compress, export images) modally and completes once it has
+    // closed. The application's builds the window with the main window's QML engine.
+    using ToolDialogPresenter = std::function<QCoro::Task<>(QObject *model)>;
+    // The work of a tool: writes the new file at the temporary path it is given.
+    using ToolWork = std::function<QCoro::Task<>(QString temporaryPath)>;
+
+    void SetToolDialogPresenter(ToolDialogPresenter present) { m_presentToolDialog = std::move(present); }
+    // The suggested name of a tool's output: the stem of the tab's file, "-", the localised suffix, ".pdf".
+    [[nodiscard]] static QString Suggest(const reader::PdfTabViewModel &tab, const QString &suffixKey);
+    // Runs work into a new temporary file and places it at destination, then says so with done. False,
+    // with nothing written and no temporary file left, when busy, when destination is taken by an open tab
+    // or after a reported failure.
+    [[nodiscard]] QCoro::Task<bool> RunToolAsync(QString busyText, ToolWork work, QString destination, QString done);
+    // Copies the temporary file to destination atomically (an existing file is replaced), then deletes
+    // the temporary file whether or not the copy succeeded.
+    [[nodiscard]] static QCoro::Task<> PlaceAsync(QString temporaryPath, QString destination);
+    [[nodiscard]] QCoro::Task<> ProtectDocumentAsync();
+    [[nodiscard]] QCoro::Task<> RemoveProtectionAsync();
+    [[nodiscard]] QCoro::Task<> CompressAsync();
+    [[nodiscard]] QCoro::Task<> ExportImagesAsync();
+    // Writes the pages as picture files into folder, each moved into place only once complete; answers
+    // the paths written, or none after a reported failure.
+    [[nodiscard]] QCoro::Task<QStringList> ExportImagesToAsync(
+        reader::PdfTabViewModel *tab, quorin::pdfengine::creation::PdfImageExportRequest request, QString folder);
+    // After a confirmation, removes properties, metadata, attachments and scripts as an undoable change.
+    [[nodiscard]] QCoro::Task<bool> RemoveHiddenInfoAsync(reader::PdfTabViewModel *tab);
+    // Saves a repaired copy of what the tab shows at target, asking for one when none is given.
+    [[nodiscard]] QCoro::Task<bool> RepairAsync(reader::PdfTabViewModel *tab, std::optional<QString> target);
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *ProtectDocumentCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *RemoveProtectionCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *CompressCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *ExportImagesCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *RemoveHiddenInfoCommand() const;
+
+private:
+    [[nodiscard]] QCoro::Task<> PresentToolDialogAsync(QObject *model);
+    [[nodiscard]] QCoro::Task<bool> WriteToolOutputAsync(
+        QString busyText, ToolWork work, QString destination, QString done, QString failedKey);
+
+    ToolDialogPresenter m_presentToolDialog; // empty: the application's windows
+    // Hand signatures and stamps (Stamps/ReaderSignatures.cpp): the saved signatures and their editor, the
+    // ready-made and picture stamps, and placing either with one click of the Signature tool.
+    Q_PROPERTY(QVariantList savedSignatures READ SavedSignaturesList NOTIFY SavedSignaturesChanged)
+    Q_PROPERTY(bool hasSavedSignatures READ HasSavedSignatures NOTIFY SavedSignaturesChanged)
+    Q_PROPERTY(QVariantList stamps READ StampsList CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *createSignatureCommand READ CreateSignatureCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *useSignatureCommand READ UseSignatureCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *forgetSignatureCommand READ ForgetSignatureCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *useStampCommand READ UseStampCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *chooseStampPictureCommand READ ChooseStampPictureCommand CONSTANT)
+
+public:
+    // The saved signatures, newest first, as QML lists them; empty until LoadSignatures ran.
+    [[nodiscard]] QVariantList SavedSignaturesList() const;
+    [[nodiscard]] bool HasSavedSignatures() const;
+    // The six ready-made stamps in menu order.
+    [[nodiscard]] static QVariantList StampsList();
+    // The saved signatures, the editor and what is pending; made on first use.
+    [[nodiscard]] reader::SignatureDesk &Signatures();
+    // Reads the saved signatures from their store, the first time only (the signature menu calls it as it
+    // opens).
+    Q_INVOKABLE void loadSignatures();
+    // Shows the editor; a result is saved when the user asked for it, then made pending.
+    [[nodiscard]] QCoro::Task<> CreateSignatureAsync();
+    // The command parameter is a HandSignature; anything else does nothing.
+    void UseSignature(const QVariant &signature);
+    // Removes a saved signature and writes the rest; one that is not saved changes nothing.
+    [[nodiscard]] QCoro::Task<> ForgetSignatureAsync(QVariant signature);
+    // The command parameter is a StampChoice: its word becomes the pending stamp.
+    void UseStamp(const QVariant &choice);
+    // Asks for a picture and makes it the pending stamp; a file that is not a usable picture is refused
+    // with a warning and changes nothing.
+    [[nodiscard]] QCoro::Task<> ChooseStampPictureAsync();
+    // The Signature tool with the signature, or the stamp, pending; a hint says to click on the page.
+    void BeginPlacing(const signing::HandSignature &signature);
+    void BeginPlacingStamp(const quorin::pdfengine::PdfMark &stamp);
+    // A click with the Signature tool at (x, y) in page DIP: places what is pending there as a mark of the
+    // selected tab and selects it. False when nothing is pending, the view is turned, a drawing has no
+    // stroke, or adding the mark failed (reported there).
+    [[nodiscard]] QCoro::Task<bool> PlaceSignatureAsync(reader::PdfPageViewModel *page, double x, double y);
+    [[nodiscard]] QCoro::Task<bool> PlaceStampAsync(reader::PdfPageViewModel *page, double x, double y);
+    // The page canvas's click with the Signature tool: starts PlaceSignatureAsync, whose failure goes to
+    // the safety net.
+    void PlaceSignatureAt(reader::PdfPageViewModel *page, double x, double y);
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *CreateSignatureCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *UseSignatureCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *ForgetSignatureCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *UseStampCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *ChooseStampPictureCommand() const;
+
+Q_SIGNALS:
+    void SavedSignaturesChanged();
+
+private:
+    reader::SignatureDesk *m_signatureDesk = nullptr; // child of this page, made on first use
 };
 
 } // namespace lumivelle

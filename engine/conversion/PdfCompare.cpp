@@ -90,17 +90,33 @@ PdfBox AreaBox(const CellRect &r, int w, int h, double pageHeight)
         std::min(cell * r.X1, w) * PointsPerPixel, pageHeight - cell * r.Y0 * PointsPerPixel};
 }
 
+// A word's box, found in its page's own space, in the space of the page as shown (its visible box turned),
+// where the areas of a comparison are found.
+PdfBox Displayed(const PdfPageGeometry &geometry, const PdfBox &box)
+{
+    const PdfPoint a = geometry.ToDisplay(box[0], box[1]);
+    const PdfPoint b = geometry.ToDisplay(box[2], box[3]);
+    return {std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)};
+}
+
 void CompareLook(const PdfDocument &a, const PdfDocument &b, int page, const PdfPageSize &sizeB, PdfPageDiff &diff)
 {
     const int w = Pixels(sizeB.Width);
     const int h = Pixels(sizeB.Height);
     const ChangedCells cells = CompareRenders(a.RenderBgra(page, w, h), b.RenderBgra(page, w, h), w, h);
     diff.VisualChange = cells.Share;
+    std::vector<PdfBox> words;
+    const PdfPageGeometry geometryA = a.GetPageGeometry(page);
+    const PdfPageGeometry geometryB = b.GetPageGeometry(page);
+    for (const PdfBox &box : diff.Removed) {
+        words.push_back(Displayed(geometryA, box));
+    }
+    for (const PdfBox &box : diff.Added) {
+        words.push_back(Displayed(geometryB, box));
+    }
     for (const CellRect &rect : MergeCells(cells.Marked, cells.Columns, cells.Rows)) {
         const PdfBox area = AreaBox(rect, w, h, sizeB.Height);
-        const auto covers = [&area](const PdfBox &word) { return Covers(word, area); };
-        if (std::none_of(diff.Removed.begin(), diff.Removed.end(), covers)
-            && std::none_of(diff.Added.begin(), diff.Added.end(), covers)) {
+        if (std::none_of(words.begin(), words.end(), [&area](const PdfBox &word) { return Covers(word, area); })) {
             diff.Visual.push_back(area);
         }
     }

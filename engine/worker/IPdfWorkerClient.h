@@ -5,6 +5,7 @@
 #include "engine/edits/PdfPageEdit.h"
 #include "engine/security/PdfProtection.h"
 #include "engine/security/PdfSecurity.h"
+#include "engine/worker/PdfToolJson.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -67,6 +68,20 @@ public:
     [[nodiscard]] virtual QCoro::Task<qint64> CompressAsync(QString input, std::optional<QString> inputPassword,
         QString output, PdfCompression level, bool removeMetadata, std::stop_token stop = {})
         = 0;
+
+    // Runs a named tool of the worker without a document (PdfTools): the arguments' JSON text in, the
+    // reply's JSON text out.
+    [[nodiscard]] virtual QCoro::Task<QString> RunToolTextAsync(
+        QString name, QString argumentsJson, std::stop_token stop = {})
+        = 0;
+    // The same with the records that travel as PdfToolJson; a reply that is null or not the result's JSON
+    // is InvalidDataException "Invalid reply from the PDF worker.", and the worker stays in use.
+    template<PdfToolJson::Travels Result, PdfToolJson::Travels Args>
+    [[nodiscard]] QCoro::Task<Result> RunToolAsync(QString name, Args args, std::stop_token stop = {})
+    {
+        const QString reply = co_await RunToolTextAsync(std::move(name), PdfToolJson::Write(args), stop);
+        co_return PdfToolJson::ReadReply<Result>(reply);
+    }
 };
 
 } // namespace quorin::pdfengine::worker

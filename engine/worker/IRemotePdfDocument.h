@@ -9,6 +9,7 @@
 #include "engine/creation/PdfImageExportRequest.h"
 #include "engine/forms/PdfFormField.h"
 #include "engine/marks/PdfMark.h"
+#include "engine/worker/PdfToolJson.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -66,6 +67,20 @@ public:
     [[nodiscard]] virtual QCoro::Task<QStringList> ExportImagesAsync(
         creation::PdfImageExportRequest request, QString folder, QString stem, std::stop_token stop = {})
         = 0;
+
+    // Runs a named tool of the worker on this document (PdfTools), reopening it first when its worker was
+    // lost: the arguments' JSON text in, the reply's JSON text out.
+    [[nodiscard]] virtual QCoro::Task<QString> RunToolTextAsync(
+        QString name, QString argumentsJson, std::stop_token stop = {})
+        = 0;
+    // The same with the records that travel as PdfToolJson; a reply that is not the result's JSON is
+    // InvalidDataException "Invalid reply from the PDF worker.".
+    template<PdfToolJson::Travels Result, PdfToolJson::Travels Args>
+    [[nodiscard]] QCoro::Task<Result> RunToolAsync(QString name, Args args, std::stop_token stop = {})
+    {
+        const QString reply = co_await RunToolTextAsync(std::move(name), PdfToolJson::Write(args), stop);
+        co_return PdfToolJson::ReadReply<Result>(reply);
+    }
 
     // Closes the document in its worker; never fails. The document must not be used afterwards.
     [[nodiscard]] virtual QCoro::Task<> DisposeAsync() = 0;

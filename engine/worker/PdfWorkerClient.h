@@ -102,15 +102,8 @@ public:
     [[nodiscard]] QCoro::Task<qint64> CompressAsync(QString input, std::optional<QString> inputPassword, QString output,
         PdfCompression level, bool removeMetadata, std::stop_token stop = {}) override;
 
-    // Runs a named tool of the worker without a document (PdfTools). The arguments and the result travel
-    // as PdfToolJson; a reply that is null or not the result's JSON is InvalidDataException "Invalid reply
-    // from the PDF worker.", and the worker stays in use.
-    template<PdfToolJson::Travels Result, PdfToolJson::Travels Args>
-    [[nodiscard]] QCoro::Task<Result> RunToolAsync(QString name, Args args, std::stop_token stop = {})
-    {
-        const QString reply = co_await RunToolTextAsync(nullptr, std::move(name), PdfToolJson::Write(args), stop);
-        co_return PdfToolJson::ReadReply<Result>(reply);
-    }
+    [[nodiscard]] QCoro::Task<QString> RunToolTextAsync(
+        QString name, QString argumentsJson, std::stop_token stop = {}) override;
     // The exchange of a tool request on doc (null for none), with the arguments' JSON text as given.
     [[nodiscard]] QCoro::Task<QString> RunToolTextAsync(
         std::shared_ptr<RemotePdfDocument> doc, QString name, QString argumentsJson, std::stop_token stop = {});

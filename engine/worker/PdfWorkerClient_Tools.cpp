@@ -6,6 +6,11 @@
 
 namespace quorin::pdfengine::worker {
 
+QCoro::Task<QString> PdfWorkerClient::RunToolTextAsync(QString name, QString argumentsJson, std::stop_token stop)
+{
+    co_return co_await RunToolTextAsync(nullptr, std::move(name), std::move(argumentsJson), std::move(stop));
+}
+
 QCoro::Task<QString> PdfWorkerClient::RunToolTextAsync(
     std::shared_ptr<RemotePdfDocument> doc, QString name, QString argumentsJson, std::stop_token stop)
 {

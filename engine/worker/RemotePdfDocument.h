@@ -69,15 +69,8 @@ public:
     [[nodiscard]] QCoro::Task<QStringList> ExportImagesAsync(creation::PdfImageExportRequest request, QString folder,
         QString stem, std::stop_token stop = {}) override;
 
-    // Runs a named tool of the worker on this document, reopening it first when its worker was lost;
-    // otherwise as PdfWorkerClient::RunToolAsync.
-    template<PdfToolJson::Travels Result, PdfToolJson::Travels Args>
-    [[nodiscard]] QCoro::Task<Result> RunToolAsync(QString name, Args args, std::stop_token stop = {})
-    {
-        const QString reply = co_await RunToolTextAsync(std::move(name), PdfToolJson::Write(args), stop);
-        co_return PdfToolJson::ReadReply<Result>(reply);
-    }
-    [[nodiscard]] QCoro::Task<QString> RunToolTextAsync(QString name, QString argumentsJson, std::stop_token stop = {});
+    [[nodiscard]] QCoro::Task<QString> RunToolTextAsync(
+        QString name, QString argumentsJson, std::stop_token stop = {}) override;
 
     // Nothing is sent when the worker that knows the document is gone.
     [[nodiscard]] QCoro::Task<> DisposeAsync() override;

@@ -155,6 +155,12 @@ QCoro::Task<QStringList> ScriptedDocument::ExportImagesAsync(
     co_return {};
 }
 
+QCoro::Task<QString> ScriptedDocument::RunToolTextAsync(QString, QString, std::stop_token)
+{
+    throw quorin::core::NotSupportedException(QStringLiteral("The scripted document runs no tools."));
+    co_return {};
+}
+
 QCoro::Task<> ScriptedDocument::DisposeAsync()
 {
     co_return;

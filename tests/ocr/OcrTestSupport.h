@@ -81,6 +81,9 @@ public:
     // An OCR run never exports images: NotSupportedException.
     [[nodiscard]] QCoro::Task<QStringList> ExportImagesAsync(quorin::pdfengine::creation::PdfImageExportRequest request,
         QString folder, QString stem, std::stop_token stop) override;
+    // Nor does it run tools: NotSupportedException.
+    [[nodiscard]] QCoro::Task<QString> RunToolTextAsync(
+        QString name, QString argumentsJson, std::stop_token stop) override;
     [[nodiscard]] QCoro::Task<> DisposeAsync() override;
 
 private:

@@ -144,6 +144,7 @@ void ReaderPageViewModel::RaiseEditState()
     Q_EMIT EditStateChanged();
     RaiseCanExecute(Enabling::CanUndo);
     RaiseCanExecute(Enabling::CanRedo);
+    RaiseFormState();
 }
 
 // Output targets.

@@ -7,9 +7,11 @@ import Lumivelle.Reader
 
 // The page canvas ("Pages"): the selected tab's pages one under another ("PageItems"), scrolled by the
 // wheel, the scroll bars and the keyboard. A press on a page starts a text selection (two quick presses
-// select the word, three the line) that a drag extends, across pages too. Ctrl with the wheel zooms around the pointer; in single-page
-// mode Page Up, Page Down and the left and right arrows turn the page. The canvas tells the tab its
-// viewport, its scroll position and the window's scaling, and scrolls where the tab asks.
+// select the word, three the line) that a drag extends, across pages too. With the reader's tools a press
+// draws a mark, or selects the mark under it, whose frame a drag then moves or resizes. Ctrl with the
+// wheel zooms around the pointer; in single-page mode Page Up, Page Down and the left and right arrows
+// turn the page. The canvas tells the tab its viewport, its scroll position and the window's scaling, and
+// scrolls where the tab asks.
 Flickable {
     id: root
 
@@ -21,6 +23,10 @@ Flickable {
     // Scroll steps in DIP: an arrow key, and one notch of a wheel that reports no pixel distance.
     readonly property real lineStep: 48
     readonly property real notchStep: 96
+    // The current tool draws on the page (a shape, a stroke, a field or a link) rather than selecting.
+    readonly property bool drawingTool: reader !== null && reader.tool !== MarkTool.Select
+                                        && reader.tool !== MarkTool.Highlight && reader.tool !== MarkTool.Underline
+                                        && reader.tool !== MarkTool.StrikeOut
 
     function scrollTo(offset: real) {
         contentY = Math.max(0, Math.min(offset, contentHeight - height))
@@ -28,6 +34,28 @@ Flickable {
 
     function scrollBy(delta: real) {
         scrollTo(contentY + delta)
+    }
+
+    // Delete removes the selected item; Escape ends a drawing or a frame drag, else clears the selection,
+    // else goes back to the select tool. True when the key did something.
+    function handleMarkKey(key: int, modifiers: int): bool {
+        if (reader === null || modifiers !== Qt.NoModifier)
+            return false
+        if (key === Qt.Key_Delete && reader.hasSelectedItem) {
+            reader.deleteMarkCommand.execute()
+            return true
+        }
+        if (key !== Qt.Key_Escape)
+            return false
+        if (gestures.active)
+            gestures.cancel()
+        else if (reader.hasSelectedItem)
+            reader.clearMarkSelection()
+        else if (reader.tool !== MarkTool.Select)
+            reader.useToolCommand.execute(MarkTool.Select)
+        else
+            return false
+        return true
     }
 
     // Opens the context menu at a point of the viewport.
@@ -67,7 +95,9 @@ Flickable {
         height: root.contentHeight
         viewportTop: root.contentY
         viewportHeight: root.height
-        delegate: PageSheet {}
+        delegate: PageSheet {
+            reader: root.reader
+        }
     }
 
     MouseArea {
@@ -92,9 +122,22 @@ Flickable {
         anchors.fill: pageItems
         acceptedButtons: Qt.LeftButton
         enabled: root.tab !== null
-        cursorShape: Qt.IBeamCursor
+        cursorShape: root.drawingTool ? Qt.CrossCursor : Qt.IBeamCursor
 
         onPressed: mouse => {
+            // A form field takes the press before the text selection: the open field editor its own
+            // presses, a field under the pointer is filled (or selected while fields are designed).
+            const fieldPage = pageItems.pageAt(mouse.x, mouse.y)
+            const fieldSheet = fieldPage ? pageItems.itemOf(fieldPage) : null
+            if (fieldSheet !== null && root.reader !== null && root.reader.pressFieldAt !== undefined) {
+                const onSheet = fieldSheet.mapFromItem(selecting, mouse.x, mouse.y)
+                if (fieldSheet.inFieldDraft(onSheet.x, onSheet.y)) {
+                    mouse.accepted = false
+                    return
+                }
+                if (root.reader.pressFieldAt(fieldPage, onSheet.x, onSheet.y))
+                    return
+            }
             root.forceActiveFocus()
             const now = Date.now()
             const again = now - pressedTime <= Qt.styleHints.mouseDoubleClickInterval
@@ -109,14 +152,40 @@ Flickable {
                 return
             }
             const at = sheet.mapFromItem(selecting, mouse.x, mouse.y)
-            root.tab.beginSelection(page, at.x, at.y, clicks)
+            if (root.reader !== null)
+                gestures.press(page, at.x, at.y, clicks)
+            else
+                root.tab.beginSelection(page, at.x, at.y, clicks)
         }
+        onReleased: gestures.release()
+        onCanceled: gestures.cancel()
         onPositionChanged: mouse => {
+            if (gestures.active) {
+                const sheet = pageItems.itemOf(gestures.page)
+                if (sheet !== null) {
+                    const at = sheet.mapFromItem(selecting, mouse.x, mouse.y)
+                    gestures.move(at.x, at.y)
+                }
+                return
+            }
             // A word or line chosen by several presses stays until the pointer really moves.
             const moved = Math.abs(mouse.x - pressedAt.x) > 4 || Math.abs(mouse.y - pressedAt.y) > 4
             if (pressed && (clicks === 1 || moved))
                 extendTo(mouse.x, mouse.y)
         }
+    }
+
+    // The marks' gestures: drawing, moving and resizing the selected item's frame, and text markup.
+    MarkGestures {
+        id: gestures
+
+        reader: root.reader
+    }
+
+    // Shown over the sheet that a mark is being drawn on; between drawings it waits, hidden, in the page list.
+    DrawingPreview {
+        parent: gestures.drawing ? pageItems.itemOf(gestures.page) ?? pageItems : pageItems
+        gestures: gestures
     }
 
     TabViewport {
@@ -170,12 +239,26 @@ Flickable {
         objectName: "canvasMenuTap"
         acceptedButtons: Qt.RightButton
         onTapped: eventPoint => {
+            const onPages = pageItems.mapFromItem(menuTap.parent, eventPoint.position)
+            const page = pageItems.pageAt(onPages.x, onPages.y)
+            const sheet = page ? pageItems.itemOf(page) : null
+            if (sheet !== null) {
+                const onSheet = sheet.mapFromItem(pageItems, onPages.x, onPages.y)
+                gestures.pressRight(page, onSheet.x, onSheet.y)
+                // The menu acts on the form field under the pointer.
+                if (root.reader !== null && root.reader.selectFieldForMenu !== undefined)
+                    root.reader.selectFieldForMenu(page, onSheet.x, onSheet.y)
+            }
             const at = root.mapFromItem(menuTap.parent, eventPoint.position)
             root.openMenu(at.x, at.y)
         }
     }
 
     Keys.onPressed: event => {
+        if (root.handleMarkKey(event.key, event.modifiers)) {
+            event.accepted = true
+            return
+        }
         if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && event.modifiers === Qt.ShiftModifier)) {
             root.openMenu(root.width / 2, root.height / 3)
             event.accepted = true

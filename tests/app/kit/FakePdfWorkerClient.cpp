@@ -209,4 +209,10 @@ QCoro::Task<qint64> FakePdfWorkerClient::CompressAsync(QString input, std::optio
     co_return QFileInfo(output).size();
 }
 
+QCoro::Task<QString> FakePdfWorkerClient::RunToolTextAsync(QString name, QString, std::stop_token)
+{
+    throw quorin::core::NotSupportedException(QStringLiteral("The scripted worker runs no tool %1.").arg(name));
+    co_return {};
+}
+
 } // namespace vellix::testing

@@ -129,6 +129,9 @@ public:
         quorin::pdfengine::PdfCompression level, bool removeMetadata, std::stop_token stop = {}) override;
     [[nodiscard]] QCoro::Task<int> CreateAsync(
         quorin::pdfengine::creation::PdfCreateRequest request, QIODevice *output, std::stop_token stop = {}) override;
+    // The scripted worker runs no tools: NotSupportedException.
+    [[nodiscard]] QCoro::Task<QString> RunToolTextAsync(
+        QString name, QString argumentsJson, std::stop_token stop = {}) override;
 
 private:
     friend class FakeRemotePdfDocument;

@@ -112,6 +112,12 @@ QCoro::Task<PdfPageGeometry> FakeRemotePdfDocument::GetPageGeometryAsync(int pag
     co_return PageOf(Enter(FakeCall::Geometry, stop), page).GeometryOrPlain();
 }
 
+QCoro::Task<QString> FakeRemotePdfDocument::RunToolTextAsync(QString name, QString, std::stop_token)
+{
+    throw quorin::core::NotSupportedException(QStringLiteral("The scripted document runs no tool %1.").arg(name));
+    co_return {};
+}
+
 QCoro::Task<> FakeRemotePdfDocument::DisposeAsync()
 {
     if (!m_disposed) {

@@ -46,6 +46,9 @@ public:
         int page, std::stop_token stop = {}) override;
     [[nodiscard]] QCoro::Task<QStringList> ExportImagesAsync(quorin::pdfengine::creation::PdfImageExportRequest request,
         QString folder, QString stem, std::stop_token stop = {}) override;
+    // The scripted documents run no tools: NotSupportedException.
+    [[nodiscard]] QCoro::Task<QString> RunToolTextAsync(
+        QString name, QString argumentsJson, std::stop_token stop = {}) override;
     [[nodiscard]] QCoro::Task<> DisposeAsync() override;
 
 private:

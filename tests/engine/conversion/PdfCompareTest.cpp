@@ -175,6 +175,28 @@ struct PairCase {
 };
 
 const PairCase pairCases[] = {
+    {"WordChangedOnTurnedAndCroppedPages",
+        [] {
+            const auto pages = [](const char *word) {
+                const QString line = QStringLiteral("the %1 brown fox").arg(QString::fromLatin1(word));
+                TextPage turned({line});
+                turned.Rotate = 90;
+                TextPage cropped({line});
+                cropped.PageExtra = "/CropBox [50 100 562 760]";
+                return std::vector<TextPage> {turned, cropped};
+            };
+            return DocumentPair {TextDocument(pages("quick")), TextDocument(pages("slow"))};
+        },
+        [](const PdfComparison &result) {
+            // The areas are found on the pages as shown and the words in page space: each changed area
+            // still touches the changed word, so none is reported on its own.
+            ASSERT_EQ(result.Pages.size(), 2U);
+            for (const PdfPageDiff &page : result.Pages) {
+                EXPECT_EQ(page.AddedText, Strings({"slow"}));
+                EXPECT_GT(page.VisualChange, 0);
+                EXPECT_TRUE(page.Visual.empty()) << "page " << page.PageA << ": " << page.Visual.size() << " areas";
+            }
+        }},
     {"WordChanged",
         [] {
             return DocumentPair {TextDocument({{{QStringLiteral("the quick brown fox")}}}),

@@ -27,7 +27,10 @@ ToggleButton {
     readonly property int toolValue: tag !== "" ? Ribbon.toolValue(tag) : -1
     readonly property QtObject command: reader && commandName !== "" ? reader[commandName] ?? null : null
     readonly property bool offered: flagName !== "" ? reader !== null && reader[flagName] !== undefined
-                                                    : command !== null && (tag === "" || toolValue >= 0)
+                                                    : command !== null && (tag === "" || toolBuilt)
+    // A tool is offered once the reader completes its gestures (a reader that cannot tell offers them all).
+    readonly property bool toolBuilt: toolValue >= 0 && reader !== null
+                                      && (typeof reader.offersTool !== "function" || reader.offersTool(toolValue))
 
     classes: (large ? "tool ribbon-large" : "tool ribbon-small") + (tag !== "" ? " marktool" : "")
     text: Tr.t(labelKey)

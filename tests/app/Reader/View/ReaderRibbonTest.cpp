@@ -359,7 +359,9 @@ TEST_F(ReaderRibbonTest, TheRealReaderShowsOnlyTheCommandsItHasBuilt)
         ASSERT_NE(item, nullptr);
         const QString command = QString::fromLatin1(c.Command);
         const bool has = command.isEmpty() ? reader->property(c.Flag).isValid() : reader->Command(c.Command) != nullptr;
-        EXPECT_EQ(item->property("offered").toBool(), has);
+        // A tool toggle also waits until the reader completes its tool's gestures.
+        const bool toolBuilt = std::string_view(c.Tool).empty() || reader->offersTool(ToolNumber(c.Tool));
+        EXPECT_EQ(item->property("offered").toBool(), has && toolBuilt);
     }
     // A tab of which nothing is built offers no header.
     for (int tab = 0; tab < ReaderPageViewModel::RibbonTabCount; ++tab) {

@@ -1,0 +1,172 @@
+// Drawing and moving marks on the reader page with real pointer events, over a real worker process: the
+// live preview while dragging, the new mark selected with its frame after the release, a drag of the
+// frame that moves the mark, and screenshots of a page with marks and a selected frame.
+
+#include "app/Reader/EditHistory.h"
+#include "app/Reader/MarkStyle.h"
+#include "app/Reader/Marks/MarkTool.h"
+#include "app/Reader/PdfPageViewModel.h"
+#include "app/Reader/PdfTabViewModel.h"
+#include "tests/app/Reader/View/ReaderViewFixture.h"
+#include "tests/support/RunUntil.h"
+#include "tests/support/WorkerTestFiles.h"
+
+#include <QQuickWindow>
+#include <QTest>
+
+using lumivelle::reader::MarkTool;
+using lumivelle::reader::PdfPageViewModel;
+using quorin::core::settings::ThemePreference;
+using quorin::pdfengine::PdfMarkKind;
+using namespace vellix::testing;
+
+namespace {
+
+class MarkDrawingViewTest : public ReaderViewFixture
+{
+protected:
+    MarkDrawingViewTest()
+        : ReaderViewFixture(quorin::pdfengine::worker::PdfWorkerStarters::Process(WorkerProgram()))
+    { }
+
+    void SetUp() override
+    {
+        ReaderViewFixture::SetUp();
+        Open({QStringLiteral("marks.pdf")});
+        Load();
+    }
+
+    [[nodiscard]] PdfPageViewModel *FirstPage() const { return m_reader->SelectedDocument()->Pages().front(); }
+
+    // A point of the first page's sheet, in the window.
+    [[nodiscard]] QPoint OnSheet(double x, double y) const
+    {
+        return Item(QStringLiteral("sheet0"))->mapToScene(QPointF(x, y)).toPoint();
+    }
+
+    // Presses at from, moves there in steps as a hand would, and releases.
+    void Drag(QPoint from, QPoint to, bool release = true)
+    {
+        QQuickWindow *window = m_view.Window();
+        QTest::mousePress(window, Qt::LeftButton, {}, from);
+        constexpr int steps = 6;
+        for (int step = 1; step <= steps; ++step) {
+            QTest::mouseMove(window, from + (to - from) * step / steps);
+        }
+        if (release) {
+            QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+        }
+        Settle();
+    }
+
+    // Waits until the change has been made and the reader shows the new tab with its mark selected.
+    [[nodiscard]] bool MarkSelected(int historyCount) const
+    {
+        return RunUntil([this, historyCount] {
+            return !m_reader->IsBusy() && m_reader->SelectedDocument()->History().Count() == historyCount
+                && m_reader->HasSelectedMark();
+        });
+    }
+};
+
+TEST_F(MarkDrawingViewTest, DraggingWithTheRectangleToolPreviewsTheShapeThenSelectsTheNewMark)
+{
+    m_reader->UseTool(MarkTool::Rectangle);
+    Settle();
+    Drag(OnSheet(80, 90), OnSheet(230, 190), false);
+    QQuickItem *preview = Item(QStringLiteral("drawingPreview"));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_EQ(preview->parentItem(), Item(QStringLiteral("sheet0")));
+    QTest::mouseRelease(m_view.Window(), Qt::LeftButton, {}, OnSheet(230, 190));
+    Settle();
+    EXPECT_FALSE(preview->isVisible());
+
+    ASSERT_TRUE(MarkSelected(2));
+    EXPECT_EQ(m_reader->SelectedMark()->Kind, PdfMarkKind::Rectangle);
+    EXPECT_EQ(m_reader->SelectedMark()->Color, m_reader->MarkStyle()->Color());
+    ASSERT_TRUE(FirstPage()->Frame().has_value());
+    const lumivelle::reader::MarkFrame frame = *FirstPage()->Frame();
+    EXPECT_NEAR(frame.Left, 80, 1.5);
+    EXPECT_NEAR(frame.Top, 90, 1.5);
+    EXPECT_NEAR(frame.Width, 150, 2);
+    EXPECT_NEAR(frame.Height, 100, 2);
+    Settle();
+    EXPECT_TRUE(Item(QStringLiteral("frameLayer"))->isVisible());
+
+    // Escape clears the selection, then goes back to the select tool; Delete removes the selected mark.
+    QTest::keyClick(m_view.Window(), Qt::Key_Escape);
+    EXPECT_FALSE(m_reader->HasSelectedMark());
+    EXPECT_EQ(m_reader->Tool(), MarkTool::Rectangle);
+    QTest::keyClick(m_view.Window(), Qt::Key_Escape);
+    EXPECT_EQ(m_reader->Tool(), MarkTool::Select);
+    QTest::mouseClick(m_view.Window(), Qt::LeftButton, {}, OnSheet(81, 140));
+    ASSERT_TRUE(RunUntil([this] { return m_reader->HasSelectedMark(); }));
+    QTest::keyClick(m_view.Window(), Qt::Key_Delete);
+    ASSERT_TRUE(
+        RunUntil([this] { return !m_reader->IsBusy() && m_reader->SelectedDocument()->History().Count() == 3; }));
+    EXPECT_FALSE(m_reader->HasSelectedMark());
+    EXPECT_TRUE(AwaitInTest(m_reader->MarksOfAsync(FirstPage())).empty());
+}
+
+TEST_F(MarkDrawingViewTest, ASelectedMarkMovesWithADragOfItsFrameAndNotForLessThanTheThreshold)
+{
+    m_reader->UseTool(MarkTool::Ellipse);
+    Drag(OnSheet(100, 100), OnSheet(200, 160));
+    ASSERT_TRUE(MarkSelected(2));
+    m_reader->UseTool(MarkTool::Select);
+    ASSERT_TRUE(m_reader->HasSelectedMark()) << "choosing Select keeps the selection";
+    const double left = m_reader->SelectedMark()->Left;
+
+    // 5 DIP in all is below the threshold: nothing is saved.
+    Drag(OnSheet(150, 130), OnSheet(153, 132));
+    EXPECT_EQ(m_reader->SelectedDocument()->History().Count(), 2);
+
+    Drag(OnSheet(150, 130), OnSheet(190, 150));
+    ASSERT_TRUE(MarkSelected(3));
+    const double k = m_reader->SelectedDocument()->Zoom() * 96 / 72;
+    EXPECT_NEAR(m_reader->SelectedMark()->Left, left + 40 / k, 1);
+
+    // A right press selects the mark under it, for the page menu.
+    m_reader->ClearMarkSelection();
+    QTest::mouseClick(m_view.Window(), Qt::RightButton, {}, OnSheet(190, 160));
+    EXPECT_TRUE(RunUntil([this] { return m_reader->HasSelectedMark(); }));
+    QTest::keyClick(m_view.Window(), Qt::Key_Escape);
+    Settle();
+}
+
+TEST_F(MarkDrawingViewTest, ScreenshotsOfAPageWithMarksAndASelectedFrame)
+{
+    ASSERT_TRUE(AwaitInTest(m_reader->AddDrawnMarkAsync(
+        FirstPage(), MarkTool::Pen, {QPointF(60, 300), QPointF(90, 280), QPointF(120, 310), QPointF(150, 285)})));
+    // New marks in another colour, filled; the pen stroke keeps its own.
+    m_reader->ClearMarkSelection();
+    m_reader->MarkStyle()->SetFilled(true);
+    m_reader->MarkStyle()->SetColorIndex(3);
+    ASSERT_TRUE(
+        AwaitInTest(m_reader->AddDrawnMarkAsync(FirstPage(), MarkTool::Arrow, {QPointF(260, 320), QPointF(420, 260)})));
+    ASSERT_TRUE(AwaitInTest(
+        m_reader->AddDrawnMarkAsync(FirstPage(), MarkTool::Rectangle, {QPointF(80, 120), QPointF(300, 220)})));
+    ASSERT_TRUE(m_reader->HasSelectedMark());
+    // The rectangle stays selected while an ellipse is being drawn, so that both show.
+    m_reader->UseTool(MarkTool::Ellipse);
+    ASSERT_FALSE(m_reader->HasSelectedMark());
+    ASSERT_TRUE(AwaitInTest(m_reader->SelectMarkAtAsync(FirstPage(), 150, 170)));
+
+    for (const auto &[theme, suffix] :
+        {std::pair {ThemePreference::Light, "light"}, std::pair {ThemePreference::Dark, "dark"}}) {
+        SCOPED_TRACE(suffix);
+        ApplyTheme(theme);
+        Settle();
+        ASSERT_TRUE(RunUntil([this] { return FirstPage()->HasImage(); }));
+        Drag(OnSheet(330, 400), OnSheet(460, 470), false);
+        EXPECT_TRUE(Item(QStringLiteral("drawingPreview"))->isVisible());
+        m_view.Screenshot(QStringLiteral("reader-marks-%1.png").arg(QLatin1String(suffix)));
+        QTest::keyClick(m_view.Window(), Qt::Key_Escape);
+        QTest::mouseRelease(m_view.Window(), Qt::LeftButton, {}, OnSheet(460, 470));
+        Settle();
+    }
+    EXPECT_FALSE(Item(QStringLiteral("drawingPreview"))->isVisible()) << "Escape ends the drawing";
+}
+
+} // namespace

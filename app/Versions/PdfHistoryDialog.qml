@@ -4,7 +4,6 @@ import QtQuick.Controls.Basic as B
 import QtQuick.Layouts
 import Quorin.Localization
 import Quorin.Themes
-import Lumivelle.Printing
 import Lumivelle.Versions
 
 // The version-history dialog: the stored versions of one document on the left, the selected version's
@@ -374,7 +373,7 @@ AppWindow {
                 shadows: [{x: 0, y: 1, blur: 2, spread: 0, color: "#33000000"},
                           {x: 0, y: 3, blur: 10, spread: 0, color: "#1F000000"}]
             }
-            PrintPreviewItem {
+            ImageView {
                 id: picture
 
                 objectName: "previewPage"

@@ -57,15 +57,13 @@ class PdfHistoryDialogViewModel;
 class PdfVersionHistory;
 struct PdfVersionPreview;
 } // namespace lumivelle::versions
-namespace lumivelle::reader {
-class EditHistory;
-class MarkStyle;
 namespace lumivelle::forms {
 class FieldPropertiesViewModel;
 }
 namespace lumivelle::reader {
 class EditHistory;
 class FieldDraft;
+class MarkStyle;
 struct MarkFrame;
 class PdfPageViewModel;
 class PdfTabViewModel;
@@ -664,9 +662,6 @@ public:
     // The structure check of the tab's working copy; none after a reported failure.
     [[nodiscard]] QCoro::Task<std::optional<quorin::pdfengine::PdfStructureCheck>> CheckStructureAsync(
         reader::PdfTabViewModel *tab);
-    // Writes a repaired copy of the tab's working copy to destination (asked for when none), placed
-    // atomically; false when cancelled or after a reported failure, which leaves no file behind.
-    [[nodiscard]] QCoro::Task<bool> RepairAsync(reader::PdfTabViewModel *tab, std::optional<QString> destination);
     // Hands the selected tab's working copy, unsaved changes included, to the compare page.
     void CompareWith();
 

@@ -1,5 +1,5 @@
 // The reader's document report and what it does for the tab it was made for: extracting pictures and
-// attachments into new folders, the structure check and a repaired copy.
+// attachments into new folders and the structure check (the repaired copy is a document tool).
 
 #include "app/Inspection/InspectViewModel.h"
 #include "app/Reader/Editing/EditFailures.h"
@@ -11,8 +11,6 @@
 #include "engine/worker/IRemotePdfDocument.h"
 #include "engine/worker/PdfToolArgs.h"
 #include "platform/core/Errors.h"
-#include "platform/core/RunOnPool.h"
-#include "platform/core/filesystem/AtomicFileWriter.h"
 #include "platform/core/filesystem/OutputPathResolver.h"
 #include "platform/core/filesystem/TempFileManager.h"
 #include "platform/localization/Localizer.h"
@@ -29,15 +27,12 @@ namespace lumivelle {
 
 namespace {
 
-using quorin::core::filesystem::AtomicFileWriter;
 using quorin::localization::Localizer;
 using quorin::pdfengine::PdfInspection;
 using quorin::pdfengine::PdfStructureCheck;
 using quorin::pdfengine::worker::PdfFileArgs;
 using quorin::pdfengine::worker::PdfFolderArgs;
 using reader::PdfTabViewModel;
-
-constexpr qint64 copyChunk = 81920;
 
 // The first free name of "name", "name (2)", "name (3)" … in parent, free of files and folders alike.
 QString UniqueFolder(const QString &parent, const QString &name)
@@ -48,26 +43,6 @@ QString UniqueFolder(const QString &parent, const QString &name)
         candidate = folder.filePath(QStringLiteral("%1 (%2)").arg(name).arg(number));
     }
     return candidate;
-}
-
-// Writes a copy of source over target atomically; runs on a pool thread.
-void PlaceCopy(const QString &source, const QString &target)
-{
-    AtomicFileWriter::Write(
-        target,
-        [&source](QIODevice &output, std::stop_token) {
-            QFile input(source);
-            if (!input.open(QIODevice::ReadOnly)) {
-                throw quorin::core::IOException(QStringLiteral("The repaired copy could not be read."));
-            }
-            while (!input.atEnd()) {
-                const QByteArray chunk = input.read(copyChunk);
-                if (chunk.isEmpty() || output.write(chunk) != chunk.size()) {
-                    throw quorin::core::IOException(QStringLiteral("The repaired copy could not be written."));
-                }
-            }
-        },
-        true);
 }
 
 } // namespace
@@ -195,48 +170,6 @@ QCoro::Task<std::optional<PdfStructureCheck>> ReaderPageViewModel::CheckStructur
             reader::EditFailures::MessageOrRethrow(failure));
     }
     co_return check;
-}
-
-QCoro::Task<bool> ReaderPageViewModel::RepairAsync(PdfTabViewModel *tab, std::optional<QString> destination)
-{
-    QPointer self(this);
-    QPointer<PdfTabViewModel> guarded(tab);
-    const Localizer &texts = Localizer::Current();
-    if (!destination) {
-        const QString suggested = QFileInfo(tab->Path()).completeBaseName() + QLatin1Char('-')
-            + texts.Get(QStringLiteral("pdf.inspect.repairedSuffix")) + QStringLiteral(".pdf");
-        destination = co_await m_context.Dialogs().SaveFileAsync(
-            texts.Get(QStringLiteral("pdf.inspect.structure.repair")), suggested,
-            std::vector<quorin::ui::services::FileFilter> {{QStringLiteral("PDF"), {QStringLiteral("*.pdf")}}});
-    }
-    if (!self || !guarded || !destination || !AcceptOutput(*destination)) {
-        co_return false;
-    }
-    const QString temporary = m_context.Temp().CreateTempFilePath(QStringLiteral(".pdf"));
-    std::exception_ptr failure;
-    try {
-        co_await m_client->RunToolTextAsync(QStringLiteral("repair"),
-            quorin::pdfengine::worker::PdfToolJson::Write(
-                PdfFileArgs {tab->WorkingPath(), tab->Document().Password().value_or(QString()), temporary}));
-        co_await quorin::core::RunOnPool([temporary, target = *destination] { PlaceCopy(temporary, target); });
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    // The temporary copy goes in every case; the destination was replaced in one step or not at all.
-    QFile::remove(temporary);
-    if (!self) {
-        co_return false;
-    }
-    if (failure) {
-        ReportError(texts.Get(QStringLiteral("pdf.inspect.failed")), reader::EditFailures::MessageOrRethrow(failure));
-        co_return false;
-    }
-    const QString fileName = QFileInfo(*destination).fileName();
-    if (m_context.Shell() != nullptr) {
-        m_context.Shell()->NotifySaved(
-            texts.Format(QStringLiteral("pdf.inspect.repaired"), {fileName}), *destination, fileName);
-    }
-    co_return true;
 }
 
 } // namespace lumivelle

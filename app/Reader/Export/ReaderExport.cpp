@@ -4,11 +4,11 @@
 #include "app/CreatePdf/CreatePdfViewModel.h"
 #include "app/ExportDialog/ExportChoice.h"
 #include "app/ExportDialog/ExportViewModel.h"
-#include "app/ToolDialogs/ToolDialogWindow.h"
 #include "app/Reader/Editing/EditFailures.h"
 #include "app/Reader/Export/ToolDialogs.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
+#include "app/ToolDialogs/ToolDialogWindow.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "platform/core/Errors.h"
 #include "platform/localization/Localizer.h"
@@ -77,7 +77,8 @@ QCoro::Task<> ReaderPageViewModel::PresentToolDialogAsync(QObject *model, const 
     const auto *desktop = dynamic_cast<const quorin::ui::services::DialogService *>(&dialogs);
     QQmlEngine *engine = desktop == nullptr ? nullptr : qmlEngine(desktop->MainWindow());
     if (engine == nullptr) {
-        throw quorin::core::InvalidOperationException(QStringLiteral("A tool dialog needs the main window's QML engine."));
+        throw quorin::core::InvalidOperationException(
+            QStringLiteral("A tool dialog needs the main window's QML engine."));
     }
     co_await tooldialogs::ToolDialogWindow::ShowViewAsync(*engine, dialogs, model, QUrl(QString::fromLatin1(view)));
 }

@@ -1,5 +1,5 @@
 // The reader's document report and what it does for the tab it was made for: extracting pictures and
-// attachments into new folders, the structure check and a repaired copy.
+// attachments into new folders and the structure check (the repaired copy is a document tool).
 
 #include "app/Inspection/InspectViewModel.h"
 #include "app/Reader/Editing/EditFailures.h"

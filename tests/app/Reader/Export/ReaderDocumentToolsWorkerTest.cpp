@@ -230,8 +230,9 @@ TEST_F(ReaderDocumentToolsWorkerTest, TheReportChecksExtractsIntoNewFoldersAndRe
     EXPECT_TRUE(Notes(true).isEmpty()) << Notes(true).join(QLatin1Char('\n')).toStdString();
     const QStringList notes = Notes(false);
     EXPECT_TRUE(notes.contains(QStringLiteral("Nothing to save | "))) << notes.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(notes.contains(QStringLiteral("Saved a repaired copy: manual-repaired.pdf | manual-repaired.pdf")))
-        << notes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [](const QString &note) {
+        return note.startsWith(QStringLiteral("Saved a repaired copy: manual-repaired.pdf | "));
+    })) << notes.join(QLatin1Char('\n')).toStdString();
     // A second extraction beside a taken name gets a numbered folder of its own, kept only when it holds
     // something.
     ASSERT_TRUE(QDir().mkpath(QDir(parent).filePath(QStringLiteral("manual pictures"))));

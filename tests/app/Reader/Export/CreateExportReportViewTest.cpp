@@ -34,7 +34,7 @@ using vellix::testing::QmlHarness;
 
 namespace {
 
-class ToolDialogsViewTest : public ::testing::Test
+class CreateExportReportViewTest : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()
@@ -101,7 +101,7 @@ protected:
     QmlHarness m_view;
 };
 
-TEST_F(ToolDialogsViewTest, ScreenshotsOfTheCreateWindowSwitchingKindsAndKeepingWhatWasEntered)
+TEST_F(CreateExportReportViewTest, ScreenshotsOfTheCreateWindowSwitchingKindsAndKeepingWhatWasEntered)
 {
     CreatePdfViewModel model(m_dialogs);
     Load(ToolDialogs::CreatePdfView, &model);
@@ -149,7 +149,7 @@ TEST_F(ToolDialogsViewTest, ScreenshotsOfTheCreateWindowSwitchingKindsAndKeeping
     EXPECT_FALSE(model.Result().has_value());
 }
 
-TEST_F(ToolDialogsViewTest, ScreenshotsOfTheExportWindowChoosingACardAndAPageRange)
+TEST_F(CreateExportReportViewTest, ScreenshotsOfTheExportWindowChoosingACardAndAPageRange)
 {
     ExportViewModel model(12, 3, quorin::pdfengine::conversion::PdfExportFormat::WordText);
     Load(ToolDialogs::ExportView, &model);
@@ -173,7 +173,7 @@ TEST_F(ToolDialogsViewTest, ScreenshotsOfTheExportWindowChoosingACardAndAPageRan
     EXPECT_FALSE(m_view.Window()->isVisible());
 }
 
-TEST_F(ToolDialogsViewTest, ScreenshotsOfTheReportWithItsFactsChecksAndStructure)
+TEST_F(CreateExportReportViewTest, ScreenshotsOfTheReportWithItsFactsChecksAndStructure)
 {
     quorin::pdfengine::PdfInspection report;
     report.Pages = 48;

@@ -130,7 +130,7 @@ QCoro::Task<> MarkGestures::PressSelectAsync(QPointer<PdfPageViewModel> page, do
     QPointer self(this);
     const std::optional<MarkFrame> &frame = page->Frame();
     const int handle = frame ? frame->HandleAt(x, y) : -1;
-    if (m_reader->HasSelectedMark() && frame && (handle >= 0 || frame->Contains(x, y, FrameTolerance))) {
+    if (m_reader->HasSelectedItem() && frame && (handle >= 0 || frame->Contains(x, y, FrameTolerance))) {
         // A double click on an editable text box or note opens its editor here.
         BeginMarkDrag(page, *frame, QPointF(x, y), handle);
         co_return;

@@ -1086,6 +1086,13 @@ Q_SIGNALS:
 
 private:
     void SetFieldDraft(reader::FieldDraft *draft);
+    // Forgets the selected field and takes its frame away, without touching the mark selection.
+    void DropFieldSelection();
+    // Puts the selected field's frame where its page now shows it.
+    void ShowFieldFrame();
+    [[nodiscard]] QCoro::Task<bool> MoveSelectedFieldAsync(double dx, double dy);
+    // Whether a press at a page point belongs to the selected field's frame (its handles, or inside it).
+    [[nodiscard]] bool OnFieldFrame(reader::PdfPageViewModel *page, double x, double y) const;
     void SetFieldDraftProblem(const QString &value);
     // The field changes' one road: clears the field selection and runs the edits as one change of the
     // selected tab, its pages kept.

@@ -45,6 +45,8 @@ namespace Rules = reader::FieldDesignRules;
 constexpr double clickSlack = 6;
 // A changed field keeps its text size.
 constexpr double keepFontSize = -1;
+// A press this close to the selected field's frame still takes the frame.
+constexpr double frameSlack = 3;
 
 PdfRect RectOf(const PdfFormField &field)
 {
@@ -97,6 +99,7 @@ void ReaderPageViewModel::SetIsEditingFields(bool value)
     }
     m_isEditingFields = value;
     if (value) {
+        SetTool(reader::MarkTool::Select);
         SetHighlightFields(true);
         commitFieldDraft(false);
     }
@@ -107,23 +110,72 @@ void ReaderPageViewModel::SetIsEditingFields(bool value)
 
 void ReaderPageViewModel::SelectField(PdfPageViewModel *page, std::optional<PdfFormField> field)
 {
+    // One item is selected at a time: the mark selection goes first.
+    if (HasSelectedMark()) {
+        SelectMark(MarkPage(), std::nullopt);
+    }
+    DropFieldSelection();
+    if (!field || page == nullptr) {
+        return;
+    }
+    m_fieldPage = page;
+    m_selectedField = std::move(field);
+    ShowFieldFrame();
+    Q_EMIT SelectedFieldChanged();
+    RaiseCanExecute(reader::Enabling::FieldSelected);
+    RaiseCanExecute(reader::Enabling::SomethingSelected);
+}
+
+void ReaderPageViewModel::DropFieldSelection()
+{
+    if (!m_selectedField && !m_fieldPage) {
+        return;
+    }
     if (m_fieldPage) {
         m_fieldPage->SetFrame(std::nullopt);
     }
-    m_fieldPage = field ? page : nullptr;
-    m_selectedField = std::move(field);
-    if (m_selectedField && page != nullptr) {
-        PdfMark mark;
-        mark.Left = m_selectedField->Left;
-        mark.Bottom = m_selectedField->Bottom;
-        mark.Right = m_selectedField->Right;
-        mark.Top = m_selectedField->Top;
-        reader::MarkFrame frame = page->Owner().FrameOf(*page, mark);
-        frame.Resizable = true;
-        page->SetFrame(frame);
-    }
+    m_fieldPage = nullptr;
+    m_selectedField.reset();
     Q_EMIT SelectedFieldChanged();
     RaiseCanExecute(reader::Enabling::FieldSelected);
+    RaiseCanExecute(reader::Enabling::SomethingSelected);
+}
+
+void ReaderPageViewModel::ShowFieldFrame()
+{
+    if (!m_selectedField || !m_fieldPage) {
+        return;
+    }
+    PdfMark mark;
+    mark.Left = m_selectedField->Left;
+    mark.Bottom = m_selectedField->Bottom;
+    mark.Right = m_selectedField->Right;
+    mark.Top = m_selectedField->Top;
+    // A field's frame always has its corner handles.
+    reader::MarkFrame frame = m_fieldPage->Owner().FrameOf(*m_fieldPage, mark);
+    frame.Resizable = true;
+    m_fieldPage->SetFrame(frame);
+}
+
+bool ReaderPageViewModel::OnFieldFrame(PdfPageViewModel *page, double x, double y) const
+{
+    if (!m_selectedField || m_fieldPage != page || page == nullptr || !page->Frame()) {
+        return false;
+    }
+    return page->Frame()->HandleAt(x, y) >= 0 || page->Frame()->Contains(x, y, frameSlack);
+}
+
+QCoro::Task<bool> ReaderPageViewModel::MoveSelectedFieldAsync(double dx, double dy)
+{
+    if (!m_fieldPage || !m_fieldPage->Frame() || std::abs(dx) + std::abs(dy) < 1) {
+        co_return false;
+    }
+    // The frame was dragged as a preview: the move starts from where the field is.
+    ShowFieldFrame();
+    reader::MarkFrame frame = *m_fieldPage->Frame();
+    frame.Left += dx;
+    frame.Top += dy;
+    co_return co_await PlaceSelectedFieldAsync(frame);
 }
 
 QCoro::Task<bool> ReaderPageViewModel::SelectFieldAtAsync(PdfPageViewModel *page, double x, double y)

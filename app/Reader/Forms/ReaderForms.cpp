@@ -5,7 +5,6 @@
 #include "app/Reader/FieldDraft.h"
 #include "app/Reader/Forms/FieldValueRules.h"
 #include "app/Reader/Forms/FormDataFile.h"
-#include "app/Reader/PageOperations/PagePlans.h"
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
@@ -266,13 +265,22 @@ bool ReaderPageViewModel::pressFieldAt(PdfPageViewModel *page, double x, double 
     if (m_fieldDraft != nullptr) {
         commitFieldDraft(false);
     }
-    if (page == nullptr || !page->Owner().HasForm() || !page->Fields()) {
+    if (page == nullptr || Tool() != reader::MarkTool::Select || !page->Owner().HasForm() || !page->Fields()) {
+        return false;
+    }
+    if (OnFieldFrame(page, x, y)) {
+        // The selected field's frame: the canvas moves or resizes it.
         return false;
     }
     std::optional<PdfFormField> field = LastFieldAt(*page->Fields(), page->Owner().ToPdf(*page, x, y));
     if (m_isEditingFields) {
+        // Design selects, and the canvas then drags the new frame (or selects a mark off the fields).
         SelectField(page, field);
-        return field.has_value();
+        return false;
+    }
+    if (HasSelectedField()) {
+        // A field selected for the menu lets go at a press elsewhere.
+        SelectField(nullptr, std::nullopt);
     }
     if (!field) {
         return false;
@@ -466,13 +474,9 @@ QCoro::Task<bool> ReaderPageViewModel::FillAsync(std::vector<PdfFieldValueEdit> 
 
 QCoro::Task<bool> ReaderPageViewModel::SaveFieldEditsAsync(std::vector<PdfPageEdit> edits)
 {
-    if (!m_selected) {
-        co_return false;
-    }
-    SelectField(nullptr, std::nullopt);
-    PdfTabViewModel *tab = m_selected;
-    co_return co_await ChangeAsync(
-        tab, reader::PagePlans::Identity(tab->PageCount()), std::move(edits), {}, std::nullopt, std::nullopt, true);
+    const std::vector<int> pages = edits.empty() ? std::vector<int> {} : quorin::pdfengine::Pages(edits.front());
+    const int page = pages.empty() ? 0 : pages.front();
+    co_return co_await SaveMarksAsync(std::move(edits), page, std::nullopt);
 }
 
 // Form-data files.

@@ -88,7 +88,7 @@ bool ReaderPageViewModel::offersTool(int tool) const
     case MarkTool::Note:
         return true;
     default:
-        return false;
+        return reader::IsFieldTool(static_cast<MarkTool>(tool));
     }
 }
 
@@ -118,7 +118,7 @@ PdfPageViewModel *ReaderPageViewModel::MarkPage() const
 bool ReaderPageViewModel::HasSelectedItem() const
 {
     // A selected form field, content object or link counts too.
-    return HasSelectedMark();
+    return HasSelectedMark() || HasSelectedField();
 }
 
 QCoro::Task<std::vector<PdfMark>> ReaderPageViewModel::MarksOfAsync(PdfPageViewModel *page)
@@ -170,6 +170,7 @@ void ReaderPageViewModel::SelectMark(PdfPageViewModel *page, std::optional<PdfMa
         m_markPage->SetFrame(std::nullopt);
     }
     // The form-field selection is cleared here.
+    DropFieldSelection();
     m_markPage = mark ? page : nullptr;
     m_selectedMark = std::move(mark);
     if (m_selectedMark && page != nullptr) {
@@ -194,6 +195,7 @@ void ReaderPageViewModel::ClearMarkSelection()
         SelectMark(m_markPage, std::nullopt);
     }
     // The form-field, content-object and link selections are cleared here.
+    DropFieldSelection();
 }
 
 void ReaderPageViewModel::RefreshMarkFrame()
@@ -202,6 +204,7 @@ void ReaderPageViewModel::RefreshMarkFrame()
         m_markPage->SetFrame(m_markPage->Owner().FrameOf(*m_markPage, *m_selectedMark));
     }
     // Otherwise a selected form field's frame is put back here.
+    ShowFieldFrame();
 }
 
 QCoro::Task<bool> ReaderPageViewModel::SelectMarkAtAsync(PdfPageViewModel *page, double x, double y)

@@ -194,6 +194,9 @@ QCoro::Task<bool> ReaderPageViewModel::SaveMarksAsync(
 QCoro::Task<bool> ReaderPageViewModel::MoveSelectedMarkAsync(double dx, double dy)
 {
     // A selected content object or form field moves here first.
+    if (m_selectedField) {
+        co_return co_await MoveSelectedFieldAsync(dx, dy);
+    }
     if (!m_selectedMark || !m_markPage || std::abs(dx) + std::abs(dy) < 1) {
         co_return false;
     }
@@ -218,6 +221,9 @@ QCoro::Task<bool> ReaderPageViewModel::MoveSelectedMarkAsync(double dx, double d
 QCoro::Task<bool> ReaderPageViewModel::ResizeSelectedMarkAsync(reader::MarkFrame frame)
 {
     // A selected form field takes the frame here first.
+    if (m_selectedField) {
+        co_return co_await PlaceSelectedFieldAsync(frame);
+    }
     if (!m_selectedMark || m_selectedMark->Foreign || !m_markPage || frame.Width < minimumFrame
         || frame.Height < minimumFrame) {
         co_return false;
@@ -250,6 +256,9 @@ QCoro::Task<bool> ReaderPageViewModel::AddDrawnMarkAsync(
         co_return false;
     }
     // Form-field and link drags are handed to their features here.
+    if (reader::IsFieldTool(tool)) {
+        co_return co_await CreateFieldAsync(page, static_cast<int>(tool), std::move(points));
+    }
     const std::optional<PdfMarkKind> kind = DrawnKind(tool);
     if (!kind) {
         co_return false;
@@ -343,6 +352,9 @@ QCoro::Task<bool> ReaderPageViewModel::DuplicateMarkAsync()
 QCoro::Task<bool> ReaderPageViewModel::DeleteMarkAsync()
 {
     // A selected content object, link or form field is deleted here first.
+    if (m_selectedField) {
+        co_return co_await DeleteSelectedFieldAsync();
+    }
     if (!m_selectedMark) {
         co_return false;
     }

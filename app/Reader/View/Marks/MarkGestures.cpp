@@ -147,7 +147,7 @@ QCoro::Task<> MarkGestures::PressSelectAsync(QPointer<PdfPageViewModel> page, do
     QPointer self(this);
     const std::optional<MarkFrame> &frame = page->Frame();
     const int handle = frame ? frame->HandleAt(x, y) : -1;
-    if (m_reader->HasSelectedMark() && frame && (handle >= 0 || frame->Contains(x, y, FrameTolerance))) {
+    if (m_reader->HasSelectedItem() && frame && (handle >= 0 || frame->Contains(x, y, FrameTolerance))) {
         // A double click on an editable text box or note opens its editor.
         if (clicks >= 2 && handle < 0 && m_reader->CanEditSelectedMark()) {
             (void)co_await m_reader->EditMarkTextAsync(page, *m_reader->SelectedMark());

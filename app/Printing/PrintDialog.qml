@@ -239,7 +239,7 @@ AppWindow {
                             classes: "section"
                             text: Tr.t("pdf.print.printer")
                         }
-                        PrintComboBox {
+                        ComboBox {
                             objectName: "printerBox"
                             Layout.fillWidth: true
                             model: root.viewModel.printers
@@ -299,7 +299,7 @@ AppWindow {
                             Layout.topMargin: 10
                             text: Tr.t("pdf.print.pages")
                         }
-                        PrintComboBox {
+                        ComboBox {
                             objectName: "pagesBox"
                             Layout.fillWidth: true
                             model: [Tr.t("pdf.print.pages.all"), Tr.t("pdf.print.pages.current"), Tr.t("pdf.print.pages.range")]
@@ -331,7 +331,7 @@ AppWindow {
                             TextBlock {
                                 text: Tr.t("pdf.print.orientation")
                             }
-                            PrintComboBox {
+                            ComboBox {
                                 objectName: "orientationBox"
                                 Layout.fillWidth: true
                                 model: [Tr.t("pdf.print.orientation.auto"), Tr.t("pdf.print.orientation.portrait"), Tr.t("pdf.print.orientation.landscape")]
@@ -342,7 +342,7 @@ AppWindow {
                             TextBlock {
                                 text: Tr.t("pdf.print.scale")
                             }
-                            PrintComboBox {
+                            ComboBox {
                                 objectName: "scaleBox"
                                 Layout.fillWidth: true
                                 model: [Tr.t("pdf.print.scale.fit"), Tr.t("pdf.print.scale.actual")]
@@ -353,7 +353,7 @@ AppWindow {
                             TextBlock {
                                 text: Tr.t("pdf.print.color")
                             }
-                            PrintComboBox {
+                            ComboBox {
                                 objectName: "colorBox"
                                 Layout.fillWidth: true
                                 model: [Tr.t("pdf.print.color.color"), Tr.t("pdf.print.color.bw")]
@@ -364,7 +364,7 @@ AppWindow {
                             TextBlock {
                                 text: Tr.t("pdf.print.duplex")
                             }
-                            PrintComboBox {
+                            ComboBox {
                                 objectName: "duplexBox"
                                 Layout.fillWidth: true
                                 model: [Tr.t("pdf.print.duplex.none"), Tr.t("pdf.print.duplex.long"), Tr.t("pdf.print.duplex.short")]

@@ -27,6 +27,9 @@ class FieldDraft : public QObject
     Q_PROPERTY(bool isChoice READ IsChoice CONSTANT)
     Q_PROPERTY(bool isText READ IsText CONSTANT)
     Q_PROPERTY(double fontSize READ FontSize CONSTANT)
+    Q_PROPERTY(bool multiline READ Multiline CONSTANT)
+    Q_PROPERTY(bool password READ Password CONSTANT)
+    Q_PROPERTY(QString tooltip READ Tooltip CONSTANT)
 
 public:
     // The smallest editor, so that a tiny field can still be typed into.
@@ -51,6 +54,10 @@ public:
     [[nodiscard]] bool IsText() const { return !IsChoice(); }
     // 12 for a multi-line field; otherwise in proportion to the editor's height, within 9 to 22.
     [[nodiscard]] double FontSize() const;
+    // What the editor shows of the field: Enter makes a new line, the typing is masked, its accessible name.
+    [[nodiscard]] bool Multiline() const { return m_field.Multiline; }
+    [[nodiscard]] bool Password() const { return m_field.Password; }
+    [[nodiscard]] const QString &Tooltip() const { return m_field.Tooltip; }
 
 Q_SIGNALS:
     void TextChanged();

@@ -5,6 +5,7 @@
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Reader/TabListModel.h"
 #include "app/Reader/TabLookup.h"
+#include "app/Versions/PdfVersionHistory.h"
 #include "engine/PdfException.h"
 #include "engine/conversion/OfficeReader.h"
 #include "engine/creation/PdfCreateRequest.h"
@@ -155,6 +156,7 @@ QCoro::Task<PdfTabViewModel *> ReaderPageViewModel::OpenPathAsync(
     if (!IsAppFile(path)) {
         RecordOpened(path);
     }
+    QueueSnapshot(path, path, versions::PdfHistoryReason::Opened);
     co_return tab;
 }
 

@@ -261,6 +261,9 @@ bool ReaderPageViewModel::IsEnabled(Enabling rule) const
         return IsIdle();
     case Enabling::SomethingSelected:
         return CanDeleteMark();
+    case Enabling::FieldSelected:
+    case Enabling::HasForm:
+        return IsFormEnabled(rule);
     default:
         // The state these rules read belongs to operations that are not built yet, so no command of
         // theirs exists to ask.
@@ -531,6 +534,26 @@ std::vector<Operation> Operations()
             AsyncOperation([](R &reader, QVariant signature) { return reader.ForgetSignatureAsync(std::move(signature)); })},
         {"useStampCommand", PlainOperation([](R &reader, const QVariant &choice) { reader.UseStamp(choice); })},
         {"chooseStampPictureCommand", Later(&R::ChooseStampPictureAsync)},
+        // Versions.
+        {"showHistoryCommand", Later(&R::ShowHistoryAsync)},
+        // The forms area.
+        {"exportFormDataCommand", Later(&R::ExportFormDataAsync)},
+        {"importFormDataCommand", Later(&R::ImportFormDataAsync)},
+        {"clearFormCommand", Later(&R::ClearFormAsync)},
+        {"flattenCommand", Later(&R::FlattenAsync)},
+        {"cancelFieldDraftCommand", Now(&R::CancelFieldDraft)},
+        {"fieldPropertiesCommand", Later(&R::FieldPropertiesAsync)},
+        {"fillSelectedFieldCommand", Later(&R::FillSelectedFieldAsync)},
+        {"resizeFieldCommand", Later(&R::ResizeFieldAsync)},
+        {"duplicateFieldCommand", Later(&R::DuplicateFieldAsync)},
+        // Document tools.
+        {"protectDocumentCommand", Later(&R::ProtectDocumentAsync)},
+        {"removeProtectionCommand", Later(&R::RemoveProtectionAsync)},
+        {"compressCommand", Later(&R::CompressAsync)},
+        {"exportImagesCommand", Later(&R::ExportImagesAsync)},
+        {"removeHiddenInfoCommand", AsyncOperation([](R &reader, QVariant) {
+             return Drop(reader.RemoveHiddenInfoAsync(reader.SelectedDocument()));
+         })},
     };
 }
 

@@ -7,13 +7,17 @@
 #include "app/Reader/ReaderCommandTable.h"
 #include "engine/PdfPagePlan.h"
 #include "engine/creation/PdfCreateRequest.h"
+#include "engine/creation/PdfImageExportRequest.h"
 #include "engine/edits/PdfPageEdit.h"
+#include "engine/forms/PdfFormField.h"
 #include "platform/storage/RecentItemsStore.h"
+#include "ui/shell/NotificationSeverity.h"
 #include "ui/shell/PageViewModel.h"
 
 #include <QHash>
 #include <QPointF>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -21,6 +25,7 @@
 #include <QCoro/QCoroTask>
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -45,8 +50,19 @@ class PageEditOptions;
 namespace lumivelle::signing {
 struct HandSignature;
 }
+namespace lumivelle::versions {
+enum class PdfHistoryReason : int;
+class PdfHistoryDialogViewModel;
+class PdfVersionHistory;
+struct PdfVersionPreview;
+} // namespace lumivelle::versions
+namespace lumivelle::forms {
+class FieldPropertiesViewModel;
+}
 namespace lumivelle::reader {
 class EditHistory;
+class FieldDraft;
+struct MarkFrame;
 class MarkStyle;
 class PdfPageViewModel;
 class PdfTabViewModel;
@@ -804,6 +820,242 @@ Q_SIGNALS:
 
 private:
     reader::SignatureDesk *m_signatureDesk = nullptr; // child of this page, made on first use
+
+    // Versions: the version history of the user's files, the history dialog, previews, restoring a version
+    // as an undoable change and opening one as a copy (bodies in Versions/ReaderVersions.cpp).
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *showHistoryCommand READ ShowHistoryCommand CONSTANT)
+
+public:
+    // Shows the version-history dialog over its model and completes when it has closed.
+    using HistoryPresenter = std::function<QCoro::Task<>(versions::PdfHistoryDialogViewModel *model)>;
+
+    // Made on first use over the history folder of the data root.
+    [[nodiscard]] const std::shared_ptr<versions::PdfVersionHistory> &VersionHistory();
+    // Queues a version of content for the document userFile, unless userFile is one of the application's
+    // own temporary files; not awaited.
+    void QueueSnapshot(const QString &userFile, const QString &content, versions::PdfHistoryReason reason);
+    [[nodiscard]] QCoro::Task<> ShowHistoryAsync();
+    // The dialog's model for the tab (the selected one when none is given); none for an application file.
+    [[nodiscard]] QCoro::Task<std::unique_ptr<versions::PdfHistoryDialogViewModel>> CreateHistoryDialogAsync(
+        reader::PdfTabViewModel *tab = nullptr);
+    // The first pages of a stored version, opened with password (a version of an encrypted document needs
+    // the document's); none when the version cannot be shown. No temporary file is left behind.
+    [[nodiscard]] QCoro::Task<std::optional<versions::PdfVersionPreview>> PreviewAsync(
+        QByteArray bytes, std::optional<QString> password);
+    // Carries out what the user chose in the closed dialog for the tab.
+    [[nodiscard]] QCoro::Task<> ApplyHistoryActionAsync(
+        versions::PdfHistoryDialogViewModel *model, reader::PdfTabViewModel *tab);
+    // Shows a stored version in the tab as a new working copy: one undoable change. False after a
+    // reported failure, the tab unchanged.
+    [[nodiscard]] QCoro::Task<bool> RestoreAsync(reader::PdfTabViewModel *tab, QByteArray bytes);
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *ShowHistoryCommand() const;
+    // Tests show the dialog their own way; the application builds its window.
+    void SetHistoryPresenter(HistoryPresenter present) { m_presentHistory = std::move(present); }
+
+private:
+    [[nodiscard]] QCoro::Task<> OpenVersionCopyAsync(
+        const versions::PdfHistoryDialogViewModel &model, reader::PdfTabViewModel *tab);
+
+    std::shared_ptr<versions::PdfVersionHistory> m_versionHistory; // shared with the open dialog's model
+    HistoryPresenter m_presentHistory;
+    // The forms area: filling, form-data files and field design (Forms/ReaderForms*.cpp). Every change of
+    // a field goes through the edit pipeline as one undoable step.
+    Q_PROPERTY(bool highlightFields READ HighlightFields WRITE SetHighlightFields NOTIFY HighlightFieldsChanged)
+    Q_PROPERTY(bool isEditingFields READ IsEditingFields WRITE SetIsEditingFields NOTIFY IsEditingFieldsChanged)
+    Q_PROPERTY(bool hasForm READ HasForm NOTIFY HasFormChanged)
+    Q_PROPERTY(lumivelle::reader::FieldDraft *fieldDraft READ FieldDraft NOTIFY FieldDraftChanged)
+    Q_PROPERTY(lumivelle::reader::PdfPageViewModel *fieldDraftPage READ FieldDraftPage NOTIFY FieldDraftChanged)
+    Q_PROPERTY(QString fieldDraftProblem READ FieldDraftProblem NOTIFY FieldDraftProblemChanged)
+    Q_PROPERTY(bool hasSelectedField READ HasSelectedField NOTIFY SelectedFieldChanged)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *exportFormDataCommand READ ExportFormDataCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *importFormDataCommand READ ImportFormDataCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *clearFormCommand READ ClearFormCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *flattenCommand READ FlattenCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *cancelFieldDraftCommand READ CancelFieldDraftCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *fieldPropertiesCommand READ FieldPropertiesCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *fillSelectedFieldCommand READ FillSelectedFieldCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *resizeFieldCommand READ ResizeFieldCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *duplicateFieldCommand READ DuplicateFieldCommand CONSTANT)
+    Q_MOC_INCLUDE("app/Reader/FieldDraft.h")
+    Q_MOC_INCLUDE("app/Reader/PdfPageViewModel.h")
+
+public:
+    // Shows the field properties dialog over a model and completes when it has closed.
+    using FieldDialogPresenter = std::function<QCoro::Task<>(forms::FieldPropertiesViewModel *model)>;
+
+    [[nodiscard]] bool HighlightFields() const { return m_highlightFields; }
+    // Shows or hides the field boxes of every loaded page.
+    void SetHighlightFields(bool value);
+    [[nodiscard]] bool IsEditingFields() const { return m_isEditingFields; }
+    // Field design: fields are selected instead of filled; any open value editor is committed first.
+    void SetIsEditingFields(bool value);
+    [[nodiscard]] bool HasForm() const;
+    // The open value editor and the page it lies on, or null.
+    [[nodiscard]] reader::FieldDraft *FieldDraft() const { return m_fieldDraft; }
+    // The draft's page follows its document into the tab that a change puts in its place.
+    [[nodiscard]] reader::PdfPageViewModel *FieldDraftPage() const;
+    // Why the open editor's value was not written (it stays in the editor), or empty.
+    [[nodiscard]] const QString &FieldDraftProblem() const { return m_fieldDraftProblem; }
+    [[nodiscard]] const std::optional<quorin::pdfengine::PdfFormField> &SelectedField() const
+    {
+        return m_selectedField;
+    }
+    [[nodiscard]] bool HasSelectedField() const { return m_selectedField.has_value(); }
+    // Tests show the dialog their own way.
+    void SetFieldDialogPresenter(FieldDialogPresenter present) { m_fieldDialog = std::move(present); }
+
+    // The page's fields, read once and kept on the page; an engine or worker failure keeps an empty list.
+    [[nodiscard]] QCoro::Task<std::vector<quorin::pdfengine::PdfFormField>> FieldsOfAsync(
+        reader::PdfPageViewModel *page);
+    // Every widget of the selected document, read fresh; empty without a selected tab.
+    [[nodiscard]] QCoro::Task<std::vector<quorin::pdfengine::PdfFormField>> AllFieldsAsync();
+    void ShowFieldBoxes(reader::PdfPageViewModel *page);
+    void RefreshFieldBoxes();
+    // The last widget (not a push button) under a DIP point of the page, or none.
+    [[nodiscard]] QCoro::Task<std::optional<quorin::pdfengine::PdfFormField>> FieldAtAsync(
+        reader::PdfPageViewModel *page, double x, double y);
+    // Acts on a clicked widget: toggles a check box or radio button, opens the value editor of a text or
+    // choice field, explains a read-only or signature field. True when the click was handled.
+    [[nodiscard]] QCoro::Task<bool> ActivateFieldAsync(quorin::pdfengine::PdfFormField field);
+    // Writes the open editor's value; when next, opens the following field in Tab order. A value that
+    // could not be written stays in the open editor, with FieldDraftProblem saying so.
+    [[nodiscard]] QCoro::Task<> CommitFieldDraftAsync(bool next);
+    void CancelFieldDraft();
+    [[nodiscard]] QCoro::Task<> OpenNextFieldAsync(quorin::pdfengine::PdfFormField current);
+    // Applies the value edits as one change; true when applied.
+    [[nodiscard]] QCoro::Task<bool> FillAsync(std::vector<quorin::pdfengine::PdfFieldValueEdit> edits);
+    [[nodiscard]] QCoro::Task<> ExportFormDataAsync();
+    [[nodiscard]] QCoro::Task<> ImportFormDataAsync();
+    // Import from a chosen file, reported as the command reports it.
+    [[nodiscard]] QCoro::Task<> ImportFormDataFromAsync(QString path);
+    [[nodiscard]] QCoro::Task<> ClearFormAsync();
+    [[nodiscard]] QCoro::Task<> FlattenAsync();
+
+    // Field design.
+    void SelectField(reader::PdfPageViewModel *page, std::optional<quorin::pdfengine::PdfFormField> field);
+    [[nodiscard]] QCoro::Task<bool> SelectFieldAtAsync(reader::PdfPageViewModel *page, double x, double y);
+    [[nodiscard]] QCoro::Task<QSet<QString>> FieldNamesAsync();
+    // Creates a field of the tool's type from a drag (first and last point, DIP on the page) or a click,
+    // after the properties dialog accepted it.
+    [[nodiscard]] QCoro::Task<bool> CreateFieldAsync(
+        reader::PdfPageViewModel *page, int tool, std::vector<QPointF> points);
+    [[nodiscard]] QCoro::Task<> FieldPropertiesAsync();
+    // Moves and resizes the selected field to a frame in DIP, keeping its text size.
+    [[nodiscard]] QCoro::Task<bool> PlaceSelectedFieldAsync(reader::MarkFrame frame);
+    [[nodiscard]] QCoro::Task<bool> SaveFieldAsync(
+        quorin::pdfengine::PdfFormField field, quorin::pdfengine::writing::PdfFieldSpec spec);
+    [[nodiscard]] QCoro::Task<> FillSelectedFieldAsync();
+    [[nodiscard]] QCoro::Task<> ResizeFieldAsync();
+    [[nodiscard]] QCoro::Task<bool> ResizeSelectedFieldAsync(double width, double height);
+    [[nodiscard]] QCoro::Task<> DuplicateFieldAsync();
+    [[nodiscard]] QCoro::Task<bool> DeleteSelectedFieldAsync();
+
+    // The page canvas: a press at a DIP point of a page. It commits an open value editor and, on a field
+    // whose page is loaded, acts on that field (select it in design mode, else fill it). True when a field
+    // took the press.
+    Q_INVOKABLE bool pressFieldAt(lumivelle::reader::PdfPageViewModel *page, double x, double y);
+    // A sheet came into view: its fields are read and outlined.
+    Q_INVOKABLE void loadFields(lumivelle::reader::PdfPageViewModel *page);
+    // The value editor's keys: Tab (next) and Enter commit.
+    Q_INVOKABLE void commitFieldDraft(bool next);
+
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *ExportFormDataCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *ImportFormDataCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *ClearFormCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *FlattenCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *CancelFieldDraftCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *FieldPropertiesCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *FillSelectedFieldCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *ResizeFieldCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *DuplicateFieldCommand() const;
+    // Announces HasForm and re-evaluates the form commands; the edit pipeline calls it with the edit state.
+    void RaiseFormState();
+    [[nodiscard]] bool IsFormEnabled(reader::Enabling rule) const;
+
+Q_SIGNALS:
+    void HasFormChanged();
+    void HighlightFieldsChanged();
+    void IsEditingFieldsChanged();
+    void FieldDraftChanged();
+    void FieldDraftProblemChanged();
+    void SelectedFieldChanged();
+
+private:
+    void SetFieldDraft(reader::FieldDraft *draft);
+    void SetFieldDraftProblem(const QString &value);
+    // The field changes' one road: clears the field selection and runs the edits as one change of the
+    // selected tab, its pages kept.
+    [[nodiscard]] QCoro::Task<bool> SaveFieldEditsAsync(std::vector<quorin::pdfengine::PdfPageEdit> edits);
+    [[nodiscard]] QCoro::Task<bool> ShowFieldDialogAsync(forms::FieldPropertiesViewModel *model);
+    [[nodiscard]] QCoro::Task<QString> FreeExportValueAsync(QString group);
+    [[nodiscard]] reader::PdfPageViewModel *PageOfField(const quorin::pdfengine::PdfFormField &field) const;
+    [[nodiscard]] QCoro::Task<> ReselectFieldAsync(
+        int page, std::function<bool(const quorin::pdfengine::PdfFormField &)> match, bool last);
+    void NotifyForm(
+        quorin::ui::shell::NotificationSeverity severity, const QString &title, const QString &message) const;
+
+    bool m_highlightFields = true;
+    bool m_isEditingFields = false;
+    reader::FieldDraft *m_fieldDraft = nullptr; // child of this page while open
+    QString m_fieldDraftDocument; // the path of the document whose field the draft edits
+    QString m_fieldDraftProblem;
+    std::optional<quorin::pdfengine::PdfFormField> m_selectedField;
+    QPointer<reader::PdfPageViewModel> m_fieldPage; // the page that shows the selected field's frame
+    std::optional<QString> m_lastRadioGroup; // proposed as the next radio button's group, across tabs
+    FieldDialogPresenter m_fieldDialog;
+    // The end of the forms area.
+
+    // Document tools (Tools/ReaderTools*.cpp): protected, unprotected, compressed and repaired copies and
+    // page images, each written as a new file that is never the opened file or a working copy of an open
+    // tab, and the removal of hidden information as an ordinary change. None runs while a change or file
+    // write runs.
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *protectDocumentCommand READ ProtectDocumentCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *removeProtectionCommand READ RemoveProtectionCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *compressCommand READ CompressCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *exportImagesCommand READ ExportImagesCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *removeHiddenInfoCommand READ RemoveHiddenInfoCommand CONSTANT)
+
+public:
+    // Shows a tool dialog's model (protect, compress, export images) modally and completes once it has
+    // closed. The application's builds the window with the main window's QML engine.
+    using ToolDialogPresenter = std::function<QCoro::Task<>(QObject *model)>;
+    // The work of a tool: writes the new file at the temporary path it is given.
+    using ToolWork = std::function<QCoro::Task<>(QString temporaryPath)>;
+
+    void SetToolDialogPresenter(ToolDialogPresenter present) { m_presentToolDialog = std::move(present); }
+    // The suggested name of a tool's output: the stem of the tab's file, "-", the localised suffix, ".pdf".
+    [[nodiscard]] static QString Suggest(const reader::PdfTabViewModel &tab, const QString &suffixKey);
+    // Runs work into a new temporary file and places it at destination, then says so with done. False,
+    // with nothing written and no temporary file left, when busy, when destination is taken by an open tab
+    // or after a reported failure.
+    [[nodiscard]] QCoro::Task<bool> RunToolAsync(QString busyText, ToolWork work, QString destination, QString done);
+    // Copies the temporary file to destination atomically (an existing file is replaced), then deletes
+    // the temporary file whether or not the copy succeeded.
+    [[nodiscard]] static QCoro::Task<> PlaceAsync(QString temporaryPath, QString destination);
+    [[nodiscard]] QCoro::Task<> ProtectDocumentAsync();
+    [[nodiscard]] QCoro::Task<> RemoveProtectionAsync();
+    [[nodiscard]] QCoro::Task<> CompressAsync();
+    [[nodiscard]] QCoro::Task<> ExportImagesAsync();
+    // Writes the pages as picture files into folder, each moved into place only once complete; answers
+    // the paths written, or none after a reported failure.
+    [[nodiscard]] QCoro::Task<QStringList> ExportImagesToAsync(
+        reader::PdfTabViewModel *tab, quorin::pdfengine::creation::PdfImageExportRequest request, QString folder);
+    // After a confirmation, removes properties, metadata, attachments and scripts as an undoable change.
+    [[nodiscard]] QCoro::Task<bool> RemoveHiddenInfoAsync(reader::PdfTabViewModel *tab);
+    // Saves a repaired copy of what the tab shows at target, asking for one when none is given.
+    [[nodiscard]] QCoro::Task<bool> RepairAsync(reader::PdfTabViewModel *tab, std::optional<QString> target);
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *ProtectDocumentCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *RemoveProtectionCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *CompressCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *ExportImagesCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *RemoveHiddenInfoCommand() const;
+
+private:
+    [[nodiscard]] QCoro::Task<> PresentToolDialogAsync(QObject *model);
+    [[nodiscard]] QCoro::Task<bool> WriteToolOutputAsync(
+        QString busyText, ToolWork work, QString destination, QString done, QString failedKey);
+
+    ToolDialogPresenter m_presentToolDialog; // empty: the application's windows
 };
 
 } // namespace lumivelle

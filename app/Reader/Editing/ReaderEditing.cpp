@@ -7,6 +7,7 @@
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Reader/TabListModel.h"
+#include "app/Versions/PdfVersionHistory.h"
 #include "engine/PdfException.h"
 #include "engine/worker/IPdfWorkerClient.h"
 #include "engine/worker/IRemotePdfDocument.h"
@@ -143,6 +144,7 @@ void ReaderPageViewModel::RaiseEditState()
     Q_EMIT EditStateChanged();
     RaiseCanExecute(Enabling::CanUndo);
     RaiseCanExecute(Enabling::CanRedo);
+    RaiseFormState();
 }
 
 // Output targets.
@@ -233,6 +235,8 @@ QCoro::Task<bool> ReaderPageViewModel::ChangeAsync(PdfTabViewModel *tab, std::ve
         }
         history->Push(workingCopy);
         pushed = true;
+        // The change is a version of the file the user works on (none for the application's own files).
+        QueueSnapshot(guarded->Path(), workingCopy, versions::PdfHistoryReason::Change);
         const int page = goToPage.value_or(std::min(guarded->CurrentPage(), planned));
         changed = co_await ReplaceAsync(guarded, std::move(opened), page, nullptr, keepScroll);
         if (!changed) {

@@ -5,6 +5,7 @@
 #include "app/Reader/Editing/EditFailures.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
+#include "app/Versions/PdfVersionHistory.h"
 #include "engine/worker/IPdfWorkerClient.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "platform/core/Errors.h"
@@ -168,6 +169,7 @@ QCoro::Task<bool> ReaderPageViewModel::SaveToAsync(PdfTabViewModel *tab, QString
         co_return true;
     }
     RecordOpened(path);
+    QueueSnapshot(path, path, versions::PdfHistoryReason::Saved);
     if (m_context.Shell() != nullptr) {
         m_context.Shell()->NotifySaved(
             texts.Format(QStringLiteral("pdf.org.saved"), {FileNameOf(path)}), path, QFileInfo(path).absolutePath());

@@ -95,7 +95,9 @@ Flickable {
         height: root.contentHeight
         viewportTop: root.contentY
         viewportHeight: root.height
-        delegate: PageSheet {}
+        delegate: PageSheet {
+            reader: root.reader
+        }
     }
 
     MouseArea {
@@ -123,6 +125,19 @@ Flickable {
         cursorShape: root.drawingTool ? Qt.CrossCursor : Qt.IBeamCursor
 
         onPressed: mouse => {
+            // A form field takes the press before the text selection: the open field editor its own
+            // presses, a field under the pointer is filled (or selected while fields are designed).
+            const fieldPage = pageItems.pageAt(mouse.x, mouse.y)
+            const fieldSheet = fieldPage ? pageItems.itemOf(fieldPage) : null
+            if (fieldSheet !== null && root.reader !== null && root.reader.pressFieldAt !== undefined) {
+                const onSheet = fieldSheet.mapFromItem(selecting, mouse.x, mouse.y)
+                if (fieldSheet.inFieldDraft(onSheet.x, onSheet.y)) {
+                    mouse.accepted = false
+                    return
+                }
+                if (root.reader.pressFieldAt(fieldPage, onSheet.x, onSheet.y))
+                    return
+            }
             root.forceActiveFocus()
             const now = Date.now()
             const again = now - pressedTime <= Qt.styleHints.mouseDoubleClickInterval
@@ -167,9 +182,9 @@ Flickable {
         reader: root.reader
     }
 
-    // Shown over the sheet that a mark is being drawn on.
+    // Shown over the sheet that a mark is being drawn on; between drawings it waits, hidden, in the page list.
     DrawingPreview {
-        parent: gestures.drawing ? pageItems.itemOf(gestures.page) : null
+        parent: gestures.drawing ? pageItems.itemOf(gestures.page) ?? pageItems : pageItems
         gestures: gestures
     }
 

@@ -4,22 +4,46 @@ import Quorin.Themes
 import Lumivelle.Reader
 
 // One page on the canvas (the "sheet"): the paper with its shadow, the rendered page and, over it and
-// in this order, the text selection, the search hits, the form-field boxes and the selection frame with
-// its handles. Positions and sizes come from the page in DIP from the sheet's top-left corner. The
-// layers take no pointer input: a press on any of them is a press on the page.
+// in this order, the text selection, the search hits, the form-field boxes, the open field editor and the
+// selection frame with its handles. Positions and sizes come from the page in DIP from the sheet's
+// top-left corner. The layers take no pointer input, except the field editor: a press on any other is a
+// press on the page.
 Item {
     id: root
 
     // A PdfPageViewModel; null while the sheet waits in the page list for reuse.
     required property QtObject page
+    // The reader page's view model, which reads the page's form fields and holds the open field editor;
+    // null where the sheet shows a page outside the reader.
+    property QtObject reader: null
 
     readonly property var frame: page && page.hasFrame ? page.frame : null
+    readonly property bool hasFieldDraft: reader !== null && page !== null && reader.fieldDraft !== null
+                                          && reader.fieldDraftPage === page
+
+    // Whether a point of the sheet lies in the open field editor, which takes its own presses.
+    function inFieldDraft(x: real, y: real): bool {
+        const editor = fieldDraftLayer.item
+        if (editor === null)
+            return false
+        const at = editor.mapFromItem(root, x, y)
+        return editor.contains(at) || (editor.childrenRect.width > 0 && at.x >= 0 && at.y >= 0
+                                       && at.x <= editor.childrenRect.width && at.y <= editor.childrenRect.height)
+    }
+
+    function loadFields() {
+        if (reader !== null && page !== null && reader.loadFields !== undefined)
+            reader.loadFields(page)
+    }
 
     objectName: page ? "sheet" + page.index : "spareSheet"
     width: page ? page.width : 0
     height: page ? page.height : 0
     Accessible.role: Accessible.Graphic
     Accessible.name: page ? page.automationName : ""
+
+    onPageChanged: loadFields()
+    Component.onCompleted: loadFields()
 
     SheetShadow {
         shadows: [{x: 0, y: 1, blur: 2, color: ReaderLooks.sheetShadowNear},
@@ -117,6 +141,18 @@ Item {
                 font.weight: field.model.designing ? Font.DemiBold : Font.Normal
                 color: field.model.designing ? ReaderLooks.fieldLabelDesign : ReaderLooks.fieldLabel
             }
+        }
+    }
+
+    Loader {
+        id: fieldDraftLayer
+
+        objectName: "fieldDraftLayer"
+        active: root.hasFieldDraft
+
+        sourceComponent: FieldEditor {
+            reader: root.reader
+            draft: root.reader.fieldDraft
         }
     }
 

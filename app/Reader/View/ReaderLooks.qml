@@ -17,4 +17,6 @@ QtObject {
     readonly property color fieldReadOnlyBorder: "#40808080"
     readonly property color fieldLabel: "#8A5A6B8C"
     readonly property color fieldLabelDesign: "#FF1E4FBF"
+    // Values typed into a field: black on the white paper.
+    readonly property color fieldText: "#FF000000"
 }

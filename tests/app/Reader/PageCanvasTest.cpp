@@ -240,7 +240,7 @@ TEST_F(PageCanvasTest, TheLayersShowTheirRectanglesInOrderAndTheFrameHasHandlesW
     }
     // Each layer's rectangles stand just before their repeater, so the drawing order is the layers'.
     EXPECT_EQ(layers.join(QLatin1Char(' ')),
-        QStringLiteral("pageImage selection selectionLayer hit currentHit hitLayer fieldBox fieldLayer frameLayer"));
+        QStringLiteral("pageImage selection selectionLayer hit currentHit hitLayer fieldBox fieldLayer fieldDraftLayer frameLayer"));
     EXPECT_EQ(m_view.Read(QStringLiteral("fieldLabel"), "text").toString(), QStringLiteral("<b>Name</b>"));
     EXPECT_EQ(m_view.Read(QStringLiteral("fieldLabel"), "textFormat").toInt(), 0); // Text.PlainText
     auto *frame = qobject_cast<QQuickItem *>(m_view.Find(QStringLiteral("frameLayer"), sheet));

@@ -13,9 +13,6 @@ Shape {
     objectName: "drawingPreview"
     anchors.fill: parent
     visible: gestures.drawing
-    // Smooth edges at every scale.
-    layer.enabled: visible
-    layer.samples: 4
 
     ShapePath {
         strokeColor: root.gestures.previewStroke

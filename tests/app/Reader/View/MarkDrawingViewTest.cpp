@@ -139,6 +139,7 @@ TEST_F(MarkDrawingViewTest, ScreenshotsOfAPageWithMarksAndASelectedFrame)
         Settle();
         ASSERT_TRUE(RunUntil([this] { return FirstPage()->HasImage(); }));
         Drag(OnSheet(330, 400), OnSheet(460, 470), false);
+        EXPECT_TRUE(Item(QStringLiteral("drawingPreview"))->isVisible());
         m_view.Screenshot(QStringLiteral("reader-marks-%1.png").arg(QLatin1String(suffix)));
         QTest::keyClick(m_view.Window(), Qt::Key_Escape);
         QTest::mouseRelease(m_view.Window(), Qt::LeftButton, {}, OnSheet(460, 470));

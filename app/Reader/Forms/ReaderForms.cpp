@@ -1,0 +1,567 @@
+// The reader's form filling: field boxes, the value editor and its Tab order, fill, clear, flatten, and
+// form-data files.
+
+#include "app/Reader/FieldBox.h"
+#include "app/Reader/FieldDraft.h"
+#include "app/Reader/Forms/FieldValueRules.h"
+#include "app/Reader/Forms/FormDataFile.h"
+#include "app/Reader/PageOperations/PagePlans.h"
+#include "app/Reader/PdfPageViewModel.h"
+#include "app/Reader/PdfTabViewModel.h"
+#include "app/Reader/ReaderPageViewModel.h"
+#include "engine/PdfException.h"
+#include "engine/worker/IRemotePdfDocument.h"
+#include "engine/worker/PdfWorkerConnection.h"
+#include "platform/core/Errors.h"
+#include "platform/core/filesystem/AtomicFileWriter.h"
+#include "platform/localization/Localizer.h"
+#include "ui/AsyncRelayCommand.h"
+#include "ui/RelayCommand.h"
+#include "ui/SafetyNet.h"
+#include "ui/hosting/QuorinContext.h"
+#include "ui/services/IDialogService.h"
+#include "ui/shell/ShellViewModel.h"
+
+#include <QFileInfo>
+#include <QIODevice>
+
+#include <numeric>
+
+namespace lumivelle {
+
+namespace {
+
+using quorin::localization::Localizer;
+using quorin::pdfengine::PdfException;
+using quorin::pdfengine::PdfFieldValueEdit;
+using quorin::pdfengine::PdfFlattenEdit;
+using quorin::pdfengine::PdfFormField;
+using quorin::pdfengine::PdfMark;
+using quorin::pdfengine::PdfPageEdit;
+using quorin::pdfengine::worker::PdfWorkerException;
+using quorin::pdfengine::writing::PdfFieldType;
+using quorin::ui::shell::NotificationSeverity;
+using reader::PdfPageViewModel;
+using reader::PdfTabViewModel;
+
+PdfMark MarkOver(const PdfFormField &field)
+{
+    PdfMark mark;
+    mark.Page = field.Page;
+    mark.Left = field.Left;
+    mark.Bottom = field.Bottom;
+    mark.Right = field.Right;
+    mark.Top = field.Top;
+    return mark;
+}
+
+// A widget shows no value of its own when it is a signature field, or an empty text or choice field.
+bool ShowsNoValue(const PdfFormField &field)
+{
+    if (field.IsToggle()) {
+        return false;
+    }
+    return field.Type == PdfFieldType::Signature || (field.Value.isEmpty() && field.Selected.empty());
+}
+
+bool Contains(const PdfFormField &field, const quorin::pdfengine::PdfPoint &point)
+{
+    return point.X >= field.Left && point.X <= field.Right && point.Y >= field.Bottom && point.Y <= field.Top;
+}
+
+std::optional<PdfFormField> LastFieldAt(
+    const std::vector<PdfFormField> &fields, const quorin::pdfengine::PdfPoint &point)
+{
+    for (auto field = fields.rbegin(); field != fields.rend(); ++field) {
+        if (field->Type != PdfFieldType::PushButton && Contains(*field, point)) {
+            return *field;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<PdfPageEdit> AsPageEdits(std::vector<PdfFieldValueEdit> edits)
+{
+    return {std::make_move_iterator(edits.begin()), std::make_move_iterator(edits.end())};
+}
+
+} // namespace
+
+// State and commands.
+
+void ReaderPageViewModel::SetHighlightFields(bool value)
+{
+    if (m_highlightFields == value) {
+        return;
+    }
+    m_highlightFields = value;
+    Q_EMIT HighlightFieldsChanged();
+    RefreshFieldBoxes();
+}
+
+bool ReaderPageViewModel::HasForm() const
+{
+    return m_selected && m_selected->HasForm();
+}
+
+void ReaderPageViewModel::RaiseFormState()
+{
+    if (m_fieldDraft != nullptr) {
+        // A change replaced the tab: the editor moves to the new tab's page. Another document selected
+        // drops it, since its field is not in that document.
+        if (!m_selected || m_selected->Path() != m_fieldDraftDocument) {
+            SetFieldDraft(nullptr);
+        } else {
+            Q_EMIT FieldDraftChanged();
+        }
+    }
+    Q_EMIT HasFormChanged();
+    RaiseCanExecute(reader::Enabling::HasForm);
+    RaiseCanExecute(reader::Enabling::HasSelection);
+}
+
+bool ReaderPageViewModel::IsFormEnabled(reader::Enabling rule) const
+{
+    return rule == reader::Enabling::FieldSelected ? HasSelectedField() : HasForm();
+}
+
+quorin::ui::AsyncRelayCommand *ReaderPageViewModel::ExportFormDataCommand() const
+{
+    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("exportFormDataCommand"));
+}
+
+quorin::ui::AsyncRelayCommand *ReaderPageViewModel::ImportFormDataCommand() const
+{
+    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("importFormDataCommand"));
+}
+
+quorin::ui::AsyncRelayCommand *ReaderPageViewModel::ClearFormCommand() const
+{
+    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("clearFormCommand"));
+}
+
+quorin::ui::AsyncRelayCommand *ReaderPageViewModel::FlattenCommand() const
+{
+    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("flattenCommand"));
+}
+
+quorin::ui::RelayCommand *ReaderPageViewModel::CancelFieldDraftCommand() const
+{
+    return qobject_cast<quorin::ui::RelayCommand *>(Command("cancelFieldDraftCommand"));
+}
+
+void ReaderPageViewModel::NotifyForm(NotificationSeverity severity, const QString &title, const QString &message) const
+{
+    if (m_context.Shell() != nullptr) {
+        m_context.Shell()->Notify(severity, title, message);
+    }
+}
+
+// Reading fields and their boxes.
+
+QCoro::Task<std::vector<PdfFormField>> ReaderPageViewModel::FieldsOfAsync(PdfPageViewModel *page)
+{
+    if (page->Fields()) {
+        co_return *page->Fields();
+    }
+    PdfTabViewModel &tab = page->Owner();
+    if (!tab.HasForm()) {
+        page->SetFields(std::vector<PdfFormField> {});
+        co_return std::vector<PdfFormField> {};
+    }
+    QPointer self(this);
+    QPointer guarded(page);
+    const auto document = tab.SharedDocument();
+    std::vector<PdfFormField> fields;
+    try {
+        co_await tab.EnsureGeometryAsync(page);
+        fields = co_await document->GetFormFieldsAsync(page->Index());
+    } catch (const PdfException &) {
+        // Kept empty: the page is not asked again until its tab is replaced.
+    } catch (const PdfWorkerException &) {
+    } catch (const quorin::core::FormatException &) {
+    } catch (const quorin::core::InvalidDataException &) {
+    }
+    if (!self || !guarded) {
+        co_return fields;
+    }
+    if (!guarded->Fields()) {
+        guarded->SetFields(fields);
+        ShowFieldBoxes(guarded);
+    }
+    co_return *guarded->Fields();
+}
+
+QCoro::Task<std::vector<PdfFormField>> ReaderPageViewModel::AllFieldsAsync()
+{
+    if (!m_selected) {
+        co_return std::vector<PdfFormField> {};
+    }
+    const auto document = m_selected->SharedDocument();
+    co_return co_await document->GetFormFieldsAsync(std::nullopt);
+}
+
+void ReaderPageViewModel::ShowFieldBoxes(PdfPageViewModel *page)
+{
+    std::vector<reader::FieldBox> boxes;
+    if (m_highlightFields && page->Fields()) {
+        for (const PdfFormField &field : *page->Fields()) {
+            if (field.Type == PdfFieldType::PushButton) {
+                continue;
+            }
+            const reader::MarkFrame frame = page->Owner().FrameOf(*page, MarkOver(field));
+            const QString label = m_isEditingFields ? field.Name
+                : ShowsNoValue(field)               ? reader::FieldValueRules::FieldLabel(field)
+                                                    : QString();
+            boxes.push_back(reader::FieldBox {frame.Left, frame.Top, frame.Width, frame.Height, field.Required,
+                field.ReadOnly, label, m_isEditingFields});
+        }
+    }
+    page->FieldBoxes().Reset(boxes);
+}
+
+void ReaderPageViewModel::RefreshFieldBoxes()
+{
+    if (!m_selected) {
+        return;
+    }
+    for (PdfPageViewModel *page : m_selected->Pages()) {
+        if (page->Fields()) {
+            ShowFieldBoxes(page);
+        }
+    }
+}
+
+void ReaderPageViewModel::loadFields(PdfPageViewModel *page)
+{
+    if (page == nullptr || !page->Owner().HasForm() || page->Fields()) {
+        return;
+    }
+    quorin::ui::StartAndReport(
+        [](QPointer<ReaderPageViewModel> self, QPointer<PdfPageViewModel> page) -> QCoro::Task<> {
+            if (self && page) {
+                (void)co_await self->FieldsOfAsync(page);
+            }
+        }(this, page),
+        QStringLiteral("reading form fields"));
+}
+
+QCoro::Task<std::optional<PdfFormField>> ReaderPageViewModel::FieldAtAsync(PdfPageViewModel *page, double x, double y)
+{
+    QPointer guarded(page);
+    const std::vector<PdfFormField> fields = co_await FieldsOfAsync(page);
+    if (fields.empty() || !guarded) {
+        co_return std::nullopt;
+    }
+    co_return LastFieldAt(fields, guarded->Owner().ToPdf(*guarded, x, y));
+}
+
+bool ReaderPageViewModel::pressFieldAt(PdfPageViewModel *page, double x, double y)
+{
+    if (m_fieldDraft != nullptr) {
+        commitFieldDraft(false);
+    }
+    if (page == nullptr || !page->Owner().HasForm() || !page->Fields()) {
+        return false;
+    }
+    std::optional<PdfFormField> field = LastFieldAt(*page->Fields(), page->Owner().ToPdf(*page, x, y));
+    if (m_isEditingFields) {
+        SelectField(page, field);
+        return field.has_value();
+    }
+    if (!field) {
+        return false;
+    }
+    quorin::ui::StartAndReport(
+        [](QPointer<ReaderPageViewModel> self, PdfFormField field) -> QCoro::Task<> {
+            if (self) {
+                (void)co_await self->ActivateFieldAsync(std::move(field));
+            }
+        }(this, std::move(*field)),
+        QStringLiteral("filling a form field"));
+    return true;
+}
+
+// Filling.
+
+PdfPageViewModel *ReaderPageViewModel::PageOfField(const PdfFormField &field) const
+{
+    if (!m_selected || m_selected->PageCount() == 0) {
+        return nullptr;
+    }
+    const int index = std::clamp(field.Page, 0, m_selected->PageCount() - 1);
+    return m_selected->Pages().at(size_t(index));
+}
+
+QCoro::Task<bool> ReaderPageViewModel::ActivateFieldAsync(PdfFormField field)
+{
+    const Localizer &texts = Localizer::Current();
+    if (field.ReadOnly) {
+        NotifyForm(NotificationSeverity::Info, texts.Get(QStringLiteral("pdf.form.readOnly.title")),
+            texts.Format(QStringLiteral("pdf.form.readOnly"), {reader::FieldValueRules::FieldLabel(field)}));
+        co_return true;
+    }
+    QPointer self(this);
+    co_await CommitFieldDraftAsync(false);
+    if (!self) {
+        co_return false;
+    }
+    switch (field.Type) {
+    case PdfFieldType::CheckBox: {
+        PdfFieldValueEdit edit {field.Page, field.AnnotIndex, std::nullopt, !field.Checked, std::nullopt};
+        (void)co_await FillAsync({edit});
+        co_return true;
+    }
+    case PdfFieldType::RadioButton:
+        // A click never turns a radio button off: another button of its group does.
+        if (!field.Checked) {
+            PdfFieldValueEdit edit {field.Page, field.AnnotIndex, std::nullopt, true, std::nullopt};
+            (void)co_await FillAsync({edit});
+        }
+        co_return true;
+    case PdfFieldType::Signature:
+        NotifyForm(NotificationSeverity::Info, texts.Get(QStringLiteral("pdf.form.signature.title")),
+            texts.Get(QStringLiteral("pdf.form.signature")));
+        co_return true;
+    case PdfFieldType::ComboBox:
+    case PdfFieldType::ListBox:
+    case PdfFieldType::Text: {
+        PdfPageViewModel *page = PageOfField(field);
+        if (page == nullptr) {
+            co_return false;
+        }
+        const reader::MarkFrame frame = m_selected->FrameOf(*page, MarkOver(field));
+        const QRectF box(frame.Left, frame.Top, frame.Width, frame.Height);
+        m_fieldDraftDocument = m_selected->Path();
+        SetFieldDraft(new reader::FieldDraft(page->Index(), std::move(field), box, this));
+        co_return true;
+    }
+    default:
+        co_return false;
+    }
+}
+
+PdfPageViewModel *ReaderPageViewModel::FieldDraftPage() const
+{
+    return m_fieldDraft == nullptr ? nullptr : PageOfField(m_fieldDraft->Field());
+}
+
+void ReaderPageViewModel::SetFieldDraft(reader::FieldDraft *draft)
+{
+    if (m_fieldDraft == draft) {
+        return;
+    }
+    reader::FieldDraft *old = m_fieldDraft;
+    m_fieldDraft = draft;
+    SetFieldDraftProblem({});
+    Q_EMIT FieldDraftChanged();
+    if (old != nullptr) {
+        old->deleteLater();
+    }
+}
+
+void ReaderPageViewModel::SetFieldDraftProblem(const QString &value)
+{
+    if (m_fieldDraftProblem == value) {
+        return;
+    }
+    m_fieldDraftProblem = value;
+    Q_EMIT FieldDraftProblemChanged();
+}
+
+QCoro::Task<> ReaderPageViewModel::CommitFieldDraftAsync(bool next)
+{
+    if (m_fieldDraft == nullptr) {
+        co_return;
+    }
+    QPointer self(this);
+    QPointer<reader::FieldDraft> draft(m_fieldDraft);
+    const PdfFormField field = draft->Field();
+    const std::optional<PdfFieldValueEdit> edit
+        = reader::FieldValueRules::CommitEdit(field, draft->Text(), draft->OptionIndex());
+    // The editor stays open until its value is in the document: a refused or failed change leaves the
+    // typed value where the user can try again or drop it.
+    if (edit && !co_await FillAsync({*edit})) {
+        if (self && draft && m_fieldDraft == draft) {
+            SetFieldDraftProblem(Localizer::Current().Get(QStringLiteral("pdf.form.notFilled")));
+        }
+        co_return;
+    }
+    if (!self) {
+        co_return;
+    }
+    if (m_fieldDraft == draft) {
+        SetFieldDraft(nullptr);
+    }
+    if (next) {
+        co_await OpenNextFieldAsync(field);
+    }
+}
+
+void ReaderPageViewModel::commitFieldDraft(bool next)
+{
+    quorin::ui::StartAndReport(CommitFieldDraftAsync(next), QStringLiteral("writing a form field"));
+}
+
+void ReaderPageViewModel::CancelFieldDraft()
+{
+    SetFieldDraft(nullptr);
+}
+
+QCoro::Task<> ReaderPageViewModel::OpenNextFieldAsync(PdfFormField current)
+{
+    QPointer self(this);
+    QPointer<PdfTabViewModel> tab(m_selected);
+    if (!tab) {
+        co_return;
+    }
+    for (int index = std::max(0, current.Page); tab && index < tab->PageCount(); ++index) {
+        const std::vector<PdfFormField> fields
+            = reader::FieldValueRules::TabOrder(co_await FieldsOfAsync(tab->Pages().at(size_t(index))));
+        if (!self || !tab) {
+            co_return;
+        }
+        auto start = fields.begin();
+        if (index == current.Page) {
+            const auto at = std::find_if(fields.begin(), fields.end(),
+                [&current](const PdfFormField &field) { return field.AnnotIndex == current.AnnotIndex; });
+            start = at == fields.end() ? fields.begin() : std::next(at);
+        }
+        if (start != fields.end()) {
+            tab->GoToPage(index + 1);
+            (void)co_await ActivateFieldAsync(*start);
+            co_return;
+        }
+    }
+}
+
+QCoro::Task<bool> ReaderPageViewModel::FillAsync(std::vector<PdfFieldValueEdit> edits)
+{
+    co_return co_await SaveFieldEditsAsync(AsPageEdits(std::move(edits)));
+}
+
+QCoro::Task<bool> ReaderPageViewModel::SaveFieldEditsAsync(std::vector<PdfPageEdit> edits)
+{
+    if (!m_selected) {
+        co_return false;
+    }
+    SelectField(nullptr, std::nullopt);
+    PdfTabViewModel *tab = m_selected;
+    co_return co_await ChangeAsync(
+        tab, reader::PagePlans::Identity(tab->PageCount()), std::move(edits), {}, std::nullopt, std::nullopt, true);
+}
+
+// Form-data files.
+
+QCoro::Task<> ReaderPageViewModel::ExportFormDataAsync()
+{
+    if (!m_selected) {
+        co_return;
+    }
+    QPointer self(this);
+    const Localizer &texts = Localizer::Current();
+    const QString documentName = QFileInfo(m_selected->Path()).fileName();
+    const QString suggested = QFileInfo(m_selected->Path()).completeBaseName() + QStringLiteral("-data.json");
+    const std::optional<QString> path
+        = co_await m_context.Dialogs().SaveFileAsync(texts.Get(QStringLiteral("pdf.form.export")), suggested,
+            std::vector<quorin::ui::services::FileFilter> {{QStringLiteral("JSON"), {QStringLiteral("*.json")}},
+                {QStringLiteral("XFDF"), {QStringLiteral("*.xfdf")}}});
+    if (!self || !path) {
+        co_return;
+    }
+    const reader::FormDataValues values = reader::FieldValueRules::FormValues(co_await AllFieldsAsync());
+    const QByteArray bytes = path->endsWith(QStringLiteral(".xfdf"), Qt::CaseInsensitive)
+        ? reader::FormDataFile::ToXfdf(values, documentName)
+        : reader::FormDataFile::ToJson(values);
+    co_await quorin::core::filesystem::AtomicFileWriter::WriteAsync(*path,
+        [bytes](QIODevice &output, std::stop_token) -> QCoro::Task<> {
+            if (output.write(bytes) != bytes.size()) {
+                throw quorin::core::IOException(output.errorString());
+            }
+            co_return;
+        },
+        true, {});
+    if (self && m_context.Shell() != nullptr) {
+        m_context.Shell()->NotifySaved(texts.Format(QStringLiteral("pdf.form.exported"), {values.Size()}), *path);
+    }
+}
+
+QCoro::Task<> ReaderPageViewModel::ImportFormDataAsync()
+{
+    QPointer self(this);
+    const QStringList files = co_await m_context.Dialogs().OpenFilesAsync(
+        Localizer::Current().Get(QStringLiteral("pdf.form.import")), false,
+        std::vector<quorin::ui::services::FileFilter> {{Localizer::Current().Get(QStringLiteral("pdf.form.dataFiles")),
+            {QStringLiteral("*.json"), QStringLiteral("*.xfdf"), QStringLiteral("*.xml")}}});
+    if (self && !files.isEmpty()) {
+        co_await ImportFormDataFromAsync(files.first());
+    }
+}
+
+QCoro::Task<> ReaderPageViewModel::ImportFormDataFromAsync(QString path)
+{
+    QPointer self(this);
+    const Localizer &texts = Localizer::Current();
+    std::optional<QString> failure;
+    try {
+        const reader::FormDataValues values = co_await reader::FormDataFile::ReadAsync(path);
+        if (!self) {
+            co_return;
+        }
+        std::vector<PdfFieldValueEdit> edits = reader::FieldValueRules::EditsFor(co_await AllFieldsAsync(), values);
+        if (!self) {
+            co_return;
+        }
+        if (edits.empty()) {
+            NotifyForm(NotificationSeverity::Info, texts.Get(QStringLiteral("pdf.form.importNothing.title")),
+                texts.Get(QStringLiteral("pdf.form.importNothing")));
+            co_return;
+        }
+        const qsizetype count = qsizetype(edits.size());
+        if (co_await FillAsync(std::move(edits)) && self) {
+            NotifyForm(NotificationSeverity::Success, texts.Format(QStringLiteral("pdf.form.imported"), {count}), path);
+        }
+    } catch (const quorin::core::FormatException &error) {
+        // Malformed JSON or XML, a document that is not one object, a field named twice.
+        failure = error.Message();
+    } catch (const quorin::core::InvalidDataException &error) {
+        failure = error.Message();
+    } catch (const quorin::core::IOException &error) {
+        failure = error.Message();
+    } catch (const quorin::core::UnauthorizedAccessException &error) {
+        failure = error.Message();
+    }
+    if (failure && self) {
+        NotifyForm(NotificationSeverity::Error, texts.Get(QStringLiteral("pdf.form.importFailed")), *failure);
+    }
+}
+
+QCoro::Task<> ReaderPageViewModel::ClearFormAsync()
+{
+    QPointer self(this);
+    std::vector<PdfFieldValueEdit> edits = reader::FieldValueRules::ClearEdits(co_await AllFieldsAsync());
+    if (self && !edits.empty()) {
+        (void)co_await FillAsync(std::move(edits));
+    }
+}
+
+QCoro::Task<> ReaderPageViewModel::FlattenAsync()
+{
+    if (!m_selected) {
+        co_return;
+    }
+    QPointer self(this);
+    const Localizer &texts = Localizer::Current();
+    const bool confirmed = co_await m_context.Dialogs().ConfirmAsync(
+        texts.Get(QStringLiteral("pdf.form.flatten.title")), texts.Get(QStringLiteral("pdf.form.flatten.message")),
+        texts.Get(QStringLiteral("pdf.form.flatten.confirm")), texts.Get(QStringLiteral("common.cancel")));
+    if (!self || !confirmed || !m_selected) {
+        co_return;
+    }
+    PdfFlattenEdit flatten;
+    flatten.Pages.resize(size_t(m_selected->PageCount()));
+    std::iota(flatten.Pages.begin(), flatten.Pages.end(), 0);
+    (void)co_await SaveFieldEditsAsync({flatten});
+}
+
+} // namespace lumivelle

@@ -1,0 +1,58 @@
+#include "app/ToolDialogs/ToolDialogWindow.h"
+
+#include "app/ToolDialogs/CompressViewModel.h"
+#include "app/ToolDialogs/ExportImagesViewModel.h"
+#include "app/ToolDialogs/ProtectViewModel.h"
+#include "platform/core/Errors.h"
+#include "ui/services/IDialogService.h"
+
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QScopeGuard>
+#include <QUrl>
+
+namespace lumivelle::tooldialogs::ToolDialogWindow {
+
+QUrl ViewOf(const QObject *model)
+{
+    const auto view = [](const char *file) {
+        return QUrl(QStringLiteral("qrc:/Lumivelle/ToolDialogs/") + QString::fromLatin1(file));
+    };
+    if (qobject_cast<const ProtectViewModel *>(model) != nullptr) {
+        return view("ProtectDialog.qml");
+    }
+    if (qobject_cast<const CompressViewModel *>(model) != nullptr) {
+        return view("CompressDialog.qml");
+    }
+    if (qobject_cast<const ExportImagesViewModel *>(model) != nullptr) {
+        return view("ExportImagesDialog.qml");
+    }
+    return {};
+}
+
+QCoro::Task<> ShowAsync(QQmlEngine &engine, quorin::ui::services::IDialogService &dialogs, QObject *model)
+{
+    const QUrl url = ViewOf(model);
+    if (url.isEmpty()) {
+        throw quorin::core::ArgumentException(
+            QStringLiteral("No tool dialog shows this model."), QStringLiteral("model"));
+    }
+    QQmlComponent component(&engine, url);
+    QObject *created
+        = component.createWithInitialProperties({{QStringLiteral("viewModel"), QVariant::fromValue<QObject *>(model)}});
+    if (created == nullptr) {
+        throw quorin::core::InvalidOperationException(
+            QStringLiteral("The tool dialog could not be built: %1").arg(component.errorString()));
+    }
+    QQmlEngine::setObjectOwnership(created, QQmlEngine::CppOwnership);
+    const QPointer<QObject> window(created);
+    const auto drop = qScopeGuard([window] {
+        if (window) {
+            window->deleteLater();
+        }
+    });
+    co_await dialogs.ShowDialogAsync(created);
+}
+
+} // namespace lumivelle::tooldialogs::ToolDialogWindow

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+
+class QObject;
+class QQmlEngine;
+class QUrl;
+
+namespace quorin::ui::services {
+class IDialogService;
+}
+
+namespace lumivelle::tooldialogs::ToolDialogWindow {
+
+// The window of a tool dialog's model (ProtectViewModel, CompressViewModel or ExportImagesViewModel); an
+// empty URL for any other object.
+[[nodiscard]] QUrl ViewOf(const QObject *model);
+
+// Builds the window over the model with engine, shows it modally through the dialog service and
+// completes when it has closed; the window is deleted afterwards. The model must outlive the task. A
+// model without a window (ArgumentException) or a window that cannot be built (InvalidOperationException
+// with the QML errors) is our own bug.
+[[nodiscard]] QCoro::Task<> ShowAsync(
+    QQmlEngine &engine, quorin::ui::services::IDialogService &dialogs, QObject *model);
+
+} // namespace lumivelle::tooldialogs::ToolDialogWindow

@@ -1,0 +1,308 @@
+// The three tool dialogs loaded offscreen over real models: their bindings, real keys and clicks, the
+// window road through the dialog service, and screenshots for a person to look at.
+
+#include "app/ToolDialogs/CompressViewModel.h"
+#include "app/ToolDialogs/ExportImagesViewModel.h"
+#include "app/ToolDialogs/ProtectViewModel.h"
+#include "app/ToolDialogs/ToolDialogWindow.h"
+#include "platform/localization/Localizer.h"
+#include "platform/localization/StringTable.h"
+#include "tests/app/kit/ScriptedDialogService.h"
+#include "tests/support/RunUntil.h"
+#include "tests/ui/QmlHarness.h"
+#include "tests/ui/theming/ThemeFixture.h"
+#include "ui/theming/ThemeManager.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using lumivelle::tooldialogs::CompressResult;
+using lumivelle::tooldialogs::CompressViewModel;
+using lumivelle::tooldialogs::ExportImagesViewModel;
+using lumivelle::tooldialogs::ProtectViewModel;
+using quorin::core::settings::ThemePreference;
+using quorin::pdfengine::PdfQualityPreview;
+using quorin::ui::theming::ThemeResources;
+using quorin::ui::theming::ThemeManager::ApplyAppearance;
+using vellix::testing::QmlHarness;
+
+namespace {
+
+QUrl View(const char *file)
+{
+    return QUrl(QStringLiteral("qrc:/Lumivelle/ToolDialogs/") + QString::fromLatin1(file));
+}
+
+// A photo-like picture: a gradient with a few soft shapes, made blocky for the compressed side.
+QByteArray Picture(bool blocky)
+{
+    QImage image(300, 210, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient sky(0, 0, 300, 210);
+    sky.setColorAt(0, QColor(40, 110, 190));
+    sky.setColorAt(1, QColor(240, 190, 120));
+    painter.fillRect(image.rect(), sky);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(30, 90, 40));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QPointF(90, 170), 120, 60);
+    painter.setBrush(QColor(250, 240, 200));
+    painter.drawEllipse(QPointF(230, 50), 28, 28);
+    painter.end();
+    if (blocky) {
+        image = image.scaled(60, 42).scaled(300, 210);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+class ToolDialogsViewTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        auto &texts = quorin::localization::Localizer::Current();
+        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("quorin_ui")));
+        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("vellix_app")));
+    }
+
+    void SetUp() override
+    {
+        ThemeResources::SetCurrent(m_theme.get());
+        ApplyAppearance(m_theme.get(), vellix::testing::Appearance(ThemePreference::Light), QStringLiteral("#D63B3B"));
+    }
+
+    void TearDown() override { ThemeResources::SetCurrent(nullptr); }
+
+    void Load(const char *file, QObject *model)
+    {
+        m_view.Load(View(file), {{QStringLiteral("viewModel"), QVariant::fromValue(model)}});
+        m_view.Settle();
+    }
+
+    [[nodiscard]] QQuickItem *Item(const QString &name) const { return qobject_cast<QQuickItem *>(m_view.Find(name)); }
+
+    void Type(const QString &box, const QString &text)
+    {
+        QQuickItem *item = Item(box);
+        ASSERT_NE(item, nullptr) << box.toStdString();
+        item->forceActiveFocus();
+        // QTest types into a QWindow one key at a time.
+        for (const QChar c : text) {
+            QTest::keyClick(m_view.Window(), c.toLatin1());
+        }
+        m_view.Settle();
+    }
+
+    void Click(const QString &name)
+    {
+        QQuickItem *item = Item(name);
+        ASSERT_NE(item, nullptr) << name.toStdString();
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(m_view.Window(), Qt::LeftButton, {}, centre.toPoint());
+        m_view.Settle();
+    }
+
+    void Screenshots(const char *stem)
+    {
+        const QString scale = QStringLiteral("%1x").arg(qRound(m_view.Window()->devicePixelRatio()));
+        const std::pair<ThemePreference, const char *> themes[] = {{ThemePreference::Light, "light"},
+            {ThemePreference::Dark, "dark"}, {ThemePreference::HighContrast, "contrast"}};
+        for (const auto &[theme, name] : themes) {
+            ApplyAppearance(m_theme.get(), vellix::testing::Appearance(theme), QStringLiteral("#D63B3B"));
+            m_view.Settle();
+            const QImage shot(m_view.Screenshot(
+                QStringLiteral("%1-%2-%3.png").arg(QString::fromLatin1(stem), QString::fromLatin1(name), scale)));
+            EXPECT_EQ(shot.width(), qRound(m_view.Window()->width() * m_view.Window()->effectiveDevicePixelRatio()));
+        }
+    }
+
+    static CompressViewModel::CompressFunction FakeCompress(const QString &folder)
+    {
+        return [folder](int level, bool, std::stop_token) -> QCoro::Task<CompressResult> {
+            const QString path = QDir(folder).filePath(QStringLiteral("trial-%1.pdf").arg(level));
+            QFile file(path);
+            file.open(QIODevice::WriteOnly);
+            file.write("%PDF-1.7\n");
+            co_return CompressResult {path, 1300000 - 250000 * level};
+        };
+    }
+
+    static QCoro::Task<PdfQualityPreview> FakePreview(QString, std::stop_token)
+    {
+        PdfQualityPreview preview;
+        preview.HasPicture = true;
+        preview.Page = 2;
+        preview.Before = Picture(false);
+        preview.After = Picture(true);
+        co_return preview;
+    }
+
+    // Keeps a model alive until the view is gone, as the reader does.
+    template<typename Model>
+    Model &Own(std::unique_ptr<Model> model)
+    {
+        Model &kept = *model;
+        m_models.push_back(std::move(model));
+        return kept;
+    }
+
+    std::unique_ptr<ThemeResources> m_theme = vellix::testing::MakeThemeResources();
+    QTemporaryDir m_dir;
+    std::vector<std::unique_ptr<QObject>> m_models;
+    QmlHarness m_view;
+};
+
+TEST_F(ToolDialogsViewTest, TypedProtectPasswordsAreMaskedAndEnableProtect)
+{
+    auto &model = Own(std::make_unique<ProtectViewModel>());
+    Load("ProtectDialog.qml", &model);
+    EXPECT_TRUE(m_view.Read(QStringLiteral("problemCallout"), "visible").toBool());
+    EXPECT_EQ(m_view.Read(QStringLiteral("problemText"), "text").toString(),
+        QStringLiteral("Enter a password to open or a permissions password."));
+    EXPECT_FALSE(m_view.Read(QStringLiteral("protectButton"), "enabled").toBool());
+    EXPECT_EQ(m_view.Read(QStringLiteral("openPassword"), "echoMode").toInt(), 2); // TextInput.Password
+    EXPECT_TRUE(m_view.Read(QStringLiteral("allowCopy"), "checked").toBool());
+    EXPECT_EQ(m_view.Read(QStringLiteral("printBox"), "currentIndex").toInt(), 0);
+
+    Type(QStringLiteral("openPassword"), QStringLiteral("s3cret"));
+    EXPECT_EQ(m_view.Read(QStringLiteral("problemText"), "text").toString(),
+        QStringLiteral("The repeated password does not match."));
+    Type(QStringLiteral("openConfirm"), QStringLiteral("s3cret"));
+    EXPECT_EQ(model.OpenPassword(), QStringLiteral("s3cret"));
+    EXPECT_FALSE(m_view.Read(QStringLiteral("problemCallout"), "visible").toBool());
+    EXPECT_TRUE(m_view.Read(QStringLiteral("protectButton"), "enabled").toBool());
+
+    Click(QStringLiteral("allowCopy"));
+    EXPECT_FALSE(model.AllowCopy());
+    EXPECT_FALSE(m_view.Read(QStringLiteral("protectButton"), "enabled").toBool());
+    Click(QStringLiteral("allowCopy"));
+
+    Click(QStringLiteral("protectButton"));
+    EXPECT_TRUE(model.Accepted());
+    EXPECT_FALSE(m_view.Window()->isVisible());
+}
+
+TEST_F(ToolDialogsViewTest, EscapeClosesEachDialogWithoutAnOutcome)
+{
+    auto &protect = Own(std::make_unique<ProtectViewModel>());
+    Load("ProtectDialog.qml", &protect);
+    QTest::keyClick(m_view.Window(), Qt::Key_Escape);
+    m_view.Settle();
+    EXPECT_FALSE(m_view.Window()->isVisible());
+    EXPECT_FALSE(protect.Accepted());
+
+    auto &images = Own(std::make_unique<ExportImagesViewModel>(12, 3));
+    Load("ExportImagesDialog.qml", &images);
+    QTest::keyClick(m_view.Window(), Qt::Key_Escape);
+    m_view.Settle();
+    EXPECT_FALSE(m_view.Window()->isVisible());
+    EXPECT_FALSE(images.Accepted());
+}
+
+TEST_F(ToolDialogsViewTest, AnExportRangeShowsItsBoxAndItsProblem)
+{
+    auto &model = Own(std::make_unique<ExportImagesViewModel>(12, 3));
+    Load("ExportImagesDialog.qml", &model);
+    EXPECT_FALSE(m_view.Read(QStringLiteral("rangeBox"), "visible").toBool());
+    EXPECT_FALSE(m_view.Read(QStringLiteral("qualityBox"), "visible").toBool());
+    model.SetFormatIndex(1);
+    model.SetScopeIndex(2);
+    m_view.Settle();
+    EXPECT_TRUE(m_view.Read(QStringLiteral("qualityBox"), "visible").toBool());
+    EXPECT_TRUE(m_view.Read(QStringLiteral("rangeBox"), "visible").toBool());
+    EXPECT_TRUE(m_view.Read(QStringLiteral("problemText"), "visible").toBool());
+    EXPECT_FALSE(m_view.Read(QStringLiteral("exportButton"), "enabled").toBool());
+
+    Type(QStringLiteral("rangeBox"), QStringLiteral("2-4"));
+    EXPECT_FALSE(m_view.Read(QStringLiteral("problemText"), "visible").toBool());
+    Click(QStringLiteral("exportButton"));
+    EXPECT_TRUE(model.Accepted());
+    EXPECT_EQ(model.Request().Pages, (std::vector<int> {1, 2, 3}));
+}
+
+TEST_F(ToolDialogsViewTest, TryShowsTheResultAndTheComparison)
+{
+    auto &model = Own(std::make_unique<CompressViewModel>(
+        QStringLiteral("Holiday.pdf"), 2000000, FakeCompress(m_dir.path()), &FakePreview));
+    Load("CompressDialog.qml", &model);
+    EXPECT_EQ(m_view.Read(QStringLiteral("dialogCaption"), "text").toString(), QStringLiteral("1.9 MB"));
+    EXPECT_FALSE(m_view.Read(QStringLiteral("resultBox"), "visible").toBool());
+    EXPECT_FALSE(m_view.Read(QStringLiteral("saveButton"), "enabled").toBool());
+
+    Click(QStringLiteral("tryButton"));
+    ASSERT_TRUE(vellix::testing::RunUntil([&] { return model.HasPreview(); }));
+    m_view.Settle();
+    EXPECT_TRUE(m_view.Read(QStringLiteral("resultBox"), "visible").toBool());
+    EXPECT_EQ(m_view.Read(QStringLiteral("resultText"), "text").toString(),
+        QStringLiteral("1.0 MB — 48% smaller (Balanced)"));
+    EXPECT_TRUE(m_view.Read(QStringLiteral("comparison"), "visible").toBool());
+    EXPECT_TRUE(m_view.Read(QStringLiteral("saveButton"), "enabled").toBool());
+
+    Click(QStringLiteral("saveButton"));
+    EXPECT_TRUE(model.SaveRequested());
+    EXPECT_FALSE(m_view.Window()->isVisible());
+}
+
+TEST_F(ToolDialogsViewTest, TheWindowIsShownThroughTheDialogServiceAndDeletedAfterwards)
+{
+    ProtectViewModel model;
+    vellix::testing::ScriptedDialogService dialogs;
+    vellix::testing::AwaitInTest(lumivelle::tooldialogs::ToolDialogWindow::ShowAsync(m_view.Engine(), dialogs, &model));
+    ASSERT_EQ(dialogs.ShownDialogs.size(), 1u);
+    QPointer<QObject> shown(dialogs.ShownDialogs.front());
+    ASSERT_NE(qobject_cast<QQuickWindow *>(shown.data()), nullptr);
+    EXPECT_EQ(shown->property("viewModel").value<QObject *>(), &model);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown.isNull());
+}
+
+// Pictures for a person to look at (build/screenshots); the 2x run repeats this test at double scale.
+TEST_F(ToolDialogsViewTest, ScreenshotsInEveryContrastTheme)
+{
+    auto &protect = Own(std::make_unique<ProtectViewModel>());
+    protect.SetOpenPassword(QStringLiteral("open"));
+    protect.SetOpenConfirm(QStringLiteral("open"));
+    protect.SetAllowEdit(false);
+    Load("ProtectDialog.qml", &protect);
+    Screenshots("protect-dialog");
+
+    auto &images = Own(std::make_unique<ExportImagesViewModel>(12, 3));
+    images.SetFormatIndex(1);
+    images.SetScopeIndex(2);
+    images.SetRangeText(QStringLiteral("1-3, 5, 14"));
+    Load("ExportImagesDialog.qml", &images);
+    Screenshots("export-images-dialog");
+
+    auto &compress = Own(std::make_unique<CompressViewModel>(
+        QStringLiteral("Holiday.pdf"), 2000000, FakeCompress(m_dir.path()), &FakePreview));
+    vellix::testing::AwaitInTest(compress.TryAsync());
+    Load("CompressDialog.qml", &compress);
+    Screenshots("compress-dialog");
+}
+
+TEST_F(ToolDialogsViewTest, ScreenshotsAtTwiceTheScale)
+{
+    if (m_view.Window() != nullptr && m_view.Window()->effectiveDevicePixelRatio() > 1.5) {
+        GTEST_SKIP() << "already the 2x run";
+    }
+    const vellix::testing::ProgramResult run
+        = vellix::testing::RunOnTwiceScaleScreen(QStringLiteral("ToolDialogsViewTest.ScreenshotsInEveryContrastTheme"));
+    ASSERT_EQ(run.ExitCode, 0) << run.Output.toStdString();
+    const QImage light(QDir(vellix::testing::BinaryFolder())
+                           .absoluteFilePath(QStringLiteral("../screenshots/protect-dialog-light-2x@2x.png")));
+    EXPECT_EQ(light.width(), 2 * 620);
+}
+
+} // namespace

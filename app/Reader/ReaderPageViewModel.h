@@ -649,6 +649,16 @@ public:
     // Export, creation, inspection and comparison (Export/ReaderExport.cpp, Export/ReaderInspection.cpp).
     // Export and the report act on the selected tab and do nothing without one; their files are new files
     // of the user's, the tab stays as it was. Their dialogs show through the tool-dialog presenter.
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *newDocumentCommand READ NewDocumentCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *exportAsCommand READ ExportAsCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *inspectCommand READ InspectCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *compareWithCommand READ CompareWithCommand CONSTANT)
+
+public:
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *NewDocumentCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *ExportAsCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *InspectCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *CompareWithCommand() const;
 
     // The export dialog (format preselected, Word text when none), the save picker, then the conversion.
     [[nodiscard]] QCoro::Task<> ExportAsAsync(std::optional<quorin::pdfengine::conversion::PdfExportFormat> format);

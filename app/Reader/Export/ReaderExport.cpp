@@ -12,6 +12,8 @@
 #include "engine/worker/IRemotePdfDocument.h"
 #include "platform/core/Errors.h"
 #include "platform/localization/Localizer.h"
+#include "ui/AsyncRelayCommand.h"
+#include "ui/RelayCommand.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/services/DialogService.h"
 #include "ui/services/IDialogService.h"
@@ -161,6 +163,26 @@ void ReaderPageViewModel::CompareWith()
         // The working copy carries the unsaved changes, so they are part of the comparison.
         Q_EMIT CompareRequested(m_selected->WorkingPath());
     }
+}
+
+quorin::ui::AsyncRelayCommand *ReaderPageViewModel::NewDocumentCommand() const
+{
+    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("newDocumentCommand"));
+}
+
+quorin::ui::AsyncRelayCommand *ReaderPageViewModel::ExportAsCommand() const
+{
+    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("exportAsCommand"));
+}
+
+quorin::ui::AsyncRelayCommand *ReaderPageViewModel::InspectCommand() const
+{
+    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("inspectCommand"));
+}
+
+quorin::ui::RelayCommand *ReaderPageViewModel::CompareWithCommand() const
+{
+    return qobject_cast<quorin::ui::RelayCommand *>(Command("compareWithCommand"));
 }
 
 } // namespace lumivelle

@@ -273,10 +273,11 @@ Flickable {
             const sheet = page ? pageItems.itemOf(page) : null
             if (sheet !== null) {
                 const onSheet = sheet.mapFromItem(pageItems, onPages.x, onPages.y)
-                gestures.pressRight(page, onSheet.x, onSheet.y)
-                // The menu acts on the form field under the pointer.
-                if (root.reader !== null && root.reader.selectFieldForMenu !== undefined)
-                    root.reader.selectFieldForMenu(page, onSheet.x, onSheet.y)
+                // The menu acts on the form field under the pointer, else on the mark there.
+                const onField = root.reader !== null && root.reader.selectFieldForMenu !== undefined
+                                && root.reader.selectFieldForMenu(page, onSheet.x, onSheet.y)
+                if (!onField)
+                    gestures.pressRight(page, onSheet.x, onSheet.y)
             }
             const at = root.mapFromItem(menuTap.parent, eventPoint.position)
             root.openMenu(at.x, at.y)

@@ -8,6 +8,7 @@
 #include "app/Reader/ReaderPageViewModel.h"
 #include "platform/core/filesystem/TempFileManager.h"
 #include "tests/app/AppTestContext.h"
+#include "tests/app/kit/ReaderWorkerFixture.h"
 #include "tests/app/kit/ScriptedDialogService.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WorkerProcessTest.h"
@@ -80,44 +81,9 @@ int QpdfJsonPageCount(const QString &path)
     return parsed.is_discarded() ? -1 : static_cast<int>(parsed.at("pages").size());
 }
 
-class ReaderEditingWorkerTest : public vellix::testing::WorkerProcessTest
+class ReaderEditingWorkerTest : public vellix::testing::ReaderWorkerFixture
 {
 protected:
-    void SetUp() override
-    {
-        WorkerProcessTest::SetUp();
-        m_app = std::make_unique<vellix::testing::AppTestContext>();
-        m_app->Context->SetDialogs(m_dialogs);
-        QCoreApplication::processEvents();
-        m_reader = std::make_unique<ReaderPageViewModel>(*m_app->Context, m_client, false);
-        QCoreApplication::processEvents();
-    }
-
-    void TearDown() override
-    {
-        for (PdfTabViewModel *tab : m_reader->Tabs()) {
-            AwaitInTest(tab->DisposeAsync());
-        }
-        m_reader.reset();
-        m_app.reset();
-        WorkerProcessTest::TearDown();
-    }
-
-    [[nodiscard]] QStringList Errors() const
-    {
-        QStringList messages;
-        for (const auto *item : m_app->Shell->Notifications()->Items()) {
-            if (item->IsError()) {
-                messages.append(item->Title() + QStringLiteral(" | ") + item->Message());
-            }
-        }
-        return messages;
-    }
-
-    std::shared_ptr<vellix::testing::ScriptedDialogService> m_dialogs
-        = std::make_shared<vellix::testing::ScriptedDialogService>();
-    std::unique_ptr<vellix::testing::AppTestContext> m_app;
-    std::unique_ptr<ReaderPageViewModel> m_reader;
 };
 
 TEST_F(ReaderEditingWorkerTest, RotateDeleteInsertCropUndoUndoRedoAndSaveAsGiveThePlannedFile)

@@ -13,6 +13,7 @@
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "tests/app/AppTestContext.h"
+#include "tests/app/kit/ReaderWorkerFixture.h"
 #include "tests/app/kit/ScriptedDialogService.h"
 #include "tests/engine/EngineTestFiles.h"
 #include "tests/support/RunUntil.h"
@@ -40,28 +41,13 @@ using vellix::testing::TextPage;
 
 namespace {
 
-class ReaderDocumentToolsWorkerTest : public vellix::testing::WorkerProcessTest
+class ReaderDocumentToolsWorkerTest : public vellix::testing::ReaderWorkerFixture
 {
 protected:
-    void SetUp() override
-    {
-        WorkerProcessTest::SetUp();
-        m_app = std::make_unique<vellix::testing::AppTestContext>();
-        m_app->Context->SetDialogs(m_dialogs);
-        QCoreApplication::processEvents();
-        m_reader = std::make_unique<ReaderPageViewModel>(*m_app->Context, m_client, false);
-        QCoreApplication::processEvents();
-    }
-
     void TearDown() override
     {
-        for (PdfTabViewModel *tab : m_reader->Tabs()) {
-            AwaitInTest(tab->DisposeAsync());
-        }
-        m_compare.reset();
-        m_reader.reset();
-        m_app.reset();
-        WorkerProcessTest::TearDown();
+        m_compare.reset(); // its documents close in the worker before the reader's
+        ReaderWorkerFixture::TearDown();
     }
 
     // The user's answer to each tool dialog, given the dialog's model.
@@ -105,10 +91,6 @@ protected:
         return text.Output;
     }
 
-    std::shared_ptr<vellix::testing::ScriptedDialogService> m_dialogs
-        = std::make_shared<vellix::testing::ScriptedDialogService>();
-    std::unique_ptr<vellix::testing::AppTestContext> m_app;
-    std::unique_ptr<ReaderPageViewModel> m_reader;
     std::unique_ptr<ComparePageViewModel> m_compare;
 };
 

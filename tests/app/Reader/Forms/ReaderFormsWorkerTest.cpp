@@ -12,6 +12,7 @@
 #include "platform/localization/Localizer.h"
 #include "platform/localization/StringTable.h"
 #include "tests/app/AppTestContext.h"
+#include "tests/app/kit/ReaderWorkerFixture.h"
 #include "tests/app/kit/ScriptedDialogService.h"
 #include "tests/engine/EngineTestFiles.h"
 #include "tests/support/TestSupport.h"
@@ -38,7 +39,7 @@ using vellix::testing::RunProgram;
 
 namespace {
 
-class ReaderFormsWorkerTest : public vellix::testing::WorkerProcessTest
+class ReaderFormsWorkerTest : public vellix::testing::ReaderWorkerFixture
 {
 protected:
     static void SetUpTestSuite()
@@ -50,11 +51,7 @@ protected:
 
     void SetUp() override
     {
-        WorkerProcessTest::SetUp();
-        m_app = std::make_unique<vellix::testing::AppTestContext>();
-        m_app->Context->SetDialogs(m_dialogs);
-        QCoreApplication::processEvents();
-        m_reader = std::make_unique<ReaderPageViewModel>(*m_app->Context, m_client, false);
+        ReaderWorkerFixture::SetUp();
         QCoreApplication::processEvents();
         // The user accepts every proposal of the properties dialog.
         m_reader->SetFieldDialogPresenter([this](FieldPropertiesViewModel *model) -> QCoro::Task<> {
@@ -62,16 +59,6 @@ protected:
             model->OkCommand()->Execute();
             co_return;
         });
-    }
-
-    void TearDown() override
-    {
-        for (PdfTabViewModel *tab : m_reader->Tabs()) {
-            AwaitInTest(tab->DisposeAsync());
-        }
-        m_reader.reset();
-        m_app.reset();
-        WorkerProcessTest::TearDown();
     }
 
     PdfTabViewModel *OpenBlankPage()
@@ -146,10 +133,6 @@ protected:
         QString OptionsText;
     };
 
-    std::shared_ptr<vellix::testing::ScriptedDialogService> m_dialogs
-        = std::make_shared<vellix::testing::ScriptedDialogService>();
-    std::unique_ptr<vellix::testing::AppTestContext> m_app;
-    std::unique_ptr<ReaderPageViewModel> m_reader;
     std::vector<Proposal> m_proposed;
 };
 

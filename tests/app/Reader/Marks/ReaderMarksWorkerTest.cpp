@@ -9,6 +9,7 @@
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Reader/Search/TextSelection.h"
 #include "tests/app/AppTestContext.h"
+#include "tests/app/kit/ReaderWorkerFixture.h"
 #include "tests/app/kit/ScriptedDialogService.h"
 #include "tests/support/RunUntil.h"
 #include "tests/support/TestSupport.h"
@@ -93,29 +94,9 @@ bool RenderedNear(const QString &path, const QString &folder, double x, double y
     return false;
 }
 
-class ReaderMarksWorkerTest : public vellix::testing::WorkerProcessTest
+class ReaderMarksWorkerTest : public vellix::testing::ReaderWorkerFixture
 {
 protected:
-    void SetUp() override
-    {
-        WorkerProcessTest::SetUp();
-        m_app = std::make_unique<vellix::testing::AppTestContext>();
-        m_app->Context->SetDialogs(m_dialogs);
-        QCoreApplication::processEvents();
-        m_reader = std::make_unique<ReaderPageViewModel>(*m_app->Context, m_client, false);
-        QCoreApplication::processEvents();
-    }
-
-    void TearDown() override
-    {
-        for (PdfTabViewModel *tab : m_reader->Tabs()) {
-            AwaitInTest(tab->DisposeAsync());
-        }
-        m_reader.reset();
-        m_app.reset();
-        WorkerProcessTest::TearDown();
-    }
-
     [[nodiscard]] PdfPageViewModel *FirstPage() const { return m_reader->SelectedDocument()->Pages().front(); }
 
     [[nodiscard]] std::vector<PdfMark> Marks() const { return AwaitInTest(m_reader->MarksOfAsync(FirstPage())); }
@@ -139,10 +120,6 @@ protected:
         return messages;
     }
 
-    std::shared_ptr<vellix::testing::ScriptedDialogService> m_dialogs
-        = std::make_shared<vellix::testing::ScriptedDialogService>();
-    std::unique_ptr<vellix::testing::AppTestContext> m_app;
-    std::unique_ptr<ReaderPageViewModel> m_reader;
 };
 
 TEST_F(ReaderMarksWorkerTest, HighlightRectangleAndArrowAreSavedRenderedListedAndComeBackEditable)

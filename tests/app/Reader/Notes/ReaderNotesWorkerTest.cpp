@@ -10,6 +10,7 @@
 #include "app/Reader/ReaderPageViewModel.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "tests/app/AppTestContext.h"
+#include "tests/app/kit/ReaderWorkerFixture.h"
 #include "tests/app/kit/AppFixturePdfs.h"
 #include "tests/app/kit/ScriptedDialogService.h"
 #include "tests/support/RunUntil.h"
@@ -40,29 +41,9 @@ namespace {
 
 const QString greek = QStringLiteral("Καλημέρα κόσμε");
 
-class ReaderNotesWorkerTest : public vellix::testing::WorkerProcessTest
+class ReaderNotesWorkerTest : public vellix::testing::ReaderWorkerFixture
 {
 protected:
-    void SetUp() override
-    {
-        WorkerProcessTest::SetUp();
-        m_app = std::make_unique<vellix::testing::AppTestContext>();
-        m_app->Context->SetDialogs(m_dialogs);
-        QCoreApplication::processEvents();
-        m_reader = std::make_unique<ReaderPageViewModel>(*m_app->Context, m_client, false);
-        QCoreApplication::processEvents();
-    }
-
-    void TearDown() override
-    {
-        for (PdfTabViewModel *tab : m_reader->Tabs()) {
-            AwaitInTest(tab->DisposeAsync());
-        }
-        m_reader.reset();
-        m_app.reset();
-        WorkerProcessTest::TearDown();
-    }
-
     [[nodiscard]] PdfTabViewModel *Tab() const { return m_reader->SelectedDocument(); }
 
     // Types text into a new editor at a point (DIP) of the first page and commits it.
@@ -91,10 +72,6 @@ protected:
         return messages;
     }
 
-    std::shared_ptr<vellix::testing::ScriptedDialogService> m_dialogs
-        = std::make_shared<vellix::testing::ScriptedDialogService>();
-    std::unique_ptr<vellix::testing::AppTestContext> m_app;
-    std::unique_ptr<ReaderPageViewModel> m_reader;
 };
 
 // The /Contents of each annotation of a file by its /Subtype, from qpdf's JSON description.

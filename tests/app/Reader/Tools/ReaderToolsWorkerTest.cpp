@@ -12,6 +12,7 @@
 #include "engine/worker/IRemotePdfDocument.h"
 #include "platform/core/filesystem/TempFileManager.h"
 #include "tests/app/AppTestContext.h"
+#include "tests/app/kit/ReaderWorkerFixture.h"
 #include "tests/app/kit/ScriptedDialogService.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WorkerProcessTest.h"
@@ -56,16 +57,12 @@ ProgramResult Qpdf(const QStringList &arguments)
     return RunProgram(QStringLiteral("qpdf"), arguments);
 }
 
-class ReaderToolsWorkerTest : public vellix::testing::WorkerProcessTest
+class ReaderToolsWorkerTest : public vellix::testing::ReaderWorkerFixture
 {
 protected:
     void SetUp() override
     {
-        WorkerProcessTest::SetUp();
-        m_app = std::make_unique<vellix::testing::AppTestContext>();
-        m_app->Context->SetDialogs(m_dialogs);
-        QCoreApplication::processEvents();
-        m_reader = std::make_unique<ReaderPageViewModel>(*m_app->Context, m_client, false);
+        ReaderWorkerFixture::SetUp();
         m_reader->SetToolDialogPresenter([this](QObject *model) -> QCoro::Task<> {
             ++m_dialogsShown;
             if (m_answerDialog) {
@@ -73,16 +70,6 @@ protected:
             }
         });
         QCoreApplication::processEvents();
-    }
-
-    void TearDown() override
-    {
-        for (PdfTabViewModel *tab : m_reader->Tabs()) {
-            AwaitInTest(tab->DisposeAsync());
-        }
-        m_reader.reset();
-        m_app.reset();
-        WorkerProcessTest::TearDown();
     }
 
     PdfTabViewModel *Open(const QString &path, std::optional<QString> password = std::nullopt)
@@ -130,10 +117,6 @@ protected:
         };
     }
 
-    std::shared_ptr<vellix::testing::ScriptedDialogService> m_dialogs
-        = std::make_shared<vellix::testing::ScriptedDialogService>();
-    std::unique_ptr<vellix::testing::AppTestContext> m_app;
-    std::unique_ptr<ReaderPageViewModel> m_reader;
     std::function<QCoro::Task<>(QObject *model)> m_answerDialog;
     int m_dialogsShown = 0;
 };

@@ -560,6 +560,8 @@ std::vector<Operation> Operations()
         {"removeHiddenInfoCommand", AsyncOperation([](R &reader, QVariant) {
              return Drop(reader.RemoveHiddenInfoAsync(reader.SelectedDocument()));
          })},
+        // The text-recognition area.
+        {"recognizeTextCommand", Later(&R::RecognizeTextAsync)},
         // Hand signatures and stamps.
         {"createSignatureCommand", Later(&R::CreateSignatureAsync)},
         {"useSignatureCommand",

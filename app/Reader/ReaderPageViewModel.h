@@ -68,6 +68,12 @@ class FieldPropertiesViewModel;
 namespace lumivelle::signing {
 struct HandSignature;
 }
+namespace quorin::pdfengine::ocr {
+struct OcrRunResult;
+}
+namespace lumivelle {
+class OcrStore;
+}
 namespace lumivelle::reader {
 class CommentItem;
 class EditHistory;
@@ -1329,6 +1335,28 @@ private:
     QHash<const reader::PdfPageViewModel *, std::vector<quorin::pdfengine::PdfLinkInfo>> m_pageLinks;
     LinkOpener m_openLink; // empty: the desktop's
     // The end of the content-editing area.
+
+    // The text-recognition area (Ocr/ReaderOcr.cpp): the OCR dialog over the selected tab, which runs the
+    // recognition on the tab's document while it is open, and its result applied as one undoable change
+    // that adds an invisible text layer. The choices the dialog remembers live in OcrFiles.
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *recognizeTextCommand READ RecognizeTextCommand CONSTANT)
+
+public:
+    // The OCR settings and language files in the data folder's "pdf/ocr", made on first use.
+    [[nodiscard]] OcrStore &OcrFiles();
+    // The OCR dialog for the selected tab, then its result applied; nothing without a tab, while busy or
+    // when the dialog closed without a finished recognition.
+    [[nodiscard]] QCoro::Task<> RecognizeTextAsync();
+    // Adds the recognised text of result to the tab as one change and says how it went; false when no
+    // page got text or the change failed (reported there).
+    [[nodiscard]] QCoro::Task<bool> ApplyOcrAsync(
+        reader::PdfTabViewModel *tab, quorin::pdfengine::ocr::OcrRunResult result);
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *RecognizeTextCommand() const;
+
+private:
+    // Held by a shared pointer, which needs no definition of the store where the page is destroyed.
+    std::shared_ptr<OcrStore> m_ocrFiles;
+    // The end of the text-recognition area.
 };
 
 } // namespace lumivelle

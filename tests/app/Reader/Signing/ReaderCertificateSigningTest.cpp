@@ -210,6 +210,21 @@ TEST_F(ReaderCertificateSigningTest, AnInvisibleSignatureWithATimestampVerifiesA
     EXPECT_TRUE(m_reader->CanRedo());
 }
 
+// A blank server address asks for no time-stamp at all: the signature is made without one, silently.
+TEST_F(ReaderCertificateSigningTest, ABlankTimestampServerSignsWithoutATimestamp)
+{
+    ASSERT_NE(Open(), nullptr);
+    Answer({.TimestampServer = QStringLiteral("   ")});
+    SignWithDialog();
+    ASSERT_TRUE(m_reader->CanUndo())
+        << Notices(&quorin::ui::shell::NotificationItem::IsError).join(u'\n').toStdString();
+    EXPECT_TRUE(m_tsa->Received().empty());
+    const auto signatures = vellix::testing::signing::SignaturesOf(Bytes(WorkingCopy()));
+    ASSERT_EQ(signatures.size(), 1u);
+    EXPECT_TRUE(vellix::testing::signing::TimestampTokenOf(signatures.front().Cms).isEmpty());
+    EXPECT_TRUE(Notices(&quorin::ui::shell::NotificationItem::IsWarning).isEmpty());
+}
+
 TEST_F(ReaderCertificateSigningTest, AVisibleSignatureWaitsForItsClickAndSignsOverItsStamp)
 {
     ASSERT_NE(Open(), nullptr);

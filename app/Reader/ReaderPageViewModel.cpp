@@ -560,6 +560,8 @@ std::vector<Operation> Operations()
         {"removeHiddenInfoCommand", AsyncOperation([](R &reader, QVariant) {
              return Drop(reader.RemoveHiddenInfoAsync(reader.SelectedDocument()));
          })},
+        // The text-recognition area.
+        {"recognizeTextCommand", Later(&R::RecognizeTextAsync)},
         // Hand signatures and stamps.
         {"createSignatureCommand", Later(&R::CreateSignatureAsync)},
         {"useSignatureCommand",
@@ -568,6 +570,8 @@ std::vector<Operation> Operations()
             AsyncOperation([](R &reader, QVariant signature) { return reader.ForgetSignatureAsync(std::move(signature)); })},
         {"useStampCommand", PlainOperation([](R &reader, const QVariant &choice) { reader.UseStamp(choice); })},
         {"chooseStampPictureCommand", Later(&R::ChooseStampPictureAsync)},
+        // The certificate-signing area.
+        {"signWithCertificateCommand", Later(&R::SignWithCertificateAsync)},
         // Export, creation, inspection and comparison.
         {"newDocumentCommand", Later(&R::NewDocumentAsync)},
         {"exportAsCommand",

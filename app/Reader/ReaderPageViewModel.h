@@ -13,6 +13,9 @@
 #include "engine/export/PdfExport.h"
 #include "engine/forms/PdfFormField.h"
 #include "engine/links/PdfLinkInfo.h"
+#include "engine/signing/PdfLongTermValidation.h"
+#include "engine/signing/PdfSignRequest.h"
+#include "engine/signing/X509Certificate.h"
 #include "platform/storage/RecentItemsStore.h"
 #include "ui/services/FileFilter.h"
 #include "ui/shell/NotificationSeverity.h"
@@ -67,6 +70,12 @@ class FieldPropertiesViewModel;
 }
 namespace lumivelle::signing {
 struct HandSignature;
+}
+namespace quorin::pdfengine::ocr {
+struct OcrRunResult;
+}
+namespace lumivelle {
+class OcrStore;
 }
 namespace lumivelle::reader {
 class CommentItem;
@@ -1329,6 +1338,87 @@ private:
     QHash<const reader::PdfPageViewModel *, std::vector<quorin::pdfengine::PdfLinkInfo>> m_pageLinks;
     LinkOpener m_openLink; // empty: the desktop's
     // The end of the content-editing area.
+
+    // The text-recognition area (Ocr/ReaderOcr.cpp): the OCR dialog over the selected tab, which runs the
+    // recognition on the tab's document while it is open, and its result applied as one undoable change
+    // that adds an invisible text layer. The choices the dialog remembers live in OcrFiles.
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *recognizeTextCommand READ RecognizeTextCommand CONSTANT)
+
+public:
+    // The OCR settings and language files in the data folder's "pdf/ocr", made on first use.
+    [[nodiscard]] OcrStore &OcrFiles();
+    // The OCR dialog for the selected tab, then its result applied; nothing without a tab, while busy or
+    // when the dialog closed without a finished recognition.
+    [[nodiscard]] QCoro::Task<> RecognizeTextAsync();
+    // Adds the recognised text of result to the tab as one change and says how it went; false when no
+    // page got text or the change failed (reported there).
+    [[nodiscard]] QCoro::Task<bool> ApplyOcrAsync(
+        reader::PdfTabViewModel *tab, quorin::pdfengine::ocr::OcrRunResult result);
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *RecognizeTextCommand() const;
+
+private:
+    // Held by a shared pointer, which needs no definition of the store where the page is destroyed.
+    std::shared_ptr<OcrStore> m_ocrFiles;
+    // The end of the text-recognition area.
+
+    // The certificate-signing area (Signing/ReaderCertificateSigning.cpp): the signing dialog, a certificate
+    // waiting for the click that places its visible signature, and the signing run, which turns the working
+    // copy into a new signed working copy like any change (undo returns to the unsigned one). A visible
+    // signature's stamp and the signature are written as one change: a failed signing leaves no stamp.
+    // Signing, its time-stamp request and long-term validation run on the thread pool.
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *signWithCertificateCommand READ SignWithCertificateCommand CONSTANT)
+
+public:
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *SignWithCertificateCommand() const;
+    // The signing dialog, then a signature at once (invisible, on the current page) or a pending
+    // certificate for the Signature tool's next click.
+    [[nodiscard]] QCoro::Task<> SignWithCertificateAsync();
+    // Keeps the certificate for the next click with the Signature tool, dropping whatever else waited.
+    void BeginCertificatePlacing(
+        quorin::pdfengine::signing::X509Certificate certificate, QString reason, QString location);
+    // Lets go of the pending certificate (its key is released with the last copy).
+    void ReleasePendingCertificate();
+    [[nodiscard]] bool HasPendingCertificate() const { return m_pendingCertificate.has_value(); }
+    // Places the "Digitally signed by …" stamp at the click (page DIP) and signs over it; true when the
+    // document was signed. On a turned view nothing happens and the certificate stays pending.
+    [[nodiscard]] QCoro::Task<bool> PlaceCertificateSignatureAsync(reader::PdfPageViewModel *page, double x, double y);
+    // Signs the tab's working copy into a new working copy and shows it; with a stamp, the stamp is added
+    // first and the signature box is the stamp's. True on success; after a failure (reported) the tab,
+    // its history and the temporary folder are as they were.
+    [[nodiscard]] QCoro::Task<bool> SignDocumentAsync(reader::PdfTabViewModel *tab,
+        quorin::pdfengine::signing::X509Certificate certificate, quorin::pdfengine::signing::PdfSignRequest request,
+        std::optional<quorin::pdfengine::PdfMark> stamp = std::nullopt);
+    [[nodiscard]] bool AddValidationDataOnSign() const { return m_addValidationDataOnSign; }
+    void SetAddValidationDataOnSign(bool value) { m_addValidationDataOnSign = value; }
+    [[nodiscard]] const std::vector<quorin::pdfengine::signing::X509Certificate> &SigningChain() const
+    {
+        return m_signingChain;
+    }
+    void SetSigningChain(std::vector<quorin::pdfengine::signing::X509Certificate> chain)
+    {
+        m_signingChain = std::move(chain);
+    }
+    // How long-term validation fetches revocation data; the application's revocation client unless set.
+    [[nodiscard]] const quorin::pdfengine::signing::PdfLongTermValidation::Fetch &RevocationFetch() const;
+    void SetRevocationFetch(quorin::pdfengine::signing::PdfLongTermValidation::Fetch fetch)
+    {
+        m_revocationFetch = std::move(fetch);
+    }
+
+private:
+    struct PendingCertificate {
+        quorin::pdfengine::signing::X509Certificate Certificate;
+        QString Reason;
+        QString Location;
+    };
+    void ReleaseCertificateUnlessSigning();
+
+    std::optional<PendingCertificate> m_pendingCertificate;
+    std::optional<QString> m_timestampServer; // trimmed; none when no time-stamp was asked for
+    bool m_addValidationDataOnSign = false;
+    std::vector<quorin::pdfengine::signing::X509Certificate> m_signingChain;
+    quorin::pdfengine::signing::PdfLongTermValidation::Fetch m_revocationFetch;
+    // The end of the certificate-signing area.
 };
 
 } // namespace lumivelle

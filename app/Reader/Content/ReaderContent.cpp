@@ -11,6 +11,7 @@
 #include "engine/worker/PdfToolArgs.h"
 #include "engine/worker/PdfWorkerConnection.h"
 #include "platform/core/Errors.h"
+#include "platform/core/RunOnPool.h"
 #include "platform/localization/Localizer.h"
 #include "ui/AsyncRelayCommand.h"
 #include "ui/hosting/QuorinContext.h"
@@ -18,7 +19,6 @@
 #include "ui/shell/ShellViewModel.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <cmath>
 
@@ -54,6 +54,35 @@ PdfTextEditMode TextEditModeFrom(const QString &name)
     throw quorin::core::ArgumentException(
         QStringLiteral("The PDF worker named a way of changing the text that this version does not know."),
         QStringLiteral("mode"));
+}
+
+// The bytes of a replacement picture, read on the pool: at most MaxReplacementImageBytes, the bound kept
+// while reading too, since the file may grow after it was measured.
+struct PictureFile {
+    QByteArray Bytes;
+    bool TooLarge = false;
+    QString Error; // why the file could not be read, or empty
+};
+
+PictureFile ReadPicture(const QString &path)
+{
+    constexpr qint64 limit = ReaderPageViewModel::MaxReplacementImageBytes;
+    PictureFile picture;
+    QFile file(path);
+    if (file.exists() && file.size() > limit) {
+        picture.TooLarge = true;
+        return picture;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        picture.Error = file.errorString();
+        return picture;
+    }
+    picture.Bytes = file.read(limit + 1);
+    picture.TooLarge = picture.Bytes.size() > limit;
+    if (file.error() != QFileDevice::NoError) {
+        picture.Error = file.errorString();
+    }
+    return picture;
 }
 
 // A mark that only carries a box, so that the tab turns the box into a frame as it does for marks.
@@ -278,28 +307,25 @@ QCoro::Task<bool> ReaderPageViewModel::SetContentTextAsync(
         co_return false;
     }
     QPointer self(this);
+    QPointer<PdfPageViewModel> guard(page);
     PdfTextEditMode mode = PdfTextEditMode::Unsupported;
+    std::optional<QString> failure;
     try {
         const PdfPageArgs answer = co_await page->Owner().Document().RunToolAsync<PdfPageArgs>(
             QStringLiteral("text-edit-mode"), PdfPageArgs {page->Index(), content.Index, text});
         mode = TextEditModeFrom(answer.Text);
     } catch (const quorin::pdfengine::PdfException &error) {
-        if (self) {
-            NotifyContent(NotificationSeverity::Error, Text("pdf.content.failed"), error.Message());
-        }
-        co_return false;
+        failure = error.Message();
     } catch (const quorin::pdfengine::worker::PdfWorkerException &error) {
-        if (self) {
-            NotifyContent(NotificationSeverity::Error, Text("pdf.content.failed"), error.Message());
-        }
-        co_return false;
+        failure = error.Message();
     } catch (const quorin::core::ArgumentException &error) {
-        if (self) {
-            NotifyContent(NotificationSeverity::Error, Text("pdf.content.failed"), error.Message());
-        }
+        failure = error.Message();
+    }
+    if (!self || !guard) {
         co_return false;
     }
-    if (!self) {
+    if (failure) {
+        NotifyContent(NotificationSeverity::Error, Text("pdf.content.failed"), *failure);
         co_return false;
     }
     const Localizer &texts = Localizer::Current();
@@ -341,28 +367,24 @@ QCoro::Task<bool> ReaderPageViewModel::ReplaceContentImageWithAsync(QString path
     if (!IsImageContentSelected() || !m_contentPage) {
         co_return false;
     }
-    if (QFileInfo(path).size() > MaxReplacementImageBytes) {
-        NotifyContent(NotificationSeverity::Warning, Text("pdf.content.failed"), Text("pdf.content.imageTooLarge"));
-        co_return false;
-    }
-    // Read before the selection goes: a file that vanished or is locked leaves everything as it was.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        NotifyContent(NotificationSeverity::Error, Text("pdf.content.failed"), file.errorString());
-        co_return false;
-    }
-    // Bounded again while reading: the file may have grown since it was measured.
-    QByteArray bytes = file.read(MaxReplacementImageBytes + 1);
-    if (bytes.size() > MaxReplacementImageBytes) {
-        NotifyContent(NotificationSeverity::Warning, Text("pdf.content.failed"), Text("pdf.content.imageTooLarge"));
-        co_return false;
-    }
-    if (file.error() != QFileDevice::NoError) {
-        NotifyContent(NotificationSeverity::Error, Text("pdf.content.failed"), file.errorString());
-        co_return false;
-    }
+    // The edit names the picture selected now, whatever is selected once the file has been read.
     PdfContentEdit edit = ContentEdit(PdfContentAction::ReplaceImage);
-    edit.Image = std::move(bytes);
+    QPointer self(this);
+    QPointer<PdfPageViewModel> page = m_contentPage;
+    PictureFile picture = co_await quorin::core::RunOnPool([path] { return ReadPicture(path); });
+    if (!self || !page) {
+        co_return false;
+    }
+    if (picture.TooLarge) {
+        NotifyContent(NotificationSeverity::Warning, Text("pdf.content.failed"), Text("pdf.content.imageTooLarge"));
+        co_return false;
+    }
+    if (!picture.Error.isEmpty()) {
+        // A file that vanished, is locked or unreadable leaves everything as it was.
+        NotifyContent(NotificationSeverity::Error, Text("pdf.content.failed"), picture.Error);
+        co_return false;
+    }
+    edit.Image = std::move(picture.Bytes);
     co_return co_await SaveContentEditAsync(std::move(edit));
 }
 

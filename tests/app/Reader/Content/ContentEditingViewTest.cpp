@@ -120,6 +120,37 @@ TEST_F(ContentEditingViewTest, AClickSelectsTheTextAndADoubleClickRewritesItThro
         RunUntil([this] { return !m_reader->IsBusy() && m_reader->SelectedDocument()->History().Count() == 3; }));
 }
 
+TEST_F(ContentEditingViewTest, AClickOnAWebLinkFollowsItAndAFileLinkAsksFirst)
+{
+    QStringList opened;
+    m_reader->SetLinkOpener([&opened](const QUrl &address) {
+        opened.append(address.toString());
+        return true;
+    });
+    // Small enough that the file link near the bottom of the page is on screen.
+    m_reader->SelectedDocument()->SetZoom(0.5);
+    Settle();
+    QTest::mouseClick(m_view.Window(), Qt::LeftButton, {}, OnPage(75, 700));
+    ASSERT_TRUE(RunUntil([&opened] { return !opened.isEmpty(); }));
+    EXPECT_EQ(opened, QStringList {QStringLiteral("https://example.org/a")});
+    EXPECT_EQ(OpenCodeDialog(), nullptr);
+
+    // The address the document gives is shown as it is; Escape keeps it closed.
+    QTest::mouseClick(m_view.Window(), Qt::LeftButton, {}, OnPage(100, 210));
+    ASSERT_TRUE(RunUntil([] { return OpenCodeDialog() != nullptr; }));
+    QQuickWindow *question = OpenCodeDialog();
+    EXPECT_TRUE(DialogPart(question, "DialogMessage")
+                    ->property("text")
+                    .toString()
+                    .contains(QStringLiteral("file:///tmp/run.desktop")));
+    EXPECT_EQ(DialogPart(question, "DialogMessage")->property("textFormat").toInt(), Qt::PlainText);
+    QTest::keyClick(question, Qt::Key_Escape);
+    ASSERT_TRUE(RunUntil([] { return OpenCodeDialog() == nullptr; }));
+    Settle();
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_FALSE(m_reader->SelectedDocument()->HasTextSelection()) << "a click on a link selects no text";
+}
+
 TEST_F(ContentEditingViewTest, ScreenshotsOfASelectedObjectAndOfTheTextEditor)
 {
     for (const auto &[theme, suffix] :

@@ -199,6 +199,22 @@ TEST_F(ReaderRedactionWorkerTest, ApplyingOnASignedDocumentWarnsThatTheSignature
     EXPECT_EQ(Redactions().size(), 1U);
 }
 
+TEST_F(ReaderRedactionWorkerTest, ATurnedAndCroppedPageLosesTheWordAndKeepsItsOtherLines)
+{
+    vellix::testing::TextPage page({QStringLiteral("Account 4711 of Jane"), QStringLiteral("Public line")});
+    page.Rotate = 90;
+    page.PageExtra = "/CropBox [20 30 600 780]";
+    PdfTabViewModel *tab
+        = Open(vellix::testing::WriteTestFile(m_dir, QStringLiteral("turned.pdf"), vellix::testing::TextPdf({page})));
+    ASSERT_NE(tab, nullptr);
+    ASSERT_EQ(AwaitInTest(m_reader->MarkTextForRedactionAsync(tab, QStringLiteral("4711"))), 1);
+    m_dialogs->ConfirmAnswers.push_back(true);
+    ASSERT_TRUE(AwaitInTest(m_reader->ApplyRedactionsAsync(m_reader->SelectedDocument())));
+    const QString text = Text(m_reader->SelectedDocument()->WorkingPath());
+    EXPECT_FALSE(text.contains(QStringLiteral("4711"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Public line"))) << text.toStdString();
+}
+
 // A page of 3-point text with count occurrences of "zq", a hundred to a line.
 QByteArray DenseContent(int count)
 {

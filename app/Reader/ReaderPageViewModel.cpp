@@ -607,6 +607,11 @@ std::vector<Operation> Operations()
                  (void)co_await reader.DeleteCommentAsync(row.value<reader::CommentItem>());
              }
          })},
+        // The redaction area.
+        {"redactTextCommand", Later(&R::RedactTextAsync)},
+        {"applyRedactionsCommand", AsyncOperation([](R &reader, QVariant) {
+             return Drop(reader.ApplyRedactionsAsync(reader.SelectedDocument()));
+         })},
     };
 }
 

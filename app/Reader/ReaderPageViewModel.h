@@ -1245,6 +1245,44 @@ Q_SIGNALS:
 
 private:
     reader::SignatureDesk *m_signatureDesk = nullptr; // child of this page, made on first use
+
+    // The redaction area (Redaction/ReaderRedaction.cpp): marking every place a text occurs for redaction,
+    // and applying the redaction marks (drawn with the Redact tool or marked from a text), which removes
+    // the content under them for good as an undoable change of the working copy. A marking that cannot
+    // cover every place at once (a search and a change both have a limit) says so and offers to apply what
+    // it marked, then mark the rest.
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *redactTextCommand READ RedactTextCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *applyRedactionsCommand READ ApplyRedactionsCommand CONSTANT)
+
+public:
+    // Asks for a text and marks every place it occurs in the selected tab; a blank answer does nothing.
+    [[nodiscard]] QCoro::Task<> RedactTextAsync();
+    // Marks every occurrence of text (any case) as one change of tab, which becomes the selected tab;
+    // answers the number of marks added (0 when there was nothing to mark or after a reported failure).
+    [[nodiscard]] QCoro::Task<int> MarkTextForRedactionAsync(reader::PdfTabViewModel *tab, QString text);
+    // After a confirmation that counts the marks and warns about signatures, applies every redaction mark
+    // of tab; false when there was none, the user declined or the change failed (reported).
+    [[nodiscard]] QCoro::Task<bool> ApplyRedactionsAsync(reader::PdfTabViewModel *tab);
+    // The action of a marking that could not cover every place: applies the marks of its document (after
+    // the usual confirmation), then marks its text again, which now finds the places left over. Nothing
+    // happens once that document is closed or saved under a new name.
+    [[nodiscard]] QCoro::Task<> ContinueRedactionAsync();
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *RedactTextCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *ApplyRedactionsCommand() const;
+
+private:
+    // Applies the redaction marks of tab, read fresh from its document, after the confirmation: none when
+    // it has no redaction mark (nothing is said), else whether they were applied (a declined confirmation
+    // and a failure, reported, are false).
+    [[nodiscard]] QCoro::Task<std::optional<bool>> ApplyMarkedRedactionsAsync(reader::PdfTabViewModel *tab);
+    void ReportPartialRedaction(const reader::PdfTabViewModel &tab, const QString &text, int count);
+
+    // The document and text of the last marking that could not cover every place. The document is known
+    // by its edit history, which every change hands on to the tab that replaces the old one.
+    std::weak_ptr<reader::EditHistory> m_redactionRestHistory;
+    QString m_redactionRestText;
+    quorin::ui::AsyncRelayCommand *m_continueRedactionCommand = nullptr; // child of this page, made on first use
+    // The end of the redaction area.
     // The content-editing area (bodies in Content/ReaderContent*.cpp): in content-editing mode the page's own
     // text and picture objects and its links are selected, moved, retyped, replaced and deleted, and the Link
     // tool draws new links; every change is one content edit saved through SaveMarksAsync, so it is undoable.

@@ -71,8 +71,7 @@ void ReaderPageViewModel::UseTool(MarkTool tool)
 
 bool ReaderPageViewModel::offersTool(int tool) const
 {
-    // Each feature adds the tools whose gestures it completes. Areas marked for redaction wait for the
-    // command that applies them.
+    // Each feature adds the tools whose gestures it completes.
     switch (static_cast<MarkTool>(tool)) {
     case MarkTool::Select:
     case MarkTool::Highlight:
@@ -86,6 +85,7 @@ bool ReaderPageViewModel::offersTool(int tool) const
     case MarkTool::Signature:
     case MarkTool::Text:
     case MarkTool::Note:
+    case MarkTool::Redact:
     case MarkTool::Link:
         return true;
     default:

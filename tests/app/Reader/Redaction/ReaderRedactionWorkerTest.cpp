@@ -1,0 +1,284 @@
+// Redaction over a real worker process on real files: every occurrence of a word marked, applied and
+// saved leaves no trace that pdftotext or an uncompressed qpdf copy could show, with black boxes where the
+// word was; undo brings the marks back; the refusals and the signed-document warning; and a marking that
+// cannot cover every place at once says so and, once applied, marks the rest.
+
+#include "app/Reader/EditHistory.h"
+#include "app/Reader/Marks/MarkTool.h"
+#include "app/Reader/PdfTabViewModel.h"
+#include "app/Reader/ReaderPageViewModel.h"
+#include "engine/worker/IRemotePdfDocument.h"
+#include "tests/app/kit/ReaderWorkerFixture.h"
+#include "tests/engine/EngineTestFiles.h"
+#include "tests/support/RunUntil.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/WorkerTestFiles.h"
+#include "ui/AsyncRelayCommand.h"
+#include "ui/shell/NotificationItem.h"
+#include "ui/shell/ShellViewModel.h"
+
+#include <QFile>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+using lumivelle::reader::MarkTool;
+using lumivelle::reader::PdfTabViewModel;
+using quorin::pdfengine::PdfMark;
+using quorin::pdfengine::PdfMarkKind;
+using quorin::ui::shell::NotificationItem;
+using vellix::testing::AwaitInTest;
+using vellix::testing::DialogKind;
+using vellix::testing::ProgramResult;
+using vellix::testing::RunProgram;
+
+namespace {
+
+class ReaderRedactionWorkerTest : public vellix::testing::ReaderWorkerFixture
+{
+protected:
+    PdfTabViewModel *Open(const QString &path)
+    {
+        PdfTabViewModel *tab = AwaitInTest(m_reader->OpenPathAsync(path, std::nullopt, true));
+        EXPECT_NE(tab, nullptr) << Errors().join(u'\n').toStdString();
+        return tab;
+    }
+
+    // The newest notice.
+    [[nodiscard]] const NotificationItem *Last() const
+    {
+        const auto items = m_app->Shell->Notifications()->Items();
+        return items.isEmpty() ? nullptr : items.front();
+    }
+
+    // The redaction marks of the selected tab's document, read from the worker.
+    [[nodiscard]] std::vector<PdfMark> Redactions() const
+    {
+        PdfTabViewModel *tab = m_reader->SelectedDocument();
+        std::vector<PdfMark> found;
+        for (int page = 0; page < tab->PageCount(); ++page) {
+            for (PdfMark &mark : AwaitInTest(tab->Document().GetMarksAsync(page))) {
+                if (mark.Kind == PdfMarkKind::Redact) {
+                    found.push_back(std::move(mark));
+                }
+            }
+        }
+        return found;
+    }
+
+    [[nodiscard]] QString Text(const QString &path) const
+    {
+        const ProgramResult text = RunProgram(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+        EXPECT_EQ(text.ExitCode, 0);
+        return text.Output;
+    }
+};
+
+TEST_F(ReaderRedactionWorkerTest, EveryOccurrenceMarkedAppliedAndSavedLeavesNoTraceAndBlackBoxes)
+{
+    const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
+    const QString word = QStringLiteral("Seward");
+    ASSERT_EQ(Text(manual).count(word, Qt::CaseInsensitive), 8);
+    PdfTabViewModel *tab = Open(manual);
+    ASSERT_NE(tab, nullptr);
+
+    m_dialogs->PromptAnswers.push_back(QStringLiteral("  seWARD "));
+    AwaitInTest(m_reader->RedactTextAsync());
+    ASSERT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
+    const std::vector<PdfMark> marks = Redactions();
+    ASSERT_GE(marks.size(), 8U) << "one mark per hit rectangle, in any case";
+    EXPECT_EQ(m_reader->SelectedDocument()->History().Count(), 2) << "all marks are one change";
+    EXPECT_EQ(Last()->Title(), QStringLiteral("%1 places marked").arg(marks.size()));
+    EXPECT_EQ(m_dialogs->Asked.front().Title, QStringLiteral("Mark text for redaction"));
+
+    m_reader->UseTool(MarkTool::Redact);
+    m_dialogs->ConfirmAnswers.push_back(true);
+    ASSERT_TRUE(AwaitInTest(m_reader->ApplyRedactionsAsync(m_reader->SelectedDocument())));
+    EXPECT_TRUE(m_dialogs->Asked.back().Message.startsWith(
+        QStringLiteral("The content under %1 marked areas on ").arg(marks.size())))
+        << m_dialogs->Asked.back().Message.toStdString();
+    EXPECT_FALSE(m_dialogs->Asked.back().Message.contains(QStringLiteral("signed")));
+    EXPECT_EQ(m_reader->Tool(), MarkTool::Select);
+    EXPECT_EQ(Last()->Title(), QStringLiteral("%1 areas redacted").arg(marks.size()));
+    EXPECT_TRUE(Redactions().empty()) << "applying consumes the marks";
+    EXPECT_EQ(Text(m_reader->SelectedDocument()->WorkingPath()).count(word, Qt::CaseInsensitive), 0);
+
+    // Undo brings marks and text back; redo removes them again.
+    AwaitInTest(m_reader->StepAsync(true));
+    EXPECT_EQ(Redactions().size(), marks.size());
+    EXPECT_EQ(Text(m_reader->SelectedDocument()->WorkingPath()).count(word, Qt::CaseInsensitive), 8);
+    AwaitInTest(m_reader->StepAsync(false));
+    ASSERT_TRUE(Redactions().empty());
+
+    const QString saved = m_dir.filePath(QStringLiteral("redacted.pdf"));
+    m_dialogs->SaveFileAnswers.push_back(saved);
+    ASSERT_TRUE(AwaitInTest(m_reader->SaveAsAsync(m_reader->SelectedDocument())));
+    EXPECT_EQ(Text(saved).count(word, Qt::CaseInsensitive), 0);
+    // Pages without a mark keep their text as it was.
+    int unmarked = 0;
+    while (std::any_of(marks.begin(), marks.end(), [unmarked](const PdfMark &mark) { return mark.Page == unmarked; })) {
+        ++unmarked;
+    }
+    EXPECT_EQ(Text(saved).section(u'\f', unmarked, unmarked), Text(manual).section(u'\f', unmarked, unmarked));
+    const QString qdf = m_dir.filePath(QStringLiteral("redacted-qdf.pdf"));
+    const ProgramResult expanded = RunProgram(
+        QStringLiteral("qpdf"), {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), saved, qdf});
+    ASSERT_EQ(expanded.ExitCode, 0) << expanded.Output.toStdString();
+    QFile expandedFile(qdf);
+    ASSERT_TRUE(expandedFile.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(expandedFile.readAll().toLower().contains("seward"));
+
+    // Each marked place renders black.
+    for (const PdfMark &mark : marks) {
+        const QString stem = m_dir.filePath(QStringLiteral("page%1").arg(mark.Page));
+        const QString page = QString::number(mark.Page + 1);
+        const ProgramResult rendered = RunProgram(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"), page, QStringLiteral("-l"), page,
+                QStringLiteral("-singlefile"), QStringLiteral("-png"), saved, stem});
+        ASSERT_EQ(rendered.ExitCode, 0) << rendered.Output.toStdString();
+        const QImage image(stem + QStringLiteral(".png"));
+        ASSERT_FALSE(image.isNull());
+        const QPoint centre(static_cast<int>((mark.Left + mark.Right) / 2),
+            static_cast<int>(image.height() - (mark.Bottom + mark.Top) / 2));
+        EXPECT_LT(qGray(image.pixel(centre)), 40) << "page " << mark.Page + 1;
+    }
+}
+
+TEST_F(ReaderRedactionWorkerTest, NothingToMarkOrApplyChangesNothingAndADeclinedApplyKeepsTheMarks)
+{
+    PdfTabViewModel *tab = Open(vellix::testing::WriteTestFile(m_dir, QStringLiteral("plain.pdf"),
+        vellix::testing::TextPdf({vellix::testing::TextPage({QStringLiteral("Alpha beta")})})));
+    ASSERT_NE(tab, nullptr);
+
+    // A blank answer, then a cancelled prompt, do nothing.
+    m_dialogs->PromptAnswers = {QStringLiteral("   "), std::nullopt};
+    AwaitInTest(m_reader->RedactTextAsync());
+    AwaitInTest(m_reader->RedactTextAsync());
+    EXPECT_EQ(Last(), nullptr);
+
+    EXPECT_EQ(AwaitInTest(m_reader->MarkTextForRedactionAsync(tab, QStringLiteral("gamma"))), 0);
+    ASSERT_NE(Last(), nullptr);
+    EXPECT_EQ(Last()->Title(), QStringLiteral("Nothing to redact"));
+    EXPECT_EQ(Last()->Message(), QStringLiteral("\"gamma\" does not occur in this document."));
+
+    EXPECT_FALSE(AwaitInTest(m_reader->ApplyRedactionsAsync(m_reader->SelectedDocument())));
+    EXPECT_EQ(Last()->Message(), QStringLiteral("Mark areas first: draw boxes with Mark area, or use Mark text."));
+    EXPECT_EQ(m_dialogs->AskedKinds(), (std::vector {DialogKind::Prompt, DialogKind::Prompt}))
+        << "no confirmation without marks";
+
+    EXPECT_EQ(
+        AwaitInTest(m_reader->MarkTextForRedactionAsync(m_reader->SelectedDocument(), QStringLiteral("BETA"))), 1);
+    m_dialogs->ConfirmAnswers.push_back(false);
+    EXPECT_FALSE(AwaitInTest(m_reader->ApplyRedactionsAsync(m_reader->SelectedDocument())));
+    EXPECT_EQ(Redactions().size(), 1U);
+    EXPECT_EQ(m_reader->SelectedDocument()->History().Count(), 2);
+    EXPECT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
+}
+
+TEST_F(ReaderRedactionWorkerTest, ApplyingOnASignedDocumentWarnsThatTheSignaturesBreak)
+{
+    const QByteArray catalog = "/AcroForm << /Fields [ 6 0 R ] /SigFlags 3 >>";
+    const std::vector<QByteArray> fields {
+        "<< /FT /Sig /T (signed) /V << /Type /Sig /Filter /Adobe.PPKLite /SubFilter /adbe.pkcs7.detached "
+        "/ByteRange [0 10 20 10] /Contents <3082000102> >> /Rect [0 0 0 0] /Subtype /Widget >>",
+    };
+    PdfTabViewModel *tab = Open(vellix::testing::WriteTestFile(m_dir, QStringLiteral("signed.pdf"),
+        vellix::testing::TextPdf(
+            {vellix::testing::TextPage({QStringLiteral("Secret number 4711")})}, catalog, fields)));
+    ASSERT_NE(tab, nullptr);
+    ASSERT_EQ(AwaitInTest(m_reader->MarkTextForRedactionAsync(tab, QStringLiteral("4711"))), 1);
+    m_dialogs->ConfirmAnswers.push_back(false);
+    EXPECT_FALSE(AwaitInTest(m_reader->ApplyRedactionsAsync(m_reader->SelectedDocument())));
+    EXPECT_TRUE(m_dialogs->Asked.back().Message.endsWith(
+        QStringLiteral(" on 1 page is removed for good and replaced by black boxes: text, pictures and drawings there "
+                       "cannot be recovered from the saved file. Text that shares a line with a removed part stays "
+                       "visible, as a picture.\n\nThis document is signed: its signatures will no longer be valid.")))
+        << m_dialogs->Asked.back().Message.toStdString();
+    EXPECT_EQ(
+        m_dialogs->Asked.back().Texts, (QStringList {QStringLiteral("Remove for good"), QStringLiteral("Cancel")}));
+    EXPECT_EQ(Redactions().size(), 1U);
+}
+
+TEST_F(ReaderRedactionWorkerTest, ATurnedAndCroppedPageLosesTheWordAndKeepsItsOtherLines)
+{
+    vellix::testing::TextPage page({QStringLiteral("Account 4711 of Jane"), QStringLiteral("Public line")});
+    page.Rotate = 90;
+    page.PageExtra = "/CropBox [20 30 600 780]";
+    PdfTabViewModel *tab
+        = Open(vellix::testing::WriteTestFile(m_dir, QStringLiteral("turned.pdf"), vellix::testing::TextPdf({page})));
+    ASSERT_NE(tab, nullptr);
+    ASSERT_EQ(AwaitInTest(m_reader->MarkTextForRedactionAsync(tab, QStringLiteral("4711"))), 1);
+    m_dialogs->ConfirmAnswers.push_back(true);
+    ASSERT_TRUE(AwaitInTest(m_reader->ApplyRedactionsAsync(m_reader->SelectedDocument())));
+    const QString text = Text(m_reader->SelectedDocument()->WorkingPath());
+    EXPECT_FALSE(text.contains(QStringLiteral("4711"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Public line"))) << text.toStdString();
+}
+
+// A page of 3-point text with count occurrences of "zq", a hundred to a line.
+QByteArray DenseContent(int count)
+{
+    QByteArray content = "BT /F1 3 Tf 3.6 TL 20 770 Td\n";
+    for (int written = 0; written < count; written += 100) {
+        content += "(" + QByteArray("zq ").repeated(std::min(100, count - written)) + ") Tj T*\n";
+    }
+    return content + "ET";
+}
+
+QByteArray DensePdf(const std::vector<int> &counts)
+{
+    QByteArray kids;
+    std::vector<QByteArray> objects {"<< /Type /Catalog /Pages 2 0 R >>", {},
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"};
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        const QByteArray content = DenseContent(counts[i]);
+        kids += QByteArray::number(static_cast<qulonglong>(4 + 2 * i)) + " 0 R ";
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R >> >> "
+                          "/Contents "
+            + QByteArray::number(static_cast<qulonglong>(5 + 2 * i)) + " 0 R >>");
+        objects.push_back(
+            "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream");
+    }
+    objects[1] = "<< /Type /Pages /Kids [ " + kids + "] /Count "
+        + QByteArray::number(static_cast<qulonglong>(counts.size())) + " >>";
+    return vellix::testing::BuildPdf(objects);
+}
+
+TEST_F(ReaderRedactionWorkerTest, AMarkingCutShortByTheMarkLimitSaysSoAndMarksTheRestOnceApplied)
+{
+    // 1,350 places, more than one change can carry: the marks stop at a whole page.
+    PdfTabViewModel *tab
+        = Open(vellix::testing::WriteTestFile(m_dir, QStringLiteral("dense.pdf"), DensePdf({450, 450, 450})));
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(AwaitInTest(m_reader->MarkTextForRedactionAsync(tab, QStringLiteral("zq"))), 900);
+    ASSERT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
+    const NotificationItem *partial = Last();
+    ASSERT_NE(partial, nullptr);
+    EXPECT_TRUE(partial->IsWarning());
+    EXPECT_EQ(partial->Title(), QStringLiteral("900 places marked, more remain"));
+    EXPECT_TRUE(
+        partial->Message().startsWith(QStringLiteral("\"zq\" occurs in more places than one marking can cover")));
+    ASSERT_EQ(partial->Actions().size(), 1U);
+    EXPECT_EQ(partial->Actions().front().Text, QStringLiteral("Apply and mark again"));
+    const std::vector<PdfMark> first = Redactions();
+    EXPECT_EQ(first.size(), 900U);
+    EXPECT_TRUE(std::none_of(first.begin(), first.end(), [](const PdfMark &mark) { return mark.Page == 2; }));
+
+    m_dialogs->ConfirmAnswers.push_back(true);
+    QMetaObject::invokeMethod(partial->Actions().front().Command, "execute", Qt::DirectConnection);
+    ASSERT_TRUE(vellix::testing::RunUntil(
+        [this] { return !m_reader->IsBusy() && m_reader->SelectedDocument()->History().Count() == 4; }, 60000))
+        << Errors().join(u'\n').toStdString();
+    EXPECT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
+    EXPECT_EQ(m_dialogs->Asked.back().Title, QStringLiteral("Apply redactions?"));
+    EXPECT_TRUE(Last()->IsInfo());
+    EXPECT_EQ(Last()->Title(), QStringLiteral("450 places marked"));
+    const std::vector<PdfMark> rest = Redactions();
+    EXPECT_EQ(rest.size(), 450U);
+    EXPECT_TRUE(std::all_of(rest.begin(), rest.end(), [](const PdfMark &mark) { return mark.Page == 2; }));
+    const QString text = Text(m_reader->SelectedDocument()->WorkingPath());
+    EXPECT_FALSE(text.section(u'\f', 0, 1).contains(QStringLiteral("zq")));
+    EXPECT_EQ(text.count(QStringLiteral("zq")), 450);
+}
+
+} // namespace

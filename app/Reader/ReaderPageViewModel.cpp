@@ -560,6 +560,8 @@ std::vector<Operation> Operations()
             AsyncOperation([](R &reader, QVariant signature) { return reader.ForgetSignatureAsync(std::move(signature)); })},
         {"useStampCommand", PlainOperation([](R &reader, const QVariant &choice) { reader.UseStamp(choice); })},
         {"chooseStampPictureCommand", Later(&R::ChooseStampPictureAsync)},
+        // The signature list.
+        {"showSignaturesCommand", Later(&R::ShowSignaturesAsync)},
         // Export, creation, inspection and comparison.
         {"newDocumentCommand", Later(&R::NewDocumentAsync)},
         {"exportAsCommand",

@@ -1232,6 +1232,16 @@ Q_SIGNALS:
 
 private:
     reader::SignatureDesk *m_signatureDesk = nullptr; // child of this page, made on first use
+
+    // The signature-list area (SignatureList/ReaderSignatureList.cpp): checks the signatures of the selected
+    // tab's working copy on a pool thread, offline, and lists them in a dialog, or says there are none.
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *showSignaturesCommand READ ShowSignaturesCommand CONSTANT)
+
+public:
+    // Nothing without a selected tab. A file that cannot be read or checked is reported as an error.
+    [[nodiscard]] QCoro::Task<> ShowSignaturesAsync();
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *ShowSignaturesCommand() const;
+    // The end of the signature-list area.
 };
 
 } // namespace lumivelle

@@ -108,13 +108,16 @@ protected:
         pki = nullptr;
     }
 
-    // A copy of the one-page fixture signed invisibly on its first page by the test authority's signer.
-    [[nodiscard]] QString SignedFixture(const PdfSignRequest &request)
+    // A copy of source (the one-page fixture when none is given) signed invisibly on its first page by the
+    // test authority's signer; password opens an encrypted source.
+    [[nodiscard]] QString SignedFixture(const PdfSignRequest &request, const QString &source = {},
+        const std::optional<QString> &password = std::nullopt)
     {
         const auto signer = X509Certificate::FromPkcs12(
             pki->Read(QStringLiteral("signer.p12")), QString::fromLatin1(TestPki::Pkcs12Password));
-        const QByteArray signedPdf = PdfSigner::Sign(ReadFile(vellix::testing::FixturePlainPdf(m_dir)), request,
-            signer.Certificate, {}, std::nullopt, signer.OtherCertificates);
+        const QString input = source.isEmpty() ? vellix::testing::FixturePlainPdf(m_dir) : source;
+        const QByteArray signedPdf
+            = PdfSigner::Sign(ReadFile(input), request, signer.Certificate, {}, password, signer.OtherCertificates);
         const QString path = m_dir.filePath(QStringLiteral("signed.pdf"));
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -214,6 +217,22 @@ TEST_F(ReaderSignatureListWorkerTest, ASignedFileShowsTheVerdictPdfsigImpliesAnd
     ASSERT_TRUE(undone.has_value());
     EXPECT_EQ(undone->front().Changes(), QStringLiteral("Covers the whole file."));
     EXPECT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
+}
+
+TEST_F(ReaderSignatureListWorkerTest, AnEncryptedDocumentIsCheckedWithThePasswordItWasOpenedWith)
+{
+    const QString path = SignedFixture(PdfSignRequest {.Reason = QStringLiteral("Approved")},
+        vellix::testing::FixtureEncryptedPdf(m_dir), vellix::testing::FixturePassword());
+    m_dialogs->PasswordAnswers.push_back(vellix::testing::FixturePassword());
+    ASSERT_NE(Open(path), nullptr);
+
+    const std::optional<std::vector<SignatureRow>> shown = ShowList();
+    ASSERT_TRUE(shown.has_value()) << Errors().join(u'\n').toStdString();
+    ASSERT_EQ(shown->size(), 1U);
+    EXPECT_EQ(shown->front().Info().Status, PdfSignatureStatus::ValidUntrusted)
+        << shown->front().Detail().toStdString();
+    // The reason is stored encrypted: it reads only with the password.
+    EXPECT_EQ(shown->front().Purpose(), QStringLiteral("Approved"));
 }
 
 TEST_F(ReaderSignatureListWorkerTest, AnUnsignedDocumentSaysSoAndOpensNoList)

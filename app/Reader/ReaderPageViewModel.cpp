@@ -572,6 +572,8 @@ std::vector<Operation> Operations()
         {"chooseStampPictureCommand", Later(&R::ChooseStampPictureAsync)},
         // The certificate-signing area.
         {"signWithCertificateCommand", Later(&R::SignWithCertificateAsync)},
+        // The signature list.
+        {"showSignaturesCommand", Later(&R::ShowSignaturesAsync)},
         // Export, creation, inspection and comparison.
         {"newDocumentCommand", Later(&R::NewDocumentAsync)},
         {"exportAsCommand",

@@ -1457,6 +1457,16 @@ private:
     std::vector<quorin::pdfengine::signing::X509Certificate> m_signingChain;
     quorin::pdfengine::signing::PdfLongTermValidation::Fetch m_revocationFetch;
     // The end of the certificate-signing area.
+
+    // The signature-list area (SignatureList/ReaderSignatureList.cpp): checks the signatures of the selected
+    // tab's working copy on a pool thread, offline, and lists them in a dialog, or says there are none.
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *showSignaturesCommand READ ShowSignaturesCommand CONSTANT)
+
+public:
+    // Nothing without a selected tab. A file that cannot be read or checked is reported as an error.
+    [[nodiscard]] QCoro::Task<> ShowSignaturesAsync();
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *ShowSignaturesCommand() const;
+    // The end of the signature-list area.
 };
 
 } // namespace lumivelle

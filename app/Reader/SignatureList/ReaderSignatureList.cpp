@@ -1,0 +1,110 @@
+// The reader's signature list: the signatures of the selected tab's working copy, checked afresh on
+// every showing, so the list always describes the document as it is now, later changes included.
+
+#include "app/Reader/Editing/EditFailures.h"
+#include "app/Reader/PdfTabViewModel.h"
+#include "app/Reader/ReaderPageViewModel.h"
+#include "app/SignatureList/SignaturesViewModel.h"
+#include "engine/signing/PdfSignatureValidator.h"
+#include "engine/worker/IRemotePdfDocument.h"
+#include "platform/core/Errors.h"
+#include "platform/core/RunOnPool.h"
+#include "platform/localization/Localizer.h"
+#include "ui/AsyncRelayCommand.h"
+#include "ui/hosting/QuorinContext.h"
+#include "ui/shell/ShellViewModel.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+
+namespace lumivelle {
+
+namespace {
+
+using quorin::localization::Localizer;
+using quorin::pdfengine::signing::PdfSignatureInfo;
+using quorin::pdfengine::signing::PdfSignatureValidator;
+
+constexpr const char *signaturesView = "qrc:/Lumivelle/SignatureList/SignaturesDialog.qml";
+
+QByteArray ReadWhole(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw quorin::core::IOException(QStringLiteral("The document could not be read: %1").arg(file.errorString()));
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        throw quorin::core::IOException(QStringLiteral("The document could not be read: %1").arg(file.errorString()));
+    }
+    return bytes;
+}
+
+// The password the validator needs: the one the document was opened with when it is encrypted (the empty
+// text when it opened without one), none otherwise.
+std::optional<QString> PasswordOf(const reader::PdfTabViewModel &tab)
+{
+    if (!tab.Info().IsEncrypted) {
+        return std::nullopt;
+    }
+    return tab.Document().Password().value_or(QString());
+}
+
+// The message of a failure the user is told about (a damaged or unreadable file); anything else is ours
+// and goes on to the safety net.
+QString MessageOrRethrow(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const quorin::core::InvalidDataException &error) {
+        return error.Message();
+    } catch (...) {
+        return reader::EditFailures::MessageOrRethrow(std::current_exception());
+    }
+}
+
+} // namespace
+
+QCoro::Task<> ReaderPageViewModel::ShowSignaturesAsync()
+{
+    QPointer self(this);
+    const QPointer<reader::PdfTabViewModel> tab = SelectedDocument();
+    if (!tab) {
+        co_return;
+    }
+    const QString fileName = QFileInfo(tab->Path()).fileName();
+    std::vector<PdfSignatureInfo> results;
+    std::exception_ptr failure;
+    try {
+        results = co_await quorin::core::RunOnPool([path = tab->WorkingPath(), password = PasswordOf(*tab)] {
+            return PdfSignatureValidator::Validate(ReadWhole(path), password);
+        });
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) {
+        co_return;
+    }
+    const Localizer &texts = Localizer::Current();
+    if (failure) {
+        ReportError(texts.Get(QStringLiteral("pdf.sigs.failed")), MessageOrRethrow(failure));
+        co_return;
+    }
+    if (results.empty()) {
+        if (m_context.Shell() != nullptr) {
+            m_context.Shell()->Notify(quorin::ui::shell::NotificationSeverity::Info,
+                texts.Get(QStringLiteral("pdf.sigs.none.title")), texts.Get(QStringLiteral("pdf.sigs.none")));
+        }
+        co_return;
+    }
+    signing::SignaturesViewModel model(fileName, results);
+    co_await PresentToolDialogAsync(&model, signaturesView);
+}
+
+quorin::ui::AsyncRelayCommand *ReaderPageViewModel::ShowSignaturesCommand() const
+{
+    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("showSignaturesCommand"));
+}
+
+} // namespace lumivelle

@@ -1,0 +1,224 @@
+// The signature list's window loaded offscreen over a real model: the lines each card shows, the verdict
+// colours from the theme, keyboard use with real keys, and screenshots for a person to look at.
+
+#include "app/SignatureList/SignaturesViewModel.h"
+#include "platform/localization/Localizer.h"
+#include "platform/localization/StringTable.h"
+#include "tests/ui/QmlHarness.h"
+#include "tests/ui/theming/ThemeFixture.h"
+#include "ui/theming/ThemeManager.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using lumivelle::signing::SignaturesViewModel;
+using quorin::core::settings::ThemePreference;
+using quorin::pdfengine::signing::PdfRevocationStatus;
+using quorin::pdfengine::signing::PdfSignatureInfo;
+using quorin::pdfengine::signing::PdfSignatureStatus;
+using quorin::ui::theming::ThemeResources;
+using quorin::ui::theming::ThemeManager::ApplyAppearance;
+using vellix::testing::QmlHarness;
+
+namespace {
+
+const QUrl view(QStringLiteral("qrc:/Lumivelle/SignatureList/SignaturesDialog.qml"));
+
+// Four signatures of one contract, one of each verdict, with the facts that bring their optional lines.
+std::vector<PdfSignatureInfo> Contract()
+{
+    const QDateTime signedAt(QDate(2026, 3, 14), QTime(9, 26), Qt::UTC);
+    PdfSignatureInfo trusted;
+    trusted.FieldName = QStringLiteral("Signature1");
+    trusted.Signer = QStringLiteral("Ada Lovelace");
+    trusted.Status = PdfSignatureStatus::Valid;
+    trusted.Detail = QStringLiteral("The certificate chains to a trusted root.");
+    trusted.SigningTime = signedAt;
+    trusted.TimestampTime = signedAt;
+    trusted.TimestampValid = true;
+    trusted.TimestampAuthority = QStringLiteral("Example Time-Stamping Authority");
+    trusted.HasValidationData = true;
+    trusted.Revocation = PdfRevocationStatus::Good;
+    trusted.RevocationTime = signedAt;
+    trusted.OnlyValidationDataAfter = true;
+    trusted.Page = 0;
+    PdfSignatureInfo untrusted = trusted;
+    untrusted.FieldName = QStringLiteral("Signature2");
+    untrusted.Signer = QStringLiteral("Charles Babbage");
+    untrusted.Status = PdfSignatureStatus::ValidUntrusted;
+    untrusted.Detail = QStringLiteral("The certificate does not chain to a trusted root.");
+    untrusted.TimestampTime.reset();
+    untrusted.HasValidationData = false;
+    untrusted.OnlyValidationDataAfter = false;
+    untrusted.Reason = QStringLiteral("Approved for payment");
+    untrusted.Location = QStringLiteral("London");
+    untrusted.Page = 2;
+    PdfSignatureInfo broken = untrusted;
+    broken.FieldName = QStringLiteral("Signature3");
+    broken.Signer.clear();
+    broken.Status = PdfSignatureStatus::Invalid;
+    broken.Detail = QStringLiteral("The signed content was changed or the signature is damaged: the digest differs.");
+    broken.Reason.clear();
+    broken.Location.clear();
+    PdfSignatureInfo unchecked = broken;
+    unchecked.FieldName = QStringLiteral("Signature4");
+    unchecked.Signer = QStringLiteral("Legacy Signer");
+    unchecked.Status = PdfSignatureStatus::Unsupported;
+    unchecked.Detail = QStringLiteral("The adbe.x509.rsa_sha1 signature format is not checked by this app.");
+    unchecked.CoversWholeFile = true;
+    unchecked.SigningTime.reset();
+    unchecked.Page = -1;
+    return {trusted, untrusted, broken, unchecked};
+}
+
+class SignaturesDialogViewTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        auto &texts = quorin::localization::Localizer::Current();
+        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("quorin_ui")));
+        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("vellix_app")));
+    }
+
+    void SetUp() override
+    {
+        ThemeResources::SetCurrent(m_theme.get());
+        Apply(ThemePreference::Light);
+    }
+
+    void TearDown() override { ThemeResources::SetCurrent(nullptr); }
+
+    void Apply(ThemePreference theme)
+    {
+        ApplyAppearance(m_theme.get(), vellix::testing::Appearance(theme), QStringLiteral("#D63B3B"));
+    }
+
+    // The model lives until the window is gone, as the reader keeps it while the window is open.
+    void Load(std::unique_ptr<SignaturesViewModel> model)
+    {
+        m_model = std::move(model);
+        m_view.Load(view, {{QStringLiteral("viewModel"), QVariant::fromValue<QObject *>(m_model.get())}});
+        m_view.Settle();
+    }
+
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(m_view.Window(), key, modifiers);
+        m_view.Settle();
+    }
+
+    [[nodiscard]] QObject *Card(int index) const { return m_view.Find(QStringLiteral("signatureCard%1").arg(index)); }
+
+    // A line of a card: its text, or "(hidden)" when it takes no space.
+    [[nodiscard]] QString Line(int card, const char *name) const
+    {
+        auto *item = qobject_cast<QQuickItem *>(m_view.Find(QString::fromLatin1(name), Card(card)));
+        EXPECT_NE(item, nullptr) << name;
+        if (item == nullptr) {
+            return {};
+        }
+        return item->isVisible() ? item->property("text").toString() : QStringLiteral("(hidden)");
+    }
+
+    [[nodiscard]] QColor Token(const char *key) const
+    {
+        return m_theme->Lookup(QString::fromLatin1(key)).value<QColor>();
+    }
+
+    std::unique_ptr<ThemeResources> m_theme = vellix::testing::MakeThemeResources();
+    std::unique_ptr<SignaturesViewModel> m_model;
+    QmlHarness m_view;
+};
+
+TEST_F(SignaturesDialogViewTest, EachCardShowsItsLinesAndVerdictColour)
+{
+    Load(std::make_unique<SignaturesViewModel>(QStringLiteral("contract.pdf"), Contract()));
+    EXPECT_EQ(m_view.Read(QStringLiteral("heading"), "text").toString(),
+        QStringLiteral("Digital signatures in contract.pdf"));
+
+    EXPECT_EQ(Line(0, "signer"), QStringLiteral("Ada Lovelace"));
+    EXPECT_TRUE(Line(0, "timestamp").endsWith(QStringLiteral(", confirmed by Example Time-Stamping Authority")));
+    EXPECT_TRUE(Line(0, "longTerm").startsWith(QStringLiteral("Long-term validation: the stored revocation data (")));
+    EXPECT_EQ(Line(0, "purpose"), QStringLiteral("(hidden)"));
+    EXPECT_EQ(Line(0, "page"), QStringLiteral("On page 1"));
+
+    EXPECT_EQ(Line(1, "timestamp"), QStringLiteral("(hidden)"));
+    EXPECT_EQ(Line(1, "longTerm"), QStringLiteral("(hidden)"));
+    EXPECT_EQ(Line(1, "purpose"), QStringLiteral("Approved for payment · London"));
+    EXPECT_EQ(
+        m_view.Find(QStringLiteral("changes"), Card(1))->property("font").value<QFont>().weight(), QFont::DemiBold);
+
+    EXPECT_EQ(Line(2, "signer"), QStringLiteral("Signature3"));
+    EXPECT_EQ(m_view.Find(QStringLiteral("changes"), Card(2))->property("font").value<QFont>().weight(), QFont::Normal);
+    EXPECT_EQ(Line(2, "detail"),
+        QStringLiteral("The signed content was changed or the signature is damaged: the digest differs."));
+
+    const std::pair<int, const char *> tones[]
+        = {{0, "Quorin.SuccessBrush"}, {1, "Quorin.WarningBrush"}, {2, "Quorin.ErrorBrush"}};
+    for (const auto &[card, key] : tones) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(m_view.Find(QStringLiteral("status"), Card(card))->property("color").value<QColor>(), Token(key));
+        EXPECT_EQ(m_view.Find(QStringLiteral("badge"), Card(card))->property("color").value<QColor>(), Token(key));
+    }
+}
+
+TEST_F(SignaturesDialogViewTest, TheKeyboardWalksTheCardsAndCloses)
+{
+    Load(std::make_unique<SignaturesViewModel>(QStringLiteral("contract.pdf"), Contract()));
+    EXPECT_TRUE(m_view.Read(QStringLiteral("closeButton"), "activeFocus").toBool());
+    EXPECT_FALSE(m_view.Find(QStringLiteral("focusRing"), Card(0))->property("visible").toBool());
+
+    Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(m_view.Read(QStringLiteral("signatureList"), "activeFocus").toBool());
+    EXPECT_TRUE(m_view.Find(QStringLiteral("focusRing"), Card(0))->property("visible").toBool());
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Down);
+    EXPECT_EQ(m_view.Read(QStringLiteral("signatureList"), "currentIndex").toInt(), 2);
+    EXPECT_TRUE(m_view.Find(QStringLiteral("focusRing"), Card(2))->property("visible").toBool());
+    EXPECT_FALSE(m_view.Find(QStringLiteral("focusRing"), Card(0))->property("visible").toBool());
+
+    Press(Qt::Key_Tab);
+    EXPECT_TRUE(m_view.Read(QStringLiteral("closeButton"), "activeFocus").toBool());
+    EXPECT_TRUE(m_view.Window()->isVisible());
+    Press(Qt::Key_Return);
+    EXPECT_FALSE(m_view.Window()->isVisible());
+}
+
+TEST_F(SignaturesDialogViewTest, EscapeClosesAndAnEmptyModelShowsNoCards)
+{
+    Load(std::make_unique<SignaturesViewModel>());
+    EXPECT_EQ(m_view.Read(QStringLiteral("heading"), "text").toString(), QString());
+    EXPECT_EQ(m_view.Read(QStringLiteral("signatureList"), "count").toInt(), 0);
+    Press(Qt::Key_Escape);
+    EXPECT_FALSE(m_view.Window()->isVisible());
+}
+
+TEST_F(SignaturesDialogViewTest, ScreenshotsInLightDarkAndHighContrast)
+{
+    Load(std::make_unique<SignaturesViewModel>(QStringLiteral("contract.pdf"), Contract()));
+    const QString scale = QStringLiteral("%1x").arg(qRound(m_view.Window()->devicePixelRatio()));
+    const std::pair<ThemePreference, const char *> themes[] = {{ThemePreference::Light, "light"},
+        {ThemePreference::Dark, "dark"}, {ThemePreference::HighContrast, "contrast"}};
+    const auto shoot = [&](const char *stem) {
+        for (const auto &[theme, name] : themes) {
+            Apply(theme);
+            m_view.Settle();
+            const QImage shot(m_view.Screenshot(
+                QStringLiteral("%1-%2-%3.png").arg(QString::fromLatin1(stem), QString::fromLatin1(name), scale)));
+            EXPECT_EQ(shot.width(), qRound(m_view.Window()->width() * m_view.Window()->effectiveDevicePixelRatio()));
+        }
+    };
+    shoot("signature-list");
+    // The last cards, reached with the keyboard: the broken and the unchecked signature, the last one current.
+    Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    for (int i = 0; i < 3; ++i) {
+        Press(Qt::Key_Down);
+    }
+    shoot("signature-list-end");
+}
+
+} // namespace

@@ -21,7 +21,7 @@ PdfException Failure(const QString &message)
 
 quorin::core::HttpClient &TimestampClient::Client()
 {
-    static quorin::core::HttpClient client({.Timeout = Timeout, .WholeExchange = true});
+    static quorin::core::HttpClient client({.Timeout = Timeout, .WholeExchange = true, .MaxBodyBytes = MaxReplyBytes});
     return client;
 }
 
@@ -53,6 +53,9 @@ QByteArray TimestampClient::Request(const QString &server, const QByteArray &que
     if (!response.IsSuccess()) {
         throw Failure(
             QStringLiteral("The time-stamping server answered %1 %2.").arg(response.Status).arg(response.Reason));
+    }
+    if (response.TooLarge) {
+        throw Failure(QStringLiteral("The time-stamping server's reply is too large to be a time-stamp."));
     }
     return response.Body;
 }

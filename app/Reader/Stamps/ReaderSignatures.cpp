@@ -207,6 +207,7 @@ QCoro::Task<> ReaderPageViewModel::ChooseStampPictureAsync()
 
 void ReaderPageViewModel::BeginPlacing(const HandSignature &signature)
 {
+    ReleasePendingCertificate();
     SetTool(reader::MarkTool::Signature);
     Signatures().SetPendingSignature(signature);
     ShowPlacingHint(*this, "pdf.sign.place.title", "pdf.sign.place");
@@ -214,6 +215,7 @@ void ReaderPageViewModel::BeginPlacing(const HandSignature &signature)
 
 void ReaderPageViewModel::BeginPlacingStamp(const PdfMark &stamp)
 {
+    ReleasePendingCertificate();
     // Choosing anew while the tool is on drops what was pending and announces the tool again.
     if (Tool() == reader::MarkTool::Signature) {
         SetTool(reader::MarkTool::Select);
@@ -225,6 +227,10 @@ void ReaderPageViewModel::BeginPlacingStamp(const PdfMark &stamp)
 
 QCoro::Task<bool> ReaderPageViewModel::PlaceSignatureAsync(reader::PdfPageViewModel *page, double x, double y)
 {
+    // A certificate waiting for its click goes first, whatever else is pending.
+    if (HasPendingCertificate()) {
+        co_return co_await PlaceCertificateSignatureAsync(page, x, y);
+    }
     SignatureDesk &desk = Signatures();
     if (desk.PendingStamp()) {
         co_return co_await PlaceStampAsync(page, x, y);

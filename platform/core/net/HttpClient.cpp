@@ -225,7 +225,7 @@ HttpResponse HttpClient::Send(const HttpRequest &request, std::stop_token stop) 
         && curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK
         && curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK
         && curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK
-        && curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 50L) == CURLE_OK
+        && curl_easy_setopt(handle, CURLOPT_MAXREDIRS, m_options.MaxRedirects) == CURLE_OK
         && curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L) == CURLE_OK
         && curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs) == CURLE_OK
         && curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText) == CURLE_OK

@@ -31,7 +31,8 @@ struct HttpResponse {
 // A blocking HTTP(S) client over libcurl for background threads. One instance serves every thread at
 // once and shares its name lookups, TLS sessions and connections between calls. Proxy, redirects and
 // server-certificate checks are libcurl's defaults (the environment's proxy, the system's trusted
-// authorities); only http and https are spoken, also after a redirect.
+// authorities); only http and https are spoken, also after a redirect, and only a few redirects are
+// followed.
 class HttpClient
 {
 public:
@@ -45,6 +46,9 @@ public:
         // Connections to loopback, link-local and unspecified addresses (checked after the name is
         // resolved, so also after a redirect) are refused: for addresses that come from untrusted data.
         bool RefuseLocalAddresses = false;
+        // More redirects than this fail the request: a server that sends it round in circles (or along a
+        // long chain of hosts) does not hold the thread until the time-out.
+        long MaxRedirects = 5;
     };
 
     explicit HttpClient(Options options);

@@ -103,6 +103,28 @@ TEST_F(RevocationClientTest, ConnectionFailuresTimeOutsAndStopsReachTheCaller)
         quorin::core::OperationCanceledException);
 }
 
+// Addresses come from certificates anyone can make: a redirect chain ends after a few steps, and a
+// redirect away from http(s) is not followed.
+TEST_F(RevocationClientTest, FollowsAFewRedirectsToHttpOnly)
+{
+    LoopbackHttpServer server([](const LoopbackHttpServer::Request &request) {
+        LoopbackHttpServer::Reply reply = LoopbackHttpServer::Ok("crl");
+        if (request.Path.startsWith("/loop")) {
+            reply.Status = 302;
+            reply.Headers = {{"Location", "/loop" + QByteArray::number(request.Path.mid(5).toInt() + 1)}};
+        } else if (request.Path == "/file") {
+            reply.Status = 302;
+            reply.Headers = {{"Location", "file:///etc/passwd"}};
+        }
+        return reply;
+    });
+    EXPECT_THROW((void)RevocationClient::Fetch(QUrl(server.Url(QStringLiteral("/loop0"))), std::nullopt),
+        quorin::core::IOException);
+    EXPECT_EQ(server.Received().size(), 6u);
+    EXPECT_THROW((void)RevocationClient::Fetch(QUrl(server.Url(QStringLiteral("/file"))), std::nullopt),
+        quorin::core::IOException);
+}
+
 TEST_F(RevocationClientTest, RefusesLoopbackAndLinkLocalAddressesFromCertificates)
 {
     LoopbackHttpServer server([](const LoopbackHttpServer::Request &) { return LoopbackHttpServer::Ok("data"); });

@@ -83,6 +83,64 @@ TEST(TimestampClientTest, ReportsRefusalsAndUnreachableServers)
     TimestampClient::SetTimeoutForTests(TimestampClient::Timeout);
 }
 
+// A reply larger than any time-stamp is abandoned as it arrives, whether or not its length was declared.
+TEST(TimestampClientTest, AbandonsRepliesOverOneMebibyte)
+{
+    struct Case {
+        const char *Name;
+        qint64 Size;
+        bool Declared;
+        bool Accepted;
+    };
+    const Case cases[] = {{"ExactlyTheLimit", TimestampClient::MaxReplyBytes, true, true},
+        {"DeclaredOneByteMore", TimestampClient::MaxReplyBytes + 1, true, false},
+        {"UndeclaredAndGrowing", 3 * TimestampClient::MaxReplyBytes, false, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        LoopbackHttpServer server([&c](const LoopbackHttpServer::Request &) {
+            LoopbackHttpServer::Reply reply;
+            reply.Body = QByteArray(qsizetype(c.Size), 'x');
+            reply.DeclaredLength = c.Declared ? std::optional<qint64>(c.Size) : std::nullopt;
+            return reply;
+        });
+        const QString message = MessageOf([&server] { (void)TimestampClient::Request(server.Url(), "q"); });
+        EXPECT_EQ(message,
+            c.Accepted ? QStringLiteral("(no error)")
+                       : QStringLiteral("The time-stamping server's reply is too large to be a time-stamp."));
+    }
+}
+
+// A redirect is followed to http(s) only, and a chain of them ends after a few steps rather than at the
+// time-out.
+TEST(TimestampClientTest, FollowsAFewRedirectsToHttpOnly)
+{
+    LoopbackHttpServer server([](const LoopbackHttpServer::Request &request) {
+        LoopbackHttpServer::Reply reply = LoopbackHttpServer::Ok("token");
+        if (request.Path == "/once") {
+            reply.Status = 307;
+            reply.Headers = {{"Location", "/tsa"}};
+        } else if (request.Path.startsWith("/loop")) {
+            reply.Status = 307;
+            reply.Headers = {{"Location", "/loop" + QByteArray::number(request.Path.mid(5).toInt() + 1)}};
+        } else if (request.Path == "/ftp") {
+            reply.Status = 307;
+            reply.Headers = {{"Location", "ftp://127.0.0.1/tsa"}};
+        }
+        return reply;
+    });
+    EXPECT_EQ(TimestampClient::Request(server.Url(QStringLiteral("/once")), "q"), QByteArray("token"));
+
+    const qsizetype before = qsizetype(server.Received().size());
+    EXPECT_TRUE(MessageOf([&server] {
+        (void)TimestampClient::Request(server.Url(QStringLiteral("/loop0")), "q");
+    }).startsWith(QStringLiteral("The time-stamping server could not be reached: ")));
+    EXPECT_EQ(qsizetype(server.Received().size()) - before, 1 + 5); // the request and five redirects
+
+    EXPECT_TRUE(MessageOf([&server] {
+        (void)TimestampClient::Request(server.Url(QStringLiteral("/ftp")), "q");
+    }).startsWith(QStringLiteral("The time-stamping server could not be reached: ")));
+}
+
 TEST(TimestampClientTest, SignatureGetsTheTimestampOfALoopbackAuthority)
 {
     using namespace quorin::pdfengine::signing;

@@ -1,0 +1,342 @@
+// The certificate-signing area of the reader: the signing dialog, the pending certificate of a visible
+// signature and the signing run.
+
+#include "app/Reader/EditHistory.h"
+#include "app/Reader/PdfPageViewModel.h"
+#include "app/Reader/PdfTabViewModel.h"
+#include "app/Reader/ReaderPageViewModel.h"
+#include "app/Reader/Signing/CertificateStamp.h"
+#include "app/Reader/Stamps/SignatureDesk.h"
+#include "app/Signing/CertificateSignViewModel.h"
+#include "app/Signing/RevocationClient.h"
+#include "app/Signing/TimestampClient.h"
+#include "app/Versions/PdfVersionHistory.h"
+#include "engine/signing/PdfSigner.h"
+#include "engine/worker/IPdfWorkerClient.h"
+#include "engine/worker/IRemotePdfDocument.h"
+#include "platform/core/Errors.h"
+#include "platform/core/RunOnPool.h"
+#include "platform/core/filesystem/AtomicFileWriter.h"
+#include "platform/core/filesystem/TempFileManager.h"
+#include "platform/localization/Localizer.h"
+#include "ui/AsyncRelayCommand.h"
+#include "ui/hosting/QuorinContext.h"
+#include "ui/shell/ShellViewModel.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QPointer>
+#include <QScopeGuard>
+
+#include <algorithm>
+
+namespace lumivelle {
+
+namespace {
+
+using quorin::localization::Localizer;
+using quorin::pdfengine::PdfMark;
+using quorin::pdfengine::PdfRect;
+using quorin::pdfengine::signing::PdfLongTermValidation;
+using quorin::pdfengine::signing::PdfSigner;
+using quorin::pdfengine::signing::PdfSignRequest;
+using quorin::pdfengine::signing::X509Certificate;
+using quorin::pdfengine::worker::IRemotePdfDocument;
+using reader::PdfTabViewModel;
+
+constexpr const char *certificateSignView = "qrc:/Lumivelle/Signing/CertificateSignDialog.qml";
+
+QString Text(const char *key)
+{
+    return Localizer::Current().Get(QString::fromLatin1(key));
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw quorin::core::IOException(QStringLiteral("The document could not be read."));
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        throw quorin::core::IOException(QStringLiteral("The document could not be read."));
+    }
+    return bytes;
+}
+
+// The password the signer, the validation step and the reopening need: the one the document was opened
+// with when it is encrypted (empty for one that only restricts permissions), none otherwise.
+std::optional<QString> PasswordOf(const IRemotePdfDocument &document)
+{
+    if (!document.Info().IsEncrypted) {
+        return std::nullopt;
+    }
+    return document.Password().value_or(QString());
+}
+
+PdfSigner::TimestampCallback TimestampFor(const std::optional<QString> &server)
+{
+    if (!server || server->isEmpty()) {
+        return {};
+    }
+    return [server = *server](const QByteArray &query) { return signing::TimestampClient::Request(server, query); };
+}
+
+struct SignedBytes {
+    QByteArray Pdf;
+    QStringList NotCovered; // certificates that long-term validation found no revocation status for
+};
+
+// Everything a signing run needs off the UI thread, copied: the pool never touches the reader.
+struct SigningJob {
+    QString Source;
+    PdfSignRequest Request;
+    X509Certificate Certificate;
+    PdfSigner::TimestampCallback Timestamp;
+    std::optional<QString> Password;
+    std::vector<X509Certificate> Chain;
+};
+
+SignedBytes SignJob(const SigningJob &job)
+{
+    return {
+        PdfSigner::Sign(ReadAll(job.Source), job.Request, job.Certificate, job.Timestamp, job.Password, job.Chain), {}};
+}
+
+} // namespace
+
+quorin::ui::AsyncRelayCommand *ReaderPageViewModel::SignWithCertificateCommand() const
+{
+    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("signWithCertificateCommand"));
+}
+
+const PdfLongTermValidation::Fetch &ReaderPageViewModel::RevocationFetch() const
+{
+    static const PdfLongTermValidation::Fetch application
+        = [](const QUrl &address, const std::optional<QByteArray> &body) {
+              return signing::RevocationClient::Fetch(address, body);
+          };
+    return m_revocationFetch ? m_revocationFetch : application;
+}
+
+QCoro::Task<> ReaderPageViewModel::SignWithCertificateAsync()
+{
+    QPointer self(this);
+    const QPointer<PdfTabViewModel> tab = SelectedDocument();
+    if (!tab) {
+        co_return;
+    }
+    const quorin::pdfengine::PdfDocumentInfo info = tab->Document().Info();
+    if (info.IsEncrypted && !info.CanModify) {
+        ReportWarning(Text("pdf.cert.failed"), Text("pdf.cert.encrypted"));
+        co_return;
+    }
+    signing::CertificateSignViewModel model(m_context.Dialogs());
+    // Whatever happens, the dialog lets go of every certificate it read except the chosen one.
+    const auto dispose = qScopeGuard([&model] { model.Dispose(); });
+    co_await PresentToolDialogAsync(&model, certificateSignView);
+    if (!self || !model.Result()) {
+        co_return;
+    }
+    m_timestampServer = model.AddTimestamp() ? std::optional(model.TimestampServer().trimmed()) : std::nullopt;
+    m_addValidationDataOnSign = model.AddValidationData();
+    m_signingChain = model.ResultChain();
+    if (model.Visible()) {
+        BeginCertificatePlacing(*model.Result(), model.Reason().trimmed(), model.Location().trimmed());
+        co_return;
+    }
+    if (!tab) {
+        co_return;
+    }
+    PdfSignRequest request;
+    request.Page = tab->CurrentPage() - 1;
+    request.Reason = model.Reason().trimmed();
+    request.Location = model.Location().trimmed();
+    (void)co_await SignDocumentAsync(tab, *model.Result(), std::move(request));
+}
+
+void ReaderPageViewModel::BeginCertificatePlacing(X509Certificate certificate, QString reason, QString location)
+{
+    ReleasePendingCertificate();
+    // Any other tool lets go of the certificate (Escape picks Select).
+    connect(this, &ReaderPageViewModel::ToolChanged, this, &ReaderPageViewModel::ReleaseCertificateUnlessSigning,
+        Qt::UniqueConnection);
+    SetTool(reader::MarkTool::Signature);
+    Signatures().DropPending();
+    m_pendingCertificate = PendingCertificate {std::move(certificate), std::move(reason), std::move(location)};
+    if (Context().Shell() != nullptr) {
+        Context().Shell()->Notify(
+            quorin::ui::shell::NotificationSeverity::Info, Text("pdf.sign.place.title"), Text("pdf.cert.place"));
+    }
+}
+
+void ReaderPageViewModel::ReleasePendingCertificate()
+{
+    m_pendingCertificate.reset();
+}
+
+void ReaderPageViewModel::ReleaseCertificateUnlessSigning()
+{
+    if (Tool() != reader::MarkTool::Signature) {
+        ReleasePendingCertificate();
+    }
+}
+
+QCoro::Task<bool> ReaderPageViewModel::PlaceCertificateSignatureAsync(
+    reader::PdfPageViewModel *page, double x, double y)
+{
+    if (!m_pendingCertificate || !ViewIsUpright()) {
+        co_return false;
+    }
+    // From here this run owns the certificate, also when it fails.
+    const PendingCertificate pending = std::move(*m_pendingCertificate);
+    m_pendingCertificate.reset();
+    QPointer self(this);
+    const QPointer<PdfTabViewModel> tab = SelectedDocument();
+    const QPointer<reader::PdfPageViewModel> alive(page);
+    if (!tab || page == nullptr || &page->Owner() != tab) {
+        co_return false;
+    }
+    co_await tab->EnsureGeometryAsync(page);
+    if (!self || !tab || !alive) {
+        co_return false;
+    }
+    PdfMark stamp = reader::CertificateStamp::Make(page->Index(), tab->ToPdf(*page, x, y),
+        pending.Certificate.DisplayName(), pending.Reason, QDateTime::currentDateTime());
+    SetTool(reader::MarkTool::Select);
+    ClearMarkSelection();
+    PdfSignRequest request;
+    request.Page = page->Index();
+    request.Reason = pending.Reason;
+    request.Location = pending.Location;
+    co_return co_await SignDocumentAsync(tab, pending.Certificate, std::move(request), std::move(stamp));
+}
+
+QCoro::Task<bool> ReaderPageViewModel::SignDocumentAsync(
+    PdfTabViewModel *tab, X509Certificate certificate, PdfSignRequest request, std::optional<PdfMark> stamp)
+{
+    if (tab == nullptr || IsBusy() || !IsOpen(tab)) {
+        co_return false;
+    }
+    QPointer self(this);
+    QPointer<PdfTabViewModel> guarded(tab);
+    SetBusyText(Text("pdf.cert.signing"));
+    SetIsBusy(true);
+    const QString signedCopy = m_context.Temp().CreateTempFilePath(QStringLiteral(".pdf"));
+    // The stamped copy is a step on the way, never shown: the stamp and the signature are one change.
+    const QString stampedCopy = stamp ? m_context.Temp().CreateTempFilePath(QStringLiteral(".pdf")) : QString();
+    const auto removeStamped = qScopeGuard([&stampedCopy] {
+        if (!stampedCopy.isEmpty()) {
+            reader::EditHistory::Delete(stampedCopy);
+        }
+    });
+    const std::shared_ptr<reader::EditHistory> history = tab->SharedHistory();
+    const std::shared_ptr<IRemotePdfDocument> document = tab->SharedDocument();
+    const std::optional<QString> password = PasswordOf(*document);
+    const std::shared_ptr<quorin::pdfengine::worker::IPdfWorkerClient> client = m_client;
+    bool pushed = false;
+    bool changed = false;
+    QStringList notCovered;
+    QString failure;
+    try {
+        SigningJob job {document->Path(), std::move(request), certificate, TimestampFor(m_timestampServer), password,
+            m_signingChain};
+        if (stamp) {
+            const int page = stamp->Page;
+            const QString id = stamp->Id;
+            co_await quorin::core::filesystem::AtomicFileWriter::WriteAsync(stampedCopy,
+                [client, document,
+                    edits = std::vector<quorin::pdfengine::PdfPageEdit> {quorin::pdfengine::PdfMarkEdit {
+                        std::make_shared<const PdfMark>(std::move(*stamp))}}](
+                    QIODevice &output, std::stop_token stop) -> QCoro::Task<> {
+                    (void)co_await client->ComposeAsync(
+                        {document}, reader::PagePlans::Identity(document->PageCount()), edits, &output, stop);
+                },
+                false, {});
+            // The signature's box is the stamp as the worker laid it out (a text box sizes itself).
+            const std::shared_ptr<IRemotePdfDocument> stamped = co_await client->OpenAsync(stampedCopy, password);
+            std::vector<PdfMark> marks;
+            std::exception_ptr unread;
+            try {
+                marks = co_await stamped->GetMarksAsync(page);
+            } catch (...) {
+                unread = std::current_exception();
+            }
+            co_await stamped->DisposeAsync();
+            if (unread) {
+                std::rethrow_exception(unread);
+            }
+            const auto laidOut
+                = std::find_if(marks.cbegin(), marks.cend(), [&id](const PdfMark &mark) { return mark.Id == id; });
+            if (laidOut == marks.cend()) {
+                throw quorin::core::InvalidDataException(QStringLiteral("The signature's stamp could not be placed."));
+            }
+            job.Request.Rect = PdfRect {laidOut->Left, laidOut->Bottom, laidOut->Right, laidOut->Top}.Normalized();
+            job.Source = stampedCopy;
+        }
+        SignedBytes result = co_await quorin::core::RunOnPool([job = std::move(job)] { return SignJob(job); });
+        if (self && m_addValidationDataOnSign) {
+            SetBusyText(Text("pdf.cert.ltv.busy"));
+            quorin::pdfengine::signing::PdfValidationDataResult validated
+                = co_await quorin::core::RunOnPool([pdf = result.Pdf, fetch = RevocationFetch(), password] {
+                      return PdfLongTermValidation::Add(pdf, fetch, password);
+                  });
+            result.Pdf = std::move(validated.Pdf);
+            result.NotCovered = std::move(validated.NotCovered);
+        }
+        notCovered = result.NotCovered;
+        co_await quorin::core::RunOnPool([signedCopy, pdf = std::move(result.Pdf)] {
+            quorin::core::filesystem::AtomicFileWriter::Write(
+                signedCopy, [&pdf](QIODevice &output, std::stop_token) { output.write(pdf); }, false);
+        });
+        std::shared_ptr<IRemotePdfDocument> opened = co_await client->OpenAsync(signedCopy, password);
+        if (!self || !guarded || !IsOpen(guarded)) {
+            co_await opened->DisposeAsync();
+            reader::EditHistory::Delete(signedCopy);
+            if (self) {
+                SetIsBusy(false);
+            }
+            co_return false;
+        }
+        history->Push(signedCopy);
+        pushed = true;
+        QueueSnapshot(guarded->Path(), signedCopy, versions::PdfHistoryReason::Change);
+        changed = co_await ReplaceAsync(guarded, std::move(opened), guarded->CurrentPage(), nullptr, true);
+        if (!changed) {
+            history->DiscardLast();
+        }
+    } catch (const quorin::core::Exception &error) {
+        // The engine's, the worker's, the key's, the file system's and the time-stamp server's refusals.
+        failure = error.Message();
+    }
+    if (!failure.isEmpty()) {
+        if (pushed) {
+            history->DiscardLast();
+        } else {
+            reader::EditHistory::Delete(signedCopy);
+        }
+    }
+    if (!self) {
+        co_return false;
+    }
+    SetIsBusy(false);
+    if (!failure.isEmpty()) {
+        ReportError(Text("pdf.cert.failed"), failure);
+        RaiseEditState();
+        co_return false;
+    }
+    if (changed && Context().Shell() != nullptr) {
+        Context().Shell()->Notify(quorin::ui::shell::NotificationSeverity::Success,
+            Localizer::Current().Format(QStringLiteral("pdf.cert.signed"), {certificate.DisplayName()}),
+            Text("pdf.cert.signed.hint"));
+        if (!notCovered.isEmpty()) {
+            Context().Shell()->Notify(quorin::ui::shell::NotificationSeverity::Warning,
+                Text("pdf.cert.ltv.partial.title"),
+                Localizer::Current().Format(
+                    QStringLiteral("pdf.cert.ltv.partial"), {notCovered.join(QStringLiteral(", "))}));
+        }
+    }
+    co_return changed;
+}
+
+} // namespace lumivelle

@@ -7,10 +7,11 @@
 // Counters: "median_ms" and "p99_ms", the time of one frame on the UI thread (delivering the scroll,
 // taking in the images that arrived, laying out the page list and drawing the window), split on average
 // into "events_ms_per_frame" and "drawing_ms_per_frame" (the polish, sync and render); "frames";
-// "still_median_ms", the reference: a frame of the same window at rest, drawn the same way, so that
-// "median_vs_still" says what scrolling costs on this machine; "stall_reports", how many times the
-// application's stall monitor reported the UI thread blocked (above 250 ms) during the fling, which must
-// stay 0; and "longest_stall_ms", the longest block it saw.
+// "still_median_ms", the reference: a frame that scrolls the same window by one DIP over pages already
+// drawn, so that "median_vs_still" says what the pages coming and going cost on this machine; "stall_reports", how many
+// times the application's stall monitor reported the UI thread blocked (above 250 ms) during the fling, which must stay
+// 0; and "longest_stall_ms", the longest block it saw.
+#include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "engine/worker/PdfWorkerClient.h"
@@ -150,12 +151,15 @@ double Percentile(std::vector<double> values, double fraction)
     return values[at];
 }
 
-// The median time of a frame of window at rest, drawn as the fling draws its frames.
-double StillFrameMs(QQuickWindow &window)
+// The reference: the median time of a frame that moves canvas by one DIP and back over the first pages,
+// whose images are in by then, drawn as the fling draws its frames. It costs what any scrolled frame
+// costs, without pages coming and going or images arriving.
+double StillFrameMs(QQuickWindow &window, QQuickItem &canvas)
 {
     std::vector<double> still;
     for (int i = 0; i < 60; ++i) {
         const Clock::time_point start = Clock::now();
+        canvas.setProperty("contentY", i % 2);
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(window.grabWindow());
         still.push_back(Milliseconds(Clock::now() - start));
@@ -203,7 +207,10 @@ void FlingThroughManual(benchmark::State &state)
         canvas->setParentItem(window.contentItem());
         window.show();
         QCoreApplication::processEvents();
-        still.push_back(StillFrameMs(window));
+        while (!tab->Pages().front()->HasImage()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        still.push_back(StillFrameMs(window, *canvas));
         const double end = tab->ExtentHeight() - viewportHeight;
         LetTheMonitorCatchUp();
         stalls.SetLongestStall({});

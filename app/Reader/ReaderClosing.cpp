@@ -1,6 +1,8 @@
 // Closing tabs, the tab menu and moving a tab to a window of its own.
 
 #include "app/Reader/EditHistory.h"
+#include "app/Reader/Notes/TextDraft.h"
+#include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Reader/TabListModel.h"
@@ -25,11 +27,22 @@ QList<QPointer<PdfTabViewModel>> Guarded(const QList<PdfTabViewModel *> &tabs)
     return {tabs.cbegin(), tabs.cend()};
 }
 
+// The open text editor when it lies on tab and holds more than blanks: typed text is a change of the tab
+// that closing it would lose.
+reader::TextDraft *TypedTextOn(const ReaderPageViewModel &reader, const PdfTabViewModel *tab)
+{
+    reader::TextDraft *draft = reader.TextDraft();
+    if (draft == nullptr || !draft->HasText() || draft->Page() == nullptr || &draft->Page()->Owner() != tab) {
+        return nullptr;
+    }
+    return draft;
+}
+
 } // namespace
 
 QCoro::Task<bool> ReaderPageViewModel::ConfirmCloseAsync(PdfTabViewModel *tab)
 {
-    if (!tab->IsModified()) {
+    if (!tab->IsModified() && TypedTextOn(*this, tab) == nullptr) {
         co_return true;
     }
     QPointer self(this);
@@ -48,13 +61,27 @@ QCoro::Task<bool> ReaderPageViewModel::ConfirmCloseAsync(PdfTabViewModel *tab)
     }
     switch (choice) {
     case quorin::ui::services::DialogChoice::Primary:
-        co_return co_await SaveAsAsync(guarded);
+        co_return co_await SaveWithTypedTextAsync(guarded);
     case quorin::ui::services::DialogChoice::Secondary:
         co_return true;
     case quorin::ui::services::DialogChoice::Cancel:
         break;
     }
     co_return false;
+}
+
+QCoro::Task<bool> ReaderPageViewModel::SaveWithTypedTextAsync(PdfTabViewModel *tab)
+{
+    QPointer self(this);
+    QPointer<PdfTabViewModel> guarded(tab);
+    if (reader::TextDraft *typed = TypedTextOn(*this, tab)) {
+        // The text goes into the document first; the change shows it in a new tab in the old one's place.
+        const bool added = co_await AddTextAsync(typed);
+        if (!self || !added) {
+            co_return false;
+        }
+    }
+    co_return co_await SaveAsAsync(IsOpen(guarded) ? guarded.data() : m_selected.data());
 }
 
 QCoro::Task<> ReaderPageViewModel::CloseAsync(PdfTabViewModel *tab)
@@ -134,7 +161,7 @@ QCoro::Task<bool> ReaderPageViewModel::CanCloseAsync()
 {
     QPointer self(this);
     for (const QPointer<PdfTabViewModel> &tab : Guarded(Tabs())) {
-        if (!tab || !tab->IsModified()) {
+        if (!tab || (!tab->IsModified() && TypedTextOn(*this, tab) == nullptr)) {
             continue;
         }
         const bool confirmed = co_await ConfirmCloseAsync(tab);

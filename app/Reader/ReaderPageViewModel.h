@@ -897,8 +897,12 @@ private:
     void ReportError(const QString &title, const QString &message) const;
     void ShowThisPage() const;
     [[nodiscard]] bool IsAppFile(const QString &path) const;
-    // For a modified tab, asks whether its changes may be dropped; true when the tab may close.
+    // For a modified tab, or one with text typed into its open editor, asks whether its changes may be
+    // dropped; true when the tab may close.
     [[nodiscard]] QCoro::Task<bool> ConfirmCloseAsync(reader::PdfTabViewModel *tab);
+    // Adds the text typed into the tab's open editor, then saves the tab as a new file; false when either
+    // step did not happen.
+    [[nodiscard]] QCoro::Task<bool> SaveWithTypedTextAsync(reader::PdfTabViewModel *tab);
     // Closes the tab's document in the worker, destroys the tab and deletes its working copies.
     [[nodiscard]] QCoro::Task<> DisposeTabAsync(reader::PdfTabViewModel *tab);
 

@@ -1,13 +1,17 @@
 // The reader's page canvas (the QML view with its page list and page items) over a real worker
-// process, flung through a manual of about 400 pages: every frame the view scrolls on by a fast fling's
-// distance and is drawn at once, never waiting for page images, as the application does. Pages whose
-// images are still on their way show as blank paper and fill in on a later frame.
+// process, flung through a 400-page manual (the bzip2 manual repeated by qpdf): every frame the view
+// scrolls on by a fast fling's distance and is drawn at once, never waiting for page images, as the
+// application does. Pages whose images are still on their way show as blank paper and fill in on a later
+// frame.
 //
 // Counters: "median_ms" and "p99_ms", the time of one frame on the UI thread (delivering the scroll,
 // taking in the images that arrived, laying out the page list and drawing the window), split on average
-// into "events_ms_per_frame" and "drawing_ms_per_frame" (the polish, sync and render); "frames"; and
-// "longest_stall_ms", the longest time the stall monitor saw the UI thread blocked (it reports stalls
-// above 250 ms; this must stay far below).
+// into "events_ms_per_frame" and "drawing_ms_per_frame" (the polish, sync and render); "frames";
+// "still_median_ms", the reference: a frame that scrolls the same window by one DIP over pages already
+// drawn, so that "median_vs_still" says what the pages coming and going cost on this machine; "stall_reports", how many
+// times the application's stall monitor reported the UI thread blocked (above 250 ms) during the fling, which must stay
+// 0; and "longest_stall_ms", the longest block it saw.
+#include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "engine/worker/PdfWorkerClient.h"
@@ -47,7 +51,8 @@ using namespace lumivelle::reader;
 using namespace quorin::pdfengine::worker;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char *source = "/usr/share/doc/valgrind/valgrind_manual.pdf.gz";
+constexpr const char *source = "/usr/share/doc/bzip2/manual.pdf.gz";
+constexpr int manualPages = 400;
 constexpr int viewportWidth = 1000;
 constexpr int viewportHeight = 800;
 // A fast fling: 7200 DIP a second at 60 frames a second.
@@ -58,22 +63,54 @@ double Milliseconds(Clock::duration duration)
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
+// Runs a program with an argument vector; a failure ends the benchmark.
+QByteArray Run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        qFatal("%s failed: %s", qPrintable(program), process.readAllStandardError().constData());
+    }
+    return process.readAllStandardOutput();
+}
+
+// The bzip2 manual, unpacked, and its pages repeated by qpdf until the document has manualPages pages.
 struct Manual {
     Manual()
     {
-        QProcess gzip;
-        gzip.start(QStringLiteral("gzip"), {QStringLiteral("-dc"), QString::fromLatin1(source)});
-        if (!gzip.waitForFinished(-1) || gzip.exitCode() != 0) {
-            qFatal("Could not unpack %s", source);
-        }
-        QFile out(Path);
-        const QByteArray pdf = gzip.readAllStandardOutput();
+        const QString single = Dir.filePath(QStringLiteral("single.pdf"));
+        QFile out(single);
+        const QByteArray pdf = Run(QStringLiteral("gzip"), {QStringLiteral("-dc"), QString::fromLatin1(source)});
         if (!out.open(QIODevice::WriteOnly) || out.write(pdf) != pdf.size()) {
-            qFatal("Could not write %s", qPrintable(Path));
+            qFatal("Could not write %s", qPrintable(single));
         }
+        out.close();
+        const int pages = Run(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), single}).trimmed().toInt();
+        if (pages <= 0) {
+            qFatal("%s has no pages", source);
+        }
+        QStringList arguments {QStringLiteral("--empty"), QStringLiteral("--pages")};
+        for (int taken = 0; taken < manualPages; taken += pages) {
+            arguments << single << QStringLiteral("1-%1").arg(std::min(pages, manualPages - taken));
+        }
+        arguments << QStringLiteral("--") << Path;
+        Run(QStringLiteral("qpdf"), arguments);
     }
     QTemporaryDir Dir;
     QString Path = Dir.filePath(QStringLiteral("manual.pdf"));
+};
+
+// Counts the stall monitor's reports, which it writes as warnings.
+class ReportCounter : public quorin::core::ILogger
+{
+public:
+    [[nodiscard]] bool IsEnabled(quorin::core::LogLevel level) const override
+    {
+        return level >= quorin::core::LogLevel::Warning;
+    }
+    void Write(quorin::core::LogLevel, int, const QString &, const std::exception *) override { ++Reports; }
+
+    int Reports = 0;
 };
 
 template<typename T>
@@ -114,14 +151,43 @@ double Percentile(std::vector<double> values, double fraction)
     return values[at];
 }
 
+// The reference: the median time of a frame that moves canvas by one DIP and back over the first pages,
+// whose images are in by then, drawn as the fling draws its frames. It costs what any scrolled frame
+// costs, without pages coming and going or images arriving.
+double StillFrameMs(QQuickWindow &window, QQuickItem &canvas)
+{
+    std::vector<double> still;
+    for (int i = 0; i < 60; ++i) {
+        const Clock::time_point start = Clock::now();
+        canvas.setProperty("contentY", i % 2);
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(window.grabWindow());
+        still.push_back(Milliseconds(Clock::now() - start));
+    }
+    return Percentile(std::move(still), 0.5);
+}
+
+// Lets the event loop idle for two of the stall monitor's ticks, so that the time spent loading the view
+// is behind it and not counted as a stall of the fling.
+void LetTheMonitorCatchUp()
+{
+    QEventLoop loop;
+    QTimer::singleShot(2 * quorin::ui::hosting::UiStallMonitor::Interval, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 void FlingThroughManual(benchmark::State &state)
 {
     static const Manual manual;
     const auto theme = MakeTheme();
     const auto client = PdfWorkerClient::Create(
         PdfWorkerStarters::Process(QCoreApplication::applicationDirPath() + QStringLiteral("/vellix-worker")));
-    quorin::ui::hosting::UiStallMonitor stalls(quorin::core::NullLogger(), true);
+    const auto reports = std::make_shared<ReportCounter>();
+    quorin::ui::hosting::UiStallMonitor stalls(reports, true);
     std::vector<double> frames;
+    std::vector<double> still;
+    int stallReports = 0;
+    std::chrono::nanoseconds longestStall {0};
     double layoutMs = 0;
     double drawingMs = 0;
     for (auto _ : state) {
@@ -141,8 +207,14 @@ void FlingThroughManual(benchmark::State &state)
         canvas->setParentItem(window.contentItem());
         window.show();
         QCoreApplication::processEvents();
+        while (!tab->Pages().front()->HasImage()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        still.push_back(StillFrameMs(window, *canvas));
         const double end = tab->ExtentHeight() - viewportHeight;
+        LetTheMonitorCatchUp();
         stalls.SetLongestStall({});
+        reports->Reports = 0;
         for (double offset = 0; offset < end; offset += flingStep) {
             const Clock::time_point start = Clock::now();
             canvas->setProperty("contentY", offset);
@@ -154,6 +226,9 @@ void FlingThroughManual(benchmark::State &state)
             drawingMs += Milliseconds(drawn - laidOut);
             frames.push_back(Milliseconds(drawn - start));
         }
+        // Read before the tab is closed: only the fling counts.
+        stallReports += reports->Reports;
+        longestStall = std::max(longestStall, stalls.LongestStall());
         canvas->setParentItem(nullptr);
         created.reset();
         Await([&]() -> QCoro::Task<int> {
@@ -166,7 +241,10 @@ void FlingThroughManual(benchmark::State &state)
     state.counters["p99_ms"] = Percentile(frames, 0.99);
     state.counters["events_ms_per_frame"] = layoutMs / static_cast<double>(frames.size());
     state.counters["drawing_ms_per_frame"] = drawingMs / static_cast<double>(frames.size());
-    state.counters["longest_stall_ms"] = Milliseconds(stalls.LongestStall());
+    state.counters["still_median_ms"] = Percentile(still, 0.5);
+    state.counters["median_vs_still"] = Percentile(frames, 0.5) / Percentile(still, 0.5);
+    state.counters["stall_reports"] = stallReports;
+    state.counters["longest_stall_ms"] = Milliseconds(longestStall);
     quorin::ui::theming::ThemeResources::SetCurrent(nullptr);
 }
 

@@ -25,11 +25,11 @@ ReaderMenu {
 
     Entry { objectName: "ctx.copy"; commandName: "copyCommand"; text: Tr.t("pdf.cmd.copy"); iconKey: "Icon.Copy"; gestureText: "Ctrl+C"; onlyWhen: true; enabledWhen: root.hasTextSelection }
     Entry { objectName: "ctx.selectPage"; commandName: "selectPageCommand"; text: Tr.t("pdf.cmd.selectPage"); iconKey: "Icon.TextBox"; gestureText: "Ctrl+A" }
-    Entry { id: editMark; commandName: "editMarkCommand"; text: Tr.t("pdf.mark.edit"); iconKey: "Icon.Edit"; onlyWhen: root.flag("canEditSelectedMark") }
+    Entry { id: editMark; objectName: "ctx.editMark"; commandName: "editMarkCommand"; text: Tr.t("pdf.mark.edit"); iconKey: "Icon.Edit"; onlyWhen: root.flag("canEditSelectedMark") }
     Entry { id: textBorder; commandName: "toggleTextBorderCommand"; text: Tr.t("pdf.textbox.ctx.border"); iconKey: "Icon.Square"; onlyWhen: root.flag("isTextBoxSelected") }
     Entry { id: fitText; commandName: "fitTextBoxCommand"; text: Tr.t("pdf.textbox.ctx.fit"); iconKey: "Icon.FitPage"; onlyWhen: root.flag("isSizedTextBoxSelected") }
-    Entry { id: duplicateMark; commandName: "duplicateMarkCommand"; text: Tr.t("pdf.textbox.ctx.duplicate"); iconKey: "Icon.Copy"; onlyWhen: root.flag("hasSelectedMark") }
-    Entry { id: deleteMark; commandName: "deleteMarkCommand"; text: Tr.t("pdf.mark.deleteItem"); iconKey: "Icon.Delete"; gestureText: "Delete"; onlyWhen: root.flag("hasSelectedMark") }
+    Entry { id: duplicateMark; objectName: "ctx.duplicateMark"; commandName: "duplicateMarkCommand"; text: Tr.t("pdf.textbox.ctx.duplicate"); iconKey: "Icon.Copy"; onlyWhen: root.flag("hasSelectedMark") }
+    Entry { id: deleteMark; objectName: "ctx.deleteMark"; commandName: "deleteMarkCommand"; text: Tr.t("pdf.mark.deleteItem"); iconKey: "Icon.Delete"; gestureText: "Delete"; onlyWhen: root.flag("hasSelectedMark") }
     Separator { shown: editMark.visible || textBorder.visible || fitText.visible || duplicateMark.visible || deleteMark.visible }
     Entry { id: editContent; commandName: "editContentTextCommand"; text: Tr.t("pdf.content.ctx.editText"); iconKey: "Icon.Edit"; onlyWhen: root.flag("isTextContentSelected") }
     Entry { id: replaceImage; commandName: "replaceContentImageCommand"; text: Tr.t("pdf.content.ctx.replaceImage"); iconKey: "Icon.Image"; onlyWhen: root.flag("isImageContentSelected") }
@@ -46,7 +46,7 @@ ReaderMenu {
     Separator { shown: fieldGroup.visible }
     Entry { id: addText; commandName: "addTextHereCommand"; text: Tr.t("pdf.text.here"); iconKey: "Icon.TextBox" }
     Entry { id: addNote; commandName: "addNoteHereCommand"; text: Tr.t("pdf.mark.note.here"); iconKey: "Icon.Note" }
-    Entry { id: highlight; commandName: "highlightCommand"; text: Tr.t("pdf.mark.highlight"); iconKey: "Icon.Highlight"; onlyWhen: root.hasTextSelection }
+    Entry { id: highlight; objectName: "ctx.highlight"; commandName: "highlightCommand"; text: Tr.t("pdf.mark.highlight"); iconKey: "Icon.Highlight"; onlyWhen: root.hasTextSelection }
 
     Separator { shown: rotateLeft.visible || rotateRight.visible }
     Entry { id: rotateLeft; objectName: "ctx.rotateLeft"; commandName: "rotatePagesLeftCommand"; text: Tr.t("pdf.pages.rotateLeft"); iconKey: "Icon.RotateLeft"; LayoutMirroring.enabled: false }

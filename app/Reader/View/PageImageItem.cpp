@@ -46,9 +46,15 @@ void PageImageItem::Watch()
     disconnect(m_imageConnection);
     if (m_page) {
         m_imageConnection = m_thumbnail
-            ? connect(m_page, &PdfPageViewModel::ThumbnailChanged, this, &QQuickItem::update)
-            : connect(m_page, &PdfPageViewModel::ImageChanged, this, &QQuickItem::update);
+            ? connect(m_page, &PdfPageViewModel::ThumbnailChanged, this, &PageImageItem::ImageReplaced)
+            : connect(m_page, &PdfPageViewModel::ImageChanged, this, &PageImageItem::ImageReplaced);
     }
+    ImageReplaced();
+}
+
+void PageImageItem::ImageReplaced()
+{
+    m_textureStale = true;
     update();
 }
 
@@ -56,29 +62,24 @@ QSGNode *PageImageItem::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
     auto *node = static_cast<QSGImageNode *>(old);
     const QImage *image = nullptr;
-    quint64 generation = 0;
     if (m_page) {
         image = m_thumbnail ? &m_page->Thumbnail() : &m_page->Image();
-        generation = m_thumbnail ? m_page->ThumbnailGeneration() : m_page->ImageGeneration();
     }
     if (!image || image->isNull() || width() <= 0 || height() <= 0) {
         // An item that returns no node owns the old one: it goes here, with its texture.
         const std::unique_ptr<QSGNode> stale(old);
-        m_uploadedPage = nullptr;
         return nullptr;
     }
     if (!node) {
         node = window()->createImageNode();
         node->setOwnsTexture(true);
         node->setFiltering(QSGTexture::Linear);
-        m_uploadedPage = nullptr;
+        m_textureStale = true;
     }
-    if (m_uploadedPage != m_page || m_uploadedGeneration != generation || m_uploadedThumbnail != m_thumbnail) {
+    if (m_textureStale) {
         // Pages are drawn on white, so the texture needs no blending.
         node->setTexture(window()->createTextureFromImage(*image, QQuickWindow::TextureIsOpaque));
-        m_uploadedPage = m_page;
-        m_uploadedGeneration = generation;
-        m_uploadedThumbnail = m_thumbnail;
+        m_textureStale = false;
     }
     node->setRect(boundingRect());
     return node;

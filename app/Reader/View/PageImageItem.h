@@ -37,15 +37,16 @@ protected:
 
 private:
     void Watch();
+    void ImageReplaced();
 
     QPointer<PdfPageViewModel> m_page;
     bool m_thumbnail = false;
     QMetaObject::Connection m_imageConnection;
-    // What the current texture was made from; compared on the render side, which runs while the UI
-    // thread waits.
-    const PdfPageViewModel *m_uploadedPage = nullptr;
-    quint64 m_uploadedGeneration = 0;
-    bool m_uploadedThumbnail = false;
+    // Set on the UI thread whenever the shown image changes (another page, the other picture, a new
+    // render) and cleared by the render side, which runs while the UI thread waits. A flag rather than
+    // the page's address and image generation: a new page may take a deleted one's address and have
+    // the same generation count, and would then keep the old page's texture.
+    bool m_textureStale = true;
 };
 
 } // namespace lumivelle::reader

@@ -90,8 +90,10 @@ Item {
             y: model.top
             width: model.width
             height: model.height
-            color: Theme.tokens["Quorin.SelectionBrush"]
-            opacity: 0.45
+            // A light tint of the accent over the rendered text: the paper turns light blue while the type
+            // stays near black. A pale selection colour at a higher opacity would wash the type out to grey.
+            color: Theme.tokens["Quorin.AccentBrush"]
+            opacity: 0.28
         }
     }
 
@@ -183,7 +185,17 @@ Item {
         width: root.frame ? root.frame.width : 0
         height: root.frame ? root.frame.height : 0
 
-        // The line runs 3 DIP outside the selected item.
+        // The line runs 3 DIP outside the selected item, edged on both sides by the colour that contrasts
+        // with the accent, so that it stands out on a mark drawn in the accent's own hue.
+        Rectangle {
+            objectName: "markFrameOutline"
+            anchors.fill: parent
+            anchors.margins: -4
+            radius: 3
+            color: ReaderLooks.transparent
+            border.width: 3
+            border.color: Theme.tokens["Quorin.OnAccentBrush"]
+        }
         Rectangle {
             objectName: "markFrame"
             anchors.fill: parent

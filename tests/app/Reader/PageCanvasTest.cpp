@@ -173,6 +173,11 @@ TEST_F(PageCanvasTest, PagingKeysTurnPagesInSinglePageModeAndScrollOtherwise)
     EXPECT_NEAR(ContentY(), top + 600 * 0.9, 1);
     Key(Qt::Key_Right); // left to scrolling in continuous mode: nothing turns
     EXPECT_NEAR(ContentY(), top + 600 * 0.9, 1);
+    Key(Qt::Key_End);
+    EXPECT_EQ(m_tab->CurrentPage(), 40);
+    Key(Qt::Key_Home);
+    EXPECT_DOUBLE_EQ(ContentY(), 0);
+    EXPECT_EQ(m_tab->CurrentPage(), 1);
 
     m_tab->SetSinglePage(true);
     Settle();

@@ -1,8 +1,6 @@
-#include "app/Reader/PageRendering.h"
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "tests/app/Reader/ReaderTabs.h"
-#include "tests/support/RunUntil.h"
 #include "tests/support/WorkerProcessTest.h"
 #include "tests/ui/QmlHarness.h"
 #include "tests/ui/theming/ThemeFixture.h"
@@ -22,7 +20,6 @@ using lumivelle::reader::PdfTabViewModel;
 using quorin::core::settings::ThemePreference;
 using quorin::ui::theming::ThemeResources;
 using namespace vellix::testing;
-namespace PageRendering = lumivelle::reader::PageRendering;
 
 namespace {
 
@@ -63,31 +60,11 @@ protected:
         first->SetFrame(MarkFrame {360, 480, 140, 60, true});
     }
 
-    // Waits until every live page shows an image the pump holds good for its size at the window's scaling.
-    [[nodiscard]] bool PagesSharp() const
-    {
-        return RunUntil([this] {
-            bool any = false;
-            for (const PdfPageViewModel *page : m_tab->Pages()) {
-                if (!page->IsRealized()) {
-                    continue;
-                }
-                any = true;
-                const int wanted = PageRendering::DevicePixels(page->Width(), m_tab->RenderScaling());
-                if (PageRendering::NeedsRender(
-                        page->ImagePixelWidth(), page->ImageTurns(), wanted, m_tab->Rotation())) {
-                    return false;
-                }
-            }
-            return any;
-        });
-    }
-
     void Shoot(ThemePreference theme, const QString &name)
     {
         quorin::ui::theming::ThemeManager::ApplyAppearance(m_theme.get(), Appearance(theme), QStringLiteral("#D63B3B"));
         m_view.Settle();
-        ASSERT_TRUE(PagesSharp()) << name.toStdString();
+        ASSERT_TRUE(PagesSharp(*m_tab)) << name.toStdString();
         m_view.Screenshot(name);
     }
 

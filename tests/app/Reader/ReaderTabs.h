@@ -23,4 +23,9 @@ void LoadApplicationStrings();
 [[nodiscard]] std::unique_ptr<lumivelle::reader::PdfTabViewModel> OpenFakeTab(
     FakePdfWorkerClient &client, const QString &path, FakeDocument script, QStringList *errors = nullptr);
 
+// Waits until every live page of tab shows an image the render pump holds good for its displayed size at
+// the tab's scaling (the window's pixel density), so that a screenshot shows the pages as sharp as they
+// get; false when that does not happen in time.
+[[nodiscard]] bool PagesSharp(const lumivelle::reader::PdfTabViewModel &tab);
+
 } // namespace vellix::testing

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -17,12 +18,16 @@ using vellix::testing::RunUntil;
 namespace {
 
 // The real application in a real X window (an Xvfb server of the test's own), started with a manual
-// the way `scripts/run manual.pdf` starts it: the reader opens the file and shows its pages.
+// the way `scripts/run manual.pdf` starts it: the reader opens the file and shows its pages, and the
+// program quits cleanly when asked to. Skipped on a machine without Xvfb.
 class ReaderWindowTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
+            GTEST_SKIP() << "no Xvfb on this machine";
+        }
         ASSERT_TRUE(m_root.isValid());
         // The server writes its display number to the descriptor it is given once it accepts clients.
         m_server.setProcessChannelMode(QProcess::SeparateChannels);
@@ -119,8 +124,15 @@ TEST_F(ReaderWindowTest, StartingWithAManualShowsItsPagesInTheWindow)
     const QString folder = QDir(vellix::testing::BinaryFolder()).absoluteFilePath(QStringLiteral("../screenshots"));
     QDir().mkpath(folder);
     screen.save(folder + QStringLiteral("/reader-window-xvfb.png"));
-    EXPECT_EQ(m_app.state(), QProcess::Running);
+    ASSERT_EQ(m_app.state(), QProcess::Running);
     EXPECT_TRUE(shown) << "the window never showed a page; see reader-window-xvfb.png";
+
+    // A termination request is a request to quit: the program closes its tabs and its worker and ends
+    // normally.
+    m_app.terminate();
+    ASSERT_TRUE(m_app.waitForFinished(30000));
+    EXPECT_EQ(m_app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_app.exitCode(), 0);
 }
 
 } // namespace

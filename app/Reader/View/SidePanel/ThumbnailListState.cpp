@@ -66,9 +66,11 @@ int ThumbnailListState::PageCount() const
 
 void ThumbnailListState::realize(QObject *page)
 {
-    auto *typed = qobject_cast<PdfPageViewModel *>(page);
-    if (m_tab && typed != nullptr && &typed->Owner() == m_tab) {
-        m_tab->ThumbnailRealized(typed);
+    // The page's own tab is told: when a change puts a new tab in the old one's place, the list may build
+    // the new tab's items before this state hears of the new tab, and their thumbnails would never be
+    // asked for.
+    if (auto *typed = qobject_cast<PdfPageViewModel *>(page)) {
+        typed->Owner().ThumbnailRealized(typed);
     }
 }
 

@@ -135,6 +135,86 @@ TEST_F(MarkDrawingViewTest, ASelectedMarkMovesWithADragOfItsFrameAndNotForLessTh
     Settle();
 }
 
+// A corner handle resizes the selected mark, past the threshold only, keeping the opposite corner; a right
+// press on the mark opens the canvas menu with the mark's own entries.
+TEST_F(MarkDrawingViewTest, ASelectedRectangleResizesByItsHandleAndItsMenuOffersTheMarksCommands)
+{
+    m_reader->UseTool(MarkTool::Rectangle);
+    Drag(OnSheet(100, 100), OnSheet(220, 180));
+    ASSERT_TRUE(MarkSelected(2));
+    m_reader->UseTool(MarkTool::Select);
+    const quorin::pdfengine::PdfMark before = *m_reader->SelectedMark();
+    const lumivelle::reader::MarkFrame frame = *FirstPage()->Frame();
+    const QPoint corner = OnSheet(frame.Left + frame.Width, frame.Top + frame.Height);
+
+    Drag(corner, corner + QPoint(3, 2)); // 5 DIP in all: below the threshold
+    EXPECT_EQ(m_reader->SelectedDocument()->History().Count(), 2);
+    EXPECT_EQ(*FirstPage()->Frame(), frame) << "a drag below the threshold leaves the frame alone";
+
+    Drag(corner, corner + QPoint(40, 30));
+    ASSERT_TRUE(MarkSelected(3));
+    const quorin::pdfengine::PdfMark &after = *m_reader->SelectedMark();
+    const double k = m_reader->SelectedDocument()->Zoom() * 96 / 72;
+    EXPECT_NEAR(after.Left, before.Left, 0.5);
+    EXPECT_NEAR(after.Top, before.Top, 0.5);
+    EXPECT_NEAR(after.Right, before.Right + 40 / k, 1);
+    EXPECT_NEAR(after.Bottom, before.Bottom - 30 / k, 1); // page space runs upwards
+    EXPECT_NEAR(FirstPage()->Frame()->Width, frame.Width + 40, 2);
+
+    m_reader->ClearMarkSelection();
+    Settle();
+    QTest::mouseClick(m_view.Window(), Qt::RightButton, {}, OnSheet(frame.Left + 20, frame.Top + 20));
+    ASSERT_TRUE(RunUntil([this] { return m_reader->HasSelectedMark(); }));
+    Settle();
+    QObject *menu = m_view.Find(QStringLiteral("canvasMenu"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->property("visible").toBool());
+    const auto shown = [this](const char *name) {
+        const QQuickItem *entry = Item(QString::fromLatin1(name));
+        return entry != nullptr && entry->isVisible() && entry->height() > 0;
+    };
+    EXPECT_TRUE(shown("ctx.deleteMark"));
+    EXPECT_TRUE(shown("ctx.duplicateMark"));
+    EXPECT_FALSE(shown("ctx.editMark")) << "a rectangle has no text to edit";
+    EXPECT_FALSE(shown("ctx.highlight")) << "nothing is selected to highlight";
+    EXPECT_TRUE(shown("ctx.copy"));
+    EXPECT_FALSE(Item(QStringLiteral("ctx.copy"))->isEnabled());
+    EXPECT_TRUE(shown("ctx.zoomIn"));
+
+    Press(Item(QStringLiteral("ctx.deleteMark")), Qt::LeftButton);
+    ASSERT_TRUE(
+        RunUntil([this] { return !m_reader->IsBusy() && m_reader->SelectedDocument()->History().Count() == 4; }));
+    EXPECT_FALSE(menu->property("visible").toBool());
+    EXPECT_TRUE(AwaitInTest(m_reader->MarksOfAsync(FirstPage())).empty());
+}
+
+// A change puts a new tab with new pages in the old one's place: the thumbnail list asks for the new
+// pages' thumbnails and shows the mark in the first page's picture.
+TEST_F(MarkDrawingViewTest, TheThumbnailIsRedrawnWithANewMark)
+{
+    const auto thumbnail = [this] {
+        QQuickItem *image = Item(QStringLiteral("thumbImage"));
+        const QRectF area = image->mapRectToScene(image->boundingRect());
+        const qreal ratio = m_view.Window()->effectiveDevicePixelRatio();
+        return m_view.Window()->grabWindow().copy(QRectF(area.topLeft() * ratio, area.size() * ratio).toRect());
+    };
+    ASSERT_TRUE(RunUntil([this] {
+        Settle();
+        return FirstPage()->HasThumbnail();
+    }));
+    const QImage before = thumbnail();
+
+    m_reader->MarkStyle()->SetFilled(true);
+    m_reader->UseTool(MarkTool::Rectangle);
+    Drag(OnSheet(60, 60), OnSheet(400, 300));
+    ASSERT_TRUE(MarkSelected(2));
+    ASSERT_TRUE(RunUntil([this] {
+        Settle();
+        return FirstPage()->HasThumbnail();
+    })) << "the new page's thumbnail was never asked for";
+    EXPECT_NE(thumbnail(), before);
+}
+
 TEST_F(MarkDrawingViewTest, ScreenshotsOfAPageWithMarksAndASelectedFrame)
 {
     ASSERT_TRUE(AwaitInTest(m_reader->AddDrawnMarkAsync(

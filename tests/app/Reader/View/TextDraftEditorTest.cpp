@@ -6,7 +6,9 @@
 #include "app/Reader/PdfTabViewModel.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "tests/app/Reader/View/ReaderViewFixture.h"
+#include "tests/app/kit/ScriptedDialogService.h"
 #include "tests/support/RunUntil.h"
+#include "tests/support/TestSupport.h"
 #include "ui/AsyncRelayCommand.h"
 
 #include <QQuickItem>
@@ -17,6 +19,7 @@
 
 using lumivelle::reader::PdfTabViewModel;
 using quorin::core::settings::ThemePreference;
+using quorin::ui::services::DialogChoice;
 using namespace vellix::testing;
 
 namespace {
@@ -107,6 +110,48 @@ TEST_F(TextDraftEditorTest, EscapeCancelsAndANoteShowsOnlyAddAndCancel)
     Settle();
     EXPECT_FALSE(m_reader->HasTextDraft());
     EXPECT_EQ(Tab()->History().Count(), 1) << "a cancelled editor changes nothing";
+}
+
+// Typed text is a change of its tab: closing the tab asks, as it does for a modified document. Keeping
+// the tab keeps the text in its editor, saving adds the text to the new file, and dropping closes.
+TEST_F(TextDraftEditorTest, ClosingATabWithTypedTextAsksFirst)
+{
+    auto dialogs = std::make_shared<ScriptedDialogService>();
+    m_app.Context->SetDialogs(dialogs);
+    Open({QStringLiteral("plain.pdf")});
+    Load();
+    OpenEditor(120, 160, false);
+    AwaitInTest(m_reader->CloseCurrentCommand()->ExecuteAsync());
+    EXPECT_TRUE(dialogs->Asked.empty()) << "an empty editor loses nothing";
+    ASSERT_EQ(m_reader->Tabs().size(), 0);
+
+    Open({QStringLiteral("plain.pdf")});
+    OpenEditor(120, 160, false);
+    Type(QStringLiteral("Keep me"));
+    dialogs->ChoiceAnswers = {DialogChoice::Cancel};
+    AwaitInTest(m_reader->CloseCurrentCommand()->ExecuteAsync());
+    ASSERT_EQ(dialogs->AskedKinds(), std::vector<DialogKind> {DialogKind::Choose});
+    ASSERT_EQ(m_reader->Tabs().size(), 1);
+    ASSERT_TRUE(m_reader->HasTextDraft());
+    EXPECT_EQ(m_reader->TextDraft()->Text(), QStringLiteral("Keep me"));
+
+    const QString saved = m_app.Root.filePath(QStringLiteral("with-text.pdf"));
+    dialogs->ChoiceAnswers = {DialogChoice::Primary};
+    dialogs->SaveFileAnswers = {saved};
+    AwaitInTest(m_reader->CloseCurrentCommand()->ExecuteAsync());
+    Idle();
+    EXPECT_EQ(m_reader->Tabs().size(), 0);
+    const ProgramResult json = RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--json"), saved});
+    ASSERT_EQ(json.ExitCode, 0) << json.Output.toStdString();
+    EXPECT_TRUE(json.Output.contains(QStringLiteral("Keep me")));
+
+    Open({QStringLiteral("plain.pdf")});
+    OpenEditor(120, 160, true);
+    Type(QStringLiteral("Drop me"));
+    dialogs->ChoiceAnswers = {DialogChoice::Secondary};
+    AwaitInTest(m_reader->CloseCurrentCommand()->ExecuteAsync());
+    EXPECT_EQ(m_reader->Tabs().size(), 0);
+    EXPECT_FALSE(m_reader->HasTextDraft());
 }
 
 // The open text editor over a page, for a person to look at in the light and the dark theme (and, in

@@ -5,9 +5,9 @@
 #include "platform/core/Errors.h"
 #include "platform/core/RunOnPool.h"
 #include "platform/core/filesystem/AtomicFileWriter.h"
+#include "platform/core/filesystem/SetAside.h"
 #include "platform/core/logging/Logging.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 
@@ -62,10 +62,9 @@ std::vector<HandSignature> SignatureStore::Load()
 bool SignatureStore::SetAside()
 {
     const QString path = FilePath();
-    const QString aside = path + QLatin1String(UnreadableSuffix)
-        + QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    QString aside;
     try {
-        quorin::core::filesystem::MoveNoReplace(path, aside);
+        aside = quorin::core::filesystem::SetAside(path);
     } catch (const quorin::core::IOException &error) {
         m_logger->Warning(error, u"The saved signatures could not be read, nor moved aside from {Path}", path);
         return false;

@@ -23,7 +23,6 @@ class SignatureStore
 {
 public:
     static constexpr const char *FileName = "signatures.json";
-    static constexpr const char *UnreadableSuffix = ".unreadable-";
     static constexpr int Max = 10;
 
     // Touches no file.

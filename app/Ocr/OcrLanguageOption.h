@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -11,6 +12,8 @@ namespace lumivelle {
 class OcrLanguageOption : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the OCR dialog")
     Q_PROPERTY(QString code READ Code CONSTANT)
     Q_PROPERTY(QString name READ Name CONSTANT)
     Q_PROPERTY(bool isSelected READ IsSelected WRITE SetIsSelected NOTIFY IsSelectedChanged)

@@ -5,6 +5,8 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Json.h"
 #include "platform/core/filesystem/AtomicFileWriter.h"
+#include "platform/core/filesystem/SetAside.h"
+#include "platform/core/logging/Logging.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,8 +73,33 @@ int ReadDpi(const Json &value)
 
 } // namespace
 
-OcrStore::OcrStore(QString folder)
+namespace {
+
+// The settings the file holds; nothing when it cannot be read or is not exactly in the format.
+std::optional<OcrSettings> TryRead(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        return std::nullopt;
+    }
+    try {
+        return OcrStore::Parse(bytes);
+    } catch (const nlohmann::json::exception &) {
+        return std::nullopt;
+    } catch (const quorin::core::FormatException &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+OcrStore::OcrStore(QString folder, std::shared_ptr<quorin::core::ILogger> logger)
     : m_folder(std::move(folder))
+    , m_logger(std::move(logger))
 { }
 
 QString OcrStore::ModelFolder() const
@@ -127,26 +154,31 @@ QString OcrStore::Serialize(const OcrSettings &settings)
 
 OcrSettings OcrStore::Load() const
 {
-    QFile file(FilePath());
-    if (!file.exists() || !file.open(QIODevice::ReadOnly)) {
-        return {};
+    return TryRead(FilePath()).value_or(OcrSettings());
+}
+
+void OcrStore::SetAsideUnreadable() const
+{
+    const QString path = FilePath();
+    // Only a file is the user's data; anything else in its place makes the save fail as it is.
+    if (!QFileInfo(path).isFile() || TryRead(path).has_value()) {
+        return;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        return {};
-    }
+    QString aside;
     try {
-        return Parse(bytes);
-    } catch (const nlohmann::json::exception &) {
-        return {};
-    } catch (const quorin::core::FormatException &) {
-        return {};
+        aside = quorin::core::filesystem::SetAside(path);
+    } catch (const quorin::core::IOException &error) {
+        m_logger->Warning(error, u"The OCR settings could not be read, nor moved aside from {Path}", path);
+        throw quorin::core::IOException(
+            QStringLiteral("The saved OCR settings could not be read, so they were not replaced."));
     }
+    m_logger->Warning(u"The OCR settings could not be read; the file was moved to {Path}", aside);
 }
 
 QCoro::Task<> OcrStore::SaveAsync(OcrSettings settings) const
 {
     const QString path = FilePath();
+    SetAsideUnreadable();
     quorin::core::CreatePrivateFolder(m_folder);
     co_await quorin::core::filesystem::AtomicFileWriter::WriteAllTextAsync(path, Serialize(settings), true, {});
 }

@@ -5,7 +5,12 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <memory>
 #include <optional>
+
+namespace quorin::core {
+class ILogger;
+}
 
 namespace lumivelle {
 
@@ -17,8 +22,8 @@ public:
     static constexpr const char *FileName = "ocr.json";
     static constexpr const char *ModelFolderName = "tessdata";
 
-    // Touches no file.
-    explicit OcrStore(QString folder);
+    // Touches no file. The logger hears where an unreadable file was moved.
+    OcrStore(QString folder, std::shared_ptr<quorin::core::ILogger> logger);
 
     [[nodiscard]] QString ModelFolder() const;
 
@@ -26,7 +31,9 @@ public:
     // format (a file that is wrong is left as it is, and the next save replaces it).
     [[nodiscard]] OcrSettings Load() const;
     // Writes the settings as one compact line, atomically: on failure the task fails and the old file
-    // stays as it was.
+    // stays as it was. A file there that cannot be read or parsed is first moved aside to
+    // "ocr.json.unreadable-<time>", so that what the user had is never lost; when it cannot be moved,
+    // nothing is written and the task fails with IOException.
     [[nodiscard]] QCoro::Task<> SaveAsync(OcrSettings settings) const;
 
     // The settings as the file holds them, and back; Parse throws nlohmann::json's exceptions or
@@ -39,8 +46,11 @@ public:
 
 private:
     [[nodiscard]] QString FilePath() const;
+    // Moves the file aside when it exists and does not read as settings.
+    void SetAsideUnreadable() const;
 
     QString m_folder;
+    std::shared_ptr<quorin::core::ILogger> m_logger;
 };
 
 } // namespace lumivelle

@@ -270,6 +270,11 @@ bool ReaderPageViewModel::IsEnabled(Enabling rule) const
         return CanAddDraft();
     case Enabling::MarkTextEditable:
         return CanEditSelectedMark();
+    // The content-editing area.
+    case Enabling::ContentTextSelected:
+        return IsTextContentSelected();
+    case Enabling::ContentImageSelected:
+        return IsImageContentSelected();
     default:
         // The state these rules read belongs to operations that are not built yet, so no command of
         // theirs exists to ask.
@@ -532,6 +537,9 @@ std::vector<Operation> Operations()
         {"toggleTextBorderCommand",
             AsyncOperation([](R &reader, QVariant) { return Drop(reader.ToggleTextBorderAsync()); })},
         {"fitTextBoxCommand", AsyncOperation([](R &reader, QVariant) { return Drop(reader.FitTextBoxAsync()); })},
+        // The content-editing area.
+        {"editContentTextCommand", Later(&R::EditContentTextAsync)},
+        {"replaceContentImageCommand", Later(&R::ReplaceContentImageAsync)},
         // Versions.
         {"showHistoryCommand", Later(&R::ShowHistoryAsync)},
         // The forms area.
@@ -552,6 +560,8 @@ std::vector<Operation> Operations()
         {"removeHiddenInfoCommand", AsyncOperation([](R &reader, QVariant) {
              return Drop(reader.RemoveHiddenInfoAsync(reader.SelectedDocument()));
          })},
+        // The text-recognition area.
+        {"recognizeTextCommand", Later(&R::RecognizeTextAsync)},
         // Hand signatures and stamps.
         {"createSignatureCommand", Later(&R::CreateSignatureAsync)},
         {"useSignatureCommand",

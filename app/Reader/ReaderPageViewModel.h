@@ -6,12 +6,15 @@
 #include "app/Reader/Printing/ReaderPrintServices.h"
 #include "app/Reader/ReaderCommandTable.h"
 #include "engine/PdfPagePlan.h"
+#include "engine/content/PdfContentObject.h"
 #include "engine/creation/PdfCreateRequest.h"
 #include "engine/creation/PdfImageExportRequest.h"
 #include "engine/edits/PdfPageEdit.h"
 #include "engine/export/PdfExport.h"
 #include "engine/forms/PdfFormField.h"
+#include "engine/links/PdfLinkInfo.h"
 #include "platform/storage/RecentItemsStore.h"
+#include "ui/services/FileFilter.h"
 #include "ui/shell/NotificationSeverity.h"
 #include "ui/shell/PageViewModel.h"
 
@@ -20,6 +23,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
+#include <QUrl>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -63,6 +67,12 @@ class FieldPropertiesViewModel;
 }
 namespace lumivelle::signing {
 struct HandSignature;
+}
+namespace quorin::pdfengine::ocr {
+struct OcrRunResult;
+}
+namespace lumivelle {
+class OcrStore;
 }
 namespace lumivelle::reader {
 class CommentItem;
@@ -1232,6 +1242,121 @@ Q_SIGNALS:
 
 private:
     reader::SignatureDesk *m_signatureDesk = nullptr; // child of this page, made on first use
+    // The content-editing area (bodies in Content/ReaderContent*.cpp): in content-editing mode the page's own
+    // text and picture objects and its links are selected, moved, retyped, replaced and deleted, and the Link
+    // tool draws new links; every change is one content edit saved through SaveMarksAsync, so it is undoable.
+    // A click on a link of the document follows it; an address that is not a web or e-mail address is
+    // opened only after the user agreed.
+    Q_PROPERTY(bool isEditingContent READ IsEditingContent WRITE SetIsEditingContent NOTIFY IsEditingContentChanged)
+    Q_PROPERTY(bool hasSelectedContent READ HasSelectedContent NOTIFY SelectedContentChanged)
+    Q_PROPERTY(bool hasSelectedLink READ HasSelectedLink NOTIFY SelectedContentChanged)
+    Q_PROPERTY(bool isTextContentSelected READ IsTextContentSelected NOTIFY SelectedContentChanged)
+    Q_PROPERTY(bool isImageContentSelected READ IsImageContentSelected NOTIFY SelectedContentChanged)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *editContentTextCommand READ EditContentTextCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *replaceContentImageCommand READ ReplaceContentImageCommand CONSTANT)
+
+public:
+    // Hands an address to the desktop (a browser, a mail program); false when nothing took it.
+    using LinkOpener = std::function<bool(const QUrl &address)>;
+
+    // A replacement picture may have at most this many bytes (30 MiB).
+    static constexpr qint64 MaxReplacementImageBytes = 31'457'280;
+
+    [[nodiscard]] bool IsEditingContent() const { return m_isEditingContent; }
+    // Turning it on chooses the select tool and ends field design; either way the selection is cleared.
+    void SetIsEditingContent(bool value);
+    [[nodiscard]] const std::optional<quorin::pdfengine::PdfContentObject> &SelectedContent() const
+    {
+        return m_selectedContent;
+    }
+    [[nodiscard]] const std::optional<quorin::pdfengine::PdfLinkInfo> &SelectedLink() const { return m_selectedLink; }
+    [[nodiscard]] bool HasSelectedContent() const { return m_selectedContent.has_value(); }
+    [[nodiscard]] bool HasSelectedLink() const { return m_selectedLink.has_value(); }
+    [[nodiscard]] bool IsTextContentSelected() const;
+    [[nodiscard]] bool IsImageContentSelected() const;
+    // The reader's picture filter of the file pickers ("Images": png, jpg, jpeg, bmp, gif, webp).
+    [[nodiscard]] static std::vector<quorin::ui::services::FileFilter> PictureFilters();
+    // Tests follow links their own way; the application hands them to the desktop.
+    void SetLinkOpener(LinkOpener open) { m_openLink = std::move(open); }
+
+    // Drops the content-object or link selection and its frame.
+    void ClearContentSelection();
+    // Selects the link under a point (page DIP), else the smallest text or picture object within 2 points of
+    // it, after clearing every other selection. False when nothing is there or the worker could not say.
+    [[nodiscard]] QCoro::Task<bool> SelectContentAtAsync(reader::PdfPageViewModel *page, double x, double y);
+    // Moves the selected content object by an offset in page DIP; less than one DIP in all does nothing.
+    [[nodiscard]] QCoro::Task<bool> MoveSelectedContentAsync(double dx, double dy);
+    // Asks for the selected text object's new text and writes it.
+    [[nodiscard]] QCoro::Task<> EditContentTextAsync();
+    // Writes text (trimmed; blank does nothing) in place of the object's, in its own font when the font has
+    // the letters, else in Helvetica with a notice; refused with a warning when neither can write it.
+    [[nodiscard]] QCoro::Task<bool> SetContentTextAsync(
+        reader::PdfPageViewModel *page, quorin::pdfengine::PdfContentObject content, QString text);
+    // Asks for a picture file and puts it in place of the selected picture.
+    [[nodiscard]] QCoro::Task<> ReplaceContentImageAsync();
+    // A file larger than MaxReplacementImageBytes is refused with a warning; one that cannot be read is
+    // reported. The worker decides whether the bytes are a usable picture.
+    [[nodiscard]] QCoro::Task<bool> ReplaceContentImageWithAsync(QString path);
+    // Deletes the selected link, else the selected content object.
+    [[nodiscard]] QCoro::Task<bool> DeleteSelectedContentAsync();
+    // Adds a link over the rectangle of a drag (page DIP, first and last point) to address, asking for one
+    // when none is given; an address without a scheme becomes https:// or mailto:.
+    [[nodiscard]] QCoro::Task<bool> AddLinkAsync(
+        reader::PdfPageViewModel *page, std::vector<QPointF> points, std::optional<QString> address);
+    // Follows the link under a point (page DIP): to its page, or to its address. True when a link was there.
+    [[nodiscard]] QCoro::Task<bool> FollowLinkAtAsync(reader::PdfPageViewModel *page, double x, double y);
+    // Goes to the link's page, or opens its address: web and e-mail addresses at once, any other only after
+    // the user agreed to the address shown as it is. True when the address was handed on.
+    [[nodiscard]] QCoro::Task<bool> OpenLinkAsync(quorin::pdfengine::PdfLinkInfo link);
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *EditContentTextCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *ReplaceContentImageCommand() const;
+
+Q_SIGNALS:
+    void IsEditingContentChanged();
+    void SelectedContentChanged();
+
+private:
+    // The page's links, read once per page object (a change makes new pages); a page whose links cannot be
+    // read (an engine error, a lost worker, an invalid reply) has none.
+    [[nodiscard]] QCoro::Task<std::vector<quorin::pdfengine::PdfLinkInfo>> LinksOfAsync(reader::PdfPageViewModel *page);
+    // Announces the content selection and re-evaluates the commands that read it.
+    void RaiseContentSelection();
+    // Puts the selected content object's or link's frame where its page now shows it.
+    void ShowContentFrame();
+    [[nodiscard]] quorin::pdfengine::PdfContentEdit ContentEdit(quorin::pdfengine::PdfContentAction action) const;
+    [[nodiscard]] QCoro::Task<bool> SaveContentEditAsync(quorin::pdfengine::PdfContentEdit edit);
+    void NotifyContent(
+        quorin::ui::shell::NotificationSeverity severity, const QString &title, const QString &message) const;
+
+    bool m_isEditingContent = false;
+    std::optional<quorin::pdfengine::PdfContentObject> m_selectedContent;
+    std::optional<quorin::pdfengine::PdfLinkInfo> m_selectedLink;
+    QPointer<reader::PdfPageViewModel> m_contentPage; // the page of the selected content object or link
+    QHash<const reader::PdfPageViewModel *, std::vector<quorin::pdfengine::PdfLinkInfo>> m_pageLinks;
+    LinkOpener m_openLink; // empty: the desktop's
+    // The end of the content-editing area.
+
+    // The text-recognition area (Ocr/ReaderOcr.cpp): the OCR dialog over the selected tab, which runs the
+    // recognition on the tab's document while it is open, and its result applied as one undoable change
+    // that adds an invisible text layer. The choices the dialog remembers live in OcrFiles.
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *recognizeTextCommand READ RecognizeTextCommand CONSTANT)
+
+public:
+    // The OCR settings and language files in the data folder's "pdf/ocr", made on first use.
+    [[nodiscard]] OcrStore &OcrFiles();
+    // The OCR dialog for the selected tab, then its result applied; nothing without a tab, while busy or
+    // when the dialog closed without a finished recognition.
+    [[nodiscard]] QCoro::Task<> RecognizeTextAsync();
+    // Adds the recognised text of result to the tab as one change and says how it went; false when no
+    // page got text or the change failed (reported there).
+    [[nodiscard]] QCoro::Task<bool> ApplyOcrAsync(
+        reader::PdfTabViewModel *tab, quorin::pdfengine::ocr::OcrRunResult result);
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *RecognizeTextCommand() const;
+
+private:
+    // Held by a shared pointer, which needs no definition of the store where the page is destroyed.
+    std::shared_ptr<OcrStore> m_ocrFiles;
+    // The end of the text-recognition area.
 };
 
 } // namespace lumivelle

@@ -6,18 +6,13 @@
 #include "engine/worker/IRemotePdfDocument.h"
 #include "engine/worker/PdfWorkerClient.h"
 #include "engine/worker/PdfWorkerStarters.h"
+#include "tests/support/ScannedPdf.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WorkerProcessTest.h"
 #include "tests/support/WorkerTestFiles.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QFont>
-#include <QFontMetrics>
-#include <QImage>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -35,52 +30,7 @@ constexpr int ScanDpi = 200;
 constexpr double PageWidth = 612;
 constexpr double PageHeight = 792;
 
-struct Word {
-    QString Text;
-    QRectF Box; // points from the top-left corner of the page
-};
-
-double ToPoints(double pixels)
-{
-    return pixels * 72.0 / ScanDpi;
-}
-
-// Draws each line of words into a picture of a letter page at the scan resolution and answers where
-// every word's ink lies.
-std::vector<Word> DrawLines(QImage &scan, const QStringList &lines)
-{
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(70);
-    const QFontMetrics metrics(font);
-    QPainter painter(&scan);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    std::vector<Word> words;
-    int baseline = 400;
-    for (const QString &line : lines) {
-        int x = 200;
-        for (const QString &text : line.split(u' ')) {
-            painter.drawText(x, baseline, text);
-            const QRect ink = metrics.tightBoundingRect(text).translated(x, baseline);
-            words.push_back({text,
-                QRectF(ToPoints(ink.left()), ToPoints(ink.top()), ToPoints(ink.width()), ToPoints(ink.height()))});
-            x += metrics.horizontalAdvance(text + u' ');
-        }
-        baseline += 200;
-    }
-    return words;
-}
-
-// A one-page PDF that holds the picture only, with no text at all.
-void WriteScannedPdf(const QString &path, const QImage &scan)
-{
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QSizeF(PageWidth, PageHeight), QPageSize::Point));
-    writer.setPageMargins(QMarginsF());
-    writer.setResolution(ScanDpi);
-    QPainter painter(&writer);
-    painter.drawImage(QRect(QPoint(0, 0), scan.size()), scan);
-}
+using Word = vellix::testing::ScannedWord;
 
 // The words pdftotext finds, with their boxes.
 std::vector<Word> WordsOf(const QString &path)
@@ -105,12 +55,12 @@ class PdfOcrRunnerWorkerTest : public vellix::testing::WorkerProcessTest
 
 TEST_F(PdfOcrRunnerWorkerTest, APictureOfWordsBecomesTextAtTheWordsPlaces)
 {
-    QImage scan(qRound(PageWidth * ScanDpi / 72), qRound(PageHeight * ScanDpi / 72), QImage::Format_RGB32);
-    scan.fill(Qt::white);
-    const std::vector<Word> drawn = DrawLines(
-        scan, {QStringLiteral("Quarterly invoice summary"), QStringLiteral("Payment received with thanks")});
+    const QSizeF page(PageWidth, PageHeight);
+    QImage scan = vellix::testing::BlankScan(page, ScanDpi);
+    const std::vector<Word> drawn = vellix::testing::DrawScannedLines(
+        scan, {QStringLiteral("Quarterly invoice summary"), QStringLiteral("Payment received with thanks")}, ScanDpi);
     const QString scanned = m_dir.filePath(QStringLiteral("scanned.pdf"));
-    WriteScannedPdf(scanned, scan);
+    vellix::testing::WriteScannedPdf(scanned, scan, page, ScanDpi);
     ASSERT_TRUE(WordsOf(scanned).empty()) << "the scanned page must carry no text of its own";
 
     const std::optional<QString> program = TesseractOcr::Locate();

@@ -36,13 +36,6 @@ std::vector<quorin::ui::services::FileFilter> PdfFilter()
     return {{QStringLiteral("PDF"), {QStringLiteral("*.pdf")}}};
 }
 
-std::vector<quorin::ui::services::FileFilter> PictureFilter()
-{
-    return {{QStringLiteral("Images"),
-        {QStringLiteral("*.png"), QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.bmp"),
-            QStringLiteral("*.gif"), QStringLiteral("*.webp")}}};
-}
-
 QCoro::Task<> CloseAll(DocumentList documents)
 {
     for (const std::shared_ptr<IRemotePdfDocument> &document : documents) {
@@ -168,7 +161,7 @@ QCoro::Task<> ReaderPageViewModel::InsertImagesAsync()
 {
     QPointer self(this);
     const QStringList images = co_await m_context.Dialogs().OpenFilesAsync(
-        Localizer::Current().Get(QStringLiteral("pdf.pages.insertImage.title")), true, PictureFilter());
+        Localizer::Current().Get(QStringLiteral("pdf.pages.insertImage.title")), true, PictureFilters());
     if (self && !images.isEmpty()) {
         (void)co_await InsertImageFilesAsync(images);
     }

@@ -86,6 +86,7 @@ bool ReaderPageViewModel::offersTool(int tool) const
     case MarkTool::Signature:
     case MarkTool::Text:
     case MarkTool::Note:
+    case MarkTool::Link:
         return true;
     default:
         return reader::IsFieldTool(static_cast<MarkTool>(tool));
@@ -118,7 +119,7 @@ PdfPageViewModel *ReaderPageViewModel::MarkPage() const
 bool ReaderPageViewModel::HasSelectedItem() const
 {
     // A selected form field, content object or link counts too.
-    return HasSelectedMark() || HasSelectedField();
+    return HasSelectedMark() || HasSelectedField() || HasSelectedContent() || HasSelectedLink();
 }
 
 QCoro::Task<std::vector<PdfMark>> ReaderPageViewModel::MarksOfAsync(PdfPageViewModel *page)
@@ -169,8 +170,9 @@ void ReaderPageViewModel::SelectMark(PdfPageViewModel *page, std::optional<PdfMa
     if (m_markPage) {
         m_markPage->SetFrame(std::nullopt);
     }
-    // The form-field selection is cleared here.
+    // The form-field, content-object and link selections are cleared here.
     DropFieldSelection();
+    ClearContentSelection();
     m_markPage = mark ? page : nullptr;
     m_selectedMark = std::move(mark);
     if (m_selectedMark && page != nullptr) {
@@ -196,6 +198,7 @@ void ReaderPageViewModel::ClearMarkSelection()
     }
     // The form-field, content-object and link selections are cleared here.
     DropFieldSelection();
+    ClearContentSelection();
 }
 
 void ReaderPageViewModel::RefreshMarkFrame()
@@ -203,8 +206,9 @@ void ReaderPageViewModel::RefreshMarkFrame()
     if (m_selectedMark && m_markPage) {
         m_markPage->SetFrame(m_markPage->Owner().FrameOf(*m_markPage, *m_selectedMark));
     }
-    // Otherwise a selected form field's frame is put back here.
+    // Otherwise a selected form field's, content object's or link's frame is put back here.
     ShowFieldFrame();
+    ShowContentFrame();
 }
 
 QCoro::Task<bool> ReaderPageViewModel::SelectMarkAtAsync(PdfPageViewModel *page, double x, double y)

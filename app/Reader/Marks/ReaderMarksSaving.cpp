@@ -194,6 +194,9 @@ QCoro::Task<bool> ReaderPageViewModel::SaveMarksAsync(
 QCoro::Task<bool> ReaderPageViewModel::MoveSelectedMarkAsync(double dx, double dy)
 {
     // A selected content object or form field moves here first.
+    if (m_selectedContent) {
+        co_return co_await MoveSelectedContentAsync(dx, dy);
+    }
     if (m_selectedField) {
         co_return co_await MoveSelectedFieldAsync(dx, dy);
     }
@@ -258,6 +261,9 @@ QCoro::Task<bool> ReaderPageViewModel::AddDrawnMarkAsync(
     // Form-field and link drags are handed to their features here.
     if (reader::IsFieldTool(tool)) {
         co_return co_await CreateFieldAsync(page, static_cast<int>(tool), std::move(points));
+    }
+    if (tool == MarkTool::Link) {
+        co_return co_await AddLinkAsync(page, std::move(points), std::nullopt);
     }
     const std::optional<PdfMarkKind> kind = DrawnKind(tool);
     if (!kind) {
@@ -352,6 +358,9 @@ QCoro::Task<bool> ReaderPageViewModel::DuplicateMarkAsync()
 QCoro::Task<bool> ReaderPageViewModel::DeleteMarkAsync()
 {
     // A selected content object, link or form field is deleted here first.
+    if (m_selectedContent || m_selectedLink) {
+        co_return co_await DeleteSelectedContentAsync();
+    }
     if (m_selectedField) {
         co_return co_await DeleteSelectedFieldAsync();
     }

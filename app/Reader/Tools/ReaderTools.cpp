@@ -4,9 +4,9 @@
 // beside it, then renamed), so a failure leaves the target untouched and no temporary file behind.
 
 #include "app/Reader/Editing/EditFailures.h"
+#include "app/Reader/EndAfterWindow.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
-#include "app/Reader/Tools/ReaderTools_p.h"
 #include "app/Reader/Tools/WorkerTools.h"
 #include "app/ToolDialogs/CompressViewModel.h"
 #include "app/ToolDialogs/ExportImagesViewModel.h"

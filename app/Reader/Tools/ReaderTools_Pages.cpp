@@ -2,10 +2,10 @@
 // ordinary, undoable change of the tab.
 
 #include "app/Reader/Editing/EditFailures.h"
+#include "app/Reader/EndAfterWindow.h"
 #include "app/Reader/PageOperations/PagePlans.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
-#include "app/Reader/Tools/ReaderTools_p.h"
 #include "app/Reader/Tools/StagedFolder.h"
 #include "app/ToolDialogs/ExportImagesViewModel.h"
 #include "engine/worker/IRemotePdfDocument.h"

@@ -1,5 +1,6 @@
 #include "app/Ocr/OcrStore.h"
 
+#include "tests/platform/core/logging/CapturingLogger.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 using lumivelle::OcrSettings;
 using lumivelle::OcrStore;
 using vellix::testing::AwaitInTest;
+using vellix::testing::CapturingLogger;
 
 namespace {
 
@@ -37,7 +39,13 @@ protected:
     QTemporaryDir m_dir;
     QString m_folder = m_dir.filePath(QStringLiteral("data/pdf/ocr"));
     QString m_file = m_folder + QStringLiteral("/ocr.json");
-    OcrStore m_store {m_folder};
+    [[nodiscard]] QStringList SetAsideFiles() const
+    {
+        return QDir(m_folder).entryList({QStringLiteral("ocr.json.unreadable-*")}, QDir::Files | QDir::Hidden);
+    }
+
+    std::shared_ptr<CapturingLogger> m_logger = std::make_shared<CapturingLogger>();
+    OcrStore m_store {m_folder, m_logger};
 };
 
 OcrSettings Settings(std::optional<QString> path, std::optional<QStringList> languages, int dpi)
@@ -140,3 +148,28 @@ TEST_F(OcrStoreTest, LocatesTheSavedProgramOrFallsBackToTheSearch)
 }
 
 } // namespace
+
+TEST_F(OcrStoreTest, AFileThatDoesNotReadIsMovedAsideBeforeASaveReplacesIt)
+{
+    const OcrSettings settings = Settings(QString(), QStringList {QStringLiteral("deu")}, 200);
+    for (const QByteArray &damaged : {QByteArray(R"({"dpi":"300")"), QByteArray("\xff\xfe garbage")}) {
+        SCOPED_TRACE(damaged.toStdString());
+        for (const QString &aside : SetAsideFiles()) {
+            QFile::remove(QDir(m_folder).filePath(aside));
+        }
+        WriteFile(damaged);
+        AwaitInTest(m_store.SaveAsync(settings));
+        EXPECT_EQ(m_store.Load(), settings);
+        const QStringList aside = SetAsideFiles();
+        ASSERT_EQ(aside.size(), 1);
+        QFile kept(QDir(m_folder).filePath(aside.front()));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), damaged) << "what the user had is kept as it was";
+    }
+    ASSERT_FALSE(m_logger->Records().empty());
+    EXPECT_TRUE(m_logger->Records().back().Message.contains(QStringLiteral("ocr.json.unreadable-")));
+
+    // A readable file is simply replaced.
+    AwaitInTest(m_store.SaveAsync(Settings(QString(), QStringList(), 400)));
+    EXPECT_EQ(SetAsideFiles().size(), 1);
+}

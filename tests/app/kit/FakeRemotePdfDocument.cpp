@@ -114,6 +114,10 @@ QCoro::Task<PdfPageGeometry> FakeRemotePdfDocument::GetPageGeometryAsync(int pag
 
 QCoro::Task<QString> FakeRemotePdfDocument::RunToolTextAsync(QString name, QString, std::stop_token)
 {
+    // The reader asks for the links under every click on a page; the scripted pages have none.
+    if (name == QLatin1String("links")) {
+        co_return QStringLiteral("[]");
+    }
     throw quorin::core::NotSupportedException(QStringLiteral("The scripted document runs no tool %1.").arg(name));
     co_return {};
 }

@@ -136,7 +136,9 @@ void MarkGestures::pressRight(PdfPageViewModel *page, double x, double y)
     quorin::ui::StartAndReport(
         [](QPointer<ReaderPageViewModel> reader, QPointer<PdfPageViewModel> at, double x, double y) -> QCoro::Task<> {
             if (reader && at) {
-                (void)co_await reader->SelectMarkAtAsync(at, x, y);
+                // While content is edited the menu acts on the page's own object or link under the pointer.
+                (void)co_await (reader->IsEditingContent() ? reader->SelectContentAtAsync(at, x, y)
+                                                           : reader->SelectMarkAtAsync(at, x, y));
             }
         }(m_reader, page, x, y),
         QStringLiteral("selecting for the page menu"));
@@ -144,6 +146,10 @@ void MarkGestures::pressRight(PdfPageViewModel *page, double x, double y)
 
 QCoro::Task<> MarkGestures::PressSelectAsync(QPointer<PdfPageViewModel> page, double x, double y, int clicks)
 {
+    if (m_reader->IsEditingContent()) {
+        co_await PressContentAsync(page, x, y, clicks);
+        co_return;
+    }
     QPointer self(this);
     const std::optional<MarkFrame> &frame = page->Frame();
     const int handle = frame ? frame->HandleAt(x, y) : -1;
@@ -168,7 +174,42 @@ QCoro::Task<> MarkGestures::PressSelectAsync(QPointer<PdfPageViewModel> page, do
         }
         co_return;
     }
+    // A click on a link of the document follows it instead of selecting text.
+    if (clicks == 1 && (co_await m_reader->FollowLinkAtAsync(page, x, y) || !self || !page || !m_reader)) {
+        co_return;
+    }
     page->Owner().beginSelection(page, x, y, clicks);
+}
+
+QCoro::Task<> MarkGestures::PressContentAsync(QPointer<PdfPageViewModel> page, double x, double y, int clicks)
+{
+    QPointer self(this);
+    const std::optional<MarkFrame> &frame = page->Frame();
+    const bool onSelection = (m_reader->HasSelectedContent() || m_reader->HasSelectedLink()) && frame
+        && frame->Contains(x, y, FrameTolerance);
+    if (!onSelection) {
+        const bool selected = co_await m_reader->SelectContentAtAsync(page, x, y);
+        if (!self || !page || !m_reader || !selected || !page->Frame()) {
+            co_return;
+        }
+    }
+    // A double click on a text object opens its text editor; otherwise a drag moves the object. Content
+    // objects are never resized.
+    if (clicks >= 2 && m_reader->IsTextContentSelected()) {
+        // The editor is a modal dialog: opened under a held button, it would keep the release from the
+        // canvas, so it waits for the release.
+        if (m_pressed) {
+            m_editTextOnRelease = true;
+        } else {
+            co_await m_reader->EditContentTextAsync();
+        }
+        co_return;
+    }
+    // The button may have come up while the worker answered: then there is nothing left to drag. A link
+    // keeps its place: only page objects are moved.
+    if (m_pressed && m_reader->HasSelectedContent()) {
+        BeginMarkDrag(page, *page->Frame(), QPointF(x, y), -1);
+    }
 }
 
 void MarkGestures::BeginMarkDrag(PdfPageViewModel *page, const MarkFrame &frame, QPointF at, int handle)
@@ -228,6 +269,10 @@ void MarkGestures::move(double x, double y)
 void MarkGestures::release()
 {
     m_pressed = false;
+    if (std::exchange(m_editTextOnRelease, false) && m_reader) {
+        quorin::ui::StartAndReport(m_reader->EditContentTextAsync(), QStringLiteral("editing the text of a page"));
+        return;
+    }
     quorin::ui::StartAndReport(FinishAsync(), QStringLiteral("finishing a gesture on a page"));
 }
 
@@ -272,6 +317,7 @@ QCoro::Task<> MarkGestures::FinishAsync()
 void MarkGestures::cancel()
 {
     m_markupTool.reset();
+    m_editTextOnRelease = false;
     const bool wasDragging = m_markDrag != MarkDrag::None;
     const bool wasActive = IsActive();
     ClearDrawing();

@@ -91,6 +91,8 @@ Q_SIGNALS:
 
 private:
     [[nodiscard]] QCoro::Task<> PressSelectAsync(QPointer<PdfPageViewModel> page, double x, double y, int clicks);
+    // The select tool's press while the page's own content is edited.
+    [[nodiscard]] QCoro::Task<> PressContentAsync(QPointer<PdfPageViewModel> page, double x, double y, int clicks);
     [[nodiscard]] QCoro::Task<> FinishAsync();
     void BeginMarkDrag(PdfPageViewModel *page, const MarkFrame &frame, QPointF at, int handle);
     void BeginDrawing(PdfPageViewModel *page, MarkTool tool, QPointF at);
@@ -109,6 +111,7 @@ private:
     int m_handle = -1;
     bool m_dragMoved = false;
     std::optional<MarkTool> m_markupTool;
+    bool m_editTextOnRelease = false; // a double click on a page's text opens its editor on the release
     QString m_previewPath;
     QColor m_previewStroke;
     QColor m_previewFill;

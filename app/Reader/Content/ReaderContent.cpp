@@ -1,0 +1,405 @@
+// The reader's content editing: the mode, selecting a content object or link under the pointer with its
+// frame, and the changes of the selection (move, retype, replace, delete) as content edits.
+
+#include "app/Reader/Content/ContentHits.h"
+#include "app/Reader/PdfPageViewModel.h"
+#include "app/Reader/PdfTabViewModel.h"
+#include "app/Reader/ReaderPageViewModel.h"
+#include "engine/PdfException.h"
+#include "engine/content/PdfTextEditMode.h"
+#include "engine/worker/IRemotePdfDocument.h"
+#include "engine/worker/PdfToolArgs.h"
+#include "engine/worker/PdfWorkerConnection.h"
+#include "platform/core/Errors.h"
+#include "platform/localization/Localizer.h"
+#include "ui/AsyncRelayCommand.h"
+#include "ui/hosting/QuorinContext.h"
+#include "ui/services/IDialogService.h"
+#include "ui/shell/ShellViewModel.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace lumivelle {
+
+namespace {
+
+using quorin::localization::Localizer;
+using quorin::pdfengine::PdfContentAction;
+using quorin::pdfengine::PdfContentEdit;
+using quorin::pdfengine::PdfContentObject;
+using quorin::pdfengine::PdfLinkInfo;
+using quorin::pdfengine::PdfMark;
+using quorin::pdfengine::PdfTextEditMode;
+using quorin::pdfengine::worker::PdfPageArgs;
+using quorin::ui::shell::NotificationSeverity;
+using reader::PdfPageViewModel;
+
+QString Text(const char *key)
+{
+    return Localizer::Current().Get(QString::fromLatin1(key));
+}
+
+// The worker names the mode exactly as the enumeration does; anything else is a fault of the reply.
+PdfTextEditMode TextEditModeFrom(const QString &name)
+{
+    for (const PdfTextEditMode mode :
+        {PdfTextEditMode::InPlace, PdfTextEditMode::StandardFont, PdfTextEditMode::Unsupported}) {
+        if (name == quorin::pdfengine::TextEditModeName(mode)) {
+            return mode;
+        }
+    }
+    throw quorin::core::ArgumentException(
+        QStringLiteral("The PDF worker named a way of changing the text that this version does not know."),
+        QStringLiteral("mode"));
+}
+
+// A mark that only carries a box, so that the tab turns the box into a frame as it does for marks.
+PdfMark BoxMark(int page, double left, double bottom, double right, double top)
+{
+    PdfMark mark;
+    mark.Page = page;
+    mark.Kind = quorin::pdfengine::PdfMarkKind::Rectangle;
+    mark.Left = left;
+    mark.Bottom = bottom;
+    mark.Right = right;
+    mark.Top = top;
+    return mark;
+}
+
+} // namespace
+
+// The mode and the selection.
+
+void ReaderPageViewModel::SetIsEditingContent(bool value)
+{
+    if (m_isEditingContent == value) {
+        return;
+    }
+    m_isEditingContent = value;
+    if (value) {
+        SetTool(reader::MarkTool::Select);
+        SetIsEditingFields(false);
+    }
+    ClearMarkSelection();
+    Q_EMIT IsEditingContentChanged();
+}
+
+bool ReaderPageViewModel::IsTextContentSelected() const
+{
+    return m_selectedContent && m_selectedContent->Kind == QLatin1String("text");
+}
+
+bool ReaderPageViewModel::IsImageContentSelected() const
+{
+    return m_selectedContent && m_selectedContent->Kind == QLatin1String("image");
+}
+
+std::vector<quorin::ui::services::FileFilter> ReaderPageViewModel::PictureFilters()
+{
+    return {{QStringLiteral("Images"),
+        {QStringLiteral("*.png"), QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.bmp"),
+            QStringLiteral("*.gif"), QStringLiteral("*.webp")}}};
+}
+
+void ReaderPageViewModel::ClearContentSelection()
+{
+    if (!m_selectedContent && !m_selectedLink) {
+        m_contentPage = nullptr;
+        return;
+    }
+    if (m_contentPage) {
+        m_contentPage->SetFrame(std::nullopt);
+    }
+    m_contentPage = nullptr;
+    m_selectedContent.reset();
+    m_selectedLink.reset();
+    RaiseContentSelection();
+}
+
+void ReaderPageViewModel::RaiseContentSelection()
+{
+    Q_EMIT SelectedContentChanged();
+    // HasSelectedItem is announced with the mark selection.
+    Q_EMIT SelectedMarkChanged();
+    RaiseCanExecute(reader::Enabling::ContentTextSelected);
+    RaiseCanExecute(reader::Enabling::ContentImageSelected);
+    RaiseCanExecute(reader::Enabling::SomethingSelected);
+}
+
+void ReaderPageViewModel::ShowContentFrame()
+{
+    if (!m_contentPage || (!m_selectedContent && !m_selectedLink)) {
+        return;
+    }
+    const PdfPageViewModel &page = *m_contentPage;
+    const PdfMark box = m_selectedLink ? BoxMark(page.Index(), m_selectedLink->Left, m_selectedLink->Bottom,
+                            m_selectedLink->Right, m_selectedLink->Top)
+                                       : BoxMark(page.Index(), m_selectedContent->Left, m_selectedContent->Bottom,
+                                           m_selectedContent->Right, m_selectedContent->Top);
+    // Content objects and links are moved, never resized: their frame has no handles.
+    reader::MarkFrame frame = page.Owner().FrameOf(page, box);
+    frame.Resizable = false;
+    m_contentPage->SetFrame(frame);
+}
+
+QCoro::Task<std::vector<PdfLinkInfo>> ReaderPageViewModel::LinksOfAsync(PdfPageViewModel *page)
+{
+    if (const auto known = m_pageLinks.constFind(page); known != m_pageLinks.cend()) {
+        co_return *known;
+    }
+    QPointer self(this);
+    QPointer<PdfPageViewModel> guard(page);
+    std::vector<PdfLinkInfo> links;
+    try {
+        links = co_await page->Owner().Document().RunToolAsync<std::vector<PdfLinkInfo>>(
+            QStringLiteral("links"), PdfPageArgs {page->Index(), -1, QString()});
+    } catch (const quorin::pdfengine::PdfException &) {
+    } catch (const quorin::pdfengine::worker::PdfWorkerException &) {
+    } catch (const quorin::core::InvalidDataException &) {
+    }
+    if (!self || !guard) {
+        co_return links;
+    }
+    // A failed read is kept like an answer: the page offers no link until the document changes. A change
+    // of the document makes new page objects, so a page's links never go stale.
+    m_pageLinks.insert(page, links);
+    connect(page, &QObject::destroyed, this, [this, page] { m_pageLinks.remove(page); });
+    co_return links;
+}
+
+QCoro::Task<bool> ReaderPageViewModel::SelectContentAtAsync(PdfPageViewModel *page, double x, double y)
+{
+    ClearMarkSelection();
+    if (page == nullptr) {
+        co_return false;
+    }
+    QPointer self(this);
+    QPointer<PdfPageViewModel> guard(page);
+    co_await page->Owner().EnsureGeometryAsync(page);
+    if (!self || !guard) {
+        co_return false;
+    }
+    const quorin::pdfengine::PdfPoint at = page->Owner().ToPdf(*page, x, y);
+    std::optional<PdfLinkInfo> link;
+    std::optional<PdfContentObject> object;
+    try {
+        link = reader::ContentHits::LinkAt(co_await LinksOfAsync(page), at.X, at.Y);
+        if (self && guard && !link) {
+            object = reader::ContentHits::ObjectAt(
+                co_await page->Owner().Document().RunToolAsync<std::vector<PdfContentObject>>(
+                    QStringLiteral("content-objects"), PdfPageArgs {page->Index(), -1, QString()}),
+                at.X, at.Y);
+        }
+    } catch (const quorin::pdfengine::PdfException &) {
+        co_return false;
+    } catch (const quorin::pdfengine::worker::PdfWorkerException &) {
+        co_return false;
+    }
+    if (!self || !guard || (!link && !object)) {
+        co_return false;
+    }
+    // Another press may have selected something while the worker answered.
+    ClearMarkSelection();
+    m_contentPage = page;
+    m_selectedLink = std::move(link);
+    m_selectedContent = std::move(object);
+    // The frame follows the page when the view zooms or turns.
+    connect(&page->Owner(), &reader::PdfTabViewModel::ZoomChanged, this, &ReaderPageViewModel::RefreshMarkFrame,
+        Qt::UniqueConnection);
+    connect(&page->Owner(), &reader::PdfTabViewModel::RotationChanged, this, &ReaderPageViewModel::RefreshMarkFrame,
+        Qt::UniqueConnection);
+    ShowContentFrame();
+    RaiseContentSelection();
+    co_return true;
+}
+
+// The changes.
+
+PdfContentEdit ReaderPageViewModel::ContentEdit(PdfContentAction action) const
+{
+    PdfContentEdit edit;
+    edit.Page = m_contentPage ? m_contentPage->Index() : 0;
+    edit.Action = action;
+    if (m_selectedContent) {
+        edit.Index = m_selectedContent->Index;
+        edit.Box
+            = {m_selectedContent->Left, m_selectedContent->Bottom, m_selectedContent->Right, m_selectedContent->Top};
+    }
+    return edit;
+}
+
+QCoro::Task<bool> ReaderPageViewModel::SaveContentEditAsync(PdfContentEdit edit)
+{
+    // The object numbering of the page may change with the edit, so nothing is reselected.
+    ClearContentSelection();
+    const int page = edit.Page;
+    co_return co_await SaveMarksAsync({std::move(edit)}, page, std::nullopt);
+}
+
+QCoro::Task<bool> ReaderPageViewModel::MoveSelectedContentAsync(double dx, double dy)
+{
+    if (!m_selectedContent || !m_contentPage || std::abs(dx) + std::abs(dy) < 1) {
+        co_return false;
+    }
+    // Through the tab's mapping, so that the view's zoom and turn are honoured.
+    const PdfPageViewModel &page = *m_contentPage;
+    const quorin::pdfengine::PdfPoint origin = page.Owner().ToPdf(page, 0, 0);
+    const quorin::pdfengine::PdfPoint moved = page.Owner().ToPdf(page, dx, dy);
+    PdfContentEdit edit = ContentEdit(PdfContentAction::Move);
+    edit.Dx = moved.X - origin.X;
+    edit.Dy = moved.Y - origin.Y;
+    co_return co_await SaveContentEditAsync(std::move(edit));
+}
+
+QCoro::Task<> ReaderPageViewModel::EditContentTextAsync()
+{
+    if (!IsTextContentSelected() || !m_contentPage) {
+        co_return;
+    }
+    QPointer self(this);
+    QPointer<PdfPageViewModel> page = m_contentPage;
+    const PdfContentObject content = *m_selectedContent;
+    const std::optional<QString> answer = co_await m_context.Dialogs().PromptAsync(
+        Text("pdf.content.editText"), Text("pdf.content.editText.message"), content.Text.trimmed());
+    if (!self || !page || !answer) {
+        co_return;
+    }
+    (void)co_await SetContentTextAsync(page, content, *answer);
+}
+
+QCoro::Task<bool> ReaderPageViewModel::SetContentTextAsync(
+    PdfPageViewModel *page, PdfContentObject content, QString text)
+{
+    text = text.trimmed();
+    if (page == nullptr || text.isEmpty()) {
+        co_return false;
+    }
+    QPointer self(this);
+    PdfTextEditMode mode = PdfTextEditMode::Unsupported;
+    try {
+        const PdfPageArgs answer = co_await page->Owner().Document().RunToolAsync<PdfPageArgs>(
+            QStringLiteral("text-edit-mode"), PdfPageArgs {page->Index(), content.Index, text});
+        mode = TextEditModeFrom(answer.Text);
+    } catch (const quorin::pdfengine::PdfException &error) {
+        if (self) {
+            NotifyContent(NotificationSeverity::Error, Text("pdf.content.failed"), error.Message());
+        }
+        co_return false;
+    } catch (const quorin::pdfengine::worker::PdfWorkerException &error) {
+        if (self) {
+            NotifyContent(NotificationSeverity::Error, Text("pdf.content.failed"), error.Message());
+        }
+        co_return false;
+    } catch (const quorin::core::ArgumentException &error) {
+        if (self) {
+            NotifyContent(NotificationSeverity::Error, Text("pdf.content.failed"), error.Message());
+        }
+        co_return false;
+    }
+    if (!self) {
+        co_return false;
+    }
+    const Localizer &texts = Localizer::Current();
+    if (mode == PdfTextEditMode::Unsupported) {
+        NotifyContent(NotificationSeverity::Warning, Text("pdf.content.fontMissing.title"),
+            texts.Format(QStringLiteral("pdf.content.fontMissing"), {content.FontName}));
+        co_return false;
+    }
+    PdfContentEdit edit;
+    edit.Page = page->Index();
+    edit.Action = PdfContentAction::SetText;
+    edit.Index = content.Index;
+    edit.Box = {content.Left, content.Bottom, content.Right, content.Top};
+    edit.Text = text;
+    const bool saved = co_await SaveContentEditAsync(std::move(edit));
+    if (self && saved && mode == PdfTextEditMode::StandardFont) {
+        NotifyContent(NotificationSeverity::Info, Text("pdf.content.standardFont.title"),
+            Localizer::Current().Format(QStringLiteral("pdf.content.standardFont"), {content.FontName}));
+    }
+    co_return saved;
+}
+
+QCoro::Task<> ReaderPageViewModel::ReplaceContentImageAsync()
+{
+    if (!IsImageContentSelected() || !m_contentPage) {
+        co_return;
+    }
+    QPointer self(this);
+    const QStringList files
+        = co_await m_context.Dialogs().OpenFilesAsync(Text("pdf.content.replaceImage"), false, PictureFilters());
+    if (!self || files.isEmpty()) {
+        co_return;
+    }
+    (void)co_await ReplaceContentImageWithAsync(files.front());
+}
+
+QCoro::Task<bool> ReaderPageViewModel::ReplaceContentImageWithAsync(QString path)
+{
+    if (!IsImageContentSelected() || !m_contentPage) {
+        co_return false;
+    }
+    if (QFileInfo(path).size() > MaxReplacementImageBytes) {
+        NotifyContent(NotificationSeverity::Warning, Text("pdf.content.failed"), Text("pdf.content.imageTooLarge"));
+        co_return false;
+    }
+    // Read before the selection goes: a file that vanished or is locked leaves everything as it was.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        NotifyContent(NotificationSeverity::Error, Text("pdf.content.failed"), file.errorString());
+        co_return false;
+    }
+    // Bounded again while reading: the file may have grown since it was measured.
+    QByteArray bytes = file.read(MaxReplacementImageBytes + 1);
+    if (bytes.size() > MaxReplacementImageBytes) {
+        NotifyContent(NotificationSeverity::Warning, Text("pdf.content.failed"), Text("pdf.content.imageTooLarge"));
+        co_return false;
+    }
+    if (file.error() != QFileDevice::NoError) {
+        NotifyContent(NotificationSeverity::Error, Text("pdf.content.failed"), file.errorString());
+        co_return false;
+    }
+    PdfContentEdit edit = ContentEdit(PdfContentAction::ReplaceImage);
+    edit.Image = std::move(bytes);
+    co_return co_await SaveContentEditAsync(std::move(edit));
+}
+
+QCoro::Task<bool> ReaderPageViewModel::DeleteSelectedContentAsync()
+{
+    if (!m_contentPage) {
+        co_return false;
+    }
+    if (m_selectedLink) {
+        PdfContentEdit edit;
+        edit.Page = m_contentPage->Index();
+        edit.Action = PdfContentAction::DeleteLink;
+        edit.Index = m_selectedLink->AnnotIndex;
+        co_return co_await SaveContentEditAsync(std::move(edit));
+    }
+    if (m_selectedContent) {
+        co_return co_await SaveContentEditAsync(ContentEdit(PdfContentAction::Delete));
+    }
+    co_return false;
+}
+
+void ReaderPageViewModel::NotifyContent(
+    NotificationSeverity severity, const QString &title, const QString &message) const
+{
+    if (m_context.Shell() != nullptr) {
+        m_context.Shell()->Notify(severity, title, message);
+    }
+}
+
+quorin::ui::AsyncRelayCommand *ReaderPageViewModel::EditContentTextCommand() const
+{
+    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("editContentTextCommand"));
+}
+
+quorin::ui::AsyncRelayCommand *ReaderPageViewModel::ReplaceContentImageCommand() const
+{
+    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("replaceContentImageCommand"));
+}
+
+} // namespace lumivelle

@@ -1,0 +1,233 @@
+// The OCR window loaded offscreen over a real model (the real Tesseract search, a scripted recognition):
+// its states, real keys and clicks, and screenshots for a person to look at.
+
+#include "app/Ocr/OcrStore.h"
+#include "app/Ocr/OcrViewModel.h"
+#include "platform/core/Errors.h"
+#include "platform/localization/Localizer.h"
+#include "platform/localization/StringTable.h"
+#include "tests/app/kit/ScriptedDialogService.h"
+#include "tests/platform/core/logging/CapturingLogger.h"
+#include "tests/support/RunUntil.h"
+#include "tests/ui/QmlHarness.h"
+#include "tests/ui/theming/ThemeFixture.h"
+#include "ui/AsyncRelayCommand.h"
+#include "ui/theming/ThemeManager.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <QCoro/QCoroTimer>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+using lumivelle::OcrStore;
+using lumivelle::OcrViewModel;
+using quorin::core::settings::ThemePreference;
+using quorin::pdfengine::ocr::OcrRunRequest;
+using quorin::pdfengine::ocr::OcrRunResult;
+using quorin::pdfengine::ocr::PdfOcrRunner::Progress;
+using quorin::ui::theming::ThemeResources;
+using quorin::ui::theming::ThemeManager::ApplyAppearance;
+using vellix::testing::QmlHarness;
+using vellix::testing::RunUntil;
+
+namespace {
+
+class OcrDialogViewTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        auto &texts = quorin::localization::Localizer::Current();
+        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("quorin_ui")));
+        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("vellix_app")));
+    }
+
+    void SetUp() override
+    {
+        ThemeResources::SetCurrent(m_theme.get());
+        ApplyAppearance(m_theme.get(), vellix::testing::Appearance(ThemePreference::Light), QStringLiteral("#D63B3B"));
+        // A few more languages than the system's, so that the list wraps.
+        QDir().mkpath(m_store.ModelFolder());
+        for (const char *code : {"deu", "fra", "ita", "spa", "nld"}) {
+            QFile file(
+                QDir(m_store.ModelFolder()).filePath(QString::fromLatin1(code) + QStringLiteral(".traineddata")));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        m_model = std::make_unique<OcrViewModel>(m_store, m_dialogs, 12, 4,
+            [this](
+                OcrRunRequest, QString, QString, Progress progress, std::stop_token stop) -> QCoro::Task<OcrRunResult> {
+                progress(3);
+                while (!stop.stop_requested()) {
+                    co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+                }
+                ++m_cancelled;
+                throw quorin::core::OperationCanceledException();
+            });
+        Load();
+    }
+
+    void Load()
+    {
+        m_view.Load(QUrl(QStringLiteral("qrc:/Lumivelle/Ocr/OcrDialog.qml")),
+            {{QStringLiteral("viewModel"), QVariant::fromValue<QObject *>(m_model.get())}});
+        m_view.Settle();
+    }
+
+    void TearDown() override { ThemeResources::SetCurrent(nullptr); }
+
+    [[nodiscard]] QQuickItem *Item(const QString &name) const { return qobject_cast<QQuickItem *>(m_view.Find(name)); }
+    [[nodiscard]] bool Visible(const QString &name) const { return m_view.Read(name, "visible").toBool(); }
+
+    void Click(const QString &name)
+    {
+        QQuickItem *item = Item(name);
+        ASSERT_NE(item, nullptr) << name.toStdString();
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(m_view.Window(), Qt::LeftButton, {}, centre.toPoint());
+        m_view.Settle();
+    }
+
+    void Key(const QString &name, Qt::Key key)
+    {
+        QQuickItem *item = Item(name);
+        ASSERT_NE(item, nullptr) << name.toStdString();
+        item->forceActiveFocus();
+        QTest::keyClick(m_view.Window(), key);
+        m_view.Settle();
+    }
+
+    void Screenshots(const char *stem)
+    {
+        const QString scale = QStringLiteral("%1x").arg(qRound(m_view.Window()->devicePixelRatio()));
+        const std::pair<ThemePreference, const char *> themes[] = {{ThemePreference::Light, "light"},
+            {ThemePreference::Dark, "dark"}, {ThemePreference::HighContrast, "contrast"}};
+        for (const auto &[theme, name] : themes) {
+            ApplyAppearance(m_theme.get(), vellix::testing::Appearance(theme), QStringLiteral("#D63B3B"));
+            m_view.Settle();
+            const QImage shot(m_view.Screenshot(
+                QStringLiteral("%1-%2-%3.png").arg(QString::fromLatin1(stem), QString::fromLatin1(name), scale)));
+            EXPECT_EQ(shot.width(), qRound(m_view.Window()->width() * m_view.Window()->effectiveDevicePixelRatio()));
+        }
+        ApplyAppearance(m_theme.get(), vellix::testing::Appearance(ThemePreference::Light), QStringLiteral("#D63B3B"));
+    }
+
+    std::unique_ptr<ThemeResources> m_theme = vellix::testing::MakeThemeResources();
+    QTemporaryDir m_dir;
+    OcrStore m_store {m_dir.filePath(QStringLiteral("ocr")), std::make_shared<vellix::testing::CapturingLogger>()};
+    vellix::testing::ScriptedDialogService m_dialogs;
+    std::unique_ptr<OcrViewModel> m_model;
+    int m_cancelled = 0;
+    QmlHarness m_view;
+};
+
+TEST_F(OcrDialogViewTest, TheOptionsTakeRealInputAndARangeProblemDisablesRecognize)
+{
+    EXPECT_FALSE(Visible(QStringLiteral("installCallout")));
+    EXPECT_TRUE(Visible(QStringLiteral("options")));
+    EXPECT_TRUE(Visible(QStringLiteral("engineText")));
+    EXPECT_FALSE(Visible(QStringLiteral("progressPanel")));
+    EXPECT_FALSE(Visible(QStringLiteral("languageFilterBox")));
+    EXPECT_TRUE(m_view.Read(QStringLiteral("recognizeButton"), "enabled").toBool());
+
+    Click(QStringLiteral("language.deu"));
+    EXPECT_EQ(m_model->SelectedLanguages(), (QStringList {QStringLiteral("eng"), QStringLiteral("deu")}));
+    Key(QStringLiteral("qualityBox"), Qt::Key_Down);
+    EXPECT_EQ(m_model->ResolutionIndex(), 2);
+    Click(QStringLiteral("includeTextBox"));
+    EXPECT_TRUE(m_model->IncludePagesWithText());
+
+    // The pages box to "Pages…": its range box shows, and an empty range is the problem.
+    Key(QStringLiteral("pagesBox"), Qt::Key_Down);
+    Key(QStringLiteral("pagesBox"), Qt::Key_Down);
+    EXPECT_EQ(m_model->ScopeIndex(), 2);
+    EXPECT_TRUE(Visible(QStringLiteral("rangeBox")));
+    EXPECT_TRUE(Visible(QStringLiteral("problemText")));
+    EXPECT_EQ(m_view.Read(QStringLiteral("problemText"), "text").toString(),
+        QStringLiteral("Enter pages like 1-3, 5, 8- (between 1 and 12)."));
+    EXPECT_FALSE(m_view.Read(QStringLiteral("recognizeButton"), "enabled").toBool());
+    Item(QStringLiteral("rangeBox"))->forceActiveFocus();
+    for (const char c : {'2', '-', '3'}) {
+        QTest::keyClick(m_view.Window(), c);
+    }
+    m_view.Settle();
+    EXPECT_EQ(m_model->Pages(), (std::vector<int> {1, 2}));
+    EXPECT_FALSE(Visible(QStringLiteral("problemText")));
+    EXPECT_TRUE(m_view.Read(QStringLiteral("recognizeButton"), "enabled").toBool());
+
+    // Escape with nothing running closes the window without a result.
+    QTest::keyClick(m_view.Window(), Qt::Key_Escape);
+    m_view.Settle();
+    EXPECT_FALSE(m_view.Window()->isVisible());
+    EXPECT_FALSE(m_model->Result().has_value());
+}
+
+TEST_F(OcrDialogViewTest, WhileRunningTheProgressShowsAndEscapeStopsTheRunButKeepsTheWindow)
+{
+    Click(QStringLiteral("recognizeButton"));
+    ASSERT_TRUE(RunUntil([&] { return m_model->Progress() > 0; }));
+    m_view.Settle();
+    EXPECT_TRUE(Visible(QStringLiteral("progressPanel")));
+    EXPECT_FALSE(Visible(QStringLiteral("options")));
+    EXPECT_EQ(m_view.Read(QStringLiteral("progressText"), "text").toString(),
+        QStringLiteral("Recognizing text… 3 of 12 pages"));
+    EXPECT_DOUBLE_EQ(m_view.Read(QStringLiteral("progressBar"), "value").toDouble(), 0.25);
+    EXPECT_FALSE(m_view.Read(QStringLiteral("recognizeButton"), "enabled").toBool());
+
+    QTest::keyClick(m_view.Window(), Qt::Key_Escape);
+    ASSERT_TRUE(RunUntil([&] { return !m_model->IsRunning(); }));
+    m_view.Settle();
+    EXPECT_EQ(m_cancelled, 1);
+    EXPECT_TRUE(m_view.Window()->isVisible());
+    EXPECT_TRUE(Visible(QStringLiteral("options")));
+    EXPECT_FALSE(Visible(QStringLiteral("errorText")));
+
+    // Closing the window while a run goes on stops it too.
+    Click(QStringLiteral("recognizeButton"));
+    ASSERT_TRUE(RunUntil([&] { return m_model->IsRunning(); }));
+    m_view.Window()->close();
+    ASSERT_TRUE(RunUntil([&] { return !m_model->IsRunning(); }));
+    EXPECT_EQ(m_cancelled, 2);
+    EXPECT_FALSE(m_model->Result().has_value());
+}
+
+// Pictures for a person to look at (build/screenshots); the 2x run repeats this test at double scale.
+TEST_F(OcrDialogViewTest, ScreenshotsOfTheOptionsAndTheRun)
+{
+    // Each state is loaded afresh: the offscreen window lays out again only when it is built.
+    m_model->SetScopeIndex(2);
+    m_model->SetRangeText(QStringLiteral("1-3, 14"));
+    Load();
+    Screenshots("ocr-dialog");
+
+    m_model->SetRangeText(QStringLiteral("1-3"));
+    m_model->RecognizeCommand()->Execute();
+    ASSERT_TRUE(RunUntil([&] { return m_model->Progress() > 0; }));
+    Load();
+    Screenshots("ocr-dialog-running");
+    m_model->Cancel();
+    ASSERT_TRUE(RunUntil([&] { return !m_model->IsRunning(); }));
+}
+
+TEST_F(OcrDialogViewTest, ScreenshotsAtTwiceTheScale)
+{
+    if (m_view.Window() != nullptr && m_view.Window()->effectiveDevicePixelRatio() > 1.5) {
+        GTEST_SKIP() << "already the 2x run";
+    }
+    const vellix::testing::ProgramResult run
+        = vellix::testing::RunOnTwiceScaleScreen(QStringLiteral("OcrDialogViewTest.ScreenshotsOfTheOptionsAndTheRun"));
+    ASSERT_EQ(run.ExitCode, 0) << run.Output.toStdString();
+    const QImage light(QDir(vellix::testing::BinaryFolder())
+                           .absoluteFilePath(QStringLiteral("../screenshots/ocr-dialog-light-2x@2x.png")));
+    EXPECT_EQ(light.width(), 2 * 600);
+}
+
+} // namespace

@@ -8,7 +8,6 @@
 #include "engine/PdfException.h"
 #include "engine/content/ContentEditing_p.h"
 #include "engine/edits/PageEditing_p.h"
-#include "engine/edits/PdfEditGeometry.h"
 #include "engine/forms/FormFields.h"
 #include "engine/marks/MarkAnnotations.h"
 #include "engine/redaction/Redaction_p.h"
@@ -53,24 +52,6 @@ void ForPages(native::FPDF_DOCUMENT document, const std::vector<int> &pages,
         }
         action(EditedPage{.Document = document, .Page = page.get(), .Index = index});
     }
-}
-
-PdfRect VisibleBox(native::FPDF_PAGE page)
-{
-    // PDFium's getters of the single boxes read only the page's own keys, so a box the page inherits from
-    // the page tree would be missed, and the page size they fall back to is the rotated one. The bounding
-    // box is what PDFium renders: the crop box (own or inherited) within the media box (own, inherited, or
-    // US Letter when none is given).
-    native::FS_RECTF rect {};
-    if (Pdfium::Functions().FPDF_GetPageBoundingBox(page, &rect) == 0) {
-        throw PdfException(PdfError::InvalidFormat, QStringLiteral("A page object cannot be measured."));
-    }
-    return PdfRect {rect.left, rect.bottom, rect.right, rect.top}.Normalized();
-}
-
-int QuarterTurns(native::FPDF_PAGE page)
-{
-    return PdfEditGeometry::NormalizeTurns(Pdfium::Functions().FPDFPage_GetRotation(page));
 }
 
 void RegenerateContent(native::FPDF_PAGE page, const QString &failureMessage)

@@ -46,7 +46,11 @@ void *OpenLibrary(const QStringList &candidates)
         if (isPath && !QFileInfo::exists(candidate)) {
             continue;
         }
-        if (void *handle = dlopen(QFile::encodeName(candidate).constData(), RTLD_NOW | RTLD_LOCAL)) {
+        // PDFium carries its own FreeType (and operator new) under the same public names. Deep binding keeps
+        // its calls on its own copies; otherwise a process that already holds the system's FreeType (Qt Gui,
+        // fontconfig) would draw PDFium's glyphs with that other FreeType build, and pages would differ
+        // between the worker program and the desktop program.
+        if (void *handle = dlopen(QFile::encodeName(candidate).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND)) {
             return handle;
         }
         failures.append(QString::fromLocal8Bit(dlerror()));

@@ -2,20 +2,11 @@
 
 #include "engine/PdfDocument.h"
 #include "engine/PdfException.h"
-#include "engine/PdfInputFile.h"
-#include "engine/creation/PdfCreator.h"
-#include "engine/creation/PdfImageExport.h"
-#include "engine/forms/PdfFormJson.h"
 #include "engine/worker/CancelOnInput.h"
-#include "engine/worker/PdfComposePipeline.h"
-#include "engine/worker/PdfEditWire.h"
-#include "engine/worker/PdfTools.h"
-#include "engine/worker/PdfWorkerPending.h"
 #include "engine/worker/PdfWorkerProtocol.h"
 #include "engine/worker/SharedRenderMemory.h"
 #include "engine/worker/WireFormat.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 
 #include <unistd.h>
@@ -28,22 +19,6 @@ namespace quorin::pdfengine::worker::PdfWorkerHost {
 namespace {
 
 using namespace PdfWorkerProtocol;
-
-constexpr int MaxSources = PdfDocument::MaxComposedPages;
-
-// What a request does once it has been read whole: the engine work, then the
-// reply fields.
-using Action = std::function<void(WireWriter &reply)>;
-
-int ClampedTo(qint32 value, int highest)
-{
-    return std::clamp<qint32>(value, 0, highest);
-}
-
-std::optional<QString> PasswordOrNone(const QString &password)
-{
-    return password.isEmpty() ? std::nullopt : std::optional<QString>(password);
-}
 
 void WriteInfo(WireWriter &reply, const PdfDocumentInfo &info)
 {
@@ -78,8 +53,9 @@ void WriteError(WireWriter &reply, const core::Exception &error, quint8 status =
 class Host
 {
 public:
-    explicit Host(const IByteSource &input)
+    Host(const IByteSource &input, FurtherRequests further)
         : m_input(input)
+        , m_further(further)
     { }
 
     // Reads every field of one request; the returned action does the work.
@@ -92,13 +68,11 @@ public:
 private:
     [[nodiscard]] const PdfDocument &Document(qint32 id) const;
     [[nodiscard]] Action ReadOpen(WireReader &reader);
-    [[nodiscard]] Action ReadCompose(WireReader &reader);
     [[nodiscard]] Action ReadPageRequest(quint8 opcode, WireReader &reader);
-    [[nodiscard]] Action ReadFileRequest(quint8 opcode, WireReader &reader);
-    [[nodiscard]] Action ReadProductionRequest(quint8 opcode, WireReader &reader);
     void RenderIntoSharedMemory(WireWriter &reply, qint32 id, int page, int width, int height, int turns);
 
     const IByteSource &m_input; // watched for a cancel while a search runs
+    FurtherRequests m_further;
     std::map<qint32, std::unique_ptr<PdfDocument>> m_documents;
     std::unique_ptr<SharedRenderMemory> m_renderMemory; // the client's, once it shared it
     qint32 m_nextId = 1;
@@ -158,39 +132,6 @@ Action Host::ReadOpen(WireReader &reader)
     };
 }
 
-Action Host::ReadCompose(WireReader &reader)
-{
-    const int sourceCount = PdfEditWire::Count(reader, MaxSources);
-    std::vector<qint32> ids;
-    ids.reserve(static_cast<size_t>(sourceCount));
-    for (int i = 0; i < sourceCount; ++i) {
-        ids.push_back(reader.ReadInt32());
-    }
-    const int planCount = PdfEditWire::Count(reader, PdfDocument::MaxComposedPages);
-    std::vector<PdfPagePlan> plan;
-    plan.reserve(static_cast<size_t>(planCount));
-    for (int i = 0; i < planCount; ++i) {
-        PdfPagePlan entry;
-        entry.Source = reader.ReadInt32();
-        entry.Page = reader.ReadInt32();
-        entry.QuarterTurns = reader.ReadInt32();
-        entry.BlankWidth = reader.ReadFloat64();
-        entry.BlankHeight = reader.ReadFloat64();
-        plan.push_back(entry);
-    }
-    std::vector<PdfPageEdit> edits = PdfEditWire::Read(reader);
-    return [this, ids = std::move(ids), plan = std::move(plan), edits = std::move(edits)](WireWriter &reply) {
-        std::vector<const PdfDocument *> sources;
-        sources.reserve(ids.size());
-        for (const qint32 id : ids) {
-            sources.push_back(&Document(id));
-        }
-        const PdfComposeResult result = ComposePdf(sources, plan, edits);
-        reply.WriteInt32(result.PageCount);
-        reply.WriteBlock(result.Bytes);
-    };
-}
-
 // Requests that name a document and one page.
 Action Host::ReadPageRequest(quint8 opcode, WireReader &reader)
 {
@@ -222,15 +163,7 @@ Action Host::ReadPageRequest(quint8 opcode, WireReader &reader)
                 }
             }
         };
-    case OpMarks:
-        return [this, id, page](WireWriter &reply) {
-            const std::vector<PdfMark> marks = PdfWorkerPending::GetMarks(Document(id), page);
-            reply.WriteInt32(static_cast<qint32>(marks.size()));
-            for (const PdfMark &mark : marks) {
-                reply.WriteString(mark.ToJson());
-            }
-        };
-    case OpGeometry:
+    default: // OpGeometry
         return [this, id, page](WireWriter &reply) {
             const PdfPageGeometry geometry = Document(id).GetPageGeometry(page);
             reply.WriteInt32(geometry.Turns);
@@ -238,11 +171,6 @@ Action Host::ReadPageRequest(quint8 opcode, WireReader &reader)
             reply.WriteFloat64(geometry.Bottom);
             reply.WriteFloat64(geometry.Width);
             reply.WriteFloat64(geometry.Height);
-        };
-    default: // OpFields: a negative page asks for every page
-        return [this, id, page](WireWriter &reply) {
-            const std::optional<int> only = page < 0 ? std::nullopt : std::optional<int>(page);
-            reply.WriteString(PdfFormJson::ToJson(Document(id).GetFormFields(only)));
         };
     }
 }
@@ -263,93 +191,6 @@ void Host::RenderIntoSharedMemory(WireWriter &reply, qint32 id, int page, int wi
     reply.WriteInt32(static_cast<qint32>(bytes));
 }
 
-// Requests on files that need no open document.
-Action Host::ReadFileRequest(quint8 opcode, WireReader &reader)
-{
-    if (opcode == OpProtect) {
-        PdfWorkerPending::ProtectRequest request;
-        request.Input = reader.ReadString();
-        request.InputPassword = PasswordOrNone(reader.ReadString());
-        request.Output = reader.ReadString();
-        request.UserPassword = reader.ReadString();
-        request.OwnerPassword = reader.ReadString();
-        request.Print = ClampedTo(reader.ReadInt32(), 2);
-        request.AllowCopy = reader.ReadBool();
-        request.AllowEdit = reader.ReadBool();
-        request.AllowComments = reader.ReadBool();
-        request.AllowForms = reader.ReadBool();
-        request.AllowAssemble = reader.ReadBool();
-        return [request = std::move(request)](WireWriter &) {
-            PdfInputFile::RequireRegular(request.Input);
-            PdfWorkerPending::Protect(request);
-        };
-    }
-    if (opcode == OpUnprotect) {
-        QString input = reader.ReadString();
-        QString password = reader.ReadString();
-        QString output = reader.ReadString();
-        return [input = std::move(input), password = std::move(password), output = std::move(output)](WireWriter &) {
-            PdfInputFile::RequireRegular(input);
-            PdfWorkerPending::RemoveProtection(input, password, output);
-        };
-    }
-    PdfWorkerPending::CompressRequest request;
-    request.Input = reader.ReadString();
-    request.InputPassword = PasswordOrNone(reader.ReadString());
-    request.Output = reader.ReadString();
-    request.Level = ClampedTo(reader.ReadInt32(), 3);
-    request.RemoveMetadata = reader.ReadBool();
-    return [request = std::move(request)](WireWriter &reply) {
-        PdfInputFile::RequireRegular(request.Input);
-        reply.WriteInt64(PdfWorkerPending::Compress(request));
-    };
-}
-
-// Page images and named tools.
-Action Host::ReadProductionRequest(quint8 opcode, WireReader &reader)
-{
-    const qint32 id = reader.ReadInt32();
-    if (opcode == OpTool) {
-        QString name = reader.ReadString();
-        QString arguments = reader.ReadString();
-        return [this, id, name = std::move(name), arguments = std::move(arguments)](WireWriter &reply) {
-            const PdfDocument *document = id == 0 ? nullptr : &Document(id);
-            reply.WriteString(PdfTools::Run(document, name, arguments));
-        };
-    }
-    creation::PdfImageExportRequest request;
-    request.Pages.resize(static_cast<size_t>(PdfEditWire::Count(reader, MaxImagePages)));
-    for (int &page : request.Pages) {
-        page = reader.ReadInt32();
-    }
-    request.Format = static_cast<creation::PdfImageFormat>(ClampedTo(reader.ReadInt32(), 3));
-    request.Dpi = reader.ReadFloat64();
-    request.Quality = reader.ReadInt32();
-    QString folder = reader.ReadString();
-    QString stem = reader.ReadString();
-    return [this, id, request = std::move(request), folder = std::move(folder), stem = std::move(stem)](
-               WireWriter &reply) {
-        const QStringList paths = creation::PdfImageExport::Export(Document(id), request, folder, stem);
-        reply.WriteInt32(static_cast<qint32>(paths.size()));
-        for (const QString &path : paths) {
-            reply.WriteString(path);
-        }
-    };
-}
-
-// A new PDF, built whole in memory and sent as the compose reply is.
-Action ReadCreate(WireReader &reader)
-{
-    creation::PdfCreateRequest request = PdfEditWire::ReadCreate(reader);
-    return [request = std::move(request)](WireWriter &reply) {
-        QBuffer pdf;
-        pdf.open(QIODevice::WriteOnly);
-        const int pages = creation::PdfCreator::Create(request, pdf);
-        reply.WriteInt32(pages);
-        reply.WriteBlock(pdf.data());
-    };
-}
-
 Action Host::ReadRequest(quint8 opcode, WireReader &reader)
 {
     switch (opcode) {
@@ -359,9 +200,7 @@ Action Host::ReadRequest(quint8 opcode, WireReader &reader)
     case OpRenderShared:
     case OpText:
     case OpPageText:
-    case OpMarks:
     case OpGeometry:
-    case OpFields:
         return ReadPageRequest(opcode, reader);
     case OpSearch: {
         const qint32 id = reader.ReadInt32();
@@ -394,19 +233,8 @@ Action Host::ReadRequest(quint8 opcode, WireReader &reader)
         const qint32 id = reader.ReadInt32();
         return [this, id](WireWriter &reply) { WriteOutline(reply, Document(id).GetOutline()); };
     }
-    case OpCompose:
-        return ReadCompose(reader);
-    case OpProtect:
-    case OpUnprotect:
-    case OpCompress:
-        return ReadFileRequest(opcode, reader);
-    case OpExportImages:
-    case OpTool:
-        return ReadProductionRequest(opcode, reader);
-    case OpCreate:
-        return ReadCreate(reader);
     default:
-        throw core::InvalidOperationException(QStringLiteral("Unknown worker request %1.").arg(opcode));
+        return m_further(opcode, reader, [this](qint32 id) -> const PdfDocument & { return Document(id); });
     }
 }
 
@@ -432,9 +260,9 @@ void WriteOutline(WireWriter &writer, const std::vector<PdfOutlineItem> &items)
     }
 }
 
-int Run(IByteSource &input, IByteSink &output)
+int Run(IByteSource &input, IByteSink &output, FurtherRequests further)
 {
-    Host host(input);
+    Host host(input, further);
     WireReader reader(input);
     try {
         while (true) {
@@ -469,12 +297,12 @@ int Run(IByteSource &input, IByteSink &output)
     }
 }
 
-int RunOnStandardStreams(int &argc, char **argv)
+int RunOnStandardStreams(int &argc, char **argv, FurtherRequests further)
 {
     const QCoreApplication app(argc, argv);
     FdSource input(STDIN_FILENO);
     FdSink output(STDOUT_FILENO);
-    return Run(input, output);
+    return Run(input, output, further);
 }
 
 } // namespace quorin::pdfengine::worker::PdfWorkerHost

@@ -2,12 +2,20 @@
 
 #include "engine/PdfOutlineItem.h"
 
+#include <QtGlobal>
+
+#include <functional>
 #include <vector>
+
+namespace quorin::pdfengine {
+class PdfDocument;
+}
 
 namespace quorin::pdfengine::worker {
 
 class IByteSink;
 class IByteSource;
+class WireReader;
 class WireWriter;
 
 // The worker side of the document worker: reads requests from input, serves
@@ -22,17 +30,33 @@ class WireWriter;
 // a new worker. Failures of the work itself are answered and the host goes on.
 namespace PdfWorkerHost {
 
+// What a request does once it has been read whole: the engine work, then the reply fields.
+using Action = std::function<void(WireWriter &reply)>;
+// The open document with an id; an id that is not open fails with InvalidOperationException.
+using DocumentLookup = std::function<const PdfDocument &(qint32 id)>;
+// Reads every field of one request beyond opening, showing and reading documents (marks, fields,
+// composing, creating, protecting, compressing, page images, named tools); an opcode it does not know
+// fails with InvalidOperationException.
+using FurtherRequests = Action (*)(quint8 opcode, WireReader &reader, const DocumentLookup &document);
+
+// The further requests served by the engine linked into this program.
+[[nodiscard]] Action ReadFurtherRequest(quint8 opcode, WireReader &reader, const DocumentLookup &document);
+
 // Serves until the exit request or the end of the input (answers 0), or until a
 // failure ends it (answers 1: a request cut short, a broken output, a request
 // that cannot be read whole). Failures that are not the tree's own errors (an
 // exhausted resource) pass through to the caller. Every open document is
 // released before returning. The streams are not closed.
 [[nodiscard]] int Run(IByteSource &input, IByteSink &output);
+// Run with the further requests read by further: a program that loads them only when one arrives passes
+// its loader.
+[[nodiscard]] int Run(IByteSource &input, IByteSink &output, FurtherRequests further);
 
 // The worker role of a program: Run on the standard input and output, with no window, data folder or
 // database; the application object only tells the engine where the program lies. argc and argv are
 // the program's own and must outlive the call.
 [[nodiscard]] int RunOnStandardStreams(int &argc, char **argv);
+[[nodiscard]] int RunOnStandardStreams(int &argc, char **argv, FurtherRequests further);
 
 // An outline list: int32 count, then per item its title, page index and
 // children.

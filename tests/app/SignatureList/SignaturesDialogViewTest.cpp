@@ -218,6 +218,8 @@ TEST_F(SignaturesDialogViewTest, ScreenshotsInLightDarkAndHighContrast)
     for (int i = 0; i < 3; ++i) {
         Press(Qt::Key_Down);
     }
+    // The list scrolls to its current card with an animation.
+    m_view.AdvanceAnimations(2000);
     shoot("signature-list-end");
 }
 

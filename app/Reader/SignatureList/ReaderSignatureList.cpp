@@ -1,6 +1,7 @@
 // The reader's signature list: the signatures of the selected tab's working copy, checked afresh on
 // every showing, so the list always describes the document as it is now, later changes included.
 
+#include "app/Reader/DocumentBytes.h"
 #include "app/Reader/Editing/EditFailures.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
@@ -28,29 +29,6 @@ using quorin::pdfengine::signing::PdfSignatureValidator;
 
 constexpr const char *signaturesView = "qrc:/Lumivelle/SignatureList/SignaturesDialog.qml";
 
-QByteArray ReadWhole(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw quorin::core::IOException(QStringLiteral("The document could not be read: %1").arg(file.errorString()));
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        throw quorin::core::IOException(QStringLiteral("The document could not be read: %1").arg(file.errorString()));
-    }
-    return bytes;
-}
-
-// The password the validator needs: the one the document was opened with when it is encrypted (the empty
-// text when it opened without one), none otherwise.
-std::optional<QString> PasswordOf(const reader::PdfTabViewModel &tab)
-{
-    if (!tab.Info().IsEncrypted) {
-        return std::nullopt;
-    }
-    return tab.Document().Password().value_or(QString());
-}
-
 // The message of a failure the user is told about (a damaged or unreadable file); anything else is ours
 // and goes on to the safety net.
 QString MessageOrRethrow(const std::exception_ptr &failure)
@@ -77,9 +55,10 @@ QCoro::Task<> ReaderPageViewModel::ShowSignaturesAsync()
     std::vector<PdfSignatureInfo> results;
     std::exception_ptr failure;
     try {
-        results = co_await quorin::core::RunOnPool([path = tab->WorkingPath(), password = PasswordOf(*tab)] {
-            return PdfSignatureValidator::Validate(ReadWhole(path), password);
-        });
+        results = co_await quorin::core::RunOnPool(
+            [path = tab->WorkingPath(), password = reader::OpeningPassword(tab->Document())] {
+                return PdfSignatureValidator::Validate(reader::ReadDocumentBytes(path), password);
+            });
     } catch (...) {
         failure = std::current_exception();
     }

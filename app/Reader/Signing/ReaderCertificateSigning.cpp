@@ -1,6 +1,7 @@
 // The certificate-signing area of the reader: the signing dialog, the pending certificate of a visible
 // signature and the signing run.
 
+#include "app/Reader/DocumentBytes.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
@@ -51,29 +52,6 @@ QString Text(const char *key)
     return Localizer::Current().Get(QString::fromLatin1(key));
 }
 
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw quorin::core::IOException(QStringLiteral("The document could not be read."));
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        throw quorin::core::IOException(QStringLiteral("The document could not be read."));
-    }
-    return bytes;
-}
-
-// The password the signer, the validation step and the reopening need: the one the document was opened
-// with when it is encrypted (empty for one that only restricts permissions), none otherwise.
-std::optional<QString> PasswordOf(const IRemotePdfDocument &document)
-{
-    if (!document.Info().IsEncrypted) {
-        return std::nullopt;
-    }
-    return document.Password().value_or(QString());
-}
-
 PdfSigner::TimestampCallback TimestampFor(const std::optional<QString> &server)
 {
     if (!server || server->isEmpty()) {
@@ -99,8 +77,9 @@ struct SigningJob {
 
 SignedBytes SignJob(const SigningJob &job)
 {
-    return {
-        PdfSigner::Sign(ReadAll(job.Source), job.Request, job.Certificate, job.Timestamp, job.Password, job.Chain), {}};
+    return {PdfSigner::Sign(reader::ReadDocumentBytes(job.Source), job.Request, job.Certificate, job.Timestamp,
+                job.Password, job.Chain),
+        {}};
 }
 
 } // namespace
@@ -232,7 +211,7 @@ QCoro::Task<bool> ReaderPageViewModel::SignDocumentAsync(
     });
     const std::shared_ptr<reader::EditHistory> history = tab->SharedHistory();
     const std::shared_ptr<IRemotePdfDocument> document = tab->SharedDocument();
-    const std::optional<QString> password = PasswordOf(*document);
+    const std::optional<QString> password = reader::OpeningPassword(*document);
     const std::shared_ptr<quorin::pdfengine::worker::IPdfWorkerClient> client = m_client;
     bool pushed = false;
     bool changed = false;

@@ -22,7 +22,7 @@ namespace lumivelle::tooldialogs::ToolDialogWindow {
 // with the QML errors) is our own bug.
 [[nodiscard]] QCoro::Task<> ShowAsync(
     QQmlEngine &engine, quorin::ui::services::IDialogService &dialogs, QObject *model);
-// The same for the window at view, for the dialogs of other folders.
+// The same for the window at view: the one way every dialog window of the application is shown.
 [[nodiscard]] QCoro::Task<> ShowViewAsync(
     QQmlEngine &engine, quorin::ui::services::IDialogService &dialogs, QObject *model, QUrl view);
 

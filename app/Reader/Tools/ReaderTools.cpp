@@ -7,14 +7,15 @@
 #include "app/Reader/EndAfterWindow.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
-#include "app/Reader/Tools/WorkerTools.h"
 #include "app/ToolDialogs/CompressViewModel.h"
 #include "app/ToolDialogs/ExportImagesViewModel.h"
 #include "app/ToolDialogs/ProtectViewModel.h"
 #include "app/ToolDialogs/ToolDialogWindow.h"
 #include "engine/PdfException.h"
+#include "engine/security/PdfQualityPreview.h"
 #include "engine/worker/IPdfWorkerClient.h"
 #include "engine/worker/IRemotePdfDocument.h"
+#include "engine/worker/PdfToolArgs.h"
 #include "engine/worker/PdfWorkerConnection.h"
 #include "platform/core/Errors.h"
 #include "platform/core/RunOnPool.h"
@@ -40,12 +41,23 @@ namespace {
 using quorin::localization::Localizer;
 using quorin::pdfengine::PdfException;
 using quorin::pdfengine::worker::IRemotePdfDocument;
+using quorin::pdfengine::worker::PdfFileArgs;
 using quorin::ui::shell::NotificationSeverity;
 using reader::PdfTabViewModel;
 using tooldialogs::CompressResult;
 using tooldialogs::CompressViewModel;
 
 constexpr qint64 copyBufferSize = 4096;
+
+// Compares document with the compressed file at path, which opens with the document's own password. The
+// task holds the document, so the comparison outlives a closed dialog.
+QCoro::Task<quorin::pdfengine::PdfQualityPreview> QualityPreviewAsync(
+    std::shared_ptr<IRemotePdfDocument> document, QString path, std::stop_token stop)
+{
+    const PdfFileArgs args {std::move(path), document->Password().value_or(QString()), {}};
+    co_return co_await document->RunToolAsync<quorin::pdfengine::PdfQualityPreview>(
+        QStringLiteral("quality-preview"), args, stop);
+}
 
 std::vector<quorin::ui::services::FileFilter> PdfFilter()
 {
@@ -272,10 +284,7 @@ QCoro::Task<> ReaderPageViewModel::CompressAsync()
     auto *model = new CompressViewModel(
         FileNameOf(tab->Path()), QFileInfo(tab->WorkingPath()).size(),
         CompressInto(m_client, document, m_context.Temp()),
-        [document](QString path, std::stop_token stop) {
-            return reader::WorkerTools::QualityPreviewAsync(
-                document, std::move(path), document->Password().value_or(QString()), stop);
-        },
+        [document](QString path, std::stop_token stop) { return QualityPreviewAsync(document, std::move(path), stop); },
         this);
     // The trial files never outlive the tool, whatever happens below.
     const auto end = reader::EndAfterWindow(model, [](CompressViewModel &ended) { ended.Release(); });
@@ -322,8 +331,10 @@ QCoro::Task<bool> ReaderPageViewModel::RepairAsync(PdfTabViewModel *tab, std::op
         }
     }
     ToolWork work = [client = m_client, document = guarded->SharedDocument()](QString temporary) -> QCoro::Task<> {
-        co_await reader::WorkerTools::RepairAsync(
-            client, document->Path(), document->Password().value_or(QString()), temporary);
+        // The tool answers an empty object; a failure arrives as the worker's error.
+        (void)co_await client->RunToolTextAsync(QStringLiteral("repair"),
+            quorin::pdfengine::worker::PdfToolJson::Write(
+                PdfFileArgs {document->Path(), document->Password().value_or(QString()), temporary}));
     };
     co_return co_await WriteToolOutputAsync(texts.Get(QStringLiteral("pdf.inspect.repairing")), std::move(work),
         *target, texts.Format(QStringLiteral("pdf.inspect.repaired"), {FileNameOf(*target)}),

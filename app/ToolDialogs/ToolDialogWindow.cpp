@@ -5,7 +5,7 @@
 #include "app/ToolDialogs/ProtectViewModel.h"
 #include "platform/core/Errors.h"
 #include "ui/QmlEngineSetup.h"
-#include "ui/services/IDialogService.h"
+#include "ui/services/DialogService.h"
 
 #include <QPointer>
 #include <QQmlComponent>
@@ -14,6 +14,16 @@
 #include <QUrl>
 
 namespace lumivelle::tooldialogs::ToolDialogWindow {
+
+QQmlEngine &MainWindowEngine(quorin::ui::services::IDialogService &dialogs)
+{
+    const auto *desktop = dynamic_cast<const quorin::ui::services::DialogService *>(&dialogs);
+    QQmlEngine *engine = desktop == nullptr ? nullptr : qmlEngine(desktop->MainWindow());
+    if (engine == nullptr) {
+        throw quorin::core::InvalidOperationException(QStringLiteral("A dialog needs the main window's QML engine."));
+    }
+    return *engine;
+}
 
 QUrl ViewOf(const QObject *model)
 {

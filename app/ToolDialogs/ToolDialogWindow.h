@@ -12,6 +12,11 @@ class IDialogService;
 
 namespace lumivelle::tooldialogs::ToolDialogWindow {
 
+// The QML engine of the main window that dialogs is bound to, asked for when a dialog opens: the desktop
+// dialog service is bound to the main window only once that exists. Any other service, or one bound to no
+// window yet, is InvalidOperationException.
+[[nodiscard]] QQmlEngine &MainWindowEngine(quorin::ui::services::IDialogService &dialogs);
+
 // The window of a tool dialog's model (ProtectViewModel, CompressViewModel or ExportImagesViewModel); an
 // empty URL for any other object.
 [[nodiscard]] QUrl ViewOf(const QObject *model);

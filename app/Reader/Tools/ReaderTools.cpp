@@ -25,13 +25,11 @@
 #include "platform/localization/Localizer.h"
 #include "ui/AsyncRelayCommand.h"
 #include "ui/hosting/QuorinContext.h"
-#include "ui/services/DialogService.h"
 #include "ui/services/IDialogService.h"
 #include "ui/shell/ShellViewModel.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QQmlEngine>
 #include <QScopeGuard>
 
 namespace lumivelle {
@@ -94,18 +92,6 @@ void CopyInto(const QString &source, QIODevice &output, const std::stop_token &s
             throw quorin::core::IOException(QStringLiteral("The new file could not be written."));
         }
     }
-}
-
-// Looked up when a dialog opens: the dialog service is bound to the main window only once it exists.
-QQmlEngine &EngineOf(quorin::ui::services::IDialogService &dialogs)
-{
-    const auto *desktop = dynamic_cast<const quorin::ui::services::DialogService *>(&dialogs);
-    QQmlEngine *engine = desktop == nullptr ? nullptr : qmlEngine(desktop->MainWindow());
-    if (engine == nullptr) {
-        throw quorin::core::InvalidOperationException(
-            QStringLiteral("The tool dialogs need the main window's QML engine."));
-    }
-    return *engine;
 }
 
 // The dialog's compression: a new temporary file per trial, deleted again when the worker fails. A lost
@@ -197,7 +183,8 @@ QCoro::Task<> ReaderPageViewModel::PresentToolDialogAsync(QObject *model)
         co_return;
     }
     quorin::ui::services::IDialogService &dialogs = m_context.Dialogs();
-    co_await tooldialogs::ToolDialogWindow::ShowAsync(EngineOf(dialogs), dialogs, model);
+    co_await tooldialogs::ToolDialogWindow::ShowAsync(
+        tooldialogs::ToolDialogWindow::MainWindowEngine(dialogs), dialogs, model);
 }
 
 QCoro::Task<> ReaderPageViewModel::ProtectDocumentAsync()

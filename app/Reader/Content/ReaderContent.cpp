@@ -416,12 +416,12 @@ void ReaderPageViewModel::NotifyContent(
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::EditContentTextCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("editContentTextCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("editContentTextCommand");
 }
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::ReplaceContentImageCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("replaceContentImageCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("replaceContentImageCommand");
 }
 
 } // namespace lumivelle

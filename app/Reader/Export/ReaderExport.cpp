@@ -159,22 +159,22 @@ void ReaderPageViewModel::CompareWith()
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::NewDocumentCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("newDocumentCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("newDocumentCommand");
 }
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::ExportAsCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("exportAsCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("exportAsCommand");
 }
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::InspectCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("inspectCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("inspectCommand");
 }
 
 quorin::ui::RelayCommand *ReaderPageViewModel::CompareWithCommand() const
 {
-    return qobject_cast<quorin::ui::RelayCommand *>(Command("compareWithCommand"));
+    return CommandAs<quorin::ui::RelayCommand>("compareWithCommand");
 }
 
 } // namespace lumivelle

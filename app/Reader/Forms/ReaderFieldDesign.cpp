@@ -60,22 +60,22 @@ QString ChoiceText(int number)
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::FieldPropertiesCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("fieldPropertiesCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("fieldPropertiesCommand");
 }
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::FillSelectedFieldCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("fillSelectedFieldCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("fillSelectedFieldCommand");
 }
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::ResizeFieldCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("resizeFieldCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("resizeFieldCommand");
 }
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::DuplicateFieldCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("duplicateFieldCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("duplicateFieldCommand");
 }
 
 void ReaderPageViewModel::SetIsEditingFields(bool value)

@@ -86,7 +86,7 @@ SignedBytes SignJob(const SigningJob &job)
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::SignWithCertificateCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("signWithCertificateCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("signWithCertificateCommand");
 }
 
 const PdfLongTermValidation::Fetch &ReaderPageViewModel::RevocationFetch() const

@@ -113,27 +113,27 @@ SignatureDesk &ReaderPageViewModel::Signatures()
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::CreateSignatureCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("createSignatureCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("createSignatureCommand");
 }
 
 quorin::ui::RelayCommand *ReaderPageViewModel::UseSignatureCommand() const
 {
-    return qobject_cast<quorin::ui::RelayCommand *>(Command("useSignatureCommand"));
+    return CommandAs<quorin::ui::RelayCommand>("useSignatureCommand");
 }
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::ForgetSignatureCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("forgetSignatureCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("forgetSignatureCommand");
 }
 
 quorin::ui::RelayCommand *ReaderPageViewModel::UseStampCommand() const
 {
-    return qobject_cast<quorin::ui::RelayCommand *>(Command("useStampCommand"));
+    return CommandAs<quorin::ui::RelayCommand>("useStampCommand");
 }
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::ChooseStampPictureCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("chooseStampPictureCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("chooseStampPictureCommand");
 }
 
 void ReaderPageViewModel::loadSignatures()

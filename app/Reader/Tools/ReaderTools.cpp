@@ -330,17 +330,17 @@ QCoro::Task<bool> ReaderPageViewModel::RepairAsync(PdfTabViewModel *tab, std::op
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::ProtectDocumentCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("protectDocumentCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("protectDocumentCommand");
 }
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::RemoveProtectionCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("removeProtectionCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("removeProtectionCommand");
 }
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::CompressCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("compressCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("compressCommand");
 }
 
 } // namespace lumivelle

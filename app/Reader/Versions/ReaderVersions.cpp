@@ -120,7 +120,7 @@ void ReaderPageViewModel::QueueSnapshot(const QString &userFile, const QString &
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::ShowHistoryCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("showHistoryCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("showHistoryCommand");
 }
 
 QCoro::Task<> ReaderPageViewModel::ShowHistoryAsync()

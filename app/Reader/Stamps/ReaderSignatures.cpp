@@ -25,15 +25,10 @@ namespace lumivelle {
 
 namespace {
 
-using quorin::localization::Localizer;
+using quorin::localization::Text;
 using quorin::pdfengine::PdfMark;
 using reader::SignatureDesk;
 using signing::HandSignature;
-
-QString Text(const char *key)
-{
-    return Localizer::Current().Get(QString::fromLatin1(key));
-}
 
 void ShowPlacingHint(const ReaderPageViewModel &reader, const char *titleKey, const char *messageKey)
 {

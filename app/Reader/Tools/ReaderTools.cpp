@@ -40,6 +40,7 @@ using quorin::localization::Localizer;
 using quorin::pdfengine::PdfException;
 using quorin::pdfengine::worker::IRemotePdfDocument;
 using quorin::pdfengine::worker::PdfFileArgs;
+using quorin::ui::services::PdfFilter;
 using quorin::ui::shell::NotificationSeverity;
 using reader::PdfTabViewModel;
 using tooldialogs::CompressResult;
@@ -55,11 +56,6 @@ QCoro::Task<quorin::pdfengine::PdfQualityPreview> QualityPreviewAsync(
     const PdfFileArgs args {std::move(path), document->Password().value_or(QString()), {}};
     co_return co_await document->RunToolAsync<quorin::pdfengine::PdfQualityPreview>(
         QStringLiteral("quality-preview"), args, stop);
-}
-
-std::vector<quorin::ui::services::FileFilter> PdfFilter()
-{
-    return {{QStringLiteral("PDF"), {QStringLiteral("*.pdf")}}};
 }
 
 QString FileNameOf(const QString &path)

@@ -16,11 +16,7 @@ const QUrl viewUrl(QStringLiteral("qrc:/Lumivelle/HandSignatures/SignatureDialog
 class SignatureDialogViewTest : public vellix::testing::DialogViewFixture
 {
 protected:
-    void SetUp() override
-    {
-        DialogViewFixture::SetUp();
-        LoadView(viewUrl, &m_model);
-    }
+    void SetUp() override { LoadView(viewUrl, &m_model); }
 
     // The window point of a point on the named item.
     [[nodiscard]] QPoint At(const QString &name, QPointF local) const

@@ -33,7 +33,6 @@ class OcrDialogViewTest : public vellix::testing::DialogViewFixture
 protected:
     void SetUp() override
     {
-        DialogViewFixture::SetUp();
         // A few more languages than the system's, so that the list wraps.
         QDir().mkpath(m_store.ModelFolder());
         for (const char *code : {"deu", "fra", "ita", "spa", "nld"}) {

@@ -22,7 +22,6 @@ class PrintDialogViewTest : public vellix::testing::DialogViewFixture
 protected:
     void SetUp() override
     {
-        DialogViewFixture::SetUp();
         m_backend->Add(QStringLiteral("Office laser"));
         m_backend->Add(QStringLiteral("Front desk"));
         m_backend->SetDefault(QStringLiteral("Office laser"));

@@ -87,7 +87,7 @@ protected:
 
     [[nodiscard]] QColor Token(const char *key) const
     {
-        return m_theme->Lookup(QString::fromLatin1(key)).value<QColor>();
+        return m_theme.Lookup(QString::fromLatin1(key)).value<QColor>();
     }
 
     std::unique_ptr<SignaturesViewModel> m_model;

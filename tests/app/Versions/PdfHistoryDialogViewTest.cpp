@@ -51,11 +51,7 @@ protected:
         vellix::testing::LoadApplicationStrings();
     }
 
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        DialogViewFixture::SetUp();
-    }
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
 
     void Store(const QByteArray &content, const QDateTime &time, const QString &reason)
     {

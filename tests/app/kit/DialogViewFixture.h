@@ -5,7 +5,6 @@
 #include "tests/app/kit/ScriptedDialogService.h"
 #include "tests/ui/QmlHarness.h"
 #include "tests/ui/theming/ThemeFixture.h"
-#include "ui/theming/ThemeManager.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,23 +33,10 @@ protected:
         texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("vellix_app")));
     }
 
-    void SetUp() override
-    {
-        quorin::ui::theming::ThemeResources::SetCurrent(m_theme.get());
-        ApplyTheme(quorin::core::settings::ThemePreference::Light);
-    }
-
     // The view goes first: the models a test keeps are destroyed before the harness is.
-    void TearDown() override
-    {
-        m_view.Unload();
-        quorin::ui::theming::ThemeResources::SetCurrent(nullptr);
-    }
+    void TearDown() override { m_view.Unload(); }
 
-    void ApplyTheme(quorin::core::settings::ThemePreference theme)
-    {
-        quorin::ui::theming::ThemeManager::ApplyAppearance(m_theme.get(), Appearance(theme), QStringLiteral("#D63B3B"));
-    }
+    void ApplyTheme(quorin::core::settings::ThemePreference theme) { m_theme.Apply(theme); }
 
     // Shows the view at url with model as its viewModel and lets it lay out. The model must outlive the view.
     void LoadView(const QUrl &url, QObject *model)
@@ -131,7 +117,7 @@ protected:
         EXPECT_TRUE(shown.isNull());
     }
 
-    std::unique_ptr<quorin::ui::theming::ThemeResources> m_theme = MakeThemeResources();
+    CurrentTheme m_theme;
     QmlHarness m_view;
 };
 

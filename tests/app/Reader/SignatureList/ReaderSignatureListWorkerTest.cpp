@@ -20,7 +20,6 @@
 #include "ui/AsyncRelayCommand.h"
 #include "ui/shell/NotificationItem.h"
 #include "ui/shell/ShellViewModel.h"
-#include "ui/theming/ThemeManager.h"
 
 #include <QFile>
 #include <QFontMetricsF>
@@ -260,10 +259,7 @@ TEST_F(ReaderSignatureListWorkerTest, MarkupInASignedReasonShowsLiterally)
 {
     const QString markup = QStringLiteral("<b>Approved</b> <font color=\"red\">&amp; final</font>");
     ASSERT_NE(Open(SignedFixture(PdfSignRequest {.Reason = markup})), nullptr);
-    std::unique_ptr<quorin::ui::theming::ThemeResources> theme = vellix::testing::MakeThemeResources();
-    quorin::ui::theming::ThemeResources::SetCurrent(theme.get());
-    quorin::ui::theming::ThemeManager::ApplyAppearance(theme.get(),
-        vellix::testing::Appearance(quorin::core::settings::ThemePreference::Light), QStringLiteral("#D63B3B"));
+    const vellix::testing::CurrentTheme theme;
 
     bool looked = false;
     const auto shown = ShowList([&looked, &markup](SignaturesViewModel &model) {
@@ -281,7 +277,6 @@ TEST_F(ReaderSignatureListWorkerTest, MarkupInASignedReasonShowsLiterally)
         EXPECT_NEAR(purpose->property("contentWidth").toReal(), metrics.horizontalAdvance(markup), 2.0);
         looked = true;
     });
-    quorin::ui::theming::ThemeResources::SetCurrent(nullptr);
     ASSERT_TRUE(shown.has_value()) << Errors().join(u'\n').toStdString();
     EXPECT_EQ(shown->front().Purpose(), markup);
     EXPECT_TRUE(looked);

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "platform/localization/Localizer.h"
-#include "platform/localization/StringTable.h"
 #include "tests/app/kit/ScriptedDialogService.h"
+#include "tests/app/kit/StringTables.h"
 #include "tests/ui/QmlHarness.h"
 #include "tests/ui/theming/ThemeFixture.h"
 
@@ -26,12 +25,7 @@ namespace vellix::testing {
 class DialogViewFixture : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        auto &texts = quorin::localization::Localizer::Current();
-        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("quorin_ui")));
-        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("vellix_app")));
-    }
+    static void SetUpTestSuite() { vellix::testing::AddStringTables(); }
 
     // The view goes first: the models a test keeps are destroyed before the harness is.
     void TearDown() override { m_view.Unload(); }

@@ -9,10 +9,9 @@
 #include "engine/signing/PdfSignatureValidator.h"
 #include "engine/signing/PdfSigner.h"
 #include "engine/signing/X509Certificate.h"
-#include "platform/localization/Localizer.h"
-#include "platform/localization/StringTable.h"
 #include "tests/app/kit/AppFixturePdfs.h"
 #include "tests/app/kit/ReaderWorkerFixture.h"
+#include "tests/app/kit/StringTables.h"
 #include "tests/support/TestPki.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/QmlHarness.h"
@@ -93,9 +92,7 @@ class ReaderSignatureListWorkerTest : public vellix::testing::ReaderWorkerFixtur
 protected:
     static void SetUpTestSuite()
     {
-        auto &texts = quorin::localization::Localizer::Current();
-        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("quorin_ui")));
-        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("vellix_app")));
+        vellix::testing::AddStringTables();
         pki = new TestPki();
         pki->IssueLeaf(QStringLiteral("signer"), TestPki::KeyKind::Rsa);
         pki->ExportPkcs12(QStringLiteral("signer"));

@@ -7,8 +7,8 @@
 #include "app/ToolDialogs/ToolDialogWindow.h"
 #include "tests/app/kit/DialogViewFixture.h"
 #include "tests/support/RunUntil.h"
+#include "tests/support/TestSupport.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QLinearGradient>
@@ -48,11 +48,7 @@ QByteArray Picture(bool blocky)
     if (blocky) {
         image = image.scaled(60, 42).scaled(300, 210);
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return vellix::testing::PngBytes(image);
 }
 
 class ToolDialogsViewTest : public vellix::testing::DialogViewFixture

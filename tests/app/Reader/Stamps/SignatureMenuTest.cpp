@@ -1,10 +1,10 @@
 #include "app/HandSignatures/HandSignature.h"
 #include "tests/app/Reader/ReaderTabs.h"
 #include "tests/app/Reader/View/RibbonTestReader.h"
+#include "tests/support/TestSupport.h"
 #include "tests/ui/QmlHarness.h"
 #include "tests/ui/theming/ThemeFixture.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QQuickItem>
@@ -50,10 +50,7 @@ HandSignature Picture()
     painter.end();
     HandSignature signature;
     signature.Kind = QString::fromLatin1(HandSignature::ImageKind);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    signature.Image = buffer.data();
+    signature.Image = PngBytes(image);
     signature.Width = 480;
     signature.Height = 160;
     return signature;

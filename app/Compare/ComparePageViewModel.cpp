@@ -33,11 +33,7 @@ using quorin::pdfengine::conversion::PdfBox;
 using quorin::pdfengine::conversion::PdfCompareRequest;
 using quorin::pdfengine::conversion::PdfComparison;
 using quorin::pdfengine::conversion::PdfPageDiff;
-
-std::vector<quorin::ui::services::FileFilter> PdfFilter()
-{
-    return {{QStringLiteral("PDF"), {QStringLiteral("*.pdf")}}};
-}
+using quorin::ui::services::PdfFilter;
 
 QString NameOrChoose(const QString &path)
 {

@@ -99,7 +99,7 @@ void CreatePdfViewModel::SetKindIndex(int value)
 QString CreatePdfViewModel::KindTitle() const
 {
     const char *key = IsImages() ? "pdf.create.images" : IsText() ? "pdf.create.text" : "pdf.create.blank";
-    return Localizer::Current().Get(QString::fromLatin1(key));
+    return quorin::localization::Text(key);
 }
 
 QStringList CreatePdfViewModel::PaperNames()

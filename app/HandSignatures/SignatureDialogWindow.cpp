@@ -1,33 +1,16 @@
 #include "app/HandSignatures/SignatureDialogWindow.h"
 
 #include "app/HandSignatures/SignatureViewModel.h"
-#include "platform/core/Errors.h"
-#include "ui/services/IDialogService.h"
+#include "app/ToolDialogs/ToolDialogWindow.h"
 
-#include <QPointer>
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QScopeGuard>
+#include <QUrl>
 
 namespace lumivelle::signing::SignatureDialogWindow {
 
 QCoro::Task<> ShowAsync(QQmlEngine &engine, quorin::ui::services::IDialogService &dialogs, SignatureViewModel *model)
 {
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Lumivelle/HandSignatures/SignatureDialog.qml")));
-    QObject *created
-        = component.createWithInitialProperties({{QStringLiteral("viewModel"), QVariant::fromValue<QObject *>(model)}});
-    if (!created) {
-        throw quorin::core::InvalidOperationException(
-            QStringLiteral("The signature editor could not be built: %1").arg(component.errorString()));
-    }
-    QQmlEngine::setObjectOwnership(created, QQmlEngine::CppOwnership);
-    const QPointer<QObject> window(created);
-    const auto drop = qScopeGuard([window] {
-        if (window) {
-            window->deleteLater();
-        }
-    });
-    co_await dialogs.ShowDialogAsync(created);
+    return tooldialogs::ToolDialogWindow::ShowViewAsync(
+        engine, dialogs, model, QUrl(QStringLiteral("qrc:/Lumivelle/HandSignatures/SignatureDialog.qml")));
 }
 
 } // namespace lumivelle::signing::SignatureDialogWindow

@@ -18,14 +18,10 @@
 namespace lumivelle::printing {
 
 using quorin::localization::Localizer;
+using quorin::localization::Text;
 using quorin::pdfengine::PdfPageSize;
 
 namespace {
-
-QString Text(const char *key)
-{
-    return Localizer::Current().Get(QString::fromLatin1(key));
-}
 
 QString Unavailable(const QString &printer)
 {

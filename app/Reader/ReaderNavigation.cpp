@@ -302,12 +302,6 @@ void ReaderPageViewModel::Present()
 
 namespace {
 
-template<typename Command>
-Command *Typed(const ReaderPageViewModel &reader, const char *name)
-{
-    return qobject_cast<Command *>(reader.Command(name));
-}
-
 using quorin::ui::AsyncRelayCommand;
 using quorin::ui::RelayCommand;
 
@@ -315,112 +309,112 @@ using quorin::ui::RelayCommand;
 
 RelayCommand *ReaderPageViewModel::ZoomInCommand() const
 {
-    return Typed<RelayCommand>(*this, "zoomInCommand");
+    return CommandAs<RelayCommand>("zoomInCommand");
 }
 
 RelayCommand *ReaderPageViewModel::ZoomOutCommand() const
 {
-    return Typed<RelayCommand>(*this, "zoomOutCommand");
+    return CommandAs<RelayCommand>("zoomOutCommand");
 }
 
 RelayCommand *ReaderPageViewModel::ActualSizeCommand() const
 {
-    return Typed<RelayCommand>(*this, "actualSizeCommand");
+    return CommandAs<RelayCommand>("actualSizeCommand");
 }
 
 RelayCommand *ReaderPageViewModel::FitWidthCommand() const
 {
-    return Typed<RelayCommand>(*this, "fitWidthCommand");
+    return CommandAs<RelayCommand>("fitWidthCommand");
 }
 
 RelayCommand *ReaderPageViewModel::FitPageCommand() const
 {
-    return Typed<RelayCommand>(*this, "fitPageCommand");
+    return CommandAs<RelayCommand>("fitPageCommand");
 }
 
 RelayCommand *ReaderPageViewModel::RotateClockwiseCommand() const
 {
-    return Typed<RelayCommand>(*this, "rotateClockwiseCommand");
+    return CommandAs<RelayCommand>("rotateClockwiseCommand");
 }
 
 RelayCommand *ReaderPageViewModel::RotateCounterclockwiseCommand() const
 {
-    return Typed<RelayCommand>(*this, "rotateCounterclockwiseCommand");
+    return CommandAs<RelayCommand>("rotateCounterclockwiseCommand");
 }
 
 RelayCommand *ReaderPageViewModel::NextPageCommand() const
 {
-    return Typed<RelayCommand>(*this, "nextPageCommand");
+    return CommandAs<RelayCommand>("nextPageCommand");
 }
 
 RelayCommand *ReaderPageViewModel::PreviousPageCommand() const
 {
-    return Typed<RelayCommand>(*this, "previousPageCommand");
+    return CommandAs<RelayCommand>("previousPageCommand");
 }
 
 RelayCommand *ReaderPageViewModel::FirstPageCommand() const
 {
-    return Typed<RelayCommand>(*this, "firstPageCommand");
+    return CommandAs<RelayCommand>("firstPageCommand");
 }
 
 RelayCommand *ReaderPageViewModel::LastPageCommand() const
 {
-    return Typed<RelayCommand>(*this, "lastPageCommand");
+    return CommandAs<RelayCommand>("lastPageCommand");
 }
 
 AsyncRelayCommand *ReaderPageViewModel::GoToPageCommand() const
 {
-    return Typed<AsyncRelayCommand>(*this, "goToPageCommand");
+    return CommandAs<AsyncRelayCommand>("goToPageCommand");
 }
 
 RelayCommand *ReaderPageViewModel::ShowBookmarksCommand() const
 {
-    return Typed<RelayCommand>(*this, "showBookmarksCommand");
+    return CommandAs<RelayCommand>("showBookmarksCommand");
 }
 
 RelayCommand *ReaderPageViewModel::OpenBookmarkCommand() const
 {
-    return Typed<RelayCommand>(*this, "openBookmarkCommand");
+    return CommandAs<RelayCommand>("openBookmarkCommand");
 }
 
 AsyncRelayCommand *ReaderPageViewModel::SearchCommand() const
 {
-    return Typed<AsyncRelayCommand>(*this, "searchCommand");
+    return CommandAs<AsyncRelayCommand>("searchCommand");
 }
 
 AsyncRelayCommand *ReaderPageViewModel::FindNextCommand() const
 {
-    return Typed<AsyncRelayCommand>(*this, "findNextCommand");
+    return CommandAs<AsyncRelayCommand>("findNextCommand");
 }
 
 RelayCommand *ReaderPageViewModel::FindPreviousCommand() const
 {
-    return Typed<RelayCommand>(*this, "findPreviousCommand");
+    return CommandAs<RelayCommand>("findPreviousCommand");
 }
 
 RelayCommand *ReaderPageViewModel::ClearSearchCommand() const
 {
-    return Typed<RelayCommand>(*this, "clearSearchCommand");
+    return CommandAs<RelayCommand>("clearSearchCommand");
 }
 
 AsyncRelayCommand *ReaderPageViewModel::CopyCommand() const
 {
-    return Typed<AsyncRelayCommand>(*this, "copyCommand");
+    return CommandAs<AsyncRelayCommand>("copyCommand");
 }
 
 AsyncRelayCommand *ReaderPageViewModel::SelectPageCommand() const
 {
-    return Typed<AsyncRelayCommand>(*this, "selectPageCommand");
+    return CommandAs<AsyncRelayCommand>("selectPageCommand");
 }
 
 RelayCommand *ReaderPageViewModel::ToggleSinglePageCommand() const
 {
-    return Typed<RelayCommand>(*this, "toggleSinglePageCommand");
+    return CommandAs<RelayCommand>("toggleSinglePageCommand");
 }
 
 RelayCommand *ReaderPageViewModel::PresentCommand() const
 {
-    return Typed<RelayCommand>(*this, "presentCommand");
+    return CommandAs<RelayCommand>("presentCommand");
 }
 
 } // namespace lumivelle

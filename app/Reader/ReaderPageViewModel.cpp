@@ -282,104 +282,94 @@ bool ReaderPageViewModel::IsEnabled(Enabling rule) const
     }
 }
 
-namespace {
-
-template<typename Command>
-Command *Typed(const ReaderPageViewModel &reader, const char *name)
-{
-    return qobject_cast<Command *>(reader.Command(name));
-}
-
-} // namespace
-
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::OpenCommand() const
 {
-    return Typed<quorin::ui::AsyncRelayCommand>(*this, "openCommand");
+    return CommandAs<quorin::ui::AsyncRelayCommand>("openCommand");
 }
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::OpenRecentCommand() const
 {
-    return Typed<quorin::ui::AsyncRelayCommand>(*this, "openRecentCommand");
+    return CommandAs<quorin::ui::AsyncRelayCommand>("openRecentCommand");
 }
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::CloseCommand() const
 {
-    return Typed<quorin::ui::AsyncRelayCommand>(*this, "closeCommand");
+    return CommandAs<quorin::ui::AsyncRelayCommand>("closeCommand");
 }
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::CloseCurrentCommand() const
 {
-    return Typed<quorin::ui::AsyncRelayCommand>(*this, "closeCurrentCommand");
+    return CommandAs<quorin::ui::AsyncRelayCommand>("closeCurrentCommand");
 }
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::CloseAllCommand() const
 {
-    return Typed<quorin::ui::AsyncRelayCommand>(*this, "closeAllCommand");
+    return CommandAs<quorin::ui::AsyncRelayCommand>("closeAllCommand");
 }
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::CloseOthersCommand() const
 {
-    return Typed<quorin::ui::AsyncRelayCommand>(*this, "closeOthersCommand");
+    return CommandAs<quorin::ui::AsyncRelayCommand>("closeOthersCommand");
 }
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::CloseToTheRightCommand() const
 {
-    return Typed<quorin::ui::AsyncRelayCommand>(*this, "closeToTheRightCommand");
+    return CommandAs<quorin::ui::AsyncRelayCommand>("closeToTheRightCommand");
 }
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::CopyTabPathCommand() const
 {
-    return Typed<quorin::ui::AsyncRelayCommand>(*this, "copyTabPathCommand");
+    return CommandAs<quorin::ui::AsyncRelayCommand>("copyTabPathCommand");
 }
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::RevealTabCommand() const
 {
-    return Typed<quorin::ui::AsyncRelayCommand>(*this, "revealTabCommand");
+    return CommandAs<quorin::ui::AsyncRelayCommand>("revealTabCommand");
 }
 
 quorin::ui::RelayCommand *ReaderPageViewModel::TogglePinCommand() const
 {
-    return Typed<quorin::ui::RelayCommand>(*this, "togglePinCommand");
+    return CommandAs<quorin::ui::RelayCommand>("togglePinCommand");
 }
 
 quorin::ui::RelayCommand *ReaderPageViewModel::ShowTabPropertiesCommand() const
 {
-    return Typed<quorin::ui::RelayCommand>(*this, "showTabPropertiesCommand");
+    return CommandAs<quorin::ui::RelayCommand>("showTabPropertiesCommand");
 }
 
 quorin::ui::RelayCommand *ReaderPageViewModel::OpenInNewWindowCommand() const
 {
-    return Typed<quorin::ui::RelayCommand>(*this, "openInNewWindowCommand");
+    return CommandAs<quorin::ui::RelayCommand>("openInNewWindowCommand");
 }
 
 quorin::ui::RelayCommand *ReaderPageViewModel::ToggleThumbnailsCommand() const
 {
-    return Typed<quorin::ui::RelayCommand>(*this, "toggleThumbnailsCommand");
+    return CommandAs<quorin::ui::RelayCommand>("toggleThumbnailsCommand");
 }
 
 quorin::ui::RelayCommand *ReaderPageViewModel::TogglePropertiesCommand() const
 {
-    return Typed<quorin::ui::RelayCommand>(*this, "togglePropertiesCommand");
+    return CommandAs<quorin::ui::RelayCommand>("togglePropertiesCommand");
 }
 
 quorin::ui::RelayCommand *ReaderPageViewModel::ToggleRibbonCommand() const
 {
-    return Typed<quorin::ui::RelayCommand>(*this, "toggleRibbonCommand");
+    return CommandAs<quorin::ui::RelayCommand>("toggleRibbonCommand");
 }
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::PrintCommand() const
 {
-    return Typed<quorin::ui::AsyncRelayCommand>(*this, "printCommand");
+    return CommandAs<quorin::ui::AsyncRelayCommand>("printCommand");
 }
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::PrintTabCommand() const
 {
-    return Typed<quorin::ui::AsyncRelayCommand>(*this, "printTabCommand");
+    return CommandAs<quorin::ui::AsyncRelayCommand>("printTabCommand");
 }
 
 quorin::ui::RelayCommand *ReaderPageViewModel::CancelPrintCommand() const
 {
-    return Typed<quorin::ui::RelayCommand>(*this, "cancelPrintCommand");
+    return CommandAs<quorin::ui::RelayCommand>("cancelPrintCommand");
 }
 
 // The tab strip.

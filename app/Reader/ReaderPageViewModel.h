@@ -276,6 +276,12 @@ public:
 
     // The command of a property name ("openCommand"), or null while its operation is not built.
     [[nodiscard]] QObject *Command(const char *name) const;
+    // The same as the command type T that its property has.
+    template<typename T>
+    [[nodiscard]] T *CommandAs(const char *name) const
+    {
+        return qobject_cast<T *>(Command(name));
+    }
     [[nodiscard]] quorin::ui::AsyncRelayCommand *OpenCommand() const;
     [[nodiscard]] quorin::ui::AsyncRelayCommand *OpenRecentCommand() const;
     [[nodiscard]] quorin::ui::AsyncRelayCommand *CloseCommand() const;

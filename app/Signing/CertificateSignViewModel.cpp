@@ -15,12 +15,7 @@ namespace lumivelle::signing {
 
 namespace {
 
-using quorin::localization::Localizer;
-
-QString Text(const char *key)
-{
-    return Localizer::Current().Get(QString::fromLatin1(key));
-}
+using quorin::localization::Text;
 
 // The reason the file gave no certificate, for the warning under the file row; empty when it gave one.
 QString ProblemOf(const Pkcs12File::Contents &contents)

@@ -4,7 +4,8 @@
 #include "app/ToolDialogs/ExportImagesViewModel.h"
 #include "app/ToolDialogs/ProtectViewModel.h"
 #include "platform/core/Errors.h"
-#include "ui/services/IDialogService.h"
+#include "ui/QmlEngineSetup.h"
+#include "ui/services/DialogService.h"
 
 #include <QPointer>
 #include <QQmlComponent>
@@ -13,6 +14,16 @@
 #include <QUrl>
 
 namespace lumivelle::tooldialogs::ToolDialogWindow {
+
+QQmlEngine &MainWindowEngine(quorin::ui::services::IDialogService &dialogs)
+{
+    const auto *desktop = dynamic_cast<const quorin::ui::services::DialogService *>(&dialogs);
+    QQmlEngine *engine = desktop == nullptr ? nullptr : qmlEngine(desktop->MainWindow());
+    if (engine == nullptr) {
+        throw quorin::core::InvalidOperationException(QStringLiteral("A dialog needs the main window's QML engine."));
+    }
+    return *engine;
+}
 
 QUrl ViewOf(const QObject *model)
 {
@@ -45,11 +56,11 @@ QCoro::Task<> ShowViewAsync(
     QQmlEngine &engine, quorin::ui::services::IDialogService &dialogs, QObject *model, QUrl view)
 {
     QQmlComponent component(&engine, view);
-    QObject *created
-        = component.createWithInitialProperties({{QStringLiteral("viewModel"), QVariant::fromValue<QObject *>(model)}});
+    QObject *created = quorin::ui::CreateWithProperties(
+        component, {{QStringLiteral("viewModel"), QVariant::fromValue<QObject *>(model)}});
     if (created == nullptr) {
         throw quorin::core::InvalidOperationException(
-            QStringLiteral("The tool dialog could not be built: %1").arg(component.errorString()));
+            QStringLiteral("The dialog %1 could not be built: %2").arg(view.toString(), component.errorString()));
     }
     QQmlEngine::setObjectOwnership(created, QQmlEngine::CppOwnership);
     const QPointer<QObject> window(created);

@@ -12,6 +12,11 @@ class IDialogService;
 
 namespace lumivelle::tooldialogs::ToolDialogWindow {
 
+// The QML engine of the main window that dialogs is bound to, asked for when a dialog opens: the desktop
+// dialog service is bound to the main window only once that exists. Any other service, or one bound to no
+// window yet, is InvalidOperationException.
+[[nodiscard]] QQmlEngine &MainWindowEngine(quorin::ui::services::IDialogService &dialogs);
+
 // The window of a tool dialog's model (ProtectViewModel, CompressViewModel or ExportImagesViewModel); an
 // empty URL for any other object.
 [[nodiscard]] QUrl ViewOf(const QObject *model);
@@ -22,7 +27,7 @@ namespace lumivelle::tooldialogs::ToolDialogWindow {
 // with the QML errors) is our own bug.
 [[nodiscard]] QCoro::Task<> ShowAsync(
     QQmlEngine &engine, quorin::ui::services::IDialogService &dialogs, QObject *model);
-// The same for the window at view, for the dialogs of other folders.
+// The same for the window at view: the one way every dialog window of the application is shown.
 [[nodiscard]] QCoro::Task<> ShowViewAsync(
     QQmlEngine &engine, quorin::ui::services::IDialogService &dialogs, QObject *model, QUrl view);
 

@@ -2,6 +2,8 @@
 
 #include <QCoro/QCoroTask>
 
+class QQmlEngine;
+
 namespace quorin::ui::services {
 class IDialogService;
 }
@@ -12,11 +14,12 @@ class PdfHistoryDialogViewModel;
 
 namespace PdfHistoryDialogWindow {
 
-// Builds the version-history window over the model with the QML engine of the main window that the
-// dialog service is bound to, shows it modally and completes when it has closed; the window is deleted
-// afterwards. The model must outlive the returned task. A window that cannot be built is our own bug:
-// InvalidOperationException with the QML errors in the message.
-[[nodiscard]] QCoro::Task<> ShowAsync(quorin::ui::services::IDialogService &dialogs, PdfHistoryDialogViewModel *model);
+// Builds the version-history window over the model with the given QML engine, shows it modally through
+// the dialog service and completes when it has closed; the window is deleted afterwards. The model must outlive the
+// returned task. A window that cannot be built is our own bug: InvalidOperationException with the QML errors in the
+// message.
+[[nodiscard]] QCoro::Task<> ShowAsync(
+    QQmlEngine &engine, quorin::ui::services::IDialogService &dialogs, PdfHistoryDialogViewModel *model);
 
 } // namespace PdfHistoryDialogWindow
 

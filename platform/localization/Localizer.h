@@ -103,4 +103,10 @@ private:
     QString m_cultureName;
 };
 
+// The current localizer's text for key, for the call sites that name their keys as literals.
+[[nodiscard]] inline QString Text(const char *key)
+{
+    return Localizer::Current().Get(QString::fromLatin1(key));
+}
+
 } // namespace quorin::localization

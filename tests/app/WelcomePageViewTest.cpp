@@ -7,7 +7,6 @@
 #include "tests/ui/SignalCounter.h"
 #include "tests/ui/theming/ThemeFixture.h"
 #include "ui/shell/CommandPaletteViewModel.h"
-#include "ui/theming/ThemeManager.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -19,8 +18,6 @@
 using lumivelle::ReaderPageViewModel;
 using lumivelle::WelcomePageViewModel;
 using quorin::core::settings::ThemePreference;
-using quorin::ui::theming::ThemeResources;
-using quorin::ui::theming::ThemeManager::ApplyAppearance;
 using vellix::testing::AppTestContext;
 using vellix::testing::QmlHarness;
 using vellix::testing::RecentFilesWriter;
@@ -35,14 +32,6 @@ const QUrl viewUrl(QStringLiteral("qrc:/Lumivelle/Welcome/WelcomePageView.qml"))
 class WelcomePageViewTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ThemeResources::SetCurrent(m_theme.get());
-        ApplyAppearance(m_theme.get(), vellix::testing::Appearance(ThemePreference::Light), QStringLiteral("#D63B3B"));
-    }
-
-    void TearDown() override { ThemeResources::SetCurrent(nullptr); }
-
     void Load(bool withRecentFiles = true)
     {
         if (withRecentFiles) {
@@ -77,7 +66,7 @@ protected:
 
     [[nodiscard]] QString FirstListed() const { return Welcome()->RecentFiles()->At(0)->Path(); }
 
-    std::unique_ptr<ThemeResources> m_theme = vellix::testing::MakeThemeResources();
+    vellix::testing::CurrentTheme m_theme;
     AppTestContext m_app;
     QmlHarness m_view;
     QStringList m_files; // newest first
@@ -203,9 +192,9 @@ TEST_F(WelcomePageViewTest, ScreenshotsInEveryContrastTheme)
     const std::pair<ThemePreference, const char *> themes[] = {{ThemePreference::Light, "light"},
         {ThemePreference::Dark, "dark"}, {ThemePreference::HighContrast, "contrast"}};
     for (const auto &[theme, name] : themes) {
-        ApplyAppearance(m_theme.get(), vellix::testing::Appearance(theme), QStringLiteral("#D63B3B"));
+        m_theme.Apply(theme);
         // The shell shows pages on its canvas.
-        m_view.Window()->setColor(m_theme->Lookup(QStringLiteral("Quorin.CanvasBrush")).value<QColor>());
+        m_view.Window()->setColor(m_theme.Lookup(QStringLiteral("Quorin.CanvasBrush")).value<QColor>());
         m_view.Settle();
         m_view.Screenshot(QStringLiteral("welcome-%1-%2.png").arg(QString::fromLatin1(name), scale));
     }

@@ -6,7 +6,6 @@
 #include "tests/engine/edits/EditTestSupport.h"
 #include "tests/support/TestSupport.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -35,10 +34,7 @@ QByteArray Png(int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(0xFF00A000);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return buffer.data();
+    return vellix::testing::PngBytes(image);
 }
 
 // A 900 x 900 green picture over (100, 100)-(300, 300), on the layer "Hidden", which is off; and a small

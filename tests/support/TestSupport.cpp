@@ -1,7 +1,9 @@
 #include "tests/support/TestSupport.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QImage>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -35,6 +37,14 @@ QString FixturePath(const QString &relative)
 QString BinaryFolder()
 {
     return QCoreApplication::applicationDirPath();
+}
+
+QByteArray PngBytes(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    EXPECT_TRUE(buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG"));
+    return bytes;
 }
 
 } // namespace vellix::testing

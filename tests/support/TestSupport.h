@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QString>
@@ -10,6 +11,8 @@
 #include <exception>
 #include <optional>
 #include <type_traits>
+
+class QImage;
 
 namespace vellix::testing {
 
@@ -27,6 +30,9 @@ struct ProgramResult {
 
 // The folder of the test program, where the build places the executables and libpdfium.so.
 [[nodiscard]] QString BinaryFolder();
+
+// The image encoded as a PNG file's bytes; an image that cannot be encoded fails the test.
+[[nodiscard]] QByteArray PngBytes(const QImage &image);
 
 // Runs a task to completion inside a local event loop and returns its result, rethrowing its
 // exception. QCoro::waitFor never returns when the task throws, hence this wrapper.

@@ -91,6 +91,13 @@ void QmlHarness::LoadText(const QByteArray &qml, const QUrl &base)
     Show(std::move(created));
 }
 
+void QmlHarness::Unload()
+{
+    m_root.reset();
+    m_ownWindow.reset();
+    m_window = nullptr;
+}
+
 void QmlHarness::Show(std::unique_ptr<QObject> created)
 {
     m_root = std::move(created);

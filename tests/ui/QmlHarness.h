@@ -63,6 +63,9 @@ public:
     // The same for QML text; relative imports resolve against base.
     void LoadText(const QByteArray &qml, const QUrl &base = {});
 
+    // Destroys the view and its window, so that the objects it shows may go before the harness does.
+    void Unload();
+
     [[nodiscard]] QQuickWindow *Window() const { return m_window; }
     [[nodiscard]] QObject *Root() const { return m_root.get(); }
 

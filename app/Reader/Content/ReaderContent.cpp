@@ -27,6 +27,7 @@ namespace lumivelle {
 namespace {
 
 using quorin::localization::Localizer;
+using quorin::localization::Text;
 using quorin::pdfengine::PdfContentAction;
 using quorin::pdfengine::PdfContentEdit;
 using quorin::pdfengine::PdfContentObject;
@@ -36,11 +37,6 @@ using quorin::pdfengine::PdfTextEditMode;
 using quorin::pdfengine::worker::PdfPageArgs;
 using quorin::ui::shell::NotificationSeverity;
 using reader::PdfPageViewModel;
-
-QString Text(const char *key)
-{
-    return Localizer::Current().Get(QString::fromLatin1(key));
-}
 
 // The worker names the mode exactly as the enumeration does; anything else is a fault of the reply.
 PdfTextEditMode TextEditModeFrom(const QString &name)
@@ -416,12 +412,12 @@ void ReaderPageViewModel::NotifyContent(
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::EditContentTextCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("editContentTextCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("editContentTextCommand");
 }
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::ReplaceContentImageCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("replaceContentImageCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("replaceContentImageCommand");
 }
 
 } // namespace lumivelle

@@ -19,6 +19,7 @@ namespace lumivelle {
 namespace {
 
 using quorin::localization::Localizer;
+using quorin::localization::Text;
 using quorin::pdfengine::PdfContentAction;
 using quorin::pdfengine::PdfContentEdit;
 using quorin::pdfengine::PdfLinkInfo;
@@ -27,11 +28,6 @@ using reader::PdfPageViewModel;
 
 // A drawn link narrower or lower than this (points) is taken for a slip.
 constexpr double minimumLinkSide = 4;
-
-QString Text(const char *key)
-{
-    return Localizer::Current().Get(QString::fromLatin1(key));
-}
 
 } // namespace
 

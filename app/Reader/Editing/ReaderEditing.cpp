@@ -461,7 +461,7 @@ quorin::ui::AsyncRelayCommand *ReaderPageViewModel::SplitCommand() const
 
 quorin::ui::RelayCommand *ReaderPageViewModel::SelectAllPagesCommand() const
 {
-    return qobject_cast<quorin::ui::RelayCommand *>(Command("selectAllPagesCommand"));
+    return CommandAs<quorin::ui::RelayCommand>("selectAllPagesCommand");
 }
 
 } // namespace lumivelle

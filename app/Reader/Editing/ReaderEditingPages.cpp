@@ -26,15 +26,11 @@ using quorin::localization::Localizer;
 using quorin::pdfengine::PdfException;
 using quorin::pdfengine::worker::IRemotePdfDocument;
 using quorin::pdfengine::worker::PdfWorkerException;
+using quorin::ui::services::PdfFilter;
 using reader::PdfTabViewModel;
 using reader::PlannedChange;
 namespace PagePlans = reader::PagePlans;
 using DocumentList = std::vector<std::shared_ptr<IRemotePdfDocument>>;
-
-std::vector<quorin::ui::services::FileFilter> PdfFilter()
-{
-    return {{QStringLiteral("PDF"), {QStringLiteral("*.pdf")}}};
-}
 
 QCoro::Task<> CloseAll(DocumentList documents)
 {

@@ -29,14 +29,10 @@ namespace {
 using quorin::core::filesystem::AtomicFileWriter;
 using quorin::localization::Localizer;
 using quorin::pdfengine::worker::IRemotePdfDocument;
+using quorin::ui::services::PdfFilter;
 using reader::PdfTabViewModel;
 
 constexpr qint64 copyBufferSize = 81920;
-
-std::vector<quorin::ui::services::FileFilter> PdfFilter()
-{
-    return {{QStringLiteral("PDF"), {QStringLiteral("*.pdf")}}};
-}
 
 QString FileNameOf(const QString &path)
 {

@@ -96,7 +96,7 @@ void ReaderPageViewModel::OpenEditTool(const QString &parameter)
 
 quorin::ui::RelayCommand *ReaderPageViewModel::OpenEditToolCommand() const
 {
-    return qobject_cast<quorin::ui::RelayCommand *>(Command("openEditToolCommand"));
+    return CommandAs<quorin::ui::RelayCommand>("openEditToolCommand");
 }
 
 } // namespace lumivelle

@@ -10,18 +10,15 @@
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/ToolDialogs/ToolDialogWindow.h"
 #include "engine/worker/IRemotePdfDocument.h"
-#include "platform/core/Errors.h"
 #include "platform/localization/Localizer.h"
 #include "ui/AsyncRelayCommand.h"
 #include "ui/RelayCommand.h"
 #include "ui/hosting/QuorinContext.h"
-#include "ui/services/DialogService.h"
 #include "ui/services/IDialogService.h"
 #include "ui/shell/ShellViewModel.h"
 
 #include <QFileInfo>
 #include <QPointer>
-#include <QQmlEngine>
 #include <QUrl>
 
 namespace lumivelle {
@@ -76,13 +73,8 @@ QCoro::Task<> ReaderPageViewModel::PresentToolDialogAsync(QObject *model, const 
         co_return;
     }
     quorin::ui::services::IDialogService &dialogs = m_context.Dialogs();
-    const auto *desktop = dynamic_cast<const quorin::ui::services::DialogService *>(&dialogs);
-    QQmlEngine *engine = desktop == nullptr ? nullptr : qmlEngine(desktop->MainWindow());
-    if (engine == nullptr) {
-        throw quorin::core::InvalidOperationException(
-            QStringLiteral("A tool dialog needs the main window's QML engine."));
-    }
-    co_await tooldialogs::ToolDialogWindow::ShowViewAsync(*engine, dialogs, model, QUrl(QString::fromLatin1(view)));
+    co_await tooldialogs::ToolDialogWindow::ShowViewAsync(
+        tooldialogs::ToolDialogWindow::MainWindowEngine(dialogs), dialogs, model, QUrl(QString::fromLatin1(view)));
 }
 
 QCoro::Task<> ReaderPageViewModel::ExportAsAsync(std::optional<PdfExportFormat> format)
@@ -167,22 +159,22 @@ void ReaderPageViewModel::CompareWith()
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::NewDocumentCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("newDocumentCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("newDocumentCommand");
 }
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::ExportAsCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("exportAsCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("exportAsCommand");
 }
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::InspectCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("inspectCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("inspectCommand");
 }
 
 quorin::ui::RelayCommand *ReaderPageViewModel::CompareWithCommand() const
 {
-    return qobject_cast<quorin::ui::RelayCommand *>(Command("compareWithCommand"));
+    return CommandAs<quorin::ui::RelayCommand>("compareWithCommand");
 }
 
 } // namespace lumivelle

@@ -10,15 +10,13 @@
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
+#include "app/ToolDialogs/ToolDialogWindow.h"
 #include "engine/worker/IRemotePdfDocument.h"
-#include "platform/core/Errors.h"
 #include "platform/localization/Localizer.h"
 #include "ui/AsyncRelayCommand.h"
 #include "ui/hosting/QuorinContext.h"
-#include "ui/services/DialogService.h"
 #include "ui/services/IDialogService.h"
 
-#include <QQmlEngine>
 #include <QScopeGuard>
 
 #include <cmath>
@@ -58,38 +56,26 @@ QString ChoiceText(int number)
     return Localizer::Current().Format(QStringLiteral("pdf.field.choice"), {number});
 }
 
-// Looked up when the dialog opens: the dialog service is bound to the main window only once it exists.
-QCoro::Task<> ShowWithMainWindow(quorin::ui::services::IDialogService &dialogs, forms::FieldPropertiesViewModel *model)
-{
-    const auto *desktop = dynamic_cast<const quorin::ui::services::DialogService *>(&dialogs);
-    QQmlEngine *engine = desktop == nullptr ? nullptr : qmlEngine(desktop->MainWindow());
-    if (engine == nullptr) {
-        throw quorin::core::InvalidOperationException(
-            QStringLiteral("The field properties dialog needs the main window's QML engine."));
-    }
-    co_await forms::FieldPropertiesWindow::ShowAsync(*engine, dialogs, model);
-}
-
 } // namespace
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::FieldPropertiesCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("fieldPropertiesCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("fieldPropertiesCommand");
 }
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::FillSelectedFieldCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("fillSelectedFieldCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("fillSelectedFieldCommand");
 }
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::ResizeFieldCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("resizeFieldCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("resizeFieldCommand");
 }
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::DuplicateFieldCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("duplicateFieldCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("duplicateFieldCommand");
 }
 
 void ReaderPageViewModel::SetIsEditingFields(bool value)
@@ -205,7 +191,9 @@ QCoro::Task<bool> ReaderPageViewModel::ShowFieldDialogAsync(forms::FieldProperti
     if (m_fieldDialog) {
         co_await m_fieldDialog(model);
     } else {
-        co_await ShowWithMainWindow(m_context.Dialogs(), model);
+        quorin::ui::services::IDialogService &dialogs = m_context.Dialogs();
+        co_await forms::FieldPropertiesWindow::ShowAsync(
+            tooldialogs::ToolDialogWindow::MainWindowEngine(dialogs), dialogs, model);
     }
     co_return self && model->Accepted();
 }

@@ -126,27 +126,27 @@ bool ReaderPageViewModel::IsFormEnabled(reader::Enabling rule) const
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::ExportFormDataCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("exportFormDataCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("exportFormDataCommand");
 }
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::ImportFormDataCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("importFormDataCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("importFormDataCommand");
 }
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::ClearFormCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("clearFormCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("clearFormCommand");
 }
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::FlattenCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("flattenCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("flattenCommand");
 }
 
 quorin::ui::RelayCommand *ReaderPageViewModel::CancelFieldDraftCommand() const
 {
-    return qobject_cast<quorin::ui::RelayCommand *>(Command("cancelFieldDraftCommand"));
+    return CommandAs<quorin::ui::RelayCommand>("cancelFieldDraftCommand");
 }
 
 void ReaderPageViewModel::NotifyForm(NotificationSeverity severity, const QString &title, const QString &message) const

@@ -228,42 +228,42 @@ QCoro::Task<bool> ReaderPageViewModel::SelectMarkAtAsync(PdfPageViewModel *page,
 
 quorin::ui::RelayCommand *ReaderPageViewModel::UseToolCommand() const
 {
-    return qobject_cast<quorin::ui::RelayCommand *>(Command("useToolCommand"));
+    return CommandAs<quorin::ui::RelayCommand>("useToolCommand");
 }
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::HighlightCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("highlightCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("highlightCommand");
 }
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::UnderlineCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("underlineCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("underlineCommand");
 }
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::StrikeOutCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("strikeOutCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("strikeOutCommand");
 }
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::DuplicateMarkCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("duplicateMarkCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("duplicateMarkCommand");
 }
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::DeleteMarkCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("deleteMarkCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("deleteMarkCommand");
 }
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::ToggleTextBorderCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("toggleTextBorderCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("toggleTextBorderCommand");
 }
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::FitTextBoxCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("fitTextBoxCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("fitTextBoxCommand");
 }
 
 } // namespace lumivelle

@@ -217,12 +217,6 @@ QCoro::Task<bool> ReaderPageViewModel::DeleteCommentAsync(CommentItem item)
 
 namespace {
 
-template<typename Command>
-Command *Typed(const ReaderPageViewModel &reader, const char *name)
-{
-    return qobject_cast<Command *>(reader.Command(name));
-}
-
 using quorin::ui::AsyncRelayCommand;
 using quorin::ui::RelayCommand;
 
@@ -230,42 +224,42 @@ using quorin::ui::RelayCommand;
 
 AsyncRelayCommand *ReaderPageViewModel::EditMarkCommand() const
 {
-    return Typed<AsyncRelayCommand>(*this, "editMarkCommand");
+    return CommandAs<AsyncRelayCommand>("editMarkCommand");
 }
 
 AsyncRelayCommand *ReaderPageViewModel::AddTextDraftCommand() const
 {
-    return Typed<AsyncRelayCommand>(*this, "addTextDraftCommand");
+    return CommandAs<AsyncRelayCommand>("addTextDraftCommand");
 }
 
 RelayCommand *ReaderPageViewModel::CancelTextDraftCommand() const
 {
-    return Typed<RelayCommand>(*this, "cancelTextDraftCommand");
+    return CommandAs<RelayCommand>("cancelTextDraftCommand");
 }
 
 AsyncRelayCommand *ReaderPageViewModel::AddTextHereCommand() const
 {
-    return Typed<AsyncRelayCommand>(*this, "addTextHereCommand");
+    return CommandAs<AsyncRelayCommand>("addTextHereCommand");
 }
 
 AsyncRelayCommand *ReaderPageViewModel::AddNoteHereCommand() const
 {
-    return Typed<AsyncRelayCommand>(*this, "addNoteHereCommand");
+    return CommandAs<AsyncRelayCommand>("addNoteHereCommand");
 }
 
 RelayCommand *ReaderPageViewModel::ShowCommentsCommand() const
 {
-    return Typed<RelayCommand>(*this, "showCommentsCommand");
+    return CommandAs<RelayCommand>("showCommentsCommand");
 }
 
 AsyncRelayCommand *ReaderPageViewModel::ReplyToCommentCommand() const
 {
-    return Typed<AsyncRelayCommand>(*this, "replyToCommentCommand");
+    return CommandAs<AsyncRelayCommand>("replyToCommentCommand");
 }
 
 AsyncRelayCommand *ReaderPageViewModel::DeleteCommentCommand() const
 {
-    return Typed<AsyncRelayCommand>(*this, "deleteCommentCommand");
+    return CommandAs<AsyncRelayCommand>("deleteCommentCommand");
 }
 
 } // namespace lumivelle

@@ -114,7 +114,7 @@ QCoro::Task<bool> ReaderPageViewModel::ApplyOcrAsync(PdfTabViewModel *tab, OcrRu
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::RecognizeTextCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("recognizeTextCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("recognizeTextCommand");
 }
 
 } // namespace lumivelle

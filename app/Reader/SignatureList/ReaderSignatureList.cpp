@@ -83,7 +83,7 @@ QCoro::Task<> ReaderPageViewModel::ShowSignaturesAsync()
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::ShowSignaturesCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("showSignaturesCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("showSignaturesCommand");
 }
 
 } // namespace lumivelle

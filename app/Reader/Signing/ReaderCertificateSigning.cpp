@@ -36,6 +36,7 @@ namespace lumivelle {
 namespace {
 
 using quorin::localization::Localizer;
+using quorin::localization::Text;
 using quorin::pdfengine::PdfMark;
 using quorin::pdfengine::PdfRect;
 using quorin::pdfengine::signing::PdfLongTermValidation;
@@ -46,11 +47,6 @@ using quorin::pdfengine::worker::IRemotePdfDocument;
 using reader::PdfTabViewModel;
 
 constexpr const char *certificateSignView = "qrc:/Lumivelle/Signing/CertificateSignDialog.qml";
-
-QString Text(const char *key)
-{
-    return Localizer::Current().Get(QString::fromLatin1(key));
-}
 
 PdfSigner::TimestampCallback TimestampFor(const std::optional<QString> &server)
 {
@@ -86,7 +82,7 @@ SignedBytes SignJob(const SigningJob &job)
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::SignWithCertificateCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("signWithCertificateCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("signWithCertificateCommand");
 }
 
 const PdfLongTermValidation::Fetch &ReaderPageViewModel::RevocationFetch() const

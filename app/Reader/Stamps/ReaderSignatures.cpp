@@ -25,15 +25,10 @@ namespace lumivelle {
 
 namespace {
 
-using quorin::localization::Localizer;
+using quorin::localization::Text;
 using quorin::pdfengine::PdfMark;
 using reader::SignatureDesk;
 using signing::HandSignature;
-
-QString Text(const char *key)
-{
-    return Localizer::Current().Get(QString::fromLatin1(key));
-}
 
 void ShowPlacingHint(const ReaderPageViewModel &reader, const char *titleKey, const char *messageKey)
 {
@@ -113,27 +108,27 @@ SignatureDesk &ReaderPageViewModel::Signatures()
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::CreateSignatureCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("createSignatureCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("createSignatureCommand");
 }
 
 quorin::ui::RelayCommand *ReaderPageViewModel::UseSignatureCommand() const
 {
-    return qobject_cast<quorin::ui::RelayCommand *>(Command("useSignatureCommand"));
+    return CommandAs<quorin::ui::RelayCommand>("useSignatureCommand");
 }
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::ForgetSignatureCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("forgetSignatureCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("forgetSignatureCommand");
 }
 
 quorin::ui::RelayCommand *ReaderPageViewModel::UseStampCommand() const
 {
-    return qobject_cast<quorin::ui::RelayCommand *>(Command("useStampCommand"));
+    return CommandAs<quorin::ui::RelayCommand>("useStampCommand");
 }
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::ChooseStampPictureCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("chooseStampPictureCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("chooseStampPictureCommand");
 }
 
 void ReaderPageViewModel::loadSignatures()

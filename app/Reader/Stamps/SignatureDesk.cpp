@@ -2,37 +2,21 @@
 
 #include "app/HandSignatures/SignatureDialogWindow.h"
 #include "app/HandSignatures/SignatureStore.h"
-#include "platform/core/Errors.h"
+#include "app/ToolDialogs/ToolDialogWindow.h"
 #include "ui/hosting/QuorinContext.h"
-#include "ui/services/DialogService.h"
+#include "ui/services/IDialogService.h"
 
 #include <QDir>
-#include <QQmlEngine>
 
 namespace lumivelle::reader {
-
-namespace {
-
-// Looked up when the editor opens: the dialog service is bound to the main window only once it exists.
-QQmlEngine &EngineOf(quorin::ui::services::IDialogService &dialogs)
-{
-    const auto *desktop = dynamic_cast<const quorin::ui::services::DialogService *>(&dialogs);
-    QQmlEngine *engine = desktop == nullptr ? nullptr : qmlEngine(desktop->MainWindow());
-    if (engine == nullptr) {
-        throw quorin::core::InvalidOperationException(
-            QStringLiteral("The signature editor needs the main window's QML engine."));
-    }
-    return *engine;
-}
-
-} // namespace
 
 SignatureDesk::SignatureDesk(quorin::ui::hosting::QuorinContext &context, QObject *parent)
     : QObject(parent)
     , m_context(context)
     , m_presenter([&context](signing::SignatureViewModel *model) -> QCoro::Task<> {
         quorin::ui::services::IDialogService &dialogs = context.Dialogs();
-        co_await signing::SignatureDialogWindow::ShowAsync(EngineOf(dialogs), dialogs, model);
+        co_await signing::SignatureDialogWindow::ShowAsync(
+            tooldialogs::ToolDialogWindow::MainWindowEngine(dialogs), dialogs, model);
     })
 { }
 

@@ -7,14 +7,15 @@
 #include "app/Reader/EndAfterWindow.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
-#include "app/Reader/Tools/WorkerTools.h"
 #include "app/ToolDialogs/CompressViewModel.h"
 #include "app/ToolDialogs/ExportImagesViewModel.h"
 #include "app/ToolDialogs/ProtectViewModel.h"
 #include "app/ToolDialogs/ToolDialogWindow.h"
 #include "engine/PdfException.h"
+#include "engine/security/PdfQualityPreview.h"
 #include "engine/worker/IPdfWorkerClient.h"
 #include "engine/worker/IRemotePdfDocument.h"
+#include "engine/worker/PdfToolArgs.h"
 #include "engine/worker/PdfWorkerConnection.h"
 #include "platform/core/Errors.h"
 #include "platform/core/RunOnPool.h"
@@ -24,13 +25,11 @@
 #include "platform/localization/Localizer.h"
 #include "ui/AsyncRelayCommand.h"
 #include "ui/hosting/QuorinContext.h"
-#include "ui/services/DialogService.h"
 #include "ui/services/IDialogService.h"
 #include "ui/shell/ShellViewModel.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QQmlEngine>
 #include <QScopeGuard>
 
 namespace lumivelle {
@@ -40,6 +39,8 @@ namespace {
 using quorin::localization::Localizer;
 using quorin::pdfengine::PdfException;
 using quorin::pdfengine::worker::IRemotePdfDocument;
+using quorin::pdfengine::worker::PdfFileArgs;
+using quorin::ui::services::PdfFilter;
 using quorin::ui::shell::NotificationSeverity;
 using reader::PdfTabViewModel;
 using tooldialogs::CompressResult;
@@ -47,9 +48,14 @@ using tooldialogs::CompressViewModel;
 
 constexpr qint64 copyBufferSize = 4096;
 
-std::vector<quorin::ui::services::FileFilter> PdfFilter()
+// Compares document with the compressed file at path, which opens with the document's own password. The
+// task holds the document, so the comparison outlives a closed dialog.
+QCoro::Task<quorin::pdfengine::PdfQualityPreview> QualityPreviewAsync(
+    std::shared_ptr<IRemotePdfDocument> document, QString path, std::stop_token stop)
 {
-    return {{QStringLiteral("PDF"), {QStringLiteral("*.pdf")}}};
+    const PdfFileArgs args {std::move(path), document->Password().value_or(QString()), {}};
+    co_return co_await document->RunToolAsync<quorin::pdfengine::PdfQualityPreview>(
+        QStringLiteral("quality-preview"), args, stop);
 }
 
 QString FileNameOf(const QString &path)
@@ -82,18 +88,6 @@ void CopyInto(const QString &source, QIODevice &output, const std::stop_token &s
             throw quorin::core::IOException(QStringLiteral("The new file could not be written."));
         }
     }
-}
-
-// Looked up when a dialog opens: the dialog service is bound to the main window only once it exists.
-QQmlEngine &EngineOf(quorin::ui::services::IDialogService &dialogs)
-{
-    const auto *desktop = dynamic_cast<const quorin::ui::services::DialogService *>(&dialogs);
-    QQmlEngine *engine = desktop == nullptr ? nullptr : qmlEngine(desktop->MainWindow());
-    if (engine == nullptr) {
-        throw quorin::core::InvalidOperationException(
-            QStringLiteral("The tool dialogs need the main window's QML engine."));
-    }
-    return *engine;
 }
 
 // The dialog's compression: a new temporary file per trial, deleted again when the worker fails. A lost
@@ -185,7 +179,8 @@ QCoro::Task<> ReaderPageViewModel::PresentToolDialogAsync(QObject *model)
         co_return;
     }
     quorin::ui::services::IDialogService &dialogs = m_context.Dialogs();
-    co_await tooldialogs::ToolDialogWindow::ShowAsync(EngineOf(dialogs), dialogs, model);
+    co_await tooldialogs::ToolDialogWindow::ShowAsync(
+        tooldialogs::ToolDialogWindow::MainWindowEngine(dialogs), dialogs, model);
 }
 
 QCoro::Task<> ReaderPageViewModel::ProtectDocumentAsync()
@@ -272,10 +267,7 @@ QCoro::Task<> ReaderPageViewModel::CompressAsync()
     auto *model = new CompressViewModel(
         FileNameOf(tab->Path()), QFileInfo(tab->WorkingPath()).size(),
         CompressInto(m_client, document, m_context.Temp()),
-        [document](QString path, std::stop_token stop) {
-            return reader::WorkerTools::QualityPreviewAsync(
-                document, std::move(path), document->Password().value_or(QString()), stop);
-        },
+        [document](QString path, std::stop_token stop) { return QualityPreviewAsync(document, std::move(path), stop); },
         this);
     // The trial files never outlive the tool, whatever happens below.
     const auto end = reader::EndAfterWindow(model, [](CompressViewModel &ended) { ended.Release(); });
@@ -322,8 +314,10 @@ QCoro::Task<bool> ReaderPageViewModel::RepairAsync(PdfTabViewModel *tab, std::op
         }
     }
     ToolWork work = [client = m_client, document = guarded->SharedDocument()](QString temporary) -> QCoro::Task<> {
-        co_await reader::WorkerTools::RepairAsync(
-            client, document->Path(), document->Password().value_or(QString()), temporary);
+        // The tool answers an empty object; a failure arrives as the worker's error.
+        (void)co_await client->RunToolTextAsync(QStringLiteral("repair"),
+            quorin::pdfengine::worker::PdfToolJson::Write(
+                PdfFileArgs {document->Path(), document->Password().value_or(QString()), temporary}));
     };
     co_return co_await WriteToolOutputAsync(texts.Get(QStringLiteral("pdf.inspect.repairing")), std::move(work),
         *target, texts.Format(QStringLiteral("pdf.inspect.repaired"), {FileNameOf(*target)}),
@@ -332,17 +326,17 @@ QCoro::Task<bool> ReaderPageViewModel::RepairAsync(PdfTabViewModel *tab, std::op
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::ProtectDocumentCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("protectDocumentCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("protectDocumentCommand");
 }
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::RemoveProtectionCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("removeProtectionCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("removeProtectionCommand");
 }
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::CompressCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("compressCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("compressCommand");
 }
 
 } // namespace lumivelle

@@ -119,12 +119,12 @@ QCoro::Task<bool> ReaderPageViewModel::RemoveHiddenInfoAsync(PdfTabViewModel *ta
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::ExportImagesCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("exportImagesCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("exportImagesCommand");
 }
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::RemoveHiddenInfoCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("removeHiddenInfoCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("removeHiddenInfoCommand");
 }
 
 } // namespace lumivelle

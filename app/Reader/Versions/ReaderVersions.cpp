@@ -5,6 +5,7 @@
 #include "app/Reader/Editing/EditFailures.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
+#include "app/ToolDialogs/ToolDialogWindow.h"
 #include "app/Versions/PdfHistoryDialogViewModel.h"
 #include "app/Versions/PdfHistoryDialogWindow.h"
 #include "app/Versions/PdfVersionHistory.h"
@@ -22,6 +23,7 @@
 #include "platform/localization/Localizer.h"
 #include "ui/AsyncRelayCommand.h"
 #include "ui/hosting/QuorinContext.h"
+#include "ui/services/IDialogService.h"
 #include "ui/shell/ShellViewModel.h"
 
 #include <QDir>
@@ -118,7 +120,7 @@ void ReaderPageViewModel::QueueSnapshot(const QString &userFile, const QString &
 
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::ShowHistoryCommand() const
 {
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("showHistoryCommand"));
+    return CommandAs<quorin::ui::AsyncRelayCommand>("showHistoryCommand");
 }
 
 QCoro::Task<> ReaderPageViewModel::ShowHistoryAsync()
@@ -135,7 +137,9 @@ QCoro::Task<> ReaderPageViewModel::ShowHistoryAsync()
     if (m_presentHistory) {
         co_await m_presentHistory(model.get());
     } else {
-        co_await versions::PdfHistoryDialogWindow::ShowAsync(m_context.Dialogs(), model.get());
+        quorin::ui::services::IDialogService &dialogs = m_context.Dialogs();
+        co_await versions::PdfHistoryDialogWindow::ShowAsync(
+            tooldialogs::ToolDialogWindow::MainWindowEngine(dialogs), dialogs, model.get());
     }
     if (self && tab) {
         co_await ApplyHistoryActionAsync(model.get(), tab);

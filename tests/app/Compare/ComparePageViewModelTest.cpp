@@ -1,7 +1,6 @@
 #include "app/Compare/ComparePageViewModel.h"
 #include "app/Compare/ComparePageItem.h"
-#include "platform/localization/Localizer.h"
-#include "platform/localization/StringTable.h"
+#include "tests/app/kit/StringTables.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +16,7 @@ namespace {
 class ComparePageViewModelTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        auto &texts = quorin::localization::Localizer::Current();
-        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("quorin_ui")));
-        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("vellix_app")));
-    }
+    static void SetUpTestSuite() { vellix::testing::AddStringTables(); }
 };
 
 void ExpectBox(const CompareOverlay &box, double left, double top, double width, double height)

@@ -10,7 +10,6 @@
 #include "tests/support/WorkerProcessTest.h"
 #include "tests/ui/QmlHarness.h"
 #include "tests/ui/theming/ThemeFixture.h"
-#include "ui/theming/ThemeManager.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -20,7 +19,6 @@
 
 using lumivelle::compare::ComparePageViewModel;
 using quorin::core::settings::ThemePreference;
-using quorin::ui::theming::ThemeResources;
 using vellix::testing::AwaitInTest;
 
 namespace {
@@ -32,8 +30,6 @@ protected:
     {
         WorkerProcessTest::SetUp();
         m_app = std::make_unique<vellix::testing::AppTestContext>();
-        ThemeResources::SetCurrent(m_theme.get());
-        Theme(ThemePreference::Light);
         m_page = std::make_unique<ComparePageViewModel>(*m_app->Context, m_client);
     }
 
@@ -41,18 +37,16 @@ protected:
     {
         m_view.reset();
         m_page.reset();
-        ThemeResources::SetCurrent(nullptr);
         m_app.reset();
         WorkerProcessTest::TearDown();
     }
 
     void Theme(ThemePreference theme)
     {
-        quorin::ui::theming::ThemeManager::ApplyAppearance(
-            m_theme.get(), vellix::testing::Appearance(theme), QStringLiteral("#D63B3B"));
+        m_theme.Apply(theme);
         // The shell shows pages on its canvas.
         if (m_view->Window() != nullptr) {
-            m_view->Window()->setColor(m_theme->Lookup(QStringLiteral("Quorin.CanvasBrush")).value<QColor>());
+            m_view->Window()->setColor(m_theme.Lookup(QStringLiteral("Quorin.CanvasBrush")).value<QColor>());
         }
     }
 
@@ -85,7 +79,7 @@ protected:
     }
 
     std::unique_ptr<vellix::testing::AppTestContext> m_app;
-    std::unique_ptr<ThemeResources> m_theme = vellix::testing::MakeThemeResources();
+    vellix::testing::CurrentTheme m_theme;
     std::unique_ptr<ComparePageViewModel> m_page;
     std::unique_ptr<vellix::testing::QmlHarness> m_view = std::make_unique<vellix::testing::QmlHarness>();
 };

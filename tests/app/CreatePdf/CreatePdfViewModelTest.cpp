@@ -1,8 +1,7 @@
 #include "app/CreatePdf/CreatePdfViewModel.h"
 #include "app/CreatePdf/CreateImageItem.h"
-#include "platform/localization/Localizer.h"
-#include "platform/localization/StringTable.h"
 #include "tests/app/kit/ScriptedDialogService.h"
+#include "tests/app/kit/StringTables.h"
 #include "tests/support/RunUntil.h"
 #include "tests/support/TestSupport.h"
 #include "ui/RelayCommand.h"
@@ -27,12 +26,7 @@ namespace {
 class CreatePdfViewModelTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        auto &texts = quorin::localization::Localizer::Current();
-        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("quorin_ui")));
-        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("vellix_app")));
-    }
+    static void SetUpTestSuite() { vellix::testing::AddStringTables(); }
 
     [[nodiscard]] QString File(const QString &name, const QByteArray &bytes) const
     {

@@ -1,7 +1,6 @@
 #include "app/ExportDialog/ExportViewModel.h"
 #include "app/ExportDialog/ExportChoice.h"
-#include "platform/localization/Localizer.h"
-#include "platform/localization/StringTable.h"
+#include "tests/app/kit/StringTables.h"
 #include "ui/RelayCommand.h"
 
 #include <gtest/gtest.h>
@@ -14,12 +13,7 @@ namespace {
 class ExportViewModelTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        auto &texts = quorin::localization::Localizer::Current();
-        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("quorin_ui")));
-        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("vellix_app")));
-    }
+    static void SetUpTestSuite() { vellix::testing::AddStringTables(); }
 };
 
 TEST_F(ExportViewModelTest, TheInitialFormatIsChosenAndChoosingAnotherClearsIt)

@@ -1,84 +1,36 @@
 #include "app/FieldProperties/FieldPropertiesViewModel.h"
 #include "app/FieldProperties/FieldPropertiesWindow.h"
 
-#include "platform/localization/Localizer.h"
-#include "platform/localization/StringTable.h"
-#include "tests/app/kit/ScriptedDialogService.h"
+#include "tests/app/kit/DialogViewFixture.h"
 #include "tests/support/TestSupport.h"
-#include "tests/ui/QmlHarness.h"
-#include "tests/ui/theming/ThemeFixture.h"
-#include "ui/theming/ThemeManager.h"
-
-#include <QPointer>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
 using lumivelle::forms::FieldPropertiesViewModel;
-using quorin::core::settings::ThemePreference;
 using quorin::pdfengine::writing::PdfFieldType;
-using quorin::ui::theming::ThemeResources;
-using quorin::ui::theming::ThemeManager::ApplyAppearance;
-using vellix::testing::QmlHarness;
 
 namespace {
 
 const QUrl viewUrl(QStringLiteral("qrc:/Lumivelle/FieldProperties/FieldPropertiesDialog.qml"));
 
 // The field properties window over a real model, driven by real key events.
-class FieldPropertiesDialogTest : public ::testing::Test
+class FieldPropertiesDialogTest : public vellix::testing::DialogViewFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        auto &texts = quorin::localization::Localizer::Current();
-        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("quorin_ui")));
-        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("vellix_app")));
-    }
-
-    void SetUp() override
-    {
-        ThemeResources::SetCurrent(m_theme.get());
-        ApplyAppearance(m_theme.get(), vellix::testing::Appearance(ThemePreference::Light), QStringLiteral("#D63B3B"));
-    }
-
-    void TearDown() override { ThemeResources::SetCurrent(nullptr); }
-
     void Load(PdfFieldType type, const QString &name)
     {
         // The previous model outlives the previous window, which goes when the new one loads.
         auto model = std::make_unique<FieldPropertiesViewModel>(
             type, name, QSet<QString> {QStringLiteral("Text1"), QStringLiteral("Group1")}, true);
-        m_view.Load(viewUrl, {{QStringLiteral("viewModel"), QVariant::fromValue<QObject *>(model.get())}});
+        LoadView(viewUrl, model.get());
         m_model = std::move(model);
         m_view.Window()->requestActivate();
         m_view.Settle();
     }
 
-    [[nodiscard]] bool Visible(const char *name) const
-    {
-        return m_view.Read(QString::fromLatin1(name), "visible").toBool();
-    }
+    [[nodiscard]] bool Visible(const char *name) const { return DialogViewFixture::Visible(QString::fromLatin1(name)); }
 
-    void Type(const QString &text)
-    {
-        for (const QChar character : text) {
-            QTest::keyClick(m_view.Window(), character.toLatin1());
-        }
-        m_view.Settle();
-    }
-
-    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
-    {
-        QTest::keyClick(m_view.Window(), key, modifiers);
-        m_view.Settle();
-    }
-
-    std::unique_ptr<ThemeResources> m_theme = vellix::testing::MakeThemeResources();
     std::unique_ptr<FieldPropertiesViewModel> m_model;
-    QmlHarness m_view;
 };
 
 TEST_F(FieldPropertiesDialogTest, ShowsTheGroupsOfEachType)
@@ -143,12 +95,7 @@ TEST_F(FieldPropertiesDialogTest, TheWindowIsShownThroughTheDialogServiceAndDele
     vellix::testing::ScriptedDialogService dialogs;
     vellix::testing::AwaitInTest(
         lumivelle::forms::FieldPropertiesWindow::ShowAsync(m_view.Engine(), dialogs, model.get()));
-    ASSERT_EQ(dialogs.ShownDialogs.size(), 1u);
-    QPointer<QObject> shown(dialogs.ShownDialogs.front());
-    ASSERT_NE(qobject_cast<QQuickWindow *>(shown.data()), nullptr);
-    EXPECT_EQ(shown->property("viewModel").value<QObject *>(), model.get());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(shown.isNull());
+    ExpectShownOnceThenDeleted(dialogs, model.get());
 }
 
 // Pictures for a person to look at (build/screenshots); the 2x run repeats this test at double scale.
@@ -156,20 +103,11 @@ TEST_F(FieldPropertiesDialogTest, ScreenshotsInEveryContrastTheme)
 {
     const std::pair<PdfFieldType, const char *> kinds[]
         = {{PdfFieldType::Text, "text"}, {PdfFieldType::RadioButton, "radio"}, {PdfFieldType::ComboBox, "choices"}};
-    const std::pair<ThemePreference, const char *> themes[] = {{ThemePreference::Light, "light"},
-        {ThemePreference::Dark, "dark"}, {ThemePreference::HighContrast, "contrast"}};
     for (const auto &[type, kind] : kinds) {
         Load(type, type == PdfFieldType::Text ? QStringLiteral("Text1") : QStringLiteral("Group1"));
         m_model->SetOptionsText(QStringLiteral("Choice 1\nChoice 2\nChoice 3"));
         m_model->SetTooltip(QStringLiteral("Your full name"));
-        const QString scale = QStringLiteral("%1x").arg(qRound(m_view.Window()->devicePixelRatio()));
-        for (const auto &[theme, name] : themes) {
-            ApplyAppearance(m_theme.get(), vellix::testing::Appearance(theme), QStringLiteral("#D63B3B"));
-            m_view.Settle();
-            m_view.Screenshot(QStringLiteral("field-properties-%1-%2-%3.png")
-                                  .arg(QString::fromLatin1(kind), QString::fromLatin1(name), scale));
-        }
-        ApplyAppearance(m_theme.get(), vellix::testing::Appearance(ThemePreference::Light), QStringLiteral("#D63B3B"));
+        Screenshots(QStringLiteral("field-properties-") + QString::fromLatin1(kind));
     }
 }
 

@@ -1,7 +1,6 @@
 #include "app/FieldProperties/FieldPropertiesViewModel.h"
 
-#include "platform/localization/Localizer.h"
-#include "platform/localization/StringTable.h"
+#include "tests/app/kit/StringTables.h"
 #include "tests/ui/SignalCounter.h"
 #include "ui/RelayCommand.h"
 
@@ -18,12 +17,7 @@ namespace {
 class FieldPropertiesViewModelTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        auto &texts = quorin::localization::Localizer::Current();
-        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("quorin_ui")));
-        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("vellix_app")));
-    }
+    static void SetUpTestSuite() { vellix::testing::AddStringTables(); }
 
     static QSet<QString> Names() { return {QStringLiteral("Total"), QStringLiteral("Tax"), QStringLiteral("Text1")}; }
 };

@@ -1,6 +1,6 @@
 #include "app/HandSignatures/HandSignature.h"
+#include "tests/support/TestSupport.h"
 
-#include <QBuffer>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -22,11 +22,7 @@ QByteArray PngBytes(int width, int height)
 {
     QImage image(width, height, QImage::Format_ARGB32);
     image.fill(qRgba(20, 40, 160, 255));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return vellix::testing::PngBytes(image);
 }
 
 struct PreviewCase {

@@ -1,51 +1,22 @@
 #include "app/HandSignatures/SignatureDialogWindow.h"
 #include "app/HandSignatures/SignatureViewModel.h"
 
-#include "platform/localization/Localizer.h"
-#include "platform/localization/StringTable.h"
-#include "tests/app/kit/ScriptedDialogService.h"
-#include "tests/ui/QmlHarness.h"
-#include "tests/ui/theming/ThemeFixture.h"
-#include "ui/theming/ThemeManager.h"
-
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QTest>
+#include "tests/app/kit/DialogViewFixture.h"
 
 #include <gtest/gtest.h>
 
 using lumivelle::signing::HandSignature;
 using lumivelle::signing::SignatureViewModel;
-using quorin::core::settings::ThemePreference;
-using quorin::ui::theming::ThemeResources;
-using quorin::ui::theming::ThemeManager::ApplyAppearance;
-using vellix::testing::QmlHarness;
 
 namespace {
 
 const QUrl viewUrl(QStringLiteral("qrc:/Lumivelle/HandSignatures/SignatureDialog.qml"));
 
 // The editor window over a real model, driven with real pointer and key events.
-class SignatureDialogViewTest : public ::testing::Test
+class SignatureDialogViewTest : public vellix::testing::DialogViewFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        auto &texts = quorin::localization::Localizer::Current();
-        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("quorin_ui")));
-        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("vellix_app")));
-    }
-
-    void SetUp() override
-    {
-        ThemeResources::SetCurrent(m_theme.get());
-        ApplyAppearance(m_theme.get(), vellix::testing::Appearance(ThemePreference::Light), QStringLiteral("#D63B3B"));
-        m_view.Load(viewUrl, {{QStringLiteral("viewModel"), QVariant::fromValue<QObject *>(&m_model)}});
-    }
-
-    void TearDown() override { ThemeResources::SetCurrent(nullptr); }
-
-    [[nodiscard]] QQuickItem *Item(const QString &name) const { return qobject_cast<QQuickItem *>(m_view.Find(name)); }
+    void SetUp() override { LoadView(viewUrl, &m_model); }
 
     // The window point of a point on the named item.
     [[nodiscard]] QPoint At(const QString &name, QPointF local) const
@@ -67,25 +38,14 @@ protected:
         m_view.Settle();
     }
 
-    void Click(const QString &name)
-    {
-        QQuickItem *item = Item(name);
-        ASSERT_NE(item, nullptr);
-        QTest::mouseClick(m_view.Window(), Qt::LeftButton, {},
-            item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-        m_view.Settle();
-    }
-
     void DrawASignature()
     {
         Draw({{40, 120}, {70, 60}, {95, 110}, {120, 50}, {150, 115}, {190, 70}, {240, 100}, {300, 80}, {360, 95}});
         Draw({{60, 140}, {200, 132}, {420, 128}});
     }
 
-    std::unique_ptr<ThemeResources> m_theme = vellix::testing::MakeThemeResources();
     vellix::testing::ScriptedDialogService m_dialogs;
     SignatureViewModel m_model {m_dialogs};
-    QmlHarness m_view;
 };
 
 TEST_F(SignatureDialogViewTest, DrawingOnThePadWithThePointerMakesTheSignatureThatIsUsed)
@@ -126,10 +86,7 @@ TEST_F(SignatureDialogViewTest, TypingANameShowsItAsPlainTextAndUsesItTrimmed)
     ASSERT_TRUE(m_view.Read(QStringLiteral("typeSection"), "visible").toBool());
 
     Click(QStringLiteral("nameBox"));
-    for (const QChar c : QStringLiteral(" <b>Ann</b> ")) {
-        QTest::keyClick(m_view.Window(), c.toLatin1());
-    }
-    m_view.Settle();
+    Type(QStringLiteral(" <b>Ann</b> "));
 
     EXPECT_EQ(m_model.TypedName(), QStringLiteral(" <b>Ann</b> "));
     EXPECT_EQ(m_view.Read(QStringLiteral("typedPreview"), "textFormat").toInt(), 0); // Text.PlainText
@@ -141,8 +98,7 @@ TEST_F(SignatureDialogViewTest, TypingANameShowsItAsPlainTextAndUsesItTrimmed)
 TEST_F(SignatureDialogViewTest, EscapeClosesWithoutAResult)
 {
     DrawASignature();
-    QTest::keyClick(m_view.Window(), Qt::Key_Escape);
-    m_view.Settle();
+    Press(Qt::Key_Escape);
     EXPECT_FALSE(m_model.Result().has_value());
     EXPECT_FALSE(m_view.Window()->isVisible());
 }
@@ -163,33 +119,17 @@ TEST_F(SignatureDialogViewTest, TheWindowIsShownThroughTheDialogServiceAndDelete
     vellix::testing::AwaitInTest(
         lumivelle::signing::SignatureDialogWindow::ShowAsync(m_view.Engine(), m_dialogs, &model));
 
-    ASSERT_EQ(m_dialogs.ShownDialogs.size(), 1u);
-    QPointer<QObject> shown(m_dialogs.ShownDialogs.front());
-    ASSERT_NE(qobject_cast<QQuickWindow *>(shown.data()), nullptr);
-    EXPECT_EQ(shown->property("viewModel").value<QObject *>(), &model);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(shown.isNull());
+    ExpectShownOnceThenDeleted(m_dialogs, &model);
 }
 
 // Pictures for a person to look at (build/screenshots); the 2x run repeats this test at double scale.
 TEST_F(SignatureDialogViewTest, ScreenshotsInEveryContrastTheme)
 {
     DrawASignature();
-    const QString scale = QStringLiteral("%1x").arg(qRound(m_view.Window()->devicePixelRatio()));
-    const std::pair<ThemePreference, const char *> themes[] = {{ThemePreference::Light, "light"},
-        {ThemePreference::Dark, "dark"}, {ThemePreference::HighContrast, "contrast"}};
-    for (const auto &[theme, name] : themes) {
-        ApplyAppearance(m_theme.get(), vellix::testing::Appearance(theme), QStringLiteral("#D63B3B"));
-        m_view.Settle();
-        m_view.Screenshot(QStringLiteral("signature-dialog-draw-%1-%2.png").arg(QString::fromLatin1(name), scale));
-    }
+    Screenshots(QStringLiteral("signature-dialog-draw"));
     Click(QStringLiteral("mode.1"));
     m_model.SetTypedName(QStringLiteral("Ada Lovelace"));
-    for (const auto &[theme, name] : themes) {
-        ApplyAppearance(m_theme.get(), vellix::testing::Appearance(theme), QStringLiteral("#D63B3B"));
-        m_view.Settle();
-        m_view.Screenshot(QStringLiteral("signature-dialog-type-%1-%2.png").arg(QString::fromLatin1(name), scale));
-    }
+    Screenshots(QStringLiteral("signature-dialog-type"));
 }
 
 } // namespace

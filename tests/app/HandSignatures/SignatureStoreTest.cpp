@@ -5,7 +5,6 @@
 #include "tests/platform/core/logging/CapturingLogger.h"
 #include "tests/support/TestSupport.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -42,11 +41,7 @@ QByteArray PngBytes(int width, int height)
 {
     QImage image(width, height, QImage::Format_ARGB32);
     image.fill(qRgba(20, 40, 160, 255));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return vellix::testing::PngBytes(image);
 }
 
 class SignatureStoreTest : public ::testing::Test

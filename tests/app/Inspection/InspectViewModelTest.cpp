@@ -1,6 +1,5 @@
 #include "app/Inspection/InspectViewModel.h"
-#include "platform/localization/Localizer.h"
-#include "platform/localization/StringTable.h"
+#include "tests/app/kit/StringTables.h"
 #include "tests/support/TestSupport.h"
 #include "ui/AsyncRelayCommand.h"
 
@@ -19,12 +18,7 @@ namespace {
 class InspectViewModelTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        auto &texts = quorin::localization::Localizer::Current();
-        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("quorin_ui")));
-        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("vellix_app")));
-    }
+    static void SetUpTestSuite() { vellix::testing::AddStringTables(); }
 
     [[nodiscard]] static PdfInspection Report()
     {

@@ -4,23 +4,14 @@
 #include "app/Ocr/OcrStore.h"
 #include "app/Ocr/OcrViewModel.h"
 #include "platform/core/Errors.h"
-#include "platform/localization/Localizer.h"
-#include "platform/localization/StringTable.h"
-#include "tests/app/kit/ScriptedDialogService.h"
+#include "tests/app/kit/DialogViewFixture.h"
 #include "tests/platform/core/logging/CapturingLogger.h"
 #include "tests/support/RunUntil.h"
-#include "tests/ui/QmlHarness.h"
-#include "tests/ui/theming/ThemeFixture.h"
 #include "ui/AsyncRelayCommand.h"
-#include "ui/theming/ThemeManager.h"
 
 #include <QDir>
 #include <QFile>
-#include <QImage>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <QCoro/QCoroTimer>
 
@@ -30,31 +21,18 @@
 
 using lumivelle::OcrStore;
 using lumivelle::OcrViewModel;
-using quorin::core::settings::ThemePreference;
 using quorin::pdfengine::ocr::OcrRunRequest;
 using quorin::pdfengine::ocr::OcrRunResult;
 using quorin::pdfengine::ocr::PdfOcrRunner::Progress;
-using quorin::ui::theming::ThemeResources;
-using quorin::ui::theming::ThemeManager::ApplyAppearance;
-using vellix::testing::QmlHarness;
 using vellix::testing::RunUntil;
 
 namespace {
 
-class OcrDialogViewTest : public ::testing::Test
+class OcrDialogViewTest : public vellix::testing::DialogViewFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        auto &texts = quorin::localization::Localizer::Current();
-        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("quorin_ui")));
-        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("vellix_app")));
-    }
-
     void SetUp() override
     {
-        ThemeResources::SetCurrent(m_theme.get());
-        ApplyAppearance(m_theme.get(), vellix::testing::Appearance(ThemePreference::Light), QStringLiteral("#D63B3B"));
         // A few more languages than the system's, so that the list wraps.
         QDir().mkpath(m_store.ModelFolder());
         for (const char *code : {"deu", "fra", "ita", "spa", "nld"}) {
@@ -75,26 +53,7 @@ protected:
         Load();
     }
 
-    void Load()
-    {
-        m_view.Load(QUrl(QStringLiteral("qrc:/Lumivelle/Ocr/OcrDialog.qml")),
-            {{QStringLiteral("viewModel"), QVariant::fromValue<QObject *>(m_model.get())}});
-        m_view.Settle();
-    }
-
-    void TearDown() override { ThemeResources::SetCurrent(nullptr); }
-
-    [[nodiscard]] QQuickItem *Item(const QString &name) const { return qobject_cast<QQuickItem *>(m_view.Find(name)); }
-    [[nodiscard]] bool Visible(const QString &name) const { return m_view.Read(name, "visible").toBool(); }
-
-    void Click(const QString &name)
-    {
-        QQuickItem *item = Item(name);
-        ASSERT_NE(item, nullptr) << name.toStdString();
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_view.Window(), Qt::LeftButton, {}, centre.toPoint());
-        m_view.Settle();
-    }
+    void Load() { LoadView(QUrl(QStringLiteral("qrc:/Lumivelle/Ocr/OcrDialog.qml")), m_model.get()); }
 
     void Key(const QString &name, Qt::Key key)
     {
@@ -105,28 +64,11 @@ protected:
         m_view.Settle();
     }
 
-    void Screenshots(const char *stem)
-    {
-        const QString scale = QStringLiteral("%1x").arg(qRound(m_view.Window()->devicePixelRatio()));
-        const std::pair<ThemePreference, const char *> themes[] = {{ThemePreference::Light, "light"},
-            {ThemePreference::Dark, "dark"}, {ThemePreference::HighContrast, "contrast"}};
-        for (const auto &[theme, name] : themes) {
-            ApplyAppearance(m_theme.get(), vellix::testing::Appearance(theme), QStringLiteral("#D63B3B"));
-            m_view.Settle();
-            const QImage shot(m_view.Screenshot(
-                QStringLiteral("%1-%2-%3.png").arg(QString::fromLatin1(stem), QString::fromLatin1(name), scale)));
-            EXPECT_EQ(shot.width(), qRound(m_view.Window()->width() * m_view.Window()->effectiveDevicePixelRatio()));
-        }
-        ApplyAppearance(m_theme.get(), vellix::testing::Appearance(ThemePreference::Light), QStringLiteral("#D63B3B"));
-    }
-
-    std::unique_ptr<ThemeResources> m_theme = vellix::testing::MakeThemeResources();
     QTemporaryDir m_dir;
     OcrStore m_store {m_dir.filePath(QStringLiteral("ocr")), std::make_shared<vellix::testing::CapturingLogger>()};
     vellix::testing::ScriptedDialogService m_dialogs;
     std::unique_ptr<OcrViewModel> m_model;
     int m_cancelled = 0;
-    QmlHarness m_view;
 };
 
 TEST_F(OcrDialogViewTest, TheOptionsTakeRealInputAndARangeProblemDisablesRecognize)
@@ -206,28 +148,21 @@ TEST_F(OcrDialogViewTest, ScreenshotsOfTheOptionsAndTheRun)
     m_model->SetScopeIndex(2);
     m_model->SetRangeText(QStringLiteral("1-3, 14"));
     Load();
-    Screenshots("ocr-dialog");
+    Screenshots(QStringLiteral("ocr-dialog"));
 
     m_model->SetRangeText(QStringLiteral("1-3"));
     m_model->RecognizeCommand()->Execute();
     ASSERT_TRUE(RunUntil([&] { return m_model->Progress() > 0; }));
     Load();
-    Screenshots("ocr-dialog-running");
+    Screenshots(QStringLiteral("ocr-dialog-running"));
     m_model->Cancel();
     ASSERT_TRUE(RunUntil([&] { return !m_model->IsRunning(); }));
 }
 
 TEST_F(OcrDialogViewTest, ScreenshotsAtTwiceTheScale)
 {
-    if (m_view.Window() != nullptr && m_view.Window()->effectiveDevicePixelRatio() > 1.5) {
-        GTEST_SKIP() << "already the 2x run";
-    }
-    const vellix::testing::ProgramResult run
-        = vellix::testing::RunOnTwiceScaleScreen(QStringLiteral("OcrDialogViewTest.ScreenshotsOfTheOptionsAndTheRun"));
-    ASSERT_EQ(run.ExitCode, 0) << run.Output.toStdString();
-    const QImage light(QDir(vellix::testing::BinaryFolder())
-                           .absoluteFilePath(QStringLiteral("../screenshots/ocr-dialog-light-2x@2x.png")));
-    EXPECT_EQ(light.width(), 2 * 600);
+    ExpectTwiceScaleScreenshots(
+        QStringLiteral("OcrDialogViewTest.ScreenshotsOfTheOptionsAndTheRun"), QStringLiteral("ocr-dialog"), 2 * 600);
 }
 
 } // namespace

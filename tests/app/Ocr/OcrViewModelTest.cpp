@@ -8,9 +8,8 @@
 #include "engine/PdfException.h"
 #include "engine/ocr/TesseractOcr.h"
 #include "platform/core/Errors.h"
-#include "platform/localization/Localizer.h"
-#include "platform/localization/StringTable.h"
 #include "tests/app/kit/ScriptedDialogService.h"
+#include "tests/app/kit/StringTables.h"
 #include "tests/platform/core/logging/CapturingLogger.h"
 #include "tests/support/RunUntil.h"
 #include "tests/support/TestSupport.h"
@@ -46,12 +45,7 @@ namespace {
 class OcrViewModelTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        auto &texts = quorin::localization::Localizer::Current();
-        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("quorin_ui")));
-        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("vellix_app")));
-    }
+    static void SetUpTestSuite() { vellix::testing::AddStringTables(); }
 
     void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
 

@@ -1,9 +1,8 @@
 #include "app/Printing/PrintDialogViewModel.h"
 
 #include "engine/PdfException.h"
-#include "platform/localization/Localizer.h"
-#include "platform/localization/StringTable.h"
 #include "tests/app/kit/FakePrinterBackend.h"
+#include "tests/app/kit/StringTables.h"
 #include "tests/support/RunUntil.h"
 #include "tests/ui/QtPrinters.h"
 #include "tests/ui/SignalCounter.h"
@@ -57,12 +56,7 @@ struct FakeRenderer {
 class PrintDialogViewModelTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        auto &texts = quorin::localization::Localizer::Current();
-        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("quorin_ui")));
-        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("vellix_app")));
-    }
+    static void SetUpTestSuite() { vellix::testing::AddStringTables(); }
 
     // A model over a document of count A4 pages, current page current.
     std::unique_ptr<PrintDialogViewModel> Make(int count = 5, int current = 1)

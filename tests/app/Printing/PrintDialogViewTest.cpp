@@ -1,28 +1,15 @@
 #include "app/Printing/PrintDialogViewModel.h"
 #include "app/Printing/PrintDialogWindow.h"
 
-#include "platform/localization/Localizer.h"
-#include "platform/localization/StringTable.h"
+#include "tests/app/kit/DialogViewFixture.h"
 #include "tests/app/kit/FakePrinterBackend.h"
-#include "tests/app/kit/ScriptedDialogService.h"
 #include "tests/support/RunUntil.h"
-#include "tests/ui/QmlHarness.h"
-#include "tests/ui/theming/ThemeFixture.h"
-#include "ui/theming/ThemeManager.h"
-
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
 using lumivelle::printing::PrintDialogViewModel;
-using quorin::core::settings::ThemePreference;
 using quorin::pdfengine::PdfPageSize;
-using quorin::ui::theming::ThemeResources;
-using quorin::ui::theming::ThemeManager::ApplyAppearance;
 using vellix::testing::FakePrinterBackend;
-using vellix::testing::QmlHarness;
 
 namespace {
 
@@ -30,33 +17,22 @@ const QUrl viewUrl(QStringLiteral("qrc:/Lumivelle/Printing/PrintDialog.qml"));
 
 // The print dialog window over a real model, a scripted print system and a renderer that draws a
 // page with a dark header band and text-like lines, so that the preview shows where the page lands.
-class PrintDialogViewTest : public ::testing::Test
+class PrintDialogViewTest : public vellix::testing::DialogViewFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        auto &texts = quorin::localization::Localizer::Current();
-        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("quorin_ui")));
-        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("vellix_app")));
-    }
-
     void SetUp() override
     {
-        ThemeResources::SetCurrent(m_theme.get());
-        ApplyAppearance(m_theme.get(), vellix::testing::Appearance(ThemePreference::Light), QStringLiteral("#D63B3B"));
         m_backend->Add(QStringLiteral("Office laser"));
         m_backend->Add(QStringLiteral("Front desk"));
         m_backend->SetDefault(QStringLiteral("Office laser"));
     }
-
-    void TearDown() override { ThemeResources::SetCurrent(nullptr); }
 
     void Load(const QString &title = QStringLiteral("Quarterly report.pdf"))
     {
         std::vector<PdfPageSize> sizes(12, PdfPageSize {612, 792});
         sizes[2] = PdfPageSize {792, 612}; // a landscape page, turned onto the paper
         m_model = std::make_unique<PrintDialogViewModel>(m_backend, title, sizes, 3, &PrintDialogViewTest::Render);
-        m_view.Load(viewUrl, {{QStringLiteral("viewModel"), QVariant::fromValue<QObject *>(m_model.get())}});
+        LoadView(viewUrl, m_model.get());
         Settle();
     }
 
@@ -82,18 +58,8 @@ protected:
         co_return QByteArray(reinterpret_cast<const char *>(page.constBits()), page.sizeInBytes());
     }
 
-    void Press(Qt::Key key)
-    {
-        QTest::keyClick(m_view.Window(), key);
-        m_view.Settle();
-    }
-
-    [[nodiscard]] QQuickItem *Item(const QString &name) const { return qobject_cast<QQuickItem *>(m_view.Find(name)); }
-
-    std::unique_ptr<ThemeResources> m_theme = vellix::testing::MakeThemeResources();
     std::shared_ptr<FakePrinterBackend> m_backend = std::make_shared<FakePrinterBackend>();
     std::unique_ptr<PrintDialogViewModel> m_model;
-    QmlHarness m_view;
 };
 
 TEST_F(PrintDialogViewTest, OpeningLoadsThePrintersAndShowsThePreview)
@@ -188,12 +154,7 @@ TEST_F(PrintDialogViewTest, TheWindowIsShownThroughTheDialogServiceAndDeletedAft
     vellix::testing::AwaitInTest(
         lumivelle::printing::PrintDialogWindow::ShowAsync(m_view.Engine(), dialogs, model.get()));
 
-    ASSERT_EQ(dialogs.ShownDialogs.size(), 1u);
-    QPointer<QObject> shown(dialogs.ShownDialogs.front());
-    ASSERT_NE(qobject_cast<QQuickWindow *>(shown.data()), nullptr);
-    EXPECT_EQ(shown->property("viewModel").value<QObject *>(), model.get());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(shown.isNull());
+    ExpectShownOnceThenDeleted(dialogs, model.get());
 }
 
 // Pictures for a person to look at (build/screenshots); the 2x run repeats this test at double scale.
@@ -203,14 +164,7 @@ TEST_F(PrintDialogViewTest, ScreenshotsInEveryContrastTheme)
     m_model->SetPagesIndex(2);
     m_model->SetRangeText(QStringLiteral("3, 5-8"));
     Settle();
-    const QString scale = QStringLiteral("%1x").arg(qRound(m_view.Window()->devicePixelRatio()));
-    const std::pair<ThemePreference, const char *> themes[] = {{ThemePreference::Light, "light"},
-        {ThemePreference::Dark, "dark"}, {ThemePreference::HighContrast, "contrast"}};
-    for (const auto &[theme, name] : themes) {
-        ApplyAppearance(m_theme.get(), vellix::testing::Appearance(theme), QStringLiteral("#D63B3B"));
-        m_view.Settle();
-        m_view.Screenshot(QStringLiteral("print-dialog-%1-%2.png").arg(QString::fromLatin1(name), scale));
-    }
+    Screenshots(QStringLiteral("print-dialog"));
 }
 
 } // namespace

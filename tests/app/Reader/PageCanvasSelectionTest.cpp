@@ -9,7 +9,6 @@
 #include "tests/support/RunUntil.h"
 #include "tests/ui/QmlHarness.h"
 #include "tests/ui/theming/ThemeFixture.h"
-#include "ui/theming/ThemeManager.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -23,7 +22,6 @@ using quorin::pdfengine::PdfPageText;
 using quorin::pdfengine::PdfRect;
 using quorin::pdfengine::PdfSearchHit;
 using quorin::pdfengine::PdfSearchResult;
-using quorin::ui::theming::ThemeResources;
 using namespace vellix::testing;
 
 namespace {
@@ -66,15 +64,12 @@ class PageCanvasSelectionTest : public ::testing::Test
 protected:
     void Load(ThemePreference theme)
     {
-        ThemeResources::SetCurrent(m_theme.get());
-        quorin::ui::theming::ThemeManager::ApplyAppearance(m_theme.get(), Appearance(theme), QStringLiteral("#D63B3B"));
+        m_theme.Apply(theme);
         m_view.Load(canvasUrl,
             {{QStringLiteral("tab"), QVariant::fromValue<QObject *>(m_tab.get())},
                 {QStringLiteral("implicitWidth"), 700}, {QStringLiteral("implicitHeight"), 500}});
         Settle();
     }
-
-    void TearDown() override { ThemeResources::SetCurrent(nullptr); }
 
     void Settle()
     {
@@ -93,7 +88,7 @@ protected:
         return sheet->mapToScene(onPage).toPoint();
     }
 
-    std::unique_ptr<ThemeResources> m_theme = MakeThemeResources();
+    CurrentTheme m_theme;
     std::shared_ptr<FakePdfWorkerClient> m_client = FakePdfWorkerClient::Create();
     std::unique_ptr<PdfTabViewModel> m_tab = OpenFakeTab(*m_client, QStringLiteral("/docs/lines.pdf"), Script());
     QmlHarness m_view;

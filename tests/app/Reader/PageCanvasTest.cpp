@@ -7,7 +7,6 @@
 #include "tests/ui/QmlHarness.h"
 #include "tests/ui/theming/ThemeFixture.h"
 #include "ui/RelayCommand.h"
-#include "ui/theming/ThemeManager.h"
 
 #include <QQmlPropertyMap>
 
@@ -24,8 +23,6 @@ using lumivelle::reader::PageColumn;
 using lumivelle::reader::PageHighlight;
 using lumivelle::reader::PdfPageViewModel;
 using lumivelle::reader::PdfTabViewModel;
-using quorin::core::settings::ThemePreference;
-using quorin::ui::theming::ThemeResources;
 using namespace vellix::testing;
 
 namespace {
@@ -38,9 +35,6 @@ class PageCanvasTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ThemeResources::SetCurrent(m_theme.get());
-        quorin::ui::theming::ThemeManager::ApplyAppearance(
-            m_theme.get(), Appearance(ThemePreference::Light), QStringLiteral("#D63B3B"));
         m_reader.insert(QStringLiteral("zoomInCommand"), QVariant::fromValue<QObject *>(&m_zoomIn));
         m_reader.insert(QStringLiteral("fitWidthCommand"), QVariant::fromValue<QObject *>(&m_fitWidth));
         m_view.Load(canvasUrl,
@@ -49,8 +43,6 @@ protected:
                 {QStringLiteral("implicitWidth"), 800}, {QStringLiteral("implicitHeight"), 600}});
         Settle();
     }
-
-    void TearDown() override { ThemeResources::SetCurrent(nullptr); }
 
     // Lets the posted scroll requests and the renders arrive, and draws a frame, which lays the page
     // list out for the new position.
@@ -99,7 +91,7 @@ protected:
         return {index, (d - m_tab->OffsetOf(index)) / Page(index)->Height()};
     }
 
-    std::unique_ptr<ThemeResources> m_theme = MakeThemeResources();
+    CurrentTheme m_theme;
     std::shared_ptr<FakePdfWorkerClient> m_client = FakePdfWorkerClient::Create();
     std::unique_ptr<PdfTabViewModel> m_tab
         = OpenFakeTab(*m_client, QStringLiteral("/docs/manual.pdf"), FakeDocument::WithPages(40));

@@ -4,7 +4,6 @@
 #include "tests/support/WorkerProcessTest.h"
 #include "tests/ui/QmlHarness.h"
 #include "tests/ui/theming/ThemeFixture.h"
-#include "ui/theming/ThemeManager.h"
 
 #include <QQmlPropertyMap>
 #include <QQuickItem>
@@ -18,7 +17,6 @@ using lumivelle::reader::PageHighlight;
 using lumivelle::reader::PdfPageViewModel;
 using lumivelle::reader::PdfTabViewModel;
 using quorin::core::settings::ThemePreference;
-using quorin::ui::theming::ThemeResources;
 using namespace vellix::testing;
 
 namespace {
@@ -34,7 +32,6 @@ protected:
     {
         WorkerProcessTest::SetUp();
         LoadApplicationStrings();
-        ThemeResources::SetCurrent(m_theme.get());
         const QString manual = WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
         m_tab = std::make_unique<PdfTabViewModel>(AwaitInTest(m_client->OpenAsync(manual)), nullptr);
         m_reader.insert(QStringLiteral("selectedDocument"), QVariant::fromValue<QObject *>(m_tab.get()));
@@ -47,7 +44,6 @@ protected:
     void TearDown() override
     {
         AwaitInTest(m_tab->DisposeAsync());
-        ThemeResources::SetCurrent(nullptr);
         WorkerProcessTest::TearDown();
     }
 
@@ -62,13 +58,13 @@ protected:
 
     void Shoot(ThemePreference theme, const QString &name)
     {
-        quorin::ui::theming::ThemeManager::ApplyAppearance(m_theme.get(), Appearance(theme), QStringLiteral("#D63B3B"));
+        m_theme.Apply(theme);
         m_view.Settle();
         ASSERT_TRUE(PagesSharp(*m_tab)) << name.toStdString();
         m_view.Screenshot(name);
     }
 
-    std::unique_ptr<ThemeResources> m_theme = MakeThemeResources();
+    CurrentTheme m_theme;
     std::unique_ptr<PdfTabViewModel> m_tab;
     QQmlPropertyMap m_reader;
     QmlHarness m_view;

@@ -8,7 +8,6 @@
 #include "tests/ui/QmlHarness.h"
 #include "tests/ui/theming/ThemeFixture.h"
 #include "ui/RelayCommand.h"
-#include "ui/theming/ThemeManager.h"
 
 #include <QQmlPropertyMap>
 #include <QQuickItem>
@@ -18,7 +17,6 @@
 #include <gtest/gtest.h>
 
 using lumivelle::reader::PdfTabViewModel;
-using quorin::core::settings::ThemePreference;
 using quorin::ui::RelayCommand;
 using quorin::ui::theming::ThemeResources;
 using namespace vellix::testing;
@@ -35,9 +33,6 @@ protected:
     void SetUp() override
     {
         LoadApplicationStrings();
-        ThemeResources::SetCurrent(m_theme.get());
-        quorin::ui::theming::ThemeManager::ApplyAppearance(
-            m_theme.get(), Appearance(ThemePreference::Light), QStringLiteral("#D63B3B"));
         m_reader.insert(QStringLiteral("openCommand"), QVariant::fromValue<QObject *>(&m_open));
         m_reader.insert(QStringLiteral("cancelPrintCommand"), QVariant::fromValue<QObject *>(&m_cancelPrint));
         ShowDocument(nullptr);
@@ -45,8 +40,6 @@ protected:
         Set("isPrinting", false);
         Set("showProperties", true);
     }
-
-    void TearDown() override { ThemeResources::SetCurrent(nullptr); }
 
     void Load()
     {
@@ -92,7 +85,7 @@ protected:
         Settle();
     }
 
-    std::unique_ptr<ThemeResources> m_theme = MakeThemeResources();
+    CurrentTheme m_theme;
     std::shared_ptr<FakePdfWorkerClient> m_client = FakePdfWorkerClient::Create();
     int m_opened = 0;
     int m_printCancelled = 0;

@@ -10,7 +10,6 @@
 #include "tests/ui/QmlHarness.h"
 #include "tests/ui/theming/ThemeFixture.h"
 #include "ui/RelayCommand.h"
-#include "ui/theming/ThemeManager.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -23,8 +22,6 @@
 
 using lumivelle::ReaderPageViewModel;
 using lumivelle::reader::PdfTabViewModel;
-using quorin::core::settings::ThemePreference;
-using quorin::ui::theming::ThemeResources;
 using namespace vellix::testing;
 
 namespace {
@@ -35,9 +32,6 @@ protected:
     void SetUp() override
     {
         LoadApplicationStrings();
-        ThemeResources::SetCurrent(m_theme.get());
-        quorin::ui::theming::ThemeManager::ApplyAppearance(
-            m_theme.get(), Appearance(ThemePreference::Light), QStringLiteral("#D63B3B"));
         QCoreApplication::processEvents(); // the module's reader finishes its start
         const QString path = m_app.PlainFile(QStringLiteral("slides.pdf"));
         m_client->AddDocument(path, FakeDocument::WithPages(5));
@@ -47,11 +41,7 @@ protected:
             {{QStringLiteral("viewModel"), QVariant::fromValue<QObject *>(&m_reader)}});
     }
 
-    void TearDown() override
-    {
-        AwaitInTest(m_tab->DisposeAsync());
-        ThemeResources::SetCurrent(nullptr);
-    }
+    void TearDown() override { AwaitInTest(m_tab->DisposeAsync()); }
 
     [[nodiscard]] static QWindow *Presentation()
     {
@@ -61,7 +51,7 @@ protected:
         return found == windows.cend() ? nullptr : *found;
     }
 
-    std::unique_ptr<ThemeResources> m_theme = MakeThemeResources();
+    CurrentTheme m_theme;
     AppTestContext m_app;
     std::shared_ptr<FakePdfWorkerClient> m_client = FakePdfWorkerClient::Create();
     ReaderPageViewModel m_reader {*m_app.Context, m_client, true};

@@ -3,8 +3,7 @@
 
 #include "app/SignatureList/SignatureRow.h"
 #include "app/SignatureList/SignaturesViewModel.h"
-#include "platform/localization/Localizer.h"
-#include "platform/localization/StringTable.h"
+#include "tests/app/kit/StringTables.h"
 #include "ui/RelayCommand.h"
 
 #include <QSignalSpy>
@@ -24,12 +23,7 @@ namespace {
 class SignatureRowTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        auto &texts = quorin::localization::Localizer::Current();
-        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("quorin_ui")));
-        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("vellix_app")));
-    }
+    static void SetUpTestSuite() { vellix::testing::AddStringTables(); }
 
     // A signature that is intact, untrusted and the last change of its file.
     static PdfSignatureInfo Intact()

@@ -2,26 +2,14 @@
 // colours from the theme, keyboard use with real keys, and screenshots for a person to look at.
 
 #include "app/SignatureList/SignaturesViewModel.h"
-#include "platform/localization/Localizer.h"
-#include "platform/localization/StringTable.h"
-#include "tests/ui/QmlHarness.h"
-#include "tests/ui/theming/ThemeFixture.h"
-#include "ui/theming/ThemeManager.h"
-
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QTest>
+#include "tests/app/kit/DialogViewFixture.h"
 
 #include <gtest/gtest.h>
 
 using lumivelle::signing::SignaturesViewModel;
-using quorin::core::settings::ThemePreference;
 using quorin::pdfengine::signing::PdfRevocationStatus;
 using quorin::pdfengine::signing::PdfSignatureInfo;
 using quorin::pdfengine::signing::PdfSignatureStatus;
-using quorin::ui::theming::ThemeResources;
-using quorin::ui::theming::ThemeManager::ApplyAppearance;
-using vellix::testing::QmlHarness;
 
 namespace {
 
@@ -74,41 +62,14 @@ std::vector<PdfSignatureInfo> Contract()
     return {trusted, untrusted, broken, unchecked};
 }
 
-class SignaturesDialogViewTest : public ::testing::Test
+class SignaturesDialogViewTest : public vellix::testing::DialogViewFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        auto &texts = quorin::localization::Localizer::Current();
-        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("quorin_ui")));
-        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("vellix_app")));
-    }
-
-    void SetUp() override
-    {
-        ThemeResources::SetCurrent(m_theme.get());
-        Apply(ThemePreference::Light);
-    }
-
-    void TearDown() override { ThemeResources::SetCurrent(nullptr); }
-
-    void Apply(ThemePreference theme)
-    {
-        ApplyAppearance(m_theme.get(), vellix::testing::Appearance(theme), QStringLiteral("#D63B3B"));
-    }
-
     // The model lives until the window is gone, as the reader keeps it while the window is open.
     void Load(std::unique_ptr<SignaturesViewModel> model)
     {
         m_model = std::move(model);
-        m_view.Load(view, {{QStringLiteral("viewModel"), QVariant::fromValue<QObject *>(m_model.get())}});
-        m_view.Settle();
-    }
-
-    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(m_view.Window(), key, modifiers);
-        m_view.Settle();
+        LoadView(view, m_model.get());
     }
 
     [[nodiscard]] QObject *Card(int index) const { return m_view.Find(QStringLiteral("signatureCard%1").arg(index)); }
@@ -126,12 +87,10 @@ protected:
 
     [[nodiscard]] QColor Token(const char *key) const
     {
-        return m_theme->Lookup(QString::fromLatin1(key)).value<QColor>();
+        return m_theme.Lookup(QString::fromLatin1(key)).value<QColor>();
     }
 
-    std::unique_ptr<ThemeResources> m_theme = vellix::testing::MakeThemeResources();
     std::unique_ptr<SignaturesViewModel> m_model;
-    QmlHarness m_view;
 };
 
 TEST_F(SignaturesDialogViewTest, EachCardShowsItsLinesAndVerdictColour)
@@ -200,19 +159,7 @@ TEST_F(SignaturesDialogViewTest, EscapeClosesAndAnEmptyModelShowsNoCards)
 TEST_F(SignaturesDialogViewTest, ScreenshotsInLightDarkAndHighContrast)
 {
     Load(std::make_unique<SignaturesViewModel>(QStringLiteral("contract.pdf"), Contract()));
-    const QString scale = QStringLiteral("%1x").arg(qRound(m_view.Window()->devicePixelRatio()));
-    const std::pair<ThemePreference, const char *> themes[] = {{ThemePreference::Light, "light"},
-        {ThemePreference::Dark, "dark"}, {ThemePreference::HighContrast, "contrast"}};
-    const auto shoot = [&](const char *stem) {
-        for (const auto &[theme, name] : themes) {
-            Apply(theme);
-            m_view.Settle();
-            const QImage shot(m_view.Screenshot(
-                QStringLiteral("%1-%2-%3.png").arg(QString::fromLatin1(stem), QString::fromLatin1(name), scale)));
-            EXPECT_EQ(shot.width(), qRound(m_view.Window()->width() * m_view.Window()->effectiveDevicePixelRatio()));
-        }
-    };
-    shoot("signature-list");
+    Screenshots(QStringLiteral("signature-list"));
     // The last cards, reached with the keyboard: the broken and the unchecked signature, the last one current.
     Press(Qt::Key_Backtab, Qt::ShiftModifier);
     for (int i = 0; i < 3; ++i) {
@@ -220,7 +167,7 @@ TEST_F(SignaturesDialogViewTest, ScreenshotsInLightDarkAndHighContrast)
     }
     // The list scrolls to its current card with an animation.
     m_view.AdvanceAnimations(2000);
-    shoot("signature-list-end");
+    Screenshots(QStringLiteral("signature-list-end"));
 }
 
 } // namespace

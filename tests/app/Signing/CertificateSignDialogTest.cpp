@@ -2,18 +2,9 @@
 // keys and clicks, plain text for names that come from certificates, and screenshots for a person.
 
 #include "app/Signing/CertificateSignViewModel.h"
-#include "platform/localization/Localizer.h"
-#include "platform/localization/StringTable.h"
-#include "tests/app/kit/ScriptedDialogService.h"
+#include "tests/app/kit/DialogViewFixture.h"
 #include "tests/support/TestPki.h"
 #include "tests/support/TestSupport.h"
-#include "tests/ui/QmlHarness.h"
-#include "tests/ui/theming/ThemeFixture.h"
-#include "ui/theming/ThemeManager.h"
-
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -22,23 +13,18 @@
 namespace {
 
 using lumivelle::signing::CertificateSignViewModel;
-using quorin::core::settings::ThemePreference;
-using quorin::ui::theming::ThemeResources;
-using quorin::ui::theming::ThemeManager::ApplyAppearance;
 using vellix::testing::AwaitInTest;
 using vellix::testing::TestPki;
 
 // A subject anyone could put in a certificate: markup that must show as typed.
 const QString markupName = QStringLiteral("<b>Mallory</b> & <i>Co</i>");
 
-class CertificateSignDialogTest : public ::testing::Test
+class CertificateSignDialogTest : public vellix::testing::DialogViewFixture
 {
 protected:
     static void SetUpTestSuite()
     {
-        auto &texts = quorin::localization::Localizer::Current();
-        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("quorin_ui")));
-        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("vellix_app")));
+        DialogViewFixture::SetUpTestSuite();
         s_pki = std::make_unique<TestPki>();
         s_pki->IssueLeaf(QStringLiteral("Ana Example"), TestPki::KeyKind::Ecdsa);
         s_pki->ExportPkcs12(QStringLiteral("Ana Example"));
@@ -54,20 +40,7 @@ protected:
     }
     static void TearDownTestSuite() { s_pki.reset(); }
 
-    void SetUp() override
-    {
-        ThemeResources::SetCurrent(m_theme.get());
-        ApplyAppearance(m_theme.get(), vellix::testing::Appearance(ThemePreference::Light), QStringLiteral("#D63B3B"));
-    }
-
-    void TearDown() override { ThemeResources::SetCurrent(nullptr); }
-
-    void Load()
-    {
-        m_view.Load(QUrl(QStringLiteral("qrc:/Lumivelle/Signing/CertificateSignDialog.qml")),
-            {{QStringLiteral("viewModel"), QVariant::fromValue(&m_model)}});
-        m_view.Settle();
-    }
+    void Load() { LoadView(QUrl(QStringLiteral("qrc:/Lumivelle/Signing/CertificateSignDialog.qml")), &m_model); }
 
     void LoadFile(const QString &name, const QString &password = QString::fromLatin1(TestPki::Pkcs12Password))
     {
@@ -75,24 +48,9 @@ protected:
         m_view.Settle();
     }
 
-    [[nodiscard]] QQuickItem *Item(const QString &name) const { return qobject_cast<QQuickItem *>(m_view.Find(name)); }
-
-    void Click(const QString &name)
-    {
-        QQuickItem *item = Item(name);
-        ASSERT_NE(item, nullptr) << name.toStdString();
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_view.Window(), Qt::LeftButton, {}, centre.toPoint());
-        m_view.Settle();
-    }
-
-    [[nodiscard]] bool Shown(const QString &name) const { return m_view.Read(name, "visible").toBool(); }
-
     static std::unique_ptr<TestPki> s_pki;
-    std::unique_ptr<ThemeResources> m_theme = vellix::testing::MakeThemeResources();
     vellix::testing::ScriptedDialogService m_dialogs;
     CertificateSignViewModel m_model {m_dialogs};
-    vellix::testing::QmlHarness m_view;
 };
 
 std::unique_ptr<TestPki> CertificateSignDialogTest::s_pki;
@@ -100,14 +58,14 @@ std::unique_ptr<TestPki> CertificateSignDialogTest::s_pki;
 TEST_F(CertificateSignDialogTest, WithoutACertificateTheCalloutShowsAndSignIsDisabled)
 {
     Load();
-    EXPECT_TRUE(Shown(QStringLiteral("noCertificates")));
-    EXPECT_FALSE(Shown(QStringLiteral("certificateCard")));
-    EXPECT_FALSE(Shown(QStringLiteral("problemCallout")));
+    EXPECT_TRUE(Visible(QStringLiteral("noCertificates")));
+    EXPECT_FALSE(Visible(QStringLiteral("certificateCard")));
+    EXPECT_FALSE(Visible(QStringLiteral("problemCallout")));
     EXPECT_FALSE(m_view.Read(QStringLiteral("signButton"), "enabled").toBool());
 
     LoadFile(QStringLiteral("Ana Example.p12"));
-    EXPECT_FALSE(Shown(QStringLiteral("noCertificates")));
-    EXPECT_TRUE(Shown(QStringLiteral("certificateCard")));
+    EXPECT_FALSE(Visible(QStringLiteral("noCertificates")));
+    EXPECT_TRUE(Visible(QStringLiteral("certificateCard")));
     EXPECT_TRUE(m_view.Read(QStringLiteral("signButton"), "enabled").toBool());
     EXPECT_EQ(m_view.Read(QStringLiteral("certificateList"), "currentIndex").toInt(), 0);
 }
@@ -137,10 +95,10 @@ TEST_F(CertificateSignDialogTest, TypedPasswordIsMaskedAndTheServerBoxFollowsThe
     EXPECT_EQ(m_model.FilePassword(), QStringLiteral("pa55"));
     EXPECT_NE(password->property("echoMode").toInt(), 0); // not Normal
 
-    EXPECT_FALSE(Shown(QStringLiteral("timestampServer")));
+    EXPECT_FALSE(Visible(QStringLiteral("timestampServer")));
     Click(QStringLiteral("timestampBox"));
     EXPECT_TRUE(m_model.AddTimestamp());
-    EXPECT_TRUE(Shown(QStringLiteral("timestampServer")));
+    EXPECT_TRUE(Visible(QStringLiteral("timestampServer")));
     Click(QStringLiteral("visibleBox"));
     EXPECT_FALSE(m_model.Visible());
 }
@@ -173,34 +131,23 @@ TEST_F(CertificateSignDialogTest, AReasonIsPickedFromTheSuggestions)
     }
     m_view.Settle();
     EXPECT_EQ(m_model.Reason(), QStringLiteral("author"));
-    EXPECT_TRUE(Shown(QStringLiteral("reasonSuggestions")));
+    EXPECT_TRUE(Visible(QStringLiteral("reasonSuggestions")));
     Click(QStringLiteral("reasonSuggestion.0"));
     EXPECT_EQ(m_model.Reason(), QStringLiteral("I am the author of this document"));
 }
 
 // Pictures for a person to look at (build/screenshots); the suite's 2x run repeats this test at double scale.
-TEST_F(CertificateSignDialogTest, ScreenshotsInLightAndDark)
+TEST_F(CertificateSignDialogTest, ScreenshotsInEveryContrastTheme)
 {
     Load();
-    const QString scale = QStringLiteral("%1x").arg(qRound(m_view.Window()->devicePixelRatio()));
-    const auto shoot = [&](const char *stem) {
-        const std::pair<ThemePreference, const char *> themes[]
-            = {{ThemePreference::Light, "light"}, {ThemePreference::Dark, "dark"}};
-        for (const auto &[theme, name] : themes) {
-            ApplyAppearance(m_theme.get(), vellix::testing::Appearance(theme), QStringLiteral("#D63B3B"));
-            m_view.Settle();
-            (void)m_view.Screenshot(
-                QStringLiteral("%1-%2-%3.png").arg(QString::fromLatin1(stem), QString::fromLatin1(name), scale));
-        }
-    };
-    shoot("certificate-dialog-empty");
+    Screenshots(QStringLiteral("certificate-dialog-empty"));
     LoadFile(QStringLiteral("Ana Example.p12"));
     LoadFile(QStringLiteral("markup.p12"));
     LoadFile(QStringLiteral("markup.p12"), QStringLiteral("wrong"));
     m_model.SetAddTimestamp(true);
     m_model.SetLocation(QStringLiteral("Lisbon"));
     m_view.Settle();
-    shoot("certificate-dialog");
+    Screenshots(QStringLiteral("certificate-dialog"));
 }
 
 } // namespace

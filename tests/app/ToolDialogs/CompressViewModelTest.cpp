@@ -8,7 +8,6 @@
 #include "ui/AsyncRelayCommand.h"
 #include "ui/RelayCommand.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -35,11 +34,7 @@ QByteArray Png(QColor color)
 {
     QImage image(8, 6, QImage::Format_RGB32);
     image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return vellix::testing::PngBytes(image);
 }
 
 // A compression that writes a real file per trial and reports the size its level is set to give, unless

@@ -5,22 +5,14 @@
 #include "app/ToolDialogs/ExportImagesViewModel.h"
 #include "app/ToolDialogs/ProtectViewModel.h"
 #include "app/ToolDialogs/ToolDialogWindow.h"
-#include "platform/localization/Localizer.h"
-#include "platform/localization/StringTable.h"
-#include "tests/app/kit/ScriptedDialogService.h"
+#include "tests/app/kit/DialogViewFixture.h"
 #include "tests/support/RunUntil.h"
-#include "tests/ui/QmlHarness.h"
-#include "tests/ui/theming/ThemeFixture.h"
-#include "ui/theming/ThemeManager.h"
+#include "tests/support/TestSupport.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -28,11 +20,7 @@ using lumivelle::tooldialogs::CompressResult;
 using lumivelle::tooldialogs::CompressViewModel;
 using lumivelle::tooldialogs::ExportImagesViewModel;
 using lumivelle::tooldialogs::ProtectViewModel;
-using quorin::core::settings::ThemePreference;
 using quorin::pdfengine::PdfQualityPreview;
-using quorin::ui::theming::ThemeResources;
-using quorin::ui::theming::ThemeManager::ApplyAppearance;
-using vellix::testing::QmlHarness;
 
 namespace {
 
@@ -60,72 +48,20 @@ QByteArray Picture(bool blocky)
     if (blocky) {
         image = image.scaled(60, 42).scaled(300, 210);
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return vellix::testing::PngBytes(image);
 }
 
-class ToolDialogsViewTest : public ::testing::Test
+class ToolDialogsViewTest : public vellix::testing::DialogViewFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        auto &texts = quorin::localization::Localizer::Current();
-        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("quorin_ui")));
-        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("vellix_app")));
-    }
-
-    void SetUp() override
-    {
-        ThemeResources::SetCurrent(m_theme.get());
-        ApplyAppearance(m_theme.get(), vellix::testing::Appearance(ThemePreference::Light), QStringLiteral("#D63B3B"));
-    }
-
-    void TearDown() override { ThemeResources::SetCurrent(nullptr); }
-
-    void Load(const char *file, QObject *model)
-    {
-        m_view.Load(View(file), {{QStringLiteral("viewModel"), QVariant::fromValue(model)}});
-        m_view.Settle();
-    }
-
-    [[nodiscard]] QQuickItem *Item(const QString &name) const { return qobject_cast<QQuickItem *>(m_view.Find(name)); }
+    void Load(const char *file, QObject *model) { LoadView(View(file), model); }
 
     void Type(const QString &box, const QString &text)
     {
         QQuickItem *item = Item(box);
         ASSERT_NE(item, nullptr) << box.toStdString();
         item->forceActiveFocus();
-        // QTest types into a QWindow one key at a time.
-        for (const QChar c : text) {
-            QTest::keyClick(m_view.Window(), c.toLatin1());
-        }
-        m_view.Settle();
-    }
-
-    void Click(const QString &name)
-    {
-        QQuickItem *item = Item(name);
-        ASSERT_NE(item, nullptr) << name.toStdString();
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_view.Window(), Qt::LeftButton, {}, centre.toPoint());
-        m_view.Settle();
-    }
-
-    void Screenshots(const char *stem)
-    {
-        const QString scale = QStringLiteral("%1x").arg(qRound(m_view.Window()->devicePixelRatio()));
-        const std::pair<ThemePreference, const char *> themes[] = {{ThemePreference::Light, "light"},
-            {ThemePreference::Dark, "dark"}, {ThemePreference::HighContrast, "contrast"}};
-        for (const auto &[theme, name] : themes) {
-            ApplyAppearance(m_theme.get(), vellix::testing::Appearance(theme), QStringLiteral("#D63B3B"));
-            m_view.Settle();
-            const QImage shot(m_view.Screenshot(
-                QStringLiteral("%1-%2-%3.png").arg(QString::fromLatin1(stem), QString::fromLatin1(name), scale)));
-            EXPECT_EQ(shot.width(), qRound(m_view.Window()->width() * m_view.Window()->effectiveDevicePixelRatio()));
-        }
+        DialogViewFixture::Type(text);
     }
 
     static CompressViewModel::CompressFunction FakeCompress(const QString &folder)
@@ -158,10 +94,8 @@ protected:
         return kept;
     }
 
-    std::unique_ptr<ThemeResources> m_theme = vellix::testing::MakeThemeResources();
     QTemporaryDir m_dir;
     std::vector<std::unique_ptr<QObject>> m_models;
-    QmlHarness m_view;
 };
 
 TEST_F(ToolDialogsViewTest, TypedProtectPasswordsAreMaskedAndEnableProtect)
@@ -260,12 +194,7 @@ TEST_F(ToolDialogsViewTest, TheWindowIsShownThroughTheDialogServiceAndDeletedAft
     ProtectViewModel model;
     vellix::testing::ScriptedDialogService dialogs;
     vellix::testing::AwaitInTest(lumivelle::tooldialogs::ToolDialogWindow::ShowAsync(m_view.Engine(), dialogs, &model));
-    ASSERT_EQ(dialogs.ShownDialogs.size(), 1u);
-    QPointer<QObject> shown(dialogs.ShownDialogs.front());
-    ASSERT_NE(qobject_cast<QQuickWindow *>(shown.data()), nullptr);
-    EXPECT_EQ(shown->property("viewModel").value<QObject *>(), &model);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(shown.isNull());
+    ExpectShownOnceThenDeleted(dialogs, &model);
 }
 
 // Pictures for a person to look at (build/screenshots); the 2x run repeats this test at double scale.
@@ -276,33 +205,26 @@ TEST_F(ToolDialogsViewTest, ScreenshotsInEveryContrastTheme)
     protect.SetOpenConfirm(QStringLiteral("open"));
     protect.SetAllowEdit(false);
     Load("ProtectDialog.qml", &protect);
-    Screenshots("protect-dialog");
+    Screenshots(QStringLiteral("protect-dialog"));
 
     auto &images = Own(std::make_unique<ExportImagesViewModel>(12, 3));
     images.SetFormatIndex(1);
     images.SetScopeIndex(2);
     images.SetRangeText(QStringLiteral("1-3, 5, 14"));
     Load("ExportImagesDialog.qml", &images);
-    Screenshots("export-images-dialog");
+    Screenshots(QStringLiteral("export-images-dialog"));
 
     auto &compress = Own(std::make_unique<CompressViewModel>(
         QStringLiteral("Holiday.pdf"), 2000000, FakeCompress(m_dir.path()), &FakePreview));
     vellix::testing::AwaitInTest(compress.TryAsync());
     Load("CompressDialog.qml", &compress);
-    Screenshots("compress-dialog");
+    Screenshots(QStringLiteral("compress-dialog"));
 }
 
 TEST_F(ToolDialogsViewTest, ScreenshotsAtTwiceTheScale)
 {
-    if (m_view.Window() != nullptr && m_view.Window()->effectiveDevicePixelRatio() > 1.5) {
-        GTEST_SKIP() << "already the 2x run";
-    }
-    const vellix::testing::ProgramResult run
-        = vellix::testing::RunOnTwiceScaleScreen(QStringLiteral("ToolDialogsViewTest.ScreenshotsInEveryContrastTheme"));
-    ASSERT_EQ(run.ExitCode, 0) << run.Output.toStdString();
-    const QImage light(QDir(vellix::testing::BinaryFolder())
-                           .absoluteFilePath(QStringLiteral("../screenshots/protect-dialog-light-2x@2x.png")));
-    EXPECT_EQ(light.width(), 2 * 620);
+    ExpectTwiceScaleScreenshots(QStringLiteral("ToolDialogsViewTest.ScreenshotsInEveryContrastTheme"),
+        QStringLiteral("protect-dialog"), 2 * 620);
 }
 
 } // namespace

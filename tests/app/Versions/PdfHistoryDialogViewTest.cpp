@@ -6,20 +6,14 @@
 #include "app/Versions/PdfVersionHistory.h"
 
 #include "platform/core/history/FileHistoryStore.h"
-#include "platform/localization/Localizer.h"
-#include "platform/localization/StringTable.h"
 #include "tests/app/Reader/ReaderTabs.h"
+#include "tests/app/kit/DialogViewFixture.h"
 #include "tests/platform/core/logging/CapturingLogger.h"
 #include "tests/support/RunUntil.h"
-#include "tests/ui/QmlHarness.h"
-#include "tests/ui/theming/ThemeFixture.h"
-#include "ui/theming/ThemeManager.h"
 
+#include <QImage>
 #include <QPainter>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -28,10 +22,6 @@ using lumivelle::versions::PdfHistoryDialogViewModel;
 using lumivelle::versions::PdfVersionHistory;
 using lumivelle::versions::PdfVersionPreview;
 using quorin::core::filesystem::FileHistoryStore;
-using quorin::core::settings::ThemePreference;
-using quorin::ui::theming::ThemeResources;
-using quorin::ui::theming::ThemeManager::ApplyAppearance;
-using vellix::testing::QmlHarness;
 
 namespace {
 
@@ -51,24 +41,17 @@ QImage Page(int number)
     return page;
 }
 
-class PdfHistoryDialogViewTest : public ::testing::Test
+class PdfHistoryDialogViewTest : public vellix::testing::DialogViewFixture
 {
 protected:
+    // The application's strings come through the reader tests' loader, which also sets the English culture.
     static void SetUpTestSuite()
     {
-        auto &texts = quorin::localization::Localizer::Current();
-        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("quorin_ui")));
+        DialogViewFixture::SetUpTestSuite();
         vellix::testing::LoadApplicationStrings();
     }
 
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        ThemeResources::SetCurrent(m_theme.get());
-        ApplyAppearance(m_theme.get(), vellix::testing::Appearance(ThemePreference::Light), QStringLiteral("#D63B3B"));
-    }
-
-    void TearDown() override { ThemeResources::SetCurrent(nullptr); }
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
 
     void Store(const QByteArray &content, const QDateTime &time, const QString &reason)
     {
@@ -98,7 +81,7 @@ protected:
                 }
                 co_return preview;
             });
-        m_view.Load(viewUrl, {{QStringLiteral("viewModel"), QVariant::fromValue<QObject *>(m_model.get())}});
+        LoadView(viewUrl, m_model.get());
         Settle();
     }
 
@@ -108,9 +91,10 @@ protected:
         m_view.Settle();
     }
 
+    // A key, then the previews it asks for.
     void Press(Qt::Key key)
     {
-        QTest::keyClick(m_view.Window(), key);
+        DialogViewFixture::Press(key);
         Settle();
     }
 
@@ -119,9 +103,7 @@ protected:
         = std::make_shared<FileHistoryStore>(m_dir.filePath(QStringLiteral("history")), 100, qint64 {1} << 30);
     std::shared_ptr<PdfVersionHistory> m_history
         = std::make_shared<PdfVersionHistory>(m_store, std::make_shared<vellix::testing::CapturingLogger>());
-    std::unique_ptr<ThemeResources> m_theme = vellix::testing::MakeThemeResources();
     std::unique_ptr<PdfHistoryDialogViewModel> m_model;
-    QmlHarness m_view;
 };
 
 TEST_F(PdfHistoryDialogViewTest, ShowsTheVersionsThePreviewAndTheComparison)
@@ -177,14 +159,7 @@ TEST_F(PdfHistoryDialogViewTest, ScreenshotsInEveryContrastTheme)
 {
     StoreFour();
     Load();
-    const QString scale = QStringLiteral("%1x").arg(qRound(m_view.Window()->devicePixelRatio()));
-    const std::pair<ThemePreference, const char *> themes[] = {{ThemePreference::Light, "light"},
-        {ThemePreference::Dark, "dark"}, {ThemePreference::HighContrast, "contrast"}};
-    for (const auto &[theme, name] : themes) {
-        ApplyAppearance(m_theme.get(), vellix::testing::Appearance(theme), QStringLiteral("#D63B3B"));
-        m_view.Settle();
-        m_view.Screenshot(QStringLiteral("version-history-%1-%2.png").arg(QString::fromLatin1(name), scale));
-    }
+    Screenshots(QStringLiteral("version-history"));
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "tests/engine/edits/EditTestSupport.h"
 #include "tests/support/TestSupport.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -32,10 +31,7 @@ QByteArray Png(int width, int height)
 {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(0xFF3366CC);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return buffer.data();
+    return vellix::testing::PngBytes(image);
 }
 
 PdfContentEdit Edit(PdfContentAction action, int index, std::vector<double> box = {})

@@ -12,7 +12,6 @@
 #include "tests/engine/marks/NativePage.h"
 #include "tests/support/TestSupport.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -92,11 +91,7 @@ QByteArray PngPicture()
 {
     QImage image(8, 4, QImage::Format_ARGB32);
     image.fill(QColor(20, 120, 220));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return vellix::testing::PngBytes(image);
 }
 
 // One mark of every kind the program writes, with ids so that the test can find them again.

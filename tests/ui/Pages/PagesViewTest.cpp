@@ -3,8 +3,6 @@
 #include "tests/ui/QmlHarness.h"
 #include "tests/ui/theming/ThemeFixture.h"
 #include "ui/Pages/DefaultAppViewModel.h"
-#include "ui/theming/ThemeManager.h"
-#include "ui/theming/ThemeResources.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -16,8 +14,6 @@ using quorin::core::settings::ThemePreference;
 using quorin::jobs::JobDefinition;
 using quorin::jobs::JobSnapshot;
 using quorin::jobs::JobState;
-using quorin::ui::theming::ThemeResources;
-using quorin::ui::theming::ThemeManager::ApplyAppearance;
 using vellix::testing::ProcessUntil;
 using vellix::testing::QmlHarness;
 
@@ -27,18 +23,10 @@ namespace {
 class PagesViewTest : public vellix::testing::PagesTest
 {
 protected:
-    void SetUp() override
-    {
-        ThemeResources::SetCurrent(m_theme.get());
-        ApplyAppearance(m_theme.get(), vellix::testing::Appearance(ThemePreference::Light), QStringLiteral("#D63B3B"));
-        PagesTest::SetUp();
-    }
-
     void TearDown() override
     {
         m_view.reset();
         PagesTest::TearDown();
-        ThemeResources::SetCurrent(nullptr);
     }
 
     void Load(const char *view, QObject *page, QVariantMap properties = {})
@@ -46,7 +34,7 @@ protected:
         m_view = std::make_unique<QmlHarness>();
         properties.insert(QStringLiteral("viewModel"), QVariant::fromValue(page));
         m_view->Load(QUrl(QStringLiteral("qrc:/Quorin/Pages/%1.qml").arg(QString::fromLatin1(view))), properties);
-        m_view->Window()->setColor(m_theme->Lookup(QStringLiteral("Quorin.CanvasBrush")).value<QColor>());
+        m_view->Window()->setColor(m_theme.Lookup(QStringLiteral("Quorin.CanvasBrush")).value<QColor>());
         m_view->Settle();
     }
 
@@ -80,8 +68,8 @@ protected:
     {
         for (const auto &[theme, look] :
             {std::pair {ThemePreference::Light, "light"}, {ThemePreference::Dark, "dark"}}) {
-            ApplyAppearance(m_theme.get(), vellix::testing::Appearance(theme), QStringLiteral("#D63B3B"));
-            m_view->Window()->setColor(m_theme->Lookup(QStringLiteral("Quorin.CanvasBrush")).value<QColor>());
+            m_theme.Apply(theme);
+            m_view->Window()->setColor(m_theme.Lookup(QStringLiteral("Quorin.CanvasBrush")).value<QColor>());
             m_view->Settle();
             m_view->Screenshot(QStringLiteral("pages-%1-%2.png").arg(name, QString::fromLatin1(look)));
         }
@@ -116,7 +104,7 @@ protected:
             QStringLiteral("Page 3 of 10"), 125, 2, std::nullopt);
     }
 
-    std::unique_ptr<ThemeResources> m_theme = vellix::testing::MakeThemeResources();
+    vellix::testing::CurrentTheme m_theme;
     std::unique_ptr<QmlHarness> m_view;
 };
 

@@ -5,11 +5,13 @@
 #include "ui/theming/DesignTokens.h"
 #include "ui/theming/ResourceValues.h"
 #include "ui/theming/ThemeCatalog.h"
+#include "ui/theming/ThemeManager.h"
 #include "ui/theming/ThemeResources.h"
 
 #include <QColor>
 
 #include <memory>
+#include <utility>
 
 namespace vellix::testing {
 
@@ -33,6 +35,35 @@ inline quorin::core::settings::AppSettings Appearance(quorin::core::settings::Th
     settings.AccentColor = accent;
     return settings;
 }
+
+// The application resources of MakeThemeResources, current for as long as this lives and in the Light
+// theme to begin with, so that the views a test loads read their brushes from them.
+class CurrentTheme
+{
+public:
+    // accent: the product accent that every theme applied here uses.
+    explicit CurrentTheme(QString accent = QStringLiteral("#D63B3B"))
+        : m_accent(std::move(accent))
+    {
+        quorin::ui::theming::ThemeResources::SetCurrent(m_resources.get());
+        Apply(quorin::core::settings::ThemePreference::Light);
+    }
+    ~CurrentTheme() { quorin::ui::theming::ThemeResources::SetCurrent(nullptr); }
+    CurrentTheme(const CurrentTheme &) = delete;
+    CurrentTheme &operator=(const CurrentTheme &) = delete;
+
+    void Apply(quorin::core::settings::ThemePreference theme)
+    {
+        quorin::ui::theming::ThemeManager::ApplyAppearance(m_resources.get(), Appearance(theme), m_accent);
+    }
+
+    [[nodiscard]] quorin::ui::theming::ThemeResources &Resources() const { return *m_resources; }
+    [[nodiscard]] QVariant Lookup(const QString &key) const { return m_resources->Lookup(key); }
+
+private:
+    std::unique_ptr<quorin::ui::theming::ThemeResources> m_resources = MakeThemeResources();
+    QString m_accent;
+};
 
 // A looked-up colour in the tables' notation, or "(none)".
 inline QString ColorAt(const quorin::ui::theming::ThemeResources &app, const QString &key)

@@ -6,6 +6,7 @@
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
+#include "platform/core/filesystem/FileHasher.h"
 #include "platform/core/filesystem/TempFileManager.h"
 #include "tests/app/AppTestContext.h"
 #include "tests/app/kit/ReaderWorkerFixture.h"
@@ -18,7 +19,6 @@
 #include "ui/shell/ShellViewModel.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,17 +31,11 @@
 using lumivelle::ReaderPageViewModel;
 using lumivelle::reader::PdfTabViewModel;
 using lumivelle::reader::SplitMode;
+using quorin::core::filesystem::FileHasher::Sha256File;
 using vellix::testing::AwaitInTest;
 using vellix::testing::RunProgram;
 
 namespace {
-
-QByteArray Sha256(const QString &path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
 
 // What pdfinfo reports of one page.
 struct PageInfo {
@@ -89,7 +83,7 @@ protected:
 TEST_F(ReaderEditingWorkerTest, RotateDeleteInsertCropUndoUndoRedoAndSaveAsGiveThePlannedFile)
 {
     const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
-    const QByteArray originalHash = Sha256(manual);
+    const QString originalHash = Sha256File(manual);
     const std::vector<PageInfo> before = PdfInfoPages(manual, 3);
     PdfTabViewModel *tab = AwaitInTest(m_reader->OpenPathAsync(manual, std::nullopt, true));
     ASSERT_NE(tab, nullptr);
@@ -134,7 +128,7 @@ TEST_F(ReaderEditingWorkerTest, RotateDeleteInsertCropUndoUndoRedoAndSaveAsGiveT
     EXPECT_FALSE(shown->IsModified());
     EXPECT_FALSE(m_reader->CanUndo());
     EXPECT_TRUE(QDir(m_app->Context->Temp().Root()).entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty());
-    EXPECT_EQ(Sha256(manual), originalHash);
+    EXPECT_EQ(Sha256File(manual), originalHash);
 }
 
 TEST_F(ReaderEditingWorkerTest, WhileAChangeRunsEveryOtherChangeAndWriterIsRefused)
@@ -170,7 +164,7 @@ TEST_F(ReaderEditingWorkerTest, AProtectedDocumentCanBeUndoneToAndSavedUnchanged
 {
     const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
     const QString encrypted = vellix::testing::WorkerEncryptedCopy(m_dir, manual);
-    const QByteArray originalHash = Sha256(encrypted);
+    const QString originalHash = Sha256File(encrypted);
     m_dialogs->PasswordAnswers.push_back(QStringLiteral("secret"));
     PdfTabViewModel *tab = AwaitInTest(m_reader->OpenPathAsync(encrypted, std::nullopt, true));
     ASSERT_NE(tab, nullptr);
@@ -187,7 +181,7 @@ TEST_F(ReaderEditingWorkerTest, AProtectedDocumentCanBeUndoneToAndSavedUnchanged
     const QString copy = m_dir.filePath(QStringLiteral("copy.pdf"));
     ASSERT_TRUE(AwaitInTest(m_reader->SaveToAsync(m_reader->SelectedDocument(), copy)))
         << Errors().join(u'\n').toStdString();
-    EXPECT_EQ(Sha256(copy), originalHash);
+    EXPECT_EQ(Sha256File(copy), originalHash);
     EXPECT_EQ(RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--requires-password"), copy}).ExitCode, 0);
     EXPECT_EQ(m_dialogs->Asked.size(), 1U) << "no warning for a copy that keeps its protection";
 }
@@ -199,7 +193,7 @@ TEST_F(ReaderEditingWorkerTest, SplittingA93PageManualWritesSoundPartsThatAddUp)
     ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
     const QString existing = folder.filePath(QStringLiteral("gnucobol-part01.pdf"));
     ASSERT_TRUE(QFile::copy(manual, existing));
-    const QByteArray existingHash = Sha256(existing);
+    const QString existingHash = Sha256File(existing);
     PdfTabViewModel *tab = AwaitInTest(m_reader->OpenPathAsync(manual, std::nullopt, true));
     ASSERT_NE(tab, nullptr);
     ASSERT_EQ(tab->PageCount(), 93);
@@ -219,7 +213,7 @@ TEST_F(ReaderEditingWorkerTest, SplittingA93PageManualWritesSoundPartsThatAddUp)
         pages += RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), part}).Output.trimmed().toInt();
     }
     EXPECT_EQ(pages, 93);
-    EXPECT_EQ(Sha256(existing), existingHash);
+    EXPECT_EQ(Sha256File(existing), existingHash);
     EXPECT_FALSE(m_reader->SelectedDocument()->IsModified());
 }
 

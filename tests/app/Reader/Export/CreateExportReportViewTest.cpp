@@ -1,5 +1,5 @@
 // The create, export and report windows loaded offscreen over real models: their bindings, keys and
-// pictures for a person in the light and dark themes (the 2x run repeats the screenshots).
+// pictures for a person in every theme (the 2x run repeats the screenshots).
 
 #include "app/CreatePdf/CreateImageItem.h"
 #include "app/CreatePdf/CreatePdfViewModel.h"
@@ -7,19 +7,11 @@
 #include "app/ExportDialog/ExportViewModel.h"
 #include "app/Inspection/InspectViewModel.h"
 #include "app/Reader/Export/ToolDialogs.h"
-#include "platform/localization/Localizer.h"
-#include "platform/localization/StringTable.h"
-#include "tests/app/kit/ScriptedDialogService.h"
+#include "tests/app/kit/DialogViewFixture.h"
 #include "tests/support/RunUntil.h"
-#include "tests/ui/QmlHarness.h"
-#include "tests/ui/theming/ThemeFixture.h"
-#include "ui/theming/ThemeManager.h"
 
 #include <QImage>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -27,64 +19,13 @@ using lumivelle::conversion::ExportViewModel;
 using lumivelle::conversion::InspectViewModel;
 using lumivelle::creation::CreatePdfViewModel;
 namespace ToolDialogs = lumivelle::reader::ToolDialogs;
-using quorin::core::settings::ThemePreference;
-using quorin::ui::theming::ThemeResources;
-using quorin::ui::theming::ThemeManager::ApplyAppearance;
-using vellix::testing::QmlHarness;
 
 namespace {
 
-class CreateExportReportViewTest : public ::testing::Test
+class CreateExportReportViewTest : public vellix::testing::DialogViewFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        auto &texts = quorin::localization::Localizer::Current();
-        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("quorin_ui")));
-        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("vellix_app")));
-    }
-
-    void SetUp() override
-    {
-        ThemeResources::SetCurrent(m_theme.get());
-        Theme(ThemePreference::Light);
-    }
-    void TearDown() override { ThemeResources::SetCurrent(nullptr); }
-
-    void Theme(ThemePreference theme)
-    {
-        ApplyAppearance(m_theme.get(), vellix::testing::Appearance(theme), QStringLiteral("#D63B3B"));
-    }
-
-    void Load(const char *view, QObject *model)
-    {
-        m_view.Load(QUrl(QString::fromLatin1(view)), {{QStringLiteral("viewModel"), QVariant::fromValue(model)}});
-        m_view.Settle();
-    }
-
-    [[nodiscard]] QQuickItem *Item(const QString &name) const { return qobject_cast<QQuickItem *>(m_view.Find(name)); }
-
-    void Click(const QString &name)
-    {
-        QQuickItem *item = Item(name);
-        ASSERT_NE(item, nullptr) << name.toStdString();
-        QTest::mouseClick(m_view.Window(), Qt::LeftButton, {},
-            item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-        m_view.Settle();
-    }
-
-    // Light and dark pictures of the window as it is now.
-    void Screenshots(const QString &name)
-    {
-        const QString scale = QStringLiteral("%1x").arg(qRound(m_view.Window()->devicePixelRatio()));
-        for (const auto &[theme, text] :
-            {std::pair {ThemePreference::Light, "light"}, std::pair {ThemePreference::Dark, "dark"}}) {
-            Theme(theme);
-            m_view.Settle();
-            m_view.Screenshot(QStringLiteral("%1-%2-%3.png").arg(name, QString::fromLatin1(text), scale));
-        }
-        Theme(ThemePreference::Light);
-    }
+    void Load(const char *view, QObject *model) { LoadView(QUrl(QString::fromLatin1(view)), model); }
 
     [[nodiscard]] QString Picture(const QString &name, QColor color) const
     {
@@ -95,10 +36,8 @@ protected:
         return path;
     }
 
-    std::unique_ptr<ThemeResources> m_theme = vellix::testing::MakeThemeResources();
     vellix::testing::ScriptedDialogService m_dialogs;
     QTemporaryDir m_dir;
-    QmlHarness m_view;
 };
 
 TEST_F(CreateExportReportViewTest, ScreenshotsOfTheCreateWindowSwitchingKindsAndKeepingWhatWasEntered)

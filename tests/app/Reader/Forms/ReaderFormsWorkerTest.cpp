@@ -9,11 +9,10 @@
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
-#include "platform/localization/Localizer.h"
-#include "platform/localization/StringTable.h"
 #include "tests/app/AppTestContext.h"
 #include "tests/app/kit/ReaderWorkerFixture.h"
 #include "tests/app/kit/ScriptedDialogService.h"
+#include "tests/app/kit/StringTables.h"
 #include "tests/engine/EngineTestFiles.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WorkerProcessTest.h"
@@ -42,12 +41,7 @@ namespace {
 class ReaderFormsWorkerTest : public vellix::testing::ReaderWorkerFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        auto &texts = quorin::localization::Localizer::Current();
-        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("quorin_ui")));
-        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("vellix_app")));
-    }
+    static void SetUpTestSuite() { vellix::testing::AddStringTables(); }
 
     void SetUp() override
     {

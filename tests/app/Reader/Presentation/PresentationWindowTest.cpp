@@ -9,7 +9,6 @@
 #include "tests/support/WorkerProcessTest.h"
 #include "tests/ui/QmlHarness.h"
 #include "tests/ui/theming/ThemeFixture.h"
-#include "ui/theming/ThemeManager.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -29,17 +28,11 @@ const QUrl windowUrl(QStringLiteral("qrc:/Lumivelle/Presentation/PresentationWin
 class PresentationWindowTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ThemeResources::SetCurrent(m_theme.get());
-        m_tab->GoToPage(3);
-    }
-
-    void TearDown() override { ThemeResources::SetCurrent(nullptr); }
+    void SetUp() override { m_tab->GoToPage(3); }
 
     void Load(ThemePreference theme)
     {
-        quorin::ui::theming::ThemeManager::ApplyAppearance(m_theme.get(), Appearance(theme), QStringLiteral("#D63B3B"));
+        m_theme.Apply(theme);
         m_view.Load(windowUrl, {{QStringLiteral("tab"), QVariant::fromValue<QObject *>(m_tab.get())}});
         m_view.Window()->showFullScreen(); // as the reader's view shows it
         Settle();
@@ -60,7 +53,7 @@ protected:
 
     [[nodiscard]] QString Counter() const { return m_view.Read(QStringLiteral("counter"), "text").toString(); }
 
-    std::unique_ptr<ThemeResources> m_theme = MakeThemeResources();
+    CurrentTheme m_theme;
     std::shared_ptr<FakePdfWorkerClient> m_client = FakePdfWorkerClient::Create();
     std::unique_ptr<PdfTabViewModel> m_tab
         = OpenFakeTab(*m_client, QStringLiteral("/docs/slides.pdf"), FakeDocument::WithPages(12, {400, 300}));

@@ -9,10 +9,9 @@
 #include "engine/signing/PdfSignatureValidator.h"
 #include "engine/signing/PdfSigner.h"
 #include "engine/signing/X509Certificate.h"
-#include "platform/localization/Localizer.h"
-#include "platform/localization/StringTable.h"
 #include "tests/app/kit/AppFixturePdfs.h"
 #include "tests/app/kit/ReaderWorkerFixture.h"
+#include "tests/app/kit/StringTables.h"
 #include "tests/support/TestPki.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/QmlHarness.h"
@@ -20,7 +19,6 @@
 #include "ui/AsyncRelayCommand.h"
 #include "ui/shell/NotificationItem.h"
 #include "ui/shell/ShellViewModel.h"
-#include "ui/theming/ThemeManager.h"
 
 #include <QFile>
 #include <QFontMetricsF>
@@ -94,9 +92,7 @@ class ReaderSignatureListWorkerTest : public vellix::testing::ReaderWorkerFixtur
 protected:
     static void SetUpTestSuite()
     {
-        auto &texts = quorin::localization::Localizer::Current();
-        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("quorin_ui")));
-        texts.AddResources(quorin::localization::StringResourceFolder(QStringLiteral("vellix_app")));
+        vellix::testing::AddStringTables();
         pki = new TestPki();
         pki->IssueLeaf(QStringLiteral("signer"), TestPki::KeyKind::Rsa);
         pki->ExportPkcs12(QStringLiteral("signer"));
@@ -260,10 +256,7 @@ TEST_F(ReaderSignatureListWorkerTest, MarkupInASignedReasonShowsLiterally)
 {
     const QString markup = QStringLiteral("<b>Approved</b> <font color=\"red\">&amp; final</font>");
     ASSERT_NE(Open(SignedFixture(PdfSignRequest {.Reason = markup})), nullptr);
-    std::unique_ptr<quorin::ui::theming::ThemeResources> theme = vellix::testing::MakeThemeResources();
-    quorin::ui::theming::ThemeResources::SetCurrent(theme.get());
-    quorin::ui::theming::ThemeManager::ApplyAppearance(theme.get(),
-        vellix::testing::Appearance(quorin::core::settings::ThemePreference::Light), QStringLiteral("#D63B3B"));
+    const vellix::testing::CurrentTheme theme;
 
     bool looked = false;
     const auto shown = ShowList([&looked, &markup](SignaturesViewModel &model) {
@@ -281,7 +274,6 @@ TEST_F(ReaderSignatureListWorkerTest, MarkupInASignedReasonShowsLiterally)
         EXPECT_NEAR(purpose->property("contentWidth").toReal(), metrics.horizontalAdvance(markup), 2.0);
         looked = true;
     });
-    quorin::ui::theming::ThemeResources::SetCurrent(nullptr);
     ASSERT_TRUE(shown.has_value()) << Errors().join(u'\n').toStdString();
     EXPECT_EQ(shown->front().Purpose(), markup);
     EXPECT_TRUE(looked);

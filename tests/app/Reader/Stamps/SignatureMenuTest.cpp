@@ -1,11 +1,10 @@
 #include "app/HandSignatures/HandSignature.h"
 #include "tests/app/Reader/ReaderTabs.h"
 #include "tests/app/Reader/View/RibbonTestReader.h"
+#include "tests/support/TestSupport.h"
 #include "tests/ui/QmlHarness.h"
 #include "tests/ui/theming/ThemeFixture.h"
-#include "ui/theming/ThemeManager.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QQuickItem>
@@ -16,7 +15,6 @@
 
 using lumivelle::signing::HandSignature;
 using quorin::core::settings::ThemePreference;
-using quorin::ui::theming::ThemeResources;
 using namespace vellix::testing;
 
 namespace {
@@ -52,10 +50,7 @@ HandSignature Picture()
     painter.end();
     HandSignature signature;
     signature.Kind = QString::fromLatin1(HandSignature::ImageKind);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    signature.Image = buffer.data();
+    signature.Image = PngBytes(image);
     signature.Width = 480;
     signature.Height = 160;
     return signature;
@@ -68,9 +63,6 @@ protected:
     void SetUp() override
     {
         LoadApplicationStrings();
-        ThemeResources::SetCurrent(m_theme.get());
-        quorin::ui::theming::ThemeManager::ApplyAppearance(
-            m_theme.get(), Appearance(ThemePreference::Light), QStringLiteral("#D63B3B"));
         m_reader.insert(QStringLiteral("savedSignatures"),
             QVariantList(
                 {QVariant::fromValue(m_saved[0]), QVariant::fromValue(m_saved[1]), QVariant::fromValue(m_saved[2])}));
@@ -79,8 +71,6 @@ protected:
         LoadRibbon(m_view, &m_reader, 1100, 560);
         Open();
     }
-
-    void TearDown() override { ThemeResources::SetCurrent(nullptr); }
 
     void Open()
     {
@@ -94,7 +84,7 @@ protected:
     [[nodiscard]] QQuickItem *Item(const QString &name) const { return qobject_cast<QQuickItem *>(m_view.Find(name)); }
 
     const HandSignature m_saved[3] = {Drawn(), Typed(), Picture()};
-    std::unique_ptr<ThemeResources> m_theme = MakeThemeResources();
+    CurrentTheme m_theme;
     RibbonTestReader m_reader;
     QmlHarness m_view;
 };
@@ -126,7 +116,7 @@ TEST_F(SignatureMenuTest, ScreenshotsOfTheOpenMenu)
     const std::pair<ThemePreference, const char *> themes[]
         = {{ThemePreference::Light, "light"}, {ThemePreference::Dark, "dark"}};
     for (const auto &[theme, name] : themes) {
-        quorin::ui::theming::ThemeManager::ApplyAppearance(m_theme.get(), Appearance(theme), QStringLiteral("#D63B3B"));
+        m_theme.Apply(theme);
         Open();
         m_view.Screenshot(QStringLiteral("signature-menu-%1-%2.png").arg(QString::fromLatin1(name), scale));
     }

@@ -10,6 +10,7 @@
 #include "app/ToolDialogs/ExportImagesViewModel.h"
 #include "app/ToolDialogs/ProtectViewModel.h"
 #include "engine/worker/IRemotePdfDocument.h"
+#include "platform/core/filesystem/FileHasher.h"
 #include "platform/core/filesystem/TempFileManager.h"
 #include "tests/app/AppTestContext.h"
 #include "tests/app/kit/ReaderWorkerFixture.h"
@@ -23,7 +24,6 @@
 #include "ui/shell/ShellViewModel.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -39,18 +39,12 @@ using lumivelle::reader::PdfTabViewModel;
 using lumivelle::tooldialogs::CompressViewModel;
 using lumivelle::tooldialogs::ExportImagesViewModel;
 using lumivelle::tooldialogs::ProtectViewModel;
+using quorin::core::filesystem::FileHasher::Sha256File;
 using vellix::testing::AwaitInTest;
 using vellix::testing::ProgramResult;
 using vellix::testing::RunProgram;
 
 namespace {
-
-QByteArray Sha256(const QString &path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
 
 ProgramResult Qpdf(const QStringList &arguments)
 {
@@ -124,7 +118,7 @@ protected:
 TEST_F(ReaderToolsWorkerTest, ProtectWritesAnAes256CopyWithTheChosenPermissionsAndLeavesTheTab)
 {
     const QString manual = Manual();
-    const QByteArray before = Sha256(manual);
+    const QString before = Sha256File(manual);
     PdfTabViewModel *tab = Open(manual);
     ASSERT_NE(tab, nullptr);
     const QString working = tab->WorkingPath();
@@ -154,7 +148,7 @@ TEST_F(ReaderToolsWorkerTest, ProtectWritesAnAes256CopyWithTheChosenPermissionsA
     EXPECT_EQ(Qpdf({QStringLiteral("--show-npages"), QStringLiteral("--password=-user pass"), target}).ExitCode, 0);
     EXPECT_NE(Qpdf({QStringLiteral("--show-npages"), target}).ExitCode, 0);
 
-    EXPECT_EQ(Sha256(manual), before);
+    EXPECT_EQ(Sha256File(manual), before);
     EXPECT_EQ(m_reader->SelectedDocument(), tab);
     EXPECT_EQ(tab->WorkingPath(), working);
     EXPECT_FALSE(tab->Document().Info().IsEncrypted);
@@ -166,7 +160,7 @@ TEST_F(ReaderToolsWorkerTest, ProtectWritesAnAes256CopyWithTheChosenPermissionsA
 TEST_F(ReaderToolsWorkerTest, ToolsRefuseTheOpenedFileAndTheWorkingCopyAsTargets)
 {
     const QString manual = Manual();
-    const QByteArray before = Sha256(manual);
+    const QString before = Sha256File(manual);
     PdfTabViewModel *tab = Open(manual);
     ASSERT_NE(tab, nullptr);
     AnswerProtect([](ProtectViewModel &model) {
@@ -178,7 +172,7 @@ TEST_F(ReaderToolsWorkerTest, ToolsRefuseTheOpenedFileAndTheWorkingCopyAsTargets
         AwaitInTest(m_reader->ProtectDocumentAsync());
         EXPECT_FALSE(AwaitInTest(m_reader->RepairAsync(tab, target)));
     }
-    EXPECT_EQ(Sha256(manual), before);
+    EXPECT_EQ(Sha256File(manual), before);
     EXPECT_EQ(Qpdf({QStringLiteral("--show-encryption"), tab->WorkingPath()}).Output.trimmed(),
         QStringLiteral("File is not encrypted"));
     EXPECT_EQ(Notices().filter(QStringLiteral("never overwritten")).size(), 4) << Notices().join(u'\n').toStdString();

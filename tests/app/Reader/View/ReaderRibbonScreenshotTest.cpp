@@ -2,7 +2,6 @@
 #include "tests/app/Reader/View/RibbonTestReader.h"
 #include "tests/ui/QmlHarness.h"
 #include "tests/ui/theming/ThemeFixture.h"
-#include "ui/theming/ThemeManager.h"
 
 #include <QFileInfo>
 #include <QQuickItem>
@@ -11,7 +10,6 @@
 #include <gtest/gtest.h>
 
 using quorin::core::settings::ThemePreference;
-using quorin::ui::theming::ThemeResources;
 using namespace vellix::testing;
 
 namespace {
@@ -28,13 +26,7 @@ struct RibbonShot {
 class ReaderRibbonScreenshotTest : public ::testing::TestWithParam<RibbonShot>
 {
 protected:
-    void SetUp() override
-    {
-        LoadApplicationStrings();
-        ThemeResources::SetCurrent(m_theme.get());
-    }
-
-    void TearDown() override { ThemeResources::SetCurrent(nullptr); }
+    void SetUp() override { LoadApplicationStrings(); }
 
     void Settle()
     {
@@ -44,7 +36,7 @@ protected:
         }
     }
 
-    std::unique_ptr<ThemeResources> m_theme = MakeThemeResources();
+    CurrentTheme m_theme;
     RibbonTestReader m_reader;
     QmlHarness m_view;
 };
@@ -52,8 +44,7 @@ protected:
 TEST_P(ReaderRibbonScreenshotTest, EveryTab)
 {
     const RibbonShot &shot = GetParam();
-    quorin::ui::theming::ThemeManager::ApplyAppearance(
-        m_theme.get(), Appearance(shot.Theme), QStringLiteral("#D63B3B"));
+    m_theme.Apply(shot.Theme);
     LoadRibbon(m_view, &m_reader, shot.Width);
     for (int tab = 0; tab < 7; ++tab) {
         m_reader.insert(QStringLiteral("ribbonTab"), tab);
@@ -87,13 +78,9 @@ protected:
     void SetUp() override
     {
         LoadApplicationStrings();
-        ThemeResources::SetCurrent(m_theme.get());
-        quorin::ui::theming::ThemeManager::ApplyAppearance(
-            m_theme.get(), Appearance(GetParam()), QStringLiteral("#D63B3B"));
+        m_theme.Apply(GetParam());
         LoadRibbon(m_view, &m_reader, 1100, 520);
     }
-
-    void TearDown() override { ThemeResources::SetCurrent(nullptr); }
 
     void Open(int tab, const QString &button)
     {
@@ -106,7 +93,7 @@ protected:
         }
     }
 
-    std::unique_ptr<ThemeResources> m_theme = MakeThemeResources();
+    CurrentTheme m_theme;
     RibbonTestReader m_reader;
     QmlHarness m_view;
 };

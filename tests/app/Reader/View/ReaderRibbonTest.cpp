@@ -5,7 +5,6 @@
 #include "tests/app/Reader/View/RibbonTestReader.h"
 #include "tests/ui/QmlHarness.h"
 #include "tests/ui/theming/ThemeFixture.h"
-#include "ui/theming/ThemeManager.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
@@ -20,8 +19,6 @@
 #include <string_view>
 
 using lumivelle::ReaderPageViewModel;
-using quorin::core::settings::ThemePreference;
-using quorin::ui::theming::ThemeResources;
 using namespace vellix::testing;
 namespace ReaderCommandTable = lumivelle::reader::ReaderCommandTable;
 
@@ -174,15 +171,7 @@ void Walk(QQuickItem *root, const std::function<void(QQuickItem *)> &visit)
 class ReaderRibbonTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        LoadApplicationStrings();
-        ThemeResources::SetCurrent(m_theme.get());
-        quorin::ui::theming::ThemeManager::ApplyAppearance(
-            m_theme.get(), Appearance(ThemePreference::Light), QStringLiteral("#D63B3B"));
-    }
-
-    void TearDown() override { ThemeResources::SetCurrent(nullptr); }
+    void SetUp() override { LoadApplicationStrings(); }
 
     void Load(QObject *reader, int width = 1500)
     {
@@ -256,7 +245,7 @@ protected:
         return names;
     }
 
-    std::unique_ptr<ThemeResources> m_theme = MakeThemeResources();
+    CurrentTheme m_theme;
     RibbonTestReader m_reader;
     QmlHarness m_view;
 };

@@ -1,7 +1,6 @@
 #include "tests/app/Reader/View/ReaderViewFixture.h"
 
 #include "tests/support/RunUntil.h"
-#include "ui/theming/ThemeManager.h"
 
 #include <QQuickWindow>
 #include <QTest>
@@ -21,20 +20,13 @@ ReaderViewFixture::ReaderViewFixture(quorin::pdfengine::worker::PdfWorkerStarter
 void ReaderViewFixture::SetUp()
 {
     LoadApplicationStrings();
-    quorin::ui::theming::ThemeResources::SetCurrent(m_theme.get());
-    ApplyTheme(quorin::core::settings::ThemePreference::Light);
     m_reader = m_app.PageOf<lumivelle::ReaderPageViewModel>();
     ASSERT_NE(m_reader, nullptr);
 }
 
-void ReaderViewFixture::TearDown()
-{
-    quorin::ui::theming::ThemeResources::SetCurrent(nullptr);
-}
-
 void ReaderViewFixture::ApplyTheme(quorin::core::settings::ThemePreference theme)
 {
-    quorin::ui::theming::ThemeManager::ApplyAppearance(m_theme.get(), Appearance(theme), QStringLiteral("#2F6FEB"));
+    m_theme.Apply(theme);
 }
 
 void ReaderViewFixture::OpenFiles(const QStringList &paths)

@@ -25,7 +25,6 @@ protected:
         = quorin::pdfengine::worker::PdfWorkerStarters::InProcess());
 
     void SetUp() override;
-    void TearDown() override;
 
     void ApplyTheme(quorin::core::settings::ThemePreference theme);
     // Opens the files, written into the test's folder, in the reader.
@@ -43,7 +42,7 @@ protected:
     // Presses and releases button over the item's centre.
     void Press(QQuickItem *item, Qt::MouseButton button, Qt::KeyboardModifiers modifiers = {});
 
-    std::unique_ptr<quorin::ui::theming::ThemeResources> m_theme = MakeThemeResources();
+    CurrentTheme m_theme {QStringLiteral("#2F6FEB")};
     AppTestContext m_app;
     lumivelle::ReaderPageViewModel *m_reader = nullptr;
     QmlHarness m_view;

@@ -1,11 +1,10 @@
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
+#include "platform/core/filesystem/FileHasher.h"
 #include "tests/app/Reader/View/ReaderViewFixture.h"
 #include "tests/support/RunUntil.h"
 #include "tests/support/WorkerTestFiles.h"
 
-#include <QCryptographicHash>
-#include <QFile>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -13,16 +12,10 @@
 #include <gtest/gtest.h>
 
 using lumivelle::reader::PdfTabViewModel;
+using quorin::core::filesystem::FileHasher::Sha256File;
 using namespace vellix::testing;
 
 namespace {
-
-QByteArray Digest(const QString &path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
 
 // The text of each page of a PDF as pdftotext reads it, one entry per page.
 QStringList PageTexts(const QString &path, int pages)
@@ -72,7 +65,7 @@ protected:
 TEST_F(ThumbnailDragTest, DraggingPageThreeBeforePageOneMovesItAndUndoRestoresTheOrder)
 {
     const QString path = m_app.PagesPdf(QStringLiteral("pages.pdf"), 4);
-    const QByteArray original = Digest(path);
+    const QString original = Sha256File(path);
     OpenFiles({path});
     LoadTall();
     const QStringList before {
@@ -108,7 +101,7 @@ TEST_F(ThumbnailDragTest, DraggingPageThreeBeforePageOneMovesItAndUndoRestoresTh
     QTest::keyClick(m_view.Window(), Qt::Key_Z, Qt::ControlModifier);
     ASSERT_TRUE(RunUntil([&] { return Tab() != changed; }));
     EXPECT_EQ(Order(), before);
-    EXPECT_EQ(Digest(path), original);
+    EXPECT_EQ(Sha256File(path), original);
 }
 
 TEST_F(ThumbnailDragTest, APressThatMovesLessThanTheThresholdIsAClickAndMovesNothing)

@@ -5,6 +5,7 @@
 #include "app/ToolDialogs/ExportImagesViewModel.h"
 #include "app/ToolDialogs/ProtectViewModel.h"
 #include "app/ToolDialogs/ToolDialogWindow.h"
+#include "platform/core/Errors.h"
 #include "tests/app/kit/DialogViewFixture.h"
 #include "tests/support/RunUntil.h"
 #include "tests/support/TestSupport.h"
@@ -195,6 +196,20 @@ TEST_F(ToolDialogsViewTest, TheWindowIsShownThroughTheDialogServiceAndDeletedAft
     vellix::testing::ScriptedDialogService dialogs;
     vellix::testing::AwaitInTest(lumivelle::tooldialogs::ToolDialogWindow::ShowAsync(m_view.Engine(), dialogs, &model));
     ExpectShownOnceThenDeleted(dialogs, &model);
+}
+
+// A window that does not load, and a dialog service bound to no main window, are our own faults: the
+// caller gets an error and nothing is shown.
+TEST_F(ToolDialogsViewTest, AWindowThatCannotBeBuiltOrHasNoEngineIsAnError)
+{
+    ProtectViewModel model;
+    vellix::testing::ScriptedDialogService dialogs;
+    EXPECT_THROW(vellix::testing::AwaitInTest(lumivelle::tooldialogs::ToolDialogWindow::ShowViewAsync(
+                     m_view.Engine(), dialogs, &model, View("NoSuchDialog.qml"))),
+        quorin::core::InvalidOperationException);
+    EXPECT_THROW((void)lumivelle::tooldialogs::ToolDialogWindow::MainWindowEngine(dialogs),
+        quorin::core::InvalidOperationException);
+    EXPECT_TRUE(dialogs.ShownDialogs.empty());
 }
 
 // Pictures for a person to look at (build/screenshots); the 2x run repeats this test at double scale.

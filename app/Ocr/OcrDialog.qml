@@ -153,6 +153,8 @@ AppWindow {
                 rowSpacing: 10
 
                 TextBlock {
+                    id: languagesLabel
+
                     Layout.alignment: Qt.AlignTop
                     Layout.topMargin: 6
                     text: Tr.t("pdf.ocr.languages")
@@ -171,9 +173,23 @@ AppWindow {
                         Accessible.name: Tr.t("pdf.ocr.findLanguage")
                     }
                     Rectangle {
+                        id: languageFrame
+
+                        // The languages' width: the dialog's less its margins, the label column, the column
+                        // gap, the frame's edges and the list's margins. It is worked out here rather than
+                        // read from the layout, which takes the frame's height before it has given the frame
+                        // its width and does not take it again.
+                        readonly property real listWidth: root.width - 2 * 26 - 14 - 2 - 16
+                                                          - Math.max(languagesLabel.implicitWidth, pagesLabel.implicitWidth, qualityLabel.implicitWidth)
+                        // At least 150 for a language and 8 after it.
+                        readonly property int perRow: Math.max(1, Math.floor(listWidth / 158))
+                        readonly property int rows: Math.ceil(languageRepeater.count / perRow)
+                        readonly property real rowHeight: languageRepeater.count > 0 ? languageRepeater.itemAt(0)?.implicitHeight ?? 0 : 0
+
                         objectName: "languageFrame"
                         Layout.fillWidth: true
-                        Layout.preferredHeight: Math.min(168, languageFlow.implicitHeight + 10)
+                        // As tall as the languages, up to a cap beyond which the list scrolls.
+                        Layout.preferredHeight: Math.min(168, rows * rowHeight + 8 + 2)
                         radius: 6
                         color: "transparent"
                         border.width: 1
@@ -188,14 +204,14 @@ AppWindow {
                             contentWidth: width
 
                             Flow {
-                                id: languageFlow
-
                                 x: 8
                                 y: 4
-                                width: languageScroll.width - 16
+                                width: languageFrame.listWidth
                                 bottomPadding: 4
 
                                 Repeater {
+                                    id: languageRepeater
+
                                     model: root.viewModel.visibleLanguages
 
                                     CheckBox {
@@ -203,16 +219,15 @@ AppWindow {
 
                                         required property OcrLanguageOption modelData
 
-                                        objectName: "language." + modelData.code
-                                        // At least 150 wide, and 8 apart from the next.
+                                        objectName: "language." + (modelData?.code ?? "")
                                         width: Math.max(150, implicitWidth) + 8
-                                        text: modelData.name
-                                        checked: modelData.isSelected
+                                        text: modelData?.name ?? ""
+                                        checked: modelData?.isSelected ?? false
                                         onToggled: modelData.isSelected = checked
                                         hoverEnabled: true
                                         B.ToolTip.visible: hovered
                                         B.ToolTip.delay: 600
-                                        B.ToolTip.text: modelData.code
+                                        B.ToolTip.text: modelData?.code ?? ""
                                     }
                                 }
                             }
@@ -230,6 +245,8 @@ AppWindow {
                     }
                 }
                 TextBlock {
+                    id: pagesLabel
+
                     Layout.alignment: Qt.AlignTop
                     Layout.topMargin: 6
                     text: Tr.t("pdf.images.pages")
@@ -267,6 +284,8 @@ AppWindow {
                     }
                 }
                 TextBlock {
+                    id: qualityLabel
+
                     Layout.alignment: Qt.AlignVCenter
                     text: Tr.t("pdf.ocr.quality")
                 }

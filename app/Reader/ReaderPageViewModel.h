@@ -387,6 +387,9 @@ public:
     [[nodiscard]] QList<int> SelectedPagesList() const;
     void SetSelectedPages(const std::vector<int> &pages);
     Q_INVOKABLE void setSelectedPages(const QList<int> &pages);
+    // A right press on a page outside the page selection makes that page the selection, so that the page
+    // entries of the canvas menu act on the page under the pointer; the thumbnail list follows.
+    void SelectPageForMenu(int index);
     // The pages an operation applies to: the selection, or the current page when none (or a stale one).
     [[nodiscard]] std::vector<int> TargetPages(const reader::PdfTabViewModel &tab) const;
     [[nodiscard]] bool CanUndo() const;
@@ -1273,10 +1276,6 @@ public:
     // After a confirmation that counts the marks and warns about signatures, applies every redaction mark
     // of tab; false when there was none, the user declined or the change failed (reported).
     [[nodiscard]] QCoro::Task<bool> ApplyRedactionsAsync(reader::PdfTabViewModel *tab);
-    // The action of a marking that could not cover every place: applies the marks of its document (after
-    // the usual confirmation), then marks its text again, which now finds the places left over. Nothing
-    // happens once that document is closed or saved under a new name.
-    [[nodiscard]] QCoro::Task<> ContinueRedactionAsync();
     [[nodiscard]] quorin::ui::AsyncRelayCommand *RedactTextCommand() const;
     [[nodiscard]] quorin::ui::AsyncRelayCommand *ApplyRedactionsCommand() const;
 
@@ -1285,13 +1284,25 @@ private:
     // it has no redaction mark (nothing is said), else whether they were applied (a declined confirmation
     // and a failure, reported, are false).
     [[nodiscard]] QCoro::Task<std::optional<bool>> ApplyMarkedRedactionsAsync(reader::PdfTabViewModel *tab);
+    // A marking that could not cover every place: its text, and its document, known by the edit history
+    // that every change hands on to the tab that replaces the old one.
+    struct RedactionRest {
+        std::weak_ptr<reader::EditHistory> History;
+        QString Text;
+    };
+    // Says so in a notice whose action goes on with this marking (ContinueRedactionAsync).
     void ReportPartialRedaction(const reader::PdfTabViewModel &tab, const QString &text, int count);
+    // The notice's action: applies the marks of the marking's document (after the usual confirmation), then
+    // marks its text again, which now finds the places left over. Nothing happens once that document is
+    // closed or the page is gone.
+    [[nodiscard]] static QCoro::Task<> ContinueRedactionAsync(
+        QPointer<ReaderPageViewModel> self, std::shared_ptr<const RedactionRest> rest);
+    // A save under a new name gives the saved tab a new edit history: the markings of the replaced tab go on
+    // with it. Called by every tab swap.
+    void HandOnRedactionRests(const reader::PdfTabViewModel &old, const reader::PdfTabViewModel &tab);
 
-    // The document and text of the last marking that could not cover every place. The document is known
-    // by its edit history, which every change hands on to the tab that replaces the old one.
-    std::weak_ptr<reader::EditHistory> m_redactionRestHistory;
-    QString m_redactionRestText;
-    quorin::ui::AsyncRelayCommand *m_continueRedactionCommand = nullptr; // child of this page, made on first use
+    // The markings that notices still offer to go on with; each notice's action owns its own.
+    std::vector<std::weak_ptr<RedactionRest>> m_redactionRests;
     // The end of the redaction area.
     // The content-editing area (bodies in Content/ReaderContent*.cpp): in content-editing mode the page's own
     // text and picture objects and its links are selected, moved, retyped, replaced and deleted, and the Link

@@ -108,6 +108,15 @@ void ReaderPageViewModel::setSelectedPages(const QList<int> &pages)
     SetSelectedPages({pages.cbegin(), pages.cend()});
 }
 
+void ReaderPageViewModel::SelectPageForMenu(int index)
+{
+    if (std::find(m_selectedPages.cbegin(), m_selectedPages.cend(), index) != m_selectedPages.cend()) {
+        return;
+    }
+    SetSelectedPages({index});
+    Q_EMIT SelectionRestoreRequested(SelectedPagesList());
+}
+
 std::vector<int> ReaderPageViewModel::TargetPages(const PdfTabViewModel &tab) const
 {
     return reader::PagePlans::TargetPages(m_selectedPages, tab.PageCount(), tab.CurrentPage());
@@ -286,6 +295,7 @@ PdfTabViewModel *ReaderPageViewModel::CreateTab(
 QCoro::Task<> ReaderPageViewModel::SwapTabAsync(PdfTabViewModel *old, PdfTabViewModel *tab)
 {
     const int index = m_documents->IndexOf(old);
+    HandOnRedactionRests(*old, *tab);
     tab->setParent(this);
     m_documents->Insert(index, tab);
     SetSelectedDocument(tab);

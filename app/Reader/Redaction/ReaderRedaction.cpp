@@ -18,6 +18,8 @@
 #include "ui/shell/ShellViewModel.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace lumivelle {
 
@@ -114,38 +116,51 @@ QCoro::Task<int> ReaderPageViewModel::MarkTextForRedactionAsync(PdfTabViewModel 
 
 void ReaderPageViewModel::ReportPartialRedaction(const PdfTabViewModel &tab, const QString &text, int count)
 {
-    m_redactionRestHistory = tab.SharedHistory();
-    m_redactionRestText = text;
     if (m_context.Shell() == nullptr) {
         return;
     }
-    if (m_continueRedactionCommand == nullptr) {
-        m_continueRedactionCommand
-            = new quorin::ui::AsyncRelayCommand([this](std::stop_token) { return ContinueRedactionAsync(); }, this);
-    }
+    auto rest = std::make_shared<RedactionRest>(RedactionRest {tab.SharedHistory(), text});
+    std::erase_if(m_redactionRests, [](const std::weak_ptr<RedactionRest> &kept) { return kept.expired(); });
+    m_redactionRests.push_back(rest);
+    // The notice takes the command, and with it the marking, which lives as long as the notice does.
+    std::shared_ptr<const RedactionRest> marking = rest;
+    auto goOn = [self = QPointer(this), marking](std::stop_token) { return ContinueRedactionAsync(self, marking); };
+    auto *command = new quorin::ui::AsyncRelayCommand(std::move(goOn), this);
     const Localizer &texts = Localizer::Current();
     m_context.Shell()->Notify(NotificationSeverity::Warning, texts.Plural(QStringLiteral("pdf.redact.partial"), count),
         texts.Format(QStringLiteral("pdf.redact.partial.message"), {text}),
         {quorin::ui::shell::NotificationAction {
-            .Text = texts.Get(QStringLiteral("pdf.redact.partial.again")), .Command = m_continueRedactionCommand}});
+            .Text = texts.Get(QStringLiteral("pdf.redact.partial.again")), .Command = command}});
 }
 
-QCoro::Task<> ReaderPageViewModel::ContinueRedactionAsync()
+QCoro::Task<> ReaderPageViewModel::ContinueRedactionAsync(
+    QPointer<ReaderPageViewModel> self, std::shared_ptr<const RedactionRest> rest)
 {
-    const std::shared_ptr<reader::EditHistory> history = m_redactionRestHistory.lock();
-    const QString text = m_redactionRestText;
-    PdfTabViewModel *tab = history ? TabWithHistory(Tabs(), history) : nullptr;
+    const auto open = [&self, &rest]() -> PdfTabViewModel * {
+        const std::shared_ptr<reader::EditHistory> history = rest->History.lock();
+        return self && history ? TabWithHistory(self->Tabs(), history) : nullptr;
+    };
+    PdfTabViewModel *tab = open();
     if (tab == nullptr) {
         co_return;
     }
-    QPointer self(this);
     // The user may have applied the marks already; then only the marking is left to do.
-    const std::optional<bool> applied = co_await ApplyMarkedRedactionsAsync(tab);
-    if (!self || applied == false) {
+    const std::optional<bool> applied = co_await self->ApplyMarkedRedactionsAsync(tab);
+    if (applied == false) {
         co_return;
     }
-    if (PdfTabViewModel *next = TabWithHistory(Tabs(), history)) {
-        (void)co_await MarkTextForRedactionAsync(next, text);
+    if (PdfTabViewModel *next = open()) {
+        (void)co_await self->MarkTextForRedactionAsync(next, rest->Text);
+    }
+}
+
+void ReaderPageViewModel::HandOnRedactionRests(const PdfTabViewModel &old, const PdfTabViewModel &tab)
+{
+    for (const std::weak_ptr<RedactionRest> &kept : m_redactionRests) {
+        const std::shared_ptr<RedactionRest> rest = kept.lock();
+        if (rest && rest->History.lock() == old.SharedHistory()) {
+            rest->History = tab.SharedHistory();
+        }
     }
 }
 

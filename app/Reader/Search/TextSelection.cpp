@@ -10,8 +10,10 @@
 #include "ui/SafetyNet.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <algorithm>
+#include <utility>
 
 namespace lumivelle::reader {
 
@@ -63,6 +65,16 @@ QCoro::Task<bool> TextSelection::BeginSelectionAsync(PdfPageViewModel *page, dou
     ClearSelection();
     QPointer<TextSelection> self(this);
     QPointer<PdfPageViewModel> target(page);
+    // The moves of a drag that starts at once arrive before the page's text: the newest one waits.
+    const int begin = ++m_beginVersion;
+    m_beginning = true;
+    m_moveWhileBeginning.reset();
+    const auto placed = qScopeGuard([self, begin] {
+        if (self && self->m_beginVersion == begin) {
+            self->m_beginning = false;
+            self->m_moveWhileBeginning.reset();
+        }
+    });
     co_await m_tab.EnsureGeometryAsync(page);
     if (!self || !target) {
         co_return false;
@@ -87,6 +99,12 @@ QCoro::Task<bool> TextSelection::BeginSelectionAsync(PdfPageViewModel *page, dou
             ApplySelection();
         }
     }
+    if (begin == m_beginVersion) {
+        m_beginning = false;
+        if (const std::optional<Move> move = std::exchange(m_moveWhileBeginning, std::nullopt); move && move->Page) {
+            co_await ExtendSelectionAsync(move->Page, move->X, move->Y);
+        }
+    }
     co_return true;
 }
 
@@ -97,6 +115,10 @@ void TextSelection::ExtendSelection(PdfPageViewModel *page, double x, double y)
 
 QCoro::Task<> TextSelection::ExtendSelectionAsync(PdfPageViewModel *page, double x, double y)
 {
+    if (m_beginning && page != nullptr) {
+        m_moveWhileBeginning = Move {page, x, y};
+        co_return;
+    }
     if (!HasSelection() || page == nullptr) {
         co_return;
     }

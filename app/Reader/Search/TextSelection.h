@@ -3,10 +3,12 @@
 #include "app/Reader/Search/PageTextCache.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <QCoro/QCoroTask>
 
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -42,7 +44,8 @@ public:
     // A pointer press at (x, y) DIP on a page with its click count: true when it fell on text and
     // placed a caret (2 clicks select the word, 3 or more the line).
     [[nodiscard]] QCoro::Task<bool> BeginSelectionAsync(PdfPageViewModel *page, double x, double y, int clicks);
-    // A pointer move while selecting; only the newest move applies once the page texts are there.
+    // A pointer move while selecting; only the newest move applies once the page texts are there. A move
+    // that comes while a press is still placing its caret waits for it.
     void ExtendSelection(PdfPageViewModel *page, double x, double y);
     [[nodiscard]] QCoro::Task<> ExtendSelectionAsync(PdfPageViewModel *page, double x, double y);
     // Selects every character of the current page.
@@ -85,6 +88,15 @@ private:
     Position m_caret; // where it ends; either may come first
     std::set<int> m_shown; // pages whose Selection holds rectangles
     int m_extendVersion = 0; // bumped by every extension and clear; stale extensions are dropped
+    // The press placing its caret (bumped by every press) and the newest move that came meanwhile.
+    struct Move {
+        QPointer<PdfPageViewModel> Page;
+        double X = 0;
+        double Y = 0;
+    };
+    int m_beginVersion = 0;
+    bool m_beginning = false;
+    std::optional<Move> m_moveWhileBeginning;
     QString m_selectedText;
 };
 

@@ -52,10 +52,10 @@ ReaderMenu {
     Entry { id: rotateLeft; objectName: "ctx.rotateLeft"; commandName: "rotatePagesLeftCommand"; text: Tr.t("pdf.pages.rotateLeft"); iconKey: "Icon.RotateLeft"; LayoutMirroring.enabled: false }
     Entry { id: rotateRight; objectName: "ctx.rotateRight"; commandName: "rotatePagesRightCommand"; text: Tr.t("pdf.pages.rotateRight"); iconKey: "Icon.RotateRight"; LayoutMirroring.enabled: false }
     Separator { shown: duplicatePages.visible || moveUp.visible || moveDown.visible || deletePages.visible }
-    Entry { id: duplicatePages; commandName: "duplicatePagesCommand"; text: Tr.t("pdf.pages.duplicate"); iconKey: "Icon.Copy" }
+    Entry { id: duplicatePages; objectName: "ctx.duplicatePages"; commandName: "duplicatePagesCommand"; text: Tr.t("pdf.pages.duplicate"); iconKey: "Icon.Copy" }
     Entry { id: moveUp; commandName: "movePagesUpCommand"; text: Tr.t("pdf.pages.moveUp"); iconKey: "Icon.ArrowUp" }
     Entry { id: moveDown; commandName: "movePagesDownCommand"; text: Tr.t("pdf.pages.moveDown"); iconKey: "Icon.ArrowDown" }
-    Entry { id: deletePages; commandName: "deletePagesCommand"; text: Tr.t("pdf.pages.delete"); iconKey: "Icon.Delete" }
+    Entry { id: deletePages; objectName: "ctx.deletePages"; commandName: "deletePagesCommand"; text: Tr.t("pdf.pages.delete"); iconKey: "Icon.Delete" }
     Separator { shown: insertBlank.visible || insertFile.visible || insertImages.visible || extract.visible }
     Entry { id: insertBlank; commandName: "insertBlankPageCommand"; text: Tr.t("pdf.ctx.insertBlank"); iconKey: "Icon.FilePlus" }
     Entry { id: insertFile; commandName: "insertFromFileCommand"; text: Tr.t("pdf.ctx.insertFile"); iconKey: "Icon.Import" }

@@ -272,12 +272,9 @@ Flickable {
             const page = pageItems.pageAt(onPages.x, onPages.y)
             const sheet = page ? pageItems.itemOf(page) : null
             if (sheet !== null) {
+                // The menu acts on the item under the pointer, and its page entries on this page.
                 const onSheet = sheet.mapFromItem(pageItems, onPages.x, onPages.y)
-                // The menu acts on the form field under the pointer, else on the mark there.
-                const onField = root.reader !== null && root.reader.selectFieldForMenu !== undefined
-                                && root.reader.selectFieldForMenu(page, onSheet.x, onSheet.y)
-                if (!onField)
-                    gestures.pressRight(page, onSheet.x, onSheet.y)
+                gestures.pressRight(page, onSheet.x, onSheet.y)
             }
             const at = root.mapFromItem(menuTap.parent, eventPoint.position)
             root.openMenu(at.x, at.y)

@@ -112,6 +112,34 @@ TEST_F(OcrDialogViewTest, TheOptionsTakeRealInputAndARangeProblemDisablesRecogni
     EXPECT_FALSE(m_model->Result().has_value());
 }
 
+// The language frame is as tall as its languages, up to a cap beyond which the list scrolls.
+TEST_F(OcrDialogViewTest, TheLanguageFrameFitsItsLanguagesUpToACap)
+{
+    const auto gapBelowTheLast = [this](const char *code) {
+        const QQuickItem *frame = Item(QStringLiteral("languageFrame"));
+        const QQuickItem *last = Item(QStringLiteral("language.") + QString::fromLatin1(code));
+        EXPECT_NE(frame, nullptr);
+        EXPECT_NE(last, nullptr);
+        return frame->height() - frame->mapFromItem(last, QPointF(0, last->height())).y();
+    };
+    // English and the five added: three rows.
+    EXPECT_GE(gapBelowTheLast("spa"), 4);
+    EXPECT_LE(gapBelowTheLast("spa"), 8);
+    const double shortList = Item(QStringLiteral("languageFrame"))->height();
+
+    for (const char *code : {"ces", "dan", "fin", "hun", "pol", "por", "ron", "slk", "swe", "tur", "ukr", "vie"}) {
+        QFile file(QDir(m_store.ModelFolder()).filePath(QString::fromLatin1(code) + QStringLiteral(".traineddata")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    m_model->CheckAgainCommand()->Execute();
+    ASSERT_TRUE(RunUntil([&] { return m_model->HasManyLanguages(); }));
+    Load(); // the offscreen window lays out again only when it is built
+    const QQuickItem *frame = Item(QStringLiteral("languageFrame"));
+    EXPECT_GT(frame->height(), shortList);
+    EXPECT_LE(frame->height(), 168);
+    EXPECT_LT(gapBelowTheLast("vie"), 0) << "the rest of the list scrolls into view";
+}
+
 TEST_F(OcrDialogViewTest, WhileRunningTheProgressShowsAndEscapeStopsTheRunButKeepsTheWindow)
 {
     Click(QStringLiteral("recognizeButton"));

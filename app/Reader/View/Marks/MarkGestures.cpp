@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <utility>
 
 namespace lumivelle::reader::view {
@@ -104,7 +105,10 @@ void MarkGestures::SetReader(QObject *reader)
 
 PdfPageViewModel *MarkGestures::Page() const
 {
-    return m_drawPage ? m_drawPage.data() : m_dragPage.data();
+    if (m_drawPage) {
+        return m_drawPage.data();
+    }
+    return m_dragPage ? m_dragPage.data() : m_pendingPage.data();
 }
 
 void MarkGestures::press(PdfPageViewModel *page, double x, double y, int clicks)
@@ -115,6 +119,7 @@ void MarkGestures::press(PdfPageViewModel *page, double x, double y, int clicks)
     m_pressed = true;
     const MarkTool tool = m_reader->Tool();
     if (tool == MarkTool::Select) {
+        BeginPending(page);
         quorin::ui::StartAndReport(PressSelectAsync(page, x, y, clicks), QStringLiteral("selecting on a page"));
     } else if (IsMarkupTool(tool)) {
         page->Owner().beginSelection(page, x, y, clicks);
@@ -130,13 +135,25 @@ void MarkGestures::press(PdfPageViewModel *page, double x, double y, int clicks)
 
 void MarkGestures::pressRight(PdfPageViewModel *page, double x, double y)
 {
-    if (!m_reader || page == nullptr || m_reader->Tool() != MarkTool::Select) {
+    if (!m_reader || page == nullptr) {
+        return;
+    }
+    if (m_reader->Tool() == MarkTool::Select) {
+        SelectForMenu(page, x, y);
+    }
+    m_reader->SelectPageForMenu(page->Index());
+}
+
+void MarkGestures::SelectForMenu(PdfPageViewModel *page, double x, double y)
+{
+    // While content is edited the menu acts on the page's own object or link under the pointer; otherwise
+    // on the form field there, else on the mark there. The menu opens at once and its groups follow.
+    if (!m_reader->IsEditingContent() && m_reader->selectFieldForMenu(page, x, y)) {
         return;
     }
     quorin::ui::StartAndReport(
         [](QPointer<ReaderPageViewModel> reader, QPointer<PdfPageViewModel> at, double x, double y) -> QCoro::Task<> {
             if (reader && at) {
-                // While content is edited the menu acts on the page's own object or link under the pointer.
                 (void)co_await (reader->IsEditingContent() ? reader->SelectContentAtAsync(at, x, y)
                                                            : reader->SelectMarkAtAsync(at, x, y));
             }
@@ -146,9 +163,28 @@ void MarkGestures::pressRight(PdfPageViewModel *page, double x, double y)
 
 QCoro::Task<> MarkGestures::PressSelectAsync(QPointer<PdfPageViewModel> page, double x, double y, int clicks)
 {
+    QPointer self(this);
+    const int press = m_press;
+    std::exception_ptr failure;
+    bool selecting = false;
+    try {
+        selecting = co_await ChooseSelectPressAsync(page, x, y, clicks);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self && press == m_press) {
+        ReplayPending(selecting ? page.data() : nullptr, QPointF(x, y), clicks);
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+QCoro::Task<bool> MarkGestures::ChooseSelectPressAsync(QPointer<PdfPageViewModel> page, double x, double y, int clicks)
+{
     if (m_reader->IsEditingContent()) {
         co_await PressContentAsync(page, x, y, clicks);
-        co_return;
+        co_return false;
     }
     QPointer self(this);
     const std::optional<MarkFrame> &frame = page->Frame();
@@ -157,14 +193,14 @@ QCoro::Task<> MarkGestures::PressSelectAsync(QPointer<PdfPageViewModel> page, do
         // A double click on an editable text box or note opens its editor.
         if (clicks >= 2 && handle < 0 && m_reader->CanEditSelectedMark()) {
             (void)co_await m_reader->EditMarkTextAsync(page, *m_reader->SelectedMark());
-            co_return;
+            co_return false;
         }
         BeginMarkDrag(page, *frame, QPointF(x, y), handle);
-        co_return;
+        co_return false;
     }
     const bool selected = co_await m_reader->SelectMarkAtAsync(page, x, y);
     if (!self || !page || !m_reader) {
-        co_return;
+        co_return false;
     }
     if (selected && page->Frame()) {
         page->Owner().clearSelection();
@@ -172,13 +208,14 @@ QCoro::Task<> MarkGestures::PressSelectAsync(QPointer<PdfPageViewModel> page, do
         if (m_pressed) {
             BeginMarkDrag(page, *page->Frame(), QPointF(x, y), -1);
         }
-        co_return;
+        co_return false;
     }
     // A click on a link of the document follows it instead of selecting text.
     if (clicks == 1 && (co_await m_reader->FollowLinkAtAsync(page, x, y) || !self || !page || !m_reader)) {
-        co_return;
+        co_return false;
     }
     page->Owner().beginSelection(page, x, y, clicks);
+    co_return true;
 }
 
 QCoro::Task<> MarkGestures::PressContentAsync(QPointer<PdfPageViewModel> page, double x, double y, int clicks)
@@ -233,8 +270,43 @@ void MarkGestures::BeginDrawing(PdfPageViewModel *page, MarkTool tool, QPointF a
     UpdatePreview();
 }
 
+void MarkGestures::BeginPending(PdfPageViewModel *page)
+{
+    ++m_press;
+    m_pendingPage = page;
+    m_pendingMoves.clear();
+    m_pendingRelease = false;
+    Q_EMIT ActiveChanged();
+}
+
+void MarkGestures::ReplayPending(PdfPageViewModel *selecting, QPointF pressedAt, int clicks)
+{
+    const std::vector<QPointF> moves = std::exchange(m_pendingMoves, {});
+    const bool released = std::exchange(m_pendingRelease, false);
+    m_pendingPage = nullptr;
+    Q_EMIT ActiveChanged();
+    // The canvas's own rule: after several clicks the word or line stays until the pointer really moves.
+    constexpr double stillDistance = 4;
+    for (const QPointF at : moves) {
+        if (IsActive()) {
+            move(at.x(), at.y());
+        } else if (selecting != nullptr
+            && (clicks == 1 || std::abs(at.x() - pressedAt.x()) > stillDistance
+                || std::abs(at.y() - pressedAt.y()) > stillDistance)) {
+            selecting->Owner().extendSelection(selecting, at.x(), at.y());
+        }
+    }
+    if (released) {
+        release();
+    }
+}
+
 void MarkGestures::move(double x, double y)
 {
+    if (IsPending()) {
+        m_pendingMoves.emplace_back(x, y);
+        return;
+    }
     if (m_drawPage) {
         const QPointF at(std::clamp(x, 0.0, m_drawPage->Width()), std::clamp(y, 0.0, m_drawPage->Height()));
         // A freehand stroke keeps every point; every other drawing only its start and its end.
@@ -268,6 +340,10 @@ void MarkGestures::move(double x, double y)
 
 void MarkGestures::release()
 {
+    if (IsPending()) {
+        m_pendingRelease = true; // the button counts as held until the press is replayed
+        return;
+    }
     m_pressed = false;
     if (std::exchange(m_editTextOnRelease, false) && m_reader) {
         quorin::ui::StartAndReport(m_reader->EditContentTextAsync(), QStringLiteral("editing the text of a page"));
@@ -320,6 +396,12 @@ void MarkGestures::cancel()
     m_editTextOnRelease = false;
     const bool wasDragging = m_markDrag != MarkDrag::None;
     const bool wasActive = IsActive();
+    // A press still waiting for the worker arms nothing once it is cancelled.
+    ++m_press;
+    m_pressed = false;
+    m_pendingPage = nullptr;
+    m_pendingMoves.clear();
+    m_pendingRelease = false;
     ClearDrawing();
     m_markDrag = MarkDrag::None;
     if (wasDragging && m_reader) {

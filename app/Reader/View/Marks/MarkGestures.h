@@ -58,8 +58,10 @@ public:
     void SetReader(QObject *reader);
     // The page of the drawing or frame drag under way, or null.
     [[nodiscard]] PdfPageViewModel *Page() const;
-    [[nodiscard]] bool IsActive() const { return IsDrawing() || m_markDrag != MarkDrag::None; }
+    // A drawing or frame drag runs, or a select-tool press waits to learn what lies under it.
+    [[nodiscard]] bool IsActive() const { return IsDrawing() || m_markDrag != MarkDrag::None || IsPending(); }
     [[nodiscard]] bool IsDrawing() const { return !m_drawPage.isNull(); }
+    [[nodiscard]] bool IsPending() const { return !m_pendingPage.isNull(); }
     // The drawing preview as an SVG path in the page's DIP; empty without a drawing.
     [[nodiscard]] const QString &PreviewPath() const { return m_previewPath; }
     [[nodiscard]] QColor PreviewStroke() const { return m_previewStroke; }
@@ -68,10 +70,12 @@ public:
 
     // A left press with its click count; it starts a drawing, arms a frame drag or starts a text selection.
     Q_INVOKABLE void press(lumivelle::reader::PdfPageViewModel *page, double x, double y, int clicks);
-    // A right press: with the select tool, the mark under the point becomes the selection that the context
-    // menu acts on.
+    // A right press, before the canvas menu opens: with the select tool, the item under the point becomes
+    // the selection that the menu acts on; the page becomes the page selection unless it is part of it.
     Q_INVOKABLE void pressRight(lumivelle::reader::PdfPageViewModel *page, double x, double y);
-    // A move with the button held, relative to Page()'s sheet.
+    // A move with the button held, relative to Page()'s sheet. While a press waits for the worker, its
+    // moves and its release are kept and replayed once the press knows what it started, so that a quick
+    // drag loses nothing.
     Q_INVOKABLE void move(double x, double y);
     // The release: a drawing becomes a mark, a moved frame is saved, a markup tool marks the selection.
     Q_INVOKABLE void release();
@@ -90,7 +94,11 @@ Q_SIGNALS:
     void PreviewChanged();
 
 private:
+    void SelectForMenu(PdfPageViewModel *page, double x, double y);
     [[nodiscard]] QCoro::Task<> PressSelectAsync(QPointer<PdfPageViewModel> page, double x, double y, int clicks);
+    // What a select-tool press starts; true when it is a text selection.
+    [[nodiscard]] QCoro::Task<bool> ChooseSelectPressAsync(
+        QPointer<PdfPageViewModel> page, double x, double y, int clicks);
     // The select tool's press while the page's own content is edited.
     [[nodiscard]] QCoro::Task<> PressContentAsync(QPointer<PdfPageViewModel> page, double x, double y, int clicks);
     [[nodiscard]] QCoro::Task<> FinishAsync();
@@ -98,6 +106,10 @@ private:
     void BeginDrawing(PdfPageViewModel *page, MarkTool tool, QPointF at);
     void UpdatePreview();
     void ClearDrawing();
+    void BeginPending(PdfPageViewModel *page);
+    // Replays the kept moves and release: to the drag or drawing now armed, else to the text selection of
+    // selecting, if the press started one (several clicks only once the pointer really moved).
+    void ReplayPending(PdfPageViewModel *selecting, QPointF pressedAt, int clicks);
 
     QPointer<ReaderPageViewModel> m_reader;
     bool m_pressed = false; // the button is down: an awaited press may still arm a drag
@@ -112,6 +124,10 @@ private:
     bool m_dragMoved = false;
     std::optional<MarkTool> m_markupTool;
     bool m_editTextOnRelease = false; // a double click on a page's text opens its editor on the release
+    int m_press = 0; // bumped by every select-tool press and every cancel: a stale answer replays nothing
+    QPointer<PdfPageViewModel> m_pendingPage; // the page of the press waiting for the worker
+    std::vector<QPointF> m_pendingMoves;
+    bool m_pendingRelease = false;
     QString m_previewPath;
     QColor m_previewStroke;
     QColor m_previewFill;

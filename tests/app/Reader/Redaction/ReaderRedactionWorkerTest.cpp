@@ -281,4 +281,48 @@ TEST_F(ReaderRedactionWorkerTest, AMarkingCutShortByTheMarkLimitSaysSoAndMarksTh
     EXPECT_EQ(text.count(QStringLiteral("zq")), 450);
 }
 
+// Each notice goes on with its own marking, also after its document was saved under a new name (which
+// starts a new edit history), and leaves the other document's marks alone.
+TEST_F(ReaderRedactionWorkerTest, AnUnfinishedMarkingGoesOnAfterASaveAsAndEachNoticeWithItsOwnDocument)
+{
+    const QByteArray dense = DensePdf({550, 550});
+    PdfTabViewModel *first = Open(vellix::testing::WriteTestFile(m_dir, QStringLiteral("first.pdf"), dense));
+    PdfTabViewModel *second = Open(vellix::testing::WriteTestFile(m_dir, QStringLiteral("second.pdf"), dense));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(AwaitInTest(m_reader->MarkTextForRedactionAsync(first, QStringLiteral("zq"))), 550);
+    const NotificationItem *firstNotice = Last();
+    ASSERT_NE(firstNotice, nullptr);
+    ASSERT_EQ(firstNotice->Actions().size(), 1U);
+    PdfTabViewModel *marked = m_reader->Tabs().front();
+    EXPECT_EQ(AwaitInTest(m_reader->MarkTextForRedactionAsync(m_reader->Tabs().back(), QStringLiteral("zq"))), 550);
+    ASSERT_NE(Last(), firstNotice);
+    ASSERT_EQ(Last()->Actions().size(), 1U);
+    EXPECT_NE(Last()->Actions().front().Command, firstNotice->Actions().front().Command);
+
+    const QString saved = m_dir.filePath(QStringLiteral("first-saved.pdf"));
+    ASSERT_TRUE(AwaitInTest(m_reader->SaveToAsync(marked, saved))) << Errors().join(u'\n').toStdString();
+    ASSERT_EQ(m_reader->SelectedDocument()->Path(), saved);
+    ASSERT_EQ(m_reader->SelectedDocument()->History().Count(), 1) << "a save starts a new history";
+
+    m_dialogs->ConfirmAnswers.push_back(true);
+    QMetaObject::invokeMethod(firstNotice->Actions().front().Command, "execute", Qt::DirectConnection);
+    ASSERT_TRUE(vellix::testing::RunUntil(
+        [this] { return !m_reader->IsBusy() && m_reader->SelectedDocument()->History().Count() == 3; }, 60000))
+        << Errors().join(u'\n').toStdString();
+    EXPECT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
+    EXPECT_EQ(m_reader->SelectedDocument()->Path(), saved);
+    EXPECT_EQ(Last()->Title(), QStringLiteral("550 places marked"));
+    const std::vector<PdfMark> rest = Redactions();
+    EXPECT_EQ(rest.size(), 550U);
+    EXPECT_TRUE(std::all_of(rest.begin(), rest.end(), [](const PdfMark &mark) { return mark.Page == 1; }));
+    EXPECT_EQ(Text(m_reader->SelectedDocument()->WorkingPath()).count(QStringLiteral("zq")), 550);
+
+    // The other document keeps its marks, unapplied.
+    m_reader->SetSelectedDocument(m_reader->Tabs().back());
+    const std::vector<PdfMark> other = Redactions();
+    EXPECT_EQ(other.size(), 550U);
+    EXPECT_TRUE(std::all_of(other.begin(), other.end(), [](const PdfMark &mark) { return mark.Page == 0; }));
+}
+
 } // namespace

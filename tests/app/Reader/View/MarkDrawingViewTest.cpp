@@ -16,6 +16,7 @@
 
 using lumivelle::reader::MarkTool;
 using lumivelle::reader::PdfPageViewModel;
+using lumivelle::reader::PdfTabViewModel;
 using quorin::core::settings::ThemePreference;
 using quorin::pdfengine::PdfMarkKind;
 using namespace vellix::testing;
@@ -36,7 +37,9 @@ protected:
         Load();
     }
 
-    [[nodiscard]] PdfPageViewModel *FirstPage() const { return m_reader->SelectedDocument()->Pages().front(); }
+    // Every change shows the document in a new tab: these are read afresh each time.
+    [[nodiscard]] PdfTabViewModel *Tab() const { return m_reader->SelectedDocument(); }
+    [[nodiscard]] PdfPageViewModel *FirstPage() const { return Tab()->Pages().front(); }
 
     // A point of the first page's sheet, in the window.
     [[nodiscard]] QPoint OnSheet(double x, double y) const
@@ -135,6 +138,28 @@ TEST_F(MarkDrawingViewTest, ASelectedMarkMovesWithADragOfItsFrameAndNotForLessTh
     Settle();
 }
 
+// A quick drag is over before the worker has said what lies under its press: the moves and the release
+// wait for the answer, so a mark that was not selected still moves, and text is still selected.
+TEST_F(MarkDrawingViewTest, AQuickDragMovesAnUnselectedMarkAndSelectsText)
+{
+    const double k = Tab()->Zoom() * 96 / 72; // points to DIP
+    ASSERT_TRUE(AwaitInTest(m_reader->AddDrawnMarkAsync(
+        FirstPage(), MarkTool::Rectangle, {QPointF(300 * k, 200 * k), QPointF(420 * k, 280 * k)})));
+    m_reader->ClearMarkSelection();
+    Settle();
+    const double left = AwaitInTest(m_reader->MarksOfAsync(FirstPage())).front().Left;
+
+    Drag(OnSheet(360 * k, 240 * k), OnSheet(400 * k, 250 * k));
+    ASSERT_TRUE(MarkSelected(3));
+    EXPECT_NEAR(m_reader->SelectedMark()->Left, left + 40, 1);
+
+    // The file's one line, "marks.pdf", starts 72 points from the left with its baseline 72 below the top.
+    m_reader->ClearMarkSelection();
+    Drag(OnSheet(73 * k, 68 * k), OnSheet(250 * k, 68 * k));
+    EXPECT_TRUE(RunUntil([this] { return Tab()->SelectedText().trimmed() == QStringLiteral("marks.pdf"); }))
+        << Tab()->SelectedText().toStdString();
+}
+
 // A corner handle resizes the selected mark, past the threshold only, keeping the opposite corner; a right
 // press on the mark opens the canvas menu with the mark's own entries.
 TEST_F(MarkDrawingViewTest, ASelectedRectangleResizesByItsHandleAndItsMenuOffersTheMarksCommands)
@@ -186,6 +211,86 @@ TEST_F(MarkDrawingViewTest, ASelectedRectangleResizesByItsHandleAndItsMenuOffers
         RunUntil([this] { return !m_reader->IsBusy() && m_reader->SelectedDocument()->History().Count() == 4; }));
     EXPECT_FALSE(menu->property("visible").toBool());
     EXPECT_TRUE(AwaitInTest(m_reader->MarksOfAsync(FirstPage())).empty());
+}
+
+// Where the right press lands decides the canvas menu's groups: the mark's entries only on a mark (a mark
+// selected before loses its selection elsewhere), Copy and Highlight only with a text selection, which a
+// right press keeps; the page entries always.
+TEST_F(MarkDrawingViewTest, TheCanvasMenuShowsTheGroupsOfWhatIsUnderTheRightPress)
+{
+    enum class Spot { Mark, Text, Empty };
+    struct MenuCase {
+        const char *Name;
+        Spot Where;
+        bool TextSelected;
+        bool MarkSelectedBefore;
+        bool MarkEntries;
+    };
+    const MenuCase cases[] = {
+        {"OnAMark", Spot::Mark, false, false, true},
+        {"OnAMarkWithATextSelection", Spot::Mark, true, false, true},
+        {"OnText", Spot::Text, false, false, false},
+        {"OnTextWithATextSelection", Spot::Text, true, false, false},
+        {"OnTextAfterAMarkWasSelected", Spot::Text, false, true, false},
+        {"OnEmptyPageArea", Spot::Empty, false, false, false},
+        {"OnEmptyPageAreaWithATextSelection", Spot::Empty, true, false, false},
+        {"OnEmptyPageAreaAfterAMarkWasSelected", Spot::Empty, false, true, false},
+    };
+    // In points: the file's one line of text starts 72 from the left and its baseline lies 72 below the top.
+    const double k = Tab()->Zoom() * 96 / 72;
+    ASSERT_TRUE(AwaitInTest(m_reader->AddDrawnMarkAsync(
+        FirstPage(), MarkTool::Rectangle, {QPointF(300 * k, 200 * k), QPointF(420 * k, 280 * k)})));
+    const auto spot = [this, k](Spot where) {
+        switch (where) {
+        case Spot::Mark:
+            return OnSheet(360 * k, 240 * k);
+        case Spot::Text:
+            return OnSheet(80 * k, 68 * k);
+        case Spot::Empty:
+            break;
+        }
+        return OnSheet(150 * k, 250 * k);
+    };
+    const auto shown = [this](const char *name) {
+        const QQuickItem *entry = Item(QString::fromLatin1(name));
+        return entry != nullptr && entry->isVisible() && entry->height() > 0;
+    };
+    QObject *menu = m_view.Find(QStringLiteral("canvasMenu"));
+    ASSERT_NE(menu, nullptr);
+
+    for (const MenuCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        m_reader->ClearMarkSelection();
+        Tab()->clearSelection();
+        if (c.TextSelected) {
+            Tab()->beginSelection(FirstPage(), 80 * k, 68 * k, 3); // three presses: the whole line
+            ASSERT_TRUE(RunUntil([this] { return Tab()->HasTextSelection(); }));
+        }
+        if (c.MarkSelectedBefore) {
+            ASSERT_TRUE(AwaitInTest(m_reader->SelectMarkAtAsync(FirstPage(), 360 * k, 240 * k)));
+        }
+        Settle();
+
+        QTest::mouseClick(m_view.Window(), Qt::RightButton, {}, spot(c.Where));
+        ASSERT_TRUE(RunUntil([&] {
+            Settle();
+            return menu->property("visible").toBool() && m_reader->HasSelectedMark() == c.MarkEntries;
+        }));
+        EXPECT_EQ(shown("ctx.duplicateMark"), c.MarkEntries);
+        EXPECT_EQ(shown("ctx.deleteMark"), c.MarkEntries);
+        EXPECT_FALSE(shown("ctx.editMark")) << "a rectangle has no text to edit";
+        EXPECT_TRUE(shown("ctx.copy"));
+        EXPECT_EQ(Item(QStringLiteral("ctx.copy"))->isEnabled(), c.TextSelected);
+        EXPECT_EQ(shown("ctx.highlight"), c.TextSelected);
+        EXPECT_EQ(Tab()->HasTextSelection(), c.TextSelected) << "a right press keeps the text selection";
+        EXPECT_TRUE(shown("ctx.selectPage"));
+        EXPECT_TRUE(shown("ctx.duplicatePages"));
+        EXPECT_TRUE(shown("ctx.deletePages"));
+        EXPECT_TRUE(shown("ctx.zoomIn"));
+        QTest::keyClick(m_view.Window(), Qt::Key_Escape);
+        Settle();
+        ASSERT_FALSE(menu->property("visible").toBool());
+    }
 }
 
 // A change puts a new tab with new pages in the old one's place: the thumbnail list asks for the new

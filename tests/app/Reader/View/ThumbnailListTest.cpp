@@ -121,6 +121,39 @@ TEST_F(ThumbnailListTest, ARightPressSelectsAnUnselectedPageAloneAndKeepsASelect
     Settle();
 }
 
+// The canvas menu's page entries act on the page under the right press: a page outside the selection
+// becomes the selection, in the thumbnail list too; a page inside it keeps the selection.
+TEST_F(ThumbnailListTest, ARightPressOnTheCanvasSelectsItsPageUnlessTheSelectionHasIt)
+{
+    OpenPages(3);
+    Press(Thumb(0), Qt::LeftButton);
+    Press(Thumb(1), Qt::LeftButton, Qt::ShiftModifier);
+    ASSERT_EQ(Selection(), (QList<int> {0, 1}));
+    const auto rightPressOn = [this](int index) {
+        const QQuickItem *sheet = Item(QStringLiteral("sheet%1").arg(index));
+        ASSERT_NE(sheet, nullptr);
+        QTest::mouseClick(m_view.Window(), Qt::RightButton, {}, sheet->mapToScene(QPointF(300, 40)).toPoint());
+        Settle();
+        EXPECT_TRUE(m_view.Find(QStringLiteral("canvasMenu"))->property("visible").toBool());
+        QTest::keyClick(m_view.Window(), Qt::Key_Escape);
+        Settle();
+    };
+
+    rightPressOn(1);
+    EXPECT_EQ(Selection(), (QList<int> {0, 1}));
+    EXPECT_EQ(m_reader->SelectedPages(), (std::vector<int> {0, 1}));
+
+    Tab()->GoToPage(3);
+    Settle();
+    rightPressOn(2);
+    EXPECT_EQ(m_reader->SelectedPages(), std::vector<int> {2});
+    EXPECT_TRUE(RunUntil([this] {
+        Settle();
+        return Selection() == QList<int> {2};
+    }));
+    EXPECT_EQ(Tab()->CurrentPage(), 3);
+}
+
 TEST_F(ThumbnailListTest, OnlyTheThumbnailsInViewAreBuiltAndRendered)
 {
     OpenPages(300);

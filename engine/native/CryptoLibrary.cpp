@@ -1,7 +1,7 @@
 #include "engine/native/CryptoLibrary.h"
 
-#include "engine/native/SharedLibrary.h"
 #include "platform/core/Errors.h"
+#include "platform/core/SharedLibrary.h"
 
 #include <openssl/evp.h>
 #include <openssl/opensslv.h>
@@ -44,7 +44,7 @@ Functions Load()
 {
     // Local binding: the library's names stay out of the program's global scope, where the desktop program
     // already holds the same library through its own link (dlopen then hands back that copy).
-    const SharedLibrary library = SharedLibrary::Open(QStringLiteral("The cryptography library"),
+    const core::SharedLibrary library = core::SharedLibrary::Open(QStringLiteral("The cryptography library"),
         QString::fromLatin1(libraryName), {QString::fromLatin1(libraryName)}, RTLD_NOW | RTLD_LOCAL);
     Functions functions;
 #define QUORIN_CRYPTO_RESOLVE(name) library.Resolve(#name, functions.name);

@@ -2,7 +2,7 @@
 
 #include "engine/native/PdfiumFunctions.h"
 #include "engine/native/Pdfium_p.h"
-#include "engine/native/SharedLibrary.h"
+#include "platform/core/SharedLibrary.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -45,7 +45,7 @@ PdfiumFunctions LoadPdfium(const QStringList &candidates)
     // calls on its own copies; otherwise a process that already holds the system's FreeType (Qt Gui,
     // fontconfig) would draw PDFium's glyphs with that other FreeType build, and pages would differ between
     // the worker program and the desktop program.
-    const SharedLibrary library = SharedLibrary::Open(QStringLiteral("The PDF library"),
+    const core::SharedLibrary library = core::SharedLibrary::Open(QStringLiteral("The PDF library"),
         QString::fromLatin1(libraryName), candidates, RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
     PdfiumFunctions functions;
 #define QUORIN_PDFIUM_RESOLVE(name, result, parameters) library.Resolve(#name, functions.name);

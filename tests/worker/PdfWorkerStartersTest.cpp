@@ -26,7 +26,8 @@ TEST(PdfWorkerStartersTest, InProcessPipesHoldAMebibyteLikeTheProcessWorkers)
 }
 
 // The worker program beside the desktop program serves documents, and so does the desktop program in
-// its worker role, which stands in where the worker program is missing.
+// its worker role, which stands in where the worker program is missing; both take the requests beyond
+// showing pages from the tools module.
 TEST(PdfWorkerStartersTest, BothProgramsServeAsTheWorker)
 {
     QTemporaryDir dir;
@@ -35,9 +36,25 @@ TEST(PdfWorkerStartersTest, BothProgramsServeAsTheWorker)
         {vellix::testing::WorkerProgram(), vellix::testing::BinaryFolder() + QStringLiteral("/vellix")}) {
         SCOPED_TRACE(program.toStdString());
         const auto client = PdfWorkerClient::Create(PdfWorkerStarters::Process(program));
-        EXPECT_EQ(AwaitInTest(client->OpenAsync(manual))->PageCount(), 38);
+        const auto document = AwaitInTest(client->OpenAsync(manual));
+        EXPECT_EQ(document->PageCount(), 38);
+        EXPECT_TRUE(AwaitInTest(document->GetMarksAsync(0)).empty());
         AwaitInTest(client->DisposeAsync());
     }
+}
+
+// The desktop program links the engine's reading and rendering; the requests beyond showing pages, with
+// qpdf, Cairo and the libraries they bring, come with the tools module in its worker role, and libcurl
+// (with its TLS stack) is bound when the first web request is made.
+TEST(PdfWorkerStartersTest, TheDesktopProgramLinksNoneOfTheWorkerTools)
+{
+    const vellix::testing::ProgramResult needed = vellix::testing::RunProgram(
+        QStringLiteral("ldd"), {vellix::testing::BinaryFolder() + QStringLiteral("/vellix")});
+    ASSERT_EQ(needed.ExitCode, 0) << needed.Output.toStdString();
+    for (const char *library : {"libqpdf", "libcairo", "libpixman", "libharfbuzz-subset", "libcurl", "libgnutls"}) {
+        EXPECT_FALSE(needed.Output.contains(QLatin1String(library))) << library;
+    }
+    EXPECT_TRUE(needed.Output.contains(QLatin1String("libQt6Quick"))); // the listing is real
 }
 
 // A fresh worker must be quick to start: the worker program loads none of the interface libraries, and

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace quorin::pdfengine::native {
+namespace quorin::core {
 
 // A library bound at run time instead of at link time, so that a program loads it only when the code that
 // needs it first runs (a worker that never meets an encrypted document never loads the cryptography
@@ -35,4 +35,4 @@ private:
     void *m_handle; // never closed
 };
 
-} // namespace quorin::pdfengine::native
+} // namespace quorin::core

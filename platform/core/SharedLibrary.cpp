@@ -1,4 +1,4 @@
-#include "engine/native/SharedLibrary.h"
+#include "platform/core/SharedLibrary.h"
 
 #include "platform/core/Errors.h"
 
@@ -7,7 +7,7 @@
 
 #include <dlfcn.h>
 
-namespace quorin::pdfengine::native {
+namespace quorin::core {
 
 SharedLibrary::SharedLibrary(QString kind, QString name, void *handle)
     : m_kind(std::move(kind))
@@ -28,7 +28,7 @@ SharedLibrary SharedLibrary::Open(const QString &kind, const QString &name, cons
         }
         failures.append(QString::fromLocal8Bit(::dlerror()));
     }
-    throw core::FileNotFoundException(
+    throw FileNotFoundException(
         QStringLiteral("%1 %2 could not be loaded. %3").arg(kind, name, failures.join(QStringLiteral(" "))).trimmed(),
         name);
 }
@@ -37,10 +37,10 @@ void *SharedLibrary::Address(const char *symbol) const
 {
     void *const address = ::dlsym(m_handle, symbol);
     if (address == nullptr) {
-        throw core::NotSupportedException(
+        throw NotSupportedException(
             QStringLiteral("%1 %2 lacks the function %3.").arg(m_kind, m_name, QString::fromLatin1(symbol)));
     }
     return address;
 }
 
-} // namespace quorin::pdfengine::native
+} // namespace quorin::core

@@ -2,11 +2,10 @@
 
 #include "engine/native/PdfiumFunctions.h"
 #include "engine/native/Pdfium_p.h"
-#include "platform/core/Errors.h"
+#include "platform/core/SharedLibrary.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -38,48 +37,18 @@ QStringList Candidates()
     return candidates;
 }
 
-void *OpenLibrary(const QStringList &candidates)
-{
-    QStringList failures;
-    for (const QString &candidate : candidates) {
-        const bool isPath = candidate.contains(QLatin1Char('/'));
-        if (isPath && !QFileInfo::exists(candidate)) {
-            continue;
-        }
-        // PDFium carries its own FreeType (and operator new) under the same public names. Deep binding keeps
-        // its calls on its own copies; otherwise a process that already holds the system's FreeType (Qt Gui,
-        // fontconfig) would draw PDFium's glyphs with that other FreeType build, and pages would differ
-        // between the worker program and the desktop program.
-        if (void *handle = dlopen(QFile::encodeName(candidate).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND)) {
-            return handle;
-        }
-        failures.append(QString::fromLocal8Bit(dlerror()));
-    }
-    throw core::FileNotFoundException(
-        QStringLiteral("The PDF library %1 could not be loaded. %2")
-            .arg(QString::fromLatin1(libraryName), failures.join(QStringLiteral(" "))).trimmed(),
-        QString::fromLatin1(libraryName));
-}
-
-template<typename Function>
-void Resolve(void *library, const char *name, Function &target)
-{
-    void *const address = dlsym(library, name);
-    if (address == nullptr) {
-        throw core::NotSupportedException(QStringLiteral("The PDF library %1 lacks the function %2.")
-                                              .arg(QString::fromLatin1(libraryName), QString::fromLatin1(name)));
-    }
-    target = reinterpret_cast<Function>(address);
-}
-
 } // namespace
 
 PdfiumFunctions LoadPdfium(const QStringList &candidates)
 {
-    // The handle is never closed: PDFium lives until the process ends.
-    void *const library = OpenLibrary(candidates);
+    // PDFium carries its own FreeType (and operator new) under the same public names. Deep binding keeps its
+    // calls on its own copies; otherwise a process that already holds the system's FreeType (Qt Gui,
+    // fontconfig) would draw PDFium's glyphs with that other FreeType build, and pages would differ between
+    // the worker program and the desktop program.
+    const core::SharedLibrary library = core::SharedLibrary::Open(QStringLiteral("The PDF library"),
+        QString::fromLatin1(libraryName), candidates, RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
     PdfiumFunctions functions;
-#define QUORIN_PDFIUM_RESOLVE(name, result, parameters) Resolve(library, #name, functions.name);
+#define QUORIN_PDFIUM_RESOLVE(name, result, parameters) library.Resolve(#name, functions.name);
     QUORIN_PDFIUM_FUNCTIONS(QUORIN_PDFIUM_RESOLVE)
 #undef QUORIN_PDFIUM_RESOLVE
     return functions;

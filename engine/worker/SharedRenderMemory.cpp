@@ -95,6 +95,10 @@ char *SharedRenderMemory::Map(qsizetype bytes)
         if (data == MAP_FAILED) {
             core::ThrowForErrno(errno, QStringLiteral("Could not map the render memory:"));
         }
+        // Faulting megabytes of fresh memory in page by page costs as much as drawing the page (far more on a
+        // virtual machine); one population call makes the mapping present at once, on both sides. Advice only:
+        // an older system faults as before.
+        (void)::madvise(data, static_cast<size_t>(status.st_size), MADV_POPULATE_WRITE);
         m_data = static_cast<char *>(data);
         m_mapped = status.st_size;
     }

@@ -1,12 +1,10 @@
 #include "engine/writing/PdfEncryption.h"
 
 #include "engine/PdfException.h"
-#include "platform/core/Errors.h"
+#include "engine/native/CryptoLibrary.h"
 
 #include <QCryptographicHash>
 
-#include <openssl/evp.h>
-#include <openssl/rand.h>
 #include <unicode/usprep.h>
 
 #include <algorithm>
@@ -20,67 +18,12 @@ namespace quorin::pdfengine::writing {
 namespace {
 
 using Cipher = PdfEncryption::Cipher;
-
-struct CipherContextDeleter {
-    void operator()(EVP_CIPHER_CTX *context) const { EVP_CIPHER_CTX_free(context); }
-};
-
-core::InvalidOperationException CryptoFailure()
-{
-    return core::InvalidOperationException(QStringLiteral("The cryptography library failed."));
-}
+using native::CryptoLibrary::AesCbc;
+using native::CryptoLibrary::RandomBytes;
 
 PdfException Unsupported(const QString &sentence)
 {
     return PdfException(PdfError::UnsupportedSecurity, sentence);
-}
-
-// AES in cipher-block-chaining mode; the key length picks AES-128 or AES-256. Returns nothing only when
-// decrypting with padding and the padding is not valid.
-std::optional<QByteArray> AesCbc(bool encrypt, const QByteArray &key, QByteArrayView iv, QByteArrayView data,
-                                 bool padding)
-{
-    const std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter> context(EVP_CIPHER_CTX_new());
-    if (!context) {
-        throw CryptoFailure();
-    }
-    // A damaged dictionary can make a short object key for AES-128; it is padded so OpenSSL never reads
-    // past it, and the result is merely wrong, as with any wrong key.
-    const bool aes256 = key.size() == 32;
-    const QByteArray fullKey = aes256 ? key : (key + QByteArray(16, '\0')).left(16);
-    const EVP_CIPHER *cipher = aes256 ? EVP_aes_256_cbc() : EVP_aes_128_cbc();
-    const auto *keyBytes = reinterpret_cast<const unsigned char *>(fullKey.constData());
-    const auto *ivBytes = reinterpret_cast<const unsigned char *>(iv.data());
-    if (EVP_CipherInit_ex(context.get(), cipher, nullptr, keyBytes, ivBytes, encrypt ? 1 : 0) != 1
-        || EVP_CIPHER_CTX_set_padding(context.get(), padding ? 1 : 0) != 1) {
-        throw CryptoFailure();
-    }
-    QByteArray out(data.size() + 32, Qt::Uninitialized);
-    auto *outBytes = reinterpret_cast<unsigned char *>(out.data());
-    int written = 0;
-    if (EVP_CipherUpdate(context.get(), outBytes, &written, reinterpret_cast<const unsigned char *>(data.data()),
-                         int(data.size()))
-        != 1) {
-        throw CryptoFailure();
-    }
-    int last = 0;
-    if (EVP_CipherFinal_ex(context.get(), outBytes + written, &last) != 1) {
-        if (!encrypt && padding) {
-            return std::nullopt;
-        }
-        throw CryptoFailure();
-    }
-    out.truncate(written + last);
-    return out;
-}
-
-QByteArray RandomBytes(int count)
-{
-    QByteArray bytes(count, Qt::Uninitialized);
-    if (RAND_bytes(reinterpret_cast<unsigned char *>(bytes.data()), count) != 1) {
-        throw CryptoFailure();
-    }
-    return bytes;
 }
 
 QByteArray Md5(const QByteArray &data)

@@ -2,7 +2,9 @@
 #include "engine/worker/IRemotePdfDocument.h"
 #include "engine/worker/PdfWorkerClient.h"
 #include "platform/core/Errors.h"
+#include "tests/engine/EngineTestFiles.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WorkerProcessTest.h"
 #include "tests/support/WorkerTestFiles.h"
 
 #include <QFile>
@@ -24,7 +26,8 @@ TEST(PdfWorkerStartersTest, InProcessPipesHoldAMebibyteLikeTheProcessWorkers)
 }
 
 // The worker program beside the desktop program serves documents, and so does the desktop program in
-// its worker role, which stands in where the worker program is missing.
+// its worker role, which stands in where the worker program is missing; both take the requests beyond
+// showing pages from the tools module.
 TEST(PdfWorkerStartersTest, BothProgramsServeAsTheWorker)
 {
     QTemporaryDir dir;
@@ -33,20 +36,37 @@ TEST(PdfWorkerStartersTest, BothProgramsServeAsTheWorker)
         {vellix::testing::WorkerProgram(), vellix::testing::BinaryFolder() + QStringLiteral("/vellix")}) {
         SCOPED_TRACE(program.toStdString());
         const auto client = PdfWorkerClient::Create(PdfWorkerStarters::Process(program));
-        EXPECT_EQ(AwaitInTest(client->OpenAsync(manual))->PageCount(), 38);
+        const auto document = AwaitInTest(client->OpenAsync(manual));
+        EXPECT_EQ(document->PageCount(), 38);
+        EXPECT_TRUE(AwaitInTest(document->GetMarksAsync(0)).empty());
         AwaitInTest(client->DisposeAsync());
     }
 }
 
+// The desktop program links the engine's reading and rendering; the requests beyond showing pages, with
+// qpdf, Cairo and the libraries they bring, come with the tools module in its worker role, and libcurl
+// (with its TLS stack) is bound when the first web request is made.
+TEST(PdfWorkerStartersTest, TheDesktopProgramLinksNoneOfTheWorkerTools)
+{
+    const vellix::testing::ProgramResult needed = vellix::testing::RunProgram(
+        QStringLiteral("ldd"), {vellix::testing::BinaryFolder() + QStringLiteral("/vellix")});
+    ASSERT_EQ(needed.ExitCode, 0) << needed.Output.toStdString();
+    for (const char *library : {"libqpdf", "libcairo", "libpixman", "libharfbuzz-subset", "libcurl", "libgnutls"}) {
+        EXPECT_FALSE(needed.Output.contains(QLatin1String(library))) << library;
+    }
+    EXPECT_TRUE(needed.Output.contains(QLatin1String("libQt6Quick"))); // the listing is real
+}
+
 // A fresh worker must be quick to start: the worker program loads none of the interface libraries, and
-// none of those that only the requests beyond showing pages need (they come with its tools module).
+// none of those that only the requests beyond showing pages need (they come with its tools module), nor
+// the cryptography library, which only an encrypted document needs (bound when one is opened).
 TEST(PdfWorkerStartersTest, TheWorkerProgramLoadsOnlyWhatShowingPagesNeeds)
 {
     const vellix::testing::ProgramResult needed
         = vellix::testing::RunProgram(QStringLiteral("ldd"), {vellix::testing::WorkerProgram()});
     ASSERT_EQ(needed.ExitCode, 0) << needed.Output.toStdString();
     for (const char *library : {"libQt6Quick", "libQt6Qml", "libQt6QuickControls2", "libQt6PrintSupport", "libQt6Gui",
-             "libqpdf", "libcairo", "libharfbuzz", "libfontconfig", "libzip", "libpugixml"}) {
+             "libqpdf", "libcairo", "libharfbuzz", "libfontconfig", "libzip", "libpugixml", "libcrypto", "libssl"}) {
         EXPECT_FALSE(needed.Output.contains(QLatin1String(library))) << library;
     }
     EXPECT_TRUE(needed.Output.contains(QLatin1String("libQt6Core"))); // the listing is real
@@ -55,6 +75,42 @@ TEST(PdfWorkerStartersTest, TheWorkerProgramLoadsOnlyWhatShowingPagesNeeds)
         QStringLiteral("ldd"), {vellix::testing::BinaryFolder() + QStringLiteral("/vellix-worker-tools.so")});
     ASSERT_EQ(tools.ExitCode, 0) << tools.Output.toStdString();
     EXPECT_TRUE(tools.Output.contains(QLatin1String("libqpdf"))) << tools.Output.toStdString();
+}
+
+namespace {
+
+bool MapsLibrary(pid_t process, const QString &library)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(process));
+    return maps.open(QIODevice::ReadOnly) && QString::fromLatin1(maps.readAll()).contains(library);
+}
+
+class PdfWorkerStartersProcessTest : public vellix::testing::WorkerProcessTest
+{
+};
+
+} // namespace
+
+// The cryptography library is bound when the worker's own reader first decrypts a document (a form's
+// field tree is read with it before the page is drawn), not at the worker's start.
+TEST_F(PdfWorkerStartersProcessTest, TheWorkerLoadsTheCryptographyLibraryWhenItFirstDecrypts)
+{
+    const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
+    const auto plain = AwaitInTest(m_client->OpenAsync(manual));
+    EXPECT_EQ(AwaitInTest(plain->RenderAsync(0, 10, 10, 0)).size(), 400);
+    EXPECT_FALSE(MapsLibrary(LatestWorker(), QStringLiteral("/libcrypto.so")));
+
+    const QString form = vellix::testing::WriteTestFile(m_dir, QStringLiteral("form.pdf"),
+        vellix::testing::BuildPdf({"<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R] >> >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Annots [4 0 R] >>",
+            "<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /Rect [20 20 180 40] /P 3 0 R >>"}));
+    const auto document
+        = AwaitInTest(m_client->OpenAsync(vellix::testing::WorkerEncryptedCopy(m_dir, form), QStringLiteral("secret")));
+    EXPECT_TRUE(document->Info().IsEncrypted);
+    EXPECT_TRUE(document->Info().HasForm);
+    EXPECT_EQ(AwaitInTest(document->RenderAsync(0, 10, 10, 0)).size(), 400);
+    EXPECT_TRUE(MapsLibrary(LatestWorker(), QStringLiteral("/libcrypto.so")));
 }
 
 // Without its tools module the worker program still shows pages, and answers a request that needs the

@@ -1,8 +1,11 @@
 #include "platform/core/net/HttpClient.h"
 
 #include "platform/core/Errors.h"
+#include "platform/core/SharedLibrary.h"
 
 #include <curl/curl.h>
+
+#include <dlfcn.h>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -16,18 +19,60 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// libcurl, with the twenty libraries it brings (TLS, LDAP, SSH, Kerberos and more), is bound when the
+// first client is made rather than loaded at the program's start: most sessions never send a request.
+constexpr auto curlLibrary = "libcurl.so.4";
+
+// The functions used, typed after libcurl's own declarations (which name them without linking them).
+#define QUORIN_CURL_FUNCTIONS(X)                                                                                       \
+    X(curl_global_init)                                                                                                \
+    X(curl_easy_init)                                                                                                  \
+    X(curl_easy_cleanup)                                                                                               \
+    X(curl_easy_setopt)                                                                                                \
+    X(curl_easy_perform)                                                                                               \
+    X(curl_easy_strerror)                                                                                              \
+    X(curl_slist_append)                                                                                               \
+    X(curl_slist_free_all)                                                                                             \
+    X(curl_share_init)                                                                                                 \
+    X(curl_share_setopt)                                                                                               \
+    X(curl_share_cleanup)
+
+struct CurlFunctions {
+#define QUORIN_CURL_MEMBER(name) decltype(&::name) name = nullptr;
+    QUORIN_CURL_FUNCTIONS(QUORIN_CURL_MEMBER)
+#undef QUORIN_CURL_MEMBER
+};
+
+CurlFunctions LoadCurl()
+{
+    const SharedLibrary library = SharedLibrary::Open(QStringLiteral("The network library"),
+        QString::fromLatin1(curlLibrary), {QString::fromLatin1(curlLibrary)}, RTLD_NOW | RTLD_LOCAL);
+    CurlFunctions functions;
+#define QUORIN_CURL_RESOLVE(name) library.Resolve(#name, functions.name);
+    QUORIN_CURL_FUNCTIONS(QUORIN_CURL_RESOLVE)
+#undef QUORIN_CURL_RESOLVE
+    return functions;
+}
+
+const CurlFunctions &Curl()
+{
+    // A failed load throws out of the initialiser, so the next client tries again.
+    static const CurlFunctions functions = LoadCurl();
+    return functions;
+}
+
 struct EasyDeleter {
-    void operator()(CURL *handle) const { curl_easy_cleanup(handle); }
+    void operator()(CURL *handle) const { Curl().curl_easy_cleanup(handle); }
 };
 struct ListDeleter {
-    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist *list) const { Curl().curl_slist_free_all(list); }
 };
 
 void InitialiseOnce()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+        if (Curl().curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
             throw IOException(QStringLiteral("The network library could not be started."));
         }
     });
@@ -159,18 +204,19 @@ struct HttpClient::Shared {
     Shared()
     {
         InitialiseOnce();
-        Handle = curl_share_init();
+        const CurlFunctions &curl = Curl();
+        Handle = curl.curl_share_init();
         if (Handle == nullptr) {
             throw IOException(QStringLiteral("The network library could not be started."));
         }
-        curl_share_setopt(Handle, CURLSHOPT_LOCKFUNC, &Shared::Lock);
-        curl_share_setopt(Handle, CURLSHOPT_UNLOCKFUNC, &Shared::Unlock);
-        curl_share_setopt(Handle, CURLSHOPT_USERDATA, this);
-        curl_share_setopt(Handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-        curl_share_setopt(Handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-        curl_share_setopt(Handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+        curl.curl_share_setopt(Handle, CURLSHOPT_LOCKFUNC, &Shared::Lock);
+        curl.curl_share_setopt(Handle, CURLSHOPT_UNLOCKFUNC, &Shared::Unlock);
+        curl.curl_share_setopt(Handle, CURLSHOPT_USERDATA, this);
+        curl.curl_share_setopt(Handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        curl.curl_share_setopt(Handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        curl.curl_share_setopt(Handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
     }
-    ~Shared() { curl_share_cleanup(Handle); }
+    ~Shared() { Curl().curl_share_cleanup(Handle); }
 
     static void Lock(CURL *, curl_lock_data data, curl_lock_access, void *context)
     {
@@ -191,7 +237,8 @@ HttpClient::~HttpClient() = default;
 
 HttpResponse HttpClient::Send(const HttpRequest &request, std::stop_token stop) const
 {
-    const std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    const CurlFunctions &curl = Curl();
+    const std::unique_ptr<CURL, EasyDeleter> easy(curl.curl_easy_init());
     if (!easy) {
         throw IOException(QStringLiteral("The network library could not start a request."));
     }
@@ -209,7 +256,7 @@ HttpResponse HttpClient::Send(const HttpRequest &request, std::stop_token stop) 
     }
     std::unique_ptr<curl_slist, ListDeleter> headers;
     for (const QByteArray &line : lines) {
-        curl_slist *appended = curl_slist_append(headers.get(), line.constData());
+        curl_slist *appended = curl.curl_slist_append(headers.get(), line.constData());
         if (appended == nullptr) {
             throw IOException(QStringLiteral("The network library could not start a request."));
         }
@@ -220,38 +267,39 @@ HttpResponse HttpClient::Send(const HttpRequest &request, std::stop_token stop) 
     const long timeoutMs = long(m_options.Timeout.count());
     CURL *handle = easy.get();
     char errorText[CURL_ERROR_SIZE] = {};
-    const bool configured = curl_easy_setopt(handle, CURLOPT_URL, url.constData()) == CURLE_OK
-        && curl_easy_setopt(handle, CURLOPT_SHARE, m_shared->Handle) == CURLE_OK
-        && curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK
-        && curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK
-        && curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK
-        && curl_easy_setopt(handle, CURLOPT_MAXREDIRS, m_options.MaxRedirects) == CURLE_OK
-        && curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L) == CURLE_OK
-        && curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs) == CURLE_OK
-        && curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText) == CURLE_OK
-        && curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK
-        && curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &OnHeader) == CURLE_OK
-        && curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer) == CURLE_OK
-        && curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &OnBody) == CURLE_OK
-        && curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer) == CURLE_OK
-        && curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L) == CURLE_OK
-        && curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &OnProgress) == CURLE_OK
-        && curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer) == CURLE_OK
-        && curl_easy_setopt(handle, CURLOPT_OPENSOCKETFUNCTION, &OnOpenSocket) == CURLE_OK
-        && curl_easy_setopt(handle, CURLOPT_OPENSOCKETDATA, &transfer) == CURLE_OK
+    const bool configured = curl.curl_easy_setopt(handle, CURLOPT_URL, url.constData()) == CURLE_OK
+        && curl.curl_easy_setopt(handle, CURLOPT_SHARE, m_shared->Handle) == CURLE_OK
+        && curl.curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK
+        && curl.curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK
+        && curl.curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK
+        && curl.curl_easy_setopt(handle, CURLOPT_MAXREDIRS, m_options.MaxRedirects) == CURLE_OK
+        && curl.curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L) == CURLE_OK
+        && curl.curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs) == CURLE_OK
+        && curl.curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText) == CURLE_OK
+        && curl.curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK
+        && curl.curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &OnHeader) == CURLE_OK
+        && curl.curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer) == CURLE_OK
+        && curl.curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &OnBody) == CURLE_OK
+        && curl.curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer) == CURLE_OK
+        && curl.curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L) == CURLE_OK
+        && curl.curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &OnProgress) == CURLE_OK
+        && curl.curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer) == CURLE_OK
+        && curl.curl_easy_setopt(handle, CURLOPT_OPENSOCKETFUNCTION, &OnOpenSocket) == CURLE_OK
+        && curl.curl_easy_setopt(handle, CURLOPT_OPENSOCKETDATA, &transfer) == CURLE_OK
         // A body that stops arriving for a whole time-out ends the transfer even when only the headers
         // were timed: a server that trickles bytes must not hold the thread forever.
-        && curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK
-        && curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, std::max(1L, timeoutMs / 1000)) == CURLE_OK
+        && curl.curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK
+        && curl.curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, std::max(1L, timeoutMs / 1000)) == CURLE_OK
         && (!request.Body
-            || (curl_easy_setopt(handle, CURLOPT_POST, 1L) == CURLE_OK
-                && curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.Body->size())) == CURLE_OK
-                && curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.Body->constData()) == CURLE_OK));
+            || (curl.curl_easy_setopt(handle, CURLOPT_POST, 1L) == CURLE_OK
+                && curl.curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(request.Body->size()))
+                    == CURLE_OK
+                && curl.curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.Body->constData()) == CURLE_OK));
     if (!configured) {
         throw IOException(QStringLiteral("The network library could not start a request."));
     }
 
-    const CURLcode result = curl_easy_perform(handle);
+    const CURLcode result = curl.curl_easy_perform(handle);
     if (transfer.Response.TooLarge) {
         transfer.Response.Body.clear();
         return transfer.Response;
@@ -269,7 +317,7 @@ HttpResponse HttpClient::Send(const HttpRequest &request, std::stop_token stop) 
     }
     if (result != CURLE_OK) {
         const QString reason = errorText[0] != '\0' ? QString::fromUtf8(errorText).trimmed()
-                                                    : QString::fromUtf8(curl_easy_strerror(result));
+                                                    : QString::fromUtf8(curl.curl_easy_strerror(result));
         throw IOException(reason.endsWith(QLatin1Char('.')) ? reason : reason + QLatin1Char('.'));
     }
     return transfer.Response;

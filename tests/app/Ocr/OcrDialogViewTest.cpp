@@ -8,6 +8,7 @@
 #include "tests/platform/core/logging/CapturingLogger.h"
 #include "tests/support/RunUntil.h"
 #include "ui/AsyncRelayCommand.h"
+#include "ui/RelayCommand.h"
 
 #include <QDir>
 #include <QFile>

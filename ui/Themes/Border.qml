@@ -79,7 +79,7 @@ Item {
     activeFocusOnTab: surface === "resizer"
 
     Shadow {
-        visible: root.has("elevated")
+        shown: root.has("elevated")
         shadows: [{x: 0, y: 8, blur: 28, spread: 0, color: "#2A000000"}, {x: 0, y: 1, blur: 3, spread: 0, color: "#14000000"}]
         radius: root.radius
     }

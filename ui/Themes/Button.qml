@@ -173,7 +173,7 @@ B.Button {
         implicitHeight: root.has("icon") ? 32 : 0
 
         Shadow {
-            visible: root.showsShadow
+            shown: root.showsShadow
             shadows: Theme.tokens["Quorin.ControlShadow"]
             radius: presenter.radius
         }

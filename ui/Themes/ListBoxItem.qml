@@ -112,7 +112,7 @@ B.ItemDelegate {
 
     background: Item {
         Shadow {
-            visible: root.look === "segmented" && root.selected
+            shown: root.look === "segmented" && root.selected
             shadows: Theme.tokens["Quorin.ControlShadow"]
             radius: presenter.radius
         }

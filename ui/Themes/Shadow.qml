@@ -9,11 +9,16 @@ Item {
     // [{x, y, blur, spread, color}], as the theme publishes a box-shadow token.
     property var shadows: []
     property real radius: 0
+    // Whether the shadow shows. Its rectangles exist only while it does: nearly every card, button and
+    // list item carries a shadow that most of them never show, and building them all would slow every
+    // view (the main window's first frame above all).
+    property bool shown: true
 
     anchors.fill: parent
+    visible: shown
 
     Repeater {
-        model: root.shadows
+        model: root.shown ? root.shadows : []
         delegate: Item {
             id: shadow
 

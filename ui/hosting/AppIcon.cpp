@@ -1,6 +1,7 @@
 #include "ui/hosting/AppIcon.h"
 
 #include "platform/core/Errors.h"
+#include "ui/hosting/PictureFilesIconEngine.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,15 +18,16 @@ std::optional<QIcon> &Loaded()
     return icon;
 }
 
-// Without a size, QIcon decodes every image of the file at once (the 512-pixel one too) on the way to
-// the first frame; with the size read from the file's header, each is decoded when a window needs it.
-void AddLazily(QIcon &icon, const QString &path)
+// A picture's size from its header: a PNG header is read directly, since asking QImageReader loads every
+// image-format plugin on the way to the first frame. Unreadable files are left out.
+void AddPicture(std::vector<PictureFilesIconEngine::Picture> &pictures, const QString &path)
 {
-    const QSize size = QImageReader(path).size();
+    QSize size = PictureFilesIconEngine::PngSize(path);
+    if (!size.isValid()) {
+        size = QImageReader(path).size();
+    }
     if (size.isValid()) {
-        icon.addFile(path, size);
-    } else {
-        icon.addFile(path);
+        pictures.push_back({path, size});
     }
 }
 
@@ -40,19 +42,21 @@ void AppIcon::Apply(QGuiApplication *app, const QString &iconPath, const QString
     if (Loaded() || !QFileInfo::exists(iconPath)) {
         return;
     }
-    QIcon icon;
+    std::vector<PictureFilesIconEngine::Picture> pictures;
     const QFileInfo source(iconPath);
     if (source.isDir()) {
         const QDir sizes(iconPath);
         for (const QString &name : sizes.entryList(QDir::Files, QDir::Name)) {
-            AddLazily(icon, sizes.filePath(name));
+            AddPicture(pictures, sizes.filePath(name));
         }
     } else {
-        AddLazily(icon, iconPath);
+        AddPicture(pictures, iconPath);
     }
-    if (icon.availableSizes().isEmpty()) {
+    if (pictures.empty()) {
         return;
     }
+    // Each picture is decoded when a window first asks for a size near it.
+    const QIcon icon(new PictureFilesIconEngine(std::move(pictures)));
     Loaded() = icon;
     QGuiApplication::setWindowIcon(icon);
 }

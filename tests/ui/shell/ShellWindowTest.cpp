@@ -910,6 +910,48 @@ TEST_F(ShellWindowTest, TheNotificationCentreClosesOnEscapeAndOnAClickOutside)
     EXPECT_TRUE(Vm().IsNotificationCenterOpen());
 }
 
+// The palette and the notification centre are built the first time they open, not with the window.
+TEST_F(ShellWindowTest, ThePaletteAndTheNotificationCentreAreBuiltOnFirstUseFromTheKeyboard)
+{
+    QQuickWindow *w = Open().Window();
+    EXPECT_EQ(FindItem(w->contentItem(), QStringLiteral("paletteOverlay")), nullptr);
+    EXPECT_EQ(FindItem(w->contentItem(), QStringLiteral("notificationCenter")), nullptr);
+
+    QTest::keyClick(w, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    Settle();
+    CommandPaletteViewModel *palette = Vm().Palette();
+    ASSERT_TRUE(palette->IsOpen());
+    QQuickItem *overlay = Part(QStringLiteral("paletteOverlay"));
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(overlay->isVisible());
+    ASSERT_TRUE(Part(QStringLiteral("PaletteInput"))->hasActiveFocus());
+
+    // The centre's command, chosen in the palette with keys alone.
+    Type(QStringLiteral("notifications"));
+    const QString centreCommand = QStringLiteral("app.notifications");
+    for (int i = 0; i < palette->Results()->Count() && palette->Selected()->Id() != centreCommand; ++i) {
+        Key(Qt::Key_Down);
+    }
+    ASSERT_EQ(palette->Selected()->Id(), centreCommand);
+    Key(Qt::Key_Return);
+    EXPECT_FALSE(overlay->isVisible());
+    ASSERT_TRUE(Vm().IsNotificationCenterOpen());
+    QQuickItem *centre = Part(QStringLiteral("notificationCenter"));
+    ASSERT_NE(centre, nullptr);
+    EXPECT_TRUE(centre->isVisible());
+    QTest::keyClick(w, Qt::Key_Escape);
+    Settle();
+    EXPECT_FALSE(Vm().IsNotificationCenterOpen());
+    EXPECT_FALSE(centre->isVisible());
+
+    // Opened again, the palette is the one built before, with the focus in its box.
+    QTest::keyClick(w, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    Settle();
+    EXPECT_EQ(Part(QStringLiteral("paletteOverlay")), overlay);
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_TRUE(Part(QStringLiteral("PaletteInput"))->hasActiveFocus());
+}
+
 TEST_F(ShellWindowTest, TheFirstWindowFitsTheScreenAndItsTitleBarMovesIt)
 {
     QQuickWindow *w = Open().Window();

@@ -29,6 +29,20 @@ AppWindow {
         LayoutMirroring.enabled: root.vm ? root.vm.isRightToLeft : false
         LayoutMirroring.childrenInherit: true
 
+        readonly property bool notificationCenterOpen: root.vm ? root.vm.isNotificationCenterOpen : false
+        readonly property bool paletteOpen: root.vm ? root.vm.palette.isOpen : false
+
+        // The notification centre and the command palette are built the first time they open, and then
+        // kept: most starts never show them, and building them hidden would hold up the first frame.
+        onNotificationCenterOpenChanged: {
+            if (layout.notificationCenterOpen && notificationCenterLoader.status === Loader.Null)
+                notificationCenterLoader.setSource("NotificationCenter.qml", {vm: root.vm})
+        }
+        onPaletteOpenChanged: {
+            if (layout.paletteOpen && paletteLoader.status === Loader.Null)
+                paletteLoader.setSource("PaletteOverlay.qml", {shell: root.shell})
+        }
+
         // Files dropped anywhere that no page takes for itself go to the shell.
         DropArea {
             anchors.fill: parent
@@ -127,30 +141,30 @@ AppWindow {
         MouseArea {
             objectName: "notificationDismissArea"
             anchors.fill: parent
-            visible: notificationCenter.visible
+            visible: layout.notificationCenterOpen
             onPressed: root.vm.isNotificationCenterOpen = false
         }
 
-        NotificationCenter {
-            id: notificationCenter
+        Loader {
+            id: notificationCenterLoader
 
             anchors.right: parent.right
             anchors.rightMargin: 14
             anchors.top: body.top
             anchors.topMargin: 8
-            vm: root.vm
-            visible: root.vm ? root.vm.isNotificationCenterOpen : false
+            visible: layout.notificationCenterOpen
         }
 
         Shortcut {
             sequences: [StandardKey.Cancel]
-            enabled: notificationCenter.visible && !(root.vm && root.vm.palette.isOpen)
+            enabled: layout.notificationCenterOpen && !layout.paletteOpen
             onActivated: root.vm.isNotificationCenterOpen = false
         }
 
-        PaletteOverlay {
+        Loader {
+            id: paletteLoader
+
             anchors.fill: parent
-            shell: root.shell
         }
 
         WindowEdges {

@@ -30,44 +30,44 @@ ReaderMenu {
     Entry { id: fitText; commandName: "fitTextBoxCommand"; text: Tr.t("pdf.textbox.ctx.fit"); iconKey: "Icon.FitPage"; onlyWhen: root.flag("isSizedTextBoxSelected") }
     Entry { id: duplicateMark; objectName: "ctx.duplicateMark"; commandName: "duplicateMarkCommand"; text: Tr.t("pdf.textbox.ctx.duplicate"); iconKey: "Icon.Copy"; onlyWhen: root.flag("hasSelectedMark") }
     Entry { id: deleteMark; objectName: "ctx.deleteMark"; commandName: "deleteMarkCommand"; text: Tr.t("pdf.mark.deleteItem"); iconKey: "Icon.Delete"; gestureText: "Delete"; onlyWhen: root.flag("hasSelectedMark") }
-    Separator { shown: editMark.visible || textBorder.visible || fitText.visible || duplicateMark.visible || deleteMark.visible }
+    Separator { objectName: "ctx.markGroupEnd"; shown: editMark.offered || textBorder.offered || fitText.offered || duplicateMark.offered || deleteMark.offered }
     Entry { id: editContent; commandName: "editContentTextCommand"; text: Tr.t("pdf.content.ctx.editText"); iconKey: "Icon.Edit"; onlyWhen: root.flag("isTextContentSelected") }
     Entry { id: replaceImage; commandName: "replaceContentImageCommand"; text: Tr.t("pdf.content.ctx.replaceImage"); iconKey: "Icon.Image"; onlyWhen: root.flag("isImageContentSelected") }
     Entry { id: deleteContent; commandName: "deleteMarkCommand"; text: Tr.t("pdf.content.ctx.delete"); iconKey: "Icon.Delete"; gestureText: "Delete"; onlyWhen: root.flag("hasSelectedContent") }
     Entry { id: deleteLink; commandName: "deleteMarkCommand"; text: Tr.t("pdf.content.ctx.deleteLink"); iconKey: "Icon.Delete"; gestureText: "Delete"; onlyWhen: root.flag("hasSelectedLink") }
-    Caption { id: contentHint; shown: editContent.visible || replaceImage.visible || deleteContent.visible; text: Tr.t("pdf.content.ctx.hint") }
-    Separator { shown: editContent.visible || replaceImage.visible || deleteContent.visible || deleteLink.visible || fieldGroup.visible }
+    Caption { id: contentHint; shown: editContent.offered || replaceImage.offered || deleteContent.offered; text: Tr.t("pdf.content.ctx.hint") }
+    Separator { shown: editContent.offered || replaceImage.offered || deleteContent.offered || deleteLink.offered || fieldGroup.shown }
     Entry { id: fillField; commandName: "fillSelectedFieldCommand"; text: Tr.t("pdf.field.ctx.fill"); iconKey: "Icon.TextBox"; onlyWhen: root.flag("hasSelectedField") }
     Entry { id: fieldProperties; commandName: "fieldPropertiesCommand"; text: Tr.t("pdf.field.ctx.properties"); iconKey: "Icon.Edit"; onlyWhen: root.flag("hasSelectedField") }
     Entry { id: resizeField; commandName: "resizeFieldCommand"; text: Tr.t("pdf.field.ctx.size"); iconKey: "Icon.FitPage"; onlyWhen: root.flag("hasSelectedField") }
     Entry { id: duplicateField; commandName: "duplicateFieldCommand"; text: Tr.t("pdf.field.ctx.duplicate"); iconKey: "Icon.Copy"; onlyWhen: root.flag("hasSelectedField") }
     Entry { id: deleteField; commandName: "deleteMarkCommand"; text: Tr.t("pdf.field.ctx.delete"); iconKey: "Icon.Delete"; gestureText: "Delete"; onlyWhen: root.flag("hasSelectedField") }
-    Caption { id: fieldGroup; shown: fillField.visible || fieldProperties.visible || resizeField.visible || duplicateField.visible || deleteField.visible; text: Tr.t("pdf.field.ctx.hint") }
-    Separator { shown: fieldGroup.visible }
+    Caption { id: fieldGroup; shown: fillField.offered || fieldProperties.offered || resizeField.offered || duplicateField.offered || deleteField.offered; text: Tr.t("pdf.field.ctx.hint") }
+    Separator { shown: fieldGroup.shown }
     Entry { id: addText; commandName: "addTextHereCommand"; text: Tr.t("pdf.text.here"); iconKey: "Icon.TextBox" }
     Entry { id: addNote; commandName: "addNoteHereCommand"; text: Tr.t("pdf.mark.note.here"); iconKey: "Icon.Note" }
     Entry { id: highlight; objectName: "ctx.highlight"; commandName: "highlightCommand"; text: Tr.t("pdf.mark.highlight"); iconKey: "Icon.Highlight"; onlyWhen: root.hasTextSelection }
 
-    Separator { shown: rotateLeft.visible || rotateRight.visible }
+    Separator { shown: rotateLeft.offered || rotateRight.offered }
     Entry { id: rotateLeft; objectName: "ctx.rotateLeft"; commandName: "rotatePagesLeftCommand"; text: Tr.t("pdf.pages.rotateLeft"); iconKey: "Icon.RotateLeft"; LayoutMirroring.enabled: false }
     Entry { id: rotateRight; objectName: "ctx.rotateRight"; commandName: "rotatePagesRightCommand"; text: Tr.t("pdf.pages.rotateRight"); iconKey: "Icon.RotateRight"; LayoutMirroring.enabled: false }
-    Separator { shown: duplicatePages.visible || moveUp.visible || moveDown.visible || deletePages.visible }
+    Separator { shown: duplicatePages.offered || moveUp.offered || moveDown.offered || deletePages.offered }
     Entry { id: duplicatePages; objectName: "ctx.duplicatePages"; commandName: "duplicatePagesCommand"; text: Tr.t("pdf.pages.duplicate"); iconKey: "Icon.Copy" }
     Entry { id: moveUp; commandName: "movePagesUpCommand"; text: Tr.t("pdf.pages.moveUp"); iconKey: "Icon.ArrowUp" }
     Entry { id: moveDown; commandName: "movePagesDownCommand"; text: Tr.t("pdf.pages.moveDown"); iconKey: "Icon.ArrowDown" }
     Entry { id: deletePages; objectName: "ctx.deletePages"; commandName: "deletePagesCommand"; text: Tr.t("pdf.pages.delete"); iconKey: "Icon.Delete" }
-    Separator { shown: insertBlank.visible || insertFile.visible || insertImages.visible || extract.visible }
+    Separator { shown: insertBlank.offered || insertFile.offered || insertImages.offered || extract.offered }
     Entry { id: insertBlank; commandName: "insertBlankPageCommand"; text: Tr.t("pdf.ctx.insertBlank"); iconKey: "Icon.FilePlus" }
     Entry { id: insertFile; commandName: "insertFromFileCommand"; text: Tr.t("pdf.ctx.insertFile"); iconKey: "Icon.Import" }
     Entry { id: insertImages; commandName: "insertImagesCommand"; text: Tr.t("pdf.ctx.insertImage"); iconKey: "Icon.Image" }
     Entry { id: extract; commandName: "extractPagesCommand"; text: Tr.t("pdf.ctx.extract"); iconKey: "Icon.Download" }
     Separator { shown: root.offersEditTools }
-    Separator { id: viewGroup; shown: zoomIn.visible || zoomOut.visible || fitWidth.visible || fitPage.visible }
+    Separator { id: viewGroup; objectName: "ctx.viewGroup"; shown: zoomIn.offered || zoomOut.offered || fitWidth.offered || fitPage.offered }
     Entry { id: zoomIn; objectName: "ctx.zoomIn"; commandName: "zoomInCommand"; text: Tr.t("pdf.cmd.zoomIn"); iconKey: "Icon.ZoomIn" }
     Entry { id: zoomOut; objectName: "ctx.zoomOut"; commandName: "zoomOutCommand"; text: Tr.t("pdf.cmd.zoomOut"); iconKey: "Icon.ZoomOut" }
     Entry { id: fitWidth; objectName: "ctx.fitWidth"; commandName: "fitWidthCommand"; text: Tr.t("pdf.cmd.fitWidth"); iconKey: "Icon.FitWidth"; gestureText: "Ctrl+2" }
     Entry { id: fitPage; objectName: "ctx.fitPage"; commandName: "fitPageCommand"; text: Tr.t("pdf.cmd.fitPage"); iconKey: "Icon.FitPage"; gestureText: "Ctrl+0" }
-    Separator { shown: print.visible }
+    Separator { shown: print.offered }
     Entry { id: print; objectName: "ctx.print"; commandName: "printCommand"; text: Tr.t("pdf.ribbon.print"); iconKey: "Icon.Printer"; gestureText: "Ctrl+P" }
 
     // The page tools' submenu joins the menu, before the view group, while the view model offers them.

@@ -8,6 +8,16 @@ import Quorin.Themes
 ContextMenu {
     id: root
 
+    // Whether an item is part of the menu. `visible` cannot tell: it stays false until the menu is open,
+    // and the separators are tidied just before.
+    function isPart(item): bool {
+        if (item.offered !== undefined)
+            return item.offered
+        if (item.shown !== undefined)
+            return item.shown
+        return (item.subMenu ?? null) !== null || item.visible
+    }
+
     function tidySeparators() {
         let previous = null
         for (let i = 0; i < count; ++i) {
@@ -16,7 +26,7 @@ ContextMenu {
                 item.redundant = previous === null || previous.separatorShown !== undefined
                 if (!item.redundant && item.shown)
                     previous = item
-            } else if (item.visible) {
+            } else if (isPart(item)) {
                 previous = item
             }
         }

@@ -287,6 +287,8 @@ TEST_F(MarkDrawingViewTest, TheCanvasMenuShowsTheGroupsOfWhatIsUnderTheRightPres
         EXPECT_TRUE(shown("ctx.duplicatePages"));
         EXPECT_TRUE(shown("ctx.deletePages"));
         EXPECT_TRUE(shown("ctx.zoomIn"));
+        EXPECT_EQ(shown("ctx.markGroupEnd"), c.MarkEntries) << "a line divides the mark's entries from the rest";
+        EXPECT_TRUE(shown("ctx.viewGroup"));
         QTest::keyClick(m_view.Window(), Qt::Key_Escape);
         Settle();
         ASSERT_FALSE(menu->property("visible").toBool());

@@ -56,20 +56,6 @@ protected:
         return {x * k, y * k};
     }
 
-    void Drag(QPoint from, QPoint to, bool release = true)
-    {
-        QQuickWindow *window = m_view.Window();
-        QTest::mousePress(window, Qt::LeftButton, {}, from);
-        constexpr int steps = 6;
-        for (int step = 1; step <= steps; ++step) {
-            QTest::mouseMove(window, from + (to - from) * step / steps);
-        }
-        if (release) {
-            QTest::mouseRelease(window, Qt::LeftButton, {}, to);
-        }
-        Settle();
-    }
-
     [[nodiscard]] bool Changed(int historyCount) const
     {
         return RunUntil([this, historyCount] {

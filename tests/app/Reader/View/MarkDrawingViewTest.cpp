@@ -47,21 +47,6 @@ protected:
         return Item(QStringLiteral("sheet0"))->mapToScene(QPointF(x, y)).toPoint();
     }
 
-    // Presses at from, moves there in steps as a hand would, and releases.
-    void Drag(QPoint from, QPoint to, bool release = true)
-    {
-        QQuickWindow *window = m_view.Window();
-        QTest::mousePress(window, Qt::LeftButton, {}, from);
-        constexpr int steps = 6;
-        for (int step = 1; step <= steps; ++step) {
-            QTest::mouseMove(window, from + (to - from) * step / steps);
-        }
-        if (release) {
-            QTest::mouseRelease(window, Qt::LeftButton, {}, to);
-        }
-        Settle();
-    }
-
     // Waits until the change has been made and the reader shows the new tab with its mark selected.
     [[nodiscard]] bool MarkSelected(int historyCount) const
     {

@@ -92,4 +92,17 @@ void ReaderViewFixture::Press(QQuickItem *item, Qt::MouseButton button, Qt::Keyb
     Settle();
 }
 
+void ReaderViewFixture::Drag(QPoint from, QPoint to, bool release, int steps)
+{
+    QQuickWindow *window = m_view.Window();
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= steps; ++step) {
+        QTest::mouseMove(window, from + (to - from) * step / steps);
+    }
+    if (release) {
+        QTest::mouseRelease(window, Qt::LeftButton, {}, to);
+    }
+    Settle();
+}
+
 } // namespace vellix::testing

@@ -41,6 +41,8 @@ protected:
     [[nodiscard]] static QPoint Centre(const QQuickItem *item);
     // Presses and releases button over the item's centre.
     void Press(QQuickItem *item, Qt::MouseButton button, Qt::KeyboardModifiers modifiers = {});
+    // Presses at from and moves the pointer to to in steps, as a hand would; releases there when asked.
+    void Drag(QPoint from, QPoint to, bool release = true, int steps = 6);
 
     CurrentTheme m_theme {QStringLiteral("#2F6FEB")};
     AppTestContext m_app;

@@ -49,17 +49,6 @@ protected:
     }
 
     [[nodiscard]] QStringList Order() const { return PageTexts(Tab()->WorkingPath(), Tab()->PageCount()); }
-
-    // Presses at from and moves the pointer to to in steps, as a hand would, without releasing.
-    void DragTo(const QPoint &from, const QPoint &to)
-    {
-        QTest::mousePress(m_view.Window(), Qt::LeftButton, {}, from);
-        constexpr int steps = 12;
-        for (int step = 1; step <= steps; ++step) {
-            QTest::mouseMove(m_view.Window(), from + (to - from) * step / steps);
-        }
-        Settle();
-    }
 };
 
 TEST_F(ThumbnailDragTest, DraggingPageThreeBeforePageOneMovesItAndUndoRestoresTheOrder)
@@ -76,7 +65,7 @@ TEST_F(ThumbnailDragTest, DraggingPageThreeBeforePageOneMovesItAndUndoRestoresTh
     QQuickItem *first = Thumb(0);
     const QPoint target = first->mapToScene(QPointF(first->width() / 2, first->height() / 4)).toPoint();
     const PdfTabViewModel *opened = Tab();
-    DragTo(Centre(Thumb(2)), target);
+    Drag(Centre(Thumb(2)), target, false, 12);
     EXPECT_TRUE(opened->Pages().at(0)->IsDropBefore());
     EXPECT_EQ(Item(QStringLiteral("dropBefore"))->isVisible(), true);
     QTest::mouseRelease(m_view.Window(), Qt::LeftButton, {}, target);
@@ -110,7 +99,7 @@ TEST_F(ThumbnailDragTest, APressThatMovesLessThanTheThresholdIsAClickAndMovesNot
     LoadTall();
     const PdfTabViewModel *opened = Tab();
     const QPoint from = Centre(Thumb(1));
-    DragTo(from, from + QPoint(3, 2)); // 5 DIP: under the threshold
+    Drag(from, from + QPoint(3, 2), false, 12); // 5 DIP: under the threshold
     EXPECT_FALSE(m_view.Read(QStringLiteral("thumbState"), "dragging").toBool());
     QTest::mouseRelease(m_view.Window(), Qt::LeftButton, {}, from + QPoint(3, 2));
     Settle();
@@ -120,7 +109,7 @@ TEST_F(ThumbnailDragTest, APressThatMovesLessThanTheThresholdIsAClickAndMovesNot
     // Dropping over the lower half of the last thumbnail drops after the last page.
     QQuickItem *last = Thumb(2);
     const QPoint target = last->mapToScene(QPointF(last->width() / 2, last->height() * 3 / 4)).toPoint();
-    DragTo(Centre(Thumb(0)), target);
+    Drag(Centre(Thumb(0)), target, false, 12);
     EXPECT_EQ(m_view.Read(QStringLiteral("thumbState"), "dropIndex").toInt(), 3);
     EXPECT_TRUE(opened->Pages().at(2)->IsDropAfter());
     QTest::mouseRelease(m_view.Window(), Qt::LeftButton, {}, target);

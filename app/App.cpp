@@ -12,10 +12,9 @@ std::shared_ptr<quorin::ui::hosting::IProductModule> App::CreateModule()
     return m_module;
 }
 
-QQuickWindow *App::CreateMainWindow(
-    QQmlApplicationEngine &engine, quorin::ui::shell::ShellViewModel &shell, quorin::ui::shell::ViewRegistry &views)
+QQuickWindow *App::CreateMainWindow(QQmlApplicationEngine &engine, quorin::ui::shell::ShellViewModel &shell)
 {
-    QQuickWindow *window = QuorinApplication::CreateMainWindow(engine, shell, views);
+    QQuickWindow *window = QuorinApplication::CreateMainWindow(engine, shell);
     m_module->OpenReaderWindowsIn(engine);
     return window;
 }

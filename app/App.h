@@ -17,8 +17,8 @@ public:
 protected:
     [[nodiscard]] std::shared_ptr<quorin::ui::hosting::IProductModule> CreateModule() override;
     // The shell's main window, and the module's windows for tabs moved out of the reader in its engine.
-    [[nodiscard]] QQuickWindow *CreateMainWindow(QQmlApplicationEngine &engine,
-        quorin::ui::shell::ShellViewModel &shell, quorin::ui::shell::ViewRegistry &views) override;
+    [[nodiscard]] QQuickWindow *CreateMainWindow(
+        QQmlApplicationEngine &engine, quorin::ui::shell::ShellViewModel &shell) override;
 
 private:
     std::shared_ptr<PdfModule> m_module;

@@ -6,12 +6,13 @@
 // "warm" starts reuse one data root that has started once before. Each start is a new process, so the
 // system's file cache is warm in both.
 //
-// Counters (medians over the repetitions): "first_frame_ms" of the application, "reference_ms" of the
-// bare window and "ratio" between them; the breakdown of the application's own start-up timeline, each
-// mark in milliseconds since the process started: "main_ms" (the entry point: loading, relocation and
-// static initialisation before it), then "framework_ms", "database_ms", "strings_ms", "services_ms",
-// "theme_ms", "view_models_ms", "window_built_ms", "window_opened_ms"; and "reference_main_ms", the bare
-// program's own entry point.
+// Counters (medians over the repetitions): "first_frame_ms" of the application (its window in the
+// stored theme and place, before its layout), "reference_ms" of the bare window and "ratio" between
+// them; the breakdown of the application's own start-up timeline, each mark in milliseconds since the
+// process started: "main_ms" (the entry point: loading, relocation and static initialisation before it),
+// then "framework_ms", "theme_ms", "window_shown_ms", then after the first frame "database_ms",
+// "strings_ms", "services_ms", "view_models_ms", "window_built_ms" and "ready_ms" (the first frame with
+// the layout: title bar, sidebar, page); and "reference_main_ms", the bare program's own entry point.
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>

@@ -3,6 +3,8 @@
 #include "platform/storage/QuorinDatabase.h"
 #include "platform/storage/SettingsTable.h"
 
+#include <QFileInfo>
+
 namespace quorin::storage {
 
 StateStore::StateStore(std::shared_ptr<const QuorinDatabase> database, UtcClock clock)
@@ -31,6 +33,20 @@ std::optional<QString> StateStore::GetText(const QString &section) const
     const QString row = RowName(section);
     PooledConnection connection = m_database->Open();
     return SettingsTable::Read(connection.Connection(), row);
+}
+
+std::optional<QString> StateStore::PeekText(const QString &databaseFile, const QString &section)
+{
+    const QString row = RowName(section);
+    if (!QFileInfo::exists(databaseFile)) {
+        return std::nullopt;
+    }
+    try {
+        SqliteConnection connection = SqliteConnection::Open(databaseFile, SqliteOpenMode::ReadOnly);
+        return SettingsTable::Read(connection, row);
+    } catch (const core::Exception &) {
+        return std::nullopt; // a database, I/O or access failure: as on a first start
+    }
 }
 
 void StateStore::SetText(const QString &section, const QString &json)

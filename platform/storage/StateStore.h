@@ -26,7 +26,36 @@ public:
     template<typename T>
     [[nodiscard]] std::optional<T> Get(const QString &section) const
     {
-        const std::optional<QString> text = GetText(section);
+        return ParseAs<T>(GetText(section));
+    }
+
+    // A document read straight from the database file, read-only, before the database is opened for the
+    // session (for what the first frame needs). No file, or one that cannot be read, gives nothing.
+    template<typename T>
+    [[nodiscard]] static std::optional<T> Peek(const QString &databaseFile, const QString &section)
+    {
+        return ParseAs<T>(PeekText(databaseFile, section));
+    }
+
+    template<typename T>
+    void Set(const QString &section, const T &value)
+    {
+        SetText(section, StoredJson::Write(core::Json(value)));
+    }
+
+    [[nodiscard]] std::optional<QString> GetText(const QString &section) const;
+    [[nodiscard]] static std::optional<QString> PeekText(const QString &databaseFile, const QString &section);
+    void SetText(const QString &section, const QString &json);
+
+    // The row name of a document: "state." + section, unchanged even when the name already begins with "state." (so
+    // "state.defaultApp" lives in "state.state.defaultApp"). Throws ArgumentException naming "section" for a blank name
+    // and for "app", which belongs to the settings service.
+    [[nodiscard]] static QString RowName(const QString &section);
+
+private:
+    template<typename T>
+    [[nodiscard]] static std::optional<T> ParseAs(const std::optional<QString> &text)
+    {
         if (!text) {
             return std::nullopt;
         }
@@ -39,21 +68,6 @@ public:
         }
     }
 
-    template<typename T>
-    void Set(const QString &section, const T &value)
-    {
-        SetText(section, StoredJson::Write(core::Json(value)));
-    }
-
-    [[nodiscard]] std::optional<QString> GetText(const QString &section) const;
-    void SetText(const QString &section, const QString &json);
-
-    // The row name of a document: "state." + section, unchanged even when the name already begins with "state." (so
-    // "state.defaultApp" lives in "state.state.defaultApp"). Throws ArgumentException naming "section" for a blank name
-    // and for "app", which belongs to the settings service.
-    [[nodiscard]] static QString RowName(const QString &section);
-
-private:
     std::shared_ptr<const QuorinDatabase> m_database;
     UtcClock m_clock;
 };

@@ -10,6 +10,7 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QtTest/QTest>
 
@@ -186,7 +187,10 @@ QString SaveScreenshot(QQuickWindow &window, const QString &fileName)
     const QString path = QDir::cleanPath(QDir(folder).absoluteFilePath(name));
     const QImage image = window.grabWindow();
     EXPECT_FALSE(image.isNull());
-    EXPECT_TRUE(image.save(path)) << path.toStdString();
+    // Written whole and then renamed: the same picture may be read meanwhile by a test that runs this one
+    // again at twice the scale.
+    QSaveFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit()) << path.toStdString();
     return path;
 }
 

@@ -44,14 +44,16 @@ TEST(PdfWorkerStartersTest, BothProgramsServeAsTheWorker)
 }
 
 // The desktop program links the engine's reading and rendering; the requests beyond showing pages, with
-// qpdf, Cairo and the libraries they bring, come with the tools module in its worker role, and libcurl
-// (with its TLS stack) is bound when the first web request is made.
-TEST(PdfWorkerStartersTest, TheDesktopProgramLinksNoneOfTheWorkerTools)
+// qpdf, Cairo and the libraries they bring, come with the tools module in its worker role, printing (Qt
+// Print Support, with Qt Widgets) with the printing module, and libcurl (with its TLS stack) is bound
+// when the first web request is made.
+TEST(PdfWorkerStartersTest, TheDesktopProgramLinksNeitherTheWorkerToolsNorPrinting)
 {
     const vellix::testing::ProgramResult needed = vellix::testing::RunProgram(
         QStringLiteral("ldd"), {vellix::testing::BinaryFolder() + QStringLiteral("/vellix")});
     ASSERT_EQ(needed.ExitCode, 0) << needed.Output.toStdString();
-    for (const char *library : {"libqpdf", "libcairo", "libpixman", "libharfbuzz-subset", "libcurl", "libgnutls"}) {
+    for (const char *library : {"libqpdf", "libcairo", "libpixman", "libharfbuzz-subset", "libcurl", "libgnutls",
+             "libQt6PrintSupport", "libQt6Widgets"}) {
         EXPECT_FALSE(needed.Output.contains(QLatin1String(library))) << library;
     }
     EXPECT_TRUE(needed.Output.contains(QLatin1String("libQt6Quick"))); // the listing is real

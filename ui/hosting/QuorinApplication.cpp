@@ -11,6 +11,7 @@
 #include "platform/localization/Localizer.h"
 #include "platform/storage/QuorinDatabase.h"
 #include "platform/storage/SettingsService.h"
+#include "platform/storage/StateStore.h"
 #include "ui/Pages/AboutPageViewModel.h"
 #include "ui/Pages/JobsPageViewModel.h"
 #include "ui/Pages/SettingsPageViewModel.h"
@@ -37,6 +38,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QScopeGuard>
+#include <QTimer>
 
 #include <utility>
 
@@ -125,8 +127,10 @@ int QuorinApplication::Run()
     connect(
         this, &QuorinApplication::Exited, QCoreApplication::instance(), [] { QCoreApplication::exit(0); },
         Qt::QueuedConnection);
-    QCoreApplication::exec();
-    return 0;
+    connect(
+        this, &QuorinApplication::StartFailed, QCoreApplication::instance(), [] { QCoreApplication::exit(1); },
+        Qt::QueuedConnection);
+    return QCoreApplication::exec();
 }
 
 void QuorinApplication::BuildRoad()
@@ -136,24 +140,76 @@ void QuorinApplication::BuildRoad()
     if (app == nullptr) {
         throw core::InvalidOperationException(QStringLiteral("The application needs a graphical session to start."));
     }
-    std::shared_ptr<IProductModule> module = CreateModule();
-    m_context = QuorinContext::Create(module, DataRootOverride(), QuorinContext::CurrentInstanceRole());
-    StartupTimeline::Mark(QStringLiteral("services"));
-
-    const core::ProductInfo &product = m_context->Product();
+    m_module = CreateModule();
+    const core::ProductInfo &product = m_module->Product();
+    // The window is shown before the database is opened: the theme and the placement are read straight
+    // from the file.
+    const core::AppPaths paths(product.Id, DataRootOverride());
+    const core::settings::AppSettings stored = storage::SettingsService::Peek(paths.DatabaseFile());
     AppIcon::Apply(app, QString::fromLatin1(AppIcon::ResourcePath), product.AppName.value_or(product.Id));
-    ApplyAppearance(*module);
-    RegisterViews(*module);
+    ApplyTheme(stored);
+    RegisterViews(*m_module);
     StartupTimeline::Mark(QStringLiteral("theme"));
+
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    ConfigureQmlEngine(*m_engine);
+    m_shellWindow = shell::ShellWindow::CreateFrame(*m_engine, *m_views);
+    m_window = m_shellWindow->Window();
+    m_shellWindow->Place(stored.RestoreWorkspace ? storage::StateStore::Peek<shell::ShellState>(paths.DatabaseFile(),
+                                                       QLatin1String(shell::ShellViewModel::StateKey))
+                                                 : std::nullopt);
+    ContinueAfterFirstFrame(stored);
+    m_shellWindow->PrepareLayout(); // the layout's modules load on the engine's loader thread meanwhile
+    m_window->show();
+    StartupTimeline::Mark(QStringLiteral("window shown"));
+}
+
+void QuorinApplication::ContinueAfterFirstFrame(const core::settings::AppSettings &stored)
+{
+    const auto goOn = [this, stored] {
+        if (std::exchange(m_finishing, true)) {
+            return;
+        }
+        try {
+            FinishRoad(stored);
+        } catch (...) {
+            AbandonAfterFailure(std::current_exception());
+            Q_EMIT StartFailed();
+        }
+    };
+    connect(
+        m_window.data(), &QQuickWindow::frameSwapped, this,
+        [goOn] {
+            StartupTimeline::Mark(QStringLiteral("first frame"));
+            goOn();
+        },
+        static_cast<Qt::ConnectionType>(Qt::SingleShotConnection | Qt::QueuedConnection));
+    // A window the desktop does not draw (started minimised, on a hidden workspace) still gets its layout;
+    // one being drawn is waited for, up to a limit.
+    QTimer::singleShot(FirstFrameWait, this, [this, goOn] {
+        if (m_window && !m_window->isExposed()) {
+            goOn();
+        }
+    });
+    QTimer::singleShot(FirstFrameLimit, this, goOn);
+}
+
+void QuorinApplication::FinishRoad(const core::settings::AppSettings &stored)
+{
+    m_context = QuorinContext::Create(m_module, DataRootOverride(), QuorinContext::CurrentInstanceRole());
+    StartupTimeline::Mark(QStringLiteral("services"));
+    FollowSettings(stored);
 
     m_shell = std::make_unique<shell::ShellViewModel>(*m_context, FooterPages());
     StartupTimeline::Mark(QStringLiteral("view models"));
 
-    m_engine = std::make_unique<QQmlApplicationEngine>();
-    ConfigureQmlEngine(*m_engine);
-    m_window = CreateMainWindow(*m_engine, *m_shell, *m_views);
+    QQuickWindow *frame = m_window;
+    m_window = CreateMainWindow(*m_engine, *m_shell);
     if (!m_window) {
         throw core::InvalidOperationException(QStringLiteral("The main window could not be built."));
+    }
+    if (m_window != frame) {
+        m_shellWindow.reset(); // a window of the product's own replaces the shell's
     }
     StartupTimeline::Mark(QStringLiteral("window built"));
 
@@ -162,13 +218,15 @@ void QuorinApplication::BuildRoad()
     InstallUiSafetyNet(*m_context, *m_shell);
 
     if (m_window->isVisible()) {
-        OnWindowOpened(); // the view showed itself while it was built
+        OnWindowOpened();
+    } else if (m_window == frame) {
+        Exit(); // closed while the rest was built
     } else {
         m_window->show();
     }
 }
 
-void QuorinApplication::ApplyAppearance(const IProductModule &module)
+void QuorinApplication::ApplyTheme(const core::settings::AppSettings &stored)
 {
     m_resources = std::make_unique<theming::ThemeResources>();
     m_resources->AddStyles(theming::DesignTokens::Shared());
@@ -176,14 +234,21 @@ void QuorinApplication::ApplyAppearance(const IProductModule &module)
     theming::ThemeCatalog::Register(m_resources.get());
     // The "System" theme follows the desktop's light or dark choice as it changes.
     m_colorScheme = std::make_unique<theming::DesktopColorScheme>(*m_resources, QDBusConnection::sessionBus());
+    theming::ThemeManager::ApplyAppearance(m_resources.get(), stored, m_module->Product().AccentColor);
+}
 
+void QuorinApplication::FollowSettings(const core::settings::AppSettings &stored)
+{
+    // The fonts wait for the language, which the string tables brought; the first frame had no text.
     theming::UiFonts::Apply(m_resources.get(), L().CultureName());
     connect(&L(), &localization::Localizer::CultureNameChanged, this,
         GuardedSlot(QStringLiteral("applying the interface font"),
             [this] { theming::UiFonts::Apply(m_resources.get(), L().CultureName()); }));
 
-    const QString accent = module.Product().AccentColor;
-    theming::ThemeManager::ApplyAppearance(m_resources.get(), m_context->Settings().Current(), accent);
+    const QString accent = m_module->Product().AccentColor;
+    if (const core::settings::AppSettings current = m_context->Settings().Current(); current != stored) {
+        theming::ThemeManager::ApplyAppearance(m_resources.get(), current, accent);
+    }
     // Settings are saved on any thread; the theme is applied on the UI thread.
     connect(
         &m_context->Settings(), &storage::SettingsService::Changed, this,
@@ -220,11 +285,10 @@ std::optional<QString> QuorinApplication::DataRootOverride() const
     return core::AppPaths::OverrideFromEnvironment();
 }
 
-QQuickWindow *QuorinApplication::CreateMainWindow(
-    QQmlApplicationEngine &engine, shell::ShellViewModel &shell, shell::ViewRegistry &views)
+QQuickWindow *QuorinApplication::CreateMainWindow(QQmlApplicationEngine & /*engine*/, shell::ShellViewModel &shell)
 {
     // Attaching also makes the context's dialog service the one bound to this window.
-    m_shellWindow = shell::ShellWindow::Create(engine, views);
+    m_shellWindow->BuildLayout();
     m_shellWindow->Attach(&shell);
     return m_shellWindow->Window();
 }
@@ -281,7 +345,6 @@ void QuorinApplication::OnWindowOpened()
     if (m_exiting || std::exchange(m_opened, true)) {
         return;
     }
-    StartupTimeline::Mark(QStringLiteral("window opened"));
     LogStartupAfterFirstFrame();
     StartAndReport(OnStartedAsync(), QStringLiteral("start-up notices"));
 }
@@ -291,7 +354,7 @@ void QuorinApplication::LogStartupAfterFirstFrame()
     connect(
         m_window.data(), &QQuickWindow::frameSwapped, this,
         [this] {
-            StartupTimeline::Mark(QStringLiteral("first frame"));
+            StartupTimeline::Mark(QStringLiteral("ready"));
             m_context->CreateLogger(QStringLiteral("Startup"))
                 ->Information(u"Startup timeline: {Timeline}", StartupTimeline::Describe());
             delete RunningStallMonitor().data();

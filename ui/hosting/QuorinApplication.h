@@ -6,6 +6,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <chrono>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -14,6 +15,9 @@ class QQmlApplicationEngine;
 class QQuickWindow;
 class QWindow;
 
+namespace quorin::core::settings {
+struct AppSettings;
+} // namespace quorin::core::settings
 namespace quorin::ui::shell {
 struct FooterPageFactory;
 class ShellViewModel;
@@ -32,9 +36,10 @@ class QuorinContext;
 class TerminationSignals;
 class UiStallMonitor;
 
-// The application of every product built on the shell: once the QGuiApplication exists, Start builds the
-// composition root, the theme, the views, the shell and the main window, connects the single-instance
-// hand-off and installs the safety net; when the main window has closed (or the system asks the process to
+// The application of every product built on the shell: once the QGuiApplication exists, Start shows the
+// main window in the stored theme and placement; after its first frame the road goes on with the
+// composition root, the shell and the window's layout, connects the single-instance hand-off and installs
+// the safety net; when the main window has closed (or the system asks the process to
 // end), the exit handlers shut the job queue down, end the context and release the single-instance claim,
 // in that order, and Exited is emitted. A product derives from it once and supplies its module. UI thread
 // only.
@@ -46,14 +51,19 @@ public:
     explicit QuorinApplication(QObject *parent = nullptr);
     ~QuorinApplication() override;
 
-    // The start-up road. True when the main window is being shown; false when start-up failed, which the
-    // user has been told (ReportStartupFailure) and after which nothing of the road is left running.
-    // Runs once; a second call throws InvalidOperationException.
+    // The start-up road. True when the main window is being shown, and the rest of the road follows its
+    // first frame (after FirstFrameWait when the window is not drawn, after FirstFrameLimit in any case);
+    // false when start-up failed. A failure, here or in
+    // the rest of the road (then StartFailed is emitted), is told to the user (ReportStartupFailure) and
+    // leaves nothing of the road running. Runs once; a second call throws InvalidOperationException.
     bool Start();
 
     // Start, then the event loop until the exit handlers have run. The exit code is 0 after a normal end,
     // 1 when start-up failed.
     int Run();
+
+    static constexpr std::chrono::milliseconds FirstFrameWait {250};
+    static constexpr std::chrono::milliseconds FirstFrameLimit {3000};
 
     // The system asks the process to end (SIGTERM, SIGINT): logs "Shutdown requested" and runs the exit
     // handlers without asking the pages, since the system does not wait for an answer. Running jobs are
@@ -81,6 +91,8 @@ Q_SIGNALS:
     void Started();
     // The exit handlers have run; the caller's event loop may end.
     void Exited();
+    // The road failed after the window was shown; the user has been told.
+    void StartFailed();
 
 protected:
     // The product module; called exactly once, first thing of the road.
@@ -92,23 +104,25 @@ protected:
     // The Jobs, Settings and About pages of the sidebar's footer.
     [[nodiscard]] virtual shell::FooterPageFactory FooterPages() const;
 
-    // Builds the main window over shell, hidden and attached, with its views found through views: the shell
-    // window by default. The application owns the result. Throws when the window cannot be built.
-    [[nodiscard]] virtual QQuickWindow *CreateMainWindow(
-        QQmlApplicationEngine &engine, shell::ShellViewModel &shell, shell::ViewRegistry &views);
+    // Finishes the main window over shell, attached: by default the shell window shown since the first
+    // frame, its layout built now (each page's view found through the registered views). The application owns the result.
+    // Throws when the window cannot be built.
+    [[nodiscard]] virtual QQuickWindow *CreateMainWindow(QQmlApplicationEngine &engine, shell::ShellViewModel &shell);
 
     // Tells the user that start-up failed: standard error and a message window.
     virtual void ReportStartupFailure(const QString &message);
 
 private:
     void BuildRoad();
-    void ApplyAppearance(const IProductModule &module);
+    void ContinueAfterFirstFrame(const core::settings::AppSettings &stored);
+    void FinishRoad(const core::settings::AppSettings &stored);
+    void ApplyTheme(const core::settings::AppSettings &stored);
+    void FollowSettings(const core::settings::AppSettings &stored);
     void RegisterViews(IProductModule &module);
     void ConfigureLifetime();
     void ListenForLaterLaunches();
     void OnWindowOpened();
     void LogStartupAfterFirstFrame();
-    void OnMainWindowHidden();
     void Exit();
     void AbandonAfterFailure(const std::exception_ptr &failure);
     void DestroyWindow();
@@ -116,6 +130,7 @@ private:
     [[nodiscard]] QCoro::Task<> ExitAsync();
     static void BringToFront(QWindow *window);
 
+    std::shared_ptr<IProductModule> m_module;
     std::unique_ptr<theming::ThemeResources> m_resources;
     std::unique_ptr<theming::DesktopColorScheme> m_colorScheme;
     std::unique_ptr<QuorinContext> m_context;
@@ -126,6 +141,7 @@ private:
     QPointer<QQuickWindow> m_window;
     std::unique_ptr<TerminationSignals> m_termination;
     bool m_started = false;
+    bool m_finishing = false;
     bool m_opened = false;
     bool m_exiting = false;
 };

@@ -95,17 +95,35 @@ QUrl ShellWindow::ViewUrl()
     return QUrl(QStringLiteral("qrc:/Quorin/Shell/ShellWindow.qml"));
 }
 
+QUrl ShellWindow::LayoutUrl()
+{
+    return QUrl(QStringLiteral("qrc:/Quorin/Shell/ShellLayout.qml"));
+}
+
 ShellWindow::ShellWindow(const ViewRegistry &views)
     : m_views(views)
-{ }
+{
+    if (theming::ThemeResources *resources = theming::ThemeResources::Current()) {
+        connect(resources, &theming::ThemeResources::ResourcesChanged, this, &ShellWindow::BackgroundChanged);
+    }
+}
 
 ShellWindow::~ShellWindow()
 {
-    // The layout reads this object through its "shell" property: it goes first.
+    // Window and layout read this object through their "shell" property: they go first, the layout
+    // before the window it lies in.
+    m_layout.reset();
     m_window.reset();
 }
 
 std::unique_ptr<ShellWindow> ShellWindow::Create(QQmlEngine &engine, const ViewRegistry &views)
+{
+    std::unique_ptr<ShellWindow> shell = CreateFrame(engine, views);
+    shell->BuildLayout();
+    return shell;
+}
+
+std::unique_ptr<ShellWindow> ShellWindow::CreateFrame(QQmlEngine &engine, const ViewRegistry &views)
 {
     std::unique_ptr<ShellWindow> shell(new ShellWindow(views));
     QQmlComponent component(&engine, ViewUrl());
@@ -121,9 +139,43 @@ std::unique_ptr<ShellWindow> ShellWindow::Create(QQmlEngine &engine, const ViewR
     return shell;
 }
 
+void ShellWindow::PrepareLayout()
+{
+    if (!m_layout && m_layoutLoading == nullptr) {
+        m_layoutLoading = new QQmlComponent(qmlEngine(m_window.get()), LayoutUrl(), QQmlComponent::Asynchronous, this);
+    }
+}
+
+void ShellWindow::BuildLayout()
+{
+    if (m_layout) {
+        throw core::InvalidOperationException(QStringLiteral("The main window's layout is already built."));
+    }
+    // Asked for at once, a load still going on in the background is finished here.
+    QQmlComponent component(qmlEngine(m_window.get()), LayoutUrl());
+    delete std::exchange(m_layoutLoading, nullptr);
+    std::unique_ptr<QObject> root(CreateWithProperties(component,
+        {{QStringLiteral("shell"), QVariant::fromValue<QObject *>(this)},
+            {QStringLiteral("window"), QVariant::fromValue<QObject *>(m_window.get())},
+            {QStringLiteral("parent"), QVariant::fromValue<QObject *>(m_window->contentItem())}}));
+    auto *layout = qobject_cast<QQuickItem *>(root.get());
+    if (layout == nullptr) {
+        throw core::InvalidOperationException(
+            QStringLiteral("The main window could not be built: %1").arg(component.errorString()));
+    }
+    root.release();
+    m_layout.reset(layout);
+}
+
 QQuickWindow *ShellWindow::Window() const
 {
     return m_window.get();
+}
+
+QColor ShellWindow::Background() const
+{
+    const theming::ThemeResources *resources = theming::ThemeResources::Current();
+    return resources != nullptr ? resources->Lookup(QStringLiteral("Quorin.WindowBrush")).value<QColor>() : QColor();
 }
 
 QObject *ShellWindow::VmObject() const
@@ -151,6 +203,9 @@ void ShellWindow::Attach(ShellViewModel *vm)
         // A second attach would double every subscription and shortcut.
         throw core::InvalidOperationException(QStringLiteral("The main window is already attached."));
     }
+    if (!m_layout) {
+        throw core::InvalidOperationException(QStringLiteral("The main window's layout is not built yet."));
+    }
     m_vm = vm;
     vm->Context().SetDialogs(std::make_shared<services::DialogService>(m_window.get()));
     Subscribe();
@@ -167,7 +222,9 @@ void ShellWindow::Attach(ShellViewModel *vm)
     ApplySidebarWidth();
     WireSidebarResizer();
     RebuildKeyBindings();
-    RestorePlacement();
+    if (!m_placed) {
+        Place(StoredState());
+    }
 }
 
 void ShellWindow::Subscribe()
@@ -396,16 +453,21 @@ void ShellWindow::Centre()
     }
 }
 
-void ShellWindow::RestorePlacement()
+std::optional<ShellState> ShellWindow::StoredState() const
 {
-    std::optional<ShellState> state;
     try {
         if (m_vm->Context().Settings().Current().RestoreWorkspace) {
-            state = m_vm->Context().State().Get<ShellState>(QLatin1String(ShellViewModel::StateKey));
+            return m_vm->Context().State().Get<ShellState>(QLatin1String(ShellViewModel::StateKey));
         }
     } catch (const std::exception &) {
-        state.reset(); // an unreadable state document opens the window as on a first start
+        // An unreadable state document opens the window as on a first start.
     }
+    return std::nullopt;
+}
+
+void ShellWindow::Place(const std::optional<ShellState> &state)
+{
+    m_placed = true;
     if (!state) {
         Centre();
         return;

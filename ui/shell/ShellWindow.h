@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QObject>
 #include <QPoint>
@@ -10,11 +11,14 @@
 #include <QVariantList>
 #include <QWindow>
 
+#include "ui/shell/ShellState.h"
+
 #include <QCoro/QCoroTask>
 
 #include <memory>
 #include <optional>
 
+class QQmlComponent;
 class QQmlEngine;
 class QQuickItem;
 class QQuickWindow;
@@ -35,19 +39,24 @@ struct WindowPlacement {
     friend bool operator==(const WindowPlacement &, const WindowPlacement &) = default;
 };
 
-// The application's one main window: the layout at ViewUrl() and the code behind it. It attaches to the
-// shell view model, installs the dialog service bound to itself, turns the shell's commands into
-// shortcuts, drives the command palette from the keyboard, resizes the sidebar, restores its placement
-// at attach and saves it at a confirmed close, routes dropped files to the pages, and closes only after
-// the shell agreed. The layout reaches this object as its "shell" property. UI thread only.
+// The application's one main window: the window at ViewUrl(), the layout at LayoutUrl() built into it, and
+// the code behind them. It attaches to the shell view model, installs the dialog service bound to itself,
+// turns the shell's commands into shortcuts, drives the command palette from the keyboard, resizes the
+// sidebar, restores its placement (at attach, unless placed before) and saves it at a confirmed close,
+// routes dropped files to the pages, and closes only after the shell agreed. Window and layout reach this
+// object as their "shell" property. UI thread only.
 //
-// Start-up: auto window = ShellWindow::Create(engine, views); window->Attach(&shell); window->Window()->show();
+// Start-up, window first: auto window = ShellWindow::CreateFrame(engine, views); window->Place(stored);
+// window->Window()->show(); after its first frame window->PrepareLayout(), the rest of the start, then
+// window->BuildLayout(); window->Attach(&shell);
+// or all at once: auto window = ShellWindow::Create(engine, views); window->Attach(&shell); then show.
 // The engine, the view registry and the view model outlive the window.
 class ShellWindow : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QObject *vm READ VmObject NOTIFY Attached)
     Q_PROPERTY(QObject *views READ ViewsObject CONSTANT)
+    Q_PROPERTY(QColor background READ Background NOTIFY BackgroundChanged)
 
 public:
     static constexpr double MinimumWidth = 760;
@@ -57,21 +66,35 @@ public:
     static constexpr double KeyboardResizeStep = 16;
     static constexpr double FallbackSidebarWidth = 220;
 
-    // The layout, compiled into the Quorin.Shell module.
+    // The window and its layout, compiled into the Quorin.Shell module.
     [[nodiscard]] static QUrl ViewUrl();
+    [[nodiscard]] static QUrl LayoutUrl();
 
-    // Builds the window from its layout, hidden and not yet attached. views finds each page's view and
-    // must outlive the window. Throws InvalidOperationException when the layout does not load.
+    // Builds the window with its layout, hidden and not yet attached. views finds each page's view and
+    // must outlive the window. Throws InvalidOperationException when the window or its layout does not load.
     [[nodiscard]] static std::unique_ptr<ShellWindow> Create(QQmlEngine &engine, const ViewRegistry &views);
+    // Builds the bare window, hidden. Throws InvalidOperationException when the window does not load.
+    [[nodiscard]] static std::unique_ptr<ShellWindow> CreateFrame(QQmlEngine &engine, const ViewRegistry &views);
+    // Starts loading the layout's modules (the controls among them) on the engine's loader thread, for a
+    // BuildLayout to come.
+    void PrepareLayout();
+    // Builds the layout into the window, once, before Attach. Throws InvalidOperationException when it
+    // does not load.
+    void BuildLayout();
     ~ShellWindow() override;
 
     [[nodiscard]] QQuickWindow *Window() const;
     [[nodiscard]] ShellViewModel *Vm() const { return m_vm; }
     [[nodiscard]] const ViewRegistry *Views() const { return &m_views; }
+    // The theme's window background.
+    [[nodiscard]] QColor Background() const;
 
-    // Binds the window to vm once, before it is first shown: the dialog service, the subscriptions, the
-    // sidebar, the shortcuts and the stored placement. A null vm throws ArgumentNullException naming "vm";
-    // a second attach throws InvalidOperationException.
+    // Sizes and places the window from a stored state (centred on its screen without one), before it is
+    // first shown; Attach then leaves the placement alone.
+    void Place(const std::optional<ShellState> &stored);
+    // Binds the window to vm once, after BuildLayout: the dialog service, the subscriptions, the sidebar,
+    // the shortcuts and, unless placed before, the stored placement. A null vm throws ArgumentNullException
+    // naming "vm"; a second attach, or one before the layout, throws InvalidOperationException.
     void Attach(ShellViewModel *vm);
     // Asks like a user's close and, when agreed, saves the placement and closes; true when closed.
     [[nodiscard]] QCoro::Task<bool> CloseAfterConfirmAsync();
@@ -100,6 +123,7 @@ public:
 
 Q_SIGNALS:
     void Attached();
+    void BackgroundChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -119,13 +143,16 @@ private:
     void SetSidebarWidthFrom(double width);
     void RebuildKeyBindings();
     void ToggleFullScreen();
-    void RestorePlacement();
+    [[nodiscard]] std::optional<ShellState> StoredState() const;
     void Centre();
     void SavePlacement();
     void FocusPaletteInput();
 
     const ViewRegistry &m_views;
     std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<QQuickItem> m_layout; // goes before the window
+    QQmlComponent *m_layoutLoading = nullptr; // the background load PrepareLayout started, until BuildLayout
+    bool m_placed = false;
     ShellViewModel *m_vm = nullptr;
     WindowCloseGate *m_closeGate = nullptr;
     QList<QShortcut *> m_commandBindings;

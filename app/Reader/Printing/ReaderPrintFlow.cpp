@@ -1,6 +1,7 @@
 #include "app/Reader/Printing/ReaderPrintFlow.h"
 
 #include "app/Printing/PrintDialogViewModel.h"
+#include "app/Printing/PrintSystem.h"
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "engine/PdfException.h"
@@ -56,8 +57,8 @@ ReaderPrintFlow::JobRunner ReaderPrintFlow::DefaultRunner()
 {
     return [](printing::PrintRequest request, QString documentName, std::vector<quorin::pdfengine::PdfPageSize> sizes,
                printing::PageRenderer render, printing::PrintProgress progress, std::stop_token stop) {
-        return printing::QtPrinting::PrintAsync(std::move(request), std::move(documentName), std::move(sizes),
-            std::move(render), std::move(progress), stop);
+        return printing::PrintSystemLoader::Get().PrintAsync(std::move(request), std::move(documentName),
+            std::move(sizes), std::move(render), std::move(progress), stop, std::nullopt);
     };
 }
 

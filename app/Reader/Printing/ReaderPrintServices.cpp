@@ -1,7 +1,7 @@
 #include "app/Reader/Printing/ReaderPrintServices.h"
 
 #include "app/Printing/PrintDialogWindow.h"
-#include "app/Printing/QtPrinterBackend.h"
+#include "app/Printing/PrintSystem.h"
 #include "app/ToolDialogs/ToolDialogWindow.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/services/IDialogService.h"
@@ -11,7 +11,7 @@ namespace lumivelle::reader {
 ReaderPrintServices ReaderPrintServices::Application(quorin::ui::hosting::QuorinContext &context)
 {
     return {
-        std::make_shared<printing::QtPrinterBackend>(),
+        printing::PrintSystemLoader::Backend(),
         [&context](printing::PrintDialogViewModel *model) -> QCoro::Task<> {
             quorin::ui::services::IDialogService &dialogs = context.Dialogs();
             co_await printing::PrintDialogWindow::ShowAsync(

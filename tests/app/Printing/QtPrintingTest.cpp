@@ -1,5 +1,7 @@
 #include "app/Printing/QtPrinting.h"
 
+#include "app/Printing/PrintSystem.h"
+
 #include "engine/PdfException.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "platform/core/Errors.h"
@@ -135,6 +137,29 @@ TEST_F(QtPrintingTest, PrintsTheWholeManualToAFileThatRendersLikeTheSource)
         SCOPED_TRACE(page);
         EXPECT_LT(Difference(m_manual, page, file, page), 4.0);
     }
+}
+
+// The program reaches printing through its printing module, loaded at the first use: the module's path
+// prints the same pages, and its printer backend answers.
+TEST_F(QtPrintingTest, TheProgramsPrintingModuleLoadsOnFirstUseAndPrints)
+{
+    const auto mapped = [] {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("vellix-printing.so");
+    };
+    const std::shared_ptr<const lumivelle::printing::IPrinterBackend> backend
+        = lumivelle::printing::PrintSystemLoader::Backend();
+    EXPECT_FALSE(mapped()); // a backend alone loads nothing
+    EXPECT_NO_THROW(static_cast<void>(backend->ListPrinters()));
+    EXPECT_TRUE(mapped());
+
+    const QString file = Output("module.pdf");
+    AwaitInTest(lumivelle::printing::PrintSystemLoader::Get().PrintAsync(
+        PrintRequest {QString(), Paper(QPageSize::Letter), {4, 0}, PrintScale::Fit}, QStringLiteral("libtasn1.pdf"),
+        m_document->PageSizes(), Renderer(), [](int) {}, {}, file));
+    const QString info = Info(file);
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n")))) << info.toStdString();
+    EXPECT_LT(Difference(m_manual, 5, file, 1), 4.0);
 }
 
 TEST_F(QtPrintingTest, PrintsTheChosenPagesInTheirOrderAndARepeatedPageAgain)

@@ -12,6 +12,7 @@
 #include "platform/jobs/JobQueue.h"
 #include "platform/storage/SettingsService.h"
 #include "platform/storage/SqliteJobStore.h"
+#include "platform/storage/StateStore.h"
 #include "tests/support/RunUntil.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/QmlHarness.h"
@@ -21,6 +22,7 @@
 #include "ui/hosting/QuorinRendering.h"
 #include "ui/hosting/UiStallMonitor.h"
 #include "ui/shell/NotificationItem.h"
+#include "ui/shell/ShellState.h"
 #include "ui/shell/ViewRegistry.h"
 #include "ui/theming/ThemeResources.h"
 #include "ui/theming/ThemeVariant.h"
@@ -28,10 +30,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QScreen>
 
 #include <QCoro/QCoroTimer>
 
@@ -112,20 +116,21 @@ public:
     {
         connect(this, &QuorinApplication::Started, this, [this] { IsStarted = true; });
         connect(this, &QuorinApplication::Exited, this, [this] { HasExited = true; });
+        connect(this, &QuorinApplication::StartFailed, this, [this] { HasFailed = true; });
     }
 
     WindowBuilder BuildWindow; // empty: the shell window
     QStringList Failures;
     bool IsStarted = false;
     bool HasExited = false;
+    bool HasFailed = false;
 
 protected:
     std::shared_ptr<IProductModule> CreateModule() override { return m_module; }
     std::optional<QString> DataRootOverride() const override { return m_dataRoot; }
-    QQuickWindow *CreateMainWindow(
-        QQmlApplicationEngine &engine, ShellViewModel &shell, quorin::ui::shell::ViewRegistry &views) override
+    QQuickWindow *CreateMainWindow(QQmlApplicationEngine &engine, ShellViewModel &shell) override
     {
-        return BuildWindow ? BuildWindow(engine, shell) : QuorinApplication::CreateMainWindow(engine, shell, views);
+        return BuildWindow ? BuildWindow(engine, shell) : QuorinApplication::CreateMainWindow(engine, shell);
     }
     void ReportStartupFailure(const QString &message) override { Failures.append(message); }
 
@@ -264,13 +269,54 @@ TEST_F(QuorinApplicationTest, OpensTheMainWindowDrawsItsFirstFrameAndLogsTheTime
     const QString log = ReadText(LogFile());
     const QString first = log.section(QLatin1Char('\n'), 0, 0).trimmed();
     EXPECT_TRUE(first.endsWith(QStringLiteral("Starting Testix 2.5.1"))) << first.toStdString();
-    const QStringList road {QStringLiteral("main"), QStringLiteral("framework"), QStringLiteral("database"),
-        QStringLiteral("strings"), QStringLiteral("services"), QStringLiteral("theme"), QStringLiteral("view models"),
-        QStringLiteral("window built"), QStringLiteral("window opened"), QStringLiteral("first frame")};
+    const QStringList road {QStringLiteral("main"), QStringLiteral("framework"), QStringLiteral("theme"),
+        QStringLiteral("window shown"), QStringLiteral("first frame"), QStringLiteral("database"),
+        QStringLiteral("strings"), QStringLiteral("services"), QStringLiteral("view models"),
+        QStringLiteral("window built"), QStringLiteral("ready")};
     const QStringList names = TimelineNames(log);
     ASSERT_GE(names.size(), road.size()) << log.toStdString();
     // The timeline is process-wide, so earlier tests' marks come first; this start's are the last ones.
     EXPECT_EQ(names.mid(names.size() - road.size()), road) << names.join(QStringLiteral(", ")).toStdString();
+}
+
+TEST_F(QuorinApplicationTest, TheWindowOpensInTheStoredThemeAndPlaceBeforeTheDatabaseIsOpened)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect stored(area.x() + 7, area.y() + 5, 780, 520);
+    ASSERT_TRUE(area.contains(stored));
+    {
+        auto previous = QuorinContext::Create(m_module, m_base, InstanceRole::Secondary);
+        quorin::core::settings::AppSettings settings = previous->Settings().Load();
+        settings.Theme = quorin::core::settings::ThemePreference::Dark;
+        previous->Settings().Save(settings);
+        quorin::ui::shell::ShellState state;
+        state.Width = stored.width();
+        state.Height = stored.height();
+        state.X = stored.x();
+        state.Y = stored.y();
+        previous->State().Set(QLatin1String(ShellViewModel::StateKey), state);
+        previous->Dispose();
+    }
+    const auto app = MakeApp();
+    ASSERT_TRUE(app->Start());
+
+    // Shown at once: themed and placed from the stored file, while nothing of the session exists yet.
+    EXPECT_EQ(app->Context(), nullptr);
+    EXPECT_EQ(app->Shell(), nullptr);
+    QQuickWindow *window = app->Window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->geometry(), stored);
+    EXPECT_EQ(app->Resources().ActualVariant().Key(), quorin::ui::theming::ThemeVariant::Dark().Key());
+    EXPECT_EQ(window->color(), app->Resources().Lookup(QStringLiteral("Quorin.WindowBrush")).value<QColor>());
+    EXPECT_EQ(FindItem(window->contentItem(), QStringLiteral("pageHost")), nullptr);
+
+    // After the first frame the rest follows into the same window, which stays where it is.
+    ASSERT_TRUE(RunUntil([&app] { return app->IsStarted && QuorinApplication::StallMonitor() != nullptr; }));
+    EXPECT_EQ(app->Window(), window);
+    EXPECT_NE(FindItem(window->contentItem(), QStringLiteral("pageHost")), nullptr);
+    EXPECT_EQ(window->geometry(), stored);
+    CloseAndWait(*app);
 }
 
 TEST_F(QuorinApplicationTest, ACleanExitEndsTheSessionThenReleasesTheInstance)
@@ -435,7 +481,9 @@ TEST_F(QuorinApplicationTest, AFailedStartIsShownRecordedAndLeavesTheCrashMarker
         throw quorin::core::InvalidOperationException(QStringLiteral("The window layout is damaged."));
     };
 
-    EXPECT_FALSE(app->Start());
+    ASSERT_TRUE(app->Start()); // the window is shown first; its layout fails after the first frame
+    ASSERT_TRUE(RunUntil([&app] { return app->HasFailed; }));
+    EXPECT_FALSE(app->IsStarted);
     EXPECT_EQ(app->Failures, QStringList {QStringLiteral("Vellix could not start: The window layout is damaged.")});
     EXPECT_EQ(app->Window(), nullptr);
     EXPECT_EQ(app->Shell(), nullptr);

@@ -1,175 +1,18 @@
-pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic as B
-import Quorin.Themes
-import Quorin.Localization
-import Quorin.Shell
 
-// The main window: title bar, body (sidebar, page, notification centre and toasts), status bar, and the
-// command palette over all of them. It has no system frame: the title bar moves it and its edges resize
-// it. "shell" is the code behind it (ShellWindow); its view model arrives with Attach, and until then
-// every part shows its default.
-AppWindow {
-    id: root
-
+// The main window. It is shown before anything else is built, with its background and at its place, and
+// its layout (ShellLayout) is built into it after that first frame. It has no system frame: the layout's
+// title bar moves it and its edges resize it. "shell" is the code behind it (ShellWindow), which also
+// gives the theme's window background: the theme's QML side is not needed for the first frame.
+Window {
     required property QtObject shell
     readonly property QtObject vm: shell.vm
 
     title: vm ? vm.windowTitle : ""
+    color: shell.background
     flags: Qt.Window | Qt.FramelessWindowHint
     minimumWidth: 760
     minimumHeight: 500
     width: 1320
     height: 840
-
-    Item {
-        id: layout
-
-        anchors.fill: parent
-        LayoutMirroring.enabled: root.vm ? root.vm.isRightToLeft : false
-        LayoutMirroring.childrenInherit: true
-
-        readonly property bool notificationCenterOpen: root.vm ? root.vm.isNotificationCenterOpen : false
-        readonly property bool paletteOpen: root.vm ? root.vm.palette.isOpen : false
-
-        // The notification centre and the command palette are built the first time they open, and then
-        // kept: most starts never show them, and building them hidden would hold up the first frame.
-        onNotificationCenterOpenChanged: {
-            if (layout.notificationCenterOpen && notificationCenterLoader.status === Loader.Null)
-                notificationCenterLoader.setSource("NotificationCenter.qml", {vm: root.vm})
-        }
-        onPaletteOpenChanged: {
-            if (layout.paletteOpen && paletteLoader.status === Loader.Null)
-                paletteLoader.setSource("PaletteOverlay.qml", {shell: root.shell})
-        }
-
-        // Files dropped anywhere that no page takes for itself go to the shell.
-        DropArea {
-            anchors.fill: parent
-            onEntered: drag => {
-                drag.accepted = root.shell.acceptsDrag(drag.urls)
-                if (drag.accepted)
-                    drag.action = Qt.CopyAction
-            }
-            onDropped: drop => {
-                root.shell.dropFiles(drop.urls)
-                drop.accept(Qt.CopyAction)
-            }
-        }
-
-        TitleBar {
-            id: titleBar
-
-            width: parent.width
-            height: 44
-            shell: root.shell
-        }
-
-        Item {
-            id: body
-
-            anchors.top: titleBar.bottom
-            anchors.bottom: statusBar.top
-            width: parent.width
-
-            SidebarPanel {
-                id: sidebar
-
-                anchors.left: parent.left
-                height: parent.height
-                vm: root.vm
-            }
-
-            Border {
-                objectName: "SidebarResizer"
-                classes: "resizer"
-                // It straddles the sidebar's edge.
-                anchors.right: sidebar.right
-                anchors.rightMargin: -4
-                width: 7
-                height: parent.height
-                z: 10
-                visible: !sidebar.collapsed
-                Accessible.role: Accessible.Separator
-                Accessible.name: Tr.t("shell.sidebar.resize")
-                B.ToolTip.visible: resizerHover.hovered
-                B.ToolTip.text: Tr.t("shell.sidebar.resize")
-                B.ToolTip.delay: 600
-
-                HoverHandler {
-                    id: resizerHover
-                }
-            }
-
-            Border {
-                id: canvas
-
-                objectName: "canvas"
-                classes: "canvas"
-                anchors.left: sidebar.right
-                anchors.right: parent.right
-                height: parent.height
-
-                PageHost {
-                    objectName: "pageHost"
-                    anchors.fill: parent
-                    views: root.shell.views
-                    page: root.vm ? root.vm.selectedPage : null
-                }
-            }
-
-            ToastHost {
-                anchors.right: parent.right
-                anchors.rightMargin: 16
-                anchors.bottom: parent.bottom
-                anchors.bottomMargin: 14
-                vm: root.vm
-                visible: root.vm ? !root.vm.isNotificationCenterOpen : false
-            }
-        }
-
-        StatusBar {
-            id: statusBar
-
-            anchors.bottom: parent.bottom
-            width: parent.width
-            height: 28
-            vm: root.vm
-        }
-
-        // The notification centre is a light panel: a press anywhere outside it, or Escape, closes it.
-        MouseArea {
-            objectName: "notificationDismissArea"
-            anchors.fill: parent
-            visible: layout.notificationCenterOpen
-            onPressed: root.vm.isNotificationCenterOpen = false
-        }
-
-        Loader {
-            id: notificationCenterLoader
-
-            anchors.right: parent.right
-            anchors.rightMargin: 14
-            anchors.top: body.top
-            anchors.topMargin: 8
-            visible: layout.notificationCenterOpen
-        }
-
-        Shortcut {
-            sequences: [StandardKey.Cancel]
-            enabled: layout.notificationCenterOpen && !layout.paletteOpen
-            onActivated: root.vm.isNotificationCenterOpen = false
-        }
-
-        Loader {
-            id: paletteLoader
-
-            anchors.fill: parent
-        }
-
-        WindowEdges {
-            anchors.fill: parent
-            window: root
-        }
-    }
 }

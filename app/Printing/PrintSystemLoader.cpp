@@ -1,0 +1,59 @@
+#include "app/Printing/PrintSystem.h"
+
+#include "platform/core/SharedLibrary.h"
+
+#include <QCoreApplication>
+
+#include <dlfcn.h>
+
+namespace lumivelle::printing {
+
+namespace {
+
+const PrintSystem &Load()
+{
+    const QString name = QStringLiteral("vellix-printing.so");
+    const quorin::core::SharedLibrary module = quorin::core::SharedLibrary::Open(QStringLiteral("The printing module"),
+        name, {QCoreApplication::applicationDirPath() + QLatin1Char('/') + name}, RTLD_NOW | RTLD_LOCAL);
+    const PrintSystem *(*entry)() = nullptr;
+    module.Resolve(PrintSystemEntry, entry);
+    return *entry();
+}
+
+// Each call goes to the module's backend, made when the first call loads the module.
+class LoadingPrinterBackend : public IPrinterBackend
+{
+public:
+    [[nodiscard]] PrinterList ListPrinters() const override { return Loaded().ListPrinters(); }
+    [[nodiscard]] std::optional<PrinterSettings> DefaultSettings(const QString &printer) const override
+    {
+        return Loaded().DefaultSettings(printer);
+    }
+    [[nodiscard]] std::optional<PaperGeometry> Paper(
+        const QString &printer, const std::optional<PrinterSettings> &settings) const override
+    {
+        return Loaded().Paper(printer, settings);
+    }
+
+private:
+    [[nodiscard]] static const IPrinterBackend &Loaded()
+    {
+        static const std::shared_ptr<const IPrinterBackend> backend = PrintSystemLoader::Get().CreateBackend();
+        return *backend;
+    }
+};
+
+} // namespace
+
+const PrintSystem &PrintSystemLoader::Get()
+{
+    static const PrintSystem &system = Load(); // a failed load is tried again at the next call
+    return system;
+}
+
+std::shared_ptr<const IPrinterBackend> PrintSystemLoader::Backend()
+{
+    return std::make_shared<LoadingPrinterBackend>();
+}
+
+} // namespace lumivelle::printing

@@ -26,6 +26,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
+#include <unistd.h>
+
+#include <algorithm>
 #include <map>
 #include <optional>
 
@@ -82,13 +86,49 @@ QProcessEnvironment Sandbox(const QString &root)
     return environment;
 }
 
+double BootMilliseconds()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_BOOTTIME, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The programs time their marks from the start time that the system keeps for them, which it counts in
+// clock ticks (10 ms): every mark reads up to one tick late, by chance, and unequally for the two
+// programs. This is how late, for a process that this program started at startedAt (boot clock), read
+// while it runs.
+double TickLag(qint64 process, double startedAt)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(process));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    const QByteArray text = stat.readAll();
+    // The fields after the name in parentheses, from the state (the third) on: the start time is the 22nd.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 20) {
+        return 0;
+    }
+    const double started = fields[19].toDouble() * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    return std::max(0.0, startedAt - started);
+}
+
+void Subtract(Marks &marks, double lag)
+{
+    for (auto &entry : marks) {
+        entry.second -= lag;
+    }
+}
+
 // Starts the application over root until its first frame is logged, then ends it as the system would.
 std::optional<Marks> StartApplication(const QString &root)
 {
     QProcess vellix;
     vellix.setProcessEnvironment(Sandbox(root));
     vellix.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const double startedAt = BootMilliseconds();
     vellix.start(QStringLiteral(VELLIX_EXECUTABLE), {});
+    const double lag = TickLag(vellix.processId(), startedAt);
     std::optional<Marks> marks;
     const QDeadlineTimer deadline(30000);
     while (!(marks = FindTimeline(root + QStringLiteral("/vellix"))) && !deadline.hasExpired()
@@ -100,6 +140,9 @@ std::optional<Marks> StartApplication(const QString &root)
         vellix.kill();
         vellix.waitForFinished();
     }
+    if (marks) {
+        Subtract(*marks, lag);
+    }
     return marks;
 }
 
@@ -108,7 +151,9 @@ std::optional<Marks> StartReference(const QString &root)
 {
     QProcess reference;
     reference.setProcessEnvironment(Sandbox(root));
+    const double startedAt = BootMilliseconds();
     reference.start(QStringLiteral(REFERENCE_EXECUTABLE), {});
+    const double lag = TickLag(reference.processId(), startedAt);
     if (!reference.waitForFinished(30000) || reference.exitCode() != 0) {
         return std::nullopt;
     }
@@ -119,7 +164,11 @@ std::optional<Marks> StartReference(const QString &root)
             marks[QString::fromLatin1(line.left(space))] = line.mid(space + 1).toDouble();
         }
     }
-    return marks.contains(QStringLiteral("first frame")) ? std::optional(marks) : std::nullopt;
+    if (!marks.contains(QStringLiteral("first frame"))) {
+        return std::nullopt;
+    }
+    Subtract(marks, lag);
+    return marks;
 }
 
 void FirstFrame(benchmark::State &state, bool warm)

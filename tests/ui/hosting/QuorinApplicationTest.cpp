@@ -31,6 +31,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -310,6 +311,8 @@ TEST_F(QuorinApplicationTest, TheWindowOpensInTheStoredThemeAndPlaceBeforeTheDat
     EXPECT_EQ(app->Resources().ActualVariant().Key(), quorin::ui::theming::ThemeVariant::Dark().Key());
     EXPECT_EQ(window->color(), app->Resources().Lookup(QStringLiteral("Quorin.WindowBrush")).value<QColor>());
     EXPECT_EQ(FindItem(window->contentItem(), QStringLiteral("pageHost")), nullptr);
+    const QImage frame(vellix::testing::SaveScreenshot(*window, QStringLiteral("startup-first-frame-dark.png")));
+    EXPECT_EQ(frame.pixelColor(frame.width() / 2, frame.height() / 2), window->color());
 
     // After the first frame the rest follows into the same window, which stays where it is.
     ASSERT_TRUE(RunUntil([&app] { return app->IsStarted && QuorinApplication::StallMonitor() != nullptr; }));

@@ -58,6 +58,31 @@ void ExecuteCommand(QObject *command)
     }
 }
 
+// Whether a command object can run now: it still exists, and says so when it has a "canExecute".
+bool CanRun(const QObject *command)
+{
+    if (command == nullptr) {
+        return false;
+    }
+    const QVariant canExecute = command->property("canExecute");
+    return !canExecute.isValid() || canExecute.toBool();
+}
+
+// Tells wrapper whenever what CanRun says of command may have changed.
+void FollowCanRun(QObject *command, RelayCommand *wrapper)
+{
+    if (command == nullptr) {
+        return;
+    }
+    QObject::connect(command, &QObject::destroyed, wrapper, &RelayCommand::RaiseCanExecuteChanged);
+    const QMetaObject *type = command->metaObject();
+    const int index = type->indexOfProperty("canExecute");
+    if (index >= 0 && type->property(index).hasNotifySignal()) {
+        QObject::connect(command, type->property(index).notifySignal(), wrapper,
+            wrapper->metaObject()->method(wrapper->metaObject()->indexOfSignal("CanExecuteChanged()")));
+    }
+}
+
 } // namespace
 
 ShellViewModel::ShellViewModel(hosting::QuorinContext &context, const FooterPageFactory &footerPages,
@@ -571,10 +596,14 @@ NotificationItem *ShellViewModel::Notify(NotificationSeverity severity, const QS
     std::vector<NotificationAction> wrapped;
     for (const NotificationAction &action : actions) {
         QPointer<QObject> callerCommand = action.Command;
-        auto *command = new RelayCommand([this, shown, callerCommand] {
-            ExecuteCommand(callerCommand);
-            RemoveToast(*shown);
-        });
+        // The button can be pressed while the caller's command can run (its document may close first).
+        auto *command = new RelayCommand(
+            [this, shown, callerCommand] {
+                ExecuteCommand(callerCommand);
+                RemoveToast(*shown);
+            },
+            [callerCommand] { return CanRun(callerCommand); });
+        FollowCanRun(callerCommand, command);
         wrapped.push_back(NotificationAction{.Text = action.Text, .Command = command, .IsPrimary = wrapped.empty()});
     }
     auto *item = new NotificationItem(severity, title, message, std::move(wrapped), this);

@@ -31,10 +31,15 @@ using quorin::ui::shell::NotificationSeverity;
 using reader::PdfTabViewModel;
 namespace RedactionMarks = reader::RedactionMarks;
 
-// The open tab whose edit history is history, or null.
-PdfTabViewModel *TabWithHistory(
-    const QList<PdfTabViewModel *> &tabs, const std::shared_ptr<reader::EditHistory> &history)
+// The open tab of a marking's document (known by its edit history) in page, or null once the page or the
+// document is gone.
+PdfTabViewModel *OpenTabOf(const QPointer<ReaderPageViewModel> &page, const std::weak_ptr<reader::EditHistory> &document)
 {
+    const std::shared_ptr<reader::EditHistory> history = document.lock();
+    if (!page || !history) {
+        return nullptr;
+    }
+    const QList<PdfTabViewModel *> tabs = page->Tabs();
     const auto found = std::find_if(
         tabs.begin(), tabs.end(), [&history](const PdfTabViewModel *tab) { return tab->SharedHistory() == history; });
     return found == tabs.end() ? nullptr : *found;
@@ -125,7 +130,10 @@ void ReaderPageViewModel::ReportPartialRedaction(const PdfTabViewModel &tab, con
     // The notice takes the command, and with it the marking, which lives as long as the notice does.
     std::shared_ptr<const RedactionRest> marking = rest;
     auto goOn = [self = QPointer(this), marking](std::stop_token) { return ContinueRedactionAsync(self, marking); };
-    auto *command = new quorin::ui::AsyncRelayCommand(std::move(goOn), this);
+    // It can go on while its document is open (under whatever name a Save As gave it).
+    auto isOpen = [self = QPointer(this), marking] { return OpenTabOf(self, marking->History) != nullptr; };
+    auto *command = new quorin::ui::AsyncRelayCommand(std::move(goOn), std::move(isOpen), this);
+    connect(this, &ReaderPageViewModel::DocumentsChanged, command, &quorin::ui::AsyncRelayCommand::RaiseCanExecuteChanged);
     const Localizer &texts = Localizer::Current();
     m_context.Shell()->Notify(NotificationSeverity::Warning, texts.Plural(QStringLiteral("pdf.redact.partial"), count),
         texts.Format(QStringLiteral("pdf.redact.partial.message"), {text}),
@@ -136,11 +144,7 @@ void ReaderPageViewModel::ReportPartialRedaction(const PdfTabViewModel &tab, con
 QCoro::Task<> ReaderPageViewModel::ContinueRedactionAsync(
     QPointer<ReaderPageViewModel> self, std::shared_ptr<const RedactionRest> rest)
 {
-    const auto open = [&self, &rest]() -> PdfTabViewModel * {
-        const std::shared_ptr<reader::EditHistory> history = rest->History.lock();
-        return self && history ? TabWithHistory(self->Tabs(), history) : nullptr;
-    };
-    PdfTabViewModel *tab = open();
+    PdfTabViewModel *tab = OpenTabOf(self, rest->History);
     if (tab == nullptr) {
         co_return;
     }
@@ -149,7 +153,7 @@ QCoro::Task<> ReaderPageViewModel::ContinueRedactionAsync(
     if (applied == false) {
         co_return;
     }
-    if (PdfTabViewModel *next = open()) {
+    if (PdfTabViewModel *next = OpenTabOf(self, rest->History)) {
         (void)co_await self->MarkTextForRedactionAsync(next, rest->Text);
     }
 }

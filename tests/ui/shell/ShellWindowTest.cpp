@@ -739,28 +739,45 @@ TEST_F(ShellWindowTest, NotificationsShowAsToastsAndInTheCentre)
     EXPECT_TRUE(Part(QStringLiteral("toastHost"))->isVisible());
 }
 
-TEST_F(ShellWindowTest, AToastWithActionsShowsThemInsteadOfItsSeverity)
+// A toast's buttons can be pressed while their commands can run: an action whose document has gone, or
+// whose command has, is shown disabled.
+TEST_F(ShellWindowTest, AToastWithActionsShowsThemInsteadOfItsSeverityUsableWhileTheyCanRun)
 {
     Open();
     int retries = 0;
-    auto *retry = new quorin::ui::RelayCommand([&retries] { ++retries; }, &Vm());
+    bool online = false;
+    auto *retry = new quorin::ui::RelayCommand([&retries] { ++retries; }, [&online] { return online; }, &Vm());
+    auto *reconnect = new quorin::ui::RelayCommand([] {}, &Vm());
     Vm().Notify(NotificationSeverity::Warning, QStringLiteral("Printer offline"), QString(),
         {NotificationAction {.Text = QStringLiteral("Retry"), .Command = retry, .IsPrimary = true}});
+    Vm().Notify(NotificationSeverity::Info, QStringLiteral("Connection lost"), QString(),
+        {NotificationAction {.Text = QStringLiteral("Reconnect"), .Command = reconnect}});
     Settle();
     QQuickItem *toasts = Part(QStringLiteral("toastHost"));
     const QStringList texts = VisibleTexts(toasts);
     EXPECT_TRUE(texts.contains(QStringLiteral("Retry")));
     EXPECT_FALSE(texts.contains(QStringLiteral("Warning")));
-    QQuickItem *actions = FindItem(toasts, QStringLiteral("toastActions"));
-    ASSERT_NE(actions, nullptr);
-    const QList<QQuickItem *> children = actions->childItems();
-    const auto found = std::find_if(children.begin(), children.end(),
-        [](const QQuickItem *child) { return child->property("text").toString() == QStringLiteral("Retry"); });
-    ASSERT_NE(found, children.end());
-    QQuickItem *button = *found;
-    EXPECT_TRUE(button->property("classes").toString().split(u' ').contains(QStringLiteral("accent")));
-    Click(button);
+    const auto button = [toasts](const QString &text) { return FindItem(toasts, QStringLiteral("toastAction:") + text); };
+    QQuickItem *retryButton = button(QStringLiteral("Retry"));
+    ASSERT_NE(retryButton, nullptr);
+    EXPECT_TRUE(retryButton->property("classes").toString().split(u' ').contains(QStringLiteral("accent")));
+    EXPECT_FALSE(retryButton->isEnabled());
+    Click(retryButton);
+    EXPECT_EQ(retries, 0);
+
+    online = true;
+    retry->RaiseCanExecuteChanged();
+    Settle();
+    EXPECT_TRUE(retryButton->isEnabled());
+    Click(retryButton);
     EXPECT_EQ(retries, 1);
+
+    QQuickItem *reconnectButton = button(QStringLiteral("Reconnect"));
+    ASSERT_NE(reconnectButton, nullptr);
+    EXPECT_TRUE(reconnectButton->isEnabled());
+    delete reconnect;
+    Settle();
+    EXPECT_FALSE(reconnectButton->isEnabled());
 }
 
 TEST_F(ShellWindowTest, ActivationTakesDialogsAndToastsBack)

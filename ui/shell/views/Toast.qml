@@ -78,8 +78,10 @@ Border {
                     delegate: Button {
                         required property var modelData
 
+                        objectName: "toastAction:" + modelData.text
                         classes: modelData.isPrimary ? "secondary toastaction accent" : "secondary toastaction"
                         text: modelData.text
+                        enabled: modelData.command.canExecute
                         leftPadding: 12
                         rightPadding: 12
                         topPadding: 5

@@ -19,6 +19,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -323,6 +324,29 @@ TEST_F(ReaderRedactionWorkerTest, AnUnfinishedMarkingGoesOnAfterASaveAsAndEachNo
     const std::vector<PdfMark> other = Redactions();
     EXPECT_EQ(other.size(), 550U);
     EXPECT_TRUE(std::all_of(other.begin(), other.end(), [](const PdfMark &mark) { return mark.Page == 0; }));
+}
+
+// The notice offers to go on only while its document is open: once it is closed, its button cannot be
+// pressed.
+TEST_F(ReaderRedactionWorkerTest, ANoticeGoesOnOnlyWhileItsDocumentIsOpen)
+{
+    PdfTabViewModel *tab = Open(vellix::testing::WriteTestFile(m_dir, QStringLiteral("dense.pdf"), DensePdf({550, 550})));
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(AwaitInTest(m_reader->MarkTextForRedactionAsync(tab, QStringLiteral("zq"))), 550);
+    const NotificationItem *notice = Last();
+    ASSERT_NE(notice, nullptr);
+    ASSERT_EQ(notice->Actions().size(), 1U);
+    QObject *command = notice->Actions().front().Command;
+    ASSERT_NE(command, nullptr);
+    EXPECT_TRUE(command->property("canExecute").toBool());
+    QSignalSpy changed(command, SIGNAL(CanExecuteChanged()));
+
+    m_dialogs->ChoiceAnswers.push_back(quorin::ui::services::DialogChoice::Secondary); // drop the marks
+    ASSERT_TRUE(vellix::testing::RunUntil([this] { return !m_reader->IsBusy(); }));
+    AwaitInTest(m_reader->CloseAsync(m_reader->Tabs().front())); // the marks' tab replaced the opened one
+    ASSERT_TRUE(m_reader->Tabs().isEmpty()) << Errors().join(u'\n').toStdString();
+    EXPECT_FALSE(command->property("canExecute").toBool());
+    EXPECT_GE(changed.count(), 1);
 }
 
 } // namespace

@@ -209,6 +209,10 @@ public:
     explicit PdfDocument(std::unique_ptr<Impl> impl);
 
 private:
+    // One edit of Apply's list; a mark edit adds its page to pagesWithNewMarks, whose appearances Apply
+    // builds.
+    void ApplyOne(const PdfPageEdit &edit, std::vector<int> &pagesWithNewMarks);
+
     std::unique_ptr<Impl> m_impl;
 };
 

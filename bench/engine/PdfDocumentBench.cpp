@@ -1,7 +1,10 @@
 // Rendering and search speed of PdfDocument, each measured against poppler's command-line tools on the
-// same file in the same run: absolute times on shared machines are noise, ratios are not.
+// same file in the same run: absolute times on shared machines are noise, ratios are not. And the time to
+// write many marks onto one page (a redaction marking writes up to a thousand at once).
 
 #include "engine/PdfDocument.h"
+#include "engine/edits/PdfPageEdit.h"
+#include "engine/marks/PdfMark.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -123,6 +126,34 @@ void BM_SearchAgainstPdftotext(benchmark::State &state)
     state.counters["hits"] = static_cast<double>(hits);
 }
 BENCHMARK(BM_SearchAgainstPdftotext)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Writes state.range(0) redaction marks in one list onto the first page of the manual.
+void BM_MarksOnOnePage(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = RealPdf(dir, QStringLiteral("valgrind/valgrind_manual.pdf"));
+    if (path.isEmpty()) {
+        state.SkipWithError("valgrind is not installed");
+        return;
+    }
+    std::vector<quorin::pdfengine::PdfPageEdit> edits;
+    for (int i = 0; i < state.range(0); ++i) {
+        auto mark = std::make_shared<quorin::pdfengine::PdfMark>();
+        mark->Id = QStringLiteral("m%1").arg(i);
+        mark->Kind = quorin::pdfengine::PdfMarkKind::Redact;
+        mark->Left = 40 + (i % 25) * 20;
+        mark->Bottom = 40 + (i / 25) * 16;
+        mark->Right = mark->Left + 16;
+        mark->Top = mark->Bottom + 12;
+        edits.emplace_back(quorin::pdfengine::PdfMarkEdit {.Mark = std::move(mark)});
+    }
+    for (auto _ : state) {
+        const auto document = PdfDocument::Open(path);
+        document->Apply(edits);
+        benchmark::DoNotOptimize(document->GetMarks(0).size());
+    }
+}
+BENCHMARK(BM_MarksOnOnePage)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -75,79 +75,103 @@ void RegenerateContent(native::FPDF_PAGE page, const QString &failureMessage)
 
 void PdfDocument::Apply(const std::vector<PdfPageEdit> &edits)
 {
-    using edits::EditedPage;
-    for (const PdfPageEdit &edit : edits) {
-        // Once per edit, not per list, so that other requests can run between the edits of a long list.
-        const std::scoped_lock lock(Pdfium::Sync());
-        const native::FPDF_DOCUMENT document = m_impl->Handle();
-        m_impl->EditedInMemory = true;
-        if (IsRedaction(edit) || std::holds_alternative<PdfContentEdit>(edit)) {
-            m_impl->PicturesRepainted = true; // either may repaint or replace a picture
+    // Building the appearances of a page's marks draws every mark on it: it is done once per page after a
+    // run of mark edits, before any other edit, instead of after each mark (a thousand marks on a page
+    // would cost a million drawings).
+    std::vector<int> pagesWithNewMarks;
+    const auto buildAppearances = [&] {
+        edits::ForPages(m_impl->Handle(), std::exchange(pagesWithNewMarks, {}),
+            [](const edits::EditedPage &page) { marks::BuildAppearances(page.Page); });
+    };
+    try {
+        for (const PdfPageEdit &edit : edits) {
+            if (!std::holds_alternative<PdfMarkEdit>(edit)) {
+                buildAppearances();
+            }
+            ApplyOne(edit, pagesWithNewMarks);
         }
-        const auto forPages = [&](const std::function<void(const EditedPage &)> &action) {
-            edits::ForPages(document, Pages(edit), action);
-        };
-        const auto unknown = [&](const auto &) {
-            throw core::ArgumentException(QStringLiteral("Unknown edit %1.").arg(EditName(edit)),
-                                          QStringLiteral("edits"));
-        };
-        std::visit(
-            Overloaded{
-                [&](const PdfCropEdit &crop) { forPages([&](const EditedPage &page) { edits::Crop(page, crop); }); },
-                [&](const PdfResizeEdit &resize) {
-                    forPages([&](const EditedPage &page) { edits::Resize(page, resize); });
-                },
-                [&](const PdfContentEdit &content) {
-                    forPages([&](const EditedPage &page) { content::ApplyContent(page, content); });
-                },
-                [&](const PdfTextLayerEdit &layer) {
-                    forPages([&](const EditedPage &page) { edits::AddTextLayer(page, layer.Layer); });
-                },
-                [](const PdfRemoveHiddenEdit &) {
-                    // The worker runs the hidden-content sanitiser on the saved file instead.
-                },
-                [&](const PdfTextStampEdit &stamp) {
-                    const int total = Pdfium::Functions().FPDF_GetPageCount(document);
-                    int number = stamp.StartNumber; // grows by one per page visited
-                    forPages([&](const EditedPage &page) {
-                        stamps::Stamp(page, stamp, stamps::Resolve(stamp, number++, total));
-                    });
-                },
-                [&](const PdfAddTextEdit &add) {
-                    forPages([&](const EditedPage &page) { stamps::AddText(page, add); });
-                },
-                [&](const PdfMarkEdit &mark) {
-                    forPages([&](const EditedPage &page) {
-                        marks::UpsertMark(page.Document, page.Page, *mark.Mark);
-                        marks::BuildAppearances(page.Page);
-                    });
-                },
-                [&](const PdfMarkDeleteEdit &remove) {
-                    forPages([&](const EditedPage &page) { marks::DeleteMark(page.Page, remove); });
-                },
-                [&](const PdfMarkPlaceEdit &place) {
-                    forPages([&](const EditedPage &page) { marks::PlaceMark(page.Page, place); });
-                },
-                [&](const PdfFieldValueEdit &fill) {
-                    forPages([&](const EditedPage &page) { forms::FillField(m_impl->FormHandle(), page.Page, fill); });
-                },
-                [&](const PdfFlattenEdit &) {
-                    forPages([&](const EditedPage &page) { forms::FlattenPage(m_impl->FormHandle(), page.Page); });
-                },
-                [&](const PdfRedactEdit &redact) {
-                    forPages([&](const EditedPage &page) { redaction::Redact(page, redact.Areas, redact.Fill); });
-                },
-                [&](const PdfApplyRedactionsEdit &apply) {
-                    forPages([&](const EditedPage &page) { redaction::ApplyRedactionMarks(page, apply.Fill); });
-                },
-                // The field-design kinds run afterwards on the engine's own writer; here they are a
-                // caller's mistake.
-                [&](const writing::PdfFieldCreateEdit &e) { unknown(e); },
-                [&](const writing::PdfFieldUpdateEdit &e) { unknown(e); },
-                [&](const writing::PdfFieldDeleteEdit &e) { unknown(e); },
-            },
-            edit);
+        buildAppearances();
+    } catch (...) {
+        // The marks written before the failure keep their appearances, as the document keeps them.
+        try {
+            buildAppearances();
+        } catch (const std::exception &) {
+            // The first failure is the one to report.
+        }
+        throw;
     }
+}
+
+void PdfDocument::ApplyOne(const PdfPageEdit &edit, std::vector<int> &pagesWithNewMarks)
+{
+    using edits::EditedPage;
+    // Once per edit, not per list, so that other requests can run between the edits of a long list.
+    const std::scoped_lock lock(Pdfium::Sync());
+    const native::FPDF_DOCUMENT document = m_impl->Handle();
+    m_impl->EditedInMemory = true;
+    if (IsRedaction(edit) || std::holds_alternative<PdfContentEdit>(edit)) {
+        m_impl->PicturesRepainted = true; // either may repaint or replace a picture
+    }
+    const auto forPages = [&](const std::function<void(const EditedPage &)> &action) {
+        edits::ForPages(document, Pages(edit), action);
+    };
+    const auto unknown = [&](const auto &) {
+        throw core::ArgumentException(QStringLiteral("Unknown edit %1.").arg(EditName(edit)), QStringLiteral("edits"));
+    };
+    std::visit(
+        Overloaded {
+            [&](const PdfCropEdit &crop) { forPages([&](const EditedPage &page) { edits::Crop(page, crop); }); },
+            [&](const PdfResizeEdit &resize) {
+                forPages([&](const EditedPage &page) { edits::Resize(page, resize); });
+            },
+            [&](const PdfContentEdit &content) {
+                forPages([&](const EditedPage &page) { content::ApplyContent(page, content); });
+            },
+            [&](const PdfTextLayerEdit &layer) {
+                forPages([&](const EditedPage &page) { edits::AddTextLayer(page, layer.Layer); });
+            },
+            [](const PdfRemoveHiddenEdit &) {
+                // The worker runs the hidden-content sanitiser on the saved file instead.
+            },
+            [&](const PdfTextStampEdit &stamp) {
+                const int total = Pdfium::Functions().FPDF_GetPageCount(document);
+                int number = stamp.StartNumber; // grows by one per page visited
+                forPages([&](const EditedPage &page) {
+                    stamps::Stamp(page, stamp, stamps::Resolve(stamp, number++, total));
+                });
+            },
+            [&](const PdfAddTextEdit &add) { forPages([&](const EditedPage &page) { stamps::AddText(page, add); }); },
+            [&](const PdfMarkEdit &mark) {
+                forPages([&](const EditedPage &page) {
+                    marks::UpsertMark(page.Document, page.Page, *mark.Mark);
+                    pagesWithNewMarks.push_back(page.Index);
+                });
+            },
+            [&](const PdfMarkDeleteEdit &remove) {
+                forPages([&](const EditedPage &page) { marks::DeleteMark(page.Page, remove); });
+            },
+            [&](const PdfMarkPlaceEdit &place) {
+                forPages([&](const EditedPage &page) { marks::PlaceMark(page.Page, place); });
+            },
+            [&](const PdfFieldValueEdit &fill) {
+                forPages([&](const EditedPage &page) { forms::FillField(m_impl->FormHandle(), page.Page, fill); });
+            },
+            [&](const PdfFlattenEdit &) {
+                forPages([&](const EditedPage &page) { forms::FlattenPage(m_impl->FormHandle(), page.Page); });
+            },
+            [&](const PdfRedactEdit &redact) {
+                forPages([&](const EditedPage &page) { redaction::Redact(page, redact.Areas, redact.Fill); });
+            },
+            [&](const PdfApplyRedactionsEdit &apply) {
+                forPages([&](const EditedPage &page) { redaction::ApplyRedactionMarks(page, apply.Fill); });
+            },
+            // The field-design kinds run afterwards on the engine's own writer; here they are a
+            // caller's mistake.
+            [&](const writing::PdfFieldCreateEdit &e) { unknown(e); },
+            [&](const writing::PdfFieldUpdateEdit &e) { unknown(e); },
+            [&](const writing::PdfFieldDeleteEdit &e) { unknown(e); },
+        },
+        edit);
 }
 
 } // namespace quorin::pdfengine

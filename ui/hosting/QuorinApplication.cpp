@@ -155,9 +155,12 @@ void QuorinApplication::BuildRoad()
     ConfigureQmlEngine(*m_engine);
     m_shellWindow = shell::ShellWindow::CreateFrame(*m_engine, *m_views);
     m_window = m_shellWindow->Window();
-    m_shellWindow->Place(stored.RestoreWorkspace ? storage::StateStore::Peek<shell::ShellState>(paths.DatabaseFile(),
-                                                       QLatin1String(shell::ShellViewModel::StateKey))
-                                                 : std::nullopt);
+    std::optional<shell::ShellState> place;
+    if (stored.RestoreWorkspace) {
+        place = storage::StateStore::Peek<shell::ShellState>(
+            paths.DatabaseFile(), QLatin1String(shell::ShellViewModel::StateKey));
+    }
+    m_shellWindow->Place(place);
     ContinueAfterFirstFrame(stored);
     m_shellWindow->PrepareLayout(); // the layout's modules load on the engine's loader thread meanwhile
     m_window->show();

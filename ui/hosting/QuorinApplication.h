@@ -105,8 +105,8 @@ protected:
     [[nodiscard]] virtual shell::FooterPageFactory FooterPages() const;
 
     // Finishes the main window over shell, attached: by default the shell window shown since the first
-    // frame, its layout built now (each page's view found through the registered views). The application owns the result.
-    // Throws when the window cannot be built.
+    // frame, its layout built now (each page's view found through the registered views). The application
+    // owns the result. Throws when the window cannot be built.
     [[nodiscard]] virtual QQuickWindow *CreateMainWindow(QQmlApplicationEngine &engine, shell::ShellViewModel &shell);
 
     // Tells the user that start-up failed: standard error and a message window.

@@ -33,7 +33,8 @@ namespace RedactionMarks = reader::RedactionMarks;
 
 // The open tab of a marking's document (known by its edit history) in page, or null once the page or the
 // document is gone.
-PdfTabViewModel *OpenTabOf(const QPointer<ReaderPageViewModel> &page, const std::weak_ptr<reader::EditHistory> &document)
+PdfTabViewModel *OpenTabOf(
+    const QPointer<ReaderPageViewModel> &page, const std::weak_ptr<reader::EditHistory> &document)
 {
     const std::shared_ptr<reader::EditHistory> history = document.lock();
     if (!page || !history) {
@@ -133,7 +134,8 @@ void ReaderPageViewModel::ReportPartialRedaction(const PdfTabViewModel &tab, con
     // It can go on while its document is open (under whatever name a Save As gave it).
     auto isOpen = [self = QPointer(this), marking] { return OpenTabOf(self, marking->History) != nullptr; };
     auto *command = new quorin::ui::AsyncRelayCommand(std::move(goOn), std::move(isOpen), this);
-    connect(this, &ReaderPageViewModel::DocumentsChanged, command, &quorin::ui::AsyncRelayCommand::RaiseCanExecuteChanged);
+    connect(
+        this, &ReaderPageViewModel::DocumentsChanged, command, &quorin::ui::AsyncRelayCommand::RaiseCanExecuteChanged);
     const Localizer &texts = Localizer::Current();
     m_context.Shell()->Notify(NotificationSeverity::Warning, texts.Plural(QStringLiteral("pdf.redact.partial"), count),
         texts.Format(QStringLiteral("pdf.redact.partial.message"), {text}),

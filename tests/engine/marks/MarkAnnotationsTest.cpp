@@ -132,14 +132,16 @@ std::vector<PdfMark> EveryKind()
     return marks;
 }
 
+// The marks written onto the first page as one edit list, as the worker writes them.
 QByteArray WriteMarks(const QByteArray &pdf, const std::vector<PdfMark> &marks)
 {
-    return Apply(pdf, [&](FPDF_DOCUMENT document, FPDF_PAGE page) {
-        for (const PdfMark &mark : marks) {
-            marks::UpsertMark(document, page, mark);
-        }
-        marks::BuildAppearances(page);
-    });
+    const std::unique_ptr<PdfDocument> document = PdfDocument::OpenBytes(pdf);
+    std::vector<PdfPageEdit> edits;
+    for (const PdfMark &mark : marks) {
+        edits.emplace_back(PdfMarkEdit {.Mark = std::make_shared<PdfMark>(mark)});
+    }
+    document->Apply(edits);
+    return SavedBytes(*document);
 }
 
 // The annotation dictionaries of a file by their /NM, as qpdf's JSON shows them.

@@ -757,7 +757,8 @@ TEST_F(ShellWindowTest, AToastWithActionsShowsThemInsteadOfItsSeverityUsableWhil
     const QStringList texts = VisibleTexts(toasts);
     EXPECT_TRUE(texts.contains(QStringLiteral("Retry")));
     EXPECT_FALSE(texts.contains(QStringLiteral("Warning")));
-    const auto button = [toasts](const QString &text) { return FindItem(toasts, QStringLiteral("toastAction:") + text); };
+    const auto button
+        = [toasts](const QString &text) { return FindItem(toasts, QStringLiteral("toastAction:") + text); };
     QQuickItem *retryButton = button(QStringLiteral("Retry"));
     ASSERT_NE(retryButton, nullptr);
     EXPECT_TRUE(retryButton->property("classes").toString().split(u' ').contains(QStringLiteral("accent")));

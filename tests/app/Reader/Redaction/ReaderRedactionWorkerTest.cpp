@@ -330,7 +330,8 @@ TEST_F(ReaderRedactionWorkerTest, AnUnfinishedMarkingGoesOnAfterASaveAsAndEachNo
 // pressed.
 TEST_F(ReaderRedactionWorkerTest, ANoticeGoesOnOnlyWhileItsDocumentIsOpen)
 {
-    PdfTabViewModel *tab = Open(vellix::testing::WriteTestFile(m_dir, QStringLiteral("dense.pdf"), DensePdf({550, 550})));
+    PdfTabViewModel *tab
+        = Open(vellix::testing::WriteTestFile(m_dir, QStringLiteral("dense.pdf"), DensePdf({550, 550})));
     ASSERT_NE(tab, nullptr);
     EXPECT_EQ(AwaitInTest(m_reader->MarkTextForRedactionAsync(tab, QStringLiteral("zq"))), 550);
     const NotificationItem *notice = Last();

@@ -6,13 +6,14 @@
 // "warm" starts reuse one data root that has started once before. Each start is a new process, so the
 // system's file cache is warm in both.
 //
-// Counters (medians over the repetitions): "first_frame_ms" of the application (its window in the
-// stored theme and place, before its layout), "reference_ms" of the bare window and "ratio" between
-// them; the breakdown of the application's own start-up timeline, each mark in milliseconds since the
-// process started: "main_ms" (the entry point: loading, relocation and static initialisation before it),
-// then "framework_ms", "theme_ms", "window_shown_ms", then after the first frame "database_ms",
-// "strings_ms", "services_ms", "view_models_ms", "window_built_ms" and "ready_ms" (the first frame with
-// the layout: title bar, sidebar, page); and "reference_main_ms", the bare program's own entry point.
+// Counters (medians over 15 repetitions: on a shared machine single starts vary by tens of milliseconds):
+// "first_frame_ms" of the application (its window in the stored theme and place, before its layout),
+// "reference_ms" of the bare window and "ratio" between them; the breakdown of the application's own
+// start-up timeline, each mark in milliseconds since the process started: "main_ms" (the entry point:
+// loading, relocation and static initialisation before it), then "framework_ms", "theme_ms",
+// "window_shown_ms", then after the first frame "database_ms", "strings_ms", "services_ms",
+// "view_models_ms", "window_built_ms" and "ready_ms" (the first frame with the layout: title bar, sidebar,
+// page); and "reference_main_ms", the bare program's own entry point.
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -222,13 +223,13 @@ BENCHMARK(ColdStart)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(7)
+    ->Repetitions(15)
     ->ReportAggregatesOnly(true);
 BENCHMARK(WarmStart)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
-    ->Repetitions(7)
+    ->Repetitions(15)
     ->ReportAggregatesOnly(true);
 
 } // namespace

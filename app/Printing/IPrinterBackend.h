@@ -25,7 +25,7 @@ public:
     virtual ~IPrinterBackend() = default;
 
     // The printers in the system's order; an empty list, not an error, when there are none or the print
-    // system does not answer.
+    // system does not answer. Fails only when printing itself cannot be loaded.
     [[nodiscard]] virtual PrinterList ListPrinters() const = 0;
     // The printer's default job settings; none when the printer is unknown.
     [[nodiscard]] virtual std::optional<PrinterSettings> DefaultSettings(const QString &printer) const = 0;

@@ -4,6 +4,7 @@
 #include "engine/PdfException.h"
 #include "engine/PdfPageRange.h"
 #include "engine/worker/PdfWorkerConnection.h"
+#include "platform/core/Errors.h"
 #include "platform/core/RunOnPool.h"
 #include "platform/localization/Localizer.h"
 #include "ui/RelayCommand.h"
@@ -310,8 +311,17 @@ QCoro::Task<> PrintDialogViewModel::LoadAsync()
 {
     QPointer self(this);
     SetIsLoading(true);
-    const PrinterList printers
-        = co_await quorin::core::RunOnPool([backend = m_backend] { return backend->ListPrinters(); });
+    PrinterList printers;
+    try {
+        printers = co_await quorin::core::RunOnPool([backend = m_backend] { return backend->ListPrinters(); });
+    } catch (const std::exception &failure) {
+        // Printing itself is missing (its module): the dialog says so instead of loading for ever.
+        if (self) {
+            SetProblem(quorin::core::ExceptionMessage(failure));
+            SetIsLoading(false);
+        }
+        co_return;
+    }
     if (!self) {
         co_return;
     }

@@ -128,6 +128,16 @@ TEST_F(PrintDialogViewModelTest, WithoutPrintersItSaysSoAndCannotPrint)
     EXPECT_TRUE(model->PreviewImage().isNull());
 }
 
+TEST_F(PrintDialogViewModelTest, PrintingThatCannotBeLoadedSaysWhyAndCannotPrint)
+{
+    m_backend->FailListing(QStringLiteral("The printing module vellix-printing.so could not be loaded."));
+    const auto model = Loaded();
+
+    EXPECT_EQ(model->Problem(), QStringLiteral("The printing module vellix-printing.so could not be loaded."));
+    EXPECT_FALSE(model->IsLoading());
+    EXPECT_FALSE(model->PrintCommand()->CanExecute());
+}
+
 TEST_F(PrintDialogViewModelTest, AnUnreachablePrinterBlocksPrintingUntilARefreshFindsItsPaper)
 {
     m_backend->Change(QStringLiteral("Home"), {{}, std::nullopt});

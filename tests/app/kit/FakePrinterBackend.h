@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Printing/IPrinterBackend.h"
+#include "platform/core/Errors.h"
 
 #include <QHash>
 
@@ -60,9 +61,19 @@ public:
         return m_lastPaperSettings;
     }
 
+    // Listing fails from now on, as it does when the printing module cannot be loaded.
+    void FailListing(const QString &message)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_listingFailure = message;
+    }
+
     [[nodiscard]] lumivelle::printing::PrinterList ListPrinters() const override
     {
         const std::lock_guard lock(m_mutex);
+        if (m_listingFailure) {
+            throw quorin::core::FileNotFoundException(*m_listingFailure, QStringLiteral("vellix-printing.so"));
+        }
         return {m_names, m_default};
     }
     [[nodiscard]] std::optional<lumivelle::printing::PrinterSettings> DefaultSettings(
@@ -88,6 +99,7 @@ private:
     mutable std::mutex m_mutex;
     QStringList m_names;
     std::optional<QString> m_default;
+    std::optional<QString> m_listingFailure;
     QHash<QString, Printer> m_printers;
     mutable int m_paperReads = 0;
     mutable std::optional<lumivelle::printing::PrinterSettings> m_lastPaperSettings;

@@ -34,8 +34,9 @@ double Seconds(Clock::duration duration)
     return std::chrono::duration<double>(duration).count();
 }
 
-// A real document shipped by a Debian package, gunzipped into dir when it is compressed.
-QString RealPdf(const QTemporaryDir &dir, const QString &relative)
+// A real document shipped by a Debian package (the first folder of relative), gunzipped into dir when it
+// is compressed; empty, with the benchmark skipped, when the package is not installed.
+QString RealPdf(benchmark::State &state, const QTemporaryDir &dir, const QString &relative)
 {
     const QString source = QStringLiteral("/usr/share/doc/") + relative;
     const QString target = dir.filePath(QFileInfo(relative).fileName());
@@ -45,6 +46,8 @@ QString RealPdf(const QTemporaryDir &dir, const QString &relative)
     }
     gzFile in = gzopen(QFile::encodeName(source + QStringLiteral(".gz")).constData(), "rb");
     if (in == nullptr) {
+        state.SkipWithError(
+            QStringLiteral("%1 is not installed").arg(relative.section(u'/', 0, 0)).toUtf8().constData());
         return {};
     }
     QFile out(target);
@@ -71,9 +74,8 @@ Clock::duration RunTool(const QString &program, const QStringList &arguments)
 void BM_RenderAgainstPdftoppm(benchmark::State &state)
 {
     QTemporaryDir dir;
-    const QString path = RealPdf(dir, QStringLiteral("libtasn1-doc/libtasn1.pdf"));
+    const QString path = RealPdf(state, dir, QStringLiteral("libtasn1-doc/libtasn1.pdf"));
     if (path.isEmpty()) {
-        state.SkipWithError("libtasn1-doc is not installed");
         return;
     }
     const auto document = PdfDocument::Open(path);
@@ -104,9 +106,8 @@ BENCHMARK(BM_RenderAgainstPdftoppm)->Iterations(3)->Unit(benchmark::kMillisecond
 void BM_SearchAgainstPdftotext(benchmark::State &state)
 {
     QTemporaryDir dir;
-    const QString path = RealPdf(dir, QStringLiteral("valgrind/valgrind_manual.pdf"));
+    const QString path = RealPdf(state, dir, QStringLiteral("valgrind/valgrind_manual.pdf"));
     if (path.isEmpty()) {
-        state.SkipWithError("valgrind is not installed");
         return;
     }
     const auto document = PdfDocument::Open(path);
@@ -131,9 +132,8 @@ BENCHMARK(BM_SearchAgainstPdftotext)->Iterations(3)->Unit(benchmark::kMillisecon
 void BM_MarksOnOnePage(benchmark::State &state)
 {
     QTemporaryDir dir;
-    const QString path = RealPdf(dir, QStringLiteral("valgrind/valgrind_manual.pdf"));
+    const QString path = RealPdf(state, dir, QStringLiteral("valgrind/valgrind_manual.pdf"));
     if (path.isEmpty()) {
-        state.SkipWithError("valgrind is not installed");
         return;
     }
     std::vector<quorin::pdfengine::PdfPageEdit> edits;

@@ -710,8 +710,9 @@ Q_SIGNALS:
     void CompareRequested(const QString &path);
 
 private:
-    // The tool-dialog presenter when one is set, else the window at view.
-    [[nodiscard]] QCoro::Task<> PresentToolDialogAsync(QObject *model, const char *view);
+    // The tool-dialog presenter when one is set, else the window at view (without one, the tool dialog
+    // window of the model's kind).
+    [[nodiscard]] QCoro::Task<> PresentToolDialogAsync(QObject *model, const char *view = nullptr);
 
 public:
     // Text boxes, notes and comments (Notes/ReaderNotes*.cpp): the one in-place editor of a new or edited
@@ -1198,7 +1199,6 @@ public:
     [[nodiscard]] quorin::ui::AsyncRelayCommand *RemoveHiddenInfoCommand() const;
 
 private:
-    [[nodiscard]] QCoro::Task<> PresentToolDialogAsync(QObject *model);
     [[nodiscard]] QCoro::Task<bool> WriteToolOutputAsync(
         QString busyText, ToolWork work, QString destination, QString done, QString failedKey);
 

@@ -8,7 +8,6 @@
 #include "app/Reader/Export/ToolDialogs.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
-#include "app/ToolDialogs/ToolDialogWindow.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "platform/localization/Localizer.h"
 #include "ui/AsyncRelayCommand.h"
@@ -19,7 +18,6 @@
 
 #include <QFileInfo>
 #include <QPointer>
-#include <QUrl>
 
 namespace lumivelle {
 
@@ -64,18 +62,6 @@ QStringList ExportNotes(PdfExportFormat format, const PdfExportResult &result)
 }
 
 } // namespace
-
-QCoro::Task<> ReaderPageViewModel::PresentToolDialogAsync(QObject *model, const char *view)
-{
-    if (m_presentToolDialog) {
-        const ToolDialogPresenter present = m_presentToolDialog;
-        co_await present(model);
-        co_return;
-    }
-    quorin::ui::services::IDialogService &dialogs = m_context.Dialogs();
-    co_await tooldialogs::ToolDialogWindow::ShowViewAsync(
-        tooldialogs::ToolDialogWindow::MainWindowEngine(dialogs), dialogs, model, QUrl(QString::fromLatin1(view)));
-}
 
 QCoro::Task<> ReaderPageViewModel::ExportAsAsync(std::optional<PdfExportFormat> format)
 {

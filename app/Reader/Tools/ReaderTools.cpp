@@ -30,7 +30,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QQmlEngine>
 #include <QScopeGuard>
+#include <QUrl>
 
 namespace lumivelle {
 
@@ -171,7 +173,7 @@ QCoro::Task<bool> ReaderPageViewModel::WriteToolOutputAsync(
     co_return true;
 }
 
-QCoro::Task<> ReaderPageViewModel::PresentToolDialogAsync(QObject *model)
+QCoro::Task<> ReaderPageViewModel::PresentToolDialogAsync(QObject *model, const char *view)
 {
     if (m_presentToolDialog) {
         const ToolDialogPresenter present = m_presentToolDialog;
@@ -179,8 +181,12 @@ QCoro::Task<> ReaderPageViewModel::PresentToolDialogAsync(QObject *model)
         co_return;
     }
     quorin::ui::services::IDialogService &dialogs = m_context.Dialogs();
-    co_await tooldialogs::ToolDialogWindow::ShowAsync(
-        tooldialogs::ToolDialogWindow::MainWindowEngine(dialogs), dialogs, model);
+    QQmlEngine &engine = tooldialogs::ToolDialogWindow::MainWindowEngine(dialogs);
+    if (view == nullptr) {
+        co_await tooldialogs::ToolDialogWindow::ShowAsync(engine, dialogs, model);
+    } else {
+        co_await tooldialogs::ToolDialogWindow::ShowViewAsync(engine, dialogs, model, QUrl(QString::fromLatin1(view)));
+    }
 }
 
 QCoro::Task<> ReaderPageViewModel::ProtectDocumentAsync()

@@ -1093,7 +1093,13 @@ TEST_F(ShellWindowTest, ScreenshotsInLightDarkAndHighContrast)
         Reopen();
         Vm().Notify(
             NotificationSeverity::Success, QStringLiteral("Document saved"), QStringLiteral("report.pdf was written."));
-        Vm().Notify(NotificationSeverity::Warning, QStringLiteral("Printer offline"), QString());
+        // One action that cannot run now (shown disabled) beside one that can.
+        Vm().Notify(NotificationSeverity::Warning, QStringLiteral("Printer offline"), QString(),
+            {NotificationAction {.Text = QStringLiteral("Retry"),
+                 .Command = new quorin::ui::RelayCommand([] {}, [] { return false; }, &Vm()),
+                 .IsPrimary = true},
+                NotificationAction {
+                    .Text = QStringLiteral("Details"), .Command = new quorin::ui::RelayCommand([] {}, &Vm())}});
         Vm().SetStatusText(QStringLiteral("Ready"));
         Part(QStringLiteral("bellButton"))->forceActiveFocus(Qt::TabFocusReason);
         Settle();

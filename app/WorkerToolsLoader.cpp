@@ -1,11 +1,7 @@
 #include "app/WorkerToolsLoader.h"
 
 #include "platform/core/Errors.h"
-
-#include <QCoreApplication>
-#include <QFile>
-
-#include <dlfcn.h>
+#include "platform/core/SharedLibrary.h"
 
 namespace lumivelle::WorkerToolsLoader {
 
@@ -13,22 +9,22 @@ namespace {
 
 using quorin::pdfengine::worker::PdfWorkerHost::FurtherRequests;
 
-// The module's file name beside the program, and the one function it exports.
-constexpr const char *ToolsModule = "/vellix-worker-tools.so";
 constexpr const char *ToolsEntry = "VellixWorkerFurtherRequests";
 
 FurtherRequests LoadTools()
 {
-    const QByteArray path = QFile::encodeName(QCoreApplication::applicationDirPath()) + ToolsModule;
     // Kept loaded for the life of the worker; its references to the engine bind to this program's copy,
     // so documents opened here are the ones it works on.
-    void *module = ::dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
-    void *entry = module == nullptr ? nullptr : ::dlsym(module, ToolsEntry);
-    if (entry == nullptr) {
+    try {
+        const quorin::core::SharedLibrary module = quorin::core::SharedLibrary::OpenBesideProgram(
+            QStringLiteral("The worker's tools module"), QStringLiteral("vellix-worker-tools.so"));
+        FurtherRequests (*entry)() = nullptr;
+        module.Resolve(ToolsEntry, entry);
+        return entry();
+    } catch (const quorin::core::Exception &failure) {
         throw quorin::core::InvalidOperationException(
-            QStringLiteral("The PDF worker could not load its tools: %1").arg(QString::fromLocal8Bit(::dlerror())));
+            QStringLiteral("The PDF worker could not load its tools: %1").arg(failure.Message()));
     }
-    return reinterpret_cast<FurtherRequests (*)()>(entry)();
 }
 
 } // namespace

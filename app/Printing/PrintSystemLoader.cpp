@@ -2,19 +2,14 @@
 
 #include "platform/core/SharedLibrary.h"
 
-#include <QCoreApplication>
-
-#include <dlfcn.h>
-
 namespace lumivelle::printing {
 
 namespace {
 
 const PrintSystem &Load()
 {
-    const QString name = QStringLiteral("vellix-printing.so");
-    const quorin::core::SharedLibrary module = quorin::core::SharedLibrary::Open(QStringLiteral("The printing module"),
-        name, {QCoreApplication::applicationDirPath() + QLatin1Char('/') + name}, RTLD_NOW | RTLD_LOCAL);
+    const quorin::core::SharedLibrary module = quorin::core::SharedLibrary::OpenBesideProgram(
+        QStringLiteral("The printing module"), QStringLiteral("vellix-printing.so"));
     const PrintSystem *(*entry)() = nullptr;
     module.Resolve(PrintSystemEntry, entry);
     return *entry();

@@ -7,8 +7,6 @@
 #include <openssl/opensslv.h>
 #include <openssl/rand.h>
 
-#include <dlfcn.h>
-
 #include <memory>
 
 namespace quorin::pdfengine::native::CryptoLibrary {
@@ -34,30 +32,12 @@ constexpr auto libraryName = QUORIN_CRYPTO_SONAME(OPENSSL_SHLIB_VERSION);
     X(EVP_aes_256_cbc)                                                                                                 \
     X(RAND_bytes)
 
-struct Functions {
-#define QUORIN_CRYPTO_MEMBER(name) decltype(&::name) name = nullptr;
-    QUORIN_CRYPTO_FUNCTIONS(QUORIN_CRYPTO_MEMBER)
-#undef QUORIN_CRYPTO_MEMBER
-};
-
-Functions Load()
-{
-    // Local binding: the library's names stay out of the program's global scope, where the desktop program
-    // already holds the same library through its own link (dlopen then hands back that copy).
-    const core::SharedLibrary library = core::SharedLibrary::Open(QStringLiteral("The cryptography library"),
-        QString::fromLatin1(libraryName), {QString::fromLatin1(libraryName)}, RTLD_NOW | RTLD_LOCAL);
-    Functions functions;
-#define QUORIN_CRYPTO_RESOLVE(name) library.Resolve(#name, functions.name);
-    QUORIN_CRYPTO_FUNCTIONS(QUORIN_CRYPTO_RESOLVE)
-#undef QUORIN_CRYPTO_RESOLVE
-    return functions;
-}
+QUORIN_LIBRARY_FUNCTIONS(Functions, QUORIN_CRYPTO_FUNCTIONS)
 
 const Functions &Crypto()
 {
-    // A failed load throws out of the initialiser, so the next call tries again.
-    static const Functions functions = Load();
-    return functions;
+    return core::SharedLibrary::Bound<Functions>(
+        QStringLiteral("The cryptography library"), QString::fromLatin1(libraryName));
 }
 
 core::InvalidOperationException Failure()

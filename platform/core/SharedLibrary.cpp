@@ -2,6 +2,7 @@
 
 #include "platform/core/Errors.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -31,6 +32,17 @@ SharedLibrary SharedLibrary::Open(const QString &kind, const QString &name, cons
     throw FileNotFoundException(
         QStringLiteral("%1 %2 could not be loaded. %3").arg(kind, name, failures.join(QStringLiteral(" "))).trimmed(),
         name);
+}
+
+SharedLibrary SharedLibrary::OpenLocal(const QString &kind, const QString &name)
+{
+    return Open(kind, name, {name}, RTLD_NOW | RTLD_LOCAL);
+}
+
+SharedLibrary SharedLibrary::OpenBesideProgram(const QString &kind, const QString &fileName)
+{
+    return Open(
+        kind, fileName, {QCoreApplication::applicationDirPath() + QLatin1Char('/') + fileName}, RTLD_NOW | RTLD_LOCAL);
 }
 
 void *SharedLibrary::Address(const char *symbol) const

@@ -5,8 +5,6 @@
 
 #include <curl/curl.h>
 
-#include <dlfcn.h>
-
 #include <netinet/in.h>
 #include <sys/socket.h>
 
@@ -37,28 +35,11 @@ constexpr auto curlLibrary = "libcurl.so.4";
     X(curl_share_setopt)                                                                                               \
     X(curl_share_cleanup)
 
-struct CurlFunctions {
-#define QUORIN_CURL_MEMBER(name) decltype(&::name) name = nullptr;
-    QUORIN_CURL_FUNCTIONS(QUORIN_CURL_MEMBER)
-#undef QUORIN_CURL_MEMBER
-};
-
-CurlFunctions LoadCurl()
-{
-    const SharedLibrary library = SharedLibrary::Open(QStringLiteral("The network library"),
-        QString::fromLatin1(curlLibrary), {QString::fromLatin1(curlLibrary)}, RTLD_NOW | RTLD_LOCAL);
-    CurlFunctions functions;
-#define QUORIN_CURL_RESOLVE(name) library.Resolve(#name, functions.name);
-    QUORIN_CURL_FUNCTIONS(QUORIN_CURL_RESOLVE)
-#undef QUORIN_CURL_RESOLVE
-    return functions;
-}
+QUORIN_LIBRARY_FUNCTIONS(CurlFunctions, QUORIN_CURL_FUNCTIONS)
 
 const CurlFunctions &Curl()
 {
-    // A failed load throws out of the initialiser, so the next client tries again.
-    static const CurlFunctions functions = LoadCurl();
-    return functions;
+    return SharedLibrary::Bound<CurlFunctions>(QStringLiteral("The network library"), QString::fromLatin1(curlLibrary));
 }
 
 struct EasyDeleter {

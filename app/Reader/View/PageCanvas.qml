@@ -191,9 +191,7 @@ Flickable {
                 }
                 return
             }
-            // A word or line chosen by several presses stays until the pointer really moves.
-            const moved = Math.abs(mouse.x - pressedAt.x) > 4 || Math.abs(mouse.y - pressedAt.y) > 4
-            if (pressed && (clicks === 1 || moved))
+            if (pressed && gestures.movesSelection(clicks, pressedAt, Qt.point(mouse.x, mouse.y)))
                 extendTo(mouse.x, mouse.y)
         }
     }

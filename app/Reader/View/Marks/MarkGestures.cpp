@@ -285,20 +285,23 @@ void MarkGestures::ReplayPending(PdfPageViewModel *selecting, QPointF pressedAt,
     const bool released = std::exchange(m_pendingRelease, false);
     m_pendingPage = nullptr;
     Q_EMIT ActiveChanged();
-    // The canvas's own rule: after several clicks the word or line stays until the pointer really moves.
-    constexpr double stillDistance = 4;
     for (const QPointF at : moves) {
         if (IsActive()) {
             move(at.x(), at.y());
-        } else if (selecting != nullptr
-            && (clicks == 1 || std::abs(at.x() - pressedAt.x()) > stillDistance
-                || std::abs(at.y() - pressedAt.y()) > stillDistance)) {
+        } else if (selecting != nullptr && movesSelection(clicks, pressedAt, at)) {
             selecting->Owner().extendSelection(selecting, at.x(), at.y());
         }
     }
     if (released) {
         release();
     }
+}
+
+bool MarkGestures::movesSelection(int clicks, QPointF pressedAt, QPointF at)
+{
+    constexpr double stillDistance = 4;
+    return clicks == 1 || std::abs(at.x() - pressedAt.x()) > stillDistance
+        || std::abs(at.y() - pressedAt.y()) > stillDistance;
 }
 
 void MarkGestures::move(double x, double y)

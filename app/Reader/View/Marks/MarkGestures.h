@@ -77,6 +77,9 @@ public:
     // moves and its release are kept and replayed once the press knows what it started, so that a quick
     // drag loses nothing.
     Q_INVOKABLE void move(double x, double y);
+    // Whether a move to at, with the button held since a press of clicks at pressedAt, extends the text
+    // selection: after several clicks the word or line chosen stays until the pointer really moves.
+    [[nodiscard]] Q_INVOKABLE static bool movesSelection(int clicks, QPointF pressedAt, QPointF at);
     // The release: a drawing becomes a mark, a moved frame is saved, a markup tool marks the selection.
     Q_INVOKABLE void release();
     // Ends a drawing and a frame drag without saving (Escape, a lost pointer grab); the frame goes back.

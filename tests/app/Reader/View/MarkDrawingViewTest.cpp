@@ -145,6 +145,28 @@ TEST_F(MarkDrawingViewTest, AQuickDragMovesAnUnselectedMarkAndSelectsText)
         << Tab()->SelectedText().toStdString();
 }
 
+// After a double click the word stays chosen while the held pointer barely moves, and the selection follows
+// the pointer once it really moves.
+TEST_F(MarkDrawingViewTest, ADoubleClickedWordStaysUntilThePointerReallyMoves)
+{
+    const double k = Tab()->Zoom() * 96 / 72; // points to DIP
+    QQuickWindow *window = m_view.Window();
+    const QPoint word = OnSheet(80 * k, 68 * k);
+    QTest::mouseClick(window, Qt::LeftButton, {}, word);
+    QTest::mousePress(window, Qt::LeftButton, {}, word);
+    ASSERT_TRUE(RunUntil([this] { return !Tab()->SelectedText().isEmpty(); }));
+    Settle();
+    const QString chosen = Tab()->SelectedText();
+
+    QTest::mouseMove(window, word + QPoint(2, 1));
+    Settle();
+    EXPECT_EQ(Tab()->SelectedText(), chosen);
+    QTest::mouseMove(window, OnSheet(250 * k, 68 * k));
+    EXPECT_TRUE(RunUntil([&] { return Tab()->SelectedText() != chosen; })) << chosen.toStdString();
+    QTest::mouseRelease(window, Qt::LeftButton, {}, OnSheet(250 * k, 68 * k));
+    Settle();
+}
+
 // A corner handle resizes the selected mark, past the threshold only, keeping the opposite corner; a right
 // press on the mark opens the canvas menu with the mark's own entries.
 TEST_F(MarkDrawingViewTest, ASelectedRectangleResizesByItsHandleAndItsMenuOffersTheMarksCommands)

@@ -52,6 +52,18 @@ protected:
         return items.isEmpty() ? nullptr : items.front();
     }
 
+    // Presses the notice's button, agrees to apply the marks, and waits until the selected document's edit
+    // history holds entries entries and no error was reported.
+    void GoOnWith(const NotificationItem &notice, int entries)
+    {
+        m_dialogs->ConfirmAnswers.push_back(true);
+        QMetaObject::invokeMethod(notice.Actions().front().Command, "execute", Qt::DirectConnection);
+        ASSERT_TRUE(vellix::testing::RunUntil(
+            [&] { return !m_reader->IsBusy() && m_reader->SelectedDocument()->History().Count() == entries; }, 60000))
+            << Errors().join(u'\n').toStdString();
+        EXPECT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
+    }
+
     // The redaction marks of the selected tab's document, read from the worker.
     [[nodiscard]] std::vector<PdfMark> Redactions() const
     {
@@ -265,12 +277,10 @@ TEST_F(ReaderRedactionWorkerTest, AMarkingCutShortByTheMarkLimitSaysSoAndMarksTh
     EXPECT_EQ(first.size(), 900U);
     EXPECT_TRUE(std::none_of(first.begin(), first.end(), [](const PdfMark &mark) { return mark.Page == 2; }));
 
-    m_dialogs->ConfirmAnswers.push_back(true);
-    QMetaObject::invokeMethod(partial->Actions().front().Command, "execute", Qt::DirectConnection);
-    ASSERT_TRUE(vellix::testing::RunUntil(
-        [this] { return !m_reader->IsBusy() && m_reader->SelectedDocument()->History().Count() == 4; }, 60000))
-        << Errors().join(u'\n').toStdString();
-    EXPECT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
+    GoOnWith(*partial, 4);
+    if (HasFatalFailure()) {
+        return;
+    }
     EXPECT_EQ(m_dialogs->Asked.back().Title, QStringLiteral("Apply redactions?"));
     EXPECT_TRUE(Last()->IsInfo());
     EXPECT_EQ(Last()->Title(), QStringLiteral("450 places marked"));
@@ -306,12 +316,10 @@ TEST_F(ReaderRedactionWorkerTest, AnUnfinishedMarkingGoesOnAfterASaveAsAndEachNo
     ASSERT_EQ(m_reader->SelectedDocument()->Path(), saved);
     ASSERT_EQ(m_reader->SelectedDocument()->History().Count(), 1) << "a save starts a new history";
 
-    m_dialogs->ConfirmAnswers.push_back(true);
-    QMetaObject::invokeMethod(firstNotice->Actions().front().Command, "execute", Qt::DirectConnection);
-    ASSERT_TRUE(vellix::testing::RunUntil(
-        [this] { return !m_reader->IsBusy() && m_reader->SelectedDocument()->History().Count() == 3; }, 60000))
-        << Errors().join(u'\n').toStdString();
-    EXPECT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
+    GoOnWith(*firstNotice, 3);
+    if (HasFatalFailure()) {
+        return;
+    }
     EXPECT_EQ(m_reader->SelectedDocument()->Path(), saved);
     EXPECT_EQ(Last()->Title(), QStringLiteral("550 places marked"));
     const std::vector<PdfMark> rest = Redactions();

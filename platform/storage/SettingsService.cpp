@@ -105,15 +105,11 @@ bool SettingsService::LoadedInvalidDocument() const
 
 AppSettings SettingsService::Peek(const QString &databaseFile)
 {
-    if (!QFileInfo::exists(databaseFile)) {
-        return AppSettings();
-    }
+    const std::optional<QString> stored = SettingsTable::Peek(databaseFile, SectionName());
     try {
-        SqliteConnection connection = SqliteConnection::Open(databaseFile, SqliteOpenMode::ReadOnly);
-        const std::optional<QString> stored = SettingsTable::Read(connection, SectionName());
         return stored ? Deserialize(*stored) : AppSettings();
     } catch (const core::Exception &) {
-        // A database, document, I/O or access failure: the start-up choices fall back to the defaults.
+        // A document that cannot be read: the start-up choices fall back to the defaults.
         return AppSettings();
     }
 }

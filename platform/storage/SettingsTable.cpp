@@ -1,7 +1,10 @@
 #include "platform/storage/SettingsTable.h"
 
+#include "platform/core/Errors.h"
 #include "platform/storage/Sqlite.h"
 #include "platform/storage/UtcClock.h"
+
+#include <QFileInfo>
 
 namespace quorin::storage::SettingsTable {
 
@@ -13,6 +16,19 @@ std::optional<QString> Read(SqliteConnection &connection, const QString &section
         return std::nullopt;
     }
     return query.Text(0);
+}
+
+std::optional<QString> Peek(const QString &databaseFile, const QString &section)
+{
+    if (!QFileInfo::exists(databaseFile)) {
+        return std::nullopt;
+    }
+    try {
+        SqliteConnection connection = SqliteConnection::Open(databaseFile, SqliteOpenMode::ReadOnly);
+        return Read(connection, section);
+    } catch (const core::Exception &) {
+        return std::nullopt; // a database, I/O or access failure: as on a first start
+    }
 }
 
 void Write(SqliteConnection &connection, const QString &section, const QString &json, const QDateTime &updated)

@@ -3,8 +3,6 @@
 #include "platform/storage/QuorinDatabase.h"
 #include "platform/storage/SettingsTable.h"
 
-#include <QFileInfo>
-
 namespace quorin::storage {
 
 StateStore::StateStore(std::shared_ptr<const QuorinDatabase> database, UtcClock clock)
@@ -37,16 +35,7 @@ std::optional<QString> StateStore::GetText(const QString &section) const
 
 std::optional<QString> StateStore::PeekText(const QString &databaseFile, const QString &section)
 {
-    const QString row = RowName(section);
-    if (!QFileInfo::exists(databaseFile)) {
-        return std::nullopt;
-    }
-    try {
-        SqliteConnection connection = SqliteConnection::Open(databaseFile, SqliteOpenMode::ReadOnly);
-        return SettingsTable::Read(connection, row);
-    } catch (const core::Exception &) {
-        return std::nullopt; // a database, I/O or access failure: as on a first start
-    }
+    return SettingsTable::Peek(databaseFile, RowName(section));
 }
 
 void StateStore::SetText(const QString &section, const QString &json)

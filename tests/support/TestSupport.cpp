@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 
@@ -37,6 +38,12 @@ QString FixturePath(const QString &relative)
 QString BinaryFolder()
 {
     return QCoreApplication::applicationDirPath();
+}
+
+bool MapsLibrary(qint64 process, const QString &library)
+{
+    QFile maps(process == 0 ? QStringLiteral("/proc/self/maps") : QStringLiteral("/proc/%1/maps").arg(process));
+    return maps.open(QIODevice::ReadOnly) && QString::fromLatin1(maps.readAll()).contains(library);
 }
 
 QByteArray PngBytes(const QImage &image)

@@ -31,6 +31,9 @@ struct ProgramResult {
 // The folder of the test program, where the build places the executables and libpdfium.so.
 [[nodiscard]] QString BinaryFolder();
 
+// Whether the running process (0: this one) has a file whose path contains library mapped into memory.
+[[nodiscard]] bool MapsLibrary(qint64 process, const QString &library);
+
 // The image encoded as a PNG file's bytes; an image that cannot be encoded fails the test.
 [[nodiscard]] QByteArray PngBytes(const QImage &image);
 

@@ -81,12 +81,6 @@ TEST(PdfWorkerStartersTest, TheWorkerProgramLoadsOnlyWhatShowingPagesNeeds)
 
 namespace {
 
-bool MapsLibrary(pid_t process, const QString &library)
-{
-    QFile maps(QStringLiteral("/proc/%1/maps").arg(process));
-    return maps.open(QIODevice::ReadOnly) && QString::fromLatin1(maps.readAll()).contains(library);
-}
-
 class PdfWorkerStartersProcessTest : public vellix::testing::WorkerProcessTest
 {
 };
@@ -100,7 +94,7 @@ TEST_F(PdfWorkerStartersProcessTest, TheWorkerLoadsTheCryptographyLibraryWhenItF
     const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
     const auto plain = AwaitInTest(m_client->OpenAsync(manual));
     EXPECT_EQ(AwaitInTest(plain->RenderAsync(0, 10, 10, 0)).size(), 400);
-    EXPECT_FALSE(MapsLibrary(LatestWorker(), QStringLiteral("/libcrypto.so")));
+    EXPECT_FALSE(vellix::testing::MapsLibrary(LatestWorker(), QStringLiteral("/libcrypto.so")));
 
     const QString form = vellix::testing::WriteTestFile(m_dir, QStringLiteral("form.pdf"),
         vellix::testing::BuildPdf({"<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R] >> >>",
@@ -112,7 +106,7 @@ TEST_F(PdfWorkerStartersProcessTest, TheWorkerLoadsTheCryptographyLibraryWhenItF
     EXPECT_TRUE(document->Info().IsEncrypted);
     EXPECT_TRUE(document->Info().HasForm);
     EXPECT_EQ(AwaitInTest(document->RenderAsync(0, 10, 10, 0)).size(), 400);
-    EXPECT_TRUE(MapsLibrary(LatestWorker(), QStringLiteral("/libcrypto.so")));
+    EXPECT_TRUE(vellix::testing::MapsLibrary(LatestWorker(), QStringLiteral("/libcrypto.so")));
 }
 
 // Without its tools module the worker program still shows pages, and answers a request that needs the

@@ -143,10 +143,7 @@ TEST_F(QtPrintingTest, PrintsTheWholeManualToAFileThatRendersLikeTheSource)
 // prints the same pages, and its printer backend answers.
 TEST_F(QtPrintingTest, TheProgramsPrintingModuleLoadsOnFirstUseAndPrints)
 {
-    const auto mapped = [] {
-        QFile maps(QStringLiteral("/proc/self/maps"));
-        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("vellix-printing.so");
-    };
+    const auto mapped = [] { return vellix::testing::MapsLibrary(0, QStringLiteral("vellix-printing.so")); };
     const std::shared_ptr<const lumivelle::printing::IPrinterBackend> backend
         = lumivelle::printing::PrintSystemLoader::Backend();
     EXPECT_FALSE(mapped()); // a backend alone loads nothing

@@ -13,6 +13,9 @@
 #include "ui/RelayCommand.h"
 #include "ui/SafetyNet.h"
 #include "ui/hosting/QuorinContext.h"
+#include "ui/services/IDialogService.h"
+
+#include <QFileInfo>
 
 #include <functional>
 #include <variant>
@@ -117,6 +120,9 @@ void ReaderPageViewModel::SetSelectedDocument(PdfTabViewModel *tab)
     if (m_selected) {
         connect(m_selected, &PdfTabViewModel::CurrentPageChanged, this, &ReaderPageViewModel::TargetTextChanged);
     }
+    // File choosers start beside the document at hand.
+    m_context.Dialogs().UseDocumentFolder(
+        m_selected && !m_selected->IsNew() ? QFileInfo(m_selected->Path()).absolutePath() : QString());
     SaveSession();
     SetSelectedPages({});
     OnSelectedForNavigation();

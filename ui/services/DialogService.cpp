@@ -2,10 +2,13 @@
 
 #include "platform/core/Errors.h"
 #include "platform/localization/Localizer.h"
+#include "ui/services/FileChooser.h"
 #include "ui/services/SystemFileManager.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QQmlEngine>
 #include <QQuickWindow>
 
 #include <QCoro/QCoroSignal>
@@ -14,16 +17,22 @@ namespace quorin::ui::services {
 
 namespace {
 
-QStringList FiltersOf(const std::optional<std::vector<FileFilter>> &filters)
+using localization::Localizer;
+
+Q_LOGGING_CATEGORY(lcChooser, "quorin.ui.chooser")
+
+FileChooserRequest RequestOf(FileChooserRequest::Kind mode, QString title, const std::optional<std::vector<FileFilter>> &filters,
+                             const char *acceptKey)
 {
-    if (!filters) {
-        return {};
-    }
-    QList<FilePicker::NamedPatterns> types;
-    for (const FileFilter &filter : *filters) {
-        types.append({filter.Name, filter.Patterns});
-    }
-    return FilePicker::NameFilters(types);
+    return FileChooserRequest{.Mode = mode,
+                              .Title = std::move(title),
+                              .Filters = filters.value_or(std::vector<FileFilter>()),
+                              .AcceptLabel = Localizer::Current().Get(QString::fromLatin1(acceptKey))};
+}
+
+std::optional<QString> First(const QStringList &paths)
+{
+    return paths.isEmpty() ? std::nullopt : std::optional(paths.first());
 }
 
 } // namespace
@@ -39,6 +48,10 @@ DialogService::DialogService(QQuickWindow *mainWindow, QObject *parent)
 
 QQuickWindow *DialogService::Owner() const
 {
+    if (auto *modal = qobject_cast<QQuickWindow *>(QGuiApplication::modalWindow());
+        modal && modal->isVisible() && qmlEngine(modal)) {
+        return modal;
+    }
     if (m_ownerOverride && m_ownerOverride->isVisible()) {
         return m_ownerOverride;
     }
@@ -53,18 +66,42 @@ void DialogService::UseOwner(QQuickWindow *window)
 QCoro::Task<QStringList> DialogService::OpenFilesAsync(QString title, bool allowMultiple,
                                                        std::optional<std::vector<FileFilter>> filters)
 {
-    co_return co_await FilePicker::OpenFilesAsync(Owner(), title, allowMultiple, FiltersOf(filters));
+    FileChooserRequest request = RequestOf(FileChooserRequest::Kind::OpenFiles, title, filters, "chooser.open");
+    request.AllowMultiple = allowMultiple;
+    co_return co_await PickAsync(std::move(request));
 }
 
 QCoro::Task<std::optional<QString>> DialogService::OpenFolderAsync(QString title)
 {
-    co_return co_await FilePicker::OpenFolderAsync(Owner(), title);
+    co_return First(co_await PickAsync(RequestOf(FileChooserRequest::Kind::OpenFolder, title, {}, "chooser.selectFolder")));
 }
 
 QCoro::Task<std::optional<QString>> DialogService::SaveFileAsync(
     QString title, QString suggestedName, std::optional<std::vector<FileFilter>> filters)
 {
-    co_return co_await FilePicker::SaveFileAsync(Owner(), title, suggestedName, FiltersOf(filters));
+    FileChooserRequest request = RequestOf(FileChooserRequest::Kind::SaveFile, title, filters, "chooser.save");
+    request.SuggestedName = suggestedName;
+    co_return First(co_await PickAsync(std::move(request)));
+}
+
+void DialogService::UseDocumentFolder(QString folder)
+{
+    m_folders.SetDocumentFolder(folder);
+}
+
+QCoro::Task<QStringList> DialogService::PickAsync(FileChooserRequest request)
+{
+    request.StartFolder = m_folders.StartFolder(request);
+    QStringList chosen;
+    try {
+        chosen = co_await FileChooser::ShowAsync(Owner(), request);
+    } catch (const std::exception &failure) {
+        qCWarning(lcChooser) << "The file chooser could not be opened:" << failure.what();
+        throw core::InvalidOperationException(
+            Localizer::Current().Format(QStringLiteral("chooser.failed"), {QString::fromUtf8(failure.what())}));
+    }
+    m_folders.Remember(request, chosen);
+    co_return chosen;
 }
 
 QCoro::Task<bool> DialogService::ConfirmAsync(QString title, QString message, QString confirmText, QString cancelText)

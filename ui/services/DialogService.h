@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ui/services/ChooserFolders.h"
 #include "ui/services/CodeDialog.h"
-#include "ui/services/FilePicker.h"
+#include "ui/services/FileChooserRequest.h"
 #include "ui/services/IDialogService.h"
 
 #include <QObject>
@@ -18,7 +19,8 @@ namespace quorin::ui::services {
 
 // The working dialog service of the desktop, bound to the main window: the desktop's pickers, the
 // application's own confirm, choose and prompt dialogs, the clipboard and the system file manager.
-// Every dialog is modal over Owner(): a visible secondary window that asked for it, else the main window.
+// Every dialog is modal over Owner(): an open modal dialog (so that a chooser asked for from inside a
+// dialog comes above it), else a visible secondary window that asked for it, else the main window.
 // UI thread only; the operations are asynchronous because the dialogs are awaited. Callers pass texts
 // already localised; only the prompts' OK and Cancel captions are looked up here.
 class DialogService : public QObject, public IDialogService
@@ -28,17 +30,23 @@ public:
     explicit DialogService(QQuickWindow *mainWindow, QObject *parent = nullptr);
 
     [[nodiscard]] QQuickWindow *MainWindow() const { return m_mainWindow; }
-    // The owner override while that window is visible, else the main window.
+    // The topmost open modal window built by QML, else the owner override while that window is visible,
+    // else the main window.
     [[nodiscard]] QQuickWindow *Owner() const;
     // A secondary window takes the dialogs; the main window or null gives them back.
     void UseOwner(QQuickWindow *window);
 
-    // Empty when cancelled. No filter list offers all files.
+    // Choosers start in the document's folder, else where the same kind of chooser was last used, else in
+    // Documents. Empty or nothing when cancelled. No filter list offers all files. A chooser that cannot be
+    // shown throws InvalidOperationException with the sentence the user reads; nothing is left waiting.
     [[nodiscard]] QCoro::Task<QStringList> OpenFilesAsync(QString title, bool allowMultiple,
                                                           std::optional<std::vector<FileFilter>> filters) override;
     [[nodiscard]] QCoro::Task<std::optional<QString>> OpenFolderAsync(QString title) override;
+    // The chosen path carries the chosen type's extension; an existing file is chosen only once the
+    // user agreed to replace it.
     [[nodiscard]] QCoro::Task<std::optional<QString>> SaveFileAsync(
         QString title, QString suggestedName, std::optional<std::vector<FileFilter>> filters) override;
+    void UseDocumentFolder(QString folder) override;
 
     // False unless the confirm button (or Enter) ended the dialog.
     [[nodiscard]] QCoro::Task<bool> ConfirmAsync(QString title, QString message, QString confirmText,
@@ -67,9 +75,11 @@ public:
 
 private:
     [[nodiscard]] QCoro::Task<std::optional<QString>> PromptWithAsync(CodeDialogRequest request);
+    [[nodiscard]] QCoro::Task<QStringList> PickAsync(FileChooserRequest request);
 
     QPointer<QQuickWindow> m_mainWindow;
     QPointer<QQuickWindow> m_ownerOverride;
+    ChooserFolders m_folders;
 };
 
 } // namespace quorin::ui::services

@@ -11,15 +11,27 @@ namespace vellix::testing {
 
 using quorin::ui::FindItem;
 
-// Finds the open dialog window built by the dialog service and acts on it like a user.
-inline QQuickWindow *OpenCodeDialog()
+// The visible window of that objectName, built by the dialog service, or null.
+inline QQuickWindow *OpenWindowNamed(const QString &name)
 {
     for (QWindow *window : QGuiApplication::topLevelWindows()) {
-        if (window->objectName() == QLatin1String("CodeDialog") && window->isVisible()) {
+        if (window->objectName() == name && window->isVisible()) {
             return qobject_cast<QQuickWindow *>(window);
         }
     }
     return nullptr;
+}
+
+// Finds the open dialog window built by the dialog service and acts on it like a user.
+inline QQuickWindow *OpenCodeDialog()
+{
+    return OpenWindowNamed(QStringLiteral("CodeDialog"));
+}
+
+// The open file chooser of the dialog service, or null.
+inline QQuickWindow *OpenFileChooser()
+{
+    return OpenWindowNamed(QStringLiteral("FileChooser"));
 }
 
 inline QObject *DialogPart(QQuickWindow *dialog, const char *name)

@@ -1,6 +1,6 @@
 # Every third-party library the tree links, found once. scripts/setup installs them.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Network Gui Qml Quick QuickControls2 Concurrent PrintSupport Svg DBus Test)
-find_package(QCoro6 REQUIRED COMPONENTS Core Qml Quick)
+find_package(QCoro6 REQUIRED COMPONENTS Core DBus Qml Quick)
 find_package(PkgConfig REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(ZLIB REQUIRED)

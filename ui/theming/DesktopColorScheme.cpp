@@ -1,5 +1,6 @@
 #include "ui/theming/DesktopColorScheme.h"
 
+#include "ui/DesktopPortal.h"
 #include "ui/theming/ThemeResources.h"
 
 #include <QDBusMessage>
@@ -33,8 +34,8 @@ DesktopColorScheme::DesktopColorScheme(ThemeResources &resources, const QDBusCon
     if (!m_bus.isConnected()) {
         return; // no session bus: the palette alone decides
     }
-    const QString service = QLatin1String(PortalService);
-    const QString path = QLatin1String(PortalPath);
+    const QString service = QLatin1String(DesktopPortal::Service);
+    const QString path = QLatin1String(DesktopPortal::Path);
     const QString interface = QLatin1String(SettingsInterface);
     m_bus.connect(
         service, path, interface, QStringLiteral("SettingChanged"), this, SLOT(OnSettingChanged(QDBusMessage)));

@@ -21,8 +21,6 @@ class DesktopColorScheme : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr const char *PortalService = "org.freedesktop.portal.Desktop";
-    static constexpr const char *PortalPath = "/org/freedesktop/portal/desktop";
     static constexpr const char *SettingsInterface = "org.freedesktop.portal.Settings";
 
     // Starts asking bus (the session bus in the application); the answer arrives later.

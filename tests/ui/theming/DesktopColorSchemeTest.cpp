@@ -1,6 +1,8 @@
 #include "ui/theming/DesktopColorScheme.h"
 
 #include "tests/platform/jobs/JobTestSupport.h"
+#include "tests/ui/PrivateSessionBus.h"
+#include "ui/DesktopPortal.h"
 #include "ui/theming/ThemeResources.h"
 #include "ui/theming/ThemeVariant.h"
 
@@ -9,14 +11,14 @@
 #include <QDBusVariant>
 #include <QGuiApplication>
 #include <QPalette>
-#include <QProcess>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
+namespace DesktopPortal = quorin::ui::DesktopPortal;
 using quorin::ui::theming::DesktopColorScheme;
 using quorin::ui::theming::ThemeResources;
 using quorin::ui::theming::ThemeVariant;
+using vellix::testing::PrivateSessionBus;
 using vellix::testing::ProcessUntil;
 
 namespace {
@@ -40,45 +42,12 @@ public Q_SLOTS:
     }
 };
 
-// A private session bus for one test, so that no desktop's own portal answers.
-class PrivateBus
-{
-public:
-    PrivateBus()
-    {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty()) {
-            return;
-        }
-        m_daemon.start(
-            daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
-        if (!m_daemon.waitForStarted() || !m_daemon.waitForReadyRead(5000)) {
-            return;
-        }
-        Address = QString::fromLatin1(m_daemon.readLine().trimmed());
-    }
-    ~PrivateBus()
-    {
-        QDBusConnection::disconnectFromBus(QStringLiteral("portal"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("application"));
-        m_daemon.terminate();
-        m_daemon.waitForFinished(5000);
-    }
-    PrivateBus(const PrivateBus &) = delete;
-    PrivateBus &operator=(const PrivateBus &) = delete;
-
-    QString Address;
-
-private:
-    QProcess m_daemon;
-};
-
 class DesktopColorSchemeTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        if (bus.Address.isEmpty()) {
+        if (!bus.IsRunning()) {
             GTEST_SKIP() << "no dbus-daemon";
         }
         resources.SetRequestedVariant(ThemeVariant::Default());
@@ -89,30 +58,27 @@ protected:
     void OfferPortal(uint colorScheme)
     {
         portal.ColorScheme = colorScheme;
-        QDBusConnection side = QDBusConnection::connectToBus(bus.Address, QStringLiteral("portal"));
+        QDBusConnection side = bus.Connect(QStringLiteral("portal"));
         ASSERT_TRUE(side.isConnected());
         ASSERT_TRUE(side.registerObject(
-            QLatin1String(DesktopColorScheme::PortalPath), &portal, QDBusConnection::ExportAllSlots));
-        ASSERT_TRUE(side.registerService(QLatin1String(DesktopColorScheme::PortalService)));
+            QLatin1String(DesktopPortal::Path), &portal, QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(side.registerService(QLatin1String(DesktopPortal::Service)));
     }
 
     void Announce(uint colorScheme)
     {
-        QDBusMessage changed = QDBusMessage::createSignal(QLatin1String(DesktopColorScheme::PortalPath),
+        QDBusMessage changed = QDBusMessage::createSignal(QLatin1String(DesktopPortal::Path),
             QLatin1String(DesktopColorScheme::SettingsInterface), QStringLiteral("SettingChanged"));
         changed << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme")
                 << QVariant::fromValue(QDBusVariant(colorScheme));
-        ASSERT_TRUE(QDBusConnection(QStringLiteral("portal")).send(changed));
+        ASSERT_TRUE(bus.Connect(QStringLiteral("portal")).send(changed));
     }
 
-    [[nodiscard]] QDBusConnection ApplicationBus() const
-    {
-        return QDBusConnection::connectToBus(bus.Address, QStringLiteral("application"));
-    }
+    [[nodiscard]] QDBusConnection ApplicationBus() { return bus.Connect(QStringLiteral("application")); }
 
     [[nodiscard]] QString Actual() const { return resources.ActualVariant().Key(); }
 
-    PrivateBus bus;
+    PrivateSessionBus bus;
     FakeSettingsPortal portal;
     ThemeResources resources;
 };

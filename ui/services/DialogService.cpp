@@ -3,9 +3,12 @@
 #include "platform/core/Errors.h"
 #include "platform/localization/Localizer.h"
 #include "ui/services/FileChooser.h"
+#include "ui/services/FileChooserViewModel.h"
+#include "ui/services/PortalFileChooser.h"
 #include "ui/services/SystemFileManager.h"
 
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QQmlEngine>
@@ -44,6 +47,13 @@ DialogService::DialogService(QQuickWindow *mainWindow, QObject *parent)
     if (!mainWindow) {
         throw core::ArgumentNullException(QStringLiteral("mainWindow"));
     }
+}
+
+DialogService::~DialogService() = default;
+
+void DialogService::UseDesktopChooser(std::unique_ptr<PortalFileChooser> portal)
+{
+    m_portal = std::move(portal);
 }
 
 QQuickWindow *DialogService::Owner() const
@@ -92,16 +102,55 @@ void DialogService::UseDocumentFolder(QString folder)
 QCoro::Task<QStringList> DialogService::PickAsync(FileChooserRequest request)
 {
     request.StartFolder = m_folders.StartFolder(request);
-    QStringList chosen;
+    const QPointer self(this);
+    const QPointer<QQuickWindow> owner(Owner());
+    std::optional<QStringList> chosen = co_await PickOnDesktopAsync(request, owner);
+    if (!self) {
+        co_return {};
+    }
+    if (!chosen) {
+        chosen = co_await PickInAppAsync(request, owner);
+    }
+    if (self) {
+        m_folders.Remember(request, *chosen);
+    }
+    co_return *chosen;
+}
+
+QCoro::Task<std::optional<QStringList>> DialogService::PickOnDesktopAsync(FileChooserRequest request, QPointer<QQuickWindow> owner)
+{
+    PortalFileChooser *portal = m_portal.get();
+    const QPointer self(this);
+    if (portal == nullptr || !co_await portal->IsAvailableAsync() || !self) {
+        co_return std::nullopt;
+    }
+    std::optional<QStringList> chosen = co_await portal->PickAsync(request, PortalFileChooser::ParentHandle(owner));
+    if (!chosen || chosen->isEmpty() || request.Mode != FileChooserRequest::Kind::SaveFile || !self) {
+        co_return chosen;
+    }
+    // The desktop asked about the name the user gave; a name we complete with its type's extension may
+    // name another file, which is replaced only after asking.
+    const QString original = chosen->first();
+    const QString target = FileChooserViewModel::WithExtension(original, request.Filters.empty() ? QStringList() : request.Filters.front().Patterns);
+    if (target != original && QFileInfo::exists(target)) {
+        const Localizer &texts = Localizer::Current();
+        const bool replace = co_await ConfirmAsync(texts.Get(QStringLiteral("chooser.replace.title")),
+            texts.Format(QStringLiteral("chooser.replace"), {QFileInfo(target).fileName(), QFileInfo(target).path()}),
+            texts.Get(QStringLiteral("chooser.replace.confirm")), texts.Get(QStringLiteral("common.cancel")));
+        co_return replace ? QStringList{target} : QStringList();
+    }
+    co_return QStringList{target};
+}
+
+QCoro::Task<QStringList> DialogService::PickInAppAsync(FileChooserRequest request, QPointer<QQuickWindow> owner)
+{
     try {
-        chosen = co_await FileChooser::ShowAsync(Owner(), request);
+        co_return co_await FileChooser::ShowAsync(owner ? owner.data() : m_mainWindow.data(), request);
     } catch (const std::exception &failure) {
         qCWarning(lcChooser) << "The file chooser could not be opened:" << failure.what();
         throw core::InvalidOperationException(
             Localizer::Current().Format(QStringLiteral("chooser.failed"), {QString::fromUtf8(failure.what())}));
     }
-    m_folders.Remember(request, chosen);
-    co_return chosen;
 }
 
 QCoro::Task<bool> DialogService::ConfirmAsync(QString title, QString message, QString confirmText, QString cancelText)

@@ -13,9 +13,12 @@
 
 #include <QCoro/QCoroTask>
 
+#include <memory>
 #include <optional>
 
 namespace quorin::ui::services {
+
+class PortalFileChooser;
 
 // The working dialog service of the desktop, bound to the main window: the desktop's pickers, the
 // application's own confirm, choose and prompt dialogs, the clipboard and the system file manager.
@@ -28,6 +31,10 @@ class DialogService : public QObject, public IDialogService
     Q_OBJECT
 public:
     explicit DialogService(QQuickWindow *mainWindow, QObject *parent = nullptr);
+    ~DialogService() override;
+
+    // The desktop's own chooser, used in place of ours whenever it answers; without one, ours is used.
+    void UseDesktopChooser(std::unique_ptr<PortalFileChooser> portal);
 
     [[nodiscard]] QQuickWindow *MainWindow() const { return m_mainWindow; }
     // The topmost open modal window built by QML, else the owner override while that window is visible,
@@ -76,10 +83,14 @@ public:
 private:
     [[nodiscard]] QCoro::Task<std::optional<QString>> PromptWithAsync(CodeDialogRequest request);
     [[nodiscard]] QCoro::Task<QStringList> PickAsync(FileChooserRequest request);
+    // The desktop's answer, or nothing when it has no chooser or its chooser failed.
+    [[nodiscard]] QCoro::Task<std::optional<QStringList>> PickOnDesktopAsync(FileChooserRequest request, QPointer<QQuickWindow> owner);
+    [[nodiscard]] QCoro::Task<QStringList> PickInAppAsync(FileChooserRequest request, QPointer<QQuickWindow> owner);
 
     QPointer<QQuickWindow> m_mainWindow;
     QPointer<QQuickWindow> m_ownerOverride;
     ChooserFolders m_folders;
+    std::unique_ptr<PortalFileChooser> m_portal;
 };
 
 } // namespace quorin::ui::services

@@ -3,7 +3,6 @@
 
 #include "platform/core/logging/Logging.h"
 #include "ui/DesktopPortal.h"
-#include "ui/services/FilePicker.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -25,6 +24,18 @@
 namespace quorin::ui::services {
 
 namespace {
+
+// The local paths of the picked addresses, in order, without those that have none.
+QStringList LocalPaths(const QList<QUrl> &picked)
+{
+    QStringList paths;
+    for (const QUrl &url : picked) {
+        if (url.isLocalFile()) {
+            paths.append(url.toLocalFile());
+        }
+    }
+    return paths;
+}
 
 const QString ResponseSignal = QStringLiteral("Response");
 // The signal libdbus delivers on its own when the connection to the bus is lost.
@@ -278,7 +289,7 @@ void PortalRequestWatch::OnResponse(uint response, const QVariantMap &results)
     for (const QString &uri : results.value(QStringLiteral("uris")).toStringList()) {
         picked.append(QUrl(uri));
     }
-    End(FilePicker::LocalPaths(picked));
+    End(LocalPaths(picked));
 }
 
 void PortalRequestWatch::OnPortalOwnerChanged(const QString &service, const QString &oldOwner, const QString &newOwner)

@@ -13,6 +13,7 @@
 #include "ui/UiDispatcher.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/services/DialogService.h"
+#include "ui/services/PortalFileChooser.h"
 #include "ui/shell/CommandPaletteViewModel.h"
 #include "ui/shell/ShellCommand.h"
 #include "ui/shell/ShellState.h"
@@ -21,6 +22,7 @@
 #include "ui/shell/WindowCloseGate.h"
 #include "ui/theming/ThemeResources.h"
 
+#include <QDBusConnection>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -207,7 +209,10 @@ void ShellWindow::Attach(ShellViewModel *vm)
         throw core::InvalidOperationException(QStringLiteral("The main window's layout is not built yet."));
     }
     m_vm = vm;
-    vm->Context().SetDialogs(std::make_shared<services::DialogService>(m_window.get()));
+    auto dialogs = std::make_shared<services::DialogService>(m_window.get());
+    dialogs->UseDesktopChooser(std::make_unique<services::PortalFileChooser>(
+        QDBusConnection::sessionBus(), vm->Context().CreateLogger(QStringLiteral("FileChooser"))));
+    vm->Context().SetDialogs(std::move(dialogs));
     Subscribe();
     m_closeGate = new WindowCloseGate(
         m_window.get(),

@@ -32,10 +32,14 @@ protected:
 
     void ApplyTheme(quorin::core::settings::ThemePreference theme) { m_theme.Apply(theme); }
 
-    // Shows the view at url with model as its viewModel and lets it lay out. The model must outlive the view.
+    // Shows the view at url with model as its viewModel and lets it lay out; the view is unloaded when the
+    // model is destroyed.
     void LoadView(const QUrl &url, QObject *model)
     {
         m_view.Load(url, {{QStringLiteral("viewModel"), QVariant::fromValue(model)}});
+        // A model kept by the test body goes before TearDown: the view goes with it, before its bindings
+        // can read a model that is no longer there.
+        QObject::connect(model, &QObject::destroyed, m_view.Window(), [this] { m_view.Unload(); });
         m_view.Settle();
     }
 

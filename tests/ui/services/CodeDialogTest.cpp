@@ -2,6 +2,7 @@
 
 #include "tests/support/TestSupport.h"
 #include "tests/ui/QmlHarness.h"
+#include "tests/ui/theming/ThemeFixture.h"
 #include "tests/ui/services/DialogDriver.h"
 
 #include <QQuickWindow>
@@ -68,6 +69,7 @@ protected:
         m_owner.LoadText("import QtQuick\nimport QtQuick.Window\nWindow { width: 900; height: 700 }");
     }
 
+    vellix::testing::CurrentTheme m_theme;
     QmlHarness m_owner;
 };
 
@@ -120,6 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CodeDialogLayoutTest, PasswordBoxIsMaskedAndNamedAfterTheTitle)
 {
+    const vellix::testing::CurrentTheme theme;
     QmlHarness owner;
     owner.LoadText("import QtQuick\nimport QtQuick.Window\nWindow { width: 900; height: 700 }");
     auto task = ShowCodeDialogAsync(owner.Window(), CodeDialogRequest{.Title = QStringLiteral("Password"),

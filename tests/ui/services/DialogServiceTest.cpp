@@ -3,6 +3,7 @@
 #include "platform/core/Errors.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/QmlHarness.h"
+#include "tests/ui/theming/ThemeFixture.h"
 #include "tests/ui/services/DialogDriver.h"
 
 #include <QQmlComponent>
@@ -40,6 +41,7 @@ protected:
         return AwaitInTest(std::move(task));
     }
 
+    vellix::testing::CurrentTheme m_theme;
     QmlHarness m_main;
     std::unique_ptr<DialogService> m_service;
 };

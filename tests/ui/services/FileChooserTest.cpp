@@ -290,3 +290,52 @@ TEST_F(FileChooserTest, AChooserThatCannotBeShownIsAnErrorTheUserReads)
 }
 
 } // namespace
+
+namespace {
+
+// Pictures of the open and save choosers over a folder of documents in every base theme, for a person
+// to look at (build/screenshots); once more on a screen of twice the density.
+class FileChooserScreenshotTest : public FileChooserTest
+{
+protected:
+    void SaveBoth(const char *theme)
+    {
+        ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("Invoices")));
+        for (const char *name : {"Annual report 2026.pdf", "<b>not bold</b>.pdf", "scan.pdf", "notes.txt"}) {
+            MakeFile(QString::fromLatin1(name).replace(QLatin1Char('/'), QLatin1Char('_')));
+        }
+        const auto picture = [theme](const char *kind) {
+            return [theme, kind](QQuickWindow *w) {
+                vellix::testing::SaveScreenshot(*w, QStringLiteral("chooser-%1-%2.png").arg(QLatin1String(kind), QLatin1String(theme)));
+                QTest::keyClick(w, Qt::Key_Escape);
+            };
+        };
+        (void)Use(m_service->OpenFilesAsync(QStringLiteral("Open PDF files"), true, PdfFilter()), picture("open"));
+        (void)Use(m_service->SaveFileAsync(QStringLiteral("Save the PDF"), QStringLiteral("scan-copy.pdf"), PdfFilter()),
+                  picture("save"));
+    }
+};
+
+TEST_F(FileChooserScreenshotTest, SavesPicturesInEveryTheme)
+{
+    using quorin::core::settings::ThemePreference;
+    const std::pair<ThemePreference, const char *> themes[] = {
+        {ThemePreference::Light, "light"}, {ThemePreference::Dark, "dark"}, {ThemePreference::HighContrast, "contrast"}};
+    for (const auto &[theme, name] : themes) {
+        m_theme.Apply(theme);
+        SaveBoth(name);
+        ASSERT_TRUE(QDir(m_dir.filePath(QStringLiteral("Invoices"))).removeRecursively());
+    }
+}
+
+TEST_F(FileChooserScreenshotTest, SavesPicturesAtTwiceTheScale)
+{
+    if (m_main.Window()->effectiveDevicePixelRatio() > 1.5) {
+        GTEST_SKIP() << "already the 2x run";
+    }
+    const vellix::testing::ProgramResult run
+        = vellix::testing::RunOnTwiceScaleScreen(QStringLiteral("FileChooserScreenshotTest.SavesPicturesInEveryTheme"));
+    EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 #include "ui/QmlEngineSetup.h"
 
 #include "tests/ui/shell/ShellDoubles.h"
+#include "tests/ui/theming/ThemeFixture.h"
 
 #include <QQmlEngine>
 
@@ -30,6 +31,7 @@ protected:
         return view ? view->property("text").toString() : QStringLiteral("(none)");
     }
 
+    vellix::testing::CurrentTheme theme; // the fallback view is drawn in the theme's brushes
     QQmlEngine engine;
     ViewRegistry registry;
     TestPage page{QStringLiteral("reader")};

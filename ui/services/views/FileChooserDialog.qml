@@ -117,6 +117,8 @@ AppWindow {
                     currentIndex: -1
                     Accessible.role: Accessible.List
                     Accessible.name: Tr.t("chooser.files")
+                    KeyNavigation.backtab: nameBox
+                    KeyNavigation.tab: filter.visible ? filter : hidden
                     onActiveFocusChanged: {
                         if (activeFocus && currentIndex < 0 && count > 0)
                             currentIndex = 0
@@ -173,10 +175,20 @@ AppWindow {
                 text: root.viewModel.nameText
                 placeholderText: root.viewModel.multiple ? Tr.t("chooser.namePlaceholderMany") : Tr.t("chooser.namePlaceholder")
                 Accessible.name: Tr.t("chooser.name")
+                // From the name the keyboard goes on to the listing, with Tab or the Down arrow.
+                KeyNavigation.tab: listing
+                Keys.onDownPressed: listing.forceActiveFocus()
                 onTextEdited: root.viewModel.nameText = text
                 onAccepted: root.viewModel.accept()
+                // A proposed name starts selected up to its extension, so that typing replaces it.
+                Component.onCompleted: {
+                    const dot = text.lastIndexOf(".")
+                    select(0, dot > 0 ? dot : text.length)
+                }
             }
             ComboBox {
+                id: filter
+
                 objectName: "chooserFilter"
                 visible: root.viewModel.filterNames.length > 0
                 Layout.preferredWidth: 200
@@ -201,6 +213,8 @@ AppWindow {
             spacing: 8
 
             CheckBox {
+                id: hidden
+
                 objectName: "chooserHidden"
                 text: Tr.t("chooser.hidden")
                 checked: root.viewModel.showHidden

@@ -13,7 +13,7 @@
 #include "ui/RelayCommand.h"
 #include "ui/SafetyNet.h"
 #include "ui/hosting/QuorinContext.h"
-#include "ui/services/IDialogService.h"
+#include "ui/services/ChooserFolders.h"
 
 #include <QFileInfo>
 
@@ -121,7 +121,7 @@ void ReaderPageViewModel::SetSelectedDocument(PdfTabViewModel *tab)
         connect(m_selected, &PdfTabViewModel::CurrentPageChanged, this, &ReaderPageViewModel::TargetTextChanged);
     }
     // File choosers start beside the document at hand.
-    m_context.Dialogs().UseDocumentFolder(
+    quorin::ui::services::ChooserFolders::SetDocumentFolder(
         m_selected && !m_selected->IsNew() ? QFileInfo(m_selected->Path()).absolutePath() : QString());
     SaveSession();
     SetSelectedPages({});

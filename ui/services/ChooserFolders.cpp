@@ -7,6 +7,12 @@ namespace quorin::ui::services {
 
 namespace {
 
+QString &DocumentFolder()
+{
+    static QString folder;
+    return folder;
+}
+
 bool IsFolder(const QString &path)
 {
     return !path.isEmpty() && QFileInfo(path).isDir();
@@ -14,9 +20,14 @@ bool IsFolder(const QString &path)
 
 } // namespace
 
+void ChooserFolders::SetDocumentFolder(const QString &folder)
+{
+    DocumentFolder() = folder;
+}
+
 QString ChooserFolders::StartFolder(const FileChooserRequest &request) const
 {
-    for (const QString &candidate : {m_documentFolder, m_lastFolders.value(KindOf(request)),
+    for (const QString &candidate : {DocumentFolder(), m_lastFolders.value(KindOf(request)),
              QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)}) {
         if (IsFolder(candidate)) {
             return candidate;

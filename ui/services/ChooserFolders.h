@@ -14,8 +14,10 @@ namespace quorin::ui::services {
 class ChooserFolders
 {
 public:
-    // The folder of the document at hand; empty when there is none (a new document, no tab).
-    void SetDocumentFolder(const QString &folder) { m_documentFolder = folder; }
+    // The folder of the document at hand, for every chooser of the process, whichever dialog service
+    // shows it (the reader may select a document before the main window's service exists); empty when
+    // there is none (a new document, no tab). UI thread only.
+    static void SetDocumentFolder(const QString &folder);
 
     [[nodiscard]] QString StartFolder(const FileChooserRequest &request) const;
     // Keeps the folder of what the user chose for the next chooser of the same kind.
@@ -24,7 +26,6 @@ public:
 private:
     [[nodiscard]] static QString KindOf(const FileChooserRequest &request);
 
-    QString m_documentFolder;
     QHash<QString, QString> m_lastFolders; // by kind
 };
 

@@ -94,11 +94,6 @@ QCoro::Task<std::optional<QString>> DialogService::SaveFileAsync(
     co_return First(co_await PickAsync(std::move(request)));
 }
 
-void DialogService::UseDocumentFolder(QString folder)
-{
-    m_folders.SetDocumentFolder(folder);
-}
-
 QCoro::Task<QStringList> DialogService::PickAsync(FileChooserRequest request)
 {
     request.StartFolder = m_folders.StartFolder(request);

@@ -53,7 +53,6 @@ public:
     // user agreed to replace it.
     [[nodiscard]] QCoro::Task<std::optional<QString>> SaveFileAsync(
         QString title, QString suggestedName, std::optional<std::vector<FileFilter>> filters) override;
-    void UseDocumentFolder(QString folder) override;
 
     // False unless the confirm button (or Enter) ended the dialog.
     [[nodiscard]] QCoro::Task<bool> ConfirmAsync(QString title, QString message, QString confirmText,

@@ -45,8 +45,6 @@ public:
     [[nodiscard]] virtual QCoro::Task<std::optional<QString>> GetClipboardTextAsync() = 0;
     [[nodiscard]] virtual QCoro::Task<> ClearClipboardAsync() = 0;
     [[nodiscard]] virtual QCoro::Task<> OpenFolderInSystemAsync(QString path) = 0;
-    // The folder of the document the user works on, where file choosers start; empty when there is none.
-    virtual void UseDocumentFolder(QString folder) { Q_UNUSED(folder) }
     // Shows a window the caller built (a QWindow or a QML Window object) modally; completes when it closes.
     [[nodiscard]] virtual QCoro::Task<> ShowDialogAsync(QObject *dialog) = 0;
 };

@@ -5,6 +5,7 @@
 #include "tests/ui/QmlHarness.h"
 #include "tests/ui/services/DialogDriver.h"
 #include "tests/ui/theming/ThemeFixture.h"
+#include "ui/services/ChooserFolders.h"
 #include "ui/services/DialogService.h"
 
 #include <QDir>
@@ -82,7 +83,7 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         m_main.LoadText("import QtQuick\nimport QtQuick.Window\nWindow { width: 1000; height: 800 }");
         m_service = std::make_unique<DialogService>(m_main.Window());
-        m_service->UseDocumentFolder(m_dir.path());
+        ChooserFolders::SetDocumentFolder(m_dir.path());
     }
 
     QString MakeFile(const QString &name, const QByteArray &content = "%PDF-1.4\n")
@@ -118,6 +119,8 @@ protected:
         }
         QTest::keyClick(window, Qt::Key_Return);
     }
+
+    void TearDown() override { ChooserFolders::SetDocumentFolder(QString()); }
 
     QTemporaryDir m_dir;
     vellix::testing::CurrentTheme m_theme;

@@ -65,14 +65,22 @@ public:
     }
 
     // Waits for a visible window whose title matches and gives it the keyboard; false when none comes.
+    // xdotool's search fails now and then when another window goes while it walks the tree, so it is asked
+    // again; a window just mapped may not take the focus yet while the window manager adopts it.
     static bool Activate(const QString &title)
     {
-        const ProgramResult found = Xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                                             QStringLiteral("--name"), title},
-                                            30000);
-        const QString window = found.Output.section(QLatin1Char('\n'), 0, 0).trimmed();
-        return found.ExitCode == 0 && !window.isEmpty()
-            && Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window}).ExitCode == 0;
+        QString window;
+        const bool found = RunUntil(
+            [&] {
+                const ProgramResult search
+                    = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title});
+                window = search.ExitCode == 0 ? search.Output.section(QLatin1Char('\n'), 0, 0).trimmed() : QString();
+                return !window.isEmpty();
+            },
+            30000);
+        return found && RunUntil([&window] {
+            return Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window}).ExitCode == 0;
+        }, 10000);
     }
 
     static void Type(const QString &text)
@@ -130,16 +138,16 @@ TEST(DesktopChoosersTest, OpenAndSaveAsWithTheKeyboardThroughTheRealChoosers)
     VirtualDesktop::Type(source);
 
     // Save As has a document to save once the tab is open: until then Ctrl+S shows nothing.
-    ASSERT_TRUE(RunUntil(
-        [] {
-            VirtualDesktop::Press("ctrl+s");
-            return VirtualDesktop::Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                            QStringLiteral("^Save the PDF$")})
-                       .ExitCode
-                == 0;
-        },
-        30000))
-        << logText().toStdString();
+    const auto saveChooserShown = [] {
+        return VirtualDesktop::Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                        QStringLiteral("^Save the PDF$")})
+                   .ExitCode
+            == 0;
+    };
+    for (int attempt = 0; attempt < 30 && !saveChooserShown(); ++attempt) {
+        VirtualDesktop::Press("ctrl+s");
+        RunUntil(saveChooserShown, 1000);
+    }
     ASSERT_TRUE(VirtualDesktop::Activate(QStringLiteral("^Save the PDF$")));
     VirtualDesktop::Type(target); // the proposed name is selected up to its extension, which stays
 

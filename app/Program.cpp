@@ -37,9 +37,8 @@ enum class Before { Continue, HandedOff };
 Before PrepareDesktop(int argc, char **argv)
 {
     const QString productId = QString::fromLatin1(PdfModule::ProductId);
-    StartupArguments::SetFiles(StartupArguments::ExistingFiles(Arguments(argc, argv)));
+    StartupArguments::SetFiles(StartupArguments::NamedFiles(Arguments(argc, argv)));
     const quorin::core::AppPaths paths(productId, quorin::core::AppPaths::OverrideFromEnvironment());
-    // The hand-off sends full paths: the running instance has a current folder of its own.
     if (!quorin::core::platform::SingleInstance::Start(productId, paths.Root(), StartupArguments::Files())) {
         return Before::HandedOff;
     }

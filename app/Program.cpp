@@ -5,8 +5,10 @@
 #include "app/PdfModule.h"
 #include "app/StartupArguments.h"
 #include "platform/core/AppPaths.h"
+#include "platform/core/HomeFolder.h"
 #include "platform/core/diagnostics/StartupTimeline.h"
 #include "platform/core/integration/SingleInstance.h"
+#include "platform/core/logging/Logging.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/hosting/QuorinRendering.h"
 #include "ui/hosting/StartupFailure.h"
@@ -37,9 +39,8 @@ enum class Before { Continue, HandedOff };
 Before PrepareDesktop(int argc, char **argv)
 {
     const QString productId = QString::fromLatin1(PdfModule::ProductId);
-    StartupArguments::SetFiles(StartupArguments::ExistingFiles(Arguments(argc, argv)));
+    StartupArguments::SetFiles(StartupArguments::NamedFiles(Arguments(argc, argv)));
     const quorin::core::AppPaths paths(productId, quorin::core::AppPaths::OverrideFromEnvironment());
-    // The hand-off sends full paths: the running instance has a current folder of its own.
     if (!quorin::core::platform::SingleInstance::Start(productId, paths.Root(), StartupArguments::Files())) {
         return Before::HandedOff;
     }
@@ -54,6 +55,8 @@ Before PrepareDesktop(int argc, char **argv)
 int RunDesktop(int argc, char **argv)
 {
     quorin::core::diagnostics::StartupTimeline::Mark(QStringLiteral("main"));
+    // Before anything derives a folder from it, and while this is the only thread.
+    const std::optional<QString> homeFromPasswordDatabase = quorin::core::HomeFolder::EnsureSet();
     try {
         if (PrepareDesktop(argc, argv) == Before::HandedOff) {
             return 0;
@@ -66,7 +69,13 @@ int RunDesktop(int argc, char **argv)
     }
     QGuiApplication app(argc, argv);
     App application;
-    QObject::connect(&application, &App::Started, &application, [&application] {
+    QObject::connect(&application, &App::Started, &application, [&application, homeFromPasswordDatabase] {
+        if (homeFromPasswordDatabase) {
+            // The log writes the home folder as "~" in any case; where it came from is what matters here.
+            application.Context()
+                ->CreateLogger(QStringLiteral("Startup"))
+                ->Warning(u"HOME is not set; the home folder was taken from the password database");
+        }
         DesktopRegistration::RegisterInBackground(application.Context()->CreateLogger(QStringLiteral("Desktop")));
     });
     return application.Run();

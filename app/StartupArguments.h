@@ -4,8 +4,9 @@
 
 namespace lumivelle {
 
-// The command-line arguments that named existing files when the process started, in command-line order and
-// exactly as typed. Written once by the entry point before the UI starts, read on the UI thread afterwards.
+// The files named on the command line when the process started, in command-line order, each made absolute
+// against the folder the program was started in. Written once by the entry point before the UI starts, read on
+// the UI thread afterwards.
 class StartupArguments
 {
 public:
@@ -14,9 +15,12 @@ public:
     [[nodiscard]] static const QStringList &Files();
     static void SetFiles(QStringList files);
 
-    // The arguments that name an existing file (relative ones against the current folder); folders,
-    // missing paths and switches are dropped without a message.
-    [[nodiscard]] static QStringList ExistingFiles(const QStringList &arguments);
+    // The arguments that name a file to open, made absolute against the current folder with the folder names
+    // spelled as typed (links are not resolved): every existing file, and a missing one whose name is that of a
+    // document the program opens, so that it is reported like any file that cannot be opened. Folders, switches
+    // and other arguments are dropped without a message. Absolute paths matter beyond this process: they are
+    // remembered (recent files, the workspace) and handed to a running instance, whose current folder differs.
+    [[nodiscard]] static QStringList NamedFiles(const QStringList &arguments);
 };
 
 } // namespace lumivelle

@@ -1,6 +1,7 @@
 #include "platform/core/AppPaths.h"
 
 #include "platform/core/Errors.h"
+#include "platform/core/filesystem/PrivateAccess.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -104,6 +105,8 @@ void AppPaths::EnsureCreated() const
     for (const QString &folder : {m_root, Data(), Logs(), Temp(), Backups(), Recovery(), History()}) {
         CreatePrivateFolder(folder);
     }
+    // Folders an earlier version or another umask made readable to others are closed again.
+    (void)filesystem::PrivateAccess::TightenTree(m_root);
 }
 
 } // namespace quorin::core

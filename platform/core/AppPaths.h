@@ -29,7 +29,9 @@ public:
     [[nodiscard]] QString History() const;
     [[nodiscard]] QString DatabaseFile() const;
 
-    // Creates Root and its six folders in order (mode 0700 for new ones); existing folders are fine.
+    // Creates Root and its six folders in order (mode 0700 for new ones); existing folders are fine. Then
+    // everything under Root that others could read (folders and files an earlier run left open) is made
+    // private to the user.
     void EnsureCreated() const;
 
 private:

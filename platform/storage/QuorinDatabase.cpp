@@ -3,6 +3,7 @@
 #include "platform/core/AppPaths.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Formatting.h"
+#include "platform/core/filesystem/PrivateAccess.h"
 #include "platform/core/logging/Logging.h"
 
 #include <QDateTime>
@@ -153,6 +154,8 @@ DatabaseOpenOutcome QuorinDatabase::Initialize(const QString &backupsFolder)
         }
         QFile::remove(FullCheckMarker()); // the owed check has now been done
     }
+    // SQLite creates the file with the umask's mode and gives its journals the file's mode: start private.
+    core::filesystem::PrivateAccess::EnsurePrivateFile(m_filePath);
     PooledConnection connection = Open();
     // Refused before the journal mode is switched, so a file of a newer application stays byte for byte.
     (void)CheckSupported(connection.Connection());
@@ -273,6 +276,7 @@ QString QuorinDatabase::Backup(const QString &backupsFolder) const
     core::CreatePrivateFolder(backupsFolder);
     const QString path
         = QDir(backupsFolder).filePath(QStringLiteral("quorin-%1-%2.db").arg(TimeStamp(), NewGuidText()));
+    core::filesystem::PrivateAccess::EnsurePrivateFile(path);
     PooledConnection source = Open();
     SqliteConnection destination = SqliteConnection::Open(path, SqliteOpenMode::ReadWriteCreate);
     source->BackupInto(destination);

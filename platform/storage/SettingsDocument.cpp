@@ -2,6 +2,7 @@
 
 #include "platform/core/Errors.h"
 
+#include <functional>
 #include <limits>
 
 namespace quorin::storage::SettingsDocument {
@@ -70,39 +71,69 @@ std::shared_ptr<const core::settings::ShortcutMap> ToShortcuts(const Json &value
     return std::make_shared<const core::settings::ShortcutMap>(std::move(map));
 }
 
+// What to do with a value that cannot be read: nothing given means the whole document fails.
+using OnUnreadable = std::function<void(const char *key)>;
+
 // Reads one key when the document has it; a missing key keeps the record's default.
-template<typename Read>
-void ReadKey(const Json &document, const char *key, Read read)
+template<typename Reader>
+void ReadKey(const Json &document, const char *key, const OnUnreadable &onUnreadable, Reader read)
 {
     const auto found = document.find(key);
-    if (found != document.end()) {
+    if (found == document.end()) {
+        return;
+    }
+    try {
         read(*found);
+    } catch (const core::FormatException &) {
+        if (!onUnreadable) {
+            throw;
+        }
+        onUnreadable(key);
     }
 }
 
-void ReadInt(const Json &document, const char *key, qint32 &field)
+bool ToBool(const Json &value, const char *key)
 {
-    ReadKey(document, key, [&](const Json &value) { field = ToInt32(value, key); });
+    if (!value.is_boolean()) {
+        throw Mistyped(key, "true or false");
+    }
+    return value.get<bool>();
 }
 
-void ReadBool(const Json &document, const char *key, bool &field)
+QString ToText(const Json &value, const char *key)
 {
-    ReadKey(document, key, [&](const Json &value) {
-        if (!value.is_boolean()) {
-            throw Mistyped(key, "true or false");
-        }
-        field = value.get<bool>();
-    });
+    if (!value.is_string() && !value.is_null()) {
+        throw Mistyped(key, "a text");
+    }
+    return value.is_null() ? QString() : value.get<QString>();
 }
 
-void ReadText(const Json &document, const char *key, QString &field)
+AppSettings Read(const Json &document, const OnUnreadable &onUnreadable)
 {
-    ReadKey(document, key, [&](const Json &value) {
-        if (!value.is_string() && !value.is_null()) {
-            throw Mistyped(key, "a text");
-        }
-        field = value.is_null() ? QString() : value.get<QString>();
-    });
+    AppSettings settings;
+    const auto number = [&](const char *key, qint32 &field) {
+        ReadKey(document, key, onUnreadable, [&](const Json &value) { field = ToInt32(value, key); });
+    };
+    const auto flag = [&](const char *key, bool &field) {
+        ReadKey(document, key, onUnreadable, [&](const Json &value) { field = ToBool(value, key); });
+    };
+    const auto text = [&](const char *key, QString &field) {
+        ReadKey(document, key, onUnreadable, [&](const Json &value) { field = ToText(value, key); });
+    };
+    number("schemaVersion", settings.SchemaVersion);
+    ReadKey(document, "theme", onUnreadable, [&](const Json &value) { settings.Theme = ToTheme(value); });
+    text("language", settings.Language);
+    text("defaultOutputFolder", settings.DefaultOutputFolder);
+    number("maxConcurrentJobs", settings.MaxConcurrentJobs);
+    flag("showNotifications", settings.ShowNotifications);
+    flag("restoreWorkspace", settings.RestoreWorkspace);
+    number("recentItemsLimit", settings.RecentItemsLimit);
+    flag("hardwareAcceleration", settings.HardwareAcceleration);
+    text("accentColor", settings.AccentColor);
+    number("sensitiveClipboardClearSeconds", settings.SensitiveClipboardClearSeconds);
+    ReadKey(document, "shortcutOverrides", onUnreadable,
+        [&](const Json &value) { settings.ShortcutOverrides = ToShortcuts(value); });
+    return settings;
 }
 
 } // namespace
@@ -134,20 +165,14 @@ Json ToJson(const AppSettings &settings)
 
 AppSettings FromJson(const Json &document)
 {
-    AppSettings settings;
-    ReadInt(document, "schemaVersion", settings.SchemaVersion);
-    ReadKey(document, "theme", [&](const Json &value) { settings.Theme = ToTheme(value); });
-    ReadText(document, "language", settings.Language);
-    ReadText(document, "defaultOutputFolder", settings.DefaultOutputFolder);
-    ReadInt(document, "maxConcurrentJobs", settings.MaxConcurrentJobs);
-    ReadBool(document, "showNotifications", settings.ShowNotifications);
-    ReadBool(document, "restoreWorkspace", settings.RestoreWorkspace);
-    ReadInt(document, "recentItemsLimit", settings.RecentItemsLimit);
-    ReadBool(document, "hardwareAcceleration", settings.HardwareAcceleration);
-    ReadText(document, "accentColor", settings.AccentColor);
-    ReadInt(document, "sensitiveClipboardClearSeconds", settings.SensitiveClipboardClearSeconds);
-    ReadKey(document, "shortcutOverrides", [&](const Json &value) { settings.ShortcutOverrides = ToShortcuts(value); });
-    return settings;
+    return Read(document, {});
+}
+
+PartialSettings FromJsonKeepingReadable(const Json &document)
+{
+    PartialSettings result;
+    result.Settings = Read(document, [&result](const char *key) { result.UnreadableKeys.append(QLatin1String(key)); });
+    return result;
 }
 
 void Migrate(Json &document)

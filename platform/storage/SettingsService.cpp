@@ -59,6 +59,23 @@ auto AsInvalidSettings(Step step) -> decltype(step())
     throw core::InvalidDataException(QStringLiteral("The settings file is not valid JSON."));
 }
 
+core::Json ParseMigrated(const QString &json)
+{
+    core::Json document = AsInvalidSettings([&] { return StoredJson::Parse(json); });
+    if (!document.is_object()) {
+        throw core::InvalidDataException(QStringLiteral("Settings must be a JSON object."));
+    }
+    AsInvalidSettings([&] { SettingsDocument::Migrate(document); });
+    return document;
+}
+
+SettingsDocument::PartialSettings ReadStored(const QString &json)
+{
+    SettingsDocument::PartialSettings read = SettingsDocument::FromJsonKeepingReadable(ParseMigrated(json));
+    read.Settings = read.Settings.Normalize();
+    return read;
+}
+
 } // namespace
 
 SettingsService::SettingsService(std::shared_ptr<const QuorinDatabase> database, UtcClock clock, QObject *parent)
@@ -84,12 +101,17 @@ AppSettings SettingsService::Load()
     AppSettings loaded;
     bool invalid = false;
     try {
-        loaded = stored ? Deserialize(*stored) : AppSettings();
+        const SettingsDocument::PartialSettings read
+            = stored ? ReadStored(*stored) : SettingsDocument::PartialSettings();
+        loaded = read.Settings;
+        invalid = !read.UnreadableKeys.isEmpty();
     } catch (const core::InvalidDataException &) {
-        // A damaged document, or one a newer version wrote, must not keep the program from starting; the row
+        invalid = true;
+    }
+    if (invalid) {
+        // A damaged document, or a value a newer version wrote, must not keep the program from starting; the row
         // is kept aside so that nothing the user chose is lost.
         SettingsTable::Write(connection.Connection(), QString::fromLatin1(InvalidSection), *stored, m_clock());
-        invalid = true;
     }
     const std::lock_guard lock(m_gate);
     m_current = loaded;
@@ -107,7 +129,7 @@ AppSettings SettingsService::Peek(const QString &databaseFile)
 {
     const std::optional<QString> stored = SettingsTable::Peek(databaseFile, SectionName());
     try {
-        return stored ? Deserialize(*stored) : AppSettings();
+        return stored ? ReadStored(*stored).Settings : AppSettings();
     } catch (const core::Exception &) {
         // A document that cannot be read: the start-up choices fall back to the defaults.
         return AppSettings();
@@ -163,14 +185,8 @@ QCoro::Task<AppSettings> SettingsService::ImportAsync(QString path, std::stop_to
 
 AppSettings SettingsService::Deserialize(const QString &json)
 {
-    core::Json document = AsInvalidSettings([&] { return StoredJson::Parse(json); });
-    if (!document.is_object()) {
-        throw core::InvalidDataException(QStringLiteral("Settings must be a JSON object."));
-    }
-    return AsInvalidSettings([&] {
-        SettingsDocument::Migrate(document);
-        return SettingsDocument::FromJson(document).Normalize();
-    });
+    core::Json document = ParseMigrated(json);
+    return AsInvalidSettings([&] { return SettingsDocument::FromJson(document).Normalize(); });
 }
 
 QString SettingsService::Serialize(const AppSettings &settings)

@@ -36,14 +36,16 @@ public:
     // The current copy; the defaults until Load runs.
     [[nodiscard]] core::settings::AppSettings Current() const;
 
-    // Reads the stored row and makes it current; a missing row gives the defaults and nothing is written. A stored
-    // document that cannot be read (damaged, or from a newer version) also gives the defaults: it is copied to
-    // InvalidSection first and LoadedInvalidDocument then answers true. Never raises Changed.
+    // Reads the stored row and makes it current; a missing row gives the defaults and nothing is written. A value that
+    // cannot be read (one a newer version wrote, say) takes its default while every other value is kept; a document
+    // that cannot be read at all gives the defaults. Either way the stored document is copied to InvalidSection first
+    // and LoadedInvalidDocument then answers true. Never raises Changed.
     core::settings::AppSettings Load();
     [[nodiscard]] bool LoadedInvalidDocument() const;
 
-    // Reads the settings of a database file without a service, for decisions made before the UI exists. Never throws
-    // for a missing, damaged or unreadable file or a bad document: it gives the defaults. Never changes the file.
+    // Reads the settings of a database file without a service, for decisions made before the UI exists, value by value
+    // as Load does. Never throws for a missing, damaged or unreadable file or a bad document: it gives the defaults.
+    // Never changes the file.
     [[nodiscard]] static core::settings::AppSettings Peek(const QString &databaseFile);
 
     // Normalises, stores, makes current and raises Changed on the calling thread. A database error reaches the caller;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -24,19 +25,38 @@ protected:
     }
 
     [[nodiscard]] QString Path(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
-    // The same file as a path relative to the current folder, as a user may type it.
-    [[nodiscard]] QString Relative(const char *name) const { return QDir::current().relativeFilePath(Path(name)); }
 
     QTemporaryDir m_dir;
 };
 
-TEST_F(StartupArgumentsTest, KeepsTheArgumentsThatNameFilesAsTypedAndInOrder)
+// Files typed relative to the folder the program starts in are remembered and handed over as absolute paths, with
+// the folder names as typed; a missing document is kept so that it is reported, anything else is dropped.
+TEST_F(StartupArgumentsTest, KeepsTheNamedFilesAbsoluteAndInOrder)
 {
-    const QStringList arguments {Path("b.pdf"), QStringLiteral("--pdf-worker"), Path("missing.pdf"), Path("folder.pdf"),
-        Relative("a.pdf"), QString()};
+    ASSERT_TRUE(QDir().mkpath(Path("Sub Folder")));
+    ASSERT_TRUE(QFile::link(Path("Sub Folder"), Path("link")));
+    QFile inLink(Path("Sub Folder/c.PDF"));
+    ASSERT_TRUE(inLink.open(QIODevice::WriteOnly));
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+    const auto back = qScopeGuard([&previous] { QDir::setCurrent(previous); });
 
-    EXPECT_EQ(StartupArguments::ExistingFiles(arguments), (QStringList {Path("b.pdf"), Relative("a.pdf")}));
-    EXPECT_TRUE(StartupArguments::ExistingFiles({}).isEmpty());
+    const QStringList arguments {Path("b.pdf"), QStringLiteral("--pdf-worker"), QStringLiteral("missing.pdf"),
+        QStringLiteral("missing.docx"), QStringLiteral("offscreen"), QStringLiteral("folder.pdf"),
+        QStringLiteral("./a.pdf"), QStringLiteral("link/c.PDF"), QStringLiteral("notes.txt"), QString()};
+
+    EXPECT_EQ(StartupArguments::NamedFiles(arguments),
+        (QStringList {Path("b.pdf"), Path("missing.pdf"), Path("missing.docx"), Path("a.pdf"), Path("link/c.PDF")}));
+    EXPECT_TRUE(StartupArguments::NamedFiles({}).isEmpty());
+
+    // Started by a shell inside the linked folder: the path keeps the link the user went through.
+    const QByteArray shellFolder = qgetenv("PWD");
+    const auto shellBack = qScopeGuard([&shellFolder] { qputenv("PWD", shellFolder); });
+    ASSERT_TRUE(QDir::setCurrent(Path("Sub Folder")));
+    qputenv("PWD", QFile::encodeName(Path("link")));
+    EXPECT_EQ(StartupArguments::NamedFiles({QStringLiteral("c.PDF")}), QStringList {Path("link/c.PDF")});
+    qputenv("PWD", QFile::encodeName(Path("b.pdf")));
+    EXPECT_EQ(StartupArguments::NamedFiles({QStringLiteral("c.PDF")}), QStringList {Path("Sub Folder/c.PDF")});
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "platform/core/HomeFolder.h"
 #include "tests/support/RunUntil.h"
 #include "tests/support/TestSupport.h"
 
@@ -55,19 +56,45 @@ protected:
         }
     }
 
-    // Starts the first instance and waits until its window has drawn a frame.
-    void StartPrimary()
+    // One value from the program's database, read as another program would; empty when there is none.
+    [[nodiscard]] QString Query(const QString &sql) const
     {
-        Prepare(m_primary);
-        m_primary.start(Program(), {});
+        return vellix::testing::RunProgram(
+            QStringLiteral("sqlite3"), {DataRoot() + QStringLiteral("/data/quorin.db"), sql})
+            .Output.trimmed();
+    }
+
+    // Asks the program to end as a logout does and waits until it has.
+    void EndAsTheSystemAsks(QProcess &process) const
+    {
+        process.terminate(); // SIGTERM
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0) << Log().toStdString();
+    }
+
+    // Starts the first instance and waits until its window has drawn a frame.
+    void StartPrimary(const QStringList &arguments = {}, const QString &workingFolder = {})
+    {
+        Prepare(m_primary, workingFolder);
+        // The log of an earlier run on the same data root already holds a timeline.
+        const qsizetype earlierStarts = Log().count(QStringLiteral("Startup timeline: "));
+        m_primary.start(Program(), arguments);
         ASSERT_TRUE(m_primary.waitForStarted());
         ASSERT_TRUE(RunUntil(
-            [this] {
-                return Log().contains(QStringLiteral("Startup timeline: "))
+            [this, earlierStarts] {
+                return Log().count(QStringLiteral("Startup timeline: ")) > earlierStarts
                     || m_primary.state() == QProcess::NotRunning;
             },
             60000));
         ASSERT_EQ(m_primary.state(), QProcess::Running) << Log().toStdString();
+    }
+
+    // Starts, waits for the window, then ends as the system asks.
+    void RunOnce(const QStringList &arguments = {}, const QString &workingFolder = {})
+    {
+        StartPrimary(arguments, workingFolder);
+        EndAsTheSystemAsks(m_primary);
     }
 
     QTemporaryDir m_root;
@@ -139,6 +166,110 @@ TEST_F(VellixProcessTest, ALaunchWithAnotherDataRootIsAnInstanceOfItsOwn)
     other.terminate();
     ASSERT_TRUE(other.waitForFinished(30000));
     EXPECT_EQ(other.exitCode(), 0);
+}
+
+// A logout sends SIGTERM: the window's placement and the selected page are written as when the window is closed.
+TEST_F(VellixProcessTest, EndingAsTheSystemAsksKeepsTheWindowState)
+{
+    RunOnce();
+
+    const QString shell = Query(QStringLiteral("SELECT json FROM settings WHERE section = 'state.shell';"));
+    EXPECT_TRUE(shell.contains(QStringLiteral("\"selectedPageId\": \"welcome\""))) << shell.toStdString();
+    EXPECT_TRUE(shell.contains(QStringLiteral("\"width\": "))) << shell.toStdString();
+}
+
+// A file typed relative to one folder is remembered by its full path, so a start from another folder brings it
+// back and keeps it among the recent files.
+TEST_F(VellixProcessTest, AFileOpenedByARelativePathComesBackFromAnotherFolder)
+{
+    QTemporaryDir first;
+    ASSERT_TRUE(QDir(first.path()).mkpath(QStringLiteral("My Docs")));
+    const QString file = first.filePath(QStringLiteral("My Docs/a.pdf"));
+    ASSERT_TRUE(QFile::copy(vellix::testing::FixturePath(QStringLiteral("reader/outline-accents.pdf")), file));
+    const QString recentPath = QStringLiteral("SELECT path FROM recent_items;");
+    StartPrimary({QStringLiteral("My Docs/a.pdf")}, first.path());
+    ASSERT_TRUE(RunUntil([&] { return !Query(recentPath).isEmpty(); }, 60000)) << Log().toStdString();
+    EndAsTheSystemAsks(m_primary);
+    EXPECT_EQ(Query(recentPath), file);
+    const QString session = QStringLiteral("SELECT json FROM settings WHERE section = 'state.pdf.session';");
+    EXPECT_TRUE(Query(session).contains(QStringLiteral("\"path\":\"%1\"").arg(file))) << Query(session).toStdString();
+
+    QTemporaryDir second;
+    RunOnce({}, second.path());
+
+    // The restored tab was saved again at the end of the restore.
+    EXPECT_TRUE(Query(session).contains(QStringLiteral("\"path\":\"%1\"").arg(file))) << Query(session).toStdString();
+    EXPECT_EQ(Query(recentPath), file);
+}
+
+// Whatever an earlier run or the umask left open under the data root is closed at start, and what the program
+// creates there is readable by the user alone.
+TEST_F(VellixProcessTest, TheDataRootIsPrivateWhateverWasThereBefore)
+{
+    const QString temp = DataRoot() + QStringLiteral("/temp");
+    const QString history = DataRoot() + QStringLiteral("/history/abc");
+    ASSERT_TRUE(QDir().mkpath(temp));
+    ASSERT_TRUE(QDir().mkpath(history));
+    ASSERT_TRUE(QDir().mkpath(DataRoot() + QStringLiteral("/data")));
+    const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    const QFile::Permissions openFolder = open | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    const QString leftFiles[] = {temp + QStringLiteral("/left.pdf"), history + QStringLiteral("/snapshot.pdf.gz")};
+    for (const QString &left : leftFiles) {
+        QFile file(left);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+        file.close();
+        ASSERT_TRUE(file.setPermissions(open));
+    }
+    for (const QString &folder : {m_root.path(), DataRoot(), DataRoot() + QStringLiteral("/data"), temp, history}) {
+        ASSERT_TRUE(QFile::setPermissions(folder, openFolder));
+    }
+
+    RunOnce();
+
+    struct Expected {
+        QString Path;
+        int Mode;
+    };
+    const Expected expected[] = {{DataRoot(), 0700}, {DataRoot() + QStringLiteral("/data"), 0700},
+        {DataRoot() + QStringLiteral("/data/quorin.db"), 0600}, {DataRoot() + QStringLiteral("/logs"), 0700},
+        {DataRoot() + QStringLiteral("/logs/lumi-velle.log"), 0600}, {temp, 0700}, {history, 0700},
+        {leftFiles[0], 0600}, {leftFiles[1], 0600}};
+    for (const Expected &e : expected) {
+        SCOPED_TRACE(e.Path.toStdString());
+        const auto stat
+            = vellix::testing::RunProgram(QStringLiteral("stat"), {QStringLiteral("-c"), QStringLiteral("%a"), e.Path});
+        EXPECT_EQ(stat.Output.trimmed().toInt(nullptr, 8), e.Mode);
+    }
+    // A new file in a data folder is private too, whoever creates it and whatever its umask.
+    const auto created = vellix::testing::RunProgram(QStringLiteral("sh"),
+        {QStringLiteral("-c"), QStringLiteral("umask 022 && touch \"$0/new\" && stat -c %a \"$0/new\""), temp});
+    EXPECT_EQ(created.Output.trimmed(), QStringLiteral("600"));
+}
+
+// Started without HOME (a service manager, "env -i"), the program finds the home folder in the password database.
+TEST_F(VellixProcessTest, WithoutHomeTheHomeFolderComesFromThePasswordDatabase)
+{
+    Prepare(m_primary);
+    QProcessEnvironment environment = m_primary.processEnvironment();
+    environment.remove(QStringLiteral("HOME"));
+    // Everything the session derives from the home folder stays in the test's folders.
+    for (const char *name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
+        environment.insert(QString::fromLatin1(name), m_root.filePath(QString::fromLatin1(name)));
+    }
+    m_primary.setProcessEnvironment(environment);
+    m_primary.start(Program(), {});
+    ASSERT_TRUE(m_primary.waitForStarted());
+    ASSERT_TRUE(quorin::core::HomeFolder::FromPasswordDatabase().has_value());
+    EXPECT_TRUE(RunUntil(
+        [this] {
+            return Log().contains(QStringLiteral("taken from the password database"))
+                || m_primary.state() == QProcess::NotRunning;
+        },
+        60000));
+    EXPECT_TRUE(Log().contains(QStringLiteral("HOME is not set; the home folder was taken from the password database")))
+        << Log().toStdString();
+    EndAsTheSystemAsks(m_primary);
 }
 
 } // namespace

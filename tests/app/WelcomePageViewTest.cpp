@@ -3,12 +3,16 @@
 #include "app/Welcome/WelcomePageViewModel.h"
 #include "tests/app/AppTestContext.h"
 #include "tests/support/RunUntil.h"
+#include "tests/support/TestSupport.h"
 #include "tests/ui/QmlHarness.h"
 #include "tests/ui/SignalCounter.h"
 #include "tests/ui/theming/ThemeFixture.h"
 #include "ui/shell/CommandPaletteViewModel.h"
+#include "ui/shell/ShellViewModel.h"
+#include "ui/shell/ViewRegistry.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -134,6 +138,35 @@ TEST_F(WelcomePageViewTest, ClickingARecentRowOpensItInTheReader)
     ASSERT_TRUE(vellix::testing::RunUntil([&] { return opened.count() == 1; }));
     // Opened just now, so it leads the others, behind the favourite.
     EXPECT_EQ(Welcome()->RecentFiles()->At(1)->Path(), oldest);
+}
+
+// In the main window the page host builds each selected page's view anew. Clicking the recent row of the file that is
+// open already selects its tab and shows the reader at once, from inside the click: the welcome view, the row with
+// it, must outlive the click's handler.
+TEST_F(WelcomePageViewTest, ClickingTheOpenFilesRecentRowInTheMainWindowShowsTheReader)
+{
+    quorin::ui::shell::ViewRegistry views;
+    m_app.Module->RegisterViews(views);
+    const QString file = m_app.Pdf(QStringLiteral("Already open.pdf"));
+    RecentFilesWriter(m_app).Add(file);
+    auto *reader = m_app.PageOf<ReaderPageViewModel>();
+    ASSERT_TRUE(vellix::testing::AwaitInTest(reader->OpenFilesAsync({file})));
+    m_app.Shell->Navigate(QStringLiteral("welcome"));
+    m_view.LoadText("import QtQuick\nimport Quorin.Shell\n"
+                    "PageHost { property QtObject shell: null; implicitWidth: 1000; implicitHeight: 800;"
+                    " page: shell ? shell.selectedPage : null }");
+    m_view.Root()->setProperty("views", QVariant::fromValue<QObject *>(&views));
+    m_view.Root()->setProperty("shell", QVariant::fromValue<QObject *>(m_app.Shell.get()));
+    m_view.Settle();
+    ASSERT_EQ(Welcome()->RecentFiles()->At(0)->Path(), file);
+    QPointer<QObject> welcomeView = m_view.Root()->property("view").value<QObject *>();
+
+    Click(QStringLiteral("recentRow0"));
+
+    EXPECT_EQ(m_app.Shell->SelectedPage(), reader);
+    EXPECT_EQ(reader->Tabs().size(), 1);
+    EXPECT_EQ(m_view.Find(QStringLiteral("recentRow0")), nullptr); // the welcome view left the window
+    EXPECT_TRUE(vellix::testing::RunUntil([&] { return welcomeView.isNull(); }));
 }
 
 TEST_F(WelcomePageViewTest, ClickingAStarPinsTheFileWithoutOpeningIt)

@@ -398,8 +398,14 @@ QCoro::Task<> QuorinApplication::OnStartedAsync()
 
 void QuorinApplication::RequestShutdown()
 {
-    if (m_context && !m_exiting) {
-        m_context->CreateLogger(QStringLiteral("Startup"))->Information(u"Shutdown requested");
+    if (!m_context || m_exiting) {
+        return;
+    }
+    m_context->CreateLogger(QStringLiteral("Startup"))->Information(u"Shutdown requested");
+    // The road of a closed window: its placement and the shell's state are written, but nobody is asked (the
+    // session that ends waits for no answer). The closed window then runs the exit handlers.
+    if (m_shellWindow) {
+        m_shellWindow->CloseWithoutAsking();
     }
     Exit();
 }

@@ -65,9 +65,10 @@ public:
     static constexpr std::chrono::milliseconds FirstFrameWait {250};
     static constexpr std::chrono::milliseconds FirstFrameLimit {3000};
 
-    // The system asks the process to end (SIGTERM, SIGINT): logs "Shutdown requested" and runs the exit
-    // handlers without asking the pages, since the system does not wait for an answer. Running jobs are
-    // interrupted and resumed at the next start.
+    // The system asks the process to end (SIGTERM, SIGINT): logs "Shutdown requested", closes the main
+    // window the way an agreed close does (its placement and the shell's state are written) and runs the
+    // exit handlers, without asking the pages, since the system does not wait for an answer. Running jobs
+    // are interrupted and resumed at the next start.
     void RequestShutdown();
 
     // False for failures the process cannot survive (running out of memory); true for everything else,

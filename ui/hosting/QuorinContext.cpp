@@ -132,8 +132,8 @@ void QuorinContext::Assemble(std::unique_ptr<QuorinContext> &context, std::share
     const core::settings::AppSettings settings = context->Settings().Load();
     if (context->Settings().LoadedInvalidDocument()) {
         context->CreateLogger(QStringLiteral("Settings"))
-            ->Warning(u"The stored settings could not be read; the defaults are used and the old document is kept "
-                      u"as {Section}",
+            ->Warning(u"The stored settings could not all be read; what could not be read takes its default and the "
+                      u"old document is kept as {Section}",
                 QString::fromLatin1(storage::SettingsService::InvalidSection));
     }
     localizer.SetCulture(settings.Language);

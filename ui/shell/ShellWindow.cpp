@@ -540,6 +540,13 @@ QCoro::Task<bool> ShellWindow::CloseAfterConfirmAsync()
     co_return co_await m_closeGate->CloseAfterConfirmAsync();
 }
 
+void ShellWindow::CloseWithoutAsking()
+{
+    if (m_closeGate != nullptr) {
+        m_closeGate->CloseWithoutAsking();
+    }
+}
+
 void ShellWindow::FocusPaletteInput()
 {
     // After the event that opened the palette, so that the focus is not taken back by its target.

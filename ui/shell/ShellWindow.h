@@ -98,6 +98,9 @@ public:
     void Attach(ShellViewModel *vm);
     // Asks like a user's close and, when agreed, saves the placement and closes; true when closed.
     [[nodiscard]] QCoro::Task<bool> CloseAfterConfirmAsync();
+    // The system asks the program to end (a logout, SIGTERM): saves the placement and the shell's state and
+    // closes as an agreed close does, without asking the pages. Does nothing before Attach.
+    void CloseWithoutAsking();
 
     // The size and position that keep a window of width × height (device-independent units) at position
     // inside workingArea (pixels) at the given scale.

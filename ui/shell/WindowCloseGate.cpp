@@ -78,15 +78,20 @@ QCoro::Task<bool> WindowCloseGate::CloseAfterConfirmAsync()
         if (!self || !agreed) {
             co_return false;
         }
-        if (!m_confirmed) {
-            m_beforeClose();
-            m_confirmed = true;
-        }
+    }
+    CloseWithoutAsking();
+    co_return true;
+}
+
+void WindowCloseGate::CloseWithoutAsking()
+{
+    if (!m_confirmed) {
+        m_beforeClose();
+        m_confirmed = true;
     }
     if (m_window) {
         m_window->close();
     }
-    co_return true;
 }
 
 } // namespace quorin::ui::shell

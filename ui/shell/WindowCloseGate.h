@@ -34,6 +34,10 @@ public:
     // True when the window was closed. A failure of Confirm reaches the caller.
     [[nodiscard]] QCoro::Task<bool> CloseAfterConfirmAsync();
 
+    // Closes as an agreed close does (BeforeClose runs, once) without asking: for the system's request
+    // to end (a logout), which waits for no answer. A question already on screen is left unanswered.
+    void CloseWithoutAsking();
+
 Q_SIGNALS:
     // The answer to the question in flight.
     void Decided(bool agreed);

@@ -81,6 +81,23 @@ QString FullPath(const QString &path)
     return QDir::cleanPath(QDir::current().absoluteFilePath(path));
 }
 
+QString UserWorkingFolder()
+{
+    const QString logical = qEnvironmentVariable("PWD");
+    struct stat named {
+    };
+    struct stat current {
+    };
+    const bool same = QDir::isAbsolutePath(logical) && ::stat(QFile::encodeName(logical).constData(), &named) == 0
+        && ::stat(".", &current) == 0 && named.st_dev == current.st_dev && named.st_ino == current.st_ino;
+    return same ? QDir::cleanPath(logical) : QDir::currentPath();
+}
+
+QString FullPathAsTyped(const QString &path)
+{
+    return QDir::cleanPath(QDir(UserWorkingFolder()).absoluteFilePath(path));
+}
+
 QString CombineContained(const QString &root, const QString &untrustedRelative)
 {
     if (root.isEmpty()) {

@@ -29,6 +29,15 @@ namespace PathGuard {
 // The absolute, cleaned form of a path ("." and ".." resolved lexically, no trailing separator).
 [[nodiscard]] QString FullPath(const QString &path);
 
+// The folder this process was started in, spelled as the user reached it: $PWD, which a shell keeps with
+// the links the user went through, when it names the current folder; otherwise the current folder as the
+// system resolves it.
+[[nodiscard]] QString UserWorkingFolder();
+
+// FullPath of a path typed by the user, relative ones taken against UserWorkingFolder(): no link is
+// resolved, so a remembered path shows the folder names the user knows.
+[[nodiscard]] QString FullPathAsTyped(const QString &path);
+
 } // namespace PathGuard
 
 } // namespace quorin::core::filesystem

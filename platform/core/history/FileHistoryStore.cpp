@@ -4,6 +4,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Formatting.h"
 #include "platform/core/filesystem/AtomicFileWriter.h"
+#include "platform/core/filesystem/PrivateAccess.h"
 #include "platform/core/filesystem/PathGuard.h"
 #include "platform/core/history/Gzip.h"
 
@@ -214,14 +215,17 @@ void FileHistoryStore::StoreSnapshot(const QString &folder, const std::vector<Hi
             }
         },
         true);
+    // A stored version is a full copy of the user's document: readable by the user alone.
+    PrivateAccess::MakePrivate(dir.filePath(name));
 }
 
 // The description only helps to list documents; failing to write it must not fail the save.
 void FileHistoryStore::WriteDescription(const QString &folder, const HistoryDocument &document) const
 {
     try {
-        AtomicFileWriter::WriteAllText(QDir(folder).filePath(QString::fromLatin1(MetaFile)),
-                                       SerializeHistoryDocument(document), true);
+        const QString path = QDir(folder).filePath(QString::fromLatin1(MetaFile));
+        AtomicFileWriter::WriteAllText(path, SerializeHistoryDocument(document), true);
+        PrivateAccess::MakePrivate(path);
     } catch (const IOException &) {
     } catch (const UnauthorizedAccessException &) {
     }

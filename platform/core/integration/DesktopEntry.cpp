@@ -1,7 +1,6 @@
 #include "platform/core/integration/DesktopEntry.h"
 
 #include "platform/core/filesystem/AtomicFileWriter.h"
-#include "platform/core/integration/DesktopTool.h"
 
 #include <QDir>
 #include <QFile>
@@ -103,11 +102,10 @@ bool DesktopEntry::InstallForUser(const QString &dataHome, const QString &deskto
             QDir(dataHome).filePath(QStringLiteral("icons/hicolor/%1/apps/%2").arg(icon.SizeFolder, icon.FileName)),
             icon.Content);
     }
-    if (WriteIfDifferent(QDir(applications).filePath(desktopFileId), desktopFile)) {
-        changed = true;
-        // Refreshes the folder's MIME cache; a desktop without the tool reads the files themselves.
-        (void)RunDesktopTool(QStringLiteral("update-desktop-database"), {applications});
-    }
+    // No MIME cache is written beside the file: a cache in the user's folder is read before the system's, so it
+    // would make this program the answer for every type it declares where the system named another program.
+    // Desktops read the desktop files themselves to offer the program.
+    changed |= WriteIfDifferent(QDir(applications).filePath(desktopFileId), desktopFile);
     return changed;
 }
 

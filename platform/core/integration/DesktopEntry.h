@@ -34,8 +34,8 @@ struct IconFile {
 [[nodiscard]] bool IsInstalledSystemWide(const QString &desktopFileId);
 
 // Writes the desktop file and the icons under dataHome, each atomically and only when its bytes
-// differ, then refreshes the folder's MIME cache when something changed. Returns whether anything
-// changed. Blocking (file writes and a short child program): call it off the UI thread. I/O failures
+// differ. Writes no MIME cache, so the answer to "which program opens this type" stays what it was.
+// Returns whether anything changed. Blocking (file writes): call it off the UI thread. I/O failures
 // throw the platform errors of core/Errors.h.
 bool InstallForUser(const QString &dataHome, const QString &desktopFileId, const QByteArray &desktopFile,
     const std::vector<IconFile> &icons);

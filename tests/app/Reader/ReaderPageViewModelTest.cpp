@@ -34,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using lumivelle::ReaderPageViewModel;
 using lumivelle::WelcomePageViewModel;
 using lumivelle::reader::PdfTabViewModel;
@@ -554,6 +556,27 @@ TEST_F(ReaderSessionTest, AnUnreadableSessionIsNoSessionAndLaunchFilesStillOpen)
     // Later launches still hand their files over.
     m_app.Context->RequestOpenFiles({later});
     ASSERT_TRUE(vellix::testing::RunUntil([&] { return next->Tabs().size() == 2; }));
+}
+
+// A file named on the command line, or by a later launch, that does not exist is reported as any failed open is.
+TEST_F(ReaderSessionTest, AMissingFileNamedAtLaunchIsReportedLikeAnyFailedOpen)
+{
+    const QString launched = Script(QStringLiteral("launched.pdf"));
+    const QString gone = m_app.Root.filePath(QStringLiteral("gone.pdf"));
+    lumivelle::StartupArguments::SetFiles(lumivelle::StartupArguments::NamedFiles({gone, launched}));
+
+    const auto next = Restart();
+
+    EXPECT_EQ(Paths(next->Tabs()), QStringList {QStringLiteral("launched.pdf")});
+    const std::pair<QString, QString> notFound {
+        QStringLiteral("Could not open \"gone.pdf\""), QStringLiteral("The file no longer exists or cannot be read.")};
+    EXPECT_EQ(Errors(), (std::vector {notFound}));
+
+    const QString alsoGone = m_app.Root.filePath(QStringLiteral("also gone.pdf"));
+    m_app.Context->RequestOpenFiles(lumivelle::StartupArguments::NamedFiles({alsoGone}));
+    const std::pair<QString, QString> alsoNotFound {
+        QStringLiteral("Could not open \"also gone.pdf\""), notFound.second};
+    EXPECT_TRUE(vellix::testing::RunUntil([&] { return std::ranges::count(Errors(), alsoNotFound) > 0; }));
 }
 
 TEST_F(ReaderSessionTest, ACommandLineFileThatWasInTheSessionOpensOnce)

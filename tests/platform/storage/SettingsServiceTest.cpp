@@ -210,23 +210,58 @@ TEST_F(SettingsServiceTest, DocumentsAreReadStrictly)
 
 TEST_F(SettingsServiceTest, AnUnreadableStoredDocumentGivesTheDefaultsAndIsKeptAside)
 {
-    const QString cases[] = {QStringLiteral("not json"), QStringLiteral(R"({"theme": "aurora-from-a-newer-version"})")};
-    for (const QString &bad : cases) {
-        SCOPED_TRACE(bad.toStdString());
-        StoreRaw(bad);
-        SettingsService service(m_database, m_clock.Clock());
+    const QString bad = QStringLiteral("not json");
+    StoreRaw(bad);
+    SettingsService service(m_database, m_clock.Clock());
 
-        EXPECT_EQ(service.Load().ToString(), AppSettings().ToString());
-        EXPECT_TRUE(service.LoadedInvalidDocument());
-        EXPECT_EQ(service.Current().ToString(), AppSettings().ToString());
-        const auto kept = RunProgram(QStringLiteral("sqlite3"),
-            {DatabasePath(), QStringLiteral("SELECT json FROM settings WHERE section = 'app.invalid';")});
-        EXPECT_EQ(kept.Output.trimmed(), bad);
-    }
+    EXPECT_EQ(service.Load().ToString(), AppSettings().ToString());
+    EXPECT_TRUE(service.LoadedInvalidDocument());
+    EXPECT_EQ(service.Current().ToString(), AppSettings().ToString());
+    const auto kept = RunProgram(QStringLiteral("sqlite3"),
+        {DatabasePath(), QStringLiteral("SELECT json FROM settings WHERE section = 'app.invalid';")});
+    EXPECT_EQ(kept.Output.trimmed(), bad);
+
     StoreRaw(QStringLiteral("{}"));
     SettingsService healthy(m_database, m_clock.Clock());
     (void)healthy.Load();
     EXPECT_FALSE(healthy.LoadedInvalidDocument());
+}
+
+// A row written by a newer version: only the values this version cannot read take their defaults.
+TEST_F(SettingsServiceTest, AValueFromANewerVersionFallsBackAloneAndTheOthersAreKept)
+{
+    const QString newer = QStringLiteral(R"({"schemaVersion": 1, "theme": "aurora-from-a-newer-version",
+        "language": "de", "defaultOutputFolder": "/home/user/out", "maxConcurrentJobs": 3,
+        "showNotifications": false, "restoreWorkspace": "per-window", "recentItemsLimit": 50,
+        "hardwareAcceleration": false, "accentColor": "#12AB34", "sensitiveClipboardClearSeconds": 90,
+        "shortcutOverrides": {"app.open": "Ctrl+O"}, "futureKey": {"a": 1}})");
+    AppSettings expected;
+    expected.Language = QStringLiteral("de");
+    expected.DefaultOutputFolder = QStringLiteral("/home/user/out");
+    expected.MaxConcurrentJobs = 3;
+    expected.ShowNotifications = false;
+    expected.RecentItemsLimit = 50;
+    expected.HardwareAcceleration = false;
+    expected.AccentColor = QStringLiteral("#12AB34");
+    expected.SensitiveClipboardClearSeconds = 90;
+    StoreRaw(newer);
+
+    SettingsService service(m_database, m_clock.Clock());
+    const AppSettings loaded = service.Load();
+    EXPECT_EQ(loaded.Theme, ThemePreference::System);
+    EXPECT_TRUE(loaded.RestoreWorkspace);
+    EXPECT_EQ(loaded.ShortcutOverrides->at(QStringLiteral("app.open")), QStringLiteral("Ctrl+O"));
+    expected.ShortcutOverrides = loaded.ShortcutOverrides; // the map compares by identity
+    EXPECT_EQ(loaded.ToString(), expected.ToString());
+    // The document as the newer version wrote it is kept, so nothing it holds is lost.
+    EXPECT_TRUE(service.LoadedInvalidDocument());
+    const auto kept = RunProgram(QStringLiteral("sqlite3"),
+        {DatabasePath(), QStringLiteral("SELECT json FROM settings WHERE section = 'app.invalid';")});
+    EXPECT_EQ(kept.Output.trimmed(), newer);
+    // Decisions made before the UI exists read it the same way.
+    AppSettings peeked = SettingsService::Peek(DatabasePath());
+    peeked.ShortcutOverrides = loaded.ShortcutOverrides;
+    EXPECT_EQ(peeked.ToString(), expected.ToString());
 }
 
 TEST_F(SettingsServiceTest, ExportAndImportRoundTrip)

@@ -424,6 +424,24 @@ TEST_F(ShellWindowTest, ExitCommandTakesTheConfirmedCloseRoad)
     EXPECT_FALSE(shellWindow.Window()->isVisible());
 }
 
+// The system's request to end (a logout) waits for no answer, but leaves the same state behind as a close.
+TEST_F(ShellWindowTest, ClosingAtTheSystemsRequestSavesTheStateWithoutAsking)
+{
+    ShellWindow &shellWindow = Open();
+    Vm().Navigate(QStringLiteral("organizer"));
+    Settle();
+
+    shellWindow.CloseWithoutAsking();
+    Settle();
+
+    EXPECT_EQ(editorPage->Questions, 0);
+    EXPECT_FALSE(shellWindow.Window()->isVisible());
+    const std::optional<ShellState> saved = StoredState();
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->SelectedPageId, QStringLiteral("organizer"));
+    EXPECT_DOUBLE_EQ(saved->Width, shellWindow.Window()->width());
+}
+
 TEST_F(ShellWindowTest, CloseAfterConfirmSavesThePlacementAndAReopenRestoresIt)
 {
     ShellWindow &first = Open();

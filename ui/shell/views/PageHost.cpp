@@ -50,7 +50,7 @@ void PageHost::Rebuild()
     if (!isComponentComplete()) {
         return;
     }
-    m_view.reset();
+    RetireView();
     QQmlEngine *engine = qmlEngine(this);
     if (m_page && m_views && engine != nullptr) {
         Guarded(QStringLiteral("showing a page"), [&] {
@@ -64,6 +64,20 @@ void PageHost::Rebuild()
         });
     }
     Q_EMIT ViewChanged();
+}
+
+void PageHost::RetireView()
+{
+    if (!m_view) {
+        return;
+    }
+    // The page usually changes from inside the old view: a click on one of its buttons navigates. Deleting the
+    // view now would destroy that button while its click handler still runs, which QML does not survive; the
+    // view leaves the scene at once and is deleted once the event that changed the page has been handled.
+    QQuickItem *old = m_view.release();
+    old->setVisible(false);
+    old->setParentItem(nullptr);
+    old->deleteLater();
 }
 
 void PageHost::FitView()

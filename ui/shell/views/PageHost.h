@@ -13,7 +13,8 @@ class ViewRegistry;
 namespace quorin::ui::shell::views {
 
 // Shows the view of one page: whenever the page changes, the registry builds its view anew (or a
-// "no view" text) and the old view goes. The view fills the host.
+// "no view" text) and the old view goes (hidden at once, deleted once the current event has been
+// handled). The view fills the host.
 class PageHost : public QQuickItem
 {
     Q_OBJECT
@@ -43,6 +44,7 @@ protected:
 
 private:
     void Rebuild();
+    void RetireView();
     void FitView();
 
     QPointer<QObject> m_page;

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <nlohmann/json.hpp>
 
 using namespace quorin::core::filesystem;
@@ -112,6 +114,24 @@ TEST_F(FileHistoryStoreTest, SnapshotIsAStrongGzipOfTheContentNamedAfterIt)
     ASSERT_TRUE(second);
     EXPECT_EQ(store.LoadBytes(*second), binary);
     EXPECT_EQ(store.Load(*entry), QString::fromUtf8(text));
+}
+
+// A stored version is a full copy of the user's document: readable by the user alone, whatever the umask.
+TEST_F(FileHistoryStoreTest, StoredVersionsAreReadableByTheUserAlone)
+{
+    const mode_t previous = ::umask(022);
+    FileHistoryStore store = MakeStore();
+    const auto entry = SaveNow(store, m_key, QByteArray("private content"));
+    ::umask(previous);
+    ASSERT_TRUE(entry);
+
+    for (const QString &path : {PathOf(*entry), QDir(Root()).filePath(m_key + QStringLiteral("/document.json"))}) {
+        SCOPED_TRACE(path.toStdString());
+        struct stat info {
+        };
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600U);
+    }
 }
 
 TEST_F(FileHistoryStoreTest, SavingTheNewestContentAgainOnlyMovesTheDocumentTime)

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -245,11 +246,7 @@ TEST_F(FreedesktopTest, FirstRunRegistrationIsValidOfferedForPdfAndMadeDefaultOn
     EXPECT_EQ(check.ExitCode, 0) << check.Output.toStdString();
     EXPECT_EQ(ReadAll(Path("data/icons/hicolor/48x48/apps/vellix.png")), QByteArray("png-48"));
     EXPECT_EQ(ReadAll(Path("data/icons/hicolor/scalable/apps/vellix.svg")), QByteArray("<svg/>"));
-    // The MIME cache was refreshed, so the desktop offers the program for PDF files.
-    const QStringList cache = QString::fromUtf8(ReadAll(Path("data/applications/mimeinfo.cache"))).split(u'\n');
-    const QStringList pdfLine = cache.filter(QStringLiteral("application/pdf="));
-    ASSERT_EQ(pdfLine.size(), 1);
-    EXPECT_TRUE(pdfLine.front().contains(QStringLiteral("vellix.desktop;"))) << pdfLine.front().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Path("data/applications/mimeinfo.cache")));
 
     // Registering never takes the default from the program the user chose; the user's request does.
     const FreedesktopFileAssociations associations(id);
@@ -262,6 +259,26 @@ TEST_F(FreedesktopTest, FirstRunRegistrationIsValidOfferedForPdfAndMadeDefaultOn
 
     WriteFile(Path("system-data/applications/vellix.desktop"), *entry);
     EXPECT_TRUE(DesktopEntry::IsInstalledSystemWide(id));
+}
+
+// The other viewer is the default only through the system's MIME cache, the way a distribution's package makes it:
+// a cache in the user's folder would be read first and silently win.
+TEST_F(FreedesktopTest, RegistrationNeverChangesTheDefaultThatTheSystemCacheNames)
+{
+    WriteFile(Path("system-data/applications/other-viewer.desktop"), ViewerEntry("Other"));
+    WriteFile(Path("system-data/applications/mimeinfo.cache"), "[MIME Cache]\napplication/pdf=other-viewer.desktop;\n");
+    const auto before = XdgMime(QStringLiteral("query"), QStringLiteral("default"));
+    ASSERT_EQ(before.Output.trimmed(), QStringLiteral("other-viewer.desktop"));
+    const QString id = QString::fromLatin1(PackageIdentity::DesktopFileName);
+    const std::optional<QByteArray> entry = DesktopEntry::ForProgram(ShippedTemplate(), Path("bin/vellix"));
+    ASSERT_TRUE(entry);
+
+    EXPECT_TRUE(DesktopEntry::InstallForUser(Path("data"), id, *entry, {}));
+
+    EXPECT_EQ(
+        XdgMime(QStringLiteral("query"), QStringLiteral("default")).Output.toStdString(), before.Output.toStdString());
+    EXPECT_FALSE(FreedesktopFileAssociations(id).IsDefault(QStringLiteral(".pdf")));
+    EXPECT_TRUE(QFileInfo::exists(Path("data/applications/vellix.desktop")));
 }
 
 struct ListCase {

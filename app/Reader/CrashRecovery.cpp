@@ -9,7 +9,9 @@
 #include "platform/core/filesystem/WorkFolder.h"
 #include "platform/core/logging/Logging.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QScopeGuard>
 
 #include <unistd.h>
@@ -187,13 +189,15 @@ void CrashRecovery::Settle(const UnsavedDocument &document)
 
 void CrashRecovery::RemoveIfSettled(const QString &folder)
 {
+    // Compared in one form: a folder is never removed while a document of it is pending.
+    const QString full = FullPath(folder);
     const bool pending = std::any_of(m_documents.cbegin(), m_documents.cend(),
-        [&folder](const UnsavedDocument &document) { return document.Folder == folder; });
+        [&full](const UnsavedDocument &document) { return FullPath(document.Folder) == full; });
     if (pending) {
         return;
     }
     const auto found = std::find_if(m_folders.begin(), m_folders.end(),
-        [&folder](const std::unique_ptr<WorkFolder> &owned) { return FullPath(owned->Path()) == FullPath(folder); });
+        [&full](const std::unique_ptr<WorkFolder> &owned) { return FullPath(owned->Path()) == full; });
     if (found != m_folders.end()) {
         (*found)->Remove();
         m_folders.erase(found);

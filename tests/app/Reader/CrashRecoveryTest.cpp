@@ -6,6 +6,7 @@
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/EditJournal.h"
 #include "platform/core/Errors.h"
+#include "platform/core/filesystem/PathGuard.h"
 #include "platform/core/filesystem/WorkFolder.h"
 #include "tests/platform/core/logging/CapturingLogger.h"
 
@@ -24,6 +25,7 @@ using lumivelle::reader::EditJournal;
 using lumivelle::reader::HistoryRecord;
 using lumivelle::reader::UnsavedDocument;
 using quorin::core::filesystem::WorkFolder;
+using quorin::core::filesystem::PathGuard::FullPath;
 
 namespace {
 
@@ -41,6 +43,7 @@ protected:
     // A run that crashed: its folder stays with whatever the histories recorded, and nobody holds its lock.
     void SetUp() override
     {
+        ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("runs"))));
         std::unique_ptr<WorkFolder> crashed = WorkFolder::Begin(Parent());
         m_earlier = crashed->Path();
         m_earlierId = crashed->Id();
@@ -61,7 +64,8 @@ protected:
         AgeRecords();
     }
 
-    [[nodiscard]] QString Parent() const { return m_dir.filePath(QStringLiteral("recovery")); }
+    // Written as a data root may be given, not in its shortest form.
+    [[nodiscard]] QString Parent() const { return m_dir.filePath(QStringLiteral("runs/../recovery")); }
 
     static QString Write(const QString &path, const QByteArray &content)
     {
@@ -118,12 +122,12 @@ TEST_F(CrashRecoveryTest, OffersWhatCanBeGivenBackOldestFirstAndDropsTheRest)
     const std::vector<UnsavedDocument> &documents = recovery->Documents();
     ASSERT_EQ(documents.size(), 2u);
     EXPECT_EQ(documents[0].Record, (HistoryRecord {QStringLiteral("0a1b/Untitled.pdf"), true, false, {}, 0}));
-    EXPECT_EQ(documents[0].Path(), QFileInfo(m_earlier).absoluteFilePath() + QStringLiteral("/0a1b/Untitled.pdf"));
+    EXPECT_EQ(documents[0].Path(), FullPath(m_earlier) + QStringLiteral("/0a1b/Untitled.pdf"));
     EXPECT_EQ(documents[0].FileName(), QStringLiteral("Untitled.pdf"));
     // The copy the crash lost is left out; the one shown is still the second change.
     EXPECT_EQ(documents[1].Record,
         (HistoryRecord {m_dir.filePath(QStringLiteral("report.pdf")), false, false, {QStringLiteral("two.pdf")}, 1}));
-    EXPECT_EQ(documents[1].RecordPath, m_editedRecord);
+    EXPECT_EQ(FullPath(documents[1].RecordPath), FullPath(m_editedRecord));
     EXPECT_LT(documents[0].Changed, documents[1].Changed);
     // What cannot be given back is said in the log and deleted.
     EXPECT_FALSE(QFileInfo::exists(m_lostRecord));

@@ -6,24 +6,16 @@
 // nothing behind.
 
 #include "app/Reader/EditHistory.h"
-#include "app/Reader/PdfTabViewModel.h"
-#include "app/Reader/ReaderPageViewModel.h"
-#include "engine/worker/PdfWorkerStarters.h"
 #include "platform/core/filesystem/FileHasher.h"
 #include "platform/core/filesystem/PathGuard.h"
 #include "platform/core/filesystem/WorkFolder.h"
-#include "tests/app/AppTestContext.h"
-#include "tests/app/kit/ScriptedDialogService.h"
+#include "tests/app/kit/RestartFixture.h"
 #include "tests/app/kit/UnsavedWorkRun.h"
-#include "tests/support/RunUntil.h"
-#include "tests/support/TestSupport.h"
 #include "tests/support/WorkerTestFiles.h"
-#include "ui/shell/NotificationItem.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -31,11 +23,8 @@ using lumivelle::ReaderPageViewModel;
 using lumivelle::reader::PdfTabViewModel;
 using quorin::core::filesystem::FileHasher::Sha256File;
 using quorin::ui::services::DialogChoice;
-using vellix::testing::AppTestContext;
 using vellix::testing::AwaitInTest;
 using vellix::testing::RunProgram;
-using vellix::testing::RunUntil;
-using vellix::testing::ScriptedDialogService;
 
 namespace {
 
@@ -73,65 +62,21 @@ std::string Work(const QString &folder)
     return Entries(folder, {QStringLiteral("*.pdf"), QStringLiteral("*.json")});
 }
 
-class CrashRecoveryWorkerTest : public ::testing::Test
+class CrashRecoveryWorkerTest : public vellix::testing::RestartFixture
 {
 protected:
+    CrashRecoveryWorkerTest()
+        : RestartFixture(quorin::pdfengine::worker::PdfWorkerStarters::Process(vellix::testing::WorkerProgram()))
+    { }
+
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
+        RestartFixture::SetUp();
         m_pdf = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
         m_pages = PageCount(m_pdf);
         m_rotation = FirstPageRotation(m_pdf);
         m_hash = Sha256File(m_pdf);
         ASSERT_GT(m_pages, 2);
-    }
-
-    void TearDown() override { EndStart(); }
-
-    [[nodiscard]] QString DataRoot() const { return m_dir.filePath(QStringLiteral("data")); }
-    [[nodiscard]] QString Recovery() const { return DataRoot() + QStringLiteral("/lumi-velle/recovery"); }
-
-    [[nodiscard]] QStringList RunFolders() const { return vellix::testing::UnsavedWorkRun::WorkFolders(Recovery()); }
-
-    // The next start, as far as the application goes, on the same data root; the user answers the offers as
-    // given. Returns when the reader has made its start-up offers and acted on the answers.
-    void Start(std::deque<DialogChoice> answers)
-    {
-        const std::size_t offers = answers.size();
-        m_dialogs = std::make_shared<ScriptedDialogService>();
-        m_dialogs->ChoiceAnswers = std::move(answers);
-        m_app = std::make_unique<AppTestContext>(
-            quorin::pdfengine::worker::PdfWorkerStarters::Process(vellix::testing::WorkerProgram()), DataRoot());
-        m_app->Context->SetDialogs(m_dialogs);
-        m_reader = m_app->PageOf<ReaderPageViewModel>();
-        ASSERT_NE(m_reader, nullptr);
-        // The workspace brings the document back first, then the offers come; a restore keeps the reader busy.
-        ASSERT_TRUE(RunUntil(
-            [&] { return m_dialogs->ChoiceAnswers.empty() && !m_reader->IsBusy() && m_reader->Tabs().size() == 1; },
-            120000));
-        EXPECT_EQ(m_dialogs->Asked.size(), offers);
-    }
-
-    void EndStart()
-    {
-        if (m_reader != nullptr) {
-            for (PdfTabViewModel *tab : m_reader->Tabs()) {
-                AwaitInTest(tab->DisposeAsync());
-            }
-        }
-        m_reader = nullptr;
-        m_app.reset();
-    }
-
-    [[nodiscard]] QStringList Errors() const
-    {
-        QStringList errors;
-        for (const auto *item : m_app->Shell->Notifications()->Items()) {
-            if (item->IsError()) {
-                errors.append(item->Title() + QStringLiteral(" | ") + item->Message());
-            }
-        }
-        return errors;
     }
 
     // What the tab shows: its page count and first-page rotation, read from its file by qpdf and pdfinfo.
@@ -146,15 +91,11 @@ protected:
         EXPECT_EQ(FirstPageRotation(tab->WorkingPath()), (m_rotation + turnedBy) % 360);
     }
 
-    QTemporaryDir m_dir;
     QString m_pdf;
     int m_pages = 0;
     int m_rotation = 0;
     QString m_hash;
     vellix::testing::UnsavedWorkRun m_run;
-    std::shared_ptr<ScriptedDialogService> m_dialogs;
-    std::unique_ptr<AppTestContext> m_app;
-    ReaderPageViewModel *m_reader = nullptr;
 };
 
 class CrashRecoveryWhileTest : public CrashRecoveryWorkerTest, public ::testing::WithParamInterface<const char *>
@@ -170,7 +111,7 @@ TEST_P(CrashRecoveryWhileTest, TheNextStartOffersTheChangesBackAndRestoresThemWi
     ASSERT_EQ(crashed.size(), 1);
     EXPECT_EQ(QDir(crashed[0]).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 2) << "both working copies";
 
-    ASSERT_NO_FATAL_FAILURE(Start({DialogChoice::Primary}));
+    ASSERT_NO_FATAL_FAILURE(Start({DialogChoice::Primary}, 1));
 
     ASSERT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
     EXPECT_EQ(m_dialogs->Asked[0].Title, QStringLiteral("Restore unsaved changes"));
@@ -200,7 +141,7 @@ TEST_P(CrashRecoveryWhileTest, TheNextStartOffersTheChangesBackAndRestoresThemWi
     EXPECT_EQ(Sha256File(m_pdf), m_hash);
 
     // This run ends normally: nothing is left for the next one.
-    EndStart();
+    End();
     EXPECT_EQ(Entries(Recovery()), "");
 }
 
@@ -218,23 +159,24 @@ TEST_F(CrashRecoveryWorkerTest, ALiveRunsWorkIsNotTouchedDecideLaterKeepsItAndDi
     const std::string liveFiles = Work(live[0]);
 
     // A second instance while the first still runs: nothing offered, nothing touched.
-    ASSERT_NO_FATAL_FAILURE(Start({}));
+    ASSERT_NO_FATAL_FAILURE(Start({}, 1));
+    EXPECT_TRUE(m_dialogs->Asked.empty());
     EXPECT_EQ(Work(live[0]), liveFiles);
-    EndStart();
+    End();
     ASSERT_NO_FATAL_FAILURE(m_run.Kill());
 
     // Decided later: the document opens as it was saved, the changes stay for the next start.
-    ASSERT_NO_FATAL_FAILURE(Start({DialogChoice::Cancel}));
+    ASSERT_NO_FATAL_FAILURE(Start({DialogChoice::Cancel}, 1));
     EXPECT_FALSE(m_reader->SelectedDocument()->IsModified());
     EXPECT_EQ(Work(live[0]), liveFiles);
-    EndStart();
+    End();
     EXPECT_EQ(RunFolders(), live);
 
     // Discarded: the changes are gone for good, the user's file as it was.
-    ASSERT_NO_FATAL_FAILURE(Start({DialogChoice::Secondary}));
+    ASSERT_NO_FATAL_FAILURE(Start({DialogChoice::Secondary}, 1));
     EXPECT_FALSE(m_reader->SelectedDocument()->IsModified());
     EXPECT_FALSE(QFileInfo::exists(live[0]));
-    EndStart();
+    End();
     EXPECT_EQ(Entries(Recovery()), "");
     EXPECT_EQ(Sha256File(m_pdf), m_hash);
 }

@@ -4,99 +4,29 @@
 // that no longer opens is reported and offered again at the next start.
 
 #include "app/Reader/EditHistory.h"
-#include "app/Reader/PdfTabViewModel.h"
-#include "app/Reader/ReaderPageViewModel.h"
 #include "engine/creation/PdfCreateRequest.h"
 #include "platform/core/filesystem/PathGuard.h"
 #include "platform/core/filesystem/WorkFolder.h"
-#include "tests/app/AppTestContext.h"
-#include "tests/app/kit/ScriptedDialogService.h"
-#include "tests/app/kit/UnsavedWorkRun.h"
-#include "tests/support/RunUntil.h"
-#include "tests/support/TestSupport.h"
+#include "tests/app/kit/RestartFixture.h"
 #include "tests/support/WorkerTestFiles.h"
-#include "ui/shell/NotificationItem.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 using lumivelle::ReaderPageViewModel;
 using lumivelle::reader::PdfTabViewModel;
 using quorin::ui::services::DialogChoice;
-using vellix::testing::AppTestContext;
 using vellix::testing::AwaitInTest;
-using vellix::testing::ScriptedDialogService;
 
 namespace {
 
-class ReaderRecoveryTest : public ::testing::Test
+class ReaderRecoveryTest : public vellix::testing::RestartFixture
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
-    void TearDown() override { End(); }
-
-    [[nodiscard]] QString DataRoot() const { return m_dir.filePath(QStringLiteral("data")); }
-    [[nodiscard]] QStringList RunFolders() const
-    {
-        return vellix::testing::UnsavedWorkRun::WorkFolders(DataRoot() + QStringLiteral("/lumi-velle/recovery"));
-    }
-
-    // A run on the data root. With answers, it returns once the reader has put its offers, acted on the
-    // answers (a restore keeps it busy) and shows tabs documents.
-    void Start(
-        std::deque<DialogChoice> answers = {}, std::size_t tabs = 0, std::deque<std::optional<QString>> passwords = {})
-    {
-        m_dialogs = std::make_shared<ScriptedDialogService>();
-        m_dialogs->ChoiceAnswers = std::move(answers);
-        m_dialogs->PasswordAnswers = std::move(passwords);
-        m_app = std::make_unique<AppTestContext>(quorin::pdfengine::worker::PdfWorkerStarters::InProcess(), DataRoot());
-        m_app->Context->SetDialogs(m_dialogs);
-        m_reader = m_app->PageOf<ReaderPageViewModel>();
-        ASSERT_NE(m_reader, nullptr);
-        ASSERT_TRUE(vellix::testing::RunUntil(
-            [this, tabs] {
-                return m_dialogs->ChoiceAnswers.empty() && !m_reader->IsBusy()
-                    && static_cast<std::size_t>(m_reader->Tabs().size()) == tabs;
-            },
-            60000));
-    }
-
-    // The run ends as a crash ends it: nothing of its own cleans up.
-    void Crash()
-    {
-        m_app->Context->Abandon();
-        m_reader = nullptr;
-        m_app.reset();
-    }
-
-    void End()
-    {
-        if (m_reader != nullptr) {
-            for (PdfTabViewModel *tab : m_reader->Tabs()) {
-                AwaitInTest(tab->DisposeAsync());
-            }
-        }
-        m_reader = nullptr;
-        m_app.reset();
-    }
-
-    [[nodiscard]] QStringList Errors() const
-    {
-        QStringList errors;
-        for (const auto *item : m_app->Shell->Notifications()->Items()) {
-            if (item->IsError()) {
-                errors.append(item->Title() + QStringLiteral(" | ") + item->Message());
-            }
-        }
-        return errors;
-    }
-
-    QTemporaryDir m_dir;
-    std::shared_ptr<ScriptedDialogService> m_dialogs;
-    std::unique_ptr<AppTestContext> m_app;
-    ReaderPageViewModel *m_reader = nullptr;
+    ReaderRecoveryTest()
+        : RestartFixture(quorin::pdfengine::worker::PdfWorkerStarters::InProcess())
+    { }
 };
 
 TEST_F(ReaderRecoveryTest, ADocumentMadeInTheApplicationComesBackAsNewUntilItIsSaved)

@@ -912,6 +912,7 @@ private:
     [[nodiscard]] bool IsAppFile(const QString &path) const;
     // Whether path lies in the work folder of this run or of another.
     [[nodiscard]] bool IsWorkFile(const QString &path) const;
+    // Whether path lies in the work folder of another run: that run's document, which it may offer back.
     [[nodiscard]] bool IsOtherRunsFile(const QString &path) const;
     // For a modified tab, or one with text typed into its open editor, asks whether its changes may be
     // dropped; true when the tab may close.

@@ -162,7 +162,8 @@ public:
     // Called once, at exit; later calls do nothing.
     void Dispose();
     // Start-up failed after the context was built: closes the loggers but leaves the crash session open, so
-    // that the next start tells the user this one did not end normally. Dispose does nothing afterwards.
+    // that the next start tells the user this one did not end normally, and the work folder as a crash leaves
+    // it, for the next start to sweep. Dispose does nothing afterwards.
     void Abandon();
 
 Q_SIGNALS:

@@ -1,5 +1,6 @@
 #include "app/Reader/EditHistory.h"
 
+#include "app/Reader/EditJournal.h"
 #include "platform/core/Errors.h"
 
 #include <QFile>
@@ -10,6 +11,18 @@ EditHistory::EditHistory(QString openedFile, bool openedProtected)
     : m_versions {std::move(openedFile)}
     , m_openedProtected(openedProtected)
 { }
+
+EditHistory::EditHistory(QStringList versions, int index, bool openedProtected)
+    : m_versions(std::move(versions))
+    , m_index(index)
+    , m_openedProtected(openedProtected)
+{
+    if (index < 0 || index >= Count()) {
+        throw quorin::core::ArgumentOutOfRangeException(QStringLiteral("index"));
+    }
+}
+
+EditHistory::~EditHistory() = default;
 
 void EditHistory::Push(const QString &path)
 {
@@ -22,6 +35,7 @@ void EditHistory::Push(const QString &path)
         Delete(m_versions.takeAt(1));
         --m_index;
     }
+    Record();
 }
 
 void EditHistory::DiscardLast()
@@ -31,6 +45,7 @@ void EditHistory::DiscardLast()
     }
     Delete(m_versions.takeLast());
     --m_index;
+    Record();
 }
 
 QString EditHistory::Undo()
@@ -39,6 +54,7 @@ QString EditHistory::Undo()
         throw quorin::core::InvalidOperationException(QStringLiteral("There is nothing to undo."));
     }
     --m_index;
+    Record();
     return Current();
 }
 
@@ -48,6 +64,7 @@ QString EditHistory::Redo()
         throw quorin::core::InvalidOperationException(QStringLiteral("There is nothing to redo."));
     }
     ++m_index;
+    Record();
     return Current();
 }
 
@@ -58,6 +75,22 @@ void EditHistory::DeleteWorkingCopies()
     }
     m_versions.resize(1);
     m_index = 0;
+    if (m_journal) {
+        m_journal->Remove();
+    }
+}
+
+void EditHistory::SetJournal(std::unique_ptr<EditJournal> journal)
+{
+    m_journal = std::move(journal);
+    Record();
+}
+
+void EditHistory::Record() const
+{
+    if (m_journal) {
+        m_journal->Write(*this);
+    }
 }
 
 void EditHistory::Delete(const QString &path)

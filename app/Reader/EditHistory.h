@@ -3,12 +3,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace lumivelle::reader {
+
+class EditJournal;
 
 // The undo and redo stack of one document tab: the opened file followed by the working copies that
 // every change wrote. Undo and redo only move the position; the caller reopens the path they return.
 // The history owns the working copies and deletes each one when it drops out of the list; the opened
-// file (entry 0) is never deleted. A plain object on the UI thread: whoever shows CanUndo or CanRedo
+// file (entry 0) is never deleted. With a journal, every change is recorded at once, so that a run that
+// crashes can give the changes back. A plain object on the UI thread: whoever shows CanUndo or CanRedo
 // reads them again after each operation.
 class EditHistory
 {
@@ -18,6 +23,12 @@ public:
 
     // openedProtected: the opened file is encrypted, while the working copies the engine writes are not.
     explicit EditHistory(QString openedFile, bool openedProtected = false);
+    // A history taken over from an earlier run: versions holds the opened file then the working copies,
+    // oldest first; index is the entry shown. An ArgumentOutOfRangeException when index is not an entry.
+    EditHistory(QStringList versions, int index, bool openedProtected);
+    ~EditHistory();
+    EditHistory(const EditHistory &) = delete;
+    EditHistory &operator=(const EditHistory &) = delete;
 
     [[nodiscard]] int Index() const { return m_index; }
     [[nodiscard]] int Count() const { return static_cast<int>(m_versions.size()); }
@@ -40,17 +51,24 @@ public:
     // an InvalidOperationException.
     [[nodiscard]] QString Undo();
     [[nodiscard]] QString Redo();
-    // Deletes every working copy and returns to the opened file.
+    // Deletes every working copy and returns to the opened file: the history is done with (its document
+    // closed or saved elsewhere), so its record goes too.
     void DeleteWorkingCopies();
+
+    // From now on journal records every change; it records the current state at once.
+    void SetJournal(std::unique_ptr<EditJournal> journal);
 
     // Deletes a file; a file that is gone, locked or not ours to delete is left alone without a word,
     // because housekeeping must never stop the user's work.
     static void Delete(const QString &path);
 
 private:
+    void Record() const;
+
     QStringList m_versions;
     int m_index = 0;
     bool m_openedProtected;
+    std::unique_ptr<EditJournal> m_journal;
 };
 
 } // namespace lumivelle::reader

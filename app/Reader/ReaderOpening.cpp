@@ -17,6 +17,7 @@
 #include "platform/core/filesystem/OutputPathResolver.h"
 #include "platform/core/filesystem/PathGuard.h"
 #include "platform/core/filesystem/TempFileManager.h"
+#include "platform/core/filesystem/WorkFolder.h"
 #include "platform/localization/Localizer.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/services/IDialogService.h"
@@ -215,7 +216,17 @@ void ReaderPageViewModel::ShowThisPage() const
 
 bool ReaderPageViewModel::IsAppFile(const QString &path) const
 {
-    return quorin::core::filesystem::PathGuard::IsInside(m_context.Temp().Root(), path);
+    return quorin::core::filesystem::PathGuard::IsInside(m_context.Temp().Root(), path) || IsWorkFile(path);
+}
+
+bool ReaderPageViewModel::IsWorkFile(const QString &path) const
+{
+    return quorin::core::filesystem::PathGuard::IsInside(m_context.Paths().Recovery(), path);
+}
+
+bool ReaderPageViewModel::IsOtherRunsFile(const QString &path) const
+{
+    return IsWorkFile(path) && !quorin::core::filesystem::PathGuard::IsInside(m_context.WorkFolder().Path(), path);
 }
 
 void ReaderPageViewModel::ReportOpenFailure(const QString &path, const std::exception &error) const
@@ -262,8 +273,9 @@ QCoro::Task<PdfTabViewModel *> ReaderPageViewModel::CreateDocumentAsync(
     const QString stem = name.trimmed().isEmpty()
         ? Localizer::Current().Get(QStringLiteral("pdf.create.untitled"))
         : quorin::core::filesystem::OutputPathResolver::SanitizeFileName(name.trimmed());
-    // A folder of its own, so that the document keeps its name beside other new documents.
-    const QString folder = QDir(m_context.Temp().Root()).filePath(QUuid::createUuid().toString(QUuid::Id128));
+    // A folder of its own, so that the document keeps its name beside other new documents; in the work
+    // folder, so that a crash does not lose it.
+    const QString folder = QDir(m_context.WorkFolder().Path()).filePath(QUuid::createUuid().toString(QUuid::Id128));
     const QString path = QDir(folder).filePath(stem + QStringLiteral(".pdf"));
     SetBusyText(Localizer::Current().Get(QStringLiteral("pdf.create.working")));
     SetIsBusy(true);

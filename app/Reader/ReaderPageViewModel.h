@@ -79,6 +79,7 @@ class OcrStore;
 }
 namespace lumivelle::reader {
 class CommentItem;
+class CrashRecovery;
 class EditHistory;
 class FieldDraft;
 class MarkStyle;
@@ -90,6 +91,7 @@ class TextStyle;
 class ReaderPrintFlow;
 class SignatureDesk;
 class TabListModel;
+struct UnsavedDocument;
 class WorkspaceStateStore;
 } // namespace lumivelle::reader
 
@@ -586,8 +588,8 @@ public:
     // Writes the open tabs as the stored session; nothing before the restore finished or in a secondary
     // reader. A store failure goes to the safety net, never to the caller (a tab click, a QML write).
     void SaveSession();
-    // Reopens the stored tabs (when the settings ask for it), then opens the launch's files and, from
-    // then on, the files of later launches.
+    // Reopens the stored tabs (when the settings ask for it), offers back the unsaved changes of runs that
+    // crashed, then opens the launch's files and, from then on, the files of later launches.
     [[nodiscard]] QCoro::Task<> RestoreSessionAsync();
 
     // The marks area (Marks/ReaderMarks*.cpp): the current tool, the marks of the pages, the selected mark
@@ -906,7 +908,12 @@ private:
     void ReportOpenFailure(const QString &path, const std::exception &error) const;
     void ReportError(const QString &title, const QString &message) const;
     void ShowThisPage() const;
+    // Whether path is a file of the application's own: a temporary file or a file of a run's work folder.
     [[nodiscard]] bool IsAppFile(const QString &path) const;
+    // Whether path lies in the work folder of this run or of another.
+    [[nodiscard]] bool IsWorkFile(const QString &path) const;
+    // Whether path lies in the work folder of another run: that run's document, which it may offer back.
+    [[nodiscard]] bool IsOtherRunsFile(const QString &path) const;
     // For a modified tab, or one with text typed into its open editor, asks whether its changes may be
     // dropped; true when the tab may close.
     [[nodiscard]] QCoro::Task<bool> ConfirmCloseAsync(reader::PdfTabViewModel *tab);
@@ -915,6 +922,19 @@ private:
     [[nodiscard]] QCoro::Task<bool> SaveWithTypedTextAsync(reader::PdfTabViewModel *tab);
     // Closes the tab's document in the worker, destroys the tab and deletes its working copies.
     [[nodiscard]] QCoro::Task<> DisposeTabAsync(reader::PdfTabViewModel *tab);
+
+    // Giving back the unsaved changes of runs that crashed (ReaderRecovery.cpp). For each document, in the
+    // order it was last changed, the user chooses to restore it, to discard it or to decide at the next start.
+    [[nodiscard]] QCoro::Task<> OfferUnsavedChangesAsync();
+    // Shows the document as a modified tab with its history: in the place of an unchanged tab of its file
+    // (opened now when it exists, asking for its password), else as a tab of its own. On success the earlier
+    // run's files go; on failure the user is told and they stay for the next start.
+    [[nodiscard]] QCoro::Task<bool> RestoreUnsavedAsync(
+        std::shared_ptr<reader::CrashRecovery> recovery, reader::UnsavedDocument document);
+    // Shows the opened working copy with its history, replacing base when it shows the file unchanged.
+    [[nodiscard]] QCoro::Task<bool> ShowRestoredAsync(QPointer<reader::PdfTabViewModel> base,
+        std::shared_ptr<quorin::pdfengine::worker::IRemotePdfDocument> document,
+        std::shared_ptr<reader::EditHistory> history);
 
     void LoadRibbon();
     void SaveRibbon();

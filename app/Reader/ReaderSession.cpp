@@ -48,7 +48,8 @@ QCoro::Task<> ReaderPageViewModel::RestoreSessionAsync()
         }
         const QPointer<PdfTabViewModel> selected = co_await reader::WorkspaceSession::RestoreTabsAsync(
             *stored, [self](QString path, int page) -> QCoro::Task<PdfTabViewModel *> {
-                if (!self) {
+                // A file in another run's work folder is that run's: the recovery offers it back instead.
+                if (!self || self->IsOtherRunsFile(path)) {
                     co_return nullptr;
                 }
                 co_return co_await self->OpenPathAsync(std::move(path), page, false);
@@ -59,6 +60,10 @@ QCoro::Task<> ReaderPageViewModel::RestoreSessionAsync()
         if (selected) {
             SetSelectedDocument(selected);
         }
+    }
+    co_await OfferUnsavedChangesAsync();
+    if (!self) {
+        co_return;
     }
     m_sessionLoaded = true;
     (void)co_await OpenFilesAsync(StartupArguments::Files());

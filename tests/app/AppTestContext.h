@@ -14,22 +14,25 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace vellix::testing {
 
-// The application as start-up builds it, in a temporary data root: the PDF module (its documents
-// served by an in-process worker unless another starter is given), the composition root with its real
-// SQLite database, and the shell view model, which creates the module's pages and commands.
+// The application as start-up builds it, in a temporary data root (or the one given, where runs before
+// this one may have left their files): the PDF module (its documents served by an in-process worker
+// unless another starter is given), the composition root with its real SQLite database, and the shell
+// view model, which creates the module's pages and commands.
 class AppTestContext
 {
 public:
     explicit AppTestContext(
-        quorin::pdfengine::worker::PdfWorkerStarter starter = quorin::pdfengine::worker::PdfWorkerStarters::InProcess())
+        quorin::pdfengine::worker::PdfWorkerStarter starter = quorin::pdfengine::worker::PdfWorkerStarters::InProcess(),
+        std::optional<QString> dataRoot = std::nullopt)
     {
         lumivelle::PdfModule::SetWorkerStarter(std::move(starter));
         Module = std::make_shared<lumivelle::PdfModule>();
-        Context = quorin::ui::hosting::QuorinContext::Create(
-            Module, Root.filePath(QStringLiteral("data")), quorin::ui::hosting::InstanceRole::Secondary);
+        Context = quorin::ui::hosting::QuorinContext::Create(Module,
+            dataRoot.value_or(Root.filePath(QStringLiteral("data"))), quorin::ui::hosting::InstanceRole::Secondary);
         Shell = std::make_unique<quorin::ui::shell::ShellViewModel>(*Context, TestFooterPages());
     }
 

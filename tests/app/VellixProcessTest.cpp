@@ -1,6 +1,8 @@
 #include "platform/core/HomeFolder.h"
+#include "tests/app/kit/UnsavedWorkRun.h"
 #include "tests/support/RunUntil.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WorkerTestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,6 +38,17 @@ protected:
     [[nodiscard]] static QString Program() { return vellix::testing::BinaryFolder() + QStringLiteral("/vellix"); }
     [[nodiscard]] QString DataRoot() const { return m_root.filePath(QStringLiteral("lumi-velle")); }
     [[nodiscard]] QString DesktopData() const { return m_root.filePath(QStringLiteral("desktop-data")); }
+    [[nodiscard]] QStringList WorkFolders() const
+    {
+        return vellix::testing::UnsavedWorkRun::WorkFolders(DataRoot() + QStringLiteral("/recovery"));
+    }
+    void EndBySignal()
+    {
+        m_primary.terminate(); // SIGTERM
+        ASSERT_TRUE(m_primary.waitForFinished(30000));
+        EXPECT_EQ(m_primary.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(m_primary.exitCode(), 0);
+    }
     [[nodiscard]] QString Log() const
     {
         QFile file(DataRoot() + QStringLiteral("/logs/lumi-velle.log"));
@@ -117,12 +130,46 @@ TEST_F(VellixProcessTest, StartsDrawsAndEndsCleanlyWhenTheSystemAsks)
         EXPECT_TRUE(QFileInfo(DesktopData() + QString::fromLatin1(icon)).size() > 0) << icon;
     }
 
-    m_primary.terminate(); // SIGTERM
-    ASSERT_TRUE(m_primary.waitForFinished(30000));
-    EXPECT_EQ(m_primary.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(m_primary.exitCode(), 0);
+    ASSERT_NO_FATAL_FAILURE(EndBySignal());
     EXPECT_TRUE(Log().contains(QStringLiteral("Shutdown requested")));
     EXPECT_FALSE(QFileInfo::exists(DataRoot() + QStringLiteral("/session.marker"))); // no crash reported next time
+}
+
+TEST_F(VellixProcessTest, AKilledRunsFolderIsSweptByTheNextStartAndARunThatEndsLeavesNone)
+{
+    StartPrimary();
+    const QStringList killed = WorkFolders();
+    ASSERT_EQ(killed.size(), 1);
+    m_primary.kill(); // SIGKILL
+    ASSERT_TRUE(m_primary.waitForFinished(30000));
+    EXPECT_EQ(WorkFolders(), killed) << "a crash leaves the run's folder";
+
+    StartPrimary();
+    const QStringList next = WorkFolders();
+    ASSERT_EQ(next.size(), 1);
+    EXPECT_NE(next, killed) << "it held nothing to give back: the start swept it";
+    ASSERT_NO_FATAL_FAILURE(EndBySignal());
+    EXPECT_TRUE(QDir(DataRoot() + QStringLiteral("/recovery")).isEmpty()) << "no folder and no lock file left";
+}
+
+TEST_F(VellixProcessTest, ChangesAKilledRunLeftAreOfferedAtTheNextStartAndKeptUntilTheUserDecides)
+{
+    const QString pdf = vellix::testing::WorkerRealPdf(m_root, QStringLiteral("bzip2/manual.pdf"));
+    vellix::testing::UnsavedWorkRun run;
+    ASSERT_NO_FATAL_FAILURE(run.Start(m_root.path(), pdf, QStringLiteral("edit")));
+    ASSERT_TRUE(run.WaitUntilReady());
+    ASSERT_NO_FATAL_FAILURE(run.Kill());
+    const QStringList crashed = WorkFolders();
+    ASSERT_EQ(crashed.size(), 1);
+    const QStringList kept = QDir(crashed[0]).entryList({QStringLiteral("*.pdf"), QStringLiteral("*.json")});
+
+    StartPrimary();
+    // The offer waits for the user, who ends the program instead: the changes stay for the next start.
+    ASSERT_TRUE(RunUntil([this] { return Log().contains(QStringLiteral("to offer back: 1")); }, 30000))
+        << Log().toStdString();
+    ASSERT_NO_FATAL_FAILURE(EndBySignal());
+    EXPECT_EQ(WorkFolders(), crashed);
+    EXPECT_EQ(QDir(crashed[0]).entryList({QStringLiteral("*.pdf"), QStringLiteral("*.json")}), kept);
 }
 
 TEST_F(VellixProcessTest, ASecondLaunchHandsItsFilesToTheFirstAndEnds)

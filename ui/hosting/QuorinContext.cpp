@@ -6,6 +6,7 @@
 #include "platform/core/diagnostics/CrashMonitor.h"
 #include "platform/core/diagnostics/StartupTimeline.h"
 #include "platform/core/filesystem/TempFileManager.h"
+#include "platform/core/filesystem/WorkFolder.h"
 #include "platform/core/integration/FileAssociations.h"
 #include "platform/core/integration/SingleInstance.h"
 #include "platform/core/integration/UnsupportedFileAssociations.h"
@@ -183,6 +184,8 @@ QuorinContext::QuorinContext(
     , m_state(std::make_unique<storage::StateStore>(m_database))
     , m_recentItems(std::make_unique<storage::RecentItemsStore>(m_database))
     , m_temp(std::make_unique<core::filesystem::TempFileManager>(m_paths.Temp()))
+    , m_endedWork(core::filesystem::WorkFolder::ClaimEnded(m_paths.Recovery()))
+    , m_work(core::filesystem::WorkFolder::Begin(m_paths.Recovery()))
     , m_localizer(&localization::Localizer::Current())
     , m_jobStore(std::make_shared<storage::SqliteJobStore>(m_database))
     , m_dialogs(NullDialogs())
@@ -207,6 +210,11 @@ std::shared_ptr<core::ILogger> QuorinContext::CreateLogger(const QString &catego
 void QuorinContext::SetDialogs(std::shared_ptr<services::IDialogService> dialogs)
 {
     m_dialogs = dialogs ? std::move(dialogs) : NullDialogs();
+}
+
+std::vector<std::unique_ptr<core::filesystem::WorkFolder>> QuorinContext::TakeEndedWork()
+{
+    return std::exchange(m_endedWork, {});
 }
 
 std::shared_ptr<jobs::IJobStore> QuorinContext::JobStore() const
@@ -305,6 +313,8 @@ void QuorinContext::Dispose()
     if (m_role == InstanceRole::Primary) {
         m_crashMonitor->EndSession();
     }
+    m_endedWork.clear();
+    m_work->Remove();
     CloseLogs();
     if (m_dataWipeRequested) {
         WipeDataRoot(m_paths.Root());

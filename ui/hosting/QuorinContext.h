@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <stop_token>
+#include <vector>
 
 #include <QCoro/QCoroTask>
 
@@ -28,7 +29,8 @@ class RollingFileLoggerProvider;
 } // namespace quorin::core::diagnostics
 namespace quorin::core::filesystem {
 class TempFileManager;
-}
+class WorkFolder;
+} // namespace quorin::core::filesystem
 namespace quorin::core::platform {
 class IFileAssociations;
 }
@@ -80,9 +82,10 @@ public:
 
     // The whole composition, in order: data folders, the log writer and its first line, the crash session
     // (primary instance only), the database, the shell's then the product's string tables, the stores,
-    // the settings with their language, and a sweep of old temporary files. A step that fails after the
-    // crash session began is logged ("Start-up failed", with its reason) and the session ends normally
-    // before the failure goes on to the caller; folders and the log file stay.
+    // the settings with their language, a sweep of old temporary files, the claim of the work folders that
+    // ended runs left (those without records are removed) and this run's own work folder. A step that fails
+    // after the crash session began is logged ("Start-up failed", with its reason) and the session ends
+    // normally before the failure goes on to the caller; folders and the log file stay.
     [[nodiscard]] static std::unique_ptr<QuorinContext> Create(
         std::shared_ptr<IProductModule> module, const std::optional<QString> &dataRootOverride, InstanceRole role);
     // The role of this process: primary when it holds the single-instance lock.
@@ -103,6 +106,14 @@ public:
     [[nodiscard]] storage::StateStore &State() const { return *m_state; }
     [[nodiscard]] storage::RecentItemsStore &RecentItems() const { return *m_recentItems; }
     [[nodiscard]] core::filesystem::TempFileManager &Temp() const { return *m_temp; }
+    // This run's work folder under Paths().Recovery(): the working copies of edited documents and the documents
+    // made in the application, with the records that let a later run give unsaved changes back after a crash.
+    // Removed by Dispose.
+    [[nodiscard]] core::filesystem::WorkFolder &WorkFolder() const { return *m_work; }
+    // The work folders that earlier runs left with records when they crashed, claimed at start-up so that no
+    // other run offers them meanwhile. The first call takes them (the product offers them back), later calls
+    // get none; folders nobody took are let go at Dispose and stay for a later run.
+    [[nodiscard]] std::vector<std::unique_ptr<core::filesystem::WorkFolder>> TakeEndedWork();
     [[nodiscard]] localization::Localizer &Localizer() const { return *m_localizer; }
     // The queue of background jobs with the product's handlers, running as many at once as the settings allow.
     [[nodiscard]] const std::shared_ptr<jobs::JobQueue> &Jobs() const { return m_jobs; }
@@ -146,11 +157,13 @@ public:
     // The data root is deleted when the context is disposed.
     void RequestDataWipe() { m_dataWipeRequested = true; }
 
-    // Ends the crash session (primary only), closes the loggers and then wipes the data root when asked.
+    // Ends the crash session (primary only), removes this run's work folder, closes the loggers and then wipes
+    // the data root when asked.
     // Called once, at exit; later calls do nothing.
     void Dispose();
     // Start-up failed after the context was built: closes the loggers but leaves the crash session open, so
-    // that the next start tells the user this one did not end normally. Dispose does nothing afterwards.
+    // that the next start tells the user this one did not end normally, and the work folder as a crash leaves
+    // it, for the next start to sweep. Dispose does nothing afterwards.
     void Abandon();
 
 Q_SIGNALS:
@@ -181,6 +194,8 @@ private:
     std::unique_ptr<storage::StateStore> m_state;
     std::unique_ptr<storage::RecentItemsStore> m_recentItems;
     std::unique_ptr<core::filesystem::TempFileManager> m_temp;
+    std::vector<std::unique_ptr<core::filesystem::WorkFolder>> m_endedWork; // claimed before this run's own began
+    std::unique_ptr<core::filesystem::WorkFolder> m_work;
     localization::Localizer *m_localizer;
     std::shared_ptr<storage::SqliteJobStore> m_jobStore;
     std::shared_ptr<jobs::JobQueue> m_jobs;

@@ -2,6 +2,7 @@
 // undo and redo.
 
 #include "app/Reader/EditHistory.h"
+#include "app/Reader/EditJournal.h"
 #include "app/Reader/Editing/EditFailures.h"
 #include "app/Reader/PageEdit/PageEditOptions.h"
 #include "app/Reader/PdfTabViewModel.h"
@@ -13,7 +14,7 @@
 #include "engine/worker/IRemotePdfDocument.h"
 #include "platform/core/filesystem/AtomicFileWriter.h"
 #include "platform/core/filesystem/PathGuard.h"
-#include "platform/core/filesystem/TempFileManager.h"
+#include "platform/core/filesystem/WorkFolder.h"
 #include "platform/core/logging/Logging.h"
 #include "platform/localization/Localizer.h"
 #include "ui/AsyncRelayCommand.h"
@@ -208,7 +209,7 @@ QCoro::Task<bool> ReaderPageViewModel::ChangeAsync(PdfTabViewModel *tab, std::ve
     }
     QPointer self(this);
     QPointer<PdfTabViewModel> guarded(tab);
-    const QString workingCopy = m_context.Temp().CreateTempFilePath(QStringLiteral(".pdf"));
+    const QString workingCopy = m_context.WorkFolder().NewFilePath(QStringLiteral(".pdf"));
     SetBusyText(Localizer::Current().Get(QStringLiteral("pdf.reader.working")));
     SetIsBusy(true);
     const std::shared_ptr<EditHistory> history = tab->SharedHistory();
@@ -282,6 +283,12 @@ PdfTabViewModel *ReaderPageViewModel::CreateTab(
     std::shared_ptr<IRemotePdfDocument> document, std::optional<QString> path, std::shared_ptr<EditHistory> history)
 {
     QPointer self(this);
+    if (!history) {
+        // Every change of the new history is recorded in this run's work folder, for a later run to give
+        // back should this one crash.
+        history = std::make_shared<EditHistory>(document->Path(), document->Info().IsEncrypted);
+        history->SetJournal(std::make_unique<reader::EditJournal>(m_context.WorkFolder().Path(), m_logger));
+    }
     return new PdfTabViewModel(
         std::move(document),
         [self](const QString &title, const QString &detail) {

@@ -19,6 +19,7 @@
 #include "platform/core/RunOnPool.h"
 #include "platform/core/filesystem/AtomicFileWriter.h"
 #include "platform/core/filesystem/TempFileManager.h"
+#include "platform/core/filesystem/WorkFolder.h"
 #include "platform/localization/Localizer.h"
 #include "ui/AsyncRelayCommand.h"
 #include "ui/hosting/QuorinContext.h"
@@ -197,7 +198,7 @@ QCoro::Task<bool> ReaderPageViewModel::SignDocumentAsync(
     QPointer<PdfTabViewModel> guarded(tab);
     SetBusyText(Text("pdf.cert.signing"));
     SetIsBusy(true);
-    const QString signedCopy = m_context.Temp().CreateTempFilePath(QStringLiteral(".pdf"));
+    const QString signedCopy = m_context.WorkFolder().NewFilePath(QStringLiteral(".pdf"));
     // The stamped copy is a step on the way, never shown: the stamp and the signature are one change.
     const QString stampedCopy = stamp ? m_context.Temp().CreateTempFilePath(QStringLiteral(".pdf")) : QString();
     const auto removeStamped = qScopeGuard([&stampedCopy] {

@@ -18,6 +18,7 @@
 #include "platform/core/filesystem/AtomicFileWriter.h"
 #include "platform/core/filesystem/OutputPathResolver.h"
 #include "platform/core/filesystem/TempFileManager.h"
+#include "platform/core/filesystem/WorkFolder.h"
 #include "platform/core/history/FileHistoryStore.h"
 #include "platform/core/logging/Logging.h"
 #include "platform/localization/Localizer.h"
@@ -264,7 +265,7 @@ QCoro::Task<bool> ReaderPageViewModel::RestoreAsync(PdfTabViewModel *tab, QByteA
     }
     QPointer self(this);
     QPointer<PdfTabViewModel> guarded(tab);
-    const QString workingCopy = m_context.Temp().CreateTempFilePath(QStringLiteral(".pdf"));
+    const QString workingCopy = m_context.WorkFolder().NewFilePath(QStringLiteral(".pdf"));
     const std::shared_ptr<reader::EditHistory> history = tab->SharedHistory();
     const QString userFile = tab->Path();
     // Versions of an encrypted document are stored as they were read: they open with its password.

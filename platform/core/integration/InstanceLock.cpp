@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -57,6 +58,17 @@ InstanceLock::~InstanceLock()
     if (m_descriptor >= 0) {
         ::close(m_descriptor); // closing the last descriptor of the open file releases the lock
     }
+}
+
+bool InstanceLock::Holds(const QString &path) const
+{
+    struct stat locked {
+    };
+    struct stat named {
+    };
+    return m_descriptor >= 0 && ::fstat(m_descriptor, &locked) == 0
+        && ::lstat(QFile::encodeName(path).constData(), &named) == 0 && locked.st_dev == named.st_dev
+        && locked.st_ino == named.st_ino;
 }
 
 } // namespace quorin::core::platform

@@ -25,6 +25,10 @@ public:
     // just opened it and would let two holders lock two different files.
     ~InstanceLock();
 
+    // Whether path still names the file this object locked. A holder that deletes its lock file as it lets
+    // go leaves a waiting locker with a file no name leads to: that lock guards nothing any more.
+    [[nodiscard]] bool Holds(const QString &path) const;
+
 private:
     explicit InstanceLock(int descriptor);
 

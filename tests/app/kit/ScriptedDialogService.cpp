@@ -24,6 +24,15 @@ Answer Next(std::deque<Answer> &answers, const AskedDialog &asked, Answer cancel
 
 } // namespace
 
+const AskedDialog &ScriptedDialogService::Ask(AskedDialog asked)
+{
+    Asked.push_back(std::move(asked));
+    if (OnAsked) {
+        OnAsked(Asked.back());
+    }
+    return Asked.back();
+}
+
 std::vector<DialogKind> ScriptedDialogService::AskedKinds() const
 {
     std::vector<DialogKind> kinds;
@@ -36,36 +45,36 @@ std::vector<DialogKind> ScriptedDialogService::AskedKinds() const
 QCoro::Task<QStringList> ScriptedDialogService::OpenFilesAsync(
     QString title, bool allowMultiple, std::optional<std::vector<FileFilter>> filters)
 {
-    Asked.push_back({DialogKind::OpenFiles, title, {}, {}, std::move(filters), allowMultiple});
-    co_return Next(OpenFilesAnswers, Asked.back(), QStringList());
+    co_return Next(OpenFilesAnswers, Ask({DialogKind::OpenFiles, title, {}, {}, std::move(filters), allowMultiple}),
+        QStringList());
 }
 
 QCoro::Task<std::optional<QString>> ScriptedDialogService::OpenFolderAsync(QString title)
 {
-    Asked.push_back({DialogKind::OpenFolder, title, {}, {}, std::nullopt, false});
-    co_return Next(OpenFolderAnswers, Asked.back(), std::optional<QString>());
+    co_return Next(
+        OpenFolderAnswers, Ask({DialogKind::OpenFolder, title, {}, {}, std::nullopt, false}), std::optional<QString>());
 }
 
 QCoro::Task<std::optional<QString>> ScriptedDialogService::SaveFileAsync(
     QString title, QString suggestedName, std::optional<std::vector<FileFilter>> filters)
 {
-    Asked.push_back({DialogKind::SaveFile, title, {}, {suggestedName}, std::move(filters), false});
-    co_return Next(SaveFileAnswers, Asked.back(), std::optional<QString>());
+    co_return Next(SaveFileAnswers, Ask({DialogKind::SaveFile, title, {}, {suggestedName}, std::move(filters), false}),
+        std::optional<QString>());
 }
 
 QCoro::Task<bool> ScriptedDialogService::ConfirmAsync(
     QString title, QString message, QString confirmText, QString cancelText)
 {
-    Asked.push_back({DialogKind::Confirm, title, message, {confirmText, cancelText}, std::nullopt, false});
-    co_return Next(ConfirmAnswers, Asked.back(), false);
+    co_return Next(ConfirmAnswers,
+        Ask({DialogKind::Confirm, title, message, {confirmText, cancelText}, std::nullopt, false}), false);
 }
 
 QCoro::Task<DialogChoice> ScriptedDialogService::ChooseAsync(
     QString title, QString message, QString primaryText, QString secondaryText, QString cancelText)
 {
-    Asked.push_back(
-        {DialogKind::Choose, title, message, {primaryText, secondaryText, cancelText}, std::nullopt, false});
-    co_return Next(ChoiceAnswers, Asked.back(), DialogChoice::Cancel);
+    co_return Next(ChoiceAnswers,
+        Ask({DialogKind::Choose, title, message, {primaryText, secondaryText, cancelText}, std::nullopt, false}),
+        DialogChoice::Cancel);
 }
 
 QCoro::Task<> ScriptedDialogService::RevealFileInSystemAsync(QString path)
@@ -77,14 +86,14 @@ QCoro::Task<> ScriptedDialogService::RevealFileInSystemAsync(QString path)
 QCoro::Task<std::optional<QString>> ScriptedDialogService::PromptAsync(
     QString title, QString message, QString initialValue)
 {
-    Asked.push_back({DialogKind::Prompt, title, message, {initialValue}, std::nullopt, false});
-    co_return Next(PromptAnswers, Asked.back(), std::optional<QString>());
+    co_return Next(PromptAnswers, Ask({DialogKind::Prompt, title, message, {initialValue}, std::nullopt, false}),
+        std::optional<QString>());
 }
 
 QCoro::Task<std::optional<QString>> ScriptedDialogService::PromptPasswordAsync(QString title, QString message)
 {
-    Asked.push_back({DialogKind::PromptPassword, title, message, {}, std::nullopt, false});
-    co_return Next(PasswordAnswers, Asked.back(), std::optional<QString>());
+    co_return Next(PasswordAnswers, Ask({DialogKind::PromptPassword, title, message, {}, std::nullopt, false}),
+        std::optional<QString>());
 }
 
 QCoro::Task<> ScriptedDialogService::CopyTextAsync(QString text)
@@ -114,7 +123,7 @@ QCoro::Task<> ScriptedDialogService::OpenFolderInSystemAsync(QString path)
 
 QCoro::Task<> ScriptedDialogService::ShowDialogAsync(QObject *dialog)
 {
-    Asked.push_back({DialogKind::ShowDialog, {}, {}, {}, std::nullopt, false});
+    (void)Ask({DialogKind::ShowDialog, {}, {}, {}, std::nullopt, false});
     ShownDialogs.push_back(dialog);
     co_return;
 }

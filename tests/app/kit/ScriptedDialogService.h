@@ -3,6 +3,7 @@
 #include "ui/services/IDialogService.h"
 
 #include <deque>
+#include <functional>
 
 namespace vellix::testing {
 
@@ -34,6 +35,8 @@ public:
     std::deque<std::optional<QString>> PasswordAnswers;
 
     std::vector<AskedDialog> Asked;
+    // Told of each question as it is asked, before it is answered: a test acts there while the dialog is open.
+    std::function<void(const AskedDialog &)> OnAsked;
     std::optional<QString> Clipboard;
     QStringList Revealed;
     QStringList OpenedFolders;
@@ -60,6 +63,10 @@ public:
     [[nodiscard]] QCoro::Task<> ClearClipboardAsync() override;
     [[nodiscard]] QCoro::Task<> OpenFolderInSystemAsync(QString path) override;
     [[nodiscard]] QCoro::Task<> ShowDialogAsync(QObject *dialog) override;
+
+private:
+    // Records the question and tells OnAsked; the reference lives until the next question.
+    const AskedDialog &Ask(AskedDialog asked);
 };
 
 } // namespace vellix::testing

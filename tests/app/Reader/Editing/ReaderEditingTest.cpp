@@ -7,7 +7,7 @@
 #include "app/Reader/ReaderPageViewModel.h"
 #include "engine/PdfException.h"
 #include "engine/worker/PdfWorkerConnection.h"
-#include "platform/core/filesystem/TempFileManager.h"
+#include "platform/core/filesystem/WorkFolder.h"
 #include "platform/storage/RecentItemsStore.h"
 #include "tests/app/AppTestContext.h"
 #include "tests/app/kit/FakePdfWorkerClient.h"
@@ -85,10 +85,10 @@ protected:
     [[nodiscard]] QStringList Errors() const { return Notices(&quorin::ui::shell::NotificationItem::IsError); }
     [[nodiscard]] QStringList Warnings() const { return Notices(&quorin::ui::shell::NotificationItem::IsWarning); }
 
-    // The PDFs in the application's temporary folder: the working copies.
+    // The PDFs in the run's work folder: the working copies.
     [[nodiscard]] QStringList WorkingCopies() const
     {
-        return QDir(m_app.Context->Temp().Root()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        return QDir(m_app.Context->WorkFolder().Path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
     }
 
     [[nodiscard]] std::vector<int> SourcePages(const std::vector<PdfPagePlan> &plan) const
@@ -120,7 +120,8 @@ TEST_F(ReaderEditingTest, AChangeSwapsInANewTabOverAWorkingCopyThatUndoAndRedoSt
     EXPECT_EQ(m_reader.Tabs().size(), 1);
     EXPECT_EQ(changed->Path(), original);
     EXPECT_NE(changed->WorkingPath(), original);
-    EXPECT_TRUE(QFileInfo(changed->WorkingPath()).absolutePath() == QDir(m_app.Context->Temp().Root()).absolutePath());
+    EXPECT_TRUE(
+        QFileInfo(changed->WorkingPath()).absolutePath() == QDir(m_app.Context->WorkFolder().Path()).absolutePath());
     EXPECT_EQ(m_client->Composes().back().Plan.at(1).QuarterTurns, 1);
     EXPECT_EQ(m_reader.SelectedPages(), (std::vector<int> {1}));
     ASSERT_EQ(restore.count(), 1);

@@ -11,6 +11,7 @@
 #include "platform/core/Formatting.h"
 #include "platform/core/filesystem/PathGuard.h"
 #include "platform/core/filesystem/TempFileManager.h"
+#include "platform/core/filesystem/WorkFolder.h"
 #include "platform/core/history/FileHistoryStore.h"
 #include "tests/app/AppTestContext.h"
 #include "tests/app/Reader/ReaderTabs.h"
@@ -310,8 +311,9 @@ TEST_F(ReaderVersionsWorkerTest, VersionsOfAnEncryptedDocumentPreviewAndRestoreW
     ASSERT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
     EXPECT_EQ(m_reader->SelectedDocument()->PageCount(), changedPages + 1);
     EXPECT_EQ(Bytes(m_reader->SelectedDocument()->WorkingPath()), original);
-    // The previews' temporary files are gone; what is left are the tab's two working copies.
-    EXPECT_EQ(TemporaryPdfs().size(), 2) << TemporaryPdfs().join(u'\n').toStdString();
+    // The previews' temporary files are gone; the tab's two working copies are in the run's work folder.
+    EXPECT_TRUE(TemporaryPdfs().isEmpty()) << TemporaryPdfs().join(u'\n').toStdString();
+    EXPECT_EQ(QDir(m_app->Context->WorkFolder().Path()).entryList({QStringLiteral("*.pdf")}, QDir::Files).size(), 2);
     EXPECT_EQ(Bytes(encrypted), original);
 }
 

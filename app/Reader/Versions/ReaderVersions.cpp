@@ -56,16 +56,7 @@ constexpr int previewHeight = 520;
 // Writes bytes to a new file at path; an existing file is never replaced.
 QCoro::Task<> WriteNewFileAsync(QString path, QByteArray bytes)
 {
-    co_await quorin::core::RunOnPool([path, bytes] {
-        AtomicFileWriter::Write(
-            path,
-            [&bytes](QIODevice &output, std::stop_token) {
-                if (output.write(bytes) != bytes.size()) {
-                    throw quorin::core::IOException(output.errorString());
-                }
-            },
-            false);
-    });
+    co_await quorin::core::RunOnPool([path, bytes] { AtomicFileWriter::WriteAllBytes(path, bytes, false); });
 }
 
 // The short hash and size of the file a tab shows; an empty hash and 0 when it cannot be read, so the

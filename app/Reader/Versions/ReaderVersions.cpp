@@ -22,6 +22,7 @@
 #include "platform/core/logging/Logging.h"
 #include "platform/localization/Localizer.h"
 #include "ui/AsyncRelayCommand.h"
+#include "ui/UiDispatcher.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/services/IDialogService.h"
 #include "ui/shell/ShellViewModel.h"
@@ -94,9 +95,22 @@ QCoro::Task<std::optional<PdfVersionPreview>> PreviewThrough(
 const std::shared_ptr<PdfVersionHistory> &ReaderPageViewModel::VersionHistory()
 {
     if (!m_versionHistory) {
+        // The history tells its first failed snapshot on its own thread; the notice is shown on the UI
+        // thread, once for the run (a reader in another window shares this history).
         m_versionHistory = std::make_shared<PdfVersionHistory>(
             std::make_shared<FileHistoryStore>(m_context.Paths().History(), maxVersionsPerDocument, maxHistoryBytes),
-            m_context.CreateLogger(QStringLiteral("PdfVersionHistory")));
+            m_context.CreateLogger(QStringLiteral("PdfVersionHistory")),
+            [self = QPointer(this)](const QString &reason) {
+                quorin::ui::PostToUiThread(
+                    [self, reason] {
+                        if (self) {
+                            const Localizer &texts = Localizer::Current();
+                            self->ReportWarning(texts.Get(QStringLiteral("pdf.history.notKept.title")),
+                                texts.Format(QStringLiteral("pdf.history.notKept"), {reason}));
+                        }
+                    },
+                    QStringLiteral("telling that versions are not kept"));
+            });
     }
     return m_versionHistory;
 }

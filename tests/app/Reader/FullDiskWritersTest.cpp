@@ -398,6 +398,40 @@ TEST_P(FullDiskWriterTest, ReportsTheFullDiskAndLeavesNothingBehind)
 INSTANTIATE_TEST_SUITE_P(EveryWriter, FullDiskWriterTest, ::testing::ValuesIn(Writers()),
     [](const ::testing::TestParamInfo<WriterCase> &info) { return std::string(info.param.Name); });
 
+// Versions that cannot be kept (the data folder's disk is full) are told once for the run, with the
+// reason; the documents open and save all the same. A reader in another window shares the history and
+// its notice.
+TEST_F(FullDiskWritersTest, VersionsThatCannotBeKeptAreToldOncePerRun)
+{
+    const QString history = m_app->Context->Paths().History();
+    const DiskFault full(DiskStep::Write, -1, ENOSPC, history);
+    PdfTabViewModel *manual = Open(Manual());
+    ASSERT_NE(manual, nullptr);
+    PdfTabViewModel *pages = Open(vellix::testing::FixtureThreePagePdf(m_dir));
+    ASSERT_NE(pages, nullptr);
+    lumivelle::ReaderPageViewModel *secondary = m_reader->MoveToNewReader(pages);
+    ASSERT_NE(secondary, nullptr);
+    EXPECT_EQ(secondary->VersionHistory(), m_reader->VersionHistory());
+    ASSERT_TRUE(AwaitInTest(
+        secondary->SaveToAsync(secondary->SelectedDocument(), m_dir.filePath(QStringLiteral("saved.pdf")))));
+    m_reader->VersionHistory()->Pending().waitForFinished();
+    QCoreApplication::processEvents();
+
+    QStringList notices;
+    for (const auto *item : m_app->Shell->Notifications()->Items()) {
+        if (item->Title() == QStringLiteral("Versions are not being kept")) {
+            EXPECT_EQ(item->Severity(), quorin::ui::shell::NotificationSeverity::Warning);
+            notices.append(item->Message());
+        }
+    }
+    ASSERT_EQ(notices.size(), 1) << notices.join(u'\n').toStdString();
+    EXPECT_TRUE(notices.first().startsWith(
+        QStringLiteral("New versions of your PDFs cannot be stored on this device: ") + NoSpace + history + u'/'))
+        << notices.first().toStdString();
+    EXPECT_EQ(Errors().Count, 0) << Errors().Last.toStdString();
+    AwaitInTest(secondary->SelectedDocument()->DisposeAsync());
+}
+
 // Protect and Save As through a real worker process into a small tmpfs: the disk really fills up.
 class FullTmpfsTest : public vellix::testing::ReaderWorkerFixture
 {

@@ -265,6 +265,8 @@ ReaderPageViewModel *ReaderPageViewModel::MoveToNewReader(PdfTabViewModel *tab)
     }
     DetachTab(tab);
     auto *secondary = new ReaderPageViewModel(m_context, m_client, m_printServices, true, this);
+    // One history for the run: its snapshots stay in one queue, and a failure to keep them is told once.
+    secondary->m_versionHistory = VersionHistory();
     // The tab keeps its document, history, unsaved changes and view.
     secondary->AddTab(tab);
     secondary->SetSelectedDocument(tab);

@@ -294,6 +294,8 @@ QCoro::Task<PdfTabViewModel *> ReaderPageViewModel::CreateDocumentAsync(
             },
             false, {});
     } catch (const quorin::core::Exception &error) {
+        // The atomic writer removed its temporary file; the folder made for the document goes too.
+        QDir().rmdir(folder);
         // The worker's and the file system's failures are the user's to read; our own bugs are not.
         const bool expected = dynamic_cast<const PdfException *>(&error) != nullptr
             || dynamic_cast<const quorin::core::IOException *>(&error) != nullptr

@@ -1187,15 +1187,15 @@ public:
     // Shows a tool dialog's model (protect, compress, export images) modally and completes once it has
     // closed. The application's builds the window with the main window's QML engine.
     using ToolDialogPresenter = std::function<QCoro::Task<>(QObject *model)>;
-    // The work of a tool: writes the new file at the temporary path it is given.
-    using ToolWork = std::function<QCoro::Task<>(QString temporaryPath)>;
+    // The work of a tool: writes the new file at the path it is given, in one step (the worker writes it
+    // through the atomic writer), so that a failure leaves nothing there.
+    using ToolWork = std::function<QCoro::Task<>(QString destination)>;
 
     void SetToolDialogPresenter(ToolDialogPresenter present) { m_presentToolDialog = std::move(present); }
     // The suggested name of a tool's output: the stem of the tab's file, "-", the localised suffix, ".pdf".
     [[nodiscard]] static QString Suggest(const reader::PdfTabViewModel &tab, const QString &suffixKey);
-    // Runs work into a new temporary file and places it at destination, then says so with done. False,
-    // with nothing written and no temporary file left, when busy, when destination is taken by an open tab
-    // or after a reported failure.
+    // Runs work into destination, then says so with done. False, with nothing written, when busy, when
+    // destination is taken by an open tab or after a reported failure.
     [[nodiscard]] QCoro::Task<bool> RunToolAsync(QString busyText, ToolWork work, QString destination, QString done);
     // Copies the temporary file to destination atomically (an existing file is replaced), then deletes
     // the temporary file whether or not the copy succeeded.

@@ -44,24 +44,39 @@ std::optional<QByteArray> ReadKeepable(const QString &path)
     return bytes;
 }
 
-void StoreSnapshot(FileHistoryStore &store, quorin::core::ILogger &logger, const QString &userFile,
-    const QString &content, const QString &reason)
+// Runs one step of a snapshot. A read or write failure is logged and answered with its message; nothing
+// may escape onto the queue's thread, and a fault of ours is logged as one.
+template<typename Step>
+std::optional<QString> Logged(quorin::core::ILogger &logger, Step step)
 {
     try {
-        const std::optional<QByteArray> bytes = ReadKeepable(content);
-        if (!bytes) {
-            return;
-        }
-        (void)store.SaveBytes(
-            FileHistoryStore::KeyFor(userFile), QFileInfo(userFile).fileName(), userFile, *bytes, reason);
+        step();
+        return std::nullopt;
     } catch (const quorin::core::IOException &error) {
         logger.Warning(error, u"Could not store a PDF history snapshot");
+        return error.Message();
     } catch (const quorin::core::UnauthorizedAccessException &error) {
         logger.Warning(error, u"Could not store a PDF history snapshot");
+        return error.Message();
     } catch (const std::exception &error) {
-        // Nothing may escape onto the queue's thread; a fault of ours is still worth more than a warning.
         logger.Error(error, u"Unexpected failure while storing a PDF history snapshot");
+        return std::nullopt;
     }
+}
+
+// Stores one snapshot; the reason when the store could not keep it. A content file that cannot be read
+// is the document's trouble, not the history's, and is only logged.
+std::optional<QString> StoreSnapshot(FileHistoryStore &store, quorin::core::ILogger &logger, const QString &userFile,
+    const QString &content, const QString &reason)
+{
+    std::optional<QByteArray> bytes;
+    if (Logged(logger, [&] { bytes = ReadKeepable(content); }) || !bytes) {
+        return std::nullopt;
+    }
+    return Logged(logger, [&] {
+        (void)store.SaveBytes(
+            FileHistoryStore::KeyFor(userFile), QFileInfo(userFile).fileName(), userFile, *bytes, reason);
+    });
 }
 
 // A working copy may be deleted (its tab closed, the document saved) before the snapshot's turn comes: a
@@ -88,10 +103,25 @@ QCoro::Task<> AwaitQueued(QFuture<void> queued)
 
 } // namespace
 
-PdfVersionHistory::PdfVersionHistory(
-    std::shared_ptr<FileHistoryStore> store, std::shared_ptr<quorin::core::ILogger> logger)
+// The failure handler and whether it has been told; the flag is touched on the queue's one thread only.
+struct PdfVersionHistory::FailureNotice {
+    FailureHandler Handler;
+    bool Told = false;
+
+    void Tell(const QString &reason)
+    {
+        if (!Told && Handler) {
+            Told = true;
+            Handler(reason);
+        }
+    }
+};
+
+PdfVersionHistory::PdfVersionHistory(std::shared_ptr<FileHistoryStore> store,
+    std::shared_ptr<quorin::core::ILogger> logger, FailureHandler onFirstFailure)
     : m_store(std::move(store))
     , m_logger(std::move(logger))
+    , m_failure(std::make_shared<FailureNotice>(FailureNotice {std::move(onFirstFailure)}))
     , m_queue(std::make_unique<QThreadPool>())
     , m_pending(QtFuture::makeReadyFuture())
 {
@@ -123,10 +153,12 @@ QFuture<void> PdfVersionHistory::Queue(const QString &userFile, const QString &c
 {
     const std::optional<QString> pinned = Pin(userFile, content);
     m_pending = QtConcurrent::run(m_queue.get(),
-        [store = m_store, logger = m_logger, userFile, content = pinned.value_or(content), pinned,
+        [store = m_store, logger = m_logger, failure = m_failure, userFile, content = pinned.value_or(content), pinned,
             reason = ReasonId(reason)] {
             quorin::core::diagnostics::FatalSignalHandler::PrepareThread();
-            StoreSnapshot(*store, *logger, userFile, content, reason);
+            if (const std::optional<QString> failed = StoreSnapshot(*store, *logger, userFile, content, reason)) {
+                failure->Tell(*failed);
+            }
             if (pinned) {
                 QFile::remove(*pinned);
             }

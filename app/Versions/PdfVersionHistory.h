@@ -7,6 +7,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,7 +28,9 @@ enum class PdfHistoryReason : int { Opened = 0, Change = 1, Saved = 2, BeforeRes
 // The versions of the user's PDFs on disk: a snapshot of a file for a document, kept in the file-history
 // store under the document's key. Snapshots run on a private one-thread queue, strictly in the order they
 // were asked for; a listing queues behind them, so it sees every snapshot asked for before it. A failed
-// snapshot is logged and dropped and never holds up the ones after it. A content file other than the user
+// snapshot is logged and dropped and never holds up the ones after it; the first snapshot that the store
+// could not keep (a full disk, a refused folder) is also told to the failure handler, once for the life of
+// the history, so that the user learns that versions are not being kept. A content file other than the user
 // file (a working copy) gets a second link when its snapshot is queued, so deleting the copy meanwhile
 // loses no version.
 //
@@ -39,8 +42,11 @@ public:
     // A file larger than this is not kept; one of exactly this size is.
     static constexpr qint64 MaxSnapshotBytes = 64 * 1024 * 1024;
 
+    // Called on the snapshot queue's thread with the reason (the store's error message).
+    using FailureHandler = std::function<void(const QString &reason)>;
+
     PdfVersionHistory(std::shared_ptr<quorin::core::filesystem::FileHistoryStore> store,
-        std::shared_ptr<quorin::core::ILogger> logger);
+        std::shared_ptr<quorin::core::ILogger> logger, FailureHandler onFirstFailure = {});
     ~PdfVersionHistory();
     PdfVersionHistory(const PdfVersionHistory &) = delete;
     PdfVersionHistory &operator=(const PdfVersionHistory &) = delete;
@@ -69,10 +75,13 @@ public:
     [[nodiscard]] QFuture<void> Pending() const { return m_pending; }
 
 private:
+    struct FailureNotice;
+
     [[nodiscard]] QFuture<void> Queue(const QString &userFile, const QString &content, PdfHistoryReason reason);
 
     std::shared_ptr<quorin::core::filesystem::FileHistoryStore> m_store;
     std::shared_ptr<quorin::core::ILogger> m_logger;
+    std::shared_ptr<FailureNotice> m_failure; // shared with the queued work
     std::unique_ptr<QThreadPool> m_queue; // one thread: the order of the calls is the order on disk
     QFuture<void> m_pending;
 };

@@ -11,8 +11,6 @@
 #include "engine/layout/PdfPageLayout.h"
 #include "platform/core/Errors.h"
 
-#include <QFile>
-
 #include <algorithm>
 #include <functional>
 
@@ -44,26 +42,14 @@ std::vector<int> SelectPages(const PdfDocument &document, const std::vector<int>
     return pages;
 }
 
-// Writes the output through the atomic write, so the target changes only once the output is complete.
-// The writers build everything in memory and write only at their end, so a failure or cancellation
-// met while building happens before a byte reaches the partial file, which is then removed.
+// Writes the output through the atomic write, so the target changes only once the output is complete;
+// a failure or cancellation leaves the target as it was and no temporary file behind.
 void Write(const QString &path, const std::function<void(QIODevice &output)> &write)
 {
     if (path.trimmed().isEmpty()) {
         throw PdfException(PdfError::WriteFailed, QStringLiteral("No output file."));
     }
-    bool opened = false; // the partial file is ours only once the atomic write has opened it
-    try {
-        creation::PdfImageExport::WriteAtomic(path, [&](QIODevice &output) {
-            opened = true;
-            write(output);
-        });
-    } catch (...) {
-        if (opened) {
-            QFile::remove(path + QStringLiteral(".partial"));
-        }
-        throw;
-    }
+    creation::PdfImageExport::WriteAtomic(path, write);
 }
 
 void Utf8(QIODevice &output, const QString &text)

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
+#include <functional>
+
 namespace quorin::pdfengine::native {
 
 // The outcome of one qpdf job: its exit code and everything it printed, trimmed.
@@ -26,12 +29,22 @@ inline constexpr int Warnings = 3;
 inline constexpr qsizetype PieceBytes = 16384;
 inline constexpr qsizetype MessageLimit = 65536;
 
+// The output file name that sends a job's output to its save sink instead of a file qpdf writes itself.
+inline constexpr const char *SaveOutput = "-";
+
+// Receives, piece by piece, the output of a job whose output file is SaveOutput. qpdf's own file writes
+// do not report every failure (the final flush and the close go unchecked), so every file the app keeps
+// is written through a sink into a checked writer. A sink keeps its own failure and tells the caller
+// after the job: qpdf can only be stopped by throwing, which it may do inside a destructor (its
+// pipelines write their last bytes when they go), and that would end the process.
+using SaveSink = std::function<void(const char *data, std::size_t length)>;
+
 // arguments is the whole command line, the program name ("qpdf") first; nothing is quoted or split.
-[[nodiscard]] QpdfResult Run(const QStringList &arguments);
+[[nodiscard]] QpdfResult Run(const QStringList &arguments, const SaveSink &save = {});
 
 // Runs a job described in qpdf's job JSON ({"inputFile": ..., "encrypt": {...}}). Values there are never
 // read as options, so a password that starts with "-" stays a password.
-[[nodiscard]] QpdfResult RunJson(const QByteArray &job);
+[[nodiscard]] QpdfResult RunJson(const QByteArray &job, const SaveSink &save = {});
 
 // Appends one piece of qpdf output to the collected text under the caps above.
 void AppendPiece(QString &collected, const char *data, size_t length);

@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+class QIODevice;
+
 namespace quorin::pdfengine {
 
 // How hard a compression works: Lossless only rewrites the structure, the others also re-encode
@@ -56,6 +58,17 @@ void RunJob(const core::Json &job);
 // Judges the outcome of a job that already ran, as Run does.
 void Check(const native::QpdfResult &result);
 
+// Run and RunJob for a job whose output file is native::Qpdf::SaveOutput: qpdf's output goes into output,
+// every write checked. A write that fails stops the job and is thrown as an IOException with output's
+// error text.
+void RunInto(const QStringList &arguments, QIODevice &output);
+void RunJobInto(const core::Json &job, QIODevice &output);
+
+// The same, writing path through the atomic writer (an existing file is replaced): the file appears
+// whole or not at all, and a full disk is reported as such.
+void RunToFile(const QStringList &arguments, const QString &path);
+void RunJobToFile(const core::Json &job, const QString &path);
+
 // --- Protection. Passwords go to qpdf only; they never appear in a message or the log.
 
 // The qpdf job that encrypts input (opened with inputPassword when not empty) into output with
@@ -64,6 +77,7 @@ void Check(const native::QpdfResult &result);
 // protection cannot be honoured.
 [[nodiscard]] core::Json ProtectJob(
     const QString &input, const QString &inputPassword, const QString &output, const PdfProtection &protection);
+// Runs ProtectJob with its output written to output through the atomic writer (RunJobToFile).
 void Protect(
     const QString &input, const QString &inputPassword, const QString &output, const PdfProtection &protection);
 
@@ -77,8 +91,9 @@ void RemoveProtection(const QString &input, const QString &password, const QStri
 [[nodiscard]] int TargetDpi(PdfCompression level) noexcept;
 [[nodiscard]] int JpegQuality(PdfCompression level) noexcept;
 
-// A smaller copy of input at output; returns the output's size in bytes. removeMetadata is refused
-// (PdfException) before any work: the qpdf this app links cannot drop the metadata.
+// A smaller copy of input at output; returns the output's size in bytes. The output and every
+// intermediate copy are written through the atomic writer, so a failure leaves no output and no
+// temporary file behind.
 std::int64_t Compress(const QString &input, const QString &password, const QString &output, PdfCompression level,
     bool removeMetadata = false);
 // The qpdf rewrite. Pictures are re-encoded at qpdf's own JPEG quality: the qpdf this app links has
@@ -88,8 +103,9 @@ std::int64_t Compress(const QString &input, const QString &password, const QStri
 // The qpdf rewrite and, when no password was needed, the picture merge; returns the output's size.
 std::int64_t CompressWithQpdf(
     const QString &input, const QString &password, const QString &output, PdfCompression level, bool removeMetadata);
-// Points every reference to a duplicate picture at one copy and rewrites file in place; returns how
-// many pictures were merged. A merge that fails on the way is abandoned (0) and file is untouched.
+// Points every reference to a duplicate picture at one copy and replaces file atomically with the
+// result; returns how many pictures were merged. A merge that fails on the way (a full disk among the
+// causes) is abandoned (0) and file is untouched.
 int MergeDuplicatePictures(const QString &file);
 // The document rewritten without unreferenced objects (so removed content does not survive). An
 // encrypted document is opened with password and stays encrypted as it was.
@@ -106,6 +122,7 @@ int MergeDuplicatePictures(const QString &file);
 [[nodiscard]] QStringList StructureProblems(const QString &messages, const QString &path);
 [[nodiscard]] PdfStructureStatus StructureStatus(int exitCode, const QStringList &problems) noexcept;
 
+// Writes the repaired file to output through the atomic writer (RunToFile).
 void Repair(const QString &input, const QString &password, const QString &output);
 [[nodiscard]] QStringList RepairArguments(const QString &input, const QString &password, const QString &output);
 

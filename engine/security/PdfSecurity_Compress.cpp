@@ -8,6 +8,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/filesystem/AtomicFileWriter.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,29 +33,38 @@ QByteArray ReadWhole(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw core::IOException(QStringLiteral("Could not read the rewritten document: %1").arg(file.errorString()));
+        throw core::IOException(QStringLiteral("Could not read the document: %1").arg(file.errorString()));
     }
     return file.readAll();
 }
 
-void WriteWhole(const QString &path, const QByteArray &bytes)
+QString SaveOutput()
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(bytes) != bytes.size()) {
-        throw core::IOException(QStringLiteral("Could not write the document to rewrite: %1").arg(file.errorString()));
-    }
+    return QString::fromLatin1(native::Qpdf::SaveOutput);
 }
 
-int MergeInto(const QString &file, const QString &partial, const QString &workDir)
+// A new file that qpdf reads next: written through the atomic writer, so that a full disk cannot hand
+// qpdf a cut-off copy, which it would quietly rebuild into a document with pages missing.
+void WriteNew(const QString &path, const core::filesystem::AtomicFileWriter::ContentWriter &write)
+{
+    core::filesystem::AtomicFileWriter::Write(path, write, false);
+}
+
+void WriteWhole(const QString &path, const QByteArray &bytes)
+{
+    core::filesystem::AtomicFileWriter::WriteAllBytes(path, bytes, false);
+}
+
+int MergeInto(const QString &file, const QString &workDir)
 {
     const PdfImageDedupe::Prepared prepared = PdfImageDedupe::Prepare(file, workDir);
     if (!prepared.Update) {
         return 0;
     }
-    Run({QStringLiteral("qpdf"), file, QStringLiteral("--update-from-json=") + *prepared.Update,
-        QStringLiteral("--object-streams=generate"), QStringLiteral("--compression-level=9"), QStringLiteral("--"),
-        partial});
-    core::filesystem::MoveReplace(partial, file);
+    RunToFile({QStringLiteral("qpdf"), file, QStringLiteral("--update-from-json=") + *prepared.Update,
+                  QStringLiteral("--object-streams=generate"), QStringLiteral("--compression-level=9"),
+                  QStringLiteral("--"), SaveOutput()},
+        file);
     return prepared.Merged;
 }
 
@@ -84,11 +94,7 @@ bool Downsample(const QString &input, const QString &partial, PdfCompression lev
     if (document->GetInfo().IsEncrypted || document->DownsampleImages(TargetDpi(level), JpegQuality(level)) == 0) {
         return false;
     }
-    QFile file(partial);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        throw core::IOException(QStringLiteral("Could not write a temporary copy: %1").arg(file.errorString()));
-    }
-    document->Save(file);
+    WriteNew(partial, [&document](QIODevice &output, std::stop_token) { document->Save(output); });
     return true;
 }
 
@@ -105,12 +111,12 @@ std::int64_t WithoutMetadata(const QString &input, const QString &password, cons
 
 // The merge is an extra: when qpdf, the file system or the dump's JSON lets it down, the file keeps
 // the content it had and nothing was merged.
-int TryMerge(const QString &file, const QString &partial)
+int TryMerge(const QString &file)
 {
     try {
         // Private, and removed with everything in it when the merge is over.
         const PdfWorkFolder work(PdfWorkFolder::DedupePrefix);
-        return MergeInto(file, partial, work.Path());
+        return MergeInto(file, work.Path());
     } catch (const PdfException &) {
     } catch (const core::IOException &) {
     } catch (const core::UnauthorizedAccessException &) {
@@ -169,7 +175,7 @@ std::int64_t CompressWithQpdf(
         return WithoutMetadata(input, password, output,
             [&](const QString &stripped) { return CompressWithQpdf(stripped, password, output, level, false); });
     }
-    Run(CompressArguments(input, password, output, level));
+    RunToFile(CompressArguments(input, password, SaveOutput(), level), output);
     if (password.isEmpty()) {
         MergeDuplicatePictures(output);
     }
@@ -195,10 +201,7 @@ std::int64_t Compress(
 
 int MergeDuplicatePictures(const QString &file)
 {
-    const QString partial = PartialBeside(file);
-    const int merged = TryMerge(file, partial);
-    QFile::remove(partial);
-    return merged;
+    return TryMerge(file);
 }
 
 QByteArray RemoveUnused(const QByteArray &pdf, const std::optional<QString> &password)
@@ -208,16 +211,19 @@ QByteArray RemoveUnused(const QByteArray &pdf, const std::optional<QString> &pas
     }
     const PdfWorkFolder work(PdfWorkFolder::QpdfPrefix);
     const QString in = work.FilePath(QStringLiteral("in.pdf"));
-    const QString out = work.FilePath(QStringLiteral("out.pdf"));
     WriteWhole(in, pdf);
     QStringList arguments {QStringLiteral("qpdf"), in};
     if (password && !password->isEmpty()) {
         arguments << QStringLiteral("--password=") + *password;
     }
     arguments << QStringLiteral("--remove-unreferenced-resources=yes") << QStringLiteral("--object-streams=generate")
-              << QStringLiteral("--") << out;
-    Run(arguments);
-    return ReadWhole(out);
+              << QStringLiteral("--") << SaveOutput();
+    // The rewrite is kept in memory: no file of qpdf's own making is ever read back.
+    QByteArray rewritten;
+    QBuffer output(&rewritten);
+    output.open(QIODevice::WriteOnly);
+    RunInto(arguments, output);
+    return rewritten;
 }
 
 } // namespace quorin::pdfengine::PdfSecurity

@@ -73,7 +73,8 @@ core::Json ProtectJob(
 
 void Protect(const QString &input, const QString &inputPassword, const QString &output, const PdfProtection &protection)
 {
-    RunJob(ProtectJob(input, inputPassword, output, protection));
+    // The checks of ProtectJob run before anything is written.
+    RunJobToFile(ProtectJob(input, inputPassword, QString::fromLatin1(native::Qpdf::SaveOutput), protection), output);
 }
 
 void RemoveProtection(const QString &input, const QString &password, const QString &output)

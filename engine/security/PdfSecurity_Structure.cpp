@@ -105,7 +105,7 @@ QStringList RepairArguments(const QString &input, const QString &password, const
 
 void Repair(const QString &input, const QString &password, const QString &output)
 {
-    Run(RepairArguments(input, password, output));
+    RunToFile(RepairArguments(input, password, QString::fromLatin1(native::Qpdf::SaveOutput)), output);
 }
 
 } // namespace quorin::pdfengine::PdfSecurity

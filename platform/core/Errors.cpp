@@ -1,5 +1,7 @@
 #include "platform/core/Errors.h"
 
+#include <QFileInfo>
+
 #include <cxxabi.h>
 
 #include <cerrno>
@@ -75,6 +77,24 @@ void ThrowForErrno(int error, const QString &what)
     default:
         throw IOException(message);
     }
+}
+
+bool IsOutOfSpace(int error) noexcept
+{
+    return error == ENOSPC || error == EDQUOT;
+}
+
+IOException NotEnoughSpace(const QString &path)
+{
+    return IOException(QStringLiteral("There is not enough free space on %1.").arg(QFileInfo(path).absolutePath()));
+}
+
+void ThrowForWriteErrno(int error, const QString &path, const QString &what)
+{
+    if (IsOutOfSpace(error)) {
+        throw NotEnoughSpace(path);
+    }
+    ThrowForErrno(error, what);
 }
 
 } // namespace quorin::core

@@ -120,4 +120,15 @@ public:
 // what was being done ("Could not create the folder /x.") and the system's reason.
 [[noreturn]] void ThrowForErrno(int error, const QString &what);
 
+// True for the errno values of a write that found no room: a full disk or a used-up quota.
+[[nodiscard]] bool IsOutOfSpace(int error) noexcept;
+
+// The error of a write that found no room for path, naming the folder it was written to:
+// "There is not enough free space on /home/ann/Documents."
+[[nodiscard]] IOException NotEnoughSpace(const QString &path);
+
+// Throws for the errno value of a failed write of path: NotEnoughSpace when the disk or the quota is
+// full, otherwise as ThrowForErrno with what.
+[[noreturn]] void ThrowForWriteErrno(int error, const QString &path, const QString &what);
+
 } // namespace quorin::core

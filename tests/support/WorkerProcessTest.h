@@ -23,8 +23,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        quorin::pdfengine::worker::PdfWorkerStarter start
-            = quorin::pdfengine::worker::PdfWorkerStarters::Process(WorkerProgram());
+        quorin::pdfengine::worker::PdfWorkerStarter start = Starter();
         m_client = quorin::pdfengine::worker::PdfWorkerClient::Create([start, latest = m_latestWorker] {
             quorin::pdfengine::worker::PdfWorkerConnection connection = start();
             latest->store(connection.Lifetime->ProcessId());
@@ -32,6 +31,13 @@ protected:
         });
     }
     void TearDown() override { AwaitInTest(m_client->DisposeAsync()); }
+
+    // How the worker starts: a process of this build, unless a test needs the worker inside its own
+    // process (where a test seam of this process also reaches the worker's work).
+    [[nodiscard]] virtual quorin::pdfengine::worker::PdfWorkerStarter Starter() const
+    {
+        return quorin::pdfengine::worker::PdfWorkerStarters::Process(WorkerProgram());
+    }
 
     // The process id of the worker started last, 0 before the first.
     [[nodiscard]] pid_t LatestWorker() const { return static_cast<pid_t>(m_latestWorker->load()); }

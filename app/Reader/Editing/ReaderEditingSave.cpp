@@ -1,5 +1,6 @@
 // Writing new files from a tab: Save As, extracting pages and splitting. The opened file and the working
-// copies of open tabs are never targets, and every written file is reopened to verify it.
+// copies of open tabs are never targets, and every written file is reopened to verify it before it is
+// moved into place, so that a file that fails the check never lands at the target.
 
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/Editing/EditFailures.h"
@@ -65,17 +66,19 @@ void CopyFile(const QString &source, QIODevice &output, const std::stop_token &s
     }
 }
 
-// Opens what was just written and checks its page count; closes it again unless the caller keeps it.
-QCoro::Task<std::shared_ptr<IRemotePdfDocument>> OpenVerifiedAsync(
-    std::shared_ptr<quorin::pdfengine::worker::IPdfWorkerClient> client, QString path, std::optional<QString> password,
-    int pageCount)
+// Checks what was just written, before it is moved into place: it must open and have the page count
+// expected. A file that fails is never left at the target.
+quorin::core::filesystem::AtomicFileWriter::Verifier PageCountCheck(
+    std::shared_ptr<quorin::pdfengine::worker::IPdfWorkerClient> client, std::optional<QString> password, int pageCount)
 {
-    std::shared_ptr<IRemotePdfDocument> opened = co_await client->OpenAsync(path, password);
-    if (opened->PageCount() != pageCount) {
+    return [client, password, pageCount](QString written) -> QCoro::Task<> {
+        const std::shared_ptr<IRemotePdfDocument> opened = co_await client->OpenAsync(written, password);
+        const int pages = opened->PageCount();
         co_await opened->DisposeAsync();
-        throw reader::EditFailures::VerifyFailed();
-    }
-    co_return opened;
+        if (pages != pageCount) {
+            throw reader::EditFailures::VerifyFailed();
+        }
+    };
 }
 
 } // namespace
@@ -136,14 +139,16 @@ QCoro::Task<bool> ReaderPageViewModel::SaveToAsync(PdfTabViewModel *tab, QString
     });
     const std::shared_ptr<reader::EditHistory> oldHistory = tab->SharedHistory();
     try {
-        co_await AtomicFileWriter::WriteAsync(path,
+        const std::optional<QString> password = tab->Document().Password();
+        co_await AtomicFileWriter::WriteAsync(
+            path,
             [source = tab->WorkingPath()](QIODevice &output, std::stop_token stop) -> QCoro::Task<> {
                 // The output lives until the writer's task ends, which awaits this copy.
                 co_await quorin::core::RunOnPool([source, device = &output, stop] { CopyFile(source, *device, stop); });
             },
-            true, {});
-        std::shared_ptr<IRemotePdfDocument> opened
-            = co_await OpenVerifiedAsync(m_client, path, tab->Document().Password(), tab->PageCount());
+            true, {}, PageCountCheck(m_client, password, tab->PageCount()));
+        // Opened again at its own path: the tab's document must name the saved file.
+        std::shared_ptr<IRemotePdfDocument> opened = co_await m_client->OpenAsync(path, password);
         if (!self || !guarded || !IsOpen(guarded)) {
             co_await opened->DisposeAsync();
             co_return false;
@@ -190,15 +195,13 @@ QCoro::Task<std::optional<QString>> ReaderPageViewModel::WritePagesAsync(
     });
     try {
         const int count = static_cast<int>(pages.size());
-        co_await AtomicFileWriter::WriteAsync(path,
+        co_await AtomicFileWriter::WriteAsync(
+            path,
             [client = m_client, source = tab->SharedDocument(), plan = reader::PagePlans::Pick(pages)](
                 QIODevice &output, std::stop_token stop) -> QCoro::Task<> {
                 (void)co_await client->ComposeAsync({source}, plan, {}, &output, stop);
             },
-            overwriteAllowed, {});
-        const std::shared_ptr<IRemotePdfDocument> written
-            = co_await OpenVerifiedAsync(m_client, path, tab->Document().Password(), count);
-        co_await written->DisposeAsync();
+            overwriteAllowed, {}, PageCountCheck(m_client, tab->Document().Password(), count));
     } catch (...) {
         if (self) {
             ReportError(Localizer::Current().Format(QStringLiteral("pdf.org.saveFailed"), {FileNameOf(path)}),

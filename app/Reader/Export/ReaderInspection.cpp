@@ -129,6 +129,8 @@ QCoro::Task<QStringList> ReaderPageViewModel::ExtractAsync(
         co_return {};
     }
     if (failure) {
+        // The folder made for this extraction goes when nothing reached it.
+        TryDeleteEmpty(folder);
         ReportError(texts.Get(QStringLiteral("pdf.inspect.failed")), reader::EditFailures::MessageOrRethrow(failure));
         co_return {};
     }

@@ -1,6 +1,7 @@
 // The reader's form filling: field boxes, the value editor and its Tab order, fill, clear, flatten, and
 // form-data files.
 
+#include "app/Reader/Editing/EditFailures.h"
 #include "app/Reader/FieldBox.h"
 #include "app/Reader/FieldDraft.h"
 #include "app/Reader/Forms/FieldValueRules.h"
@@ -12,6 +13,7 @@
 #include "engine/worker/IRemotePdfDocument.h"
 #include "engine/worker/PdfWorkerConnection.h"
 #include "platform/core/Errors.h"
+#include "platform/core/RunOnPool.h"
 #include "platform/core/filesystem/AtomicFileWriter.h"
 #include "platform/localization/Localizer.h"
 #include "ui/AsyncRelayCommand.h"
@@ -22,7 +24,6 @@
 #include "ui/shell/ShellViewModel.h"
 
 #include <QFileInfo>
-#include <QIODevice>
 
 #include <numeric>
 
@@ -501,14 +502,17 @@ QCoro::Task<> ReaderPageViewModel::ExportFormDataAsync()
     const QByteArray bytes = path->endsWith(QStringLiteral(".xfdf"), Qt::CaseInsensitive)
         ? reader::FormDataFile::ToXfdf(values, documentName)
         : reader::FormDataFile::ToJson(values);
-    co_await quorin::core::filesystem::AtomicFileWriter::WriteAsync(*path,
-        [bytes](QIODevice &output, std::stop_token) -> QCoro::Task<> {
-            if (output.write(bytes) != bytes.size()) {
-                throw quorin::core::IOException(output.errorString());
-            }
-            co_return;
-        },
-        true, {});
+    try {
+        co_await quorin::core::RunOnPool(
+            [path = *path, bytes] { quorin::core::filesystem::AtomicFileWriter::WriteAllBytes(path, bytes, true); });
+    } catch (...) {
+        // A full disk or a refused folder is the user's to read, like any failed save.
+        if (self) {
+            ReportError(texts.Format(QStringLiteral("pdf.org.saveFailed"), {QFileInfo(*path).fileName()}),
+                reader::EditFailures::MessageOrRethrow(std::current_exception()));
+        }
+        co_return;
+    }
     if (self && m_context.Shell() != nullptr) {
         m_context.Shell()->NotifySaved(texts.Format(QStringLiteral("pdf.form.exported"), {values.Size()}), *path);
     }

@@ -262,8 +262,7 @@ QCoro::Task<bool> ReaderPageViewModel::SignDocumentAsync(
         }
         notCovered = result.NotCovered;
         co_await quorin::core::RunOnPool([signedCopy, pdf = std::move(result.Pdf)] {
-            quorin::core::filesystem::AtomicFileWriter::Write(
-                signedCopy, [&pdf](QIODevice &output, std::stop_token) { output.write(pdf); }, false);
+            quorin::core::filesystem::AtomicFileWriter::WriteAllBytes(signedCopy, pdf, false);
         });
         std::shared_ptr<IRemotePdfDocument> opened = co_await client->OpenAsync(signedCopy, password);
         if (!self || !guarded || !IsOpen(guarded)) {

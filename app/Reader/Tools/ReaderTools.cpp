@@ -1,7 +1,9 @@
 // The reader's document tools that write new files: protected, unprotected, compressed and repaired copies
 // and page images. The open tab, its working copy and its history stay as they were; a target that is the
 // opened file or a working copy of any open tab is refused, and every file lands in one step (written
-// beside it, then renamed), so a failure leaves the target untouched and no temporary file behind.
+// beside it, then renamed), so a failure leaves the target untouched and no temporary file behind. The
+// worker writes protected, unprotected and repaired copies at the target itself; only compression, whose
+// trial results the dialog shows before a target is chosen, copies its result from the temporary folder.
 
 #include "app/Reader/Editing/EditFailures.h"
 #include "app/Reader/EndAfterWindow.h"
@@ -154,12 +156,11 @@ QCoro::Task<bool> ReaderPageViewModel::WriteToolOutputAsync(
             self->SetIsBusy(false);
         }
     });
-    const QString temporary = m_context.Temp().CreateTempFilePath(QStringLiteral(".pdf"));
     try {
-        co_await work(temporary);
-        co_await PlaceAsync(temporary, destination);
+        // Written straight at the destination, in one step: a copy through the application's own folder
+        // would need room twice and fail when that folder's disk is full.
+        co_await work(destination);
     } catch (...) {
-        DeleteQuietly(temporary);
         if (!self) {
             co_return false;
         }
@@ -211,8 +212,8 @@ QCoro::Task<> ReaderPageViewModel::ProtectDocumentAsync()
         co_return;
     }
     ToolWork work = [client = m_client, document = guarded->SharedDocument(), protection = model->Protection()](
-                        QString temporary) -> QCoro::Task<> {
-        co_await client->ProtectAsync(document->Path(), document->Password(), temporary, protection);
+                        QString destination) -> QCoro::Task<> {
+        co_await client->ProtectAsync(document->Path(), document->Password(), destination, protection);
     };
     (void)co_await RunToolAsync(texts.Get(QStringLiteral("pdf.protect.working")), std::move(work), *path,
         texts.Format(QStringLiteral("pdf.protect.done"), {FileNameOf(*path)}));
@@ -253,9 +254,9 @@ QCoro::Task<> ReaderPageViewModel::RemoveProtectionAsync()
         co_return;
     }
     ToolWork work
-        = [client = m_client, document = guarded->SharedDocument(), password](QString temporary) -> QCoro::Task<> {
+        = [client = m_client, document = guarded->SharedDocument(), password](QString destination) -> QCoro::Task<> {
         const QString given = password.isEmpty() ? document->Password().value_or(QString()) : password;
-        co_await client->RemoveProtectionAsync(document->Path(), given, temporary);
+        co_await client->RemoveProtectionAsync(document->Path(), given, destination);
     };
     (void)co_await RunToolAsync(texts.Get(QStringLiteral("pdf.unprotect.working")), std::move(work), *path,
         texts.Format(QStringLiteral("pdf.unprotect.done"), {FileNameOf(*path)}));
@@ -319,11 +320,11 @@ QCoro::Task<bool> ReaderPageViewModel::RepairAsync(PdfTabViewModel *tab, std::op
             co_return false;
         }
     }
-    ToolWork work = [client = m_client, document = guarded->SharedDocument()](QString temporary) -> QCoro::Task<> {
+    ToolWork work = [client = m_client, document = guarded->SharedDocument()](QString destination) -> QCoro::Task<> {
         // The tool answers an empty object; a failure arrives as the worker's error.
         (void)co_await client->RunToolTextAsync(QStringLiteral("repair"),
             quorin::pdfengine::worker::PdfToolJson::Write(
-                PdfFileArgs {document->Path(), document->Password().value_or(QString()), temporary}));
+                PdfFileArgs {document->Path(), document->Password().value_or(QString()), destination}));
     };
     co_return co_await WriteToolOutputAsync(texts.Get(QStringLiteral("pdf.inspect.repairing")), std::move(work),
         *target, texts.Format(QStringLiteral("pdf.inspect.repaired"), {FileNameOf(*target)}),

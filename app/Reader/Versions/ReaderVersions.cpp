@@ -23,6 +23,7 @@
 #include "platform/core/logging/Logging.h"
 #include "platform/localization/Localizer.h"
 #include "ui/AsyncRelayCommand.h"
+#include "ui/UiDispatcher.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/services/IDialogService.h"
 #include "ui/shell/ShellViewModel.h"
@@ -57,16 +58,7 @@ constexpr int previewHeight = 520;
 // Writes bytes to a new file at path; an existing file is never replaced.
 QCoro::Task<> WriteNewFileAsync(QString path, QByteArray bytes)
 {
-    co_await quorin::core::RunOnPool([path, bytes] {
-        AtomicFileWriter::Write(
-            path,
-            [&bytes](QIODevice &output, std::stop_token) {
-                if (output.write(bytes) != bytes.size()) {
-                    throw quorin::core::IOException(output.errorString());
-                }
-            },
-            false);
-    });
+    co_await quorin::core::RunOnPool([path, bytes] { AtomicFileWriter::WriteAllBytes(path, bytes, false); });
 }
 
 // The short hash and size of the file a tab shows; an empty hash and 0 when it cannot be read, so the
@@ -104,9 +96,22 @@ QCoro::Task<std::optional<PdfVersionPreview>> PreviewThrough(
 const std::shared_ptr<PdfVersionHistory> &ReaderPageViewModel::VersionHistory()
 {
     if (!m_versionHistory) {
+        // The history tells its first failed snapshot on its own thread; the notice is shown on the UI
+        // thread, once for the run (a reader in another window shares this history).
         m_versionHistory = std::make_shared<PdfVersionHistory>(
             std::make_shared<FileHistoryStore>(m_context.Paths().History(), maxVersionsPerDocument, maxHistoryBytes),
-            m_context.CreateLogger(QStringLiteral("PdfVersionHistory")));
+            m_context.CreateLogger(QStringLiteral("PdfVersionHistory")),
+            [self = QPointer(this)](const QString &reason) {
+                quorin::ui::PostToUiThread(
+                    [self, reason] {
+                        if (self) {
+                            const Localizer &texts = Localizer::Current();
+                            self->ReportWarning(texts.Get(QStringLiteral("pdf.history.notKept.title")),
+                                texts.Format(QStringLiteral("pdf.history.notKept"), {reason}));
+                        }
+                    },
+                    QStringLiteral("telling that versions are not kept"));
+            });
     }
     return m_versionHistory;
 }

@@ -4,6 +4,7 @@
 #include "platform/core/RunOnPool.h"
 #include "platform/core/diagnostics/RoundTripTime_p.h"
 #include "platform/core/diagnostics/SensitiveDataRedactor.h"
+#include "platform/core/filesystem/AtomicFileWriter.h"
 #include "platform/core/filesystem/ZipArchiveWriter.h"
 
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -184,30 +186,31 @@ void AddFolder(filesystem::ZipArchiveWriter &archive, const QString &folder, con
     }
 }
 
+// The report is written through the atomic writer: it appears whole or not at all. A report cut short
+// while its files are gathered (a cancellation, a refused file) still holds what was gathered, and that
+// first failure is reported afterwards; a failure writing the report leaves no file.
 void WriteArchive(const QString &zipPath, const ProductInfo &product, const AppPaths &paths,
                   const std::stop_token &stop)
 {
-    QFile file(zipPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        throw IOException(
-            QStringLiteral("Could not create the diagnostic report %1: %2.").arg(zipPath, file.errorString()));
-    }
     filesystem::ZipArchiveWriter archive;
+    std::exception_ptr cutShort;
     try {
         archive.AddDeflated(QStringLiteral("system.txt"), BuildSystemSummary(product).toUtf8());
         AddFolder(archive, paths.Logs(), QStringLiteral("logs"), stop);
         AddFolder(archive, QDir(paths.Root()).filePath(QStringLiteral("crashes")), QStringLiteral("crashes"), stop);
-    } catch (...) {
-        // A report cut short still holds what was gathered; the first failure is the one reported.
-        try {
-            archive.WriteTo(file);
-        } catch (const Exception &) {
-        }
-        throw;
+    } catch (const Exception &) {
+        cutShort = std::current_exception();
     }
-    archive.WriteTo(file);
-    if (!file.flush()) {
-        throw IOException(QStringLiteral("Could not write the diagnostic report: %1.").arg(file.errorString()));
+    try {
+        filesystem::AtomicFileWriter::Write(
+            zipPath, [&archive](QIODevice &output, std::stop_token) { archive.WriteTo(output); }, true);
+    } catch (const Exception &) {
+        if (!cutShort) {
+            throw;
+        }
+    }
+    if (cutShort) {
+        std::rethrow_exception(cutShort);
     }
 }
 

@@ -25,8 +25,10 @@ namespace DiagnosticReport {
 // 50 files of the log folder and "crashes/<name>" for the first 50 of <root>/crashes, in listing
 // order, each redacted and deflated. A missing folder adds nothing; a file that cannot be read is
 // skipped, but a refused access fails the whole report with UnauthorizedAccessException. The token is
-// checked before each file (OperationCanceledException). On any failure the archive keeps the entries
-// written so far and the failure reaches the caller. The work runs on the thread pool.
+// checked before each file (OperationCanceledException). When gathering fails, the archive keeps the
+// entries gathered so far and the failure reaches the caller. The archive is written through the atomic
+// writer: a failure writing it (a full disk among them) leaves no file at zipPath. The work runs on the
+// thread pool.
 [[nodiscard]] QCoro::Task<> CreateAsync(QString zipPath, ProductInfo product, AppPaths paths, std::stop_token stop);
 
 } // namespace DiagnosticReport

@@ -3,6 +3,7 @@
 #include "platform/core/AppPaths.h"
 #include "platform/core/Errors.h"
 #include "platform/core/RunOnPool.h"
+#include "platform/core/filesystem/CheckedFileDevice.h"
 #include "platform/core/filesystem/PathGuard.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 
 namespace quorin::core::filesystem {
 
@@ -76,55 +78,75 @@ public:
         const QString name = QStringLiteral(".%1.%2%3")
                                  .arg(info.fileName(), QUuid::createUuid().toString(QUuid::Id128),
                                      QString::fromLatin1(AtomicFileWriter::PartialSuffix));
-        m_file.setFileName(info.absoluteDir().filePath(name));
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            throw IOException(
-                QStringLiteral("Could not create the file %1: %2").arg(m_file.fileName(), m_file.errorString()));
-        }
+        m_path = info.absoluteDir().filePath(name);
+        m_file = std::make_unique<CheckedFileDevice>(m_path, m_target);
         if (overwrite) {
-            CopyAccess(m_target, m_file.handle());
+            try {
+                CopyAccess(m_target, m_file->Handle());
+            } catch (...) {
+                // The destructor does not run for an object that was never made.
+                m_file.reset();
+                ::unlink(Native(m_path).constData());
+                throw;
+            }
         }
     }
 
-    ~PartialFile()
-    {
-        m_file.close();
-        if (!m_committed) {
-            ::unlink(Native(m_file.fileName()).constData());
-        }
-    }
+    ~PartialFile() { Discard(); }
 
     PartialFile(const PartialFile &) = delete;
     PartialFile &operator=(const PartialFile &) = delete;
 
-    [[nodiscard]] QIODevice &Device() { return m_file; }
+    [[nodiscard]] QIODevice &Device() { return *m_file; }
+    [[nodiscard]] const QString &Path() const { return m_path; }
 
-    void Commit(bool overwrite, const std::stop_token &stop)
+    // The failure of the content writer that is running, replaced by the file's own failure when a write
+    // failed: the disk's refusal is the cause, whatever the writer made of it.
+    [[noreturn]] void RethrowWriterFailure() const
     {
-        if (!m_file.flush() || ::fsync(m_file.handle()) != 0) {
-            throw IOException(QStringLiteral("Could not write the file %1.").arg(m_target));
-        }
-        m_file.close();
+        m_file->ThrowIfFailed();
+        throw;
+    }
+
+    // Flushes the content to the disk and closes the file, every step checked; a cancellation after
+    // that still leaves the target untouched.
+    void Finish(const std::stop_token &stop)
+    {
+        m_file->Finish();
         if (stop.stop_requested()) {
             throw OperationCanceledException();
         }
-        if (overwrite) {
-            MoveReplace(m_file.fileName(), m_target);
-        } else {
-            MoveNoReplace(m_file.fileName(), m_target);
+    }
+
+    // Closes and deletes the file unless it was moved into place; nothing the second time.
+    void Discard() noexcept
+    {
+        m_file.reset();
+        if (!m_released) {
+            m_released = true;
+            ::unlink(Native(m_path).constData());
         }
-        m_committed = true;
+    }
+
+    void MoveIntoPlace(bool overwrite)
+    {
+        if (overwrite) {
+            MoveReplace(m_path, m_target);
+        } else {
+            MoveNoReplace(m_path, m_target);
+        }
+        m_released = true;
     }
 
 private:
     QString m_target;
-    QFile m_file;
-    bool m_committed = false;
+    QString m_path;
+    std::unique_ptr<CheckedFileDevice> m_file;
+    bool m_released = false; // moved into place or deleted: nothing of ours is at m_path any more
 };
 
-void WriteUtf8(QIODevice &output, const QString &text)
+void WriteBytes(QIODevice &output, const QByteArray &bytes)
 {
-    const QByteArray bytes = text.toUtf8();
     if (output.write(bytes) != bytes.size()) {
         throw IOException(QStringLiteral("Could not write the file: %1").arg(output.errorString()));
     }
@@ -142,7 +164,7 @@ void MoveNoReplace(const QString &source, const QString &target)
             throw IOException(AlreadyExists(target));
         }
         if (error != EINVAL && error != ENOSYS && error != ENOTSUP) {
-            ThrowForErrno(error, QStringLiteral("Could not move the file to %1:").arg(target));
+            ThrowForWriteErrno(error, target, QStringLiteral("Could not move the file to %1:").arg(target));
         }
         // The file system cannot rename without replacing: a hard link fails just as atomically when
         // the target exists.
@@ -151,7 +173,7 @@ void MoveNoReplace(const QString &source, const QString &target)
             if (linkError == EEXIST) {
                 throw IOException(AlreadyExists(target));
             }
-            ThrowForErrno(linkError, QStringLiteral("Could not move the file to %1:").arg(target));
+            ThrowForWriteErrno(linkError, target, QStringLiteral("Could not move the file to %1:").arg(target));
         }
         ::unlink(from.constData());
     }
@@ -161,7 +183,7 @@ void MoveNoReplace(const QString &source, const QString &target)
 void MoveReplace(const QString &source, const QString &target)
 {
     if (::rename(Native(source).constData(), Native(target).constData()) != 0) {
-        ThrowForErrno(errno, QStringLiteral("Could not move the file to %1:").arg(target));
+        ThrowForWriteErrno(errno, target, QStringLiteral("Could not move the file to %1:").arg(target));
     }
     SyncFolderOf(target);
 }
@@ -173,26 +195,52 @@ void AtomicFileWriter::Write(
         throw ArgumentNullException(QStringLiteral("writeContent"));
     }
     PartialFile partial(targetPath, overwrite);
-    writeContent(partial.Device(), stop);
-    partial.Commit(overwrite, stop);
+    try {
+        writeContent(partial.Device(), stop);
+    } catch (...) {
+        partial.RethrowWriterFailure();
+    }
+    partial.Finish(stop);
+    partial.MoveIntoPlace(overwrite);
 }
 
 void AtomicFileWriter::WriteAllText(
     const QString &targetPath, const QString &text, bool overwrite, std::stop_token stop)
 {
+    WriteAllBytes(targetPath, text.toUtf8(), overwrite, stop);
+}
+
+void AtomicFileWriter::WriteAllBytes(
+    const QString &targetPath, const QByteArray &bytes, bool overwrite, std::stop_token stop)
+{
     Write(
-        targetPath, [&text](QIODevice &output, std::stop_token) { WriteUtf8(output, text); }, overwrite, stop);
+        targetPath, [&bytes](QIODevice &output, std::stop_token) { WriteBytes(output, bytes); }, overwrite, stop);
 }
 
 QCoro::Task<> AtomicFileWriter::WriteAsync(
-    QString targetPath, AsyncContentWriter writeContent, bool overwrite, std::stop_token stop)
+    QString targetPath, AsyncContentWriter writeContent, bool overwrite, std::stop_token stop, Verifier verify)
 {
     if (!writeContent) {
         throw ArgumentNullException(QStringLiteral("writeContent"));
     }
-    PartialFile partial(targetPath, overwrite);
-    co_await writeContent(partial.Device(), stop);
-    partial.Commit(overwrite, stop);
+    // Shared with the pool work below, which flushes to the disk off the caller's thread; the pool may
+    // release its share a moment after the work, so a failure discards the file here and now.
+    const auto partial = std::make_shared<PartialFile>(targetPath, overwrite);
+    try {
+        try {
+            co_await writeContent(partial->Device(), stop);
+        } catch (...) {
+            partial->RethrowWriterFailure();
+        }
+        co_await RunOnPool([partial, stop] { partial->Finish(stop); });
+        if (verify) {
+            co_await verify(partial->Path());
+        }
+        co_await RunOnPool([partial, overwrite] { partial->MoveIntoPlace(overwrite); });
+    } catch (...) {
+        partial->Discard();
+        throw;
+    }
 }
 
 QCoro::Task<> AtomicFileWriter::WriteAllTextAsync(

@@ -6,6 +6,7 @@
 
 #include "platform/core/history/FileHistoryStore.h"
 #include "tests/platform/core/logging/CapturingLogger.h"
+#include "tests/support/DiskFault.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -13,6 +14,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <mutex>
 
 using lumivelle::versions::PdfHistoryReason;
 using lumivelle::versions::PdfVersionHistory;
@@ -185,6 +189,37 @@ TEST_F(PdfVersionHistoryTest, AStoreThatCannotBeWrittenDropsTheSnapshotWithAWarn
     AwaitInTest(history.SnapshotAsync(user, user, PdfHistoryReason::Saved));
 
     EXPECT_EQ(Warnings(), 2);
+}
+
+// The user hears once that versions are not being kept, and why; the log keeps every failure. A document
+// that cannot be read is its own trouble, not the history's, and is not told.
+TEST_F(PdfVersionHistoryTest, OnlyTheFirstSnapshotTheStoreCannotKeepIsTold)
+{
+    QStringList told;
+    std::mutex guard; // the handler runs on the history's own thread
+    PdfVersionHistory history(m_store, m_logger, [&](const QString &reason) {
+        const std::lock_guard lock(guard);
+        told.append(reason);
+    });
+    const QString unreadable = m_dir.filePath(QStringLiteral("folder.pdf"));
+    ASSERT_TRUE(QDir().mkdir(unreadable));
+    const QString first = Write(QStringLiteral("First.pdf"), "first");
+    const QString second = Write(QStringLiteral("Second.pdf"), "second");
+    {
+        const vellix::testing::DiskFault full(
+            quorin::core::filesystem::DiskStep::Write, -1, ENOSPC, m_dir.filePath(QStringLiteral("history")));
+        AwaitInTest(history.SnapshotAsync(first, unreadable, PdfHistoryReason::Change));
+        EXPECT_TRUE(told.isEmpty());
+        AwaitInTest(history.SnapshotAsync(first, first, PdfHistoryReason::Opened));
+        AwaitInTest(history.SnapshotAsync(second, second, PdfHistoryReason::Opened));
+    }
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().startsWith(QStringLiteral("There is not enough free space on %1/").arg(m_store->Root())))
+        << told.first().toStdString();
+    EXPECT_EQ(Warnings(), 3);
+
+    AwaitInTest(history.SnapshotAsync(second, second, PdfHistoryReason::Saved));
+    EXPECT_EQ(AwaitInTest(history.ListAsync(second)).size(), 1u) << "with room again, versions are kept";
 }
 
 } // namespace

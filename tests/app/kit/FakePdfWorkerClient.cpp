@@ -95,7 +95,11 @@ void FakePdfWorkerClient::Enter(FakeCall call, const std::stop_token &stop)
 
 const FakeDocument &FakePdfWorkerClient::Readable(const QString &path, const std::optional<QString> &password) const
 {
-    const auto found = m_documents.find(path);
+    // A file being written atomically is checked before it is moved into place: it reads as its target.
+    auto found = m_documents.find(path);
+    if (found == m_documents.end()) {
+        found = m_documents.find(TargetOfPartial(path));
+    }
     if (found == m_documents.end()) {
         throw PdfException(PdfError::FileNotFound, QStringLiteral("The file could not be read."));
     }

@@ -150,6 +150,8 @@ private:
     void Enter(FakeCall call, const std::stop_token &stop);
     // The script of a file the worker is asked to read, checked as the worker would open it.
     [[nodiscard]] const FakeDocument &Readable(const QString &path, const std::optional<QString> &password) const;
+    // The file an atomic write's temporary file at path stands in for; path itself when it is none.
+    [[nodiscard]] static QString TargetOfPartial(const QString &path);
     // Copies input to output on disk when input exists, and registers the output's script.
     void Derive(const QString &input, const QString &output, FakeDocument document);
     // Writes the PDF of document's pages to output and registers it when output is a file.

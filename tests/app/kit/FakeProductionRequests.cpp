@@ -5,6 +5,7 @@
 #include "engine/PdfException.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Overloaded.h"
+#include "platform/core/filesystem/CheckedFileDevice.h"
 
 #include <QDir>
 #include <QFileDevice>
@@ -32,14 +33,14 @@ FakeDocument PagesOf(int count, double width, double height, const QString &text
     return document;
 }
 
-// The file a write ends in: the atomic writer's temporary ".<name>.<32 hex digits>.partial" becomes
-// <name> once it is moved into place.
-QString WrittenPath(const QString &path)
+// The file a device writes, when it writes one: an atomic write's temporary file or a plain file.
+QString FileNameOf(const QIODevice &output)
 {
-    static const QRegularExpression partial(QStringLiteral(R"(^\.(.+)\.[0-9a-f]{32}\.partial$)"));
-    const QFileInfo info(path);
-    const QRegularExpressionMatch match = partial.match(info.fileName());
-    return match.hasMatch() ? info.dir().filePath(match.captured(1)) : path;
+    if (const auto *checked = dynamic_cast<const quorin::core::filesystem::CheckedFileDevice *>(&output)) {
+        return checked->FileName();
+    }
+    const auto *file = qobject_cast<const QFileDevice *>(&output);
+    return file != nullptr ? file->fileName() : QString();
 }
 
 // The pages the worker would make: blank pages as asked, a page a picture (its paper, or US Letter), one
@@ -66,6 +67,15 @@ FakeDocument Created(const PdfCreateRequest &request)
 
 } // namespace
 
+// The atomic writer's temporary ".<name>.<32 hex digits>.partial" becomes <name> once it is moved into place.
+QString FakePdfWorkerClient::TargetOfPartial(const QString &path)
+{
+    static const QRegularExpression partial(QStringLiteral(R"(^\.(.+)\.[0-9a-f]{32}\.partial$)"));
+    const QFileInfo info(path);
+    const QRegularExpressionMatch match = partial.match(info.fileName());
+    return match.hasMatch() ? info.dir().filePath(match.captured(1)) : path;
+}
+
 void FakePdfWorkerClient::WriteDocument(FakeDocument document, QIODevice &output)
 {
     std::vector<TextPage> pages;
@@ -79,8 +89,8 @@ void FakePdfWorkerClient::WriteDocument(FakeDocument document, QIODevice &output
     if (output.write(pdf) != pdf.size()) {
         throw PdfException(PdfError::WriteFailed, QStringLiteral("The document could not be written."));
     }
-    if (const auto *file = qobject_cast<QFileDevice *>(&output); file != nullptr && !file->fileName().isEmpty()) {
-        AddDocument(WrittenPath(file->fileName()), std::move(document));
+    if (const QString file = FileNameOf(output); !file.isEmpty()) {
+        AddDocument(TargetOfPartial(file), std::move(document));
     }
 }
 

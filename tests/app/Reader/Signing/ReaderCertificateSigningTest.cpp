@@ -9,6 +9,7 @@
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Reader/StampChoice.h"
 #include "app/Signing/CertificateSignViewModel.h"
+#include "app/Versions/PdfVersionHistory.h"
 #include "engine/signing/X509Certificate.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "platform/core/filesystem/TempFileManager.h"
@@ -143,6 +144,8 @@ protected:
     // The files in the application's temporary folder besides the working copies of the history.
     [[nodiscard]] QStringList StrayTemporaryFiles() const
     {
+        // A queued version snapshot pins its working copy in the folder until it has run.
+        m_reader->VersionHistory()->Pending().waitForFinished();
         QStringList stray;
         const QStringList kept = m_reader->SelectedDocument()->History().Versions();
         const QDir folder(m_app->Context->Temp().Root());

@@ -175,7 +175,9 @@ TEST_F(DiagnosticReportArchiveTest, CancellationKeepsTheEntriesWrittenSoFar)
 
 TEST_F(DiagnosticReportArchiveTest, UnwritableTargetFails)
 {
-    const QString target = m_dir.filePath(QStringLiteral("missing/report.zip"));
+    // A file where the report's folder would have to be.
+    WriteFile(m_dir.filePath(QStringLiteral("taken")), "x");
+    const QString target = m_dir.filePath(QStringLiteral("taken/report.zip"));
     EXPECT_THROW(AwaitInTest(DiagnosticReport::CreateAsync(target, Product(), m_paths, {})),
                  IOException);
 }

@@ -1,6 +1,7 @@
 #include "platform/core/filesystem/AtomicFileWriter.h"
 #include "platform/core/Errors.h"
 
+#include "tests/support/DiskFault.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -12,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 using namespace quorin::core;
 using namespace quorin::core::filesystem;
+using vellix::testing::DiskFault;
 
 namespace {
 
@@ -188,4 +192,104 @@ TEST_F(AtomicFileWriterTest, ALinkToAMissingFileCreatesThatFile)
 
     EXPECT_TRUE(QFileInfo(Target()).isSymLink());
     EXPECT_EQ(ReadAll(real), QByteArray("made"));
+}
+
+// A disk that refuses a step: the writer fails with the disk's reason, whatever the content writer made of
+// the failed write, and leaves the target as it was and no temporary file.
+TEST_F(AtomicFileWriterTest, ARefusedDiskStepFailsTheWriteAndLeavesNothingBehind)
+{
+    struct Case {
+        const char *Name;
+        DiskStep Step;
+        int Nth;
+        int Error;
+        bool NoSpace; // reported as the full-disk sentence
+    };
+    const Case cases[] = {
+        {"FirstWriteOnAFullDisk", DiskStep::Write, 1, ENOSPC, true},
+        {"SecondWriteOverTheQuota", DiskStep::Write, 2, EDQUOT, true},
+        {"FlushToTheDisk", DiskStep::Sync, 1, ENOSPC, true},
+        {"CloseOfANetworkFile", DiskStep::Close, 1, EDQUOT, true},
+        {"InputOutputError", DiskStep::Write, 1, EIO, false},
+    };
+    // More than one buffer's worth, written in small pieces whose results are ignored, as careless
+    // writers do.
+    const QByteArray piece(4096, 'x');
+    const auto careless = [&piece](QIODevice &output, std::stop_token) {
+        for (int i = 0; i < 40; ++i) {
+            output.write(piece);
+        }
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteBytes(Target(), "original");
+        const DiskFault fault(c.Step, c.Nth, c.Error);
+        try {
+            AtomicFileWriter::Write(Target(), careless, true);
+            ADD_FAILURE() << "expected an IOException";
+        } catch (const IOException &error) {
+            if (c.NoSpace) {
+                EXPECT_EQ(error.Message(), QStringLiteral("There is not enough free space on %1.").arg(m_dir.path()));
+            } else {
+                EXPECT_EQ(
+                    error.Message(), QStringLiteral("Could not write the file %1: Input/output error.").arg(Target()));
+            }
+        }
+        EXPECT_EQ(ReadAll(Target()), QByteArray("original"));
+        EXPECT_TRUE(PartialFiles(m_dir.path()).isEmpty());
+    }
+}
+
+TEST_F(AtomicFileWriterTest, TheDisksRefusalOutweighsTheWritersOwnReport)
+{
+    const DiskFault fault(DiskStep::Write, 1);
+    const QString folder = m_dir.filePath(QStringLiteral("docs"));
+    try {
+        AtomicFileWriter::Write(
+            QDir(folder).filePath(QStringLiteral("out.bin")),
+            [](QIODevice &output, std::stop_token) {
+                output.write(QByteArray(AtomicFileWriter::PartialSuffix).repeated(20000));
+                throw InvalidDataException(QStringLiteral("Unknown error"));
+            },
+            false);
+        FAIL() << "expected an IOException";
+    } catch (const IOException &error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("There is not enough free space on %1.").arg(folder));
+    }
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(AtomicFileWriterTest, TheVerifierSeesTheWholeFileBeforeItIsMovedIntoPlace)
+{
+    struct Case {
+        const char *Name;
+        bool Accept;
+    };
+    for (const Case c : {Case {"Accepted", true}, Case {"Refused", false}}) {
+        SCOPED_TRACE(c.Name);
+        WriteBytes(Target(), "original");
+        QByteArray seen;
+        QCoro::Task<> write = AtomicFileWriter::WriteAsync(
+            Target(),
+            [](QIODevice &output, std::stop_token) -> QCoro::Task<> {
+                output.write("complete content");
+                co_return;
+            },
+            true, {},
+            [&seen, &c](QString written) -> QCoro::Task<> {
+                seen = ReadAll(written);
+                if (!c.Accept) {
+                    throw InvalidDataException(QStringLiteral("The new file could not be verified."));
+                }
+                co_return;
+            });
+        if (c.Accept) {
+            vellix::testing::AwaitInTest(std::move(write));
+        } else {
+            EXPECT_THROW(vellix::testing::AwaitInTest(std::move(write)), InvalidDataException);
+        }
+        EXPECT_EQ(seen, QByteArray("complete content"));
+        EXPECT_EQ(ReadAll(Target()), c.Accept ? QByteArray("complete content") : QByteArray("original"));
+        EXPECT_TRUE(PartialFiles(m_dir.path()).isEmpty());
+    }
 }

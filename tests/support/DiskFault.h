@@ -14,18 +14,20 @@ namespace vellix::testing {
 // so in an in-process worker), as a full disk would: the nth step of the given kind fails with error
 // (ENOSPC unless told). With nth 0 nothing fails and the steps are only counted; with a negative nth
 // every step of the kind fails (a disk that stays full). With a folder, only the
-// files written under it count (the disk that holds it is full; others are not).
+// files written under it count (the disk that holds it is full; others are not), and of those none whose
+// name ends in skippedSuffix when one is given.
 class DiskFault
 {
 public:
     using DiskStep = quorin::core::filesystem::DiskStep;
 
-    DiskFault(DiskStep step, int nth, int error = ENOSPC, const QString &folder = {})
+    DiskFault(DiskStep step, int nth, int error = ENOSPC, const QString &folder = {}, const QString &skippedSuffix = {})
     {
         quorin::core::filesystem::CheckedFileDevice::SetDiskFaultForTests(
-            [seen = m_seen, step, nth, error, prefix = folder.isEmpty() ? folder : folder + QLatin1Char('/')](
-                DiskStep at, const QString &target) {
-                if (at != step || !target.startsWith(prefix)) {
+            [seen = m_seen, step, nth, error, prefix = folder.isEmpty() ? folder : folder + QLatin1Char('/'),
+                skippedSuffix](DiskStep at, const QString &target) {
+                if (at != step || !target.startsWith(prefix)
+                    || (!skippedSuffix.isEmpty() && target.endsWith(skippedSuffix))) {
                     return 0;
                 }
                 const int count = seen->fetch_add(1) + 1;

@@ -14,6 +14,7 @@
 #include "engine/creation/PdfCreateRequest.h"
 #include "engine/export/PdfExport.h"
 #include "platform/core/filesystem/TempFileManager.h"
+#include "platform/core/filesystem/WorkFolder.h"
 #include "tests/app/kit/AppFixturePdfs.h"
 #include "tests/app/kit/ReaderWorkerFixture.h"
 #include "tests/support/DiskFault.h"
@@ -130,10 +131,11 @@ public:
         return path;
     }
 
-    [[nodiscard]] QString TempRoot() const { return m_app->Context->Temp().Root(); }
+    // Where the reader keeps this run's working copies and the documents it makes.
+    [[nodiscard]] QString WorkRoot() const { return m_app->Context->WorkFolder().Path(); }
 
     // Everything under folder once the queued version snapshots have run: a snapshot pins a working copy
-    // in the temporary folder for a moment.
+    // in the work folder for a moment.
     [[nodiscard]] QStringList SettledEntries(const QString &folder) const
     {
         m_reader->VersionHistory()->Pending().waitForFinished();
@@ -206,8 +208,8 @@ struct WriterCase {
 
     const char *Name;
     Writer Write;
-    // The file is written in the application's temporary folder rather than one the user chose.
-    bool InTemp = false;
+    // The file is written in the run's work folder (a working copy or a new document) rather than one the user chose.
+    bool InWorkFolder = false;
 };
 
 void SaveFile(FullDiskWritersTest &test, const QString &target)
@@ -354,12 +356,15 @@ TEST_P(FullDiskWriterTest, ReportsTheFullDiskAndLeavesNothingBehind)
     const WriterCase &c = GetParam();
     const QString folder = m_dir.filePath(QStringLiteral("out"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    const QString watched = c.InTemp ? TempRoot() : folder;
+    const QString watched = c.InWorkFolder ? WorkRoot() : folder;
+    // The work folder's recovery records are written after every change, and a record the disk refuses is
+    // only logged by design: the document's own writes are the ones under test.
+    const QString skipped = c.InWorkFolder ? QString::fromLatin1(quorin::core::filesystem::WorkFolder::RecordSuffix) : QString();
 
     // A clean run first: it must succeed, and it tells how many writes the output takes.
     std::optional<DiskFault> fault;
     const QStringList before = SettledEntries(watched);
-    c.Write(*this, folder, [&fault, &watched] { fault.emplace(DiskStep::Write, 0, ENOSPC, watched); });
+    c.Write(*this, folder, [&fault, &watched, &skipped] { fault.emplace(DiskStep::Write, 0, ENOSPC, watched, skipped); });
     ASSERT_TRUE(fault.has_value()) << "the writer never reached its write";
     const int writes = fault->Seen();
     fault.reset();
@@ -374,7 +379,7 @@ TEST_P(FullDiskWriterTest, ReportsTheFullDiskAndLeavesNothingBehind)
         const int nth = refusal.Last ? writes : 1;
         const QStringList start = SettledEntries(watched);
         const int errors = Errors().Count;
-        c.Write(*this, folder, [&] { fault.emplace(refusal.Step, nth, ENOSPC, watched); });
+        c.Write(*this, folder, [&] { fault.emplace(refusal.Step, nth, ENOSPC, watched, skipped); });
         fault.reset();
 
         const ErrorNotices after = Errors();

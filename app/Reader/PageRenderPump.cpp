@@ -1,5 +1,6 @@
 #include "app/Reader/PageRenderPump.h"
 
+#include "app/Reader/PageImageBudget.h"
 #include "app/Reader/PageRendering.h"
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
@@ -46,8 +47,8 @@ PageRenderPump::PageRenderPump(PdfTabViewModel &tab)
 void PageRenderPump::PageRealized(PdfPageViewModel *page)
 {
     page->SetIsRealized(true);
-    Stamp(*page);
-    if (NeedsRender(*page)) {
+    PageImageBudget::Shared().Seen(*page);
+    if (m_tab.IsShown() && NeedsRender(*page)) {
         Add(m_pending, page);
         Start();
     }
@@ -55,6 +56,8 @@ void PageRenderPump::PageRealized(PdfPageViewModel *page)
 
 void PageRenderPump::PageUnrealized(PdfPageViewModel *page)
 {
+    // Seen until now: the budget keeps it before pages that left the screen earlier.
+    PageImageBudget::Shared().Seen(*page);
     page->SetIsRealized(false);
     Remove(m_pending, page);
 }
@@ -76,12 +79,21 @@ void PageRenderPump::ThumbnailUnrealized(PdfPageViewModel *page)
 
 void PageRenderPump::RequeueVisible()
 {
+    if (!m_tab.IsShown()) {
+        return; // rendered when shown again
+    }
     for (PdfPageViewModel *page : m_tab.Pages()) {
         if (page->IsRealized() && NeedsRender(*page)) {
             Add(m_pending, page);
         }
     }
     Start();
+}
+
+void PageRenderPump::Hide()
+{
+    m_pending.clear();
+    PageImageBudget::Shared().ReleaseGroup(&m_tab);
 }
 
 void PageRenderPump::RequeueThumbnails()
@@ -117,11 +129,6 @@ void PageRenderPump::Start()
         return;
     }
     quorin::ui::StartAndReport(PumpAsync(), QStringLiteral("Rendering the pages of %1").arg(m_tab.FileName()));
-}
-
-void PageRenderPump::Stamp(PdfPageViewModel &page)
-{
-    page.SetLastUsed(++m_clock);
 }
 
 PdfPageViewModel *PageRenderPump::TakeNearest(std::vector<PdfPageViewModel *> &pending, bool thumbnails)
@@ -179,12 +186,12 @@ QCoro::Task<> PageRenderPump::RenderPageAsync(PdfPageViewModel *page)
     const QSize pixels = TargetPixels(*page);
     const int turns = m_tab.Rotation();
     QImage image = co_await RenderBitmapAsync(page, pixels, turns);
-    if (!self || image.isNull() || m_tab.IsDisposed()) {
+    if (!self || image.isNull() || m_tab.IsDisposed() || !m_tab.IsShown()) {
         co_return;
     }
+    const qint64 bytes = image.sizeInBytes();
     page->SetImage(std::move(image), turns);
-    Stamp(*page);
-    TrimCache();
+    PageImageBudget::Shared().Charge(*page, &m_tab, bytes);
 }
 
 QCoro::Task<> PageRenderPump::RenderThumbnailAsync(PdfPageViewModel *page)
@@ -222,29 +229,6 @@ QCoro::Task<QImage> PageRenderPump::RenderBitmapAsync(PdfPageViewModel *page, QS
             quorin::localization::Localizer::Current().Format(QStringLiteral("pdf.error.render"), {number}), failure);
     }
     co_return QImage();
-}
-
-void PageRenderPump::TrimCache()
-{
-    std::vector<PdfPageViewModel *> hidden;
-    int held = 0;
-    for (PdfPageViewModel *page : m_tab.Pages()) {
-        if (page->HasImage()) {
-            ++held;
-            if (!page->IsRealized()) {
-                hidden.push_back(page);
-            }
-        }
-    }
-    if (held <= PdfTabViewModel::MaxCachedImages) {
-        return;
-    }
-    const auto excess = std::min(hidden.size(), static_cast<std::size_t>(held - PdfTabViewModel::MaxCachedImages));
-    std::partial_sort(hidden.begin(), hidden.begin() + static_cast<std::ptrdiff_t>(excess), hidden.end(),
-        [](const PdfPageViewModel *a, const PdfPageViewModel *b) { return a->LastUsed() < b->LastUsed(); });
-    for (std::size_t i = 0; i < excess; ++i) {
-        hidden[i]->ReleaseImage();
-    }
 }
 
 } // namespace lumivelle::reader

@@ -1,5 +1,6 @@
 #include "app/Reader/PdfPageViewModel.h"
 
+#include "app/Reader/PageImageBudget.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "platform/localization/Localizer.h"
 
@@ -19,6 +20,11 @@ PdfPageViewModel::PdfPageViewModel(PdfTabViewModel &owner, int index, quorin::pd
     connect(&Localizer::Current(), &Localizer::TextsChanged, this, &PdfPageViewModel::AutomationNameChanged);
 }
 
+PdfPageViewModel::~PdfPageViewModel()
+{
+    PageImageBudget::Shared().Discharge(*this);
+}
+
 void PdfPageViewModel::SetDisplayedSize(double width, double height)
 {
     if (m_width != width) {
@@ -33,6 +39,7 @@ void PdfPageViewModel::SetDisplayedSize(double width, double height)
 
 void PdfPageViewModel::SetImage(QImage image, int turns)
 {
+    PageImageBudget::Shared().Discharge(*this);
     m_image = std::move(image);
     m_imageTurns = m_image.isNull() ? -1 : turns;
     ++m_imageGeneration;
@@ -60,6 +67,11 @@ void PdfPageViewModel::ReleaseThumbnail()
         return;
     }
     SetThumbnail({});
+}
+
+bool PdfPageViewModel::IsImageOnScreen() const
+{
+    return m_isRealized && m_owner.IsShown();
 }
 
 double PdfPageViewModel::ThumbnailHeight() const

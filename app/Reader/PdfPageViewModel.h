@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Reader/FieldBox.h"
+#include "app/Reader/IPageImageHolder.h"
 #include "app/Reader/MarkFrame.h"
 #include "app/Reader/PageHighlight.h"
 #include "engine/PdfPageGeometry.h"
@@ -27,8 +28,9 @@ class PdfTabViewModel;
 //
 // The tab writes the size, the images, the geometry and the render bookkeeping; the reader's features
 // write the fields, marks, field boxes and frame; the view writes the drop markers and, while it drags,
-// the frame.
-class PdfPageViewModel : public QObject
+// the frame. The render pump charges the page's image to the shared page image budget, which may drop
+// it while the page is off screen or its tab hidden; a new image or none takes the charge off.
+class PdfPageViewModel : public QObject, public IPageImageHolder
 {
     Q_OBJECT
     QML_ELEMENT
@@ -57,6 +59,7 @@ public:
     static constexpr double ThumbnailWidth = 120;
 
     PdfPageViewModel(PdfTabViewModel &owner, int index, quorin::pdfengine::PdfPageSize size);
+    ~PdfPageViewModel() override;
 
     [[nodiscard]] PdfTabViewModel &Owner() const { return m_owner; }
     [[nodiscard]] int Index() const { return m_index; }
@@ -124,13 +127,15 @@ public:
     [[nodiscard]] QString AutomationName() const;
 
     // Render bookkeeping of the tab: whether the page's and the thumbnail's containers are live in the
-    // view, and the tab's use stamp of the page.
+    // view.
     [[nodiscard]] bool IsRealized() const { return m_isRealized; }
     void SetIsRealized(bool value) { m_isRealized = value; }
     [[nodiscard]] bool IsThumbnailRealized() const { return m_isThumbnailRealized; }
     void SetIsThumbnailRealized(bool value) { m_isThumbnailRealized = value; }
-    [[nodiscard]] qint64 LastUsed() const { return m_lastUsed; }
-    void SetLastUsed(qint64 value) { m_lastUsed = value; }
+
+    // The budget's view of the page: its image is on screen while the page is realized in a shown tab.
+    [[nodiscard]] bool IsImageOnScreen() const override;
+    void DropImage() override { ReleaseImage(); }
 
 Q_SIGNALS:
     void WidthChanged();
@@ -165,7 +170,6 @@ private:
     bool m_isDropAfter = false;
     bool m_isRealized = false;
     bool m_isThumbnailRealized = false;
-    qint64 m_lastUsed = 0;
 };
 
 } // namespace lumivelle::reader

@@ -525,6 +525,19 @@ QCoro::Task<> PdfTabViewModel::EnsureGeometryAsync(PdfPageViewModel *page)
     }
 }
 
+void PdfTabViewModel::SetIsShown(bool value)
+{
+    if (m_shown == value) {
+        return;
+    }
+    m_shown = value;
+    if (m_shown) {
+        m_pump->RequeueVisible();
+    } else {
+        m_pump->Hide();
+    }
+}
+
 void PdfTabViewModel::PageRealized(PdfPageViewModel *page)
 {
     quorin::ui::StartAndReport(EnsureGeometryAsync(page), QStringLiteral("Loading the geometry of a page"));

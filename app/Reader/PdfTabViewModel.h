@@ -113,8 +113,6 @@ public:
     static constexpr double SidePadding = PageLayout::SidePadding;
     static constexpr double MinZoom = 0.1;
     static constexpr double MaxZoom = 8;
-    // Page images kept while their pages are off screen.
-    static constexpr int MaxCachedImages = 40;
 
     // Lays the pages out at zoom 1 in fit-width mode; the zoom follows once the view reports its
     // viewport. path defaults to the document's file; history is shared with the tab this one replaces
@@ -165,6 +163,10 @@ public:
     [[nodiscard]] double RenderScaling() const { return m_renderScaling; }
     void SetRenderScaling(double value);
     [[nodiscard]] bool IsDisposed() const { return m_disposed; }
+    // Whether the tab is the one its window shows; a new tab counts as shown. A hidden tab renders no
+    // pages and gives up its page images (its thumbnails stay); shown again, it renders its live pages.
+    [[nodiscard]] bool IsShown() const { return m_shown; }
+    void SetIsShown(bool value);
     // Shows a failure of the tab's own work (a page that could not be displayed) to the user.
     void ReportFailure(const QString &title, const QString &detail) const;
 
@@ -332,6 +334,7 @@ private:
     double m_scrollOffset = 0;
     double m_renderScaling = 1.0;
     bool m_disposed = false;
+    bool m_shown = true;
 };
 
 } // namespace lumivelle::reader

@@ -115,10 +115,13 @@ void ReaderPageViewModel::SetSelectedDocument(PdfTabViewModel *tab)
     }
     if (m_selected) {
         disconnect(m_selected, &PdfTabViewModel::CurrentPageChanged, this, &ReaderPageViewModel::TargetTextChanged);
+        // Only the selected tab is on screen: the others keep no page images.
+        m_selected->SetIsShown(false);
     }
     m_selected = tab;
     if (m_selected) {
         connect(m_selected, &PdfTabViewModel::CurrentPageChanged, this, &ReaderPageViewModel::TargetTextChanged);
+        m_selected->SetIsShown(true);
     }
     // File choosers start beside the document at hand.
     quorin::ui::services::ChooserFolders::SetDocumentFolder(

@@ -5,6 +5,7 @@
 #include "engine/PdfException.h"
 #include "engine/worker/PdfWorkerConnection.h"
 #include "tests/app/Reader/ReaderTabs.h"
+#include "tests/app/Reader/ScopedPageImageLimit.h"
 #include "tests/app/kit/FakePdfWorkerClient.h"
 #include "tests/support/TestSupport.h"
 
@@ -12,6 +13,7 @@
 
 #include <vector>
 
+using lumivelle::reader::PageImageBudget;
 using lumivelle::reader::PdfPageViewModel;
 using lumivelle::reader::PdfTabViewModel;
 using quorin::pdfengine::PdfException;
@@ -119,8 +121,12 @@ TEST_F(PageRenderPumpTest, CapsAHugePageAndRendersItAgainWheneverItIsQueued)
     EXPECT_EQ(m_client->Renders().size(), 3u);
 }
 
-TEST_F(PageRenderPumpTest, ReleasesTheLeastRecentlyUsedHiddenImagesBeyondForty)
+// A letter page at zoom 0.1 and scaling 1 is 82 x 106 pixels.
+constexpr qint64 smallImageBytes = qint64(82) * 106 * 4;
+
+TEST_F(PageRenderPumpTest, ReleasesTheLeastRecentlySeenHiddenImagesBeyondTheBudget)
 {
+    const ScopedPageImageLimit limit(40 * smallImageBytes);
     const auto tab = Open(FakeDocument::WithPages(60));
     tab->SetZoom(0.1); // small renders
     // Fifty pages are shown one after another, then twelve of them stay in view.
@@ -138,10 +144,13 @@ TEST_F(PageRenderPumpTest, ReleasesTheLeastRecentlyUsedHiddenImagesBeyondForty)
         EXPECT_EQ(has, i >= 10 && i < 50) << i;
     }
     EXPECT_EQ(held, 40);
+    EXPECT_EQ(tab->Pages()[10]->Image().sizeInBytes(), smallImageBytes);
+    EXPECT_EQ(PageImageBudget::Shared().Charged(), 40 * smallImageBytes);
 }
 
 TEST_F(PageRenderPumpTest, NeverReleasesTheImagesOfPagesOnScreen)
 {
+    const ScopedPageImageLimit limit(40 * smallImageBytes);
     const auto tab = Open(FakeDocument::WithPages(45));
     tab->SetZoom(0.1);
     for (int i = 0; i < 45; ++i) {
@@ -150,6 +159,39 @@ TEST_F(PageRenderPumpTest, NeverReleasesTheImagesOfPagesOnScreen)
     for (const PdfPageViewModel *page : tab->Pages()) {
         EXPECT_TRUE(page->HasImage()) << page->Number();
     }
+    EXPECT_EQ(PageImageBudget::Shared().Charged(), 45 * smallImageBytes);
+}
+
+TEST_F(PageRenderPumpTest, AHiddenTabKeepsOnlyItsThumbnailsAndRendersItsPagesWhenShownAgain)
+{
+    const auto tab = Open(FakeDocument::WithPages(4));
+    Realize(*tab, {0, 1});
+    tab->ThumbnailRealized(tab->Pages()[0]);
+    ASSERT_TRUE(tab->Pages()[1]->HasImage());
+    ASSERT_TRUE(tab->Pages()[0]->HasThumbnail());
+    m_client->HoldRenders();
+    Realize(*tab, {2});
+    ASSERT_EQ(m_client->HeldRenderCount(), 1);
+
+    tab->SetIsShown(false);
+    m_client->ReleaseRenders(); // the render in flight lands on a hidden tab
+    for (const PdfPageViewModel *page : tab->Pages()) {
+        EXPECT_FALSE(page->HasImage()) << page->Number();
+    }
+    EXPECT_TRUE(tab->Pages()[0]->HasThumbnail());
+    EXPECT_EQ(PageImageBudget::Shared().Charged(), 0);
+    // Hidden, it renders nothing, whatever the view or the zoom asks.
+    const std::size_t renders = m_client->Renders().size();
+    Realize(*tab, {3});
+    tab->SetZoom(2);
+    EXPECT_EQ(m_client->Renders().size(), renders);
+
+    tab->SetIsShown(true);
+    EXPECT_EQ(m_client->Renders().size(), renders + 4);
+    for (const PdfPageViewModel *page : tab->Pages()) {
+        EXPECT_TRUE(page->HasImage()) << page->Number();
+    }
+    EXPECT_EQ(PageImageBudget::Shared().Charged(), 4 * tab->Pages()[0]->Image().sizeInBytes());
 }
 
 TEST_F(PageRenderPumpTest, RendersThumbnailsAfterPagesAndAgainAfterARotation)

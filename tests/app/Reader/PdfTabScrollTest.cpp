@@ -1,11 +1,14 @@
 // Scrolling through a long real manual with the document open in a real worker process: the tab renders
-// only the pages the view shows, keeps its images under the cache's cap and shows each page at its size.
+// only the pages the view shows, keeps its images within the page image budget and shows each page at its
+// size, again after the budget dropped it.
+#include "app/Reader/PageImageBudget.h"
 #include "app/Reader/PageRendering.h"
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "engine/worker/PdfWorkerClient.h"
 #include "engine/worker/PdfWorkerStarters.h"
+#include "tests/app/Reader/ScopedPageImageLimit.h"
 #include "tests/support/RunUntil.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WorkerTestFiles.h"
@@ -19,6 +22,7 @@
 #include <memory>
 #include <set>
 
+using lumivelle::reader::PageImageBudget;
 using lumivelle::reader::PdfPageViewModel;
 using lumivelle::reader::PdfTabViewModel;
 using namespace quorin::pdfengine::worker;
@@ -113,21 +117,19 @@ protected:
             [this](const PdfPageViewModel *page) { return page->HasImage() && page->Image().size() == Wanted(*page); });
     }
 
-    void ExpectImagesWithinTheCap() const
+    // The tab's images are what the budget holds, within its limit unless the pages in view alone take more.
+    void ExpectImagesWithinTheBudget() const
     {
-        int held = 0;
-        qint64 bytes = 0;
-        qint64 largest = 0;
+        qint64 held = 0;
         for (const PdfPageViewModel *page : m_tab->Pages()) {
-            if (page->HasImage()) {
-                ++held;
-                bytes += page->Image().sizeInBytes();
-                largest = std::max(largest, page->Image().sizeInBytes());
-            }
+            held += page->HasImage() ? page->Image().sizeInBytes() : 0;
         }
-        const int cap = std::max(PdfTabViewModel::MaxCachedImages, static_cast<int>(m_view->Realized().size()));
-        EXPECT_LE(held, cap);
-        EXPECT_LE(bytes, cap * largest);
+        qint64 inView = 0;
+        for (const PdfPageViewModel *page : m_view->Realized()) {
+            inView += page->Image().sizeInBytes();
+        }
+        EXPECT_EQ(held, PageImageBudget::Shared().Charged());
+        EXPECT_LE(held, std::max(PageImageBudget::Shared().Limit(), inView));
     }
 
     QTemporaryDir m_dir;
@@ -155,7 +157,7 @@ TEST_F(PdfTabScrollTest, ScrollingThroughTheManualRendersEachPageInViewOnceAtIts
                 seen.insert(page->Index());
             }
             ASSERT_TRUE(vellix::testing::RunUntil([this] { return ShowsEveryRealizedPage(); })) << "offset " << offset;
-            ExpectImagesWithinTheCap();
+            ExpectImagesWithinTheBudget();
         }
         EXPECT_EQ(m_renders.size(), seen.size());
         EXPECT_GT(seen.size(), scaling == 1 ? 390u : 55u);
@@ -193,6 +195,30 @@ TEST_F(PdfTabScrollTest, AFlingToTheEndRendersOnlyWhereTheViewRests)
         EXPECT_TRUE(allowed.contains(page)) << "page " << page + 1 << " was rendered";
     }
     EXPECT_LE(m_renders.size(), allowed.size());
+}
+
+TEST_F(PdfTabScrollTest, APageDroppedByTheBudgetShowsAgainWhenScrolledBackTo)
+{
+    m_view = std::make_unique<ScrollingView>(*m_tab, 600, 800);
+    m_view->ScrollTo(0);
+    ASSERT_TRUE(vellix::testing::RunUntil([this] { return ShowsEveryRealizedPage(); }));
+    const PdfPageViewModel &first = *m_tab->Pages()[0];
+    const QImage shown = first.Image().copy();
+    // Room for four pages of this size: scrolling twenty pages down drops the first.
+    const vellix::testing::ScopedPageImageLimit limit(4 * shown.sizeInBytes());
+    for (double offset = 0; offset < m_tab->OffsetOf(20); offset += m_view->Height() / 2) {
+        m_view->ScrollTo(offset);
+        ASSERT_TRUE(vellix::testing::RunUntil([this] { return ShowsEveryRealizedPage(); })) << "offset " << offset;
+        ExpectImagesWithinTheBudget();
+    }
+    EXPECT_FALSE(first.HasImage());
+
+    m_view->ScrollTo(0);
+    ASSERT_TRUE(vellix::testing::RunUntil([this] { return ShowsEveryRealizedPage(); }));
+    EXPECT_EQ(m_renders[0], 2);
+    EXPECT_EQ(first.Image(), shown); // the same page, pixel for pixel
+    ExpectImagesWithinTheBudget();
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(u'\n').toStdString();
 }
 
 } // namespace

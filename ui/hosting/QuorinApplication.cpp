@@ -403,7 +403,9 @@ void QuorinApplication::RequestShutdown()
     }
     m_context->CreateLogger(QStringLiteral("Startup"))->Information(u"Shutdown requested");
     // The road of a closed window: its placement and the shell's state are written, but nobody is asked (the
-    // session that ends waits for no answer). The closed window then runs the exit handlers.
+    // session that ends waits for no answer), so unsaved changes stay in the work folder for the next start
+    // to offer back. The closed window then runs the exit handlers.
+    m_context->KeepWorkForNextStart();
     if (m_shellWindow) {
         m_shellWindow->CloseWithoutAsking();
     }

@@ -314,7 +314,9 @@ void QuorinContext::Dispose()
         m_crashMonitor->EndSession();
     }
     m_endedWork.clear();
-    m_work->Remove();
+    if (!m_keepWork || m_work->Records().isEmpty()) {
+        m_work->Remove();
+    }
     CloseLogs();
     if (m_dataWipeRequested) {
         WipeDataRoot(m_paths.Root());

@@ -157,8 +157,12 @@ public:
     // The data root is deleted when the context is disposed.
     void RequestDataWipe() { m_dataWipeRequested = true; }
 
-    // Ends the crash session (primary only), removes this run's work folder, closes the loggers and then wipes
-    // the data root when asked.
+    // The run ends without asking about unsaved changes (the system ends the session): its work folder
+    // stays, so that the next start offers back what the records in it describe.
+    void KeepWorkForNextStart() { m_keepWork = true; }
+
+    // Ends the crash session (primary only), removes this run's work folder unless it is kept for the next
+    // start with records in it, closes the loggers and then wipes the data root when asked.
     // Called once, at exit; later calls do nothing.
     void Dispose();
     // Start-up failed after the context was built: closes the loggers but leaves the crash session open, so
@@ -206,6 +210,7 @@ private:
     QStringList m_pendingOpen;
     bool m_dataWipeRequested = false;
     bool m_disposed = false;
+    bool m_keepWork = false;
 };
 
 } // namespace quorin::ui::hosting

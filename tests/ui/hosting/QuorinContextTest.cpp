@@ -3,6 +3,7 @@
 #include "platform/core/AppPaths.h"
 
 #include "platform/core/diagnostics/CrashMonitor.h"
+#include "platform/core/filesystem/WorkFolder.h"
 #include "platform/core/settings/AppSettings.h"
 #include "platform/jobs/JobQueue.h"
 #include "platform/localization/Localizer.h"
@@ -252,6 +253,35 @@ TEST(QuorinContextTest, ALanguageSavedOnAnotherThreadIsAppliedOnTheUiThread)
     EXPECT_EQ(announcedOn.first(), QCoreApplication::instance()->thread());
     EXPECT_EQ(localizer.Get(QStringLiteral("status.ready")), QStringLiteral("Bereit"));
     localizer.SetCulture(QStringLiteral("en"));
+}
+
+} // namespace
+
+namespace {
+
+// A run that ends normally removes its work folder; one that the system ends keeps it, with the records of
+// its unsaved changes, and the next start claims it to offer them back.
+TEST(QuorinContextTest, TheWorkFolderStaysOnlyWhenTheSystemEndsTheRun)
+{
+    for (const bool systemEnds : {false, true}) {
+        SCOPED_TRACE(systemEnds ? "system ends" : "user closes");
+        ContextFixture fixture;
+        fixture.Create(InstanceRole::Primary);
+        const QString work = fixture.Context->WorkFolder().Path();
+        QFile record(QDir(work).filePath(QStringLiteral("tab") + QLatin1String(quorin::core::filesystem::WorkFolder::RecordSuffix)));
+        ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+        record.close();
+        if (systemEnds) {
+            fixture.Context->KeepWorkForNextStart();
+        }
+        fixture.Context->Dispose();
+        fixture.Context.reset(); // the run's lock goes with it, as with the process
+        EXPECT_EQ(QFileInfo::exists(work), systemEnds);
+
+        auto next = QuorinContext::Create(fixture.Module, fixture.Root.path(), InstanceRole::Primary);
+        EXPECT_EQ(next->TakeEndedWork().size(), systemEnds ? 1U : 0U);
+        next->Dispose();
+    }
 }
 
 } // namespace

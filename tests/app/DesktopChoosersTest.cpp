@@ -3,6 +3,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -64,23 +65,27 @@ public:
         return RunProgram(QStringLiteral("xdotool"), arguments, timeoutMs);
     }
 
-    // Waits for a visible window whose title matches and gives it the keyboard; false when none comes.
-    // xdotool's search fails now and then when another window goes while it walks the tree, so it is asked
-    // again; a window just mapped may not take the focus yet while the window manager adopts it.
-    static bool Activate(const QString &title)
+    // Waits for a visible window whose title matches and gives it the keyboard; says what went wrong when
+    // none comes. xdotool's search fails now and then when another window goes while it walks the tree, so
+    // it is asked again; a window just mapped may not take the focus yet while the window manager adopts it.
+    static ::testing::AssertionResult Activate(const QString &title)
     {
+        QElapsedTimer clock;
+        clock.start();
+        ProgramResult last;
         QString window;
-        const bool found = RunUntil(
-            [&] {
-                const ProgramResult search
-                    = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title});
-                window = search.ExitCode == 0 ? search.Output.section(QLatin1Char('\n'), 0, 0).trimmed() : QString();
-                return !window.isEmpty();
-            },
-            30000);
-        return found && RunUntil([&window] {
-            return Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window}).ExitCode == 0;
-        }, 10000);
+        while (window.isEmpty() && clock.elapsed() < 30000) {
+            last = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), title});
+            window = last.ExitCode == 0 ? last.Output.section(QLatin1Char('\n'), 0, 0).trimmed() : QString();
+        }
+        while (!window.isEmpty() && clock.elapsed() < 40000) {
+            last = Xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+            if (last.ExitCode == 0) {
+                return ::testing::AssertionSuccess();
+            }
+        }
+        return ::testing::AssertionFailure() << title.toStdString() << " (window " << window.toStdString() << ") after "
+                                             << clock.elapsed() << " ms: " << last.ExitCode << " " << last.Output.toStdString();
     }
 
     static void Type(const QString &text)
@@ -144,9 +149,14 @@ TEST(DesktopChoosersTest, OpenAndSaveAsWithTheKeyboardThroughTheRealChoosers)
                    .ExitCode
             == 0;
     };
-    for (int attempt = 0; attempt < 30 && !saveChooserShown(); ++attempt) {
-        VirtualDesktop::Press("ctrl+s");
-        RunUntil(saveChooserShown, 1000);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 pressedAt = -1000;
+    while (!saveChooserShown() && clock.elapsed() < 30000) {
+        if (clock.elapsed() - pressedAt >= 1000) { // pressed again each second
+            VirtualDesktop::Press("ctrl+s");
+            pressedAt = clock.elapsed();
+        }
     }
     ASSERT_TRUE(VirtualDesktop::Activate(QStringLiteral("^Save the PDF$")));
     VirtualDesktop::Type(target); // the proposed name is selected up to its extension, which stays

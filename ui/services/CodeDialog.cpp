@@ -1,13 +1,9 @@
 #include "ui/services/CodeDialog.h"
 
-#include "platform/core/Errors.h"
-#include "ui/QmlEngineSetup.h"
+#include "ui/services/DialogWindow.h"
 
-#include <QPointer>
 #include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickWindow>
-#include <QVariantMap>
 
 #include <QCoro/QCoroSignal>
 
@@ -137,36 +133,20 @@ AppWindow {
 }
 )QML";
 
-struct WindowDeleter {
-    void operator()(QObject *window) const { window->deleteLater(); }
-};
-
-std::unique_ptr<QQuickWindow, WindowDeleter> CreateDialog(QQuickWindow *owner, const CodeDialogRequest &request,
-                                                          CodeDialogOutcomeSink *sink)
+DialogWindow::Owned CreateDialog(QQuickWindow *owner, const CodeDialogRequest &request, CodeDialogOutcomeSink *sink)
 {
-    QQmlEngine *engine = owner ? qmlEngine(owner) : nullptr;
-    if (!engine) {
-        throw core::InvalidOperationException(QStringLiteral("A dialog needs an owner window built by QML."));
-    }
-    QQmlComponent component(engine);
+    QQmlComponent component(&DialogWindow::EngineOf(owner));
     component.setData(dialogLayout, QUrl(QStringLiteral("qrc:/Quorin/Services/CodeDialog.qml")));
-    const QVariantMap properties{
-        {QStringLiteral("sink"), QVariant::fromValue<QObject *>(sink)},
-        {QStringLiteral("title"), request.Title},
-        {QStringLiteral("message"), request.Message},
-        {QStringLiteral("confirmText"), request.ConfirmText},
-        {QStringLiteral("cancelText"), request.CancelText},
-        {QStringLiteral("secondaryText"), request.SecondaryText.value_or(QString())},
-        {QStringLiteral("inputKind"), static_cast<int>(request.Input)},
-        {QStringLiteral("initialText"), request.InitialText},
-        {QStringLiteral("rightToLeft"), owner->property("rightToLeft").toBool()},
-    };
-    std::unique_ptr<QQuickWindow, WindowDeleter> window(qobject_cast<QQuickWindow *>(
-        CreateWithProperties(component, properties, qmlContext(owner))));
-    if (!window) {
-        throw core::InvalidOperationException(QStringLiteral("The dialog could not be built: %1").arg(component.errorString()));
-    }
-    return window;
+    return DialogWindow::Create(component,
+        {{QStringLiteral("sink"), QVariant::fromValue<QObject *>(sink)},
+         {QStringLiteral("title"), request.Title},
+         {QStringLiteral("message"), request.Message},
+         {QStringLiteral("confirmText"), request.ConfirmText},
+         {QStringLiteral("cancelText"), request.CancelText},
+         {QStringLiteral("secondaryText"), request.SecondaryText.value_or(QString())},
+         {QStringLiteral("inputKind"), static_cast<int>(request.Input)},
+         {QStringLiteral("initialText"), request.InitialText}},
+        *owner);
 }
 
 } // namespace
@@ -188,11 +168,7 @@ QCoro::Task<CodeDialogResult> ShowCodeDialogAsync(QQuickWindow *owner, CodeDialo
     const auto window = CreateDialog(owner, request, sink.get());
     CodeDialogOutcomeSink *outcomes = sink.release();
     outcomes->setParent(window.get());
-    window->setTransientParent(owner);
-    window->setPosition(owner->x() + (owner->width() - window->width()) / 2,
-                        owner->y() + (owner->height() - window->height()) / 2);
-    window->show();
-    window->requestActivate();
+    DialogWindow::ShowOver(*window, *owner);
     const auto [outcome, text] = co_await qCoro(outcomes, &CodeDialogOutcomeSink::Finished);
     co_return CodeDialogResult{static_cast<CodeDialogOutcome>(outcome), text};
 }

@@ -8,7 +8,6 @@
 #include "ui/services/SystemFileManager.h"
 
 #include <QClipboard>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QQmlEngine>
@@ -125,14 +124,10 @@ QCoro::Task<std::optional<QStringList>> DialogService::PickOnDesktopAsync(FileCh
     }
     // The desktop asked about the name the user gave; a name we complete with its type's extension may
     // name another file, which is replaced only after asking.
-    const QString original = chosen->first();
-    const QString target = FileChooserViewModel::WithExtension(original, request.Filters.empty() ? QStringList() : request.Filters.front().Patterns);
-    if (target != original && QFileInfo::exists(target)) {
-        const Localizer &texts = Localizer::Current();
-        const bool replace = co_await ConfirmAsync(texts.Get(QStringLiteral("chooser.replace.title")),
-            texts.Format(QStringLiteral("chooser.replace"), {QFileInfo(target).fileName(), QFileInfo(target).path()}),
-            texts.Get(QStringLiteral("chooser.replace.confirm")), texts.Get(QStringLiteral("common.cancel")));
-        co_return replace ? QStringList{target} : QStringList();
+    const QString target = FileChooserViewModel::WithExtension(
+        chosen->first(), request.Filters.empty() ? QStringList() : request.Filters.front().Patterns);
+    if (target != chosen->first() && !co_await FileChooser::MayReplaceAsync(owner ? owner.data() : m_mainWindow.data(), target)) {
+        co_return QStringList();
     }
     co_return QStringList{target};
 }

@@ -1,16 +1,14 @@
 #include "ui/services/FileChooser.h"
 
-#include "platform/core/Errors.h"
 #include "platform/localization/Localizer.h"
-#include "ui/QmlEngineSetup.h"
 #include "ui/services/CodeDialog.h"
+#include "ui/services/DialogWindow.h"
 #include "ui/services/FileChooserViewModel.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickWindow>
 
 #include <QCoro/QCoroSignal>
@@ -28,7 +26,7 @@ class ChooserAnswers : public QObject
 public:
     ChooserAnswers(FileChooserViewModel &model, QQuickWindow &window)
     {
-        connect(&model, &FileChooserViewModel::Chosen, this, [this](const QStringList &paths) { Q_EMIT Answered(paths); });
+        connect(&model, &FileChooserViewModel::Chosen, this, &ChooserAnswers::Answered);
         connect(&model, &FileChooserViewModel::Cancelled, &window, &QWindow::close);
         connect(&window, &QWindow::visibleChanged, this, [this](bool visible) {
             if (!visible) {
@@ -40,36 +38,22 @@ Q_SIGNALS:
     void Answered(const QStringList &paths);
 };
 
-struct LaterDeleter {
-    void operator()(QObject *object) const { object->deleteLater(); }
-};
-
-std::unique_ptr<QQuickWindow, LaterDeleter> CreateWindow(QQuickWindow *owner, FileChooserViewModel *model)
+DialogWindow::Owned CreateWindow(QQuickWindow *owner, FileChooserViewModel *model)
 {
-    QQmlEngine *engine = owner ? qmlEngine(owner) : nullptr;
-    if (!engine) {
-        throw core::InvalidOperationException(QStringLiteral("A file chooser needs an owner window built by QML."));
-    }
-    QQmlComponent component(engine, QUrl(QStringLiteral("qrc:/Quorin/Services/FileChooserDialog.qml")));
-    std::unique_ptr<QQuickWindow, LaterDeleter> window(qobject_cast<QQuickWindow *>(CreateWithProperties(component,
-        {{QStringLiteral("viewModel"), QVariant::fromValue<QObject *>(model)},
-         {QStringLiteral("rightToLeft"), owner->property("rightToLeft").toBool()}})));
-    if (!window) {
-        throw core::InvalidOperationException(component.errorString());
-    }
-    QQmlEngine::setObjectOwnership(window.get(), QQmlEngine::CppOwnership);
-    return window;
+    QQmlComponent component(&DialogWindow::EngineOf(owner), QUrl(QStringLiteral("qrc:/Quorin/Services/FileChooserDialog.qml")));
+    return DialogWindow::Create(component, {{QStringLiteral("viewModel"), QVariant::fromValue<QObject *>(model)}}, *owner);
 }
 
-// Whether the chosen save target may be written: a new name, or an existing file the user agreed to replace.
-QCoro::Task<bool> MayWriteAsync(QQuickWindow *chooser, QString path)
+} // namespace
+
+QCoro::Task<bool> FileChooser::MayReplaceAsync(QQuickWindow *owner, QString path)
 {
     const QFileInfo target(path);
     if (!target.exists()) {
         co_return true;
     }
     const localization::Localizer &texts = localization::Localizer::Current();
-    const CodeDialogResult answer = co_await ShowCodeDialogAsync(chooser,
+    const CodeDialogResult answer = co_await ShowCodeDialogAsync(owner,
         CodeDialogRequest{.Title = texts.Get(QStringLiteral("chooser.replace.title")),
                           .Message = texts.Format(QStringLiteral("chooser.replace"),
                               {target.fileName(), QDir::toNativeSeparators(target.path())}),
@@ -77,8 +61,6 @@ QCoro::Task<bool> MayWriteAsync(QQuickWindow *chooser, QString path)
                           .CancelText = texts.Get(QStringLiteral("common.cancel"))});
     co_return answer.Outcome == CodeDialogOutcome::Confirmed;
 }
-
-} // namespace
 
 QCoro::Task<QStringList> FileChooser::ShowAsync(QQuickWindow *owner, FileChooserRequest request)
 {
@@ -90,18 +72,14 @@ QCoro::Task<QStringList> FileChooser::ShowAsync(QQuickWindow *owner, FileChooser
     state->setParent(window.get());
     auto *answers = new ChooserAnswers(*state, *window);
     answers->setParent(window.get());
-    window->setTransientParent(owner);
-    window->setPosition(owner->x() + (owner->width() - window->width()) / 2,
-                        owner->y() + (owner->height() - window->height()) / 2);
-    window->show();
-    window->requestActivate();
+    DialogWindow::ShowOver(*window, *owner);
     const QPointer<QQuickWindow> shown(window.get());
     while (true) {
         const QStringList paths = co_await qCoro(answers, &ChooserAnswers::Answered);
         if (paths.isEmpty() || !shown) {
             co_return {};
         }
-        if (!saving || co_await MayWriteAsync(shown, paths.first())) {
+        if (!saving || co_await MayReplaceAsync(shown, paths.first())) {
             if (shown) {
                 shown->close();
             }

@@ -17,4 +17,8 @@ namespace quorin::ui::services::FileChooser {
 // cannot be built.
 [[nodiscard]] QCoro::Task<QStringList> ShowAsync(QQuickWindow *owner, FileChooserRequest request);
 
+// Whether a save target may be written: true for a new name, else the user's answer to the question
+// whether to replace the existing file, asked modally over owner.
+[[nodiscard]] QCoro::Task<bool> MayReplaceAsync(QQuickWindow *owner, QString path);
+
 } // namespace quorin::ui::services::FileChooser

@@ -303,10 +303,11 @@ QString FileChooserViewModel::Resolve(const QString &typed, const QString &folde
 
 QString FileChooserViewModel::WithExtension(const QString &path, const QStringList &patterns)
 {
+    static const QRegularExpression wildcard(QStringLiteral("[*?\\[]"));
     QStringList extensions;
     for (const QString &pattern : patterns) {
         // Only plain "*.ext" patterns name an extension to add.
-        if (pattern.startsWith(QLatin1String("*.")) && !pattern.mid(2).contains(QRegularExpression(QStringLiteral("[*?\\[]")))) {
+        if (pattern.startsWith(QLatin1String("*.")) && !pattern.mid(2).contains(wildcard)) {
             extensions.append(pattern.mid(1));
         }
     }

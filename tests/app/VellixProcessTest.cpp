@@ -1,5 +1,6 @@
 #include "platform/core/HomeFolder.h"
 #include "tests/app/kit/UnsavedWorkRun.h"
+#include "tests/app/kit/VirtualDesktop.h"
 #include "tests/support/RunUntil.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WorkerTestFiles.h"
@@ -35,7 +36,7 @@ protected:
         }
     }
 
-    [[nodiscard]] static QString Program() { return vellix::testing::BinaryFolder() + QStringLiteral("/vellix"); }
+    [[nodiscard]] static QString Program() { return vellix::testing::VellixProgram(); }
     [[nodiscard]] QString DataRoot() const { return m_root.filePath(QStringLiteral("lumi-velle")); }
     [[nodiscard]] QString DesktopData() const { return m_root.filePath(QStringLiteral("desktop-data")); }
     [[nodiscard]] QStringList WorkFolders() const
@@ -49,20 +50,12 @@ protected:
         EXPECT_EQ(m_primary.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(m_primary.exitCode(), 0);
     }
-    [[nodiscard]] QString Log() const
-    {
-        QFile file(DataRoot() + QStringLiteral("/logs/lumi-velle.log"));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
+    [[nodiscard]] QString Log() const { return vellix::testing::VellixLog(m_root.path()); }
 
     void Prepare(QProcess &process, const QString &workingFolder = {}) const
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QUORIN_DATA_ROOT"), m_root.path());
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         // The first run registers with the user's desktop: here, a desktop of the test's own.
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), DesktopData());
-        process.setProcessEnvironment(environment);
+        process.setProcessEnvironment(vellix::testing::VellixEnvironment(m_root.path(), DesktopData(), QStringLiteral("offscreen")));
         process.setProcessChannelMode(QProcess::ForwardedChannels);
         if (!workingFolder.isEmpty()) {
             process.setWorkingDirectory(workingFolder);
@@ -201,11 +194,9 @@ TEST_F(VellixProcessTest, ALaunchWithAnotherDataRootIsAnInstanceOfItsOwn)
     other.setProcessEnvironment(environment);
     other.start(Program(), {});
     ASSERT_TRUE(other.waitForStarted());
-    const QString otherLog = otherRoot.filePath(QStringLiteral("lumi-velle/logs/lumi-velle.log"));
     EXPECT_TRUE(RunUntil(
         [&] {
-            QFile log(otherLog);
-            return (log.open(QIODevice::ReadOnly) && log.readAll().contains("Startup timeline: "))
+            return vellix::testing::VellixLog(otherRoot.path()).contains(QStringLiteral("Startup timeline: "))
                 || other.state() == QProcess::NotRunning;
         },
         60000));

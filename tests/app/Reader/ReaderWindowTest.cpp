@@ -1,14 +1,12 @@
+#include "tests/app/kit/VirtualDesktop.h"
 #include "tests/support/RunUntil.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WorkerTestFiles.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
-#include <QProcessEnvironment>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -25,45 +23,22 @@ class ReaderWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
-            GTEST_SKIP() << "no Xvfb on this machine";
+        if (!m_desktop.Missing().isEmpty()) {
+            GTEST_SKIP() << m_desktop.Missing().toStdString();
         }
+        ASSERT_TRUE(m_desktop.Failure().isEmpty()) << m_desktop.Failure().toStdString();
         ASSERT_TRUE(m_root.isValid());
-        // The server writes its display number to the descriptor it is given once it accepts clients.
-        m_server.setProcessChannelMode(QProcess::SeparateChannels);
-        m_server.start(QStringLiteral("Xvfb"),
-            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                QStringLiteral("1280x900x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        ASSERT_TRUE(m_server.waitForStarted());
-        ASSERT_TRUE(RunUntil([this] { return m_server.canReadLine() || m_server.state() == QProcess::NotRunning; }));
-        m_display = QStringLiteral(":") + QString::fromLatin1(m_server.readLine().trimmed());
-        ASSERT_GT(m_display.size(), 1);
     }
 
     void TearDown() override
     {
-        for (QProcess *process : {&m_app, &m_server}) {
-            if (process->state() != QProcess::NotRunning) {
-                process->terminate();
-                if (!process->waitForFinished(10000)) {
-                    process->kill();
-                    process->waitForFinished();
-                }
+        if (m_app.state() != QProcess::NotRunning) {
+            m_app.terminate();
+            if (!m_app.waitForFinished(10000)) {
+                m_app.kill();
+                m_app.waitForFinished();
             }
         }
-    }
-
-    // The whole screen as the X server shows it.
-    [[nodiscard]] QImage Screen() const
-    {
-        QProcess grab;
-        grab.start(QStringLiteral("import"),
-            {QStringLiteral("-display"), m_display, QStringLiteral("-window"), QStringLiteral("root"),
-                QStringLiteral("png:-")});
-        if (!grab.waitForFinished(30000) || grab.exitCode() != 0) {
-            return {};
-        }
-        return QImage::fromData(grab.readAllStandardOutput(), "PNG");
     }
 
     // Whether the screen shows a page at fit width: many rows that hold a long run of paper white, and
@@ -90,23 +65,18 @@ protected:
         return paperRows >= screen.height() / 2 && ink > 500;
     }
 
+    const vellix::testing::VirtualDesktop m_desktop{QStringLiteral("1280x900x24"), false};
     QTemporaryDir m_root;
-    QProcess m_server;
     QProcess m_app;
-    QString m_display;
 };
 
 TEST_F(ReaderWindowTest, StartingWithAManualShowsItsPagesInTheWindow)
 {
     const QString manual = vellix::testing::WorkerRealPdf(m_root, QStringLiteral("bzip2/manual.pdf"));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QUORIN_DATA_ROOT"), m_root.path());
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), m_root.filePath(QStringLiteral("desktop-data")));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("DISPLAY"), m_display);
-    m_app.setProcessEnvironment(environment);
+    m_app.setProcessEnvironment(vellix::testing::VellixEnvironment(
+        m_root.path(), m_root.filePath(QStringLiteral("desktop-data")), QStringLiteral("xcb")));
     m_app.setProcessChannelMode(QProcess::ForwardedChannels);
-    m_app.start(vellix::testing::BinaryFolder() + QStringLiteral("/vellix"), {manual});
+    m_app.start(vellix::testing::VellixProgram(), {manual});
     ASSERT_TRUE(m_app.waitForStarted());
 
     // The first capture that shows the page decides; later ones may catch a page between two renders.
@@ -115,7 +85,7 @@ TEST_F(ReaderWindowTest, StartingWithAManualShowsItsPagesInTheWindow)
     RunUntil(
         [&] {
             if (!shown) {
-                screen = Screen();
+                screen = m_desktop.Screen();
                 shown = ShowsPage(screen);
             }
             return shown || m_app.state() == QProcess::NotRunning;

@@ -1,6 +1,8 @@
 #include "ui/services/FileChooserViewModel.h"
 
 #include "platform/core/Errors.h"
+#include "platform/localization/Localizer.h"
+#include "platform/localization/StringTable.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/QmlHarness.h"
 #include "tests/ui/services/DialogDriver.h"
@@ -78,6 +80,13 @@ TEST(FileChooserViewModelTest, SaveNamesGetTheTypesExtensionOnlyWhenMissing)
 class FileChooserTest : public ::testing::Test
 {
 protected:
+    // The shell's texts, as start-up loads them, so that the choosers read as users see them.
+    static void SetUpTestSuite()
+    {
+        quorin::localization::Localizer::Current().AddResources(
+            quorin::localization::StringResourceFolder(QStringLiteral("quorin_ui")));
+    }
+
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
@@ -204,7 +213,7 @@ TEST_F(FileChooserTest, SaveStartsWithTheProposedNameBesideTheDocument)
 {
     const std::optional<QString> saved = Use(m_service->SaveFileAsync(QStringLiteral("Save"), QStringLiteral("a-copy.pdf"), PdfFilter()),
         [](QQuickWindow *w) {
-            EXPECT_TRUE(DialogPart(w, "chooserAccept")->property("text").toString().contains(QStringLiteral("chooser.save")));
+            EXPECT_EQ(DialogPart(w, "chooserAccept")->property("text").toString(), QStringLiteral("Save"));
             QTest::keyClick(w, Qt::Key_Return);
         });
     EXPECT_EQ(saved, std::optional(m_dir.filePath(QStringLiteral("a-copy.pdf"))));
@@ -286,9 +295,8 @@ TEST_F(FileChooserTest, AChooserThatCannotBeShownIsAnErrorTheUserReads)
         (void)AwaitInTest(service.OpenFilesAsync(QStringLiteral("Open"), false, PdfFilter()));
         ADD_FAILURE() << "no error";
     } catch (const quorin::core::InvalidOperationException &error) {
-        // The sentence the user reads ("The file chooser could not be opened: …"); this program has no texts.
-        EXPECT_TRUE(error.Message().contains(QStringLiteral("chooser.failed")))
-            << error.Message().toStdString();
+        EXPECT_EQ(error.Message(),
+                  QStringLiteral("The file chooser could not be opened: A dialog needs an owner window built by QML."));
     }
 }
 

@@ -15,6 +15,7 @@
 #include "ui/Pages/AboutPageViewModel.h"
 #include "ui/Pages/JobsPageViewModel.h"
 #include "ui/Pages/SettingsPageViewModel.h"
+#include "ui/Tools/ToolViews.h"
 #include "ui/QmlEngineSetup.h"
 #include "ui/SafetyNet.h"
 #include "ui/UiDispatcher.h"
@@ -271,6 +272,7 @@ void QuorinApplication::RegisterViews(IProductModule &module)
     m_views->Register<pages::JobsPageViewModel>(QUrl(QStringLiteral("qrc:/Quorin/Pages/JobsPageView.qml")));
     m_views->Register<pages::SettingsPageViewModel>(QUrl(QStringLiteral("qrc:/Quorin/Pages/SettingsPageView.qml")));
     m_views->Register<pages::AboutPageViewModel>(QUrl(QStringLiteral("qrc:/Quorin/Pages/AboutPageView.qml")));
+    tools::ToolViews::Register(*m_views);
     module.RegisterViews(*m_views);
 }
 

@@ -1,62 +1,28 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 
-// One field of a mode, drawn by the layout of its kind; a hidden field takes no space.
+// One field of a mode, drawn by the layout of its kind; a hidden field takes no space. The layout is
+// loaded by address with the field as its input: an inline component cannot be made inside a view that
+// the shell's view registry created.
 Loader {
     id: root
 
     required property QtObject item
 
+    readonly property string layout: ({
+        "text": "TextFieldView.qml",
+        "choice": "ChoiceFieldView.qml",
+        "toggle": "ToggleFieldView.qml",
+        "number": "NumberFieldView.qml",
+        "path": "PathFieldView.qml",
+        "note": "NoteView.qml",
+        "output": "OutputFieldView.qml",
+        "list": "ListFieldView.qml"
+    })[item.kind] ?? ""
+
     visible: item.isVisible
-    sourceComponent: ({
-        "text": textView,
-        "choice": choiceView,
-        "toggle": toggleView,
-        "number": numberView,
-        "path": pathView,
-        "note": noteView,
-        "output": outputView,
-        "list": listView
-    })[item.kind] ?? null
-
-    Component {
-        id: textView
-
-        TextFieldView { field: root.item }
-    }
-    Component {
-        id: choiceView
-
-        ChoiceFieldView { field: root.item }
-    }
-    Component {
-        id: toggleView
-
-        ToggleFieldView { field: root.item }
-    }
-    Component {
-        id: numberView
-
-        NumberFieldView { field: root.item }
-    }
-    Component {
-        id: pathView
-
-        PathFieldView { field: root.item }
-    }
-    Component {
-        id: noteView
-
-        NoteView { field: root.item }
-    }
-    Component {
-        id: outputView
-
-        OutputFieldView { field: root.item }
-    }
-    Component {
-        id: listView
-
-        ListFieldView { field: root.item }
+    Component.onCompleted: {
+        if (layout !== "")
+            setSource(Qt.resolvedUrl(layout), {field: root.item})
     }
 }

@@ -116,15 +116,29 @@ Item {
                 value: root.viewModel.selectedModeIndex
             }
         }
+        // Loaded by address with its inputs, for the reason FieldView gives; rebuilt when the mode changes,
+        // while what the user typed stays in the fields.
         Loader {
+            id: modeArea
+
+            function load(): void {
+                if (root.viewModel.selectedMode !== null)
+                    setSource(Qt.resolvedUrl("ToolModeView.qml"), {mode: root.viewModel.selectedMode, page: root.viewModel})
+                else
+                    source = ""
+            }
+
             objectName: "modeArea"
-            active: root.viewModel.selectedMode !== null
             Layout.fillWidth: true
             Layout.fillHeight: true
+            Component.onCompleted: load()
 
-            sourceComponent: ToolModeView {
-                mode: root.viewModel.selectedMode
-                page: root.viewModel
+            Connections {
+                target: root.viewModel
+
+                function onSelectedModeChanged(): void {
+                    modeArea.load()
+                }
             }
         }
         SensitiveBannerView {

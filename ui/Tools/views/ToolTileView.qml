@@ -60,7 +60,7 @@ Button {
 
             contentItem: Item {
                 PathIcon {
-                    objectName: "starOn"
+                    objectName: "starOn." + root.item.title
                     anchors.centerIn: parent
                     width: 14
                     height: 14

@@ -2,6 +2,7 @@
 
 #include "platform/core/settings/AppSettings.h"
 #include "platform/localization/Localizer.h"
+#include "platform/localization/SearchFold.h"
 #include "platform/storage/SettingsService.h"
 #include "platform/storage/StateStore.h"
 #include "ui/Tools/SensitiveBanner.h"
@@ -25,20 +26,10 @@ const QString favoritesFilter = QStringLiteral("favorites");
 const QString recentFilter = QStringLiteral("recent");
 const QString categoryPrefix = QStringLiteral("cat:");
 
-// Text as the search compares it: lower-cased by the current culture's rules, then without the marks that
-// sit on letters (accents), then case-folded, so that "cafe" finds "Café".
+// Text as the search compares it, in the current culture: "cafe" finds "Café".
 QString Fold(const QString &text)
 {
-    const QString lowered = Localizer::Current().FormatCulture().toLower(text);
-    const QString decomposed = lowered.normalized(QString::NormalizationForm_D);
-    QString bare;
-    bare.reserve(decomposed.size());
-    for (const QChar c : decomposed) {
-        if (c.category() != QChar::Mark_NonSpacing) {
-            bare.append(c);
-        }
-    }
-    return bare.toCaseFolded();
+    return localization::FoldForSearch(text, Localizer::Current().FormatCulture());
 }
 
 // Tiles whose page id is in ids, in the order of ids; a tile whose id is missing comes first.

@@ -1,6 +1,7 @@
 #include "platform/jobs/IJobStore.h"
 #include "tests/ui/Pages/PagesFixture.h"
 #include "tests/ui/QmlHarness.h"
+#include "tests/ui/ThemedView.h"
 #include "tests/ui/theming/ThemeFixture.h"
 #include "ui/Pages/DefaultAppViewModel.h"
 
@@ -31,19 +32,11 @@ protected:
 
     void Load(const char *view, QObject *page, QVariantMap properties = {})
     {
-        m_view = std::make_unique<QmlHarness>();
-        properties.insert(QStringLiteral("viewModel"), QVariant::fromValue(page));
-        m_view->Load(QUrl(QStringLiteral("qrc:/Quorin/Pages/%1.qml").arg(QString::fromLatin1(view))), properties);
-        m_view->Window()->setColor(m_theme.Lookup(QStringLiteral("Quorin.CanvasBrush")).value<QColor>());
-        m_view->Settle();
+        m_view = vellix::testing::LoadThemedView(m_theme,
+            QUrl(QStringLiteral("qrc:/Quorin/Pages/%1.qml").arg(QString::fromLatin1(view))), page, std::move(properties));
     }
 
-    [[nodiscard]] QQuickItem *Item(const QString &name) const
-    {
-        auto *item = qobject_cast<QQuickItem *>(m_view->Find(name));
-        EXPECT_NE(item, nullptr) << name.toStdString();
-        return item;
-    }
+    [[nodiscard]] QQuickItem *Item(const QString &name) const { return vellix::testing::NamedItem(*m_view, name); }
 
     [[nodiscard]] bool Visible(const QString &name) const { return Item(name) != nullptr && Item(name)->isVisible(); }
 
@@ -66,13 +59,7 @@ protected:
     // Light and Dark pictures of the loaded view for a person to look at (build/screenshots).
     void Screenshots(const QString &name)
     {
-        for (const auto &[theme, look] :
-            {std::pair {ThemePreference::Light, "light"}, {ThemePreference::Dark, "dark"}}) {
-            m_theme.Apply(theme);
-            m_view->Window()->setColor(m_theme.Lookup(QStringLiteral("Quorin.CanvasBrush")).value<QColor>());
-            m_view->Settle();
-            m_view->Screenshot(QStringLiteral("pages-%1-%2.png").arg(name, QString::fromLatin1(look)));
-        }
+        vellix::testing::SaveLightAndDarkScreenshots(*m_view, m_theme, QStringLiteral("pages-") + name);
     }
 
     // Rows of every kind, as the queue would report them.

@@ -1,4 +1,5 @@
 #include "tests/ui/QmlHarness.h"
+#include "tests/ui/ThemedView.h"
 #include "tests/ui/Tools/ToolsFixture.h"
 #include "tests/ui/theming/ThemeFixture.h"
 #include "ui/Tools/ToolTile.h"
@@ -8,7 +9,6 @@
 #include <QQuickWindow>
 #include <QTest>
 
-using quorin::core::settings::ThemePreference;
 using vellix::testing::ProcessUntil;
 using vellix::testing::QmlHarness;
 using vellix::testing::SampleToolPage;
@@ -34,19 +34,11 @@ protected:
 
     void Load(const char *view, QObject *page)
     {
-        m_view = std::make_unique<QmlHarness>();
-        m_view->Load(QUrl(QStringLiteral("qrc:/Quorin/Tools/%1.qml").arg(QString::fromLatin1(view))),
-            {{QStringLiteral("viewModel"), QVariant::fromValue(page)}});
-        m_view->Window()->setColor(m_theme.Lookup(QStringLiteral("Quorin.CanvasBrush")).value<QColor>());
-        m_view->Settle();
+        m_view = vellix::testing::LoadThemedView(
+            m_theme, QUrl(QStringLiteral("qrc:/Quorin/Tools/%1.qml").arg(QString::fromLatin1(view))), page);
     }
 
-    [[nodiscard]] QQuickItem *Item(const QString &name) const
-    {
-        auto *item = qobject_cast<QQuickItem *>(m_view->Find(name));
-        EXPECT_NE(item, nullptr) << name.toStdString();
-        return item;
-    }
+    [[nodiscard]] QQuickItem *Item(const QString &name) const { return vellix::testing::NamedItem(*m_view, name); }
 
     // Shown: the item and every item above it are visible.
     [[nodiscard]] bool Visible(const QString &name) const
@@ -101,16 +93,9 @@ protected:
 
     [[nodiscard]] QString Text(const QString &name) const { return m_view->Read(name, "text").toString(); }
 
-    // Light and Dark pictures of the loaded view for a person to look at (build/screenshots).
     void Screenshots(const QString &name)
     {
-        for (const auto &[theme, look] :
-            {std::pair {ThemePreference::Light, "light"}, {ThemePreference::Dark, "dark"}}) {
-            m_theme.Apply(theme);
-            m_view->Window()->setColor(m_theme.Lookup(QStringLiteral("Quorin.CanvasBrush")).value<QColor>());
-            m_view->Settle();
-            m_view->Screenshot(QStringLiteral("tools-%1-%2.png").arg(name, QString::fromLatin1(look)));
-        }
+        vellix::testing::SaveLightAndDarkScreenshots(*m_view, m_theme, QStringLiteral("tools-") + name);
     }
 
     // Fills the sample tool's inputs and runs its primary action.

@@ -1,5 +1,6 @@
 #include "tests/support/TestReleaseKey.h"
 
+#include "tests/support/StaticSite.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
@@ -73,6 +74,12 @@ QByteArray TestReleaseKey::ToFixed(const QByteArray &der)
 QByteArray TestReleaseKey::SignatureText(const QByteArray &data) const
 {
     return ToFixed(SignDer(data)).toBase64();
+}
+
+void TestReleaseKey::Publish(StaticSite &site, const QByteArray &path, const QByteArray &feed) const
+{
+    site.Set(path, LoopbackHttpServer::Ok(feed, "application/json"));
+    site.Set(path + ".sig", LoopbackHttpServer::Ok(SignatureText(feed), "text/plain"));
 }
 
 } // namespace vellix::testing

@@ -6,6 +6,8 @@
 
 namespace vellix::testing {
 
+class StaticSite;
+
 // A P-256 release key made with the openssl program, and feeds signed with it as the update checker
 // expects: ECDSA over SHA-256 in the fixed-length r-then-s form, base64.
 class TestReleaseKey
@@ -21,6 +23,8 @@ public:
     [[nodiscard]] static QByteArray ToFixed(const QByteArray &der);
     // The signature text a feed's ".sig" document holds.
     [[nodiscard]] QByteArray SignatureText(const QByteArray &data) const;
+    // Serves feed at path on site, with its signature at path + ".sig".
+    void Publish(StaticSite &site, const QByteArray &path, const QByteArray &feed) const;
 
 private:
     QTemporaryDir m_dir;

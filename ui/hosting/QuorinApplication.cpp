@@ -33,6 +33,7 @@
 #include "ui/theming/ThemeCatalog.h"
 #include "ui/theming/ThemeManager.h"
 #include "ui/theming/ThemeResources.h"
+#include "ui/updates/UpdateStartup.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -219,6 +220,7 @@ void QuorinApplication::FinishRoad(const core::settings::AppSettings &stored)
     ConfigureLifetime();
     ListenForLaterLaunches();
     InstallUiSafetyNet(*m_context, *m_shell);
+    updates::UpdateStartup::Attach(*this);
 
     if (m_window->isVisible()) {
         OnWindowOpened();

@@ -5,6 +5,7 @@
 #include "platform/updates/UpdateKeys.h"
 
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/StaticSite.h"
 #include "tests/support/TestReleaseKey.h"
 
 #include <QCryptographicHash>
@@ -14,12 +15,11 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <mutex>
 
 using namespace quorin::core;
 using namespace quorin::core::updates;
 using vellix::testing::LoopbackHttpServer;
+using vellix::testing::StaticSite;
 using vellix::testing::TestReleaseKey;
 
 namespace {
@@ -54,37 +54,6 @@ QString Digest(const QByteArray &bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
-
-// A loopback server answering fixed paths; every other path is a 404.
-class Served
-{
-public:
-    Served()
-        : m_server([this](const LoopbackHttpServer::Request &request) { return Answer(request); })
-    { }
-    void Set(const QByteArray &path, LoopbackHttpServer::Reply reply)
-    {
-        const std::lock_guard lock(m_mutex);
-        m_replies[path] = std::move(reply);
-    }
-    [[nodiscard]] QString Url(const QString &path) const { return m_server.Url(path); }
-    [[nodiscard]] const LoopbackHttpServer &Server() const { return m_server; }
-
-private:
-    LoopbackHttpServer::Reply Answer(const LoopbackHttpServer::Request &request)
-    {
-        const std::lock_guard lock(m_mutex);
-        const auto found = m_replies.find(request.Path);
-        if (found != m_replies.end()) {
-            return found->second;
-        }
-        return LoopbackHttpServer::Reply {.Status = 404, .Reason = "Not Found", .Body = "missing"};
-    }
-
-    std::mutex m_mutex;
-    std::map<QByteArray, LoopbackHttpServer::Reply> m_replies;
-    LoopbackHttpServer m_server;
-};
 
 UpdateFailure FailureOf(const std::function<void()> &action, QString *message = nullptr)
 {
@@ -271,11 +240,7 @@ public:
         return UpdateChecker(Http(), QUrl(served.Url(QStringLiteral("/updates.json"))), productId, {2, 8, 0, -1},
             InstallChannel::LinuxDeb, QList<QByteArray> {key.PublicKeyDer()});
     }
-    void Publish(const QByteArray &feed)
-    {
-        served.Set("/updates.json", LoopbackHttpServer::Ok(feed, "application/json"));
-        served.Set("/updates.json.sig", LoopbackHttpServer::Ok(key.SignatureText(feed), "text/plain"));
-    }
+    void Publish(const QByteArray &feed) { key.Publish(served, "/updates.json", feed); }
     QByteArray FeedOffering(const char *version) const
     {
         return QStringLiteral(R"({"schema":1,"product":"lumi-velle","releases":[{"version":"%1","files":)"
@@ -285,7 +250,7 @@ public:
     }
 
     TestReleaseKey key;
-    Served served;
+    StaticSite served;
 };
 
 TEST_F(UpdateCheckerFeedTest, OffersASignedNewerReleaseAndSaysWhoAsked)
@@ -294,7 +259,7 @@ TEST_F(UpdateCheckerFeedTest, OffersASignedNewerReleaseAndSaysWhoAsked)
     const std::optional<UpdateOffer> offer = Checker().Check();
     ASSERT_TRUE(offer);
     EXPECT_EQ(offer->VersionText(), QStringLiteral("2.9.0"));
-    const auto received = served.Server().Received();
+    const auto received = served.Received();
     ASSERT_EQ(received.size(), 2U);
     EXPECT_EQ(received.front().Header("user-agent"), std::optional<QByteArray>("Brennix-Updater/1"));
     Publish(FeedOffering("2.8.0"));

@@ -213,7 +213,7 @@ void UpdateWindowViewModel::Finish(Outcome outcome)
     if (outcome == Outcome::Install) {
         SetPhase(Phase::Closing);
     }
-    Q_EMIT CloseRequested();
+    Q_EMIT closeRequested();
 }
 
 void UpdateWindowViewModel::ShowError(const QString &message)

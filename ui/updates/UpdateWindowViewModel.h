@@ -105,7 +105,7 @@ Q_SIGNALS:
     void ProgressChanged();
     void StatusTextChanged();
     // The window is to close now (its close guard no longer holds it).
-    void CloseRequested();
+    void closeRequested();
 
 private:
     void Finish(Outcome outcome);

@@ -64,7 +64,7 @@ public:
         ++Shown;
         Titles.append(window->Title());
         auto closed = std::make_shared<bool>(false);
-        QObject::connect(window, &Window::CloseRequested, window, [closed] { *closed = true; });
+        QObject::connect(window, &Window::closeRequested, window, [closed] { *closed = true; });
         Answer(*window);
         EXPECT_TRUE(RunUntil([&] { return *closed || window->CurrentPhase() == Window::Phase::Failed; }));
         if (!*closed) {

@@ -116,23 +116,21 @@ Item {
                 objectName: "updatesCard"
                 visible: root.viewModel.hasUpdates
                 iconKey: "Icon.Refresh"
-                trailing: RowLayout {
-                    spacing: 8
-
+                trailing: [
                     CommandButton {
                         objectName: "installUpdate"
                         classes: "accent"
                         visible: root.viewModel.updates !== null && root.viewModel.updates.canInstall
                         text: Tr.t("update.install")
                         command: root.viewModel.updates ? root.viewModel.updates.installNowCommand : null
-                    }
+                    },
                     CommandButton {
                         objectName: "checkForUpdates"
                         classes: "secondary"
                         text: Tr.t("about.updates.check")
                         command: root.viewModel.updates ? root.viewModel.updates.checkNowCommand : null
                     }
-                }
+                ]
 
                 TextBlock {
                     objectName: "updateStatusText"
@@ -211,7 +209,7 @@ Item {
 
         property string iconKey: ""
         // Buttons at the card's far side, vertically centred, 16 from the text.
-        property Component trailing: null
+        property alias trailing: trailingRow.data
         default property alias lines: column.data
 
         classes: "setting"
@@ -239,12 +237,13 @@ Item {
                 Layout.fillWidth: true
                 spacing: 4
             }
-            Loader {
-                active: card.trailing !== null
-                visible: active
+            RowLayout {
+                id: trailingRow
+
+                visible: children.length > 0
                 Layout.alignment: Qt.AlignVCenter
                 Layout.leftMargin: 16
-                sourceComponent: card.trailing
+                spacing: 8
             }
         }
     }

@@ -3,9 +3,12 @@
 #include "platform/core/ProductInfo.h"
 #include "platform/core/diagnostics/DiagnosticReport.h"
 #include "platform/localization/Localizer.h"
+#include "platform/updates/InstallChannel.h"
+#include "platform/updates/UpdateKeys.h"
 #include "ui/AsyncRelayCommand.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/services/IDialogService.h"
+#include "ui/updates/UpdateService.h"
 
 #include <QDesktopServices>
 
@@ -31,7 +34,11 @@ AboutPageViewModel::AboutPageViewModel(hosting::QuorinContext &context, QObject 
           this))
     , m_copyDiagnosticsSummaryCommand(
           new AsyncRelayCommand([this](std::stop_token) { return CopyDiagnosticsSummaryAsync(); }, this))
-{ }
+{
+    // The service is made once the main window exists, after this page.
+    connect(&m_context, &hosting::QuorinContext::UpdatesChanged, this, &AboutPageViewModel::UpdatesChanged);
+    connect(&m_context, &hosting::QuorinContext::UpdatesChanged, this, &AboutPageViewModel::UpdatesTextChanged);
+}
 
 QString AboutPageViewModel::ProductName() const
 {
@@ -83,6 +90,32 @@ QString AboutPageViewModel::UiFrameworkText(const QString &version)
     return release.isEmpty() ? QStringLiteral("Qt ") : QStringLiteral("Qt ") + release;
 }
 
+updates::UpdateService *AboutPageViewModel::Updates() const
+{
+    return m_context.Updates();
+}
+
+QObject *AboutPageViewModel::UpdatesObject() const
+{
+    return Updates();
+}
+
+QString AboutPageViewModel::UpdatesText() const
+{
+    const std::optional<QUrl> feed = core::updates::UpdateKeys::ConfiguredFeed();
+    if (!HasUpdates() || !feed) {
+        return QString();
+    }
+    return L().Format(QStringLiteral("about.updates.text"), {feed->host()});
+}
+
+bool AboutPageViewModel::UpdatesManaged() const
+{
+    const core::updates::InstallChannel channel = core::updates::InstallChannels::Current();
+    return !HasUpdates()
+        && (channel == core::updates::InstallChannel::LinuxDeb || channel == core::updates::InstallChannel::LinuxRpm);
+}
+
 void AboutPageViewModel::OpenWebsite()
 {
     if (const std::optional<QUrl> &website = m_context.Product().Website) {
@@ -100,6 +133,7 @@ void AboutPageViewModel::OnLanguageChanged()
 {
     Q_EMIT VersionTextChanged();
     Q_EMIT WebsiteTipChanged();
+    Q_EMIT UpdatesTextChanged();
 }
 
 } // namespace quorin::ui::pages

@@ -12,6 +12,9 @@ class AsyncRelayCommand;
 namespace quorin::ui::hosting {
 class QuorinContext;
 }
+namespace quorin::ui::updates {
+class UpdateService;
+}
 
 namespace quorin::ui::pages {
 
@@ -30,6 +33,10 @@ class AboutPageViewModel : public shell::PageViewModel
     Q_PROPERTY(QString websiteText READ WebsiteText CONSTANT)
     Q_PROPERTY(QString websiteTip READ WebsiteTip NOTIFY WebsiteTipChanged)
     Q_PROPERTY(QString uiFrameworkText READ UiFrameworkText CONSTANT)
+    Q_PROPERTY(QObject *updates READ UpdatesObject NOTIFY UpdatesChanged)
+    Q_PROPERTY(bool hasUpdates READ HasUpdates NOTIFY UpdatesChanged)
+    Q_PROPERTY(QString updatesText READ UpdatesText NOTIFY UpdatesTextChanged)
+    Q_PROPERTY(bool updatesManaged READ UpdatesManaged NOTIFY UpdatesChanged)
     Q_PROPERTY(quorin::ui::AsyncRelayCommand *openWebsiteCommand READ OpenWebsiteCommand CONSTANT)
     Q_PROPERTY(quorin::ui::AsyncRelayCommand *copyDiagnosticsSummaryCommand READ CopyDiagnosticsSummaryCommand CONSTANT)
     Q_MOC_INCLUDE("ui/AsyncRelayCommand.h")
@@ -50,6 +57,14 @@ public:
     // "Qt" and the toolkit's version, without build metadata after a "+".
     [[nodiscard]] QString UiFrameworkText() const;
     [[nodiscard]] static QString UiFrameworkText(const QString &version);
+    // The run's update service; null when this copy is not updated from here.
+    [[nodiscard]] updates::UpdateService *Updates() const;
+    [[nodiscard]] QObject *UpdatesObject() const;
+    [[nodiscard]] bool HasUpdates() const { return Updates() != nullptr; }
+    // Where this copy looks for new versions (the host of the build's own feed); empty without updates.
+    [[nodiscard]] QString UpdatesText() const;
+    // No update service, but a package manager installed this copy: it brings the new versions.
+    [[nodiscard]] bool UpdatesManaged() const;
 
     [[nodiscard]] AsyncRelayCommand *OpenWebsiteCommand() const { return m_openWebsiteCommand; }
     [[nodiscard]] AsyncRelayCommand *CopyDiagnosticsSummaryCommand() const { return m_copyDiagnosticsSummaryCommand; }
@@ -62,6 +77,8 @@ public:
 Q_SIGNALS:
     void VersionTextChanged();
     void WebsiteTipChanged();
+    void UpdatesChanged();
+    void UpdatesTextChanged();
 
 protected:
     void OnLanguageChanged() override;

@@ -34,6 +34,7 @@
 #include "ui/theming/ThemeCatalog.h"
 #include "ui/theming/ThemeManager.h"
 #include "ui/theming/ThemeResources.h"
+#include "ui/updates/UpdateStartup.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -220,6 +221,7 @@ void QuorinApplication::FinishRoad(const core::settings::AppSettings &stored)
     ConfigureLifetime();
     ListenForLaterLaunches();
     InstallUiSafetyNet(*m_context, *m_shell);
+    updates::UpdateStartup::Attach(*this);
 
     if (m_window->isVisible()) {
         OnWindowOpened();

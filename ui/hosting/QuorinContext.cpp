@@ -26,6 +26,7 @@
 #include "ui/UiDispatcher.h"
 #include "ui/hosting/IProductModule.h"
 #include "ui/services/NullDialogService.h"
+#include "ui/updates/UpdateService.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -210,6 +211,18 @@ std::shared_ptr<core::ILogger> QuorinContext::CreateLogger(const QString &catego
 void QuorinContext::SetDialogs(std::shared_ptr<services::IDialogService> dialogs)
 {
     m_dialogs = dialogs ? std::move(dialogs) : NullDialogs();
+}
+
+void QuorinContext::SetUpdates(updates::UpdateService *service)
+{
+    if (service == m_updates) {
+        return;
+    }
+    if (service != nullptr) {
+        service->setParent(this);
+    }
+    m_updates = service;
+    Q_EMIT UpdatesChanged();
 }
 
 std::vector<std::unique_ptr<core::filesystem::WorkFolder>> QuorinContext::TakeEndedWork()

@@ -60,6 +60,9 @@ class IDialogService;
 namespace quorin::ui::shell {
 class ShellViewModel;
 }
+namespace quorin::ui::updates {
+class UpdateService;
+}
 
 namespace quorin::ui::hosting {
 
@@ -139,6 +142,10 @@ public:
     void SetDialogs(std::shared_ptr<services::IDialogService> dialogs);
     [[nodiscard]] shell::ShellViewModel *Shell() const { return m_shell; }
     void SetShell(shell::ShellViewModel *shell) { m_shell = shell; }
+    // The run's update service, or null when this copy is not updated from here (set once at start-up;
+    // the context becomes its parent).
+    [[nodiscard]] updates::UpdateService *Updates() const { return m_updates; }
+    void SetUpdates(updates::UpdateService *service);
     [[nodiscard]] const std::shared_ptr<core::platform::IFileAssociations> &FileAssociations() const
     {
         return m_fileAssociations;
@@ -172,6 +179,7 @@ public:
 
 Q_SIGNALS:
     void OpenFilesRequested(const QStringList &paths);
+    void UpdatesChanged();
 
 private:
     struct Parts;
@@ -205,6 +213,7 @@ private:
     std::shared_ptr<jobs::JobQueue> m_jobs;
     std::shared_ptr<services::IDialogService> m_dialogs;
     shell::ShellViewModel *m_shell = nullptr;
+    updates::UpdateService *m_updates = nullptr; // a child of this object
     std::shared_ptr<core::platform::IFileAssociations> m_fileAssociations;
     pages::DefaultAppViewModel *m_defaultApp = nullptr; // a child of this object
     QStringList m_pendingOpen;

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstring>
+#include <exception>
 #include <mutex>
 
 namespace quorin::core {
@@ -98,6 +99,8 @@ bool IsLocal(const sockaddr *address)
 // What one transfer collects and decides while libcurl calls back.
 struct Transfer {
     const HttpClient::Options *Options = nullptr;
+    const HttpRequest::Sink *BodySink = nullptr;
+    std::exception_ptr SinkFailure; // what the body sink threw; it cannot cross libcurl's C frames
     std::stop_token Stop;
     Clock::time_point Started;
     HttpResponse Response;
@@ -140,6 +143,15 @@ size_t OnBody(char *data, size_t size, size_t count, void *context)
     auto &transfer = *static_cast<Transfer *>(context);
     const size_t length = size * count;
     transfer.HeadersDone = true;
+    if (*transfer.BodySink && transfer.Response.IsSuccess()) {
+        try {
+            (*transfer.BodySink)(QByteArrayView(data, qsizetype(length)));
+        } catch (...) {
+            transfer.SinkFailure = std::current_exception();
+            return 0;
+        }
+        return length;
+    }
     transfer.Response.Body.append(data, qsizetype(length));
     if (transfer.OverLimit(transfer.Response.Body.size())) {
         transfer.Response.TooLarge = true;
@@ -225,6 +237,7 @@ HttpResponse HttpClient::Send(const HttpRequest &request, std::stop_token stop) 
     }
     Transfer transfer;
     transfer.Options = &m_options;
+    transfer.BodySink = &request.BodySink;
     transfer.Stop = std::move(stop);
     transfer.Started = Clock::now();
 
@@ -281,6 +294,9 @@ HttpResponse HttpClient::Send(const HttpRequest &request, std::stop_token stop) 
     }
 
     const CURLcode result = curl.curl_easy_perform(handle);
+    if (transfer.SinkFailure) {
+        std::rethrow_exception(transfer.SinkFailure);
+    }
     if (transfer.Response.TooLarge) {
         transfer.Response.Body.clear();
         return transfer.Response;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QUrl>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -17,6 +19,11 @@ struct HttpRequest {
     QUrl Url;
     std::optional<QByteArray> Body; // none: a GET; a body (even an empty one): a POST
     QList<std::pair<QByteArray, QByteArray>> Headers;
+    // When set, the body of a success response goes here chunk by chunk as it arrives, instead of into
+    // HttpResponse::Body (MaxBodyBytes does not apply then). What it throws ends the transfer and
+    // reaches the caller of Send unchanged.
+    using Sink = std::function<void(QByteArrayView chunk)>;
+    Sink BodySink;
 };
 
 struct HttpResponse {

@@ -107,6 +107,59 @@ Item {
                 }
             }
 
+            Heading {
+                objectName: "updatesHeading"
+                visible: root.viewModel.hasUpdates || root.viewModel.updatesManaged
+                text: Tr.t("about.updates")
+            }
+            InfoCard {
+                objectName: "updatesCard"
+                visible: root.viewModel.hasUpdates
+                iconKey: "Icon.Refresh"
+                trailing: [
+                    CommandButton {
+                        objectName: "installUpdate"
+                        classes: "accent"
+                        visible: root.viewModel.updates !== null && root.viewModel.updates.canInstall
+                        text: Tr.t("update.install")
+                        command: root.viewModel.updates ? root.viewModel.updates.installNowCommand : null
+                    },
+                    CommandButton {
+                        objectName: "checkForUpdates"
+                        classes: "secondary"
+                        text: Tr.t("about.updates.check")
+                        command: root.viewModel.updates ? root.viewModel.updates.checkNowCommand : null
+                    }
+                ]
+
+                TextBlock {
+                    objectName: "updateStatusText"
+                    Layout.fillWidth: true
+                    wrapMode: Text.Wrap
+                    font.weight: Font.DemiBold
+                    text: root.viewModel.updates ? root.viewModel.updates.statusText : ""
+                }
+                TextBlock {
+                    objectName: "updatesText"
+                    classes: "caption"
+                    Layout.fillWidth: true
+                    wrapMode: Text.Wrap
+                    text: root.viewModel.updatesText
+                }
+            }
+            InfoCard {
+                objectName: "updatesManagedCard"
+                visible: root.viewModel.updatesManaged
+                iconKey: "Icon.Refresh"
+
+                TextBlock {
+                    classes: "caption"
+                    Layout.fillWidth: true
+                    wrapMode: Text.Wrap
+                    text: Tr.t("about.updates.managed")
+                }
+            }
+
             Heading { text: Tr.t("settings.privacy") }
             InfoCard {
                 iconKey: "Icon.Lock"
@@ -155,6 +208,8 @@ Item {
         id: card
 
         property string iconKey: ""
+        // Buttons at the card's far side, vertically centred, 16 from the text.
+        property alias trailing: trailingRow.data
         default property alias lines: column.data
 
         classes: "setting"
@@ -181,6 +236,14 @@ Item {
 
                 Layout.fillWidth: true
                 spacing: 4
+            }
+            RowLayout {
+                id: trailingRow
+
+                visible: children.length > 0
+                Layout.alignment: Qt.AlignVCenter
+                Layout.leftMargin: 16
+                spacing: 8
             }
         }
     }

@@ -13,6 +13,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -284,6 +285,34 @@ TEST_P(PdfDocumentRedactSourceTest, TheThumbnailAndTheTextsStandingForRedactedCo
     }
     EXPECT_TRUE(found.Objects.contains("KEPTALT")) << "an element whose content stays keeps its text";
     EXPECT_TRUE(found.Objects.contains("/StructTreeRoot"));
+}
+
+// A word broken by a hyphen at a line end is found as one occurrence with a box on each line, so that
+// redacting every hit leaves no piece of it: neither pdftotext nor the file's bytes show it any more.
+TEST_F(PdfDocumentRedactTest, AHyphenatedWordIsFoundWholeAndRedactedEverywhere)
+{
+    const auto document = Open(TextPdf({TextPage(QStringList {QStringLiteral("Alpha begins the pat-"),
+        QStringLiteral("tern and one more pattern"), QStringLiteral("Gamma third line kept")})}));
+    const PdfSearchResult found = document->Search(QStringLiteral("pattern"), false);
+    ASSERT_EQ(found.Hits.size(), 2U) << document->GetPageText(0).toStdString();
+    const auto [lowest, highest] = std::minmax_element(found.Hits[0].Rects.begin(), found.Hits[0].Rects.end(),
+        [](const PdfRect &a, const PdfRect &b) { return a.Bottom < b.Bottom; });
+    EXPECT_GT(highest->Bottom - lowest->Bottom, 10) << "boxes on both lines";
+    std::vector<PdfRect> areas;
+    for (const PdfSearchHit &hit : found.Hits) {
+        areas.insert(areas.end(), hit.Rects.begin(), hit.Rects.end());
+    }
+    document->Apply({PdfRedactEdit {.Page = 0, .Areas = areas, .Fill = 0}});
+
+    const Found finished = Finish(*document);
+    QString joined = finished.PageText;
+    joined.remove(QRegularExpression(QStringLiteral("-\\s*\\n")));
+    EXPECT_FALSE(joined.contains(QStringLiteral("pattern"), Qt::CaseInsensitive)) << finished.PageText.toStdString();
+    EXPECT_FALSE(joined.contains(QStringLiteral("pat"), Qt::CaseInsensitive)) << finished.PageText.toStdString();
+    EXPECT_TRUE(joined.contains(QStringLiteral("Gamma third line kept")));
+    for (const char *piece : {"pat", "tern"}) {
+        EXPECT_FALSE(ShowsWord(finished.Objects, piece)) << piece;
+    }
 }
 
 TEST_F(PdfDocumentRedactTest, AreasOutsideTheBoxOrTooThinLeaveThePageUnchanged)

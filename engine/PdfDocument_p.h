@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace quorin::pdfengine::writing {
@@ -70,6 +71,11 @@ struct PdfDocument::Impl {
     // Pictures were repainted (a redaction, downsampling, a replaced picture): PDFium gave them new
     // dictionaries, so a save puts back what those dropped.
     bool PicturesRepainted = false;
+    // A field value was filled in: a save drops the form's XFA, whose datasets still hold the old values.
+    bool FieldsFilled = false;
+    // The widgets text was typed into (page, annotation index): a save gives them appearances with
+    // embedded fonts, as PDFium's lose the characters its own face lacks.
+    std::vector<std::pair<int, int>> TypedWidgets;
     // Our own reader over the file, for what PDFium does not tell (OwnFile). Annotations are read from it
     // only while no edit has changed the document in memory.
     std::shared_ptr<const writing::PdfFile> OwnReader;

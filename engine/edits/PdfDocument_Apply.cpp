@@ -154,6 +154,10 @@ void PdfDocument::ApplyOne(const PdfPageEdit &edit, std::vector<int> &pagesWithN
                 forPages([&](const EditedPage &page) { marks::PlaceMark(page.Page, place); });
             },
             [&](const PdfFieldValueEdit &fill) {
+                m_impl->FieldsFilled = true;
+                if (fill.Text) {
+                    m_impl->TypedWidgets.emplace_back(fill.Page, fill.AnnotIndex);
+                }
                 forPages([&](const EditedPage &page) { forms::FillField(m_impl->FormHandle(), page.Page, fill); });
             },
             [&](const PdfFlattenEdit &) {

@@ -12,6 +12,7 @@
 #include "engine/native/PdfiumStrings.h"
 #include "engine/writing/PdfFile.h"
 #include "engine/writing/PdfPictureLayers.h"
+#include "engine/writing/PdfRedactedText.h"
 #include "engine/writing/PdfXfa.h"
 #include "platform/core/Errors.h"
 
@@ -481,6 +482,18 @@ QByteArray WithFilledForm(
     }
 }
 
+// The bytes with the redacted texts replaced outside the pages too. A file our reader cannot follow stays
+// as PDFium wrote it; the check after a redaction then names what is left.
+QByteArray WithoutRedactedText(
+    const QByteArray &saved, const QSet<QString> &texts, const std::optional<QString> &password)
+{
+    try {
+        return writing::PdfRedactedText::Remove(saved, texts, password);
+    } catch (const core::Exception &) {
+        return saved;
+    }
+}
+
 // The layers of the pictures in the file the document was read from; nothing for a document made in memory.
 PictureLayerMap PictureLayersOf(PdfDocument::Impl &impl)
 {
@@ -505,7 +518,8 @@ void PdfDocument::Save(QIODevice &output, bool removeSecurity, bool incremental)
     // back, and those of a filled form that may lose its XFA.
     const bool repairUpdate = incremental && !removeSecurity;
     const bool filled = m_impl->FieldsFilled;
-    const bool stage = repairUpdate || !layers.isEmpty() || filled;
+    const bool redacted = !m_impl->RedactedTexts.isEmpty();
+    const bool stage = repairUpdate || !layers.isEmpty() || filled || redacted;
     QBuffer staged;
     if (stage) {
         staged.open(QIODevice::WriteOnly);
@@ -529,6 +543,7 @@ void PdfDocument::Save(QIODevice &output, bool removeSecurity, bool incremental)
         const std::optional<QString> password = removeSecurity ? std::nullopt : m_impl->Password;
         bytes = WithPictureLayers(bytes, layers, password);
         bytes = filled ? WithFilledForm(bytes, m_impl->TypedWidgets, password) : bytes;
+        bytes = redacted ? WithoutRedactedText(bytes, m_impl->RedactedTexts, password) : bytes;
         if (const std::optional<QString> failure = WriteTo(output, bytes.constData(), bytes.size())) {
             throw PdfException(PdfError::WriteFailed, *failure);
         }

@@ -9,6 +9,7 @@
 #include "engine/native/PdfiumTypes.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
@@ -76,6 +77,9 @@ struct PdfDocument::Impl {
     // The widgets text was typed into (page, annotation index): a save gives them appearances with
     // embedded fonts, as PDFium's lose the characters its own face lacks.
     std::vector<std::pair<int, int>> TypedWidgets;
+    // The texts redaction marks were made for, once applied: a save replaces them where they occur
+    // outside the pages too.
+    QSet<QString> RedactedTexts;
     // Our own reader over the file, for what PDFium does not tell (OwnFile). Annotations are read from it
     // only while no edit has changed the document in memory.
     std::shared_ptr<const writing::PdfFile> OwnReader;

@@ -167,7 +167,9 @@ void PdfDocument::ApplyOne(const PdfPageEdit &edit, std::vector<int> &pagesWithN
                 forPages([&](const EditedPage &page) { redaction::Redact(page, redact.Areas, redact.Fill); });
             },
             [&](const PdfApplyRedactionsEdit &apply) {
-                forPages([&](const EditedPage &page) { redaction::ApplyRedactionMarks(page, apply.Fill); });
+                forPages([&](const EditedPage &page) {
+                    m_impl->RedactedTexts.unite(redaction::ApplyRedactionMarks(page, apply.Fill));
+                });
             },
             // The field-design kinds run afterwards on the engine's own writer; here they are a
             // caller's mistake.

@@ -4,6 +4,7 @@
 #include "engine/imaging/ImageCodec.h"
 #include "engine/marks/PdfMark.h"
 #include "engine/security/PdfSecurity.h"
+#include "engine/writing/PdfRedactedText.h"
 #include "engine/writing/PdfSanitizer.h"
 #include "tests/engine/EngineTestFiles.h"
 #include "tests/engine/PdfCheckers.h"
@@ -214,6 +215,47 @@ TEST_P(PdfDocumentRedactSourceTest, AppliedRedactionMarksRedactTheirAreasAndNeve
     EXPECT_FALSE(found.Objects.contains(PdfMark::MarkKey));
     EXPECT_FALSE(found.Objects.contains("/Redact"));
     EXPECT_TRUE(found.PageText.contains(QStringLiteral("Alpha first line kept")));
+}
+
+// A text marked for redaction goes from the places outside the pages too: bookmark titles, the document
+// information, comments and form values keep their other words with the text replaced.
+TEST_P(PdfDocumentRedactSourceTest, AMarkedTextIsReplacedInBookmarksPropertiesCommentsAndFields)
+{
+    TextPage page({QStringLiteral("Alpha first line kept"), QStringLiteral("Falcon project notes"),
+        QStringLiteral("Gamma third line kept")});
+    page.PageExtra = "/Annots [6 0 R 9 0 R]";
+    const auto document = Open(TextPdf({page}, "/Outlines 7 0 R /AcroForm << /Fields [9 0 R] >>",
+        {"<< /Type /Annot /Subtype /Text /Rect [500 500 520 520] /Contents (Ask Falcon team) >>",
+            "<< /Type /Outlines /First 8 0 R /Last 8 0 R /Count 1 >>",
+            "<< /Title (The FALCON chapter) /Parent 7 0 R /Dest [4 0 R /Fit] >>",
+            "<< /Type /Annot /Subtype /Widget /FT /Tx /T (code) /V (Falcon-7) /Rect [100 100 300 120] /P 4 0 R >>",
+            "<< /Title (Falcon plans) /Author (Ann) >>"},
+        "/Info 10 0 R"));
+    auto mark = std::make_shared<PdfMark>();
+    mark->Kind = PdfMarkKind::Redact;
+    mark->Text = QStringLiteral("falcon");
+    mark->Left = 60;
+    mark->Bottom = 694;
+    mark->Right = 400;
+    mark->Top = 714;
+    document->Apply({PdfMarkEdit {.Mark = mark}});
+    document->Apply({PdfApplyRedactionsEdit {.Pages = {0}, .Fill = 0}});
+
+    const Found found = Finish(*document);
+    EXPECT_FALSE(found.PageText.contains(QStringLiteral("Falcon"), Qt::CaseInsensitive));
+    EXPECT_FALSE(found.Objects.toLower().contains("falcon"));
+    EXPECT_FALSE(ShowsWord(found.Objects, "Falcon"));
+    const QString blocks = QString::fromUtf16(writing::PdfRedactedText::Replacement);
+    const auto finished = PdfDocument::OpenBytes(FinishRedaction(*document), m_variant.OpenPassword());
+    EXPECT_EQ(finished->GetInfo().Title, blocks + QStringLiteral(" plans"));
+    EXPECT_EQ(finished->GetInfo().Author, QStringLiteral("Ann"));
+    ASSERT_EQ(finished->GetOutline().size(), 1U);
+    EXPECT_EQ(finished->GetOutline().front().Title, QStringLiteral("The ") + blocks + QStringLiteral(" chapter"));
+    const std::vector<PdfMark> marks = finished->GetMarks(0);
+    EXPECT_TRUE(std::any_of(marks.begin(), marks.end(),
+        [&](const PdfMark &m) { return m.Text == QStringLiteral("Ask ") + blocks + QStringLiteral(" team"); }));
+    ASSERT_EQ(finished->GetFormFields(0).size(), 1U);
+    EXPECT_EQ(finished->GetFormFields(0).front().Value, blocks + QStringLiteral("-7"));
 }
 
 TEST_P(PdfDocumentRedactSourceTest, EveryRedactionMarkGoesAndNoOtherAnnotationWhenAPopupPrecedesItsMark)

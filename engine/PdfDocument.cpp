@@ -4,6 +4,7 @@
 #include "engine/PdfDocument_p.h"
 #include "engine/PdfException.h"
 #include "engine/PdfInputFile.h"
+#include "engine/forms/FieldAppearances.h"
 #include "engine/forms/FormFields.h"
 #include "engine/native/Pdfium.h"
 #include "engine/native/PdfiumFunctions.h"
@@ -11,6 +12,8 @@
 #include "engine/native/PdfiumStrings.h"
 #include "engine/writing/PdfFile.h"
 #include "engine/writing/PdfPictureLayers.h"
+#include "engine/writing/PdfRedactedText.h"
+#include "engine/writing/PdfXfa.h"
 #include "platform/core/Errors.h"
 
 #include <QBuffer>
@@ -462,6 +465,35 @@ QByteArray WithPictureLayers(
     }
 }
 
+// A filled form's bytes without XFA (its datasets hold the old values), and with appearances of the typed
+// values that carry their fonts. A file our reader cannot follow stays as PDFium wrote it: its fields still
+// hold the values.
+QByteArray WithFilledForm(
+    const QByteArray &saved, const std::vector<std::pair<int, int>> &typed, const std::optional<QString> &password)
+{
+    try {
+        std::vector<forms::FieldAppearances::Widget> widgets;
+        for (const auto &[page, index] : typed) {
+            widgets.push_back({page, index});
+        }
+        return forms::FieldAppearances::Typeset(writing::PdfXfa::Remove(saved, password), widgets, password);
+    } catch (const core::Exception &) {
+        return saved;
+    }
+}
+
+// The bytes with the redacted texts replaced outside the pages too. A file our reader cannot follow stays
+// as PDFium wrote it; the check after a redaction then names what is left.
+QByteArray WithoutRedactedText(
+    const QByteArray &saved, const QSet<QString> &texts, const std::optional<QString> &password)
+{
+    try {
+        return writing::PdfRedactedText::Remove(saved, texts, password);
+    } catch (const core::Exception &) {
+        return saved;
+    }
+}
+
 // The layers of the pictures in the file the document was read from; nothing for a document made in memory.
 PictureLayerMap PictureLayersOf(PdfDocument::Impl &impl)
 {
@@ -482,9 +514,12 @@ void PdfDocument::Save(QIODevice &output, bool removeSecurity, bool incremental)
         return m_impl->PicturesRepainted ? PictureLayersOf(*m_impl) : PictureLayerMap();
     }();
     // An incremental update is staged in memory so that PDFium's cross-reference stream can be
-    // completed before the bytes reach the caller's device; so are bytes whose pictures get their layers back.
+    // completed before the bytes reach the caller's device; so are bytes whose pictures get their layers
+    // back, and those of a filled form that may lose its XFA.
     const bool repairUpdate = incremental && !removeSecurity;
-    const bool stage = repairUpdate || !layers.isEmpty();
+    const bool filled = m_impl->FieldsFilled;
+    const bool redacted = !m_impl->RedactedTexts.isEmpty();
+    const bool stage = repairUpdate || !layers.isEmpty() || filled || redacted;
     QBuffer staged;
     if (stage) {
         staged.open(QIODevice::WriteOnly);
@@ -505,7 +540,10 @@ void PdfDocument::Save(QIODevice &output, bool removeSecurity, bool incremental)
     }
     if (stage) {
         QByteArray bytes = repairUpdate ? native::RepairIncrementalXrefStream(staged.data()) : staged.data();
-        bytes = WithPictureLayers(bytes, layers, removeSecurity ? std::nullopt : m_impl->Password);
+        const std::optional<QString> password = removeSecurity ? std::nullopt : m_impl->Password;
+        bytes = WithPictureLayers(bytes, layers, password);
+        bytes = filled ? WithFilledForm(bytes, m_impl->TypedWidgets, password) : bytes;
+        bytes = redacted ? WithoutRedactedText(bytes, m_impl->RedactedTexts, password) : bytes;
         if (const std::optional<QString> failure = WriteTo(output, bytes.constData(), bytes.size())) {
             throw PdfException(PdfError::WriteFailed, *failure);
         }

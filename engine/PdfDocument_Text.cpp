@@ -3,6 +3,7 @@
 #include "engine/PdfDocument.h"
 
 #include "engine/PdfDocument_p.h"
+#include "engine/PdfTextSearch.h"
 #include "engine/native/Pdfium.h"
 #include "engine/native/PdfiumFunctions.h"
 #include "engine/native/PdfiumStrings.h"
@@ -18,7 +19,6 @@ using native::Pdfium;
 namespace {
 
 constexpr std::uint32_t opaqueWhite = 0xFFFFFFFF;
-constexpr unsigned long findMatchCase = 1;
 // A character continues the last highlight rectangle when the bottoms differ by less than this part
 // of the character's own height; horizontal distance does not matter, so a wrapped occurrence gets a
 // second rectangle.
@@ -44,14 +44,19 @@ int NormalizedTurns(int quarterTurns)
     return ((quarterTurns % 4) + 4) % 4;
 }
 
-// All n characters of a text page, read with a buffer of n + 1 units as PDFium asks, marked hyphens made
-// plain (one unit for one, so indexes keep matching the boxes). Units PDFium does not write stay zero.
-// Returns the number of units PDFium reports, terminator included.
-int ReadAllText(native::FPDF_TEXTPAGE textPage, int count, QString &text)
+// All n characters of a text page as PDFium gives them, read with a buffer of n + 1 units as PDFium asks.
+// Units PDFium does not write stay zero. Returns the number of units PDFium reports, terminator included.
+int ReadRawText(native::FPDF_TEXTPAGE textPage, int count, QString &text)
 {
     text = QString(static_cast<qsizetype>(count) + 1, QChar(0));
-    const int written
-        = Pdfium::Functions().FPDFText_GetText(textPage, 0, count, reinterpret_cast<unsigned short *>(text.data()));
+    return Pdfium::Functions().FPDFText_GetText(textPage, 0, count, reinterpret_cast<unsigned short *>(text.data()));
+}
+
+// All n characters of a text page, marked hyphens made plain (one unit for one, so indexes keep matching
+// the boxes). Returns the number of units PDFium reports, terminator included.
+int ReadAllText(native::FPDF_TEXTPAGE textPage, int count, QString &text)
+{
+    const int written = ReadRawText(textPage, count, text);
     for (QChar &c : text) {
         if (IsMarkedHyphen(c.unicode())) {
             c = QLatin1Char('-');
@@ -85,20 +90,20 @@ std::vector<PdfRect> Boxes(native::FPDF_TEXTPAGE textPage, int start, int count)
     return rects;
 }
 
-// Appends the hits of one page; returns false once the hit limit is reached.
-bool SearchPage(native::FPDF_TEXTPAGE textPage, int pageIndex, const QString &query, bool matchCase,
+// Appends the hits of one page; returns false once the hit limit is reached. The page text is matched as
+// a reader reads it (words joined across line-end hyphens), so that marking every hit for redaction marks
+// every piece of every occurrence.
+bool SearchPage(const LoadedText &loaded, int pageIndex, const QString &query, bool matchCase,
                 std::vector<PdfSearchHit> &hits)
 {
-    const auto &pdfium = Pdfium::Functions();
-    const native::SearchHandle search(
-        pdfium.FPDFText_FindStart(textPage, native::WideArgument(query), matchCase ? findMatchCase : 0, 0));
-    if (!search) {
+    if (loaded.Count <= 0) {
         return true;
     }
-    while (pdfium.FPDFText_FindNext(search.get()) != 0) {
-        const int start = pdfium.FPDFText_GetSchResultIndex(search.get());
-        const int count = pdfium.FPDFText_GetSchCount(search.get());
-        hits.push_back(PdfSearchHit{pageIndex, Boxes(textPage, start, count)});
+    QString text;
+    (void)ReadRawText(loaded.Page.get(), loaded.Count, text); // the marks on line-end hyphens are kept
+    text.truncate(loaded.Count); // indexes match the character boxes
+    for (const PdfTextSearch::Span &span : PdfTextSearch::FindAll(text, query, matchCase)) {
+        hits.push_back(PdfSearchHit{pageIndex, Boxes(loaded.Page.get(), span.Start, span.Count)});
         if (hits.size() >= static_cast<std::size_t>(PdfDocument::MaxSearchHits)) {
             return false;
         }
@@ -200,8 +205,7 @@ PdfSearchResult PdfDocument::Search(const QString &query, bool matchCase, std::s
         // The lock is taken per page so that other requests can run between pages of a long search.
         const std::scoped_lock lock(Pdfium::Sync());
         const native::PageHandle page = m_impl->LoadPage(pageIndex);
-        const native::TextPageHandle textPage(Pdfium::Functions().FPDFText_LoadPage(page.get()));
-        if (textPage && !SearchPage(textPage.get(), pageIndex, query, matchCase, result.Hits)) {
+        if (!SearchPage(LoadText(page), pageIndex, query, matchCase, result.Hits)) {
             result.Truncated = true;
             return result;
         }

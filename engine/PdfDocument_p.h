@@ -9,11 +9,13 @@
 #include "engine/native/PdfiumTypes.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace quorin::pdfengine::writing {
@@ -70,6 +72,14 @@ struct PdfDocument::Impl {
     // Pictures were repainted (a redaction, downsampling, a replaced picture): PDFium gave them new
     // dictionaries, so a save puts back what those dropped.
     bool PicturesRepainted = false;
+    // A field value was filled in: a save drops the form's XFA, whose datasets still hold the old values.
+    bool FieldsFilled = false;
+    // The widgets text was typed into (page, annotation index): a save gives them appearances with
+    // embedded fonts, as PDFium's lose the characters its own face lacks.
+    std::vector<std::pair<int, int>> TypedWidgets;
+    // The texts redaction marks were made for, once applied: a save replaces them where they occur
+    // outside the pages too.
+    QSet<QString> RedactedTexts;
     // Our own reader over the file, for what PDFium does not tell (OwnFile). Annotations are read from it
     // only while no edit has changed the document in memory.
     std::shared_ptr<const writing::PdfFile> OwnReader;

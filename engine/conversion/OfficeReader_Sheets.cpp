@@ -56,6 +56,11 @@ QString CellValue(pugi::xml_node cell, const QStringList &shared)
     if (type == QLatin1String("b")) {
         return raw == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     }
+    const QString formula = Text(cell.child("s:f").text().get()).trimmed();
+    if (raw.isEmpty() && !formula.isEmpty()) {
+        // A formula the program that wrote the file never calculated: its text is all there is to show.
+        return QLatin1Char('=') + formula;
+    }
     return raw; // numbers, dates and formula results as stored
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numeric>
 
 namespace quorin::pdfengine::conversion {
 
@@ -41,6 +42,43 @@ PageWords Words(const PdfDocument &document, int page)
     return words;
 }
 
+double Middle(const PdfRect &box)
+{
+    return (box.Bottom + box.Top) / 2;
+}
+
+// The words in reading order of the page's own space, whatever its rotation: lines from the top, a word
+// joining the line when its middle lies above the bottom of the line's first word, each line from the left.
+PageWords InPageOrder(const PageWords &words)
+{
+    std::vector<size_t> order(words.Boxes.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(),
+        [&](size_t i, size_t j) { return Middle(words.Boxes[i]) > Middle(words.Boxes[j]); });
+    std::vector<std::vector<size_t>> lines;
+    for (const size_t i : order) {
+        if (lines.empty() || Middle(words.Boxes[i]) < words.Boxes[lines.back().front()].Bottom) {
+            lines.emplace_back();
+        }
+        lines.back().push_back(i);
+    }
+    PageWords sorted;
+    for (std::vector<size_t> &line : lines) {
+        std::stable_sort(line.begin(), line.end(),
+            [&](size_t i, size_t j) { return words.Boxes[i].Left < words.Boxes[j].Left; });
+        for (const size_t i : line) {
+            sorted.Texts.push_back(words.Texts[i]);
+            sorted.Boxes.push_back(words.Boxes[i]);
+        }
+    }
+    return sorted;
+}
+
+int QuarterTurns(const PdfPageGeometry &geometry)
+{
+    return geometry.Turns >= 1 && geometry.Turns <= 3 ? geometry.Turns : 0;
+}
+
 // Pixels of a page side at the comparison's resolution, at least one. An absurd page size stays
 // absurd rather than overflowing, so that rendering refuses it.
 int Pixels(double points)
@@ -56,7 +94,29 @@ struct ChangedCells {
     double Share = 0;
 };
 
-ChangedCells CompareRenders(const QByteArray &a, const QByteArray &b, int w, int h)
+int Difference(const uchar *p, const uchar *q)
+{
+    return std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]);
+}
+
+// Whether the pixel at (x, y) of `from` matches none of the pixels of `to` within reach of the same place.
+bool Unmatched(const uchar *from, const uchar *to, int w, int h, int x, int y, int reach)
+{
+    const uchar *pixel = from + 4 * (static_cast<size_t>(w) * y + x);
+    for (int dy = std::max(0, y - reach); dy <= std::min(h - 1, y + reach); ++dy) {
+        for (int dx = std::max(0, x - reach); dx <= std::min(w - 1, x + reach); ++dx) {
+            if (Difference(pixel, to + 4 * (static_cast<size_t>(w) * dy + dx)) <= PdfCompare::PixelThreshold) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The marked cells of two renders of w x h BGRA pixels, and the share of changed pixels. With a reach of
+// one, a pixel that its counterpart's neighbours match is no change either way: pages drawn in different
+// orientations differ by such one-pixel shifts of their edges.
+ChangedCells CompareRenders(const QByteArray &a, const QByteArray &b, int w, int h, int reach)
 {
     constexpr int cell = PdfCompare::CellSize;
     ChangedCells cells;
@@ -68,10 +128,7 @@ ChangedCells CompareRenders(const QByteArray &a, const QByteArray &b, int w, int
     qint64 changed = 0;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            const size_t at = 4 * (static_cast<size_t>(w) * y + x);
-            const int d
-                = std::abs(pa[at] - pb[at]) + std::abs(pa[at + 1] - pb[at + 1]) + std::abs(pa[at + 2] - pb[at + 2]);
-            if (d > PdfCompare::PixelThreshold) {
+            if (Unmatched(pa, pb, w, h, x, y, reach) && (reach == 0 || Unmatched(pb, pa, w, h, x, y, reach))) {
                 ++changed;
                 cells.Marked[static_cast<size_t>(y / cell) * cells.Columns + x / cell] = true;
             }
@@ -99,15 +156,19 @@ PdfBox Displayed(const PdfPageGeometry &geometry, const PdfBox &box)
     return {std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)};
 }
 
+// Compares the pages as the second one is shown: the first is turned as far as the second is turned from it.
 void CompareLook(const PdfDocument &a, const PdfDocument &b, int page, const PdfPageSize &sizeB, PdfPageDiff &diff)
 {
     const int w = Pixels(sizeB.Width);
     const int h = Pixels(sizeB.Height);
-    const ChangedCells cells = CompareRenders(a.RenderBgra(page, w, h), b.RenderBgra(page, w, h), w, h);
+    const int turn = diff.Rotation / 90;
+    const ChangedCells cells
+        = CompareRenders(a.RenderBgra(page, w, h, turn), b.RenderBgra(page, w, h), w, h, turn == 0 ? 0 : 2);
     diff.VisualChange = cells.Share;
     std::vector<PdfBox> words;
-    const PdfPageGeometry geometryA = a.GetPageGeometry(page);
     const PdfPageGeometry geometryB = b.GetPageGeometry(page);
+    PdfPageGeometry geometryA = a.GetPageGeometry(page);
+    geometryA.Turns = QuarterTurns(geometryB);
     for (const PdfBox &box : diff.Removed) {
         words.push_back(Displayed(geometryA, box));
     }
@@ -127,8 +188,13 @@ PdfPageDiff ComparePage(const PdfDocument &a, const PdfDocument &b, int page)
     PdfPageDiff diff;
     diff.PageA = page;
     diff.PageB = page;
-    const PageWords wordsA = Words(a, page);
-    const PageWords wordsB = Words(b, page);
+    const PdfPageGeometry geometryA = a.GetPageGeometry(page);
+    const PdfPageGeometry geometryB = b.GetPageGeometry(page);
+    diff.Rotation = 90 * ((QuarterTurns(geometryB) - QuarterTurns(geometryA) + 4) % 4);
+    // A page turned from the other reads in another order as shown; in its own space it reads the same.
+    const bool turned = diff.Rotation != 0;
+    const PageWords wordsA = turned ? InPageOrder(Words(a, page)) : Words(a, page);
+    const PageWords wordsB = turned ? InPageOrder(Words(b, page)) : Words(b, page);
     const WordDiff words = Diff(wordsA.Texts, wordsB.Texts);
     for (const int k : words.Removed) {
         diff.Removed.push_back(Box(wordsA.Boxes[static_cast<size_t>(k)]));
@@ -138,14 +204,13 @@ PdfPageDiff ComparePage(const PdfDocument &a, const PdfDocument &b, int page)
         diff.Added.push_back(Box(wordsB.Boxes[static_cast<size_t>(k)]));
         diff.AddedText.push_back(wordsB.Texts[static_cast<size_t>(k)]);
     }
-    const PdfPageSize sizeA = a.GetPageSize(page);
-    const PdfPageSize sizeB = b.GetPageSize(page);
-    if (std::fabs(sizeA.Width - sizeB.Width) > PdfCompare::SizeTolerance
-        || std::fabs(sizeA.Height - sizeB.Height) > PdfCompare::SizeTolerance) {
+    // Sizes are compared in the pages' own space, so that a turn alone is no change of size.
+    if (std::fabs(geometryA.Width - geometryB.Width) > PdfCompare::SizeTolerance
+        || std::fabs(geometryA.Height - geometryB.Height) > PdfCompare::SizeTolerance) {
         diff.SizeChanged = true; // pixels of pages of different sizes do not line up
         return diff;
     }
-    CompareLook(a, b, page, sizeB, diff);
+    CompareLook(a, b, page, b.GetPageSize(page), diff);
     return diff;
 }
 

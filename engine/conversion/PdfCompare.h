@@ -12,7 +12,10 @@ namespace quorin::pdfengine::conversion {
 
 // Compares two open documents page by page: the words removed and added on each page (a word diff
 // of the page layouts), the areas whose look changed under no changed word (a pixel comparison at
-// low resolution), and pages whose size changed.
+// low resolution), and pages whose size changed. A page turned from its counterpart is named as turned
+// and otherwise compared as it lies: its words in the reading order of the page's own space, its size
+// in that space, and its look with the first page turned the same way (edges allowed to shift by two
+// pixels, as drawing in another orientation shifts them).
 namespace PdfCompare {
 
 inline constexpr int MaxPagePositions = 5000;

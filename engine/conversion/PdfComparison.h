@@ -33,11 +33,15 @@ struct PdfPageDiff {
     std::vector<PdfBox> Visual;
     double VisualChange = 0; // share of changed pixels, 0 to 1
     bool SizeChanged = false;
+    // Degrees the second page is turned clockwise from the first (0, 90, 180 or 270). A turned page is
+    // compared as it lies, so turning it alone changes no word and no area: it is named here instead.
+    int Rotation = 0;
 
     // A changed share of pixels alone is no change: only what the boxes show counts.
     [[nodiscard]] bool HasChanges() const noexcept
     {
-        return PageA < 0 || PageB < 0 || !Removed.empty() || !Added.empty() || !Visual.empty() || SizeChanged;
+        return PageA < 0 || PageB < 0 || !Removed.empty() || !Added.empty() || !Visual.empty() || SizeChanged
+            || Rotation != 0;
     }
     [[nodiscard]] bool operator==(const PdfPageDiff &other) const = default;
 };

@@ -42,11 +42,22 @@ PixelSize PagePixels(const PdfPageSize &size, double dpi)
     return pixels;
 }
 
-QByteArray Encode(const QByteArray &bgra, PixelSize size, PdfImageFormat format, int quality)
+// The resolution the page was really rendered at: the one asked for, unless the page was scaled down to
+// stay within MaxPagePixels.
+double RenderedDpi(const PdfPageSize &page, PixelSize size, double dpi)
+{
+    return dpi * double(size.Width) / Pixels(page.Width, dpi);
+}
+
+// The file records the resolution the pixels were rendered at (PNG pHYs, JPEG JFIF density).
+QByteArray Encode(const QByteArray &bgra, PixelSize size, double dpi, PdfImageFormat format, int quality)
 {
     // The page is rendered on opaque white, so its pixels are read as RGB: no alpha channel in the file.
-    const QImage image(reinterpret_cast<const uchar *>(bgra.constData()), size.Width, size.Height,
+    QImage image(reinterpret_cast<const uchar *>(bgra.constData()), size.Width, size.Height,
         static_cast<qsizetype>(size.Width) * 4, QImage::Format_RGB32);
+    const int dotsPerMeter = static_cast<int>(std::nearbyint(dpi / 0.0254));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
     switch (format) {
     case PdfImageFormat::Jpeg:
         return imaging::ImageCodec::EncodeJpeg(image, quality);
@@ -106,13 +117,14 @@ QStringList Export(const PdfDocument &document, const PdfImageExportRequest &req
         if (cancellation.stop_requested()) {
             throw core::OperationCanceledException();
         }
-        const PixelSize size = PagePixels(document.GetPageSize(index), dpi);
+        const PdfPageSize page = document.GetPageSize(index);
+        const PixelSize size = PagePixels(page, dpi);
         const QByteArray bgra = document.RenderBgra(index, size.Width, size.Height);
         if (tiff) {
             tiffFile.AddPage(bgra, size.Width, size.Height);
             continue;
         }
-        const QByteArray encoded = Encode(bgra, size, request.Format, quality);
+        const QByteArray encoded = Encode(bgra, size, RenderedDpi(page, size, dpi), request.Format, quality);
         if (encoded.isEmpty()) {
             throw PdfException(PdfError::WriteFailed, QStringLiteral("The image could not be encoded."));
         }

@@ -37,6 +37,7 @@ std::vector<QString> Candidates(const QString &family)
           QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono"), QStringLiteral("Noto Sans Mono")}},
         {QStringLiteral("Hand"),
          {QStringLiteral("Segoe Script"), QStringLiteral("Ink Free"), QStringLiteral("Segoe Print"),
+          QStringLiteral("Dancing Script"), QStringLiteral("Z003"), QStringLiteral("URW Chancery L"),
           QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue")}},
     };
     for (const auto &[name, names] : families) {

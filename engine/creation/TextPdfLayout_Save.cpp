@@ -3,6 +3,7 @@
 #include "engine/creation/TextPdfLayout_p.h"
 
 #include "engine/creation/FontSubset.h"
+#include "engine/creation/TextSizeRewrite.h"
 #include "engine/creation/Typeface_p.h"
 
 #include "platform/core/Errors.h"
@@ -229,7 +230,8 @@ int Layout::Save(QIODevice &output, const QString &title)
     const QByteArray date = "D:" + now.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + 'Z';
     ReplaceInfoString(pdf, "CreationDate", date);
     ReplaceInfoString(pdf, "ModDate", date);
-    if (output.write(pdf) != pdf.size()) {
+    const QByteArray sized = TextSizeRewrite::SizeInTfOfPages(pdf);
+    if (output.write(sized) != sized.size()) {
         throw core::IOException(QStringLiteral("The PDF could not be written."));
     }
     return int(m_pages.size());

@@ -111,4 +111,10 @@ QByteArray RenderBox(const QString &text, const QString &family, double fontSize
     return pdf;
 }
 
+QString FamilyOf(const QString &family)
+{
+    Layout layout(smallestPage, smallestPage, 0, float(smallestFont), family);
+    return layout.Face(family, false, false)->FamilyName();
+}
+
 } // namespace quorin::pdfengine::creation::TextPdfWriter

@@ -29,6 +29,12 @@ namespace TextPdfWriter {
                                    double padding, double &width, double &height, double wrapWidth = 0,
                                    double minHeight = 0, std::uint32_t borderArgb = 0);
 
+// The installed family that text in `family` is set in: for the program's roles ("Sans", "Serif", "Mono",
+// "Hand"), the first of the role's families that is installed under its own name, else the sans-serif
+// face; any other name is looked up the same way. Lets a preview show the face the PDF will carry.
+// Throws InvalidOperationException when no usable font is installed.
+[[nodiscard]] QString FamilyOf(const QString &family);
+
 } // namespace TextPdfWriter
 
 } // namespace quorin::pdfengine::creation

@@ -154,6 +154,10 @@ void PdfDocument::ApplyOne(const PdfPageEdit &edit, std::vector<int> &pagesWithN
                 forPages([&](const EditedPage &page) { marks::PlaceMark(page.Page, place); });
             },
             [&](const PdfFieldValueEdit &fill) {
+                m_impl->FieldsFilled = true;
+                if (fill.Text) {
+                    m_impl->TypedWidgets.emplace_back(fill.Page, fill.AnnotIndex);
+                }
                 forPages([&](const EditedPage &page) { forms::FillField(m_impl->FormHandle(), page.Page, fill); });
             },
             [&](const PdfFlattenEdit &) {
@@ -163,7 +167,9 @@ void PdfDocument::ApplyOne(const PdfPageEdit &edit, std::vector<int> &pagesWithN
                 forPages([&](const EditedPage &page) { redaction::Redact(page, redact.Areas, redact.Fill); });
             },
             [&](const PdfApplyRedactionsEdit &apply) {
-                forPages([&](const EditedPage &page) { redaction::ApplyRedactionMarks(page, apply.Fill); });
+                forPages([&](const EditedPage &page) {
+                    m_impl->RedactedTexts.unite(redaction::ApplyRedactionMarks(page, apply.Fill));
+                });
             },
             // The field-design kinds run afterwards on the engine's own writer; here they are a
             // caller's mistake.

@@ -129,11 +129,15 @@ QByteArray ImageCodec::EncodeJpeg(const QImage &image, int quality)
         return {};
     }
     if (IsOpaqueBgra(image)) { // nothing to flatten: the same pixels, read in place
-        const QImage pixels(
+        QImage pixels(
             image.constBits(), image.width(), image.height(), image.bytesPerLine(), QImage::Format_RGB32);
+        pixels.setDotsPerMeterX(image.dotsPerMeterX()); // the resolution goes into the file
+        pixels.setDotsPerMeterY(image.dotsPerMeterY());
         return Encode(pixels, "jpeg", std::clamp(quality, 0, 100));
     }
     QImage opaque(image.size(), QImage::Format_RGB32);
+    opaque.setDotsPerMeterX(image.dotsPerMeterX());
+    opaque.setDotsPerMeterY(image.dotsPerMeterY());
     opaque.fill(Qt::white);
     {
         QPainter painter(&opaque);

@@ -57,6 +57,42 @@ Placement DisplayPlacement(native::FPDF_PAGE page, const PdfMark &mark)
                      .ToPage = PdfEditGeometry::DisplayToPage(box, turns)};
 }
 
+// The size of the page as shown: its visible box, turned by its rotation.
+std::pair<double, double> DisplaySize(native::FPDF_PAGE page)
+{
+    const PdfRect box = edits::VisibleBox(page);
+    return edits::QuarterTurns(page) % 2 == 0 ? std::pair(box.Width(), box.Height())
+                                              : std::pair(box.Height(), box.Width());
+}
+
+// Keeps a box of width x height (display space, top-left corner wanted at left, top) inside a page of
+// pageWidth x pageHeight: it moves left or down as far as needed, never past the page's own corner.
+std::pair<double, double> InsidePage(double left, double top, double width, double height, double pageWidth,
+                                     double pageHeight)
+{
+    return {std::clamp(left, 0.0, std::max(0.0, pageWidth - width)),
+            std::clamp(top, std::min(height, pageHeight), std::max(pageHeight, 0.0))};
+}
+
+// A picture's place shrunk (keeping its proportions) to fit the page, then moved inside it.
+Placement FittedInPage(native::FPDF_PAGE page, Placement placement)
+{
+    const auto [pageWidth, pageHeight] = DisplaySize(page);
+    double width = placement.Right - placement.Left;
+    double height = placement.Top - placement.Bottom;
+    if (width > 0 && height > 0) {
+        const double factor = std::min({1.0, pageWidth / width, pageHeight / height});
+        width *= factor;
+        height *= factor;
+    }
+    const auto [left, top] = InsidePage(placement.Left, placement.Top, width, height, pageWidth, pageHeight);
+    placement.Left = left;
+    placement.Top = top;
+    placement.Right = left + width;
+    placement.Bottom = top - height;
+    return placement;
+}
+
 void SetDisplayedRect(PdfMark &mark, const PdfMatrix &toPage, double left, double bottom, double right, double top)
 {
     const PdfRect rect = PdfEditGeometry::MapRect(toPage, left, bottom, right, top);
@@ -110,17 +146,25 @@ void TextAppearance(native::FPDF_DOCUMENT document, native::FPDF_PAGE page, nati
     const double padding = (mark.Border >> 24) == 0 ? 2 : 4;
     double width = 0;
     double height = 0;
-    const QByteArray bytes = creation::TextPdfWriter::RenderBox(mark.Text, mark.Font, mark.FontSize, mark.Color,
-                                                                mark.Bold, mark.Italic, mark.Underline, mark.Fill,
-                                                                padding, width, height, mark.WrapWidth,
-                                                                mark.MinHeight, mark.Border);
+    const auto render = [&] {
+        return creation::TextPdfWriter::RenderBox(mark.Text, mark.Font, mark.FontSize, mark.Color, mark.Bold,
+                                                  mark.Italic, mark.Underline, mark.Fill, padding, width, height,
+                                                  mark.WrapWidth, mark.MinHeight, mark.Border);
+    };
+    QByteArray bytes = render();
+    // A box larger than the page is set again in a smaller size until all of it fits; the padding does not
+    // shrink, so a few rounds may be needed.
+    const auto [pageWidth, pageHeight] = DisplaySize(page);
+    for (int round = 0; round < 4 && (width > pageWidth || height > pageHeight) && width > 0 && height > 0; ++round) {
+        mark.FontSize *= std::min(pageWidth / width, pageHeight / height) * 0.98;
+        bytes = render();
+    }
     if (mark.Right < mark.Left || mark.Bottom > mark.Top) {
         mark.Right = mark.Left;
         mark.Bottom = mark.Top;
     }
     const Placement placement = DisplayPlacement(page, mark);
-    const double x = placement.Left;
-    const double y = placement.Top;
+    const auto [x, y] = InsidePage(placement.Left, placement.Top, width, height, pageWidth, pageHeight);
     SetDisplayedRect(mark, placement.ToPage, x, y - height, x + width, y);
     AppendPdfPage(document, annot, bytes, mark, placement.ToPage, x, y - height);
 }
@@ -139,7 +183,7 @@ void ImageAppearance(native::FPDF_DOCUMENT document, native::FPDF_PAGE page, nat
         Fail(PdfError::TooLarge, QStringLiteral("The picture is too large."));
     }
     Normalize(mark);
-    const Placement p = DisplayPlacement(page, mark);
+    const Placement p = FittedInPage(page, DisplayPlacement(page, mark));
     QByteArray pixels = imaging::ImageCodec::ToBgra(*picture);
     const auto &pdfium = Pdfium::Functions();
     native::OwnedPageObject image(pdfium.FPDFPageObj_NewImageObj(document));

@@ -98,14 +98,15 @@ std::vector<PdfRect> ClipAreas(const std::vector<PdfRect> &requested, const PdfR
     return areas;
 }
 
-bool IsRedactionMark(native::FPDF_ANNOTATION annot)
+// The program's redaction mark the annotation carries, or nothing.
+std::optional<PdfMark> RedactionMark(native::FPDF_ANNOTATION annot)
 {
     const QString record = marks::AnnotString(annot, PdfMark::MarkKey);
     if (record.isEmpty()) {
-        return false;
+        return std::nullopt;
     }
-    const std::optional<PdfMark> mark = PdfMark::FromJson(record);
-    return mark && mark->Kind == PdfMarkKind::Redact;
+    std::optional<PdfMark> mark = PdfMark::FromJson(record);
+    return mark && mark->Kind == PdfMarkKind::Redact ? mark : std::nullopt;
 }
 
 // The document's form still lists a field after its widget has left the page, so a widget that is its
@@ -220,15 +221,20 @@ void AddFill(native::FPDF_PAGE page, const PdfRect &area, quint32 fill)
 
 } // namespace
 
-void ApplyRedactionMarks(const edits::EditedPage &page, quint32 fill)
+QSet<QString> ApplyRedactionMarks(const edits::EditedPage &page, quint32 fill)
 {
     std::vector<PdfRect> areas;
+    QSet<QString> texts;
     RemoveAnnotsWhere(page.Page, [&](native::FPDF_ANNOTATION annot) {
-        if (!IsRedactionMark(annot)) {
+        const std::optional<PdfMark> mark = RedactionMark(annot);
+        if (!mark) {
             return false;
         }
         if (const std::optional<PdfRect> rect = marks::NormalizedRect(annot)) {
             areas.push_back(*rect);
+        }
+        if (!mark->Text.trimmed().isEmpty()) {
+            texts.insert(mark->Text.trimmed());
         }
         return true;
     });
@@ -236,6 +242,7 @@ void ApplyRedactionMarks(const edits::EditedPage &page, quint32 fill)
         std::reverse(areas.begin(), areas.end()); // annotation order
         Redact(page, areas, fill);
     }
+    return texts;
 }
 
 void Redact(const edits::EditedPage &page, const std::vector<PdfRect> &requested, quint32 fill)

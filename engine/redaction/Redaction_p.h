@@ -10,14 +10,17 @@
 #include "engine/redaction/RedactionGeometry.h"
 
 #include <QByteArray>
+#include <QSet>
+#include <QString>
 
 #include <vector>
 
 namespace quorin::pdfengine::redaction {
 
 // Removes the program's redaction marks from the page (with their pop-ups) and redacts the areas they
-// covered. A page without such marks is left unchanged.
-void ApplyRedactionMarks(const edits::EditedPage &page, quint32 fill);
+// covered; returns the texts the marks were made for (their text, when marking a text found them). A page
+// without such marks is left unchanged.
+[[nodiscard]] QSet<QString> ApplyRedactionMarks(const edits::EditedPage &page, quint32 fill);
 
 // Removes for good whatever the areas (page space) cover: annotations over them, page objects touching
 // them (pictures are painted over in their own pixels instead where possible), and fills them with the

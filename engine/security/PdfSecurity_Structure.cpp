@@ -15,11 +15,13 @@ bool IsReportLine(const QString &line)
         || line.contains(QStringLiteral("error"), Qt::CaseInsensitive);
 }
 
-// qpdf's closing remarks on a clean file.
+// qpdf's closing remarks: on a clean file, and the summary after warnings, which repeats that there were
+// some instead of naming another problem.
 bool IsClosingRemark(const QString &line)
 {
     return line.startsWith(QStringLiteral("No syntax or stream encoding errors"), Qt::CaseInsensitive)
-        || line.startsWith(QStringLiteral("errors that qpdf cannot detect"), Qt::CaseInsensitive);
+        || line.startsWith(QStringLiteral("errors that qpdf cannot detect"), Qt::CaseInsensitive)
+        || line.contains(QStringLiteral("operation succeeded with warnings"), Qt::CaseInsensitive);
 }
 
 bool IsPasswordRefusal(const native::QpdfResult &result)

@@ -4,6 +4,9 @@
 #include "engine/writing/PdfUpdate.h"
 #include "platform/core/Errors.h"
 
+#include <QSet>
+
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -44,6 +47,43 @@ bool RemoveKeys(PdfDictionary &dictionary, const std::array<QString, N> &keys)
     return removed;
 }
 
+qint32 NumberOf(const PdfObjectPtr &object)
+{
+    const auto reference = As<PdfReference>(object);
+    return reference ? reference->Number() : -1;
+}
+
+// Drops the file attachment annotations from the page's list, with the pop-ups that belong to them: each
+// carries a whole embedded file, which the document's own attachment list does not name. False when the
+// page has none. The annotations themselves become unreferenced and go when the file is rewritten.
+bool RemoveAttachmentAnnotations(const PdfFile &file, PdfDictionary &page)
+{
+    const auto annotations = As<PdfArray>(file.Resolve(page.Get(u"Annots")));
+    if (!annotations) {
+        return false;
+    }
+    QSet<qint32> attachments;
+    std::vector<PdfObjectPtr> kept;
+    for (const PdfObjectPtr &item : annotations->Items()) {
+        const auto annotation = file.Dict(item);
+        if (annotation && annotation->NameOf(u"Subtype") == QLatin1String("FileAttachment")) {
+            attachments.insert(NumberOf(item));
+        } else {
+            kept.push_back(item);
+        }
+    }
+    if (attachments.isEmpty()) {
+        return false;
+    }
+    std::erase_if(kept, [&](const PdfObjectPtr &item) {
+        const auto annotation = file.Dict(item);
+        return annotation && annotation->NameOf(u"Subtype") == QLatin1String("Popup")
+            && attachments.contains(NumberOf(annotation->Get(u"Parent")));
+    });
+    page.Set(QStringLiteral("Annots"), std::make_shared<PdfArray>(std::move(kept)));
+    return true;
+}
+
 std::shared_ptr<PdfDictionary> SanitizedCatalog(const PdfFile &file, const PdfDictionary &catalog)
 {
     auto changed = catalog.Copy();
@@ -62,12 +102,14 @@ std::shared_ptr<PdfDictionary> SanitizedCatalog(const PdfFile &file, const PdfDi
     return changed;
 }
 
+// Changes a copy of a page dictionary; false when nothing changed.
+using PageSanitiser = std::function<bool(const PdfFile &, PdfDictionary &)>;
+
 // One update without the document information entry, with the catalog as sanitise makes it and the
-// pages without the keys given.
-template<std::size_t N>
+// pages as sanitisePage makes them.
 QByteArray Sanitized(const QByteArray &pdf, const std::optional<QString> &password,
     const std::function<std::shared_ptr<PdfDictionary>(const PdfFile &, const PdfDictionary &)> &sanitise,
-    const std::array<QString, N> &pageKeys)
+    const PageSanitiser &sanitisePage)
 {
     const PdfFile file(pdf, password);
     PdfUpdate update(file);
@@ -84,7 +126,7 @@ QByteArray Sanitized(const QByteArray &pdf, const std::optional<QString> &passwo
             continue;
         }
         auto changed = dictionary->Copy();
-        if (RemoveKeys(*changed, pageKeys)) {
+        if (sanitisePage(file, *changed)) {
             update.Replace(page->Number(), changed);
         }
     }
@@ -95,7 +137,10 @@ QByteArray Sanitized(const QByteArray &pdf, const std::optional<QString> &passwo
 
 QByteArray RemoveHidden(const QByteArray &pdf, const std::optional<QString> &password)
 {
-    return Sanitized(pdf, password, SanitizedCatalog, PageKeys());
+    return Sanitized(pdf, password, SanitizedCatalog, [](const PdfFile &file, PdfDictionary &page) {
+        const bool keys = RemoveKeys(page, PageKeys());
+        return RemoveAttachmentAnnotations(file, page) || keys;
+    });
 }
 
 QByteArray RemoveMetadata(const QByteArray &pdf, const std::optional<QString> &password)
@@ -108,7 +153,7 @@ QByteArray RemoveMetadata(const QByteArray &pdf, const std::optional<QString> &p
             RemoveKeys(*changed, metadata);
             return changed;
         },
-        metadata);
+        [](const PdfFile &, PdfDictionary &page) { return RemoveKeys(page, metadata); });
 }
 
 } // namespace quorin::pdfengine::writing::PdfSanitizer

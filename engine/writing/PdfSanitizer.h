@@ -9,8 +9,9 @@ namespace quorin::pdfengine::writing::PdfSanitizer {
 
 // Appends one incremental update that strips what a reader does not see but that can carry information
 // or behaviour: document and page metadata, automatic actions, application private data, document
-// JavaScript, embedded files, and an open action that is anything but going to a destination. The new
-// trailer drops the document information entry. The earlier revision still holds the removed parts, so
+// JavaScript, embedded files (the document's list, and file attachment annotations with their pop-ups),
+// and an open action that is anything but going to a destination. The new trailer drops the document
+// information entry. The earlier revision still holds the removed parts, so
 // the caller rewrites the result completely afterwards.
 // An encrypted file is opened with password and the update is encrypted under the file's key. Throws
 // PdfException (PasswordRequired) for an encrypted file without the right password and InvalidDataException

@@ -53,6 +53,7 @@ elif kind == 'xlsx':
     ws = wb.active
     ws.title = 'Totals'
     ws['C1'] = 'Header'; ws['A3'] = 'left'; ws['B3'] = 42; ws['C3'] = True
+    ws['D3'] = '=B3*2'  # openpyxl stores no calculated value
     wb.create_sheet('Empty')
     long = wb.create_sheet('Long')
     long['A1'] = 'first'
@@ -134,11 +135,12 @@ TEST(OfficeReaderTest, IndependentlyWrittenFilesBecomeMarkdownAndTypesetPdfs)
                 QStringLiteral("North"), QStringLiteral("South"), QStringLiteral("Region"), QStringLiteral("Total"),
                 QStringLiteral("- starts with a hyphen")}},
         {"Excel", "xlsx", "figures.xlsx",
-            QStringLiteral("## Totals\r\n\r\n|  |  | Header |\r\n| --- | --- | --- |\r\n| left | 42 | TRUE |\r\n\r\n"
+            QStringLiteral("## Totals\r\n\r\n|  |  | Header |  |\r\n| --- | --- | --- | --- |\r\n"
+                           "| left | 42 | TRUE | =B3*2 |\r\n\r\n"
                            "## Empty\r\n\r\n(empty)\r\n\r\n## Long\r\n\r\n| first |\r\n| --- |\r\n\r\n"
                            "(Only the first 5000 rows and 60 columns are shown.)\r\n\r\n"),
             {QStringLiteral("Totals"), QStringLiteral("Header"), QStringLiteral("left"), QStringLiteral("TRUE"),
-                QStringLiteral("Empty"), QStringLiteral("Long"), QStringLiteral("first")}},
+                QStringLiteral("=B3*2"), QStringLiteral("Empty"), QStringLiteral("Long"), QStringLiteral("first")}},
         {"PowerPoint", "pptx", "deck.pptx",
             QStringLiteral("## Overview\r\n\r\n- Growth\r\n- Hiring\r\n- Risks\r\n\r\n| Q1 | Q2 |\r\n| --- | --- |\r\n"
                            "| 10 | 12 |\r\n\r\n## Slide 3\r\n\r\nClosing words\r\n\r\n"),

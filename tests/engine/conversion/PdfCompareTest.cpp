@@ -1,6 +1,7 @@
 #include "engine/conversion/PdfCompare.h"
 
 #include "engine/PdfDocument.h"
+#include "engine/PdfPagePlan.h"
 #include "engine/conversion/PdfCompare_p.h"
 #include "engine/layout/PdfPageLayout.h"
 #include "platform/core/Errors.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -196,6 +198,62 @@ const PairCase pairCases[] = {
                 EXPECT_GT(page.VisualChange, 0);
                 EXPECT_TRUE(page.Visual.empty()) << "page " << page.PageA << ": " << page.Visual.size() << " areas";
             }
+        }},
+    {"PagesOnlyTurnedAreNamedAsTurned",
+        [] {
+            const auto pages = [](std::array<int, 3> rotations) {
+                std::vector<TextPage> pages;
+                for (const int rotate : rotations) {
+                    TextPage page({QStringLiteral("Quarterly report for the board"), QStringLiteral("Second line of text"),
+                        QStringLiteral("Third and last line")});
+                    page.Rotate = rotate;
+                    pages.push_back(page);
+                }
+                return pages;
+            };
+            return DocumentPair {TextDocument(pages({0, 0, 0})), TextDocument(pages({90, 180, 270}))};
+        },
+        [](const PdfComparison &result) {
+            ASSERT_EQ(result.Pages.size(), 3U);
+            int degrees = 90;
+            for (const PdfPageDiff &page : result.Pages) {
+                SCOPED_TRACE(degrees);
+                EXPECT_EQ(page.Rotation, degrees);
+                EXPECT_TRUE(page.RemovedText.empty()) << page.RemovedText.size();
+                EXPECT_TRUE(page.AddedText.empty());
+                EXPECT_FALSE(page.SizeChanged);
+                EXPECT_TRUE(page.Visual.empty()) << page.Visual.size() << " areas";
+                EXPECT_TRUE(page.HasChanges()) << "a turn is a change";
+                degrees += 90;
+            }
+        }},
+    {"WordChangedOnAPageAlsoTurned",
+        [] {
+            TextPage turned({QStringLiteral("the slow brown fox"), QStringLiteral("jumps over the dog")});
+            turned.Rotate = 90;
+            return DocumentPair {
+                TextDocument({{{QStringLiteral("the quick brown fox"), QStringLiteral("jumps over the dog")}}}),
+                TextDocument({turned})};
+        },
+        [](const PdfComparison &result) {
+            ASSERT_EQ(result.Pages.size(), 1U);
+            const PdfPageDiff &page = result.Pages[0];
+            EXPECT_EQ(page.Rotation, 90);
+            EXPECT_EQ(page.RemovedText, Strings({"quick"}));
+            EXPECT_EQ(page.AddedText, Strings({"slow"}));
+            EXPECT_TRUE(page.Visual.empty()) << page.Visual.size() << " areas";
+        }},
+    {"PictureMovedOnATurnedPage",
+        [] {
+            const auto moved = RectanglePage(300, 400, 50, 50);
+            const PdfDocument *source = moved.get();
+            return DocumentPair {RectanglePage(100, 100, 50, 50),
+                PdfDocument::Compose({source}, {PdfPagePlan {.Source = 0, .Page = 0, .QuarterTurns = 1}})};
+        },
+        [](const PdfComparison &result) {
+            ASSERT_EQ(result.Pages.size(), 1U);
+            EXPECT_EQ(result.Pages[0].Rotation, 90);
+            EXPECT_EQ(result.Pages[0].Visual.size(), 2U) << "where it was and where it is now";
         }},
     {"WordChanged",
         [] {

@@ -43,6 +43,16 @@ QString Identify(const QString &path)
     return result.Output.trimmed();
 }
 
+// The resolution a picture file records, in whole dots per inch, as ImageMagick reads it: "150 150".
+QString Resolution(const QString &path)
+{
+    const ProgramResult result = RunProgram(QStringLiteral("identify"),
+        {QStringLiteral("-units"), QStringLiteral("PixelsPerInch"), QStringLiteral("-format"),
+            QStringLiteral("%[fx:round(resolution.x)] %[fx:round(resolution.y)]"), path});
+    EXPECT_EQ(result.ExitCode, 0) << result.Output.toStdString();
+    return result.Output.trimmed();
+}
+
 QStringList Names(const QStringList &paths)
 {
     QStringList names;
@@ -95,13 +105,17 @@ TEST(PdfImageExportPagesTest, EachFormatIsWhatIndependentReadersSee)
         QString Extension;
         QString Identified;
         QString FileSays;
+        QString Dpi; // the resolution the file records; WebP records none
     };
     const Case cases[] = {
-        {"Png", {{}, PdfImageFormat::Png, 72, 1}, "png", "PNG 612 792", "PNG image data, 612 x 792"},
-        {"Jpeg", {{}, PdfImageFormat::Jpeg, 72, 150}, "jpg", "JPEG 612 792", "JPEG image data"},
-        {"WebP", {{}, PdfImageFormat::WebP, 72, 0}, "webp", "WEBP 612 792", "Web/P image"},
-        {"DpiBelowTheRange", {{}, PdfImageFormat::Png, 20, 90}, "png", "PNG 306 396", "PNG image data, 306 x 396"},
-        {"A4At150", {{}, PdfImageFormat::Png, 150, 90}, "png", "PNG 1275 1650", "PNG image data, 1275 x 1650"},
+        {"Png", {{}, PdfImageFormat::Png, 72, 1}, "png", "PNG 612 792", "PNG image data, 612 x 792", "72 72"},
+        {"Jpeg", {{}, PdfImageFormat::Jpeg, 72, 150}, "jpg", "JPEG 612 792", "JPEG image data", "72 72"},
+        {"WebP", {{}, PdfImageFormat::WebP, 72, 0}, "webp", "WEBP 612 792", "Web/P image", {}},
+        {"DpiBelowTheRange", {{}, PdfImageFormat::Png, 20, 90}, "png", "PNG 306 396", "PNG image data, 306 x 396",
+            "36 36"},
+        {"A4At150", {{}, PdfImageFormat::Png, 150, 90}, "png", "PNG 1275 1650", "PNG image data, 1275 x 1650",
+            "150 150"},
+        {"JpegAt150", {{}, PdfImageFormat::Jpeg, 150, 90}, "jpg", "JPEG 1275 1650", "density 150x150", "150 150"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -114,6 +128,9 @@ TEST(PdfImageExportPagesTest, EachFormatIsWhatIndependentReadersSee)
             EXPECT_EQ(Identify(path), c.Identified);
             const ProgramResult file = RunProgram(QStringLiteral("file"), {QStringLiteral("-b"), path});
             EXPECT_TRUE(file.Output.contains(c.FileSays)) << file.Output.toStdString();
+            if (!c.Dpi.isEmpty()) {
+                EXPECT_EQ(Resolution(path), c.Dpi);
+            }
         }
     }
 }

@@ -15,6 +15,7 @@ constexpr const char *fontFolders[] = {
     "/usr/share/fonts/truetype/liberation2",
     "/usr/share/fonts/truetype/noto",
     "/usr/share/fonts/truetype/wqy",
+    "/usr/share/fonts/opentype/dancingscript",
 };
 
 QString Install()

@@ -2,8 +2,10 @@
 
 #include "engine/PdfDocument.h"
 #include "engine/PdfException.h"
+#include "engine/export/PdfExport.h"
 #include "platform/core/Errors.h"
 #include "tests/engine/creation/PrivateFonts.h"
+#include "tests/engine/export/ExportTestFiles.h"
 #include "tests/support/TestSupport.h"
 
 #include <QBuffer>
@@ -282,6 +284,74 @@ TEST_F(TextPdfWriterTest, ClustersEmojiAndTabsAreDrawnAndExtracted)
         }
     }
     EXPECT_TRUE(coloured) << "the emoji are drawn in colour";
+}
+
+// Every font is set at its real size in Tf, with the text matrix carrying only the flip: readers that take
+// the size from Tf tell headings from body text, and so a document we typeset exports with its headings.
+TEST_F(TextPdfWriterTest, FontSizesAreWrittenInTfSoExportsKeepHeadings)
+{
+    TextPdfRequest request;
+    request.Text = QStringLiteral("# Quarterly report\n\nSales grew in every region.\n\n"
+                                  "## Closing words\n\nThe end of the report.\n");
+    request.Markdown = true;
+    const QString pdf = WritePdf(request);
+    ExpectSound(pdf);
+
+    const QString qdf = m_dir.filePath(QStringLiteral("qdf.pdf"));
+    const ProgramResult expand = RunProgram(QStringLiteral("qpdf"),
+        {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), pdf, qdf});
+    ASSERT_EQ(expand.ExitCode, 0) << expand.Output.toStdString();
+    QFile expanded(qdf);
+    ASSERT_TRUE(expanded.open(QIODevice::ReadOnly));
+    const QString decoded = QString::fromLatin1(expanded.readAll());
+    QList<double> sizes;
+    static const QRegularExpression tf(QStringLiteral("/f-\\d+-\\d+ ([\\d.]+) Tf"));
+    for (auto it = tf.globalMatch(decoded); it.hasNext();) {
+        sizes.append(it.next().captured(1).toDouble());
+    }
+    ASSERT_FALSE(sizes.isEmpty());
+    EXPECT_GT(*std::max_element(sizes.begin(), sizes.end()), 1.6 * request.FontSize) << "a heading's size";
+    EXPECT_TRUE(sizes.contains(request.FontSize)) << "the body's size";
+    static const QRegularExpression tm(QStringLiteral("(\\S+) (\\S+) (\\S+) (\\S+) \\S+ \\S+ Tm"));
+    for (auto it = tm.globalMatch(decoded); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        EXPECT_EQ(m.captured(1) + m.captured(2) + m.captured(3) + m.captured(4), QStringLiteral("100-1")) << m.captured(0).toStdString();
+    }
+    EXPECT_TRUE(Text(pdf).contains(QStringLiteral("Sales grew in every region.")));
+
+    using quorin::pdfengine::conversion::PdfExportFormat;
+    struct ExportCase {
+        const char *Name;
+        PdfExportFormat Format;
+        QStringList Expected; // patterns: the first heading is a main one, the second may be either level
+    };
+    const ExportCase cases[] = {
+        {"Markdown", PdfExportFormat::Markdown,
+            {QStringLiteral("(^|\n)# Quarterly report"), QStringLiteral("\n##? Closing words")}},
+        {"Html", PdfExportFormat::Html,
+            {QStringLiteral("<h1[^>]*>Quarterly report</h1>"), QStringLiteral("<h[12][^>]*>Closing words</h[12]>")}},
+        {"Word", PdfExportFormat::WordText,
+            {QStringLiteral("\"Heading1\"(?:(?!<w:p>).)*Quarterly report"),
+                QStringLiteral("\"Heading[12]\"(?:(?!<w:p>).)*Closing words")}},
+    };
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto document = quorin::pdfengine::PdfDocument::OpenBytes(file.readAll());
+    for (const ExportCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        quorin::pdfengine::conversion::PdfExportRequest exportRequest;
+        exportRequest.Format = c.Format;
+        exportRequest.Output = m_dir.filePath(QString::fromLatin1(c.Name));
+        (void)quorin::pdfengine::conversion::PdfExport::Export(*document, exportRequest);
+        QFile exported(exportRequest.Output);
+        ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+        const QString text = c.Format == PdfExportFormat::WordText
+            ? QString::fromUtf8(vellix::testing::ZipEntry(exportRequest.Output, QStringLiteral("word/document.xml")))
+            : QString::fromUtf8(exported.readAll());
+        for (const QString &expected : c.Expected) {
+            EXPECT_TRUE(text.contains(QRegularExpression(expected))) << expected.toStdString() << "\n" << text.toStdString();
+        }
+    }
 }
 
 TEST_F(TextPdfWriterTest, DocumentInformationNamesVellix)

@@ -10,6 +10,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -79,6 +80,14 @@ QByteArray LongListPdf(int count)
     return TextPdf({page}, "/AcroForm << /Fields [6 0 R] >>",
         {"<< /Type /Annot /Subtype /Widget /FT /Ch /T (long) /Rect [100 100 300 300] /P 4 0 R /Opt [" + options
             + "] >>"});
+}
+
+// Saves the document to path, in full or as an incremental update.
+void SaveTo(const PdfDocument &document, const QString &path, bool incremental)
+{
+    QFile output(path);
+    ASSERT_TRUE(output.open(QIODevice::WriteOnly));
+    document.Save(output, false, incremental);
 }
 
 class PdfDocumentFormsTest : public ::testing::Test
@@ -359,11 +368,7 @@ TEST_F(PdfDocumentFormsTest, AFilledFormSavesAsOneIncrementalUpdate)
     const auto document = PdfDocument::Open(source);
     document->Apply({TextEdit(0, 1, QStringLiteral("Appended"))});
     const QString saved = m_dir.filePath(QStringLiteral("update.pdf"));
-    {
-        QFile output(saved);
-        ASSERT_TRUE(output.open(QIODevice::WriteOnly));
-        document->Save(output, false, true);
-    }
+    SaveTo(*document, saved, true);
     QFile original(source);
     QFile updated(saved);
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
@@ -372,6 +377,86 @@ TEST_F(PdfDocumentFormsTest, AFilledFormSavesAsOneIncrementalUpdate)
     EXPECT_TRUE(updated.readAll().startsWith(before)) << "the original bytes stay in front";
     ExpectQpdfCheckPasses(saved);
     EXPECT_EQ(Widget(PdfDocument::Open(saved)->GetFormFields(0), 1).Value, QStringLiteral("Appended"));
+}
+
+namespace {
+
+// A hybrid form: one text field "name" holding "Old value", whose XFA datasets hold the same.
+QByteArray HybridFormPdf()
+{
+    const QByteArray datasets = "<xfa:datasets xmlns:xfa=\"http://www.xfa.org/schema/xfa-data/1.0/\"><xfa:data>"
+                                "<form><name>Old value</name></form></xfa:data></xfa:datasets>";
+    TextPage page({QStringLiteral("Hybrid form")});
+    page.PageExtra = "/Annots [6 0 R]";
+    return TextPdf({page}, "/AcroForm << /Fields [6 0 R] /XFA [(datasets) 7 0 R] >>",
+        {"<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (Old value) /Rect [100 600 300 620] /P 4 0 R >>",
+            "<< /Length " + QByteArray::number(datasets.size()) + " >>\nstream\n" + datasets + "\nendstream"});
+}
+
+// What qpdf keeps of a saved file when it rewrites it from its newest revision, streams uncompressed.
+QByteArray NewestRevision(const QTemporaryDir &dir, const QString &saved)
+{
+    const QString expanded = dir.filePath(QStringLiteral("expanded.pdf"));
+    const ProgramResult result = RunProgram(QStringLiteral("qpdf"),
+        {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), saved, expanded});
+    EXPECT_EQ(result.ExitCode, 0) << result.Output.toStdString();
+    QFile file(expanded);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// Filling a field of a hybrid form leaves the XFA datasets behind with the old value, which XFA readers
+// show: the saved file drops the XFA, in a full save and in an incremental one. A save without a fill
+// keeps it.
+TEST_F(PdfDocumentFormsTest, AFilledHybridFormLosesItsStaleXfa)
+{
+    const QString source = WriteTestFile(m_dir, QStringLiteral("hybrid.pdf"), HybridFormPdf());
+    for (const bool incremental : {false, true}) {
+        SCOPED_TRACE(incremental ? "incremental" : "full");
+        const auto document = PdfDocument::Open(source);
+        document->Apply({TextEdit(0, 0, QStringLiteral("New value"))});
+        const QString saved = m_dir.filePath(QStringLiteral("filled.pdf"));
+        SaveTo(*document, saved, incremental);
+        ExpectQpdfCheckPasses(saved);
+        const QByteArray newest = NewestRevision(m_dir, saved);
+        EXPECT_FALSE(newest.contains("/XFA"));
+        EXPECT_FALSE(newest.contains("xfa:datasets"));
+        EXPECT_EQ(Widget(PdfDocument::Open(saved)->GetFormFields(0), 0).Value, QStringLiteral("New value"));
+    }
+    const auto untouched = PdfDocument::Open(source);
+    const QString kept = SaveChecked(*untouched, m_dir, QStringLiteral("kept.pdf"));
+    EXPECT_TRUE(NewestRevision(m_dir, kept).contains("/XFA"));
+}
+
+// A value in any script keeps every character: the saved appearance draws it from embedded subset fonts,
+// so poppler shows it exactly after qpdf flattens the field, and so does our own flattening of the saved file.
+TEST_F(PdfDocumentFormsTest, ATypedValueInAnyScriptIsShownExactlyWithEmbeddedFonts)
+{
+    const QString value = QStringLiteral("Imported Ωmega 中文");
+    const auto document = PdfDocument::Open(EveryFieldType());
+    document->Apply({TextEdit(0, 1, value)});
+    const QString saved = SaveChecked(*document, m_dir, QStringLiteral("typed.pdf"));
+    EXPECT_EQ(Widget(PdfDocument::Open(saved)->GetFormFields(0), 1).Value, value);
+
+    const ProgramResult fonts = RunProgram(QStringLiteral("pdffonts"), {saved});
+    for (const char *face : {"DejaVuSans", "WenQuanYi"}) {
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("[A-Z]{6}\\+%1\\S* .* yes yes").arg(QLatin1String(face)))
+                        .match(fonts.Output)
+                        .hasMatch())
+            << face << "\n" << fonts.Output.toStdString();
+    }
+    const QString flattenedByQpdf = m_dir.filePath(QStringLiteral("qpdf-flat.pdf"));
+    const ProgramResult flatten = RunProgram(
+        QStringLiteral("qpdf"), {QStringLiteral("--flatten-annotations=all"), saved, flattenedByQpdf});
+    ASSERT_EQ(flatten.ExitCode, 0) << flatten.Output.toStdString();
+    const auto reopened = PdfDocument::Open(saved);
+    reopened->Apply({PdfFlattenEdit {.Pages = {0}}});
+    const QString flattenedHere = SaveChecked(*reopened, m_dir, QStringLiteral("flat.pdf"));
+    for (const QString &flat : {flattenedByQpdf, flattenedHere}) {
+        const ProgramResult text = RunProgram(QStringLiteral("pdftotext"), {flat, QStringLiteral("-")});
+        EXPECT_TRUE(text.Output.contains(value)) << flat.toStdString() << "\n" << text.Output.toStdString();
+    }
 }
 
 TEST_F(PdfDocumentFormsTest, ADisposedDocumentRefusesFormOperationsInsteadOfLookingFormless)

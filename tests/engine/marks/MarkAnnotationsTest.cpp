@@ -2,6 +2,7 @@
 
 #include "engine/PdfDocument.h"
 #include "engine/PdfException.h"
+#include "engine/creation/TextPdfWriter.h"
 #include "engine/native/Pdfium.h"
 #include "engine/native/PdfiumFunctions.h"
 #include "engine/native/PdfiumHandles.h"
@@ -300,6 +301,46 @@ TEST(MarkAnnotationsTest, TextBoxOnQuarterTurnedPageKeepsItsDisplayedCorner)
     EXPECT_NEAR(read[0].Left, 100, 0.01);
     EXPECT_NEAR(read[0].Bottom, 200, 0.01);
     EXPECT_GT(read[0].Top - read[0].Bottom, read[0].Right - read[0].Left) << "a one-line box is wider than high";
+}
+
+// A signature or stamp placed near an edge stays on the page: a box runs left or down as far as it must, and
+// one larger than the page is made smaller. A typed signature is set in the installed handwriting face.
+TEST(MarkAnnotationsTest, SignaturesAndStampsStayInsideThePage)
+{
+    EXPECT_EQ(creation::TextPdfWriter::FamilyOf(QStringLiteral("Hand")), QStringLiteral("Dancing Script"));
+    PdfMark typed = Mark(PdfMarkKind::TextBox, 0.7 * 612, 30, 0.7 * 612, 30);
+    typed.Text = QStringLiteral("Johanna Q. Example");
+    typed.Font = QStringLiteral("Hand");
+    typed.FontSize = 26;
+    PdfMark wide = Mark(PdfMarkKind::TextBox, 100, 700, 100, 700);
+    wide.Text = QStringLiteral("A stamp much wider than any page could ever hold at this size");
+    wide.FontSize = 60;
+    PdfMark picture = Mark(PdfMarkKind::Image, 560, 40, 730, 108);
+    picture.ImageData = PngPicture();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray placed = WriteMarks(TextPdf({TextPage()}), {typed, wide, picture});
+    const QString path = WriteTestFile(dir, QStringLiteral("placed.pdf"), placed);
+    const std::vector<PdfMark> read = MarksOf(placed);
+    ASSERT_EQ(read.size(), 3U);
+    for (const PdfMark &mark : read) {
+        SCOPED_TRACE(mark.Text.toStdString());
+        EXPECT_GE(mark.Left, -0.01);
+        EXPECT_GE(mark.Bottom, -0.01);
+        EXPECT_LE(mark.Right, 612.01);
+        EXPECT_LE(mark.Top, 792.01);
+    }
+    EXPECT_NEAR(read[2].Top, 108, 0.01) << "a picture moves left only";
+    EXPECT_NEAR((read[2].Right - read[2].Left) / (read[2].Top - read[2].Bottom), 170.0 / 68, 0.01);
+    // What poppler draws lies on the page, in the handwriting face for the signature.
+    const ProgramResult boxes = RunProgram(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    static const QRegularExpression right(QStringLiteral("xMax=\"([\\d.]+)\""));
+    int words = 0;
+    for (auto it = right.globalMatch(boxes.Output); it.hasNext(); ++words) {
+        EXPECT_LE(it.next().captured(1).toDouble(), 612.01) << boxes.Output.toStdString();
+    }
+    EXPECT_GE(words, 4);
+    EXPECT_TRUE(RunProgram(QStringLiteral("pdffonts"), {path}).Output.contains(QStringLiteral("DancingScript")));
 }
 
 TEST(MarkAnnotationsTest, WritingRefusesWhatCannotBeWritten)

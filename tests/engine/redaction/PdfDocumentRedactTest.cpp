@@ -4,6 +4,7 @@
 #include "engine/imaging/ImageCodec.h"
 #include "engine/marks/PdfMark.h"
 #include "engine/security/PdfSecurity.h"
+#include "engine/writing/PdfRedactedText.h"
 #include "engine/writing/PdfSanitizer.h"
 #include "tests/engine/EngineTestFiles.h"
 #include "tests/engine/PdfCheckers.h"
@@ -13,6 +14,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -215,6 +217,47 @@ TEST_P(PdfDocumentRedactSourceTest, AppliedRedactionMarksRedactTheirAreasAndNeve
     EXPECT_TRUE(found.PageText.contains(QStringLiteral("Alpha first line kept")));
 }
 
+// A text marked for redaction goes from the places outside the pages too: bookmark titles, the document
+// information, comments and form values keep their other words with the text replaced.
+TEST_P(PdfDocumentRedactSourceTest, AMarkedTextIsReplacedInBookmarksPropertiesCommentsAndFields)
+{
+    TextPage page({QStringLiteral("Alpha first line kept"), QStringLiteral("Falcon project notes"),
+        QStringLiteral("Gamma third line kept")});
+    page.PageExtra = "/Annots [6 0 R 9 0 R]";
+    const auto document = Open(TextPdf({page}, "/Outlines 7 0 R /AcroForm << /Fields [9 0 R] >>",
+        {"<< /Type /Annot /Subtype /Text /Rect [500 500 520 520] /Contents (Ask Falcon team) >>",
+            "<< /Type /Outlines /First 8 0 R /Last 8 0 R /Count 1 >>",
+            "<< /Title (The FALCON chapter) /Parent 7 0 R /Dest [4 0 R /Fit] >>",
+            "<< /Type /Annot /Subtype /Widget /FT /Tx /T (code) /V (Falcon-7) /Rect [100 100 300 120] /P 4 0 R >>",
+            "<< /Title (Falcon plans) /Author (Ann) >>"},
+        "/Info 10 0 R"));
+    auto mark = std::make_shared<PdfMark>();
+    mark->Kind = PdfMarkKind::Redact;
+    mark->Text = QStringLiteral("falcon");
+    mark->Left = 60;
+    mark->Bottom = 694;
+    mark->Right = 400;
+    mark->Top = 714;
+    document->Apply({PdfMarkEdit {.Mark = mark}});
+    document->Apply({PdfApplyRedactionsEdit {.Pages = {0}, .Fill = 0}});
+
+    const Found found = Finish(*document);
+    EXPECT_FALSE(found.PageText.contains(QStringLiteral("Falcon"), Qt::CaseInsensitive));
+    EXPECT_FALSE(found.Objects.toLower().contains("falcon"));
+    EXPECT_FALSE(ShowsWord(found.Objects, "Falcon"));
+    const QString blocks = QString::fromUtf16(writing::PdfRedactedText::Replacement);
+    const auto finished = PdfDocument::OpenBytes(FinishRedaction(*document), m_variant.OpenPassword());
+    EXPECT_EQ(finished->GetInfo().Title, blocks + QStringLiteral(" plans"));
+    EXPECT_EQ(finished->GetInfo().Author, QStringLiteral("Ann"));
+    ASSERT_EQ(finished->GetOutline().size(), 1U);
+    EXPECT_EQ(finished->GetOutline().front().Title, QStringLiteral("The ") + blocks + QStringLiteral(" chapter"));
+    const std::vector<PdfMark> marks = finished->GetMarks(0);
+    EXPECT_TRUE(std::any_of(marks.begin(), marks.end(),
+        [&](const PdfMark &m) { return m.Text == QStringLiteral("Ask ") + blocks + QStringLiteral(" team"); }));
+    ASSERT_EQ(finished->GetFormFields(0).size(), 1U);
+    EXPECT_EQ(finished->GetFormFields(0).front().Value, blocks + QStringLiteral("-7"));
+}
+
 TEST_P(PdfDocumentRedactSourceTest, EveryRedactionMarkGoesAndNoOtherAnnotationWhenAPopupPrecedesItsMark)
 {
     // The second mark's pop-up comes first, so removing that mark shifts the first mark down by one: a
@@ -284,6 +327,34 @@ TEST_P(PdfDocumentRedactSourceTest, TheThumbnailAndTheTextsStandingForRedactedCo
     }
     EXPECT_TRUE(found.Objects.contains("KEPTALT")) << "an element whose content stays keeps its text";
     EXPECT_TRUE(found.Objects.contains("/StructTreeRoot"));
+}
+
+// A word broken by a hyphen at a line end is found as one occurrence with a box on each line, so that
+// redacting every hit leaves no piece of it: neither pdftotext nor the file's bytes show it any more.
+TEST_F(PdfDocumentRedactTest, AHyphenatedWordIsFoundWholeAndRedactedEverywhere)
+{
+    const auto document = Open(TextPdf({TextPage(QStringList {QStringLiteral("Alpha begins the pat-"),
+        QStringLiteral("tern and one more pattern"), QStringLiteral("Gamma third line kept")})}));
+    const PdfSearchResult found = document->Search(QStringLiteral("pattern"), false);
+    ASSERT_EQ(found.Hits.size(), 2U) << document->GetPageText(0).toStdString();
+    const auto [lowest, highest] = std::minmax_element(found.Hits[0].Rects.begin(), found.Hits[0].Rects.end(),
+        [](const PdfRect &a, const PdfRect &b) { return a.Bottom < b.Bottom; });
+    EXPECT_GT(highest->Bottom - lowest->Bottom, 10) << "boxes on both lines";
+    std::vector<PdfRect> areas;
+    for (const PdfSearchHit &hit : found.Hits) {
+        areas.insert(areas.end(), hit.Rects.begin(), hit.Rects.end());
+    }
+    document->Apply({PdfRedactEdit {.Page = 0, .Areas = areas, .Fill = 0}});
+
+    const Found finished = Finish(*document);
+    QString joined = finished.PageText;
+    joined.remove(QRegularExpression(QStringLiteral("-\\s*\\n")));
+    EXPECT_FALSE(joined.contains(QStringLiteral("pattern"), Qt::CaseInsensitive)) << finished.PageText.toStdString();
+    EXPECT_FALSE(joined.contains(QStringLiteral("pat"), Qt::CaseInsensitive)) << finished.PageText.toStdString();
+    EXPECT_TRUE(joined.contains(QStringLiteral("Gamma third line kept")));
+    for (const char *piece : {"pat", "tern"}) {
+        EXPECT_FALSE(ShowsWord(finished.Objects, piece)) << piece;
+    }
 }
 
 TEST_F(PdfDocumentRedactTest, AreasOutsideTheBoxOrTooThinLeaveThePageUnchanged)

@@ -39,6 +39,11 @@ TEST(PdfSecurityStructureTest, CondensesQpdfsReport)
             {QStringLiteral("WARNING: q3.pdf: file is damaged")}},
         {"ErrorInAnotherSenseIsKept", QStringLiteral("object 7: ErrorCorrection level unknown"),
             {QStringLiteral("object 7: ErrorCorrection level unknown")}},
+        {"SummaryAfterWarningsIsNotAProblem",
+            QStringLiteral("WARNING: q3.pdf: file is damaged\nWARNING: q3.pdf: Attempting to reconstruct cross-reference "
+                           "table\nqpdf: operation succeeded with warnings\n"),
+            {QStringLiteral("WARNING: q3.pdf: file is damaged"),
+                QStringLiteral("WARNING: q3.pdf: Attempting to reconstruct cross-reference table")}},
         {"AtMostTwoHundredLines", manyWarnings, firstTwoHundred},
     };
     for (const Case &c : cases) {
@@ -107,6 +112,7 @@ TEST_F(PdfSecurityStructureFilesTest, DamagedCrossReferenceIsRepairableAndRepair
         ASSERT_FALSE(check.Problems.isEmpty());
         for (const QString &problem : check.Problems) {
             EXPECT_FALSE(problem.contains(m_dir.path())) << problem.toStdString();
+            EXPECT_FALSE(problem.contains(QStringLiteral("operation succeeded"))) << problem.toStdString();
         }
 
         const QString repaired = m_dir.filePath(QStringLiteral("repaired.pdf"));

@@ -5,9 +5,11 @@
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Reader/ReaderWindows.h"
 #include "app/Welcome/WelcomePageViewModel.h"
-#include "engine/worker/PdfWorkerClient.h"
+#include "engine/worker/PdfWorkerPool.h"
 #include "engine/worker/PdfWorkerStarters.h"
 #include "platform/core/Errors.h"
+#include "platform/core/settings/AppSettings.h"
+#include "platform/storage/SettingsService.h"
 #include "platform/localization/StringTable.h"
 #include "ui/SafetyNet.h"
 #include "ui/hosting/QuorinContext.h"
@@ -50,19 +52,20 @@ const PageView *ViewOf(const QMetaObject &viewModel)
     return found == std::end(pageViews) ? nullptr : found;
 }
 
-// The start is only a head start: when it fails, the first request tries again and reports its own failure.
-QCoro::Task<> StartWorkerQuietly(std::shared_ptr<quorin::pdfengine::worker::PdfWorkerClient> client)
+// A starter a test put in place of the default one.
+std::optional<PdfWorkerStarter> &ChosenStarter()
 {
-    try {
-        co_await client->StartAsync();
-    } catch (const quorin::core::Exception &) {
-    }
+    static std::optional<PdfWorkerStarter> starter;
+    return starter;
 }
 
-PdfWorkerStarter &CurrentStarter()
+PdfWorkerStarter StarterFor(const quorin::core::settings::AppSettings &settings)
 {
-    static PdfWorkerStarter starter = PdfModule::DefaultWorkerStarter();
-    return starter;
+    if (ChosenStarter()) {
+        return *ChosenStarter();
+    }
+    const qint64 megabytes = settings.Normalize().WorkerMemoryLimitMegabytes;
+    return PdfModule::DefaultWorkerStarter(megabytes * 1024 * 1024);
 }
 
 } // namespace
@@ -92,26 +95,27 @@ QString PdfModule::StringsAssembly() const
     return quorin::localization::StringResourceFolder(QStringLiteral("vellix_app"));
 }
 
-PdfWorkerStarter PdfModule::DefaultWorkerStarter()
+PdfWorkerStarter PdfModule::DefaultWorkerStarter(qint64 memoryLimit)
 {
+    const QStringList arguments {quorin::pdfengine::worker::PdfWorkerMemoryLimit::Argument(memoryLimit)};
     const QString folder = QCoreApplication::applicationDirPath();
     const QFileInfo worker(folder + QLatin1Char('/') + QString::fromLatin1(workerProgram));
     if (!folder.isEmpty() && worker.isFile() && worker.isExecutable()) {
-        return quorin::pdfengine::worker::PdfWorkerStarters::Process(worker.filePath());
+        return quorin::pdfengine::worker::PdfWorkerStarters::Process(worker.filePath(), arguments);
     }
     const QString executable = QCoreApplication::applicationFilePath();
     return quorin::pdfengine::worker::PdfWorkerStarters::Process(
-        executable.isEmpty() ? QString::fromLatin1(fallbackExecutable) : executable);
+        executable.isEmpty() ? QString::fromLatin1(fallbackExecutable) : executable, arguments);
 }
 
 PdfWorkerStarter PdfModule::WorkerStarter()
 {
-    return CurrentStarter();
+    return ChosenStarter() ? *ChosenStarter() : DefaultWorkerStarter();
 }
 
 void PdfModule::SetWorkerStarter(PdfWorkerStarter starter)
 {
-    CurrentStarter() = std::move(starter);
+    ChosenStarter() = std::move(starter);
 }
 
 bool PdfModule::HasView(const quorin::ui::shell::PageViewModel &page)
@@ -132,8 +136,8 @@ void PdfModule::OpenReaderWindowsIn(QQmlEngine &engine)
 std::vector<std::unique_ptr<quorin::ui::shell::PageViewModel>> PdfModule::CreatePages(
     quorin::ui::hosting::QuorinContext &context)
 {
-    // One worker for the pages' documents.
-    m_client = quorin::pdfengine::worker::PdfWorkerClient::Create(WorkerStarter());
+    // A viewing worker per document and one for long work, each under the settings' memory limit.
+    m_client = quorin::pdfengine::worker::PdfWorkerPool::Create(StarterFor(context.Settings().Current()));
     auto reader = std::make_unique<ReaderPageViewModel>(context, m_client, false);
     auto welcome = std::make_unique<WelcomePageViewModel>(context, *reader);
     m_reader = reader.get();
@@ -162,7 +166,7 @@ std::vector<std::unique_ptr<quorin::ui::shell::PageViewModel>> PdfModule::Create
 void PdfModule::OnFirstFrame()
 {
     if (m_client) {
-        quorin::ui::StartAndReport(StartWorkerQuietly(m_client), QStringLiteral("starting the document worker"));
+        quorin::ui::StartAndReport(m_client->StartAsync(), QStringLiteral("starting the document worker"));
     }
 }
 

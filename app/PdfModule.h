@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/worker/PdfWorkerConnection.h"
+#include "engine/worker/PdfWorkerMemoryLimit.h"
 #include "platform/core/ProductInfo.h"
 #include "ui/hosting/IProductModule.h"
 
@@ -11,7 +12,7 @@
 class QQmlEngine;
 
 namespace quorin::pdfengine::worker {
-class PdfWorkerClient;
+class PdfWorkerPool;
 }
 
 namespace lumivelle {
@@ -55,9 +56,11 @@ public:
     [[nodiscard]] static quorin::core::ProductInfo MakeProduct();
 
     // Starts one document worker: the worker program beside this executable, or where it is missing this
-    // executable again, in its worker role. CreatePages takes the starter current when it runs, so tests
-    // can put an in-process worker in its place first.
-    [[nodiscard]] static quorin::pdfengine::worker::PdfWorkerStarter DefaultWorkerStarter();
+    // executable again, in its worker role, under memoryLimit bytes of address space. CreatePages takes the
+    // starter current when it runs (the default one with the settings' memory limit unless a test set one),
+    // so tests can put an in-process worker in its place first.
+    [[nodiscard]] static quorin::pdfengine::worker::PdfWorkerStarter DefaultWorkerStarter(
+        qint64 memoryLimit = quorin::pdfengine::worker::PdfWorkerMemoryLimit::DefaultBytes);
     [[nodiscard]] static quorin::pdfengine::worker::PdfWorkerStarter WorkerStarter();
     static void SetWorkerStarter(quorin::pdfengine::worker::PdfWorkerStarter starter);
 
@@ -68,7 +71,8 @@ private:
     quorin::core::ProductInfo m_product;
     QPointer<ReaderPageViewModel> m_reader; // owned by the shell once the pages are handed over
     std::unique_ptr<ReaderWindows> m_readerWindows;
-    std::shared_ptr<quorin::pdfengine::worker::PdfWorkerClient> m_client; // shared with the reader's documents
+    // The document workers, shared with the reader's and the compare page's documents.
+    std::shared_ptr<quorin::pdfengine::worker::PdfWorkerPool> m_client;
 };
 
 } // namespace lumivelle

@@ -1,6 +1,7 @@
 #include "app/Reader/OpenFailure.h"
 
 #include "engine/PdfException.h"
+#include "engine/worker/PdfWorkerConnection.h"
 #include "platform/localization/Localizer.h"
 
 namespace lumivelle::reader::OpenFailure {
@@ -33,6 +34,10 @@ QString KeyOf(PdfError error)
 QString Describe(const std::exception &error)
 {
     const auto &localizer = quorin::localization::Localizer::Current();
+    if (const auto *worker = dynamic_cast<const quorin::pdfengine::worker::PdfWorkerException *>(&error);
+        worker != nullptr && worker->IsTooMuchWork()) {
+        return localizer.Get(QStringLiteral("pdf.error.tooSlow"));
+    }
     const auto *pdf = dynamic_cast<const PdfException *>(&error);
     if (!pdf) {
         return localizer.Get(QStringLiteral("pdf.error.worker"));

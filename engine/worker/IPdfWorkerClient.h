@@ -22,8 +22,9 @@ namespace quorin::pdfengine::worker {
 
 class IRemotePdfDocument;
 
-// What the application's pages ask of a document worker. PdfWorkerClient is the real one, over a worker
-// process; the application's tests put a scripted client in its place. Failures: PdfException with the
+// What the application's pages ask of their document workers. PdfWorkerPool is the application's, with a
+// worker per document for its pages and one for long work; PdfWorkerClient serves everything from one
+// worker process; the application's tests put a scripted client in their place. Failures: PdfException with the
 // worker's code, PdfWorkerException when the worker cannot be started, is lost or passes a request's deadline,
 // OperationCanceledException when a request is stopped (a deadline or a stop ends the worker at work on
 // it; the next request starts a new one).

@@ -92,6 +92,12 @@ PdfWorkerClient::~PdfWorkerClient()
     ::close(m_wake);
 }
 
+qint64 PdfWorkerClient::WorkerProcessId() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_killable ? m_killable->ProcessId() : 0;
+}
+
 void PdfWorkerClient::SetDeadlines(const PdfWorkerDeadlines &deadlines)
 {
     const std::lock_guard lock(m_mutex);
@@ -231,8 +237,9 @@ const char *PdfWorkerClient::RenderMemory(qint64 bytes)
 qint32 PdfWorkerClient::EnsureOpen(RemotePdfDocument &doc)
 {
     const int generation = m_generation.load();
-    if (doc.WorkerGeneration() == generation && doc.WorkerId() != 0) {
-        return doc.WorkerId();
+    const RemotePdfDocument::WorkerSlot slot = doc.SlotIn(*this);
+    if (slot.Generation == generation && slot.Id != 0) {
+        return slot.Id;
     }
     WireWriter request;
     request.WriteByte(OpOpen);
@@ -241,9 +248,10 @@ qint32 PdfWorkerClient::EnsureOpen(RemotePdfDocument &doc)
     if (doc.Password()) {
         request.WriteString(*doc.Password());
     }
-    Exchange(request,
-        [&doc, generation](WireReader &reader) { doc.Apply(RemotePdfDocument::ReadOpenReply(reader), generation); });
-    return doc.WorkerId();
+    Exchange(request, [this, &doc, generation](WireReader &reader) {
+        doc.Apply(*this, RemotePdfDocument::ReadOpenReply(reader), generation);
+    });
+    return doc.SlotIn(*this).Id;
 }
 
 void PdfWorkerClient::Exchange(const WireWriter &request, const std::function<void(WireReader &)> &read)
@@ -256,6 +264,9 @@ void PdfWorkerClient::Exchange(const WireWriter &request, const std::function<vo
         request.SendTo(sink);
         const quint8 status = m_reader->ReadByte();
         statusRead = true;
+        if (status == StatusOutOfMemory) {
+            throw PdfWorkerException::OutOfMemory(); // the worker ends after this byte
+        }
         if (status != StatusOk) {
             PdfException error = PdfWorkerReplies::ReadError(*m_reader);
             replyRead = status != StatusRefused; // a worker that refused a request ends after its reply
@@ -263,6 +274,9 @@ void PdfWorkerClient::Exchange(const WireWriter &request, const std::function<vo
         }
         read(*m_reader);
         replyRead = true;
+    } catch (const PdfWorkerException &) {
+        DropWorker();
+        throw;
     } catch (const core::IOException &) {
         DropWorker();
         throw PdfWorkerException::Stopped();
@@ -334,7 +348,17 @@ void PdfWorkerClient::KillWorker() noexcept
 QCoro::Task<std::shared_ptr<IRemotePdfDocument>> PdfWorkerClient::OpenAsync(
     QString path, std::optional<QString> password, std::stop_token stop)
 {
-    auto doc = std::make_shared<RemotePdfDocument>(shared_from_this(), std::move(path), std::move(password));
+    co_return co_await OpenForViewingAsync(std::move(path), std::move(password), shared_from_this(), stop);
+}
+
+QCoro::Task<std::shared_ptr<IRemotePdfDocument>> PdfWorkerClient::OpenForViewingAsync(
+    QString path, std::optional<QString> password, std::shared_ptr<PdfWorkerClient> longWork, std::stop_token stop)
+{
+    if (longWork == nullptr) {
+        throw core::ArgumentNullException(QStringLiteral("longWork"));
+    }
+    auto doc = std::make_shared<RemotePdfDocument>(
+        shared_from_this(), std::move(longWork), std::move(path), std::move(password));
     (void)co_await RequestAsync<bool>(doc, WriteStep(), ReadStep<bool>(), stop);
     co_return std::static_pointer_cast<IRemotePdfDocument>(doc);
 }

@@ -80,6 +80,9 @@ public:
 
     // The number of workers started so far.
     [[nodiscard]] int Generation() const { return m_generation.load(); }
+    // The running worker's process id; 0 when none runs or it runs inside this process (for diagnostics
+    // and tests).
+    [[nodiscard]] qint64 WorkerProcessId() const;
     // Applies from the next request on.
     void SetDeadlines(const PdfWorkerDeadlines &deadlines);
     // Handlers run on the exchange thread, inside the gate.
@@ -87,6 +90,11 @@ public:
 
     [[nodiscard]] QCoro::Task<std::shared_ptr<IRemotePdfDocument>> OpenAsync(
         QString path, std::optional<QString> password = std::nullopt, std::stop_token stop = {}) override;
+    // Opens path in this client's worker for showing its pages; the document's long requests (search, page
+    // images, tools, composing it) go to longWork, which opens it there when one needs it. The document
+    // ends this client's worker when it is disposed, so this client must serve no other document.
+    [[nodiscard]] QCoro::Task<std::shared_ptr<IRemotePdfDocument>> OpenForViewingAsync(QString path,
+        std::optional<QString> password, std::shared_ptr<PdfWorkerClient> longWork, std::stop_token stop = {});
     // A failure to write output is PdfException(WriteFailed); the reply is still read whole and the
     // worker kept.
     [[nodiscard]] QCoro::Task<int> ComposeAsync(std::vector<std::shared_ptr<IRemotePdfDocument>> sources,

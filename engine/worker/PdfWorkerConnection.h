@@ -33,24 +33,49 @@ struct PdfWorkerConnection {
 // Starts one worker; called once per worker start.
 using PdfWorkerStarter = std::function<PdfWorkerConnection()>;
 
-// A worker that could not be started or that stopped during a request.
+// A worker that could not be started or that stopped during a request. Its reason tells a worker that was
+// ended for passing a deadline or its memory limit, which a hostile document causes, from one that failed.
 class PdfWorkerException : public core::IOException
 {
 public:
-    using core::IOException::IOException;
+    enum class Reason {
+        NotStarted,
+        Stopped,
+        TimedOut,
+        OutOfMemory,
+    };
+
+    explicit PdfWorkerException(QString message, Reason reason = Reason::Stopped)
+        : core::IOException(std::move(message))
+        , m_reason(reason)
+    {
+    }
+    [[nodiscard]] Reason Why() const { return m_reason; }
+    // A deadline or the memory limit ended the worker: the request asked for more than a sound file needs.
+    [[nodiscard]] bool IsTooMuchWork() const { return m_reason == Reason::TimedOut || m_reason == Reason::OutOfMemory; }
+
     [[nodiscard]] static PdfWorkerException NotStarted()
     {
-        return PdfWorkerException(QStringLiteral("The PDF worker could not be started."));
+        return PdfWorkerException(QStringLiteral("The PDF worker could not be started."), Reason::NotStarted);
     }
     [[nodiscard]] static PdfWorkerException Stopped()
     {
-        return PdfWorkerException(QStringLiteral("The PDF worker stopped unexpectedly."));
+        return PdfWorkerException(QStringLiteral("The PDF worker stopped unexpectedly."), Reason::Stopped);
     }
     // The worker passed a request's deadline and was ended; callers treat it as a lost worker.
     [[nodiscard]] static PdfWorkerException TimedOut()
     {
-        return PdfWorkerException(QStringLiteral("The PDF worker took too long and was stopped."));
+        return PdfWorkerException(QStringLiteral("The PDF worker took too long and was stopped."), Reason::TimedOut);
     }
+    // The worker reached the memory limit it runs under and ended; callers treat it as a lost worker.
+    [[nodiscard]] static PdfWorkerException OutOfMemory()
+    {
+        return PdfWorkerException(
+            QStringLiteral("The PDF worker ran out of memory and was stopped."), Reason::OutOfMemory);
+    }
+
+private:
+    Reason m_reason;
 };
 
 } // namespace quorin::pdfengine::worker

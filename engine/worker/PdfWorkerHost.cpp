@@ -3,6 +3,7 @@
 #include "engine/PdfDocument.h"
 #include "engine/PdfException.h"
 #include "engine/worker/CancelOnInput.h"
+#include "engine/worker/PdfWorkerMemoryLimit.h"
 #include "engine/worker/PdfWorkerProtocol.h"
 #include "engine/worker/SharedRenderMemory.h"
 #include "engine/worker/WireFormat.h"
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <map>
+#include <new>
 
 namespace quorin::pdfengine::worker::PdfWorkerHost {
 
@@ -290,6 +292,13 @@ int Run(IByteSource &input, IByteSink &output, FurtherRequests further)
             }
             Host::Serve(action).SendTo(output);
         }
+    } catch (const std::bad_alloc &) {
+        // The memory limit was reached: the documents may be half-way through a change, so the worker ends
+        // and says why. The reply in the making is gone, which leaves room for the one byte.
+        WireWriter reply;
+        reply.WriteByte(StatusOutOfMemory);
+        reply.SendTo(output);
+        return 1;
     } catch (const core::IOException &) {
         return 1;
     } catch (const core::FormatException &) {
@@ -299,6 +308,13 @@ int Run(IByteSource &input, IByteSink &output, FurtherRequests further)
 
 int RunOnStandardStreams(int &argc, char **argv, FurtherRequests further)
 {
+    try {
+        if (const std::optional<qint64> limit = PdfWorkerMemoryLimit::Read(argc, argv)) {
+            PdfWorkerMemoryLimit::Apply(*limit);
+        }
+    } catch (const core::Exception &) {
+        return 1; // never without the limit it was given: the client sees a worker that did not start
+    }
     const QCoreApplication app(argc, argv);
     FdSource input(STDIN_FILENO);
     FdSink output(STDOUT_FILENO);

@@ -44,9 +44,10 @@ using FurtherRequests = Action (*)(quint8 opcode, WireReader &reader, const Docu
 
 // Serves until the exit request or the end of the input (answers 0), or until a
 // failure ends it (answers 1: a request cut short, a broken output, a request
-// that cannot be read whole). Failures that are not the tree's own errors (an
-// exhausted resource) pass through to the caller. Every open document is
-// released before returning. The streams are not closed.
+// that cannot be read whole, memory that ran out, which is answered with
+// StatusOutOfMemory alone). Other failures that are not the tree's own errors
+// pass through to the caller. Every open document is released before
+// returning. The streams are not closed.
 [[nodiscard]] int Run(IByteSource &input, IByteSink &output);
 // Run with the further requests read by further: a program that loads them only when one arrives passes
 // its loader.
@@ -54,7 +55,8 @@ using FurtherRequests = Action (*)(quint8 opcode, WireReader &reader, const Docu
 
 // The worker role of a program: Run on the standard input and output, with no window, data folder or
 // database; the application object only tells the engine where the program lies. argc and argv are
-// the program's own and must outlive the call.
+// the program's own and must outlive the call. A memory limit among the arguments (PdfWorkerMemoryLimit)
+// is applied first; one that cannot be applied ends the worker at once (answers 1).
 [[nodiscard]] int RunOnStandardStreams(int &argc, char **argv);
 [[nodiscard]] int RunOnStandardStreams(int &argc, char **argv, FurtherRequests further);
 

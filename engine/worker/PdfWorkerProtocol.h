@@ -42,9 +42,15 @@ inline constexpr quint8 StatusError = 1;
 // opcode or kind): the worker cannot tell where the next request would begin, so it ends after this
 // reply, and the client starts a new one for the next request.
 inline constexpr quint8 StatusRefused = 2;
+// A lone status byte from a worker that reached its memory limit while serving a request: it ends after
+// sending it, releasing its documents with the process.
+inline constexpr quint8 StatusOutOfMemory = 3;
 
 // The last command-line argument that makes the executable a worker.
 inline constexpr const char *Argument = "--pdf-worker";
+// An argument before it, followed at once by a decimal byte count: the most address space the worker may
+// take (RLIMIT_AS), set before it reads a document.
+inline constexpr const char *MemoryLimitArgument = "--memory-limit=";
 
 inline constexpr int MaxOutlineItems = 10000;
 inline constexpr int MaxOutlineDepth = 32;

@@ -41,9 +41,10 @@ PdfWorkerClient::WriteStep PageRequest(quint8 opcode, int page)
 
 } // namespace
 
-RemotePdfDocument::RemotePdfDocument(
-    std::shared_ptr<PdfWorkerClient> client, QString path, std::optional<QString> password)
+RemotePdfDocument::RemotePdfDocument(std::shared_ptr<PdfWorkerClient> client,
+    std::shared_ptr<PdfWorkerClient> longWork, QString path, std::optional<QString> password)
     : m_client(std::move(client))
+    , m_longWork(std::move(longWork))
     , m_path(std::move(path))
     , m_password(std::move(password))
     , m_info(ClosedDocumentInfo())
@@ -71,20 +72,32 @@ PdfDocumentInfo RemotePdfDocument::Info() const
 qint32 RemotePdfDocument::WorkerId() const
 {
     const std::lock_guard lock(m_mutex);
-    return m_workerId;
+    return m_viewingSlot.Id;
 }
 
 int RemotePdfDocument::WorkerGeneration() const
 {
     const std::lock_guard lock(m_mutex);
-    return m_workerGeneration;
+    return m_viewingSlot.Generation;
 }
 
-void RemotePdfDocument::Apply(OpenReply reply, int generation)
+RemotePdfDocument::WorkerSlot &RemotePdfDocument::SlotOf(const PdfWorkerClient &client)
+{
+    Q_ASSERT(IsOpenedBy(client));
+    return &client == m_client.get() ? m_viewingSlot : m_longWorkSlot;
+}
+
+RemotePdfDocument::WorkerSlot RemotePdfDocument::SlotIn(const PdfWorkerClient &client) const
+{
+    Q_ASSERT(IsOpenedBy(client));
+    const std::lock_guard lock(m_mutex);
+    return &client == m_client.get() ? m_viewingSlot : m_longWorkSlot;
+}
+
+void RemotePdfDocument::Apply(const PdfWorkerClient &client, OpenReply reply, int generation)
 {
     const std::lock_guard lock(m_mutex);
-    m_workerId = reply.Id;
-    m_workerGeneration = generation;
+    SlotOf(client) = WorkerSlot {reply.Id, generation};
     m_pageSizes = std::move(reply.Sizes);
     m_info = std::move(reply.Info);
 }
@@ -124,8 +137,9 @@ QCoro::Task<PdfSearchResult> RemotePdfDocument::SearchAsync(QString query, bool 
         writer.WriteString(query);
         writer.WriteBool(matchCase);
     };
-    co_return co_await m_client->RequestAsync(
-        shared_from_this(), std::move(write), PdfWorkerClient::ReadStep<PdfSearchResult>(PdfWorkerReplies::ReadSearch), stop);
+    // A whole-document search is long work: the pages in view keep rendering meanwhile.
+    co_return co_await m_longWork->RequestAsync(shared_from_this(), std::move(write),
+        PdfWorkerClient::ReadStep<PdfSearchResult>(PdfWorkerReplies::ReadSearch), stop);
 }
 
 QCoro::Task<std::vector<PdfOutlineItem>> RemotePdfDocument::GetOutlineAsync(std::stop_token stop)
@@ -165,13 +179,23 @@ QCoro::Task<PdfPageGeometry> RemotePdfDocument::GetPageGeometryAsync(int page, s
 
 QCoro::Task<> RemotePdfDocument::DisposeAsync()
 {
-    if (WorkerGeneration() != m_client->Generation()) {
-        co_return; // the worker that knew this document is gone, or it was never
-                   // opened
+    if (m_longWork != m_client) {
+        co_await CloseInAsync(m_longWork);
+        co_await m_client->DisposeAsync(); // the viewing worker is this document's alone
+        co_return;
+    }
+    co_await CloseInAsync(m_client);
+}
+
+QCoro::Task<> RemotePdfDocument::CloseInAsync(std::shared_ptr<PdfWorkerClient> client)
+{
+    const WorkerSlot slot = SlotIn(*client);
+    if (slot.Id == 0 || slot.Generation != client->Generation()) {
+        co_return; // the worker that knew this document is gone, or it was never opened there
     }
     PdfWorkerClient::ReadStep<bool> read = [](WireReader &) { return true; };
     try {
-        (void)co_await m_client->RequestAsync(shared_from_this(), DocumentRequest(OpClose), std::move(read), {});
+        (void)co_await client->RequestAsync(shared_from_this(), DocumentRequest(OpClose), std::move(read), {});
     } catch (const PdfException &) {
     } catch (const PdfWorkerException &) {
     } catch (const core::ObjectDisposedException &) {

@@ -15,12 +15,19 @@ class PdfWorkerClient;
 class WireReader;
 
 // The application's handle on one document open in a worker. It keeps the path
-// and password it was opened with, so that the client opens it again in a new
-// worker after a loss, transparently on its next request. Every operation
-// passes through the client's gate; stop only cancels that wait.
+// and password it was opened with, so that a client opens it again in a new
+// worker after a loss, transparently on its next request.
+//
+// Two clients serve it: the one it was opened by shows its pages (render, text,
+// characters, marks, fields, geometry, outline), and a long-work client serves
+// its whole-document requests (search, page images, tools, composing it), opening
+// it in its own worker when one needs it. Both may be the same client. A
+// document whose two clients differ owns its viewing client: disposing the
+// document ends that worker. Every operation passes through its client's gate;
+// stop only cancels that wait.
 //
 // Shared: a tab and its render queue may hold the same document. The getters
-// may be called from any thread; the client updates the fields inside its gate.
+// may be called from any thread; the clients update the fields inside their gates.
 class RemotePdfDocument : public IRemotePdfDocument, public std::enable_shared_from_this<RemotePdfDocument>
 {
 public:
@@ -34,8 +41,16 @@ public:
     static constexpr int MaxPages = 16777216; // far above any real document; bounds a broken reply
     static constexpr int MaxSearchRects = 100000;
 
-    // Only PdfWorkerClient::OpenAsync creates documents.
-    RemotePdfDocument(std::shared_ptr<PdfWorkerClient> client, QString path, std::optional<QString> password);
+    // Where the document is open in one client's worker: its id there and the client's generation that
+    // issued it (0 and -1 before it was first opened there).
+    struct WorkerSlot {
+        qint32 Id = 0;
+        int Generation = -1;
+    };
+
+    // Only PdfWorkerClient's opens create documents.
+    RemotePdfDocument(std::shared_ptr<PdfWorkerClient> client, std::shared_ptr<PdfWorkerClient> longWork,
+        QString path, std::optional<QString> password);
 
     [[nodiscard]] const QString &Path() const override { return m_path; }
     [[nodiscard]] const std::optional<QString> &Password() const override { return m_password; }
@@ -43,12 +58,20 @@ public:
     [[nodiscard]] std::vector<PdfPageSize> PageSizes() const override;
     [[nodiscard]] PdfDocumentInfo Info() const override;
 
-    // For the client: the id in the worker of WorkerGeneration (0 and -1 before
-    // the first open).
+    // For the clients: the document's place in the worker of client, one of its two clients.
+    [[nodiscard]] WorkerSlot SlotIn(const PdfWorkerClient &client) const;
+    // The id in the viewing worker and the viewing client's generation that issued it.
     [[nodiscard]] qint32 WorkerId() const;
-    [[nodiscard]] bool IsOpenedBy(const PdfWorkerClient &client) const { return m_client.get() == &client; }
     [[nodiscard]] int WorkerGeneration() const;
-    void Apply(OpenReply reply, int generation);
+    // The client that shows its pages.
+    [[nodiscard]] const std::shared_ptr<PdfWorkerClient> &ViewingClient() const { return m_client; }
+    // True for both of its clients.
+    [[nodiscard]] bool IsOpenedBy(const PdfWorkerClient &client) const
+    {
+        return m_client.get() == &client || m_longWork.get() == &client;
+    }
+    // An open reply from client's worker of generation; page sizes and information are the file's latest.
+    void Apply(const PdfWorkerClient &client, OpenReply reply, int generation);
     [[nodiscard]] static OpenReply ReadOpenReply(WireReader &reader);
     // An outline list; InvalidDataException for more than 10,000 items in a list
     // or nesting below 32 levels.
@@ -72,17 +95,22 @@ public:
     [[nodiscard]] QCoro::Task<QString> RunToolTextAsync(
         QString name, QString argumentsJson, std::stop_token stop = {}) override;
 
-    // Nothing is sent when the worker that knows the document is gone.
+    // Closes the document in each worker that knows it (nothing is sent to a worker that is gone), and ends
+    // the viewing worker the document owns.
     [[nodiscard]] QCoro::Task<> DisposeAsync() override;
 
 private:
-    std::shared_ptr<PdfWorkerClient> m_client;
+    [[nodiscard]] WorkerSlot &SlotOf(const PdfWorkerClient &client);
+    [[nodiscard]] QCoro::Task<> CloseInAsync(std::shared_ptr<PdfWorkerClient> client);
+
+    std::shared_ptr<PdfWorkerClient> m_client; // shows the pages
+    std::shared_ptr<PdfWorkerClient> m_longWork; // may be m_client
     const QString m_path;
     const std::optional<QString> m_password;
 
-    mutable std::mutex m_mutex; // the fields below are written by the client on a pool thread
-    qint32 m_workerId = 0;
-    int m_workerGeneration = -1;
+    mutable std::mutex m_mutex; // the fields below are written by the clients on pool threads
+    WorkerSlot m_viewingSlot;
+    WorkerSlot m_longWorkSlot; // unused when both clients are one
     std::vector<PdfPageSize> m_pageSizes;
     PdfDocumentInfo m_info;
 };

@@ -25,7 +25,7 @@ QCoro::Task<QStringList> RemotePdfDocument::ExportImagesAsync(
         writer.WriteString(folder);
         writer.WriteString(stem);
     };
-    co_return co_await m_client->RequestAsync(shared_from_this(), std::move(write),
+    co_return co_await m_longWork->RequestAsync(shared_from_this(), std::move(write),
         PdfWorkerClient::ReadStep<QStringList>(PdfWorkerReplies::ReadPaths), stop);
 }
 

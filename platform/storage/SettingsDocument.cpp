@@ -131,6 +131,7 @@ AppSettings Read(const Json &document, const OnUnreadable &onUnreadable)
     flag("hardwareAcceleration", settings.HardwareAcceleration);
     text("accentColor", settings.AccentColor);
     number("sensitiveClipboardClearSeconds", settings.SensitiveClipboardClearSeconds);
+    number("workerMemoryLimitMegabytes", settings.WorkerMemoryLimitMegabytes);
     ReadKey(document, "shortcutOverrides", onUnreadable,
         [&](const Json &value) { settings.ShortcutOverrides = ToShortcuts(value); });
     return settings;
@@ -158,6 +159,7 @@ Json ToJson(const AppSettings &settings)
     document["hardwareAcceleration"] = settings.HardwareAcceleration;
     document["accentColor"] = settings.AccentColor;
     document["sensitiveClipboardClearSeconds"] = settings.SensitiveClipboardClearSeconds;
+    document["workerMemoryLimitMegabytes"] = settings.WorkerMemoryLimitMegabytes;
     document["shortcutOverrides"] = std::move(shortcuts);
     document["effectiveMaxConcurrentJobs"] = settings.EffectiveMaxConcurrentJobs();
     return document;

@@ -75,7 +75,7 @@ TEST(RemotePdfDocumentTest, RefusesAnOpenReplyWithANegativePageCount)
 
 TEST(RemotePdfDocumentTest, ADocumentBeforeItsFirstOpenHasNoPagesAndFullPermissions)
 {
-    const RemotePdfDocument doc(nullptr, QStringLiteral("/x.pdf"), std::nullopt);
+    const RemotePdfDocument doc(nullptr, nullptr, QStringLiteral("/x.pdf"), std::nullopt);
     EXPECT_EQ(doc.PageCount(), 0);
     EXPECT_EQ(doc.WorkerId(), 0);
     EXPECT_EQ(doc.WorkerGeneration(), -1);

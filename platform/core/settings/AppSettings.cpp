@@ -68,6 +68,8 @@ AppSettings AppSettings::Normalize() const
     copy.AccentColor = IsHexColor(AccentColor) ? AccentColor.toUpper() : QStringLiteral("");
     copy.SensitiveClipboardClearSeconds
         = std::clamp(SensitiveClipboardClearSeconds, 0, SensitiveClipboardClearSecondsMaximum);
+    copy.WorkerMemoryLimitMegabytes = std::clamp(
+        WorkerMemoryLimitMegabytes, WorkerMemoryLimitMegabytesMinimum, WorkerMemoryLimitMegabytesMaximum);
     return copy;
 }
 
@@ -96,6 +98,7 @@ QString AppSettings::ToString() const
         QStringLiteral("HardwareAcceleration = %1").arg(Flag(HardwareAcceleration)),
         QStringLiteral("AccentColor = %1").arg(AccentColor),
         QStringLiteral("SensitiveClipboardClearSeconds = %1").arg(SensitiveClipboardClearSeconds),
+        QStringLiteral("WorkerMemoryLimitMegabytes = %1").arg(WorkerMemoryLimitMegabytes),
         QStringLiteral("ShortcutOverrides = %1 entries").arg(ShortcutOverrides ? ShortcutOverrides->size() : 0),
         QStringLiteral("EffectiveMaxConcurrentJobs = %1").arg(EffectiveMaxConcurrentJobs()),
     };

@@ -30,6 +30,8 @@ struct AppSettings {
     static constexpr qint32 MaxConcurrentJobsLimit = 64;
     static constexpr qint32 RecentItemsLimitMaximum = 200;
     static constexpr qint32 SensitiveClipboardClearSecondsMaximum = 600;
+    static constexpr qint32 WorkerMemoryLimitMegabytesMinimum = 256;
+    static constexpr qint32 WorkerMemoryLimitMegabytesMaximum = 65536;
 
     qint32 SchemaVersion = CurrentSchemaVersion;
     ThemePreference Theme = ThemePreference::System;
@@ -42,6 +44,8 @@ struct AppSettings {
     bool HardwareAcceleration = true;
     QString AccentColor = QStringLiteral(""); // "#RRGGBB" in upper case, or empty
     qint32 SensitiveClipboardClearSeconds = 30; // 0: never clear
+    // The most memory one document worker process may take; a document that needs more ends its own worker.
+    qint32 WorkerMemoryLimitMegabytes = 2048;
     std::shared_ptr<const ShortcutMap> ShortcutOverrides = std::make_shared<const ShortcutMap>();
 
     // MaxConcurrentJobs when above 0, else half the logical processors, at least 1.

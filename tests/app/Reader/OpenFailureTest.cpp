@@ -37,6 +37,12 @@ TEST(OpenFailureTest, DescribesEachFailureInTheUsersWords)
         {"UnknownEngineCode", [&] { throw PdfException(PdfError::Unknown, engineText); }, nullptr},
         {"WorkerStopped", [] { throw quorin::pdfengine::worker::PdfWorkerException::Stopped(); },
             "The document could not be read. The file may be damaged."},
+        {"WorkerTimedOut", [] { throw quorin::pdfengine::worker::PdfWorkerException::TimedOut(); },
+            "This document takes too long to open"},
+        {"WorkerOutOfMemory", [] { throw quorin::pdfengine::worker::PdfWorkerException::OutOfMemory(); },
+            "This document takes too long to open"},
+        {"WorkerNotStarted", [] { throw quorin::pdfengine::worker::PdfWorkerException::NotStarted(); },
+            "The document could not be read. The file may be damaged."},
         {"AnyOther", [] { throw std::runtime_error("bad"); },
             "The document could not be read. The file may be damaged."},
     };

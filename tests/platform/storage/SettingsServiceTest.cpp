@@ -234,7 +234,7 @@ TEST_F(SettingsServiceTest, AValueFromANewerVersionFallsBackAloneAndTheOthersAre
         "language": "de", "defaultOutputFolder": "/home/user/out", "maxConcurrentJobs": 3,
         "showNotifications": false, "restoreWorkspace": "per-window", "recentItemsLimit": 50,
         "hardwareAcceleration": false, "accentColor": "#12AB34", "sensitiveClipboardClearSeconds": 90,
-        "shortcutOverrides": {"app.open": "Ctrl+O"}, "futureKey": {"a": 1}})");
+        "workerMemoryLimitMegabytes": 3072, "shortcutOverrides": {"app.open": "Ctrl+O"}, "futureKey": {"a": 1}})");
     AppSettings expected;
     expected.Language = QStringLiteral("de");
     expected.DefaultOutputFolder = QStringLiteral("/home/user/out");
@@ -244,6 +244,7 @@ TEST_F(SettingsServiceTest, AValueFromANewerVersionFallsBackAloneAndTheOthersAre
     expected.HardwareAcceleration = false;
     expected.AccentColor = QStringLiteral("#12AB34");
     expected.SensitiveClipboardClearSeconds = 90;
+    expected.WorkerMemoryLimitMegabytes = 3072;
     StoreRaw(newer);
 
     SettingsService service(m_database, m_clock.Clock());

@@ -1,0 +1,276 @@
+#include "engine/worker/PdfWorkerPool.h"
+
+#include "engine/PdfException.h"
+#include "engine/worker/PdfWorkerMemoryLimit.h"
+#include "engine/worker/PdfWorkerStarters.h"
+#include "engine/worker/RemotePdfDocument.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/WorkerTestFiles.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <cerrno>
+#include <mutex>
+#include <vector>
+
+using namespace std::chrono_literals;
+using namespace quorin::pdfengine;
+using namespace quorin::pdfengine::worker;
+using vellix::testing::AwaitInTest;
+
+namespace {
+
+constexpr qint64 megabyte = 1024 * 1024;
+
+class PdfWorkerPoolTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
+        m_other = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("fontconfig/fontconfig-user.pdf"));
+        MakePool({});
+    }
+    void TearDown() override { AwaitInTest(m_pool->DisposeAsync()); }
+
+    // Workers of this build with the given arguments before the worker switch.
+    void MakePool(const QStringList &arguments)
+    {
+        PdfWorkerStarter start = PdfWorkerStarters::Process(vellix::testing::WorkerProgram(), arguments);
+        m_pool = PdfWorkerPool::Create([start, started = m_started] {
+            PdfWorkerConnection connection = start();
+            started->Add(static_cast<pid_t>(connection.Lifetime->ProcessId()));
+            return connection;
+        });
+        m_pool->AddWorkerRestartedHandler([this] { ++m_restarts; });
+    }
+
+    // The process ids of the workers started so far, in no particular order.
+    struct Started {
+        void Add(pid_t pid)
+        {
+            const std::lock_guard lock(Mutex);
+            Pids.push_back(pid);
+        }
+        [[nodiscard]] std::vector<pid_t> All()
+        {
+            const std::lock_guard lock(Mutex);
+            return Pids;
+        }
+        std::mutex Mutex;
+        std::vector<pid_t> Pids;
+    };
+
+    [[nodiscard]] std::shared_ptr<RemotePdfDocument> Open(const QString &path)
+    {
+        return std::dynamic_pointer_cast<RemotePdfDocument>(AwaitInTest(m_pool->OpenAsync(path)));
+    }
+
+    [[nodiscard]] static pid_t ViewingProcess(const RemotePdfDocument &doc)
+    {
+        return static_cast<pid_t>(doc.ViewingClient()->WorkerProcessId());
+    }
+
+    [[nodiscard]] pid_t LongWorkProcess()
+    {
+        AwaitInTest(m_pool->LongWork()->StartAsync());
+        return static_cast<pid_t>(m_pool->LongWork()->WorkerProcessId());
+    }
+
+    QTemporaryDir m_dir;
+    QString m_manual;
+    QString m_other;
+    std::shared_ptr<PdfWorkerPool> m_pool;
+    std::shared_ptr<Started> m_started = std::make_shared<Started>();
+    std::atomic<int> m_restarts = 0;
+};
+
+// The failure a task ended with; fails the test when it succeeded.
+template<typename Task>
+PdfWorkerException WorkerFailureOf(Task task)
+{
+    try {
+        AwaitInTest(std::move(task));
+    } catch (const PdfWorkerException &error) {
+        return error;
+    }
+    ADD_FAILURE() << "the request succeeded";
+    return PdfWorkerException::Stopped();
+}
+
+// A compress that says when it has ended.
+QCoro::Task<> Compress(std::shared_ptr<PdfWorkerPool> pool, QString input, QString output, bool *done)
+{
+    const qint64 size = co_await pool->CompressAsync(input, std::nullopt, output, PdfCompression::Lossless, false);
+    EXPECT_GT(size, 0);
+    *done = true;
+}
+
+} // namespace
+
+TEST_F(PdfWorkerPoolTest, EachDocumentShowsItsPagesInAWorkerOfItsOwnApartFromLongWork)
+{
+    const auto first = Open(m_manual);
+    const auto second = Open(m_other);
+    const pid_t longWork = LongWorkProcess();
+    EXPECT_EQ(first->PageCount(), 38);
+    EXPECT_GT(second->PageCount(), 0);
+    EXPECT_GT(ViewingProcess(*first), 0);
+    EXPECT_GT(ViewingProcess(*second), 0);
+    EXPECT_NE(ViewingProcess(*first), ViewingProcess(*second));
+    EXPECT_NE(ViewingProcess(*first), longWork);
+
+    // Long work on a document opens it in the long-work worker; its pages stay where they were.
+    EXPECT_FALSE(AwaitInTest(first->SearchAsync(QStringLiteral("bzip2"), false)).Hits.empty());
+    const creation::PdfImageExportRequest request {.Pages = {0}, .Dpi = 36};
+    const QStringList images
+        = AwaitInTest(first->ExportImagesAsync(request, m_dir.path(), QStringLiteral("page")));
+    EXPECT_EQ(images.size(), 1);
+    EXPECT_EQ(m_pool->LongWork()->WorkerProcessId(), longWork);
+    EXPECT_EQ(AwaitInTest(first->RenderAsync(0, 60, 80, 0)).size(), 60 * 80 * 4);
+    EXPECT_EQ(m_restarts, 0);
+
+    // A closed document ends its own worker and no other.
+    const pid_t closed = ViewingProcess(*first);
+    AwaitInTest(first->DisposeAsync());
+    EXPECT_EQ(::kill(closed, 0), -1);
+    EXPECT_EQ(errno, ESRCH);
+    EXPECT_EQ(AwaitInTest(second->GetTextAsync(0)).isEmpty(), false);
+    EXPECT_EQ(::kill(longWork, 0), 0);
+    AwaitInTest(second->DisposeAsync());
+}
+
+TEST_F(PdfWorkerPoolTest, APageRendersWhileACompressIsStillRunning)
+{
+    const auto doc = Open(m_manual);
+    const pid_t longWork = LongWorkProcess();
+    // Held still, the long-work worker cannot finish the compress until it is let go.
+    ASSERT_EQ(::kill(longWork, SIGSTOP), 0);
+    bool compressed = false;
+    const QString output = m_dir.filePath(QStringLiteral("small.pdf"));
+    QCoro::Task<> compressing = Compress(m_pool, m_manual, output, &compressed);
+
+    EXPECT_EQ(AwaitInTest(doc->RenderAsync(3, 300, 400, 0)).size(), 300 * 400 * 4);
+    EXPECT_FALSE(AwaitInTest(doc->GetTextAsync(3)).isEmpty());
+    EXPECT_FALSE(compressed);
+
+    ::kill(longWork, SIGCONT);
+    AwaitInTest(std::move(compressing));
+    EXPECT_TRUE(compressed);
+    const auto check = vellix::testing::RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), output});
+    EXPECT_EQ(check.ExitCode, 0) << check.Output.toStdString();
+}
+
+TEST_F(PdfWorkerPoolTest, AnOpenPastItsDeadlineEndsOnlyItsOwnWorker)
+{
+    PdfWorkerDeadlines deadlines;
+    deadlines.Open = 300ms;
+    m_pool->SetDeadlines(deadlines);
+    const auto sound = Open(m_manual);
+    const pid_t soundWorker = ViewingProcess(*sound);
+    // The next open takes the spare worker, the only other one started; held still, it stands for a file
+    // that keeps its worker at work.
+    AwaitInTest(m_pool->StartAsync());
+    const std::vector<pid_t> started = m_started->All();
+    ASSERT_EQ(started.size(), 2U);
+    const pid_t spare = started.at(0) == soundWorker ? started.at(1) : started.at(0);
+    ASSERT_EQ(::kill(spare, SIGSTOP), 0);
+
+    const PdfWorkerException failure = WorkerFailureOf(m_pool->OpenAsync(m_other));
+    EXPECT_EQ(failure.Why(), PdfWorkerException::Reason::TimedOut);
+    EXPECT_TRUE(failure.IsTooMuchWork());
+    EXPECT_EQ(::kill(spare, 0), -1); // ended and reaped
+
+    EXPECT_EQ(AwaitInTest(sound->RenderAsync(1, 100, 130, 0)).size(), 100 * 130 * 4);
+    EXPECT_EQ(ViewingProcess(*sound), soundWorker);
+    EXPECT_GT(Open(m_other)->PageCount(), 0); // a sound file opens in the next worker
+    EXPECT_EQ(m_restarts, 0);
+}
+
+TEST_F(PdfWorkerPoolTest, ADocumentPastItsWorkersMemoryLimitEndsOnlyThatWorker)
+{
+    AwaitInTest(m_pool->DisposeAsync());
+    MakePool({PdfWorkerMemoryLimit::Argument(256 * megabyte)});
+    const auto sound = Open(m_manual);
+    const auto greedy = Open(m_other);
+    const pid_t soundWorker = ViewingProcess(*sound);
+    const pid_t greedyWorker = ViewingProcess(*greedy);
+
+    QFile limits(QStringLiteral("/proc/%1/limits").arg(greedyWorker));
+    ASSERT_TRUE(limits.open(QIODevice::ReadOnly));
+    const QByteArray table = limits.readAll();
+    const qsizetype line = table.indexOf("Max address space");
+    ASSERT_GE(line, 0);
+    EXPECT_EQ(table.mid(line).split('\n').front().simplified(),
+        QByteArray("Max address space 268435456 268435456 bytes")); // soft and hard
+
+    // 400 MB of pixels cannot fit under 256 MB.
+    const PdfWorkerException failure = WorkerFailureOf(greedy->RenderAsync(0, 10000, 10000, 0));
+    EXPECT_EQ(failure.Why(), PdfWorkerException::Reason::OutOfMemory);
+    EXPECT_TRUE(failure.IsTooMuchWork());
+    EXPECT_EQ(::kill(greedyWorker, 0), -1);
+
+    EXPECT_EQ(AwaitInTest(sound->RenderAsync(0, 100, 130, 0)).size(), 100 * 130 * 4);
+    EXPECT_EQ(ViewingProcess(*sound), soundWorker);
+    EXPECT_EQ(m_restarts, 0);
+    // The greedy document asks within its means again in a new worker of its own.
+    EXPECT_EQ(AwaitInTest(greedy->RenderAsync(0, 100, 130, 0)).size(), 100 * 130 * 4);
+    EXPECT_NE(ViewingProcess(*greedy), greedyWorker);
+    EXPECT_EQ(m_restarts, 1);
+}
+
+TEST_F(PdfWorkerPoolTest, AStoppedSearchLeavesItsWorkerServing)
+{
+    const auto doc = Open(m_manual);
+    // The first search opens the document in the long-work worker.
+    EXPECT_FALSE(AwaitInTest(doc->SearchAsync(QStringLiteral("compress"), false)).Hits.empty());
+    const pid_t longWork = LongWorkProcess();
+    // Held still, the worker finds the search and the stop waiting together when it goes on, so the search
+    // ends between its pages.
+    ASSERT_EQ(::kill(longWork, SIGSTOP), 0);
+    std::stop_source stop;
+    QTimer::singleShot(100ms, [&stop] { stop.request_stop(); });
+    QTimer::singleShot(200ms, [longWork] { ::kill(longWork, SIGCONT); });
+    EXPECT_THROW((void)AwaitInTest(doc->SearchAsync(QStringLiteral("bzip2"), false, stop.get_token())),
+        quorin::core::OperationCanceledException);
+
+    EXPECT_EQ(m_pool->LongWork()->WorkerProcessId(), longWork);
+    EXPECT_FALSE(AwaitInTest(doc->SearchAsync(QStringLiteral("compress"), false)).Hits.empty());
+    EXPECT_EQ(m_pool->LongWork()->Generation(), 1);
+    EXPECT_EQ(m_restarts, 0);
+}
+
+TEST(PdfWorkerMemoryLimitTest, ReadsTheLimitItWasGivenAndRefusesABadOne)
+{
+    const QByteArray given = PdfWorkerMemoryLimit::Argument(512 * megabyte).toLatin1();
+    EXPECT_EQ(given, QByteArray("--memory-limit=536870912"));
+    struct Case {
+        const char *Name;
+        std::vector<const char *> Arguments;
+        std::optional<qint64> Expected;
+        bool Refused;
+    };
+    const Case cases[] = {
+        {"None", {"vellix-worker", "--pdf-worker"}, std::nullopt, false},
+        {"Given", {"vellix-worker", given.constData(), "--pdf-worker"}, 512 * megabyte, false},
+        {"NotANumber", {"vellix-worker", "--memory-limit=lots", "--pdf-worker"}, std::nullopt, true},
+        {"TooSmall", {"vellix-worker", "--memory-limit=4096", "--pdf-worker"}, std::nullopt, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Refused) {
+            EXPECT_THROW((void)PdfWorkerMemoryLimit::Read(int(c.Arguments.size()), c.Arguments.data()),
+                quorin::core::InvalidDataException);
+        } else {
+            EXPECT_EQ(PdfWorkerMemoryLimit::Read(int(c.Arguments.size()), c.Arguments.data()), c.Expected);
+        }
+    }
+    EXPECT_THROW((void)PdfWorkerMemoryLimit::Argument(megabyte), quorin::core::ArgumentOutOfRangeException);
+}

@@ -4,6 +4,7 @@
 #include "app/PdfCommands.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Reader/ReaderWindows.h"
+#include "app/StartupArguments.h"
 #include "app/Welcome/WelcomePageViewModel.h"
 #include "engine/worker/PdfWorkerClient.h"
 #include "engine/worker/PdfWorkerStarters.h"
@@ -132,13 +133,11 @@ void PdfModule::OpenReaderWindowsIn(QQmlEngine &engine)
 std::vector<std::unique_ptr<quorin::ui::shell::PageViewModel>> PdfModule::CreatePages(
     quorin::ui::hosting::QuorinContext &context)
 {
-    // One worker for the pages' documents.
-    m_client = quorin::pdfengine::worker::PdfWorkerClient::Create(WorkerStarter());
-    auto reader = std::make_unique<ReaderPageViewModel>(context, m_client, false);
+    auto reader = std::make_unique<ReaderPageViewModel>(context, Client(), false);
     auto welcome = std::make_unique<WelcomePageViewModel>(context, *reader);
     m_reader = reader.get();
 
-    auto compare = std::make_unique<compare::ComparePageViewModel>(context, m_client);
+    auto compare = std::make_unique<compare::ComparePageViewModel>(context, Client());
     // The reader's "compare with" makes its document the original and shows the compare page.
     QObject::connect(reader.get(), &ReaderPageViewModel::CompareRequested, compare.get(),
         [&context, page = compare.get()](const QString &path) {
@@ -159,9 +158,36 @@ std::vector<std::unique_ptr<quorin::ui::shell::PageViewModel>> PdfModule::Create
     return pages;
 }
 
+const std::shared_ptr<quorin::pdfengine::worker::PdfWorkerClient> &PdfModule::Client()
+{
+    // One worker for the pages' documents.
+    if (!m_client) {
+        m_client = quorin::pdfengine::worker::PdfWorkerClient::Create(WorkerStarter());
+    }
+    return m_client;
+}
+
+bool PdfModule::FirstScreenAwaitsContent() const
+{
+    return !StartupArguments::Files().isEmpty();
+}
+
+QString PdfModule::StartPageId() const
+{
+    return FirstScreenAwaitsContent() ? QString::fromLatin1(ReaderPageViewModel::PageId) : QString();
+}
+
+void PdfModule::OnStarting()
+{
+    // The worker's own start (loading the PDF library) then overlaps the window's.
+    if (FirstScreenAwaitsContent()) {
+        quorin::ui::StartAndReport(StartWorkerQuietly(Client()), QStringLiteral("starting the document worker"));
+    }
+}
+
 void PdfModule::OnFirstFrame()
 {
-    if (m_client) {
+    if (m_client && !FirstScreenAwaitsContent()) {
         quorin::ui::StartAndReport(StartWorkerQuietly(m_client), QStringLiteral("starting the document worker"));
     }
 }

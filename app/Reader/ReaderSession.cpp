@@ -10,6 +10,7 @@
 #include "platform/core/settings/AppSettings.h"
 #include "platform/storage/SettingsService.h"
 #include "ui/SafetyNet.h"
+#include "ui/hosting/FirstScreen.h"
 #include "ui/hosting/QuorinContext.h"
 
 #include <QFileInfo>
@@ -66,9 +67,13 @@ QCoro::Task<> ReaderPageViewModel::RestoreSessionAsync()
         co_return;
     }
     m_sessionLoaded = true;
-    (void)co_await OpenFilesAsync(StartupArguments::Files());
+    const bool opened = co_await OpenFilesAsync(StartupArguments::Files());
     if (!self) {
         co_return;
+    }
+    if (!opened) {
+        // The start waited for a page of these files; the screen as it is now is the first one.
+        quorin::ui::hosting::FirstScreen::Abandon();
     }
     ListenForLaterLaunches();
     SaveSession();
@@ -77,6 +82,10 @@ QCoro::Task<> ReaderPageViewModel::RestoreSessionAsync()
 void ReaderPageViewModel::ListenForLaterLaunches()
 {
     m_context.SubscribeOpenFiles(this, [this](const QStringList &paths) {
+        // Files handed over go straight to the reader, which shows them as they open.
+        if (!paths.isEmpty()) {
+            ShowThisPage();
+        }
         auto open = [](QPointer<ReaderPageViewModel> reader, QStringList files) -> QCoro::Task<> {
             if (reader) {
                 (void)co_await reader->OpenFilesAsync(std::move(files));

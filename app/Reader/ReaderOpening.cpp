@@ -200,7 +200,11 @@ PdfTabViewModel *ReaderPageViewModel::AdoptDocument(
 {
     PdfTabViewModel *tab = CreateTab(std::move(document), std::nullopt, nullptr);
     AddTab(tab);
-    SetSelectedDocument(tab);
+    // While a start opens its files and the stored workspace, the first tab shown keeps the screen: the
+    // others open behind it, and the restore selects the stored tab at its end.
+    if (m_isSecondary || m_sessionLoaded || m_selected == nullptr) {
+        SetSelectedDocument(tab);
+    }
     if (page && *page > 1) {
         tab->GoToPage(*page);
     }

@@ -39,6 +39,18 @@ void ReaderPageViewModel::SaveSession()
 QCoro::Task<> ReaderPageViewModel::RestoreSessionAsync()
 {
     QPointer self(this);
+    // The files named at launch open first: their page is what the start shows, and the stored tabs open
+    // behind them without taking the selection.
+    const QStringList launched = StartupArguments::Files();
+    const bool opened = co_await OpenFilesAsync(launched);
+    if (!self) {
+        co_return;
+    }
+    if (!opened) {
+        // The start waited for a page of these files; the screen as it is now is the first one.
+        quorin::ui::hosting::FirstScreen::Abandon();
+    }
+    const QPointer<PdfTabViewModel> shown = opened ? m_selected : nullptr;
     const std::optional<reader::Session> stored
         = m_context.Settings().Current().RestoreWorkspace ? m_state->LoadSession() : std::nullopt;
     if (stored) {
@@ -58,8 +70,8 @@ QCoro::Task<> ReaderPageViewModel::RestoreSessionAsync()
         if (!self) {
             co_return;
         }
-        if (selected) {
-            SetSelectedDocument(selected);
+        if (shown || selected) {
+            SetSelectedDocument(shown ? shown : selected);
         }
     }
     co_await OfferUnsavedChangesAsync();
@@ -67,14 +79,6 @@ QCoro::Task<> ReaderPageViewModel::RestoreSessionAsync()
         co_return;
     }
     m_sessionLoaded = true;
-    const bool opened = co_await OpenFilesAsync(StartupArguments::Files());
-    if (!self) {
-        co_return;
-    }
-    if (!opened) {
-        // The start waited for a page of these files; the screen as it is now is the first one.
-        quorin::ui::hosting::FirstScreen::Abandon();
-    }
     ListenForLaterLaunches();
     SaveSession();
 }

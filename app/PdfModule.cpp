@@ -4,6 +4,7 @@
 #include "app/PdfCommands.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Reader/ReaderWindows.h"
+#include "app/StartupArguments.h"
 #include "app/Welcome/WelcomePageViewModel.h"
 #include "engine/worker/PdfWorkerPool.h"
 #include "engine/worker/PdfWorkerStarters.h"
@@ -136,9 +137,7 @@ void PdfModule::OpenReaderWindowsIn(QQmlEngine &engine)
 std::vector<std::unique_ptr<quorin::ui::shell::PageViewModel>> PdfModule::CreatePages(
     quorin::ui::hosting::QuorinContext &context)
 {
-    // A viewing worker per document and one for long work, each under the settings' memory limit.
-    m_client = quorin::pdfengine::worker::PdfWorkerPool::Create(StarterFor(context.Settings().Current()));
-    auto reader = std::make_unique<ReaderPageViewModel>(context, m_client, false);
+    auto reader = std::make_unique<ReaderPageViewModel>(context, Client(context.Settings().Current()), false);
     auto welcome = std::make_unique<WelcomePageViewModel>(context, *reader);
     m_reader = reader.get();
 
@@ -163,9 +162,37 @@ std::vector<std::unique_ptr<quorin::ui::shell::PageViewModel>> PdfModule::Create
     return pages;
 }
 
+const std::shared_ptr<quorin::pdfengine::worker::PdfWorkerPool> &PdfModule::Client(
+    const quorin::core::settings::AppSettings &settings)
+{
+    // A viewing worker per document and one for long work, each under the settings' memory limit.
+    if (!m_client) {
+        m_client = quorin::pdfengine::worker::PdfWorkerPool::Create(StarterFor(settings));
+    }
+    return m_client;
+}
+
+bool PdfModule::FirstScreenAwaitsContent() const
+{
+    return !StartupArguments::Files().isEmpty();
+}
+
+QString PdfModule::StartPageId() const
+{
+    return FirstScreenAwaitsContent() ? QString::fromLatin1(ReaderPageViewModel::PageId) : QString();
+}
+
+void PdfModule::OnStarting(const quorin::core::settings::AppSettings &stored)
+{
+    // The worker's own start (loading the PDF library) then overlaps the window's.
+    if (FirstScreenAwaitsContent()) {
+        quorin::ui::StartAndReport(Client(stored)->StartAsync(), QStringLiteral("starting the document worker"));
+    }
+}
+
 void PdfModule::OnFirstFrame()
 {
-    if (m_client) {
+    if (m_client && !FirstScreenAwaitsContent()) {
         quorin::ui::StartAndReport(m_client->StartAsync(), QStringLiteral("starting the document worker"));
     }
 }

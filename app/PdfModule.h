@@ -44,8 +44,16 @@ public:
     // Throws InvalidOperationException "Pages must be created before commands." before CreatePages.
     [[nodiscard]] std::vector<std::unique_ptr<quorin::ui::shell::ShellCommand>> CreateCommands(
         quorin::ui::hosting::QuorinContext &context) override;
-    // Starts the pages' document worker in the background, so that the first document opens without
-    // waiting for it; a worker that cannot start is reported by the first request that needs it.
+    // Whether files were named at launch: their first page is the first screen, and the window opens on
+    // the reader.
+    [[nodiscard]] bool FirstScreenAwaitsContent() const override;
+    [[nodiscard]] QString StartPageId() const override;
+    // With files named at launch, starts the pages' document worker now, so that it is ready as soon as
+    // the reader asks for the first document.
+    void OnStarting(const quorin::core::settings::AppSettings &stored) override;
+    // Starts the pages' document worker in the background (unless it started already), so that the first
+    // document opens without waiting for it; a worker that cannot start is reported by the first request
+    // that needs it.
     void OnFirstFrame() override;
 
     // From now on a tab moved out of the reader opens in a window of its own in engine (which must
@@ -68,6 +76,11 @@ public:
     [[nodiscard]] static bool HasView(const quorin::ui::shell::PageViewModel &page);
 
 private:
+    // The pages' document worker client, made on first use.
+    // The pages' workers, made on first use under the given settings.
+    [[nodiscard]] const std::shared_ptr<quorin::pdfengine::worker::PdfWorkerPool> &Client(
+        const quorin::core::settings::AppSettings &settings);
+
     quorin::core::ProductInfo m_product;
     QPointer<ReaderPageViewModel> m_reader; // owned by the shell once the pages are handed over
     std::unique_ptr<ReaderWindows> m_readerWindows;

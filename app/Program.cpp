@@ -44,7 +44,8 @@ Before PrepareDesktop(int argc, char **argv)
     if (!quorin::core::platform::SingleInstance::Start(productId, paths.Root(), StartupArguments::Files())) {
         return Before::HandedOff;
     }
-    if (!QuorinRendering::Decide(productId)) {
+    // The stored choice holds where there is a device to accelerate with; the settings page still shows it.
+    if (!QuorinRendering::Decide(productId) || !QuorinRendering::HasGraphicsDevice()) {
         QuorinRendering::UseSoftwareRendering();
     }
     return Before::Continue;

@@ -9,6 +9,7 @@
 #include "ui/AsyncRelayCommand.h"
 #include "ui/RelayCommand.h"
 #include "ui/SafetyNet.h"
+#include "ui/hosting/FirstScreen.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/services/IDialogService.h"
 #include "ui/shell/ShellViewModel.h"
@@ -93,8 +94,13 @@ void ReaderPageViewModel::OnSelectedForNavigation()
         return;
     }
     SetSearchText(tab->LastQuery());
-    // Loaded once per tab, so that the side panel knows at once whether the document has bookmarks.
-    quorin::ui::StartAndReport(tab->LoadOutlineAsync(), QStringLiteral("loading the bookmarks"));
+    // Loaded once per tab, so that the side panel knows at once whether the document has bookmarks; at
+    // start-up only after the first page, which the worker would otherwise serve after the bookmarks.
+    quorin::ui::hosting::FirstScreen::AfterShown(QStringLiteral("loading the bookmarks"), [tab = QPointer(tab)] {
+        if (tab) {
+            quorin::ui::StartAndReport(tab->LoadOutlineAsync(), QStringLiteral("loading the bookmarks"));
+        }
+    });
 }
 
 void ReaderPageViewModel::ZoomIn()

@@ -19,6 +19,7 @@
 #include "platform/core/filesystem/TempFileManager.h"
 #include "platform/core/filesystem/WorkFolder.h"
 #include "platform/localization/Localizer.h"
+#include "ui/hosting/FirstScreen.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/services/IDialogService.h"
 #include "ui/shell/ShellViewModel.h"
@@ -155,10 +156,16 @@ QCoro::Task<PdfTabViewModel *> ReaderPageViewModel::OpenPathAsync(
         co_return nullptr;
     }
     PdfTabViewModel *tab = AdoptDocument(std::move(document), page);
-    if (!IsAppFile(path)) {
-        RecordOpened(path);
-    }
-    QueueSnapshot(path, path, versions::PdfHistoryReason::Opened);
+    // The recent list's write and the history's copy wait until a start's first page is on screen.
+    quorin::ui::hosting::FirstScreen::AfterShown(QStringLiteral("recording an opened file"), [self, path] {
+        if (!self) {
+            return;
+        }
+        if (!self->IsAppFile(path)) {
+            self->RecordOpened(path);
+        }
+        self->QueueSnapshot(path, path, versions::PdfHistoryReason::Opened);
+    });
     co_return tab;
 }
 
@@ -193,7 +200,11 @@ PdfTabViewModel *ReaderPageViewModel::AdoptDocument(
 {
     PdfTabViewModel *tab = CreateTab(std::move(document), std::nullopt, nullptr);
     AddTab(tab);
-    SetSelectedDocument(tab);
+    // While a start opens its files and the stored workspace, the first tab shown keeps the screen: the
+    // others open behind it, and the restore selects the stored tab at its end.
+    if (m_isSecondary || m_sessionLoaded || m_selected == nullptr) {
+        SetSelectedDocument(tab);
+    }
     if (page && *page > 1) {
         tab->GoToPage(*page);
     }

@@ -10,6 +10,7 @@
 #include "platform/core/settings/AppSettings.h"
 #include "platform/storage/SettingsService.h"
 #include "ui/SafetyNet.h"
+#include "ui/hosting/FirstScreen.h"
 #include "ui/hosting/QuorinContext.h"
 
 #include <QFileInfo>
@@ -38,6 +39,18 @@ void ReaderPageViewModel::SaveSession()
 QCoro::Task<> ReaderPageViewModel::RestoreSessionAsync()
 {
     QPointer self(this);
+    // The files named at launch open first: their page is what the start shows, and the stored tabs open
+    // behind them without taking the selection.
+    const QStringList launched = StartupArguments::Files();
+    const bool opened = co_await OpenFilesAsync(launched);
+    if (!self) {
+        co_return;
+    }
+    if (!opened) {
+        // The start waited for a page of these files; the screen as it is now is the first one.
+        quorin::ui::hosting::FirstScreen::Abandon();
+    }
+    const QPointer<PdfTabViewModel> shown = opened ? m_selected : nullptr;
     const std::optional<reader::Session> stored
         = m_context.Settings().Current().RestoreWorkspace ? m_state->LoadSession() : std::nullopt;
     if (stored) {
@@ -57,8 +70,8 @@ QCoro::Task<> ReaderPageViewModel::RestoreSessionAsync()
         if (!self) {
             co_return;
         }
-        if (selected) {
-            SetSelectedDocument(selected);
+        if (shown || selected) {
+            SetSelectedDocument(shown ? shown : selected);
         }
     }
     co_await OfferUnsavedChangesAsync();
@@ -66,10 +79,6 @@ QCoro::Task<> ReaderPageViewModel::RestoreSessionAsync()
         co_return;
     }
     m_sessionLoaded = true;
-    (void)co_await OpenFilesAsync(StartupArguments::Files());
-    if (!self) {
-        co_return;
-    }
     ListenForLaterLaunches();
     SaveSession();
 }
@@ -77,6 +86,10 @@ QCoro::Task<> ReaderPageViewModel::RestoreSessionAsync()
 void ReaderPageViewModel::ListenForLaterLaunches()
 {
     m_context.SubscribeOpenFiles(this, [this](const QStringList &paths) {
+        // Files handed over go straight to the reader, which shows them as they open.
+        if (!paths.isEmpty()) {
+            ShowThisPage();
+        }
         auto open = [](QPointer<ReaderPageViewModel> reader, QStringList files) -> QCoro::Task<> {
             if (reader) {
                 (void)co_await reader->OpenFilesAsync(std::move(files));

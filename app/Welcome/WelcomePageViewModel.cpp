@@ -46,7 +46,8 @@ WelcomePageViewModel::WelcomePageViewModel(
     connect(&m_reader, &ReaderPageViewModel::DocumentsChanged, this, &WelcomePageViewModel::OpenDocumentsChanged);
     connect(&m_reader, &ReaderPageViewModel::RecentFilesChanged, this,
         quorin::ui::GuardedSlot(QStringLiteral("refreshing the recent files"), [this] { RefreshRecentFiles(); }));
-    RefreshRecentFiles();
+    // The list is read when the page is first shown (OnActivated), not here: a start that goes straight
+    // to a document never reads it before its first page.
 }
 
 WelcomePageViewModel::~WelcomePageViewModel() = default;

@@ -6,14 +6,20 @@
 // "warm" starts reuse one data root that has started once before. Each start is a new process, so the
 // system's file cache is warm in both.
 //
+// "Document" starts name a long PDF on the command line (the valgrind manual the setup installs, or
+// FIRST_PAGE_PDF), on a new data root each time: their "ready" is the first frame that shows the
+// document's first page.
+//
 // Counters (medians over 15 repetitions: on a shared machine single starts vary by tens of milliseconds):
 // "first_frame_ms" of the application (its window in the stored theme and place, before its layout),
-// "reference_ms" of the bare window and "ratio" between them; the breakdown of the application's own
-// start-up timeline, each mark in milliseconds since the process started: "main_ms" (the entry point:
-// loading, relocation and static initialisation before it), then "framework_ms", "theme_ms",
+// "reference_ms" of the bare window and "ratio" between them; "ready_ms" (the first frame with the layout,
+// or with a document its first page drawn) and "ready_ratio" against the bare window; the breakdown of the
+// application's own start-up timeline, each mark in milliseconds since the process started: "main_ms" (the
+// entry point: loading, relocation and static initialisation before it), then "framework_ms", "theme_ms",
 // "window_shown_ms", then after the first frame "database_ms", "strings_ms", "services_ms",
-// "view_models_ms", "window_built_ms" and "ready_ms" (the first frame with the layout: title bar, sidebar,
-// page); and "reference_main_ms", the bare program's own entry point.
+// "view_models_ms" and "window_built_ms"; and "reference_main_ms", the bare program's own entry point.
+#include "bench/startup/StartupRuns.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -66,20 +72,10 @@ std::optional<Marks> FindTimeline(const QString &folder)
     return std::nullopt;
 }
 
-// A private home for a started program: its data root, its own desktop folders, no session bus.
+// A fresh profile for a started program, without a session bus; offscreen where there is no display.
 QProcessEnvironment Sandbox(const QString &root)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *folder : {"home", "run", "data", "config", "cache"}) {
-        QDir(root).mkpath(QString::fromLatin1(folder));
-    }
-    QFile::setPermissions(root + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    environment.insert(QStringLiteral("QUORIN_DATA_ROOT"), root + QStringLiteral("/vellix"));
-    environment.insert(QStringLiteral("HOME"), root + QStringLiteral("/home"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/run"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/cache"));
+    QProcessEnvironment environment = vellix::bench::FreshProfile(root);
     environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     if (!environment.contains(QStringLiteral("DISPLAY")) && !environment.contains(QStringLiteral("WAYLAND_DISPLAY"))) {
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -121,14 +117,15 @@ void Subtract(Marks &marks, double lag)
     }
 }
 
-// Starts the application over root until its first frame is logged, then ends it as the system would.
-std::optional<Marks> StartApplication(const QString &root)
+// Starts the application over root, with the given files, until its first screen is logged, then ends it
+// as the system would.
+std::optional<Marks> StartApplication(const QString &root, const QStringList &files)
 {
     QProcess vellix;
     vellix.setProcessEnvironment(Sandbox(root));
     vellix.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const double startedAt = BootMilliseconds();
-    vellix.start(QStringLiteral(VELLIX_EXECUTABLE), {});
+    vellix.start(QStringLiteral(VELLIX_EXECUTABLE), files);
     const double lag = TickLag(vellix.processId(), startedAt);
     std::optional<Marks> marks;
     const QDeadlineTimer deadline(30000);
@@ -172,10 +169,21 @@ std::optional<Marks> StartReference(const QString &root)
     return marks;
 }
 
-void FirstFrame(benchmark::State &state, bool warm)
+enum class Start { Cold, Warm, Document };
+
+void FirstFrame(benchmark::State &state, Start start)
 {
+    const bool warm = start == Start::Warm;
     QTemporaryDir shared;
-    if (warm && !StartApplication(shared.path())) {
+    QStringList files;
+    if (start == Start::Document) {
+        files.append(vellix::bench::LongDocument(shared.path()));
+        if (files.front().isEmpty()) {
+            state.SkipWithError("no long PDF to open (the valgrind package's manual, or FIRST_PAGE_PDF)");
+            return;
+        }
+    }
+    if (warm && !StartApplication(shared.path(), files)) {
         state.SkipWithError("the application did not start");
         return;
     }
@@ -185,7 +193,7 @@ void FirstFrame(benchmark::State &state, bool warm)
         QTemporaryDir cold;
         const QString root = warm ? shared.path() : cold.path();
         const std::optional<Marks> reference = StartReference(cold.path());
-        const std::optional<Marks> application = StartApplication(root);
+        const std::optional<Marks> application = StartApplication(root, files);
         if (!reference || !application || !application->contains(QStringLiteral("first frame"))) {
             state.SkipWithError("a program did not reach its first frame");
             return;
@@ -197,6 +205,10 @@ void FirstFrame(benchmark::State &state, bool warm)
         totals["reference_main_ms"]
             += reference->count(QStringLiteral("main")) != 0 ? reference->at(QStringLiteral("main")) : 0;
         totals["ratio"] += firstFrame / reference->at(QStringLiteral("first frame"));
+        if (application->contains(QStringLiteral("ready"))) {
+            totals["ready_ratio"]
+                += application->at(QStringLiteral("ready")) / reference->at(QStringLiteral("first frame"));
+        }
         for (const auto &[name, milliseconds] : *application) {
             if (name != QLatin1String("first frame")) {
                 totals[QString(name).replace(QLatin1Char(' '), QLatin1Char('_')).toStdString() + "_ms"] += milliseconds;
@@ -211,12 +223,17 @@ void FirstFrame(benchmark::State &state, bool warm)
 
 void ColdStart(benchmark::State &state)
 {
-    FirstFrame(state, false);
+    FirstFrame(state, Start::Cold);
 }
 
 void WarmStart(benchmark::State &state)
 {
-    FirstFrame(state, true);
+    FirstFrame(state, Start::Warm);
+}
+
+void DocumentStart(benchmark::State &state)
+{
+    FirstFrame(state, Start::Document);
 }
 
 BENCHMARK(ColdStart)
@@ -226,6 +243,12 @@ BENCHMARK(ColdStart)
     ->Repetitions(15)
     ->ReportAggregatesOnly(true);
 BENCHMARK(WarmStart)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(DocumentStart)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)

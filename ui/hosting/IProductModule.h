@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/ProductInfo.h"
+#include "platform/core/settings/AppSettings.h"
 #include "platform/storage/QuorinDatabase.h"
 
 #include <QString>
@@ -22,8 +23,9 @@ namespace quorin::ui::hosting {
 
 class QuorinContext;
 
-// What a product plugs into the shell. The shell calls the members in a fixed order: Product, Migrations
-// and StringsAssembly while the composition root is built; RegisterViews at start-up, before any page is
+// What a product plugs into the shell. The shell calls the members in a fixed order: FirstScreenAwaitsContent
+// as the start begins and OnStarting once the stored settings are read, before the window loads; Product, Migrations and StringsAssembly
+// while the composition root is built; RegisterViews at start-up, before any page is
 // shown; CreatePages from the shell view model's constructor (context.Shell() is already set, the dialog
 // service is still the do-nothing one); CreateCommands after the pages and the shell's built-in commands.
 // Each creating member is called exactly once.
@@ -45,8 +47,19 @@ public:
     virtual void RegisterViews(shell::ViewRegistry &views) = 0;
     // Added after the shell's built-in commands; the shell takes ownership.
     [[nodiscard]] virtual std::vector<std::unique_ptr<shell::ShellCommand>> CreateCommands(QuorinContext &context) = 0;
-    // Once, after the main window's first frame: work that can wait until the user sees the window (a
-    // helper process warming up) starts here, so that it does not delay that frame.
+    // True when the first screen of this start shows content that arrives after the window (documents
+    // named at launch): the start counts as ready once that content is drawn, and the work the first
+    // screen does not need waits until then.
+    [[nodiscard]] virtual bool FirstScreenAwaitsContent() const { return false; }
+    // The page the main window opens on instead of the one shown last (the page of the documents named at
+    // launch); empty for the page shown last.
+    [[nodiscard]] virtual QString StartPageId() const { return {}; }
+    // Once, right after the module is created and the stored settings are read, before the window loads:
+    // work the first screen needs that can run alongside the window's loading (a helper process starting)
+    // begins here.
+    virtual void OnStarting(const core::settings::AppSettings & /*stored*/) { }
+    // Once, after the first screen is shown (the main window's first frame, or the awaited content
+    // drawn): work that can wait until the user sees the window starts here, so that it does not delay it.
     virtual void OnFirstFrame() { }
 };
 

@@ -20,6 +20,7 @@
 #include "ui/SafetyNet.h"
 #include "ui/UiDispatcher.h"
 #include "ui/hosting/AppIcon.h"
+#include "ui/hosting/FirstScreen.h"
 #include "ui/hosting/IProductModule.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/hosting/StartupFailure.h"
@@ -93,6 +94,7 @@ QuorinApplication::QuorinApplication(QObject *parent)
 
 QuorinApplication::~QuorinApplication()
 {
+    FirstScreen::End();
     if (m_shell) {
         SafetyNet::SetHandler({});
     }
@@ -143,11 +145,13 @@ void QuorinApplication::BuildRoad()
         throw core::InvalidOperationException(QStringLiteral("The application needs a graphical session to start."));
     }
     m_module = CreateModule();
+    FirstScreen::Begin(m_module->FirstScreenAwaitsContent());
     const core::ProductInfo &product = m_module->Product();
     // The window is shown before the database is opened: the theme and the placement are read straight
     // from the file.
     const core::AppPaths paths(product.Id, DataRootOverride());
     const core::settings::AppSettings stored = storage::SettingsService::Peek(paths.DatabaseFile());
+    m_module->OnStarting(stored);
     AppIcon::Apply(app, QString::fromLatin1(AppIcon::ResourcePath), product.AppName.value_or(product.Id));
     ApplyTheme(stored);
     RegisterViews(*m_module);
@@ -352,23 +356,68 @@ void QuorinApplication::OnWindowOpened()
     if (m_exiting || std::exchange(m_opened, true)) {
         return;
     }
-    LogStartupAfterFirstFrame();
-    StartAndReport(OnStartedAsync(), QStringLiteral("start-up notices"));
+    WaitForFirstScreen();
 }
 
-void QuorinApplication::LogStartupAfterFirstFrame()
+void QuorinApplication::WaitForFirstScreen()
 {
+    if (!m_window->isExposed()) {
+        OnFirstScreenShown(false); // a window the desktop does not draw has no first screen to wait for
+        return;
+    }
+    QTimer::singleShot(FirstScreenLimit, this, [this] { OnFirstScreenShown(false); });
+    if (FirstScreen::AwaitsContent()) {
+        WaitForContentFrame();
+        // Nothing could be opened: the screen as it is then is the first one.
+        FirstScreen::OnAbandoned([this] {
+            disconnect(m_contentFrame);
+            if (m_window) {
+                connect(
+                    m_window.data(), &QQuickWindow::frameSwapped, this, [this] { OnFirstScreenShown(true); },
+                    Qt::SingleShotConnection);
+                m_window->update();
+            }
+        });
+        return;
+    }
     connect(
-        m_window.data(), &QQuickWindow::frameSwapped, this,
-        [this] {
-            StartupTimeline::Mark(QStringLiteral("ready"));
-            m_context->CreateLogger(QStringLiteral("Startup"))
-                ->Information(u"Startup timeline: {Timeline}", StartupTimeline::Describe());
-            delete RunningStallMonitor().data();
-            RunningStallMonitor() = new UiStallMonitor(m_context->CreateLogger(QStringLiteral("UiStall")), true, this);
-            m_context->Module().OnFirstFrame();
-        },
+        m_window.data(), &QQuickWindow::frameSwapped, this, [this] { OnFirstScreenShown(true); },
         Qt::SingleShotConnection);
+}
+
+void QuorinApplication::WaitForContentFrame()
+{
+    // Checked on the thread that swaps the frames: the content is synchronised into frame n before frame
+    // n is drawn, while frame n-1's swap may reach the UI thread only after that, and would be too early.
+    // The window dies before the application, and the connection with it.
+    m_contentFrame = connect(
+        m_window.data(), &QQuickWindow::frameSwapped, m_window.data(),
+        [this] {
+            if (FirstScreen::IsContentSynchronised()) {
+                QMetaObject::invokeMethod(
+                    this, [this] { OnFirstScreenShown(true); }, Qt::QueuedConnection);
+            }
+        },
+        Qt::DirectConnection);
+}
+
+void QuorinApplication::OnFirstScreenShown(bool drawn)
+{
+    if (m_exiting || std::exchange(m_firstScreenShown, true)) {
+        return;
+    }
+    disconnect(m_contentFrame);
+    FirstScreen::OnAbandoned({});
+    if (drawn) {
+        StartupTimeline::Mark(QStringLiteral("ready"));
+    }
+    m_context->CreateLogger(QStringLiteral("Startup"))
+        ->Information(u"Startup timeline: {Timeline}", StartupTimeline::Describe());
+    delete RunningStallMonitor().data();
+    RunningStallMonitor() = new UiStallMonitor(m_context->CreateLogger(QStringLiteral("UiStall")), true, this);
+    FirstScreen::Shown();
+    m_context->Module().OnFirstFrame();
+    StartAndReport(OnStartedAsync(), QStringLiteral("start-up notices"));
 }
 
 QCoro::Task<> QuorinApplication::OnStartedAsync()
@@ -464,6 +513,7 @@ void QuorinApplication::AbandonAfterFailure(const std::exception_ptr &failure)
             *m_context->CreateLogger(QStringLiteral("Startup")), core::LogLevel::Critical, failure, u"Start-up failed");
     }
     SafetyNet::SetHandler({});
+    FirstScreen::End();
     m_termination.reset();
     DestroyWindow();
     m_engine.reset();

@@ -39,7 +39,10 @@ class UiStallMonitor;
 // The application of every product built on the shell: once the QGuiApplication exists, Start shows the
 // main window in the stored theme and placement; after its first frame the road goes on with the
 // composition root, the shell and the window's layout, connects the single-instance hand-off and installs
-// the safety net; when the main window has closed (or the system asks the process to
+// the safety net. The start is ready at the first screen: the first frame of the layout, or, when the
+// module awaits content (documents named at launch), the first frame that shows it. Only then do the
+// stall monitor, the module's deferred work, the start-up notices, job recovery and the database's
+// housekeeping begin (FirstScreen). When the main window has closed (or the system asks the process to
 // end), the exit handlers shut the job queue down, end the context and release the single-instance claim,
 // in that order, and Exited is emitted. A product derives from it once and supplies its module. UI thread
 // only.
@@ -64,6 +67,9 @@ public:
 
     static constexpr std::chrono::milliseconds FirstFrameWait {250};
     static constexpr std::chrono::milliseconds FirstFrameLimit {3000};
+    // How long the start waits for awaited content (a document's first page) before the deferred work
+    // runs anyway; the timeline then has no "ready" mark.
+    static constexpr std::chrono::milliseconds FirstScreenLimit {20000};
 
     // The system asks the process to end (SIGTERM, SIGINT): logs "Shutdown requested", closes the main
     // window the way an agreed close does (its placement and the shell's state are written) and runs the
@@ -79,7 +85,7 @@ public:
     // failures end the process through the crash monitor.
     static void InstallUiSafetyNet(QuorinContext &context, shell::ShellViewModel &shell);
 
-    // The stall monitor, started after the main window's first frame; null before.
+    // The stall monitor, started once the first screen is shown; null before.
     [[nodiscard]] static UiStallMonitor *StallMonitor();
 
     [[nodiscard]] QuorinContext *Context() const { return m_context.get(); }
@@ -88,7 +94,8 @@ public:
     [[nodiscard]] theming::ThemeResources &Resources() const { return *m_resources; }
 
 Q_SIGNALS:
-    // The start-up notices have been shown (or their step failed and went to the safety net).
+    // After the first screen, the start-up notices have been shown (or their step failed and went to the
+    // safety net).
     void Started();
     // The exit handlers have run; the caller's event loop may end.
     void Exited();
@@ -123,7 +130,9 @@ private:
     void ConfigureLifetime();
     void ListenForLaterLaunches();
     void OnWindowOpened();
-    void LogStartupAfterFirstFrame();
+    void WaitForFirstScreen();
+    void WaitForContentFrame();
+    void OnFirstScreenShown(bool drawn);
     void Exit();
     void AbandonAfterFailure(const std::exception_ptr &failure);
     void DestroyWindow();
@@ -144,7 +153,9 @@ private:
     bool m_started = false;
     bool m_finishing = false;
     bool m_opened = false;
+    bool m_firstScreenShown = false;
     bool m_exiting = false;
+    QMetaObject::Connection m_contentFrame; // render thread to the UI thread while the content is awaited
 };
 
 } // namespace quorin::ui::hosting

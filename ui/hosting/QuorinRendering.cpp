@@ -3,6 +3,7 @@
 #include "platform/core/AppPaths.h"
 #include "platform/storage/SettingsService.h"
 
+#include <QDir>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
@@ -22,6 +23,11 @@ bool QuorinRendering::Decide(const QString &productId)
     const bool decision = storage::SettingsService::Peek(paths.DatabaseFile()).HardwareAcceleration;
     hardwareAccelerated = decision;
     return decision;
+}
+
+bool QuorinRendering::HasGraphicsDevice()
+{
+    return !QDir(QStringLiteral("/dev/dri")).entryList({QStringLiteral("renderD*")}, QDir::System).isEmpty();
 }
 
 void QuorinRendering::UseSoftwareRendering()

@@ -17,6 +17,11 @@ public:
     // default, hardware acceleration. Creates no folder or file.
     static bool Decide(const QString &productId);
 
+    // Whether the system has a graphics device to draw with (a DRM render node). Without one, OpenGL is
+    // emulated on the processor, where Qt Quick's own software scene graph starts and draws faster: the
+    // first window would otherwise wait for shaders compiled on the processor.
+    [[nodiscard]] static bool HasGraphicsDevice();
+
     // Makes Qt Quick draw with its software scene graph; must run before the first window exists.
     static void UseSoftwareRendering();
 

@@ -264,6 +264,13 @@ void ShellViewModel::Restore()
         });
         candidate = found != pages.end() ? *found : nullptr;
     }
+    // The module may name the page to open on (a start given documents goes straight to them).
+    if (const QString start = m_context.Module().StartPageId(); !start.isEmpty()) {
+        const QList<PageViewModel *> pages = AllPages();
+        const auto found = std::find_if(
+            pages.begin(), pages.end(), [&start](const PageViewModel *page) { return page->Id() == start; });
+        candidate = found != pages.end() ? *found : candidate;
+    }
     if (candidate == nullptr) {
         candidate = m_pages->Count() > 0 ? m_pages->At(0) : m_settingsPage;
     }

@@ -1,6 +1,7 @@
 #include "app/Reader/View/PageImageItem.h"
 
 #include "app/Reader/PdfPageViewModel.h"
+#include "ui/hosting/FirstScreen.h"
 
 #include <QQuickWindow>
 #include <QSGImageNode>
@@ -80,6 +81,10 @@ QSGNode *PageImageItem::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         // Pages are drawn on white, so the texture needs no blending.
         node->setTexture(window()->createTextureFromImage(*image, QQuickWindow::TextureIsOpaque));
         m_textureStale = false;
+        if (!m_thumbnail) {
+            // A start given documents is ready once the frame holding a page is on screen.
+            quorin::ui::hosting::FirstScreen::ContentSynchronised();
+        }
     }
     node->setRect(boundingRect());
     return node;

@@ -579,6 +579,27 @@ TEST_F(ReaderSessionTest, AMissingFileNamedAtLaunchIsReportedLikeAnyFailedOpen)
     EXPECT_TRUE(vellix::testing::RunUntil([&] { return std::ranges::count(Errors(), alsoNotFound) > 0; }));
 }
 
+// The start shows the file named at launch first: the stored tabs open behind it and never take the
+// screen from it.
+TEST_F(ReaderSessionTest, AFileNamedAtLaunchOpensFirstAndTheStoredTabsOpenBehindIt)
+{
+    Open(m_reader, QStringLiteral("a.pdf"));
+    PdfTabViewModel *b = Open(m_reader, QStringLiteral("b.pdf"));
+    m_reader.SetSelectedDocument(b);
+    const QString launched = Script(QStringLiteral("launched.pdf"));
+    lumivelle::StartupArguments::SetFiles({launched});
+    const std::size_t before = m_client->Opens().size();
+
+    const auto next = Restart();
+
+    ASSERT_GT(m_client->Opens().size(), before);
+    EXPECT_EQ(QFileInfo(m_client->Opens()[before].Path).fileName(), QStringLiteral("launched.pdf"));
+    EXPECT_EQ(Paths(next->Tabs()),
+        (QStringList {QStringLiteral("launched.pdf"), QStringLiteral("a.pdf"), QStringLiteral("b.pdf")}));
+    ASSERT_NE(next->SelectedDocument(), nullptr);
+    EXPECT_EQ(next->SelectedDocument()->Path(), launched);
+}
+
 TEST_F(ReaderSessionTest, ACommandLineFileThatWasInTheSessionOpensOnce)
 {
     const QString a = Open(m_reader, QStringLiteral("a.pdf"))->Path();

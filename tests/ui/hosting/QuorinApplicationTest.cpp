@@ -18,6 +18,7 @@
 #include "tests/ui/QmlHarness.h"
 #include "tests/ui/shell/ShellDoubles.h"
 #include "ui/SafetyNet.h"
+#include "ui/hosting/FirstScreen.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/hosting/QuorinRendering.h"
 #include "ui/hosting/UiStallMonitor.h"
@@ -100,8 +101,10 @@ public:
             QUrl::fromLocalFile(QStringLiteral(VELLIX_SOURCE_DIR "/tests/ui/qml/views/BaseView.qml")));
     }
     void OnFirstFrame() override { ++FirstFrames; }
+    bool FirstScreenAwaitsContent() const override { return AwaitsContent; }
 
     int FirstFrames = 0;
+    bool AwaitsContent = false;
 };
 
 // The application with the test module on a temporary data root; start-up failures are collected instead
@@ -411,6 +414,53 @@ TEST_F(QuorinApplicationTest, StartupNoticesComeInTheirOrder)
         // The resumed job runs on a job thread of its own; closing while it runs would ask the user first.
         ASSERT_TRUE(RunUntil([&app] { return app->Context()->Jobs()->ActiveCount() == 0; }));
         CloseAndWait(*app);
+    }
+}
+
+// A start that shows content arriving after the window (a document's page) is ready only at the frame that
+// shows it: until then the layout's frames come and go, and nothing that waits for the first screen runs.
+TEST_F(QuorinApplicationTest, AStartAwaitingContentIsReadyAtTheFrameThatShowsIt)
+{
+    enum class Arrival { Drawn, Abandoned };
+    for (const Arrival arrival : {Arrival::Drawn, Arrival::Abandoned}) {
+        SCOPED_TRACE(arrival == Arrival::Drawn ? "Drawn" : "Abandoned");
+        m_base = m_root.filePath(arrival == Arrival::Drawn ? QStringLiteral("d") : QStringLiteral("a"));
+        m_module->AwaitsContent = true;
+        m_module->FirstFrames = 0;
+        const auto app = MakeApp();
+        bool deferred = false;
+        ASSERT_TRUE(app->Start()) << app->Failures.join(QLatin1Char('\n')).toStdString();
+        FirstScreen::AfterShown(QStringLiteral("test work"), [&deferred] { deferred = true; });
+        ASSERT_TRUE(RunUntil([&app] { return app->Shell() != nullptr && app->Window()->isVisible(); }));
+        int frames = 0;
+        QObject::connect(app->Window(), &QQuickWindow::frameSwapped, app.get(), [&frames] { ++frames; });
+        app->Window()->update();
+        ASSERT_TRUE(RunUntil([&frames] { return frames >= 1; }));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(app->IsStarted);
+        EXPECT_FALSE(deferred);
+        EXPECT_EQ(m_module->FirstFrames, 0);
+        EXPECT_EQ(QuorinApplication::StallMonitor(), nullptr);
+        EXPECT_FALSE(QFileInfo(LogFile()).exists() && ReadText(LogFile()).contains(QStringLiteral("Startup timeline")));
+
+        const std::size_t marksBefore = quorin::core::diagnostics::StartupTimeline::Snapshot().size();
+        if (arrival == Arrival::Drawn) {
+            // As a page's image does when it becomes a texture, then the frame holding it is drawn.
+            FirstScreen::ContentSynchronised();
+            app->Window()->update();
+        } else {
+            FirstScreen::Abandon(); // nothing could be opened: the screen as it is counts
+        }
+        ASSERT_TRUE(RunUntil([&app] { return app->IsStarted && QuorinApplication::StallMonitor() != nullptr; }));
+        EXPECT_TRUE(deferred);
+        EXPECT_EQ(m_module->FirstFrames, 1);
+        const std::vector<quorin::core::diagnostics::StartupTimeline::Entry> marks
+            = quorin::core::diagnostics::StartupTimeline::Snapshot();
+        ASSERT_EQ(marks.size(), marksBefore + 1);
+        EXPECT_EQ(marks.back().Name, QStringLiteral("ready"));
+        EXPECT_EQ(TimelineNames(ReadText(LogFile())).back(), QStringLiteral("ready"));
+        CloseAndWait(*app);
+        m_module->AwaitsContent = false;
     }
 }
 

@@ -1,0 +1,160 @@
+#include "app/App.h"
+
+#include "app/PdfModule.h"
+#include "app/Reader/PdfPageViewModel.h"
+#include "app/Reader/PdfTabViewModel.h"
+#include "app/Reader/ReaderPageViewModel.h"
+#include "app/StartupArguments.h"
+#include "app/Welcome/RecentFileItem.h"
+#include "app/Welcome/WelcomePageViewModel.h"
+#include "engine/worker/PdfWorkerStarters.h"
+#include "platform/core/AppPaths.h"
+#include "platform/core/diagnostics/StartupTimeline.h"
+#include "platform/core/integration/SingleInstance.h"
+#include "platform/jobs/JobModel.h"
+#include "platform/storage/SqliteJobStore.h"
+#include "tests/app/AppTestContext.h"
+#include "tests/support/RunUntil.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/WorkerTestFiles.h"
+#include "ui/hosting/FirstScreen.h"
+#include "ui/hosting/QuorinContext.h"
+#include "ui/hosting/QuorinRendering.h"
+#include "ui/shell/ShellViewModel.h"
+
+#include <QFile>
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+using lumivelle::ReaderPageViewModel;
+using lumivelle::WelcomePageViewModel;
+using quorin::core::diagnostics::StartupTimeline;
+using quorin::ui::hosting::FirstScreen;
+using vellix::testing::RunUntil;
+
+namespace {
+
+// The application as the entry point starts it, offscreen, with a file named at launch: its own data root,
+// the single-instance claim (so that this process owns the database and its housekeeping) and a real
+// worker process.
+class AppTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { quorin::ui::hosting::QuorinRendering::UseSoftwareRendering(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_files.Root.isValid());
+        m_previousRoot = qgetenv("QUORIN_DATA_ROOT");
+        qputenv("QUORIN_DATA_ROOT", m_files.Root.filePath(QStringLiteral("app-data")).toUtf8());
+        lumivelle::PdfModule::SetWorkerStarter(
+            quorin::pdfengine::worker::PdfWorkerStarters::Process(vellix::testing::WorkerProgram()));
+    }
+
+    void TearDown() override
+    {
+        lumivelle::StartupArguments::SetFiles({});
+        if (quorin::core::platform::SingleInstance *instance = quorin::core::platform::SingleInstance::Current()) {
+            instance->Dispose();
+        }
+        qputenv("QUORIN_DATA_ROOT", m_previousRoot);
+    }
+
+    [[nodiscard]] quorin::core::AppPaths Paths() const
+    {
+        return quorin::core::AppPaths(
+            QString::fromLatin1(lumivelle::PdfModule::ProductId), m_files.Root.filePath(QStringLiteral("app-data")));
+    }
+
+    // A finished job of two months ago, which the database's housekeeping removes.
+    void LeaveOldFinishedJob() const
+    {
+        auto previous = quorin::ui::hosting::QuorinContext::Create(std::make_shared<lumivelle::PdfModule>(),
+            m_files.Root.filePath(QStringLiteral("app-data")), quorin::ui::hosting::InstanceRole::Secondary);
+        quorin::jobs::JobSnapshot job;
+        job.Id = QUuid::createUuid();
+        job.Definition.Kind = QStringLiteral("test.old");
+        job.Definition.DisplayName = QStringLiteral("Long done");
+        job.State = quorin::jobs::JobState::Completed;
+        job.CreatedAt = QDateTime::currentDateTimeUtc().addDays(-60);
+        quorin::storage::SqliteJobStore(previous->Database()).Save(job);
+        vellix::testing::AwaitInTest(previous->ShutdownJobsAsync());
+        previous->Dispose();
+    }
+
+    [[nodiscard]] QString Log() const
+    {
+        QFile file(Paths().Logs() + QStringLiteral("/lumi-velle.log"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    template<typename Page>
+    static Page *PageOf(const quorin::ui::shell::ShellViewModel &shell)
+    {
+        for (quorin::ui::shell::PageViewModel *page : shell.AllPages()) {
+            if (auto *typed = qobject_cast<Page *>(page)) {
+                return typed;
+            }
+        }
+        return nullptr;
+    }
+
+    vellix::testing::AppTestContext m_files; // only for its folder and its PDFs; the application has its own root
+    QByteArray m_previousRoot;
+};
+
+TEST_F(AppTest, AFileNamedAtLaunchIsTheFirstScreenAndTheRestWaitsForItsPage)
+{
+    const QString document = m_files.PagesPdf(QStringLiteral("launched.pdf"), 3);
+    LeaveOldFinishedJob();
+    lumivelle::StartupArguments::SetFiles({document});
+    ASSERT_TRUE(quorin::core::platform::SingleInstance::Start(
+        QString::fromLatin1(lumivelle::PdfModule::ProductId), Paths().Root(), {}));
+    lumivelle::App app;
+    bool started = false;
+    QObject::connect(&app, &lumivelle::App::Started, &app, [&started] { started = true; });
+    ASSERT_TRUE(app.Start());
+    ASSERT_TRUE(RunUntil([&app] { return app.Shell() != nullptr; }));
+    auto *reader = PageOf<ReaderPageViewModel>(*app.Shell());
+    auto *welcome = PageOf<WelcomePageViewModel>(*app.Shell());
+    ASSERT_NE(reader, nullptr);
+    ASSERT_NE(welcome, nullptr);
+    // The recent list is written once the page is on screen.
+    std::optional<bool> recordedAfterThePage;
+    QObject::connect(reader, &ReaderPageViewModel::RecentFilesChanged, &app,
+        [&recordedAfterThePage] { recordedAfterThePage = FirstScreen::IsShown(); });
+    // The window opened on the reader: the welcome page was never shown.
+    EXPECT_EQ(app.Shell()->RecentPageIds(), QStringList {QString::fromLatin1(ReaderPageViewModel::PageId)});
+
+    ASSERT_TRUE(RunUntil([&started] { return started; }, 60000)) << Log().toStdString();
+    EXPECT_EQ(app.Shell()->RecentPageIds(), QStringList {QString::fromLatin1(ReaderPageViewModel::PageId)});
+    ASSERT_NE(reader->SelectedDocument(), nullptr);
+    // "ready" was marked at the frame that showed the first page's image, after the window was built.
+    EXPECT_TRUE(reader->SelectedDocument()->Pages().front()->HasImage());
+    EXPECT_TRUE(FirstScreen::IsContentSynchronised());
+    const std::vector<StartupTimeline::Entry> marks = StartupTimeline::Snapshot();
+    ASSERT_GE(marks.size(), 2U);
+    EXPECT_EQ(marks.back().Name, QStringLiteral("ready"));
+    EXPECT_EQ(marks[marks.size() - 2].Name, QStringLiteral("window built"));
+    EXPECT_EQ(recordedAfterThePage, std::optional(true));
+
+    // The housekeeping ran after the first screen was logged.
+    ASSERT_TRUE(RunUntil([this] { return Log().contains(QStringLiteral("Removed 1 finished jobs")); }))
+        << Log().toStdString();
+    const QString log = Log();
+    EXPECT_LT(
+        log.indexOf(QStringLiteral("Startup timeline: ")), log.indexOf(QStringLiteral("Removed 1 finished jobs")));
+
+    // The welcome page lists the file once the user goes there.
+    app.Shell()->Navigate(QString::fromLatin1(WelcomePageViewModel::PageId));
+    ASSERT_EQ(welcome->RecentFiles()->Count(), 1);
+    EXPECT_EQ(welcome->RecentFiles()->At(0)->Path(), document);
+
+    bool exited = false;
+    QObject::connect(&app, &lumivelle::App::Exited, &app, [&exited] { exited = true; });
+    app.RequestShutdown();
+    ASSERT_TRUE(RunUntil([&exited] { return exited; }));
+}
+
+} // namespace

@@ -17,6 +17,7 @@ pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo cairo-pdf)
 pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc)
+pkg_check_modules(NSS REQUIRED IMPORTED_TARGET nss)
 
 # PDFium is loaded at run time from beside the executable; the build copies it there.
 set(VELLIX_PDFIUM_LIBRARY ${CMAKE_SOURCE_DIR}/.deps/pdfium/lib/libpdfium.so)

@@ -26,13 +26,16 @@ struct PdfSignatureInfo {
     QString Location;
     QString SubFilter;
     PdfSignatureStatus Status = PdfSignatureStatus::Invalid;
-    QString Detail; // English explanation of Status
+    QString Detail; // English explanation of Status, in plain words
+    QString Diagnostics; // the cryptographic library's own words behind Detail, for the log; may be empty
     bool CoversWholeFile = false;
     int Page = -1; // zero-based page of the field's widget
+    std::optional<QDateTime> CertificateNotBefore;
     std::optional<QDateTime> CertificateNotAfter;
     std::optional<QDateTime> TimestampTime;
     bool TimestampValid = false; // genuine, of this signature, and from a trusted time-stamping authority
-    QString TimestampAuthority;
+    bool TimestampGenuine = false; // genuine and of this signature, whether or not the authority is trusted
+    QString TimestampAuthority; // the authority's display name when the token is genuine
     bool HasValidationData = false;
     PdfRevocationStatus Revocation = PdfRevocationStatus::NotChecked;
     std::optional<QDateTime> RevocationTime;

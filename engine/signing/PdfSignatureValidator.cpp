@@ -7,7 +7,11 @@
 #include "engine/writing/PdfFile.h"
 #include "engine/writing/PdfObject.h"
 
+#include <QStringList>
+
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace quorin::pdfengine::signing {
 
@@ -89,11 +93,40 @@ bool GapIsTheContents(const QByteArray &pdf, qint64 from, qint64 to, const PdfSt
     return before.endsWith("/Contents");
 }
 
-PdfSignatureInfo Finish(PdfSignatureInfo info, PdfSignatureStatus status, const QString &detail)
+PdfSignatureInfo Finish(
+    PdfSignatureInfo info, PdfSignatureStatus status, const QString &detail, const QString &diagnostics = {})
 {
     info.Status = status;
     info.Detail = detail;
+    info.Diagnostics = diagnostics;
     return info;
+}
+
+// The plain sentences for what the chain verifier found, in a fixed order whatever order it found them
+// in, so that the explanation does not depend on the library's wording or on which roots were offered.
+QString ChainSentences(const std::vector<int> &errors)
+{
+    const auto any = [&](std::initializer_list<int> codes) {
+        return std::any_of(errors.begin(), errors.end(),
+            [&](int error) { return std::find(codes.begin(), codes.end(), error) != codes.end(); });
+    };
+    QStringList sentences;
+    if (any({X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT})) {
+        sentences.append(QStringLiteral("The certificate is self-signed and not trusted on this computer."));
+    } else if (any({X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN, X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT,
+                   X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY, X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE})) {
+        sentences.append(QStringLiteral("The certificate does not chain to a root trusted on this computer."));
+    }
+    if (any({X509_V_ERR_CERT_HAS_EXPIRED})) {
+        sentences.append(QStringLiteral("A certificate of the chain had expired at the time of signing."));
+    }
+    if (any({X509_V_ERR_CERT_NOT_YET_VALID})) {
+        sentences.append(QStringLiteral("A certificate of the chain was not yet valid at the time of signing."));
+    }
+    if (sentences.isEmpty()) {
+        sentences.append(QStringLiteral("The certificate chain could not be verified."));
+    }
+    return sentences.join(QLatin1Char(' '));
 }
 
 } // namespace
@@ -178,14 +211,15 @@ PdfSignatureInfo PdfSignatureValidator::Check(const Context &context, const Fiel
     try {
         cms.emplace(PdfSigner::TrimDer(contents->Bytes()));
     } catch (const CryptographicException &error) {
-        return Finish(info, PdfSignatureStatus::Invalid,
-            QStringLiteral("The signature could not be read: ") + QString::fromUtf8(error.what()));
+        return Finish(info, PdfSignatureStatus::Invalid, QStringLiteral("The signature could not be read."),
+            QString::fromUtf8(error.what()));
     }
     info.CoversWholeFile = r[2] + r[3] == length;
     const std::optional<X509Certificate> certificate = cms->SignerCertificate();
     if (certificate) {
         info.Signer = certificate->DisplayName().isEmpty() ? info.Signer : certificate->DisplayName();
         info.Issuer = certificate->IssuerDisplayName();
+        info.CertificateNotBefore = certificate->NotBefore();
         info.CertificateNotAfter = certificate->NotAfter();
     }
     if (const std::optional<QDateTime> time = cms->SigningTime()) {
@@ -193,13 +227,14 @@ PdfSignatureInfo PdfSignatureValidator::Check(const Context &context, const Fiel
     }
     if (const std::optional<QString> problem = cms->Verify(signedBytes)) {
         return Finish(info, PdfSignatureStatus::Invalid,
-            QStringLiteral("The signed content was changed or the signature is damaged: ") + *problem);
+            QStringLiteral("The signed content was changed or the signature is damaged."), *problem);
     }
     std::vector<X509Certificate> untrusted = cms->Certificates();
     untrusted.insert(untrusted.end(), context.Store.Certificates().begin(), context.Store.Certificates().end());
     const TimestampReading timestamp = cms->Timestamp(context.TrustedRoots, untrusted);
     info.TimestampTime = timestamp.Time;
     info.TimestampValid = timestamp.Valid;
+    info.TimestampGenuine = timestamp.Genuine;
     info.TimestampAuthority = timestamp.Authority;
     if (!certificate) {
         return Finish(info, PdfSignatureStatus::ValidUntrusted,
@@ -221,7 +256,7 @@ PdfSignatureInfo PdfSignatureValidator::Check(const Context &context, const Fiel
     }
     return chain.Trusted
         ? Finish(info, PdfSignatureStatus::Valid, QStringLiteral("The certificate chains to a trusted root."))
-        : Finish(info, PdfSignatureStatus::ValidUntrusted, chain.Problems);
+        : Finish(info, PdfSignatureStatus::ValidUntrusted, ChainSentences(chain.Errors), chain.Problems);
 }
 
 std::optional<QDateTime> PdfSignatureValidator::ParseDate(const QString &text)

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace quorin::pdfengine::signing {
 namespace {
 
@@ -46,11 +48,13 @@ void SetTime(X509_VERIFY_PARAM *parameters, const QDateTime &at)
 int CollectProblems(int ok, X509_STORE_CTX *context)
 {
     if (ok == 0) {
-        auto *problems = static_cast<QStringList *>(X509_STORE_CTX_get_ex_data(context, 0));
-        const QString text
-            = QString::fromUtf8(X509_verify_cert_error_string(X509_STORE_CTX_get_error(context))).trimmed();
-        if (problems && !text.isEmpty() && !problems->contains(text)) {
-            problems->append(text);
+        auto *reading = static_cast<ChainReading *>(X509_STORE_CTX_get_ex_data(context, 0));
+        const int error = X509_STORE_CTX_get_error(context);
+        const QString text = QString::fromUtf8(X509_verify_cert_error_string(error)).trimmed();
+        if (reading && !text.isEmpty()
+            && std::find(reading->Errors.begin(), reading->Errors.end(), error) == reading->Errors.end()) {
+            reading->Errors.push_back(error);
+            reading->Problems += (reading->Problems.isEmpty() ? QString() : QStringLiteral("; ")) + text;
         }
     }
     return 1;
@@ -89,6 +93,38 @@ std::optional<X509Certificate> TokenSigner(PKCS7 *token)
     return std::nullopt;
 }
 
+// A store whose only anchor is the given certificate itself, at the given time.
+StorePtr AnchorStore(const X509Certificate &anchor, const QDateTime &at)
+{
+    StorePtr store(X509_STORE_new());
+    if (!store || X509_STORE_add_cert(store.get(), anchor.Native().Certificate.get()) != 1) {
+        Fail(QStringLiteral("The time-stamp could not be checked."));
+    }
+    X509_VERIFY_PARAM *parameters = X509_STORE_get0_param(store.get());
+    X509_VERIFY_PARAM_set_flags(parameters, X509_V_FLAG_PARTIAL_CHAIN);
+    SetTime(parameters, at);
+    return store;
+}
+
+// Whether the token is its authority's signature over value, with a time-stamping certificate that
+// chains into store and matches the token's signing-certificate reference.
+bool VerifyToken(PKCS7 *token, const QByteArray &value, StorePtr store, const std::vector<X509Certificate> &untrusted)
+{
+    const TsVerifyPtr verify(TS_VERIFY_CTX_new());
+    BIO *data = BIO_new_mem_buf(value.constData(), int(value.size()));
+    if (!verify || !data) {
+        BIO_free(data);
+        Fail(QStringLiteral("The time-stamp could not be checked."));
+    }
+    TS_VERIFY_CTX_set_flags(verify.get(), TS_VFY_SIGNATURE | TS_VFY_DATA);
+    TS_VERIFY_CTX_set_data(verify.get(), data);
+    TS_VERIFY_CTX_set_store(verify.get(), store.release());
+    TS_VERIFY_CTX_set_certs(verify.get(), Stack(untrusted).release());
+    const bool verified = TS_RESP_verify_token(verify.get(), token) == 1;
+    TakeErrors();
+    return verified;
+}
+
 Pkcs7Ptr ReadToken(const QByteArray &der)
 {
     const unsigned char *cursor = Bytes(der);
@@ -121,15 +157,15 @@ ChainReading VerifyChain(const X509Certificate &certificate, const std::vector<X
         || X509_STORE_CTX_init(context.get(), store.get(), certificate.Native().Certificate.get(), others.get()) != 1) {
         Fail(QStringLiteral("The certificate chain could not be built."));
     }
-    QStringList problems;
-    X509_STORE_CTX_set_ex_data(context.get(), 0, &problems);
+    ChainReading reading;
+    X509_STORE_CTX_set_ex_data(context.get(), 0, &reading);
     X509_STORE_CTX_set_verify_cb(context.get(), CollectProblems);
     const bool verified = X509_verify_cert(context.get()) == 1;
     const QString failure = TakeErrors();
-    if (!verified && problems.isEmpty()) {
-        problems.append(failure.isEmpty() ? QStringLiteral("The certificate chain could not be built.") : failure);
+    if (!verified && reading.Problems.isEmpty()) {
+        reading.Problems = failure.isEmpty() ? QStringLiteral("The certificate chain could not be built.") : failure;
     }
-    ChainReading reading {verified && problems.isEmpty(), problems.join(QStringLiteral("; ")), {}};
+    reading.Trusted = verified && reading.Errors.empty() && reading.Problems.isEmpty();
     if (STACK_OF(X509) *chain = X509_STORE_CTX_get0_chain(context.get())) {
         for (int i = 0; i < sk_X509_num(chain); ++i) {
             reading.Chain.push_back(Wrap(sk_X509_value(chain, i)));
@@ -237,20 +273,13 @@ TimestampReading SignatureCms::Timestamp(
     // certificate must be for time-stamping and chain to a trusted root at the token's time: anyone can
     // add a back-dated token later, since unsigned attributes lie outside what the signer signed.
     const QByteArray value = ToBytes(CMS_SignerInfo_get0_signature(signer));
-    const TsVerifyPtr verify(TS_VERIFY_CTX_new());
-    BIO *data = BIO_new_mem_buf(value.constData(), int(value.size()));
-    if (!verify || !data) {
-        BIO_free(data);
-        Fail(QStringLiteral("The time-stamp could not be checked."));
-    }
-    TS_VERIFY_CTX_set_flags(verify.get(), TS_VFY_SIGNATURE | TS_VFY_DATA);
-    TS_VERIFY_CTX_set_data(verify.get(), data);
-    TS_VERIFY_CTX_set_store(verify.get(), TrustStore(trustedRoots, time).release());
-    TS_VERIFY_CTX_set_certs(verify.get(), Stack(untrusted).release());
-    reading.Valid = TS_RESP_verify_token(verify.get(), pkcs7.get()) == 1;
-    TakeErrors();
-    if (reading.Valid) {
-        const std::optional<X509Certificate> authority = TokenSigner(pkcs7.get());
+    reading.Valid = VerifyToken(pkcs7.get(), value, TrustStore(trustedRoots, time), untrusted);
+    const std::optional<X509Certificate> authority = TokenSigner(pkcs7.get());
+    // The same checks with the authority's own certificate as the anchor: a token that passes them is
+    // the authority's genuine statement about this signature, though nothing vouches for the authority.
+    reading.Genuine
+        = reading.Valid || (authority && VerifyToken(pkcs7.get(), value, AnchorStore(*authority, time), {}));
+    if (reading.Genuine) {
         reading.Authority = authority ? authority->DisplayName() : QString();
     }
     return reading;

@@ -14,8 +14,9 @@ namespace quorin::pdfengine::signing {
 
 // What a signature's time-stamp token says.
 struct TimestampReading {
-    QString Authority; // the authority's display name when the token is trusted
-    bool Valid = false; // genuine, of this signature, from a trusted time-stamping authority at its time
+    QString Authority; // the authority's display name when the token is genuine
+    bool Genuine = false; // signed by its time-stamping certificate over this signature, whoever that is
+    bool Valid = false; // genuine, and from a trusted time-stamping authority at its time
     std::optional<QDateTime> Time;
 };
 
@@ -23,6 +24,7 @@ struct TimestampReading {
 struct ChainReading {
     bool Trusted = false;
     QString Problems; // the verifier's distinct texts joined by "; "
+    std::vector<int> Errors; // the verifier's distinct error codes, in the order met
     std::vector<X509Certificate> Chain; // signer first, as far as it was built
 };
 

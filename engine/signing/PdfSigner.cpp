@@ -135,6 +135,14 @@ QByteArray PdfSigner::Sign(const QByteArray &pdf, const PdfSignRequest &request,
     if (!certificate.HasPrivateKey()) {
         throw PdfException(PdfError::Unknown, QStringLiteral("The certificate has no private key, so it cannot sign."));
     }
+    return Sign(
+        pdf, request, certificate,
+        [&](const QByteArray &content) { return DetachedCms(content, certificate, chain, timestamp); }, {}, password);
+}
+
+QByteArray PdfSigner::Sign(const QByteArray &pdf, const PdfSignRequest &request, const X509Certificate &certificate,
+    const CmsMaker &makeCms, const TimestampCallback &timestamp, const std::optional<QString> &password)
+{
     const PdfFile file(pdf, password);
     PdfUpdate update(file);
     const auto pages = file.PageReferences();
@@ -153,7 +161,8 @@ QByteArray PdfSigner::Sign(const QByteArray &pdf, const PdfSignRequest &request,
     QByteArray out = update.Write();
 
     const auto [start, end] = PatchByteRange(out, pdf.size());
-    const QByteArray cms = DetachedCms(out.left(start) + out.mid(end), certificate, chain, timestamp);
+    const QByteArray made = makeCms(out.left(start) + out.mid(end));
+    const QByteArray cms = timestamp ? WithTimestamp(made, timestamp) : made;
     if (cms.size() > ContentsCapacity) {
         throw PdfException(
             PdfError::Unknown, QStringLiteral("The signature is too large (the certificate chain is very long)."));

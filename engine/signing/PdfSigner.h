@@ -24,6 +24,10 @@ public:
     // the signing thread; its own errors (an unreachable server) end the signing unchanged.
     using TimestampCallback = std::function<QByteArray(const QByteArray &request)>;
 
+    // Makes a detached CMS signed data over content with a key that stays where it is (a certificate
+    // database or a token); the time-stamp, when asked for, is added to what it returns.
+    using CmsMaker = std::function<QByteArray(const QByteArray &content)>;
+
     static constexpr int ContentsCapacity = 32768; // bytes of CMS; the placeholder holds twice as many digits
     static constexpr char ByteRangePlaceholder[] = "[0 9999999999 9999999999 9999999999]";
     static constexpr char TimestampTokenOid[] = "1.2.840.113549.1.9.16.2.14";
@@ -36,6 +40,11 @@ public:
     [[nodiscard]] static QByteArray Sign(const QByteArray &pdf, const PdfSignRequest &request,
         const X509Certificate &certificate, const TimestampCallback &timestamp = {},
         const std::optional<QString> &password = std::nullopt, const std::vector<X509Certificate> &chain = {});
+
+    // The same with a key that is never handed over: makeCms signs, certificate names the signer.
+    [[nodiscard]] static QByteArray Sign(const QByteArray &pdf, const PdfSignRequest &request,
+        const X509Certificate &certificate, const CmsMaker &makeCms, const TimestampCallback &timestamp = {},
+        const std::optional<QString> &password = std::nullopt);
 
     // "D:yyyyMMddHHmmss" followed by "Z" at offset zero, else the offset as +HH'mm' or -HH'mm'.
     [[nodiscard]] static QString PdfDate(const QDateTime &time);

@@ -161,4 +161,17 @@ QByteArray DetachedCms(const QByteArray &content, const X509Certificate &certifi
     return Der(cms.get(), i2d_CMS_ContentInfo);
 }
 
+QByteArray WithTimestamp(const QByteArray &cms, const PdfSigner::TimestampCallback &timestamp)
+{
+    const unsigned char *cursor = Bytes(cms);
+    const CmsPtr parsed(d2i_CMS_ContentInfo(nullptr, &cursor, long(cms.size())));
+    STACK_OF(CMS_SignerInfo) *signers = parsed ? CMS_get0_SignerInfos(parsed.get()) : nullptr;
+    if (!signers || sk_CMS_SignerInfo_num(signers) < 1) {
+        TakeErrors();
+        Fail(QStringLiteral("The signature could not be made."));
+    }
+    AddTimestamp(sk_CMS_SignerInfo_value(signers, 0), timestamp);
+    return Der(parsed.get(), i2d_CMS_ContentInfo);
+}
+
 } // namespace quorin::pdfengine::signing

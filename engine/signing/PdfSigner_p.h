@@ -13,4 +13,7 @@ namespace quorin::pdfengine::signing {
 [[nodiscard]] QByteArray DetachedCms(const QByteArray &content, const X509Certificate &certificate,
     const std::vector<X509Certificate> &extra, const PdfSigner::TimestampCallback &timestamp);
 
+// The CMS with an RFC 3161 time-stamp token over its first signer's signature added as unsigned attribute.
+[[nodiscard]] QByteArray WithTimestamp(const QByteArray &cms, const PdfSigner::TimestampCallback &timestamp);
+
 } // namespace quorin::pdfengine::signing

@@ -165,6 +165,23 @@ QString TestPki::IssueLeaf(
     return Path(name + QStringLiteral(".pem"));
 }
 
+QString TestPki::IssueExpiredLeaf(const QString &name)
+{
+    MakeKey(name, KeyKind::Ecdsa);
+    const QString extensionFile = name + QStringLiteral("-ext.cnf");
+    Write(extensionFile, "[ issued ]\n" + ExtensionsOf(QStringLiteral("leaf")));
+    OpenSsl({QStringLiteral("req"), QStringLiteral("-new"), QStringLiteral("-key"), name + QStringLiteral(".key"),
+        QStringLiteral("-subj"), QStringLiteral("/O=Vellix Tests/CN=") + name, QStringLiteral("-out"),
+        name + QStringLiteral(".csr")});
+    // "openssl ca", unlike "openssl x509", takes a validity period in the past.
+    OpenSsl({QStringLiteral("ca"), QStringLiteral("-config"), QStringLiteral("authority.cnf"), QStringLiteral("-batch"),
+        QStringLiteral("-notext"), QStringLiteral("-startdate"), QStringLiteral("20230101000000Z"),
+        QStringLiteral("-enddate"), QStringLiteral("20240101000000Z"), QStringLiteral("-extfile"), extensionFile,
+        QStringLiteral("-extensions"), QStringLiteral("issued"), QStringLiteral("-in"), name + QStringLiteral(".csr"),
+        QStringLiteral("-out"), name + QStringLiteral(".pem")});
+    return Path(name + QStringLiteral(".pem"));
+}
+
 QString TestPki::ExportPkcs12(const QString &name)
 {
     OpenSsl({QStringLiteral("pkcs12"), QStringLiteral("-export"), QStringLiteral("-inkey"),

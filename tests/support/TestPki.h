@@ -28,6 +28,8 @@ public:
     // database. Returns its path.
     QString IssueLeaf(const QString &name, KeyKind kind, const QString &ocspUrl = {}, const QString &crlUrl = {},
         const QString &extraExtensions = {});
+    // Issues a signing certificate "<name>.pem" from the intermediate that was valid during 2023 only.
+    QString IssueExpiredLeaf(const QString &name);
     // "<name>.p12": the leaf's key and certificate with the intermediate and the root, under
     // Pkcs12Password.
     QString ExportPkcs12(const QString &name);

@@ -13,6 +13,7 @@
 #include "tests/support/TestPki.h"
 #include "tests/support/TestSupport.h"
 
+#include <QCryptographicHash>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -43,9 +44,28 @@ protected:
             {QStringLiteral("pkcs12"), QStringLiteral("-export"), QStringLiteral("-inkey"), QStringLiteral("self.key"),
                 QStringLiteral("-in"), QStringLiteral("self.pem"), QStringLiteral("-out"), QStringLiteral("self.p12"),
                 QStringLiteral("-passout"), QStringLiteral("pass:") + QString::fromLatin1(TestPki::Pkcs12Password)});
+        pki->IssueExpiredLeaf(QStringLiteral("expired"));
+        pki->ExportPkcs12(QStringLiteral("expired"));
+        otherPki = new TestPki();
+        nss = new QTemporaryDir();
+        const QString database = QStringLiteral("sql:") + nss->path();
+        ASSERT_EQ(RunProgram(QStringLiteral("certutil"),
+                      {QStringLiteral("-N"), QStringLiteral("-d"), database, QStringLiteral("--empty-password")})
+                      .ExitCode,
+            0);
+        ASSERT_EQ(RunProgram(QStringLiteral("certutil"),
+                      {QStringLiteral("-A"), QStringLiteral("-d"), database, QStringLiteral("-n"),
+                          QStringLiteral("Vellix Test Root"), QStringLiteral("-t"), QStringLiteral("C,C,C"),
+                          QStringLiteral("-i"), pki->Path(QStringLiteral("root.pem"))})
+                      .ExitCode,
+            0);
     }
     static void TearDownTestSuite()
     {
+        delete nss;
+        nss = nullptr;
+        delete otherPki;
+        otherPki = nullptr;
         delete pki;
         pki = nullptr;
     }
@@ -78,7 +98,32 @@ protected:
         return out;
     }
 
+    // pdfsig's coverage, "Signature Validation" and "Certificate Validation" lines of the first signature,
+    // judged against a private NSS database that trusts the test root.
+    static QStringList PdfsigVerdict(const QByteArray &pdf)
+    {
+        QTemporaryDir dir;
+        const ProgramResult report = RunProgram(QStringLiteral("pdfsig"),
+            {QStringLiteral("-nssdir"), QStringLiteral("sql:") + nss->path(), QStringLiteral("-no-ocsp"),
+                WriteTestFile(dir, QStringLiteral("signed.pdf"), pdf)});
+        QStringList out;
+        for (const QString &line : report.Output.split(QLatin1Char('\n'))) {
+            const QString text = line.trimmed();
+            if (text.startsWith(QStringLiteral("Signature #2"))) {
+                break;
+            }
+            if (text.startsWith(QStringLiteral("- Signature Validation:"))
+                || text.startsWith(QStringLiteral("- Certificate Validation:"))
+                || text.contains(QStringLiteral("document signed"))) {
+                out.append(text.mid(2));
+            }
+        }
+        return out;
+    }
+
     static inline TestPki *pki = nullptr;
+    static inline TestPki *otherPki = nullptr; // an authority the tests never trust
+    static inline QTemporaryDir *nss = nullptr;
 };
 
 // Rewrites the first signature's byte range in place (the signer pads it to a fixed width).
@@ -125,7 +170,7 @@ TEST_F(PdfSignatureValidatorTest, EachFixtureGivesItsStatusAndDetail)
         {"valid", [](const QByteArray &pdf) { return pdf; }, PdfSignatureStatus::Valid,
             QStringLiteral("The certificate chains to a trusted root."), true},
         {"tampered", [](const QByteArray &pdf) { return Replaced(pdf, "(Approved)", "(Rejected)"); },
-            PdfSignatureStatus::Invalid, QStringLiteral("The signed content was changed or the signature is damaged: "),
+            PdfSignatureStatus::Invalid, QStringLiteral("The signed content was changed or the signature is damaged."),
             false},
         {"annotation appended",
             [](const QByteArray &pdf) {
@@ -225,8 +270,119 @@ TEST_F(PdfSignatureValidatorTest, UntrustedChainsAndTimestampsAreNotTrusted)
     EXPECT_EQ(untrusted.Status, PdfSignatureStatus::ValidUntrusted);
     EXPECT_FALSE(untrusted.Detail.isEmpty());
     EXPECT_FALSE(untrusted.TimestampValid);
-    EXPECT_TRUE(untrusted.TimestampAuthority.isEmpty());
+    EXPECT_TRUE(untrusted.TimestampGenuine);
+    EXPECT_EQ(untrusted.TimestampAuthority, QStringLiteral("Vellix Test Time-Stamping"));
     EXPECT_TRUE(untrusted.TimestampTime.has_value());
+}
+
+// The file with one byte of the first signature's time-stamp imprint changed: the token no longer belongs
+// to the signature, which stays intact since its time-stamp lies outside what the signer signed.
+QByteArray WithForeignTimestampImprint(const QByteArray &pdf)
+{
+    const QByteArray imprint
+        = QCryptographicHash::hash(SignatureValueOf(SignaturesOf(pdf).at(0).Cms), QCryptographicHash::Sha256);
+    QByteArray other = imprint;
+    other[0] = char(other[0] ^ 0x01);
+    for (const bool upper : {false, true}) {
+        const QByteArray from = upper ? imprint.toHex().toUpper() : imprint.toHex();
+        if (pdf.contains(from)) {
+            return Replaced(pdf, from, upper ? other.toHex().toUpper() : other.toHex());
+        }
+    }
+    ADD_FAILURE() << "the imprint is not in the file";
+    return pdf;
+}
+
+enum class Stamp { None, Trusted, NotTrusted, NoMatch };
+
+struct VerdictCase {
+    const char *Name;
+    std::function<QByteArray()> Make;
+    PdfSignatureStatus Status;
+    QString Detail;
+    Stamp Timestamp;
+    bool ExpiredWhenSigned;
+    QStringList Pdfsig; // pdfsig's coverage, signature and (where it judges it) certificate lines
+};
+
+TEST_F(PdfSignatureValidatorTest, VerdictsAgreeWithPdfsig)
+{
+    const auto stamped = [](TestPki *authority) {
+        return [authority] {
+            return Sign(QStringLiteral("signer"), OnePagePdf(), {},
+                [authority](const QByteArray &query) { return authority->TimestampReply(query); });
+        };
+    };
+    const QString trusted = QStringLiteral("The certificate chains to a trusted root.");
+    const QString intact = QStringLiteral("Signature Validation: Signature is Valid.");
+    const QString whole = QStringLiteral("Total document signed");
+    const std::vector<VerdictCase> cases {
+        {"valid CA-issued", [] { return Sign(QStringLiteral("signer"), OnePagePdf()); }, PdfSignatureStatus::Valid,
+            trusted, Stamp::None, false, {whole, intact}},
+        {"self-signed", [] { return Sign(QStringLiteral("self"), OnePagePdf()); }, PdfSignatureStatus::ValidUntrusted,
+            QStringLiteral("The certificate is self-signed and not trusted on this computer."), Stamp::None, false,
+            {whole, intact, QStringLiteral("Certificate Validation: Certificate issuer isn't Trusted.")}},
+        {"tampered byte",
+            [] {
+                return Replaced(Sign(QStringLiteral("signer"), OnePagePdf(), {.Reason = QStringLiteral("Approved")}),
+                    "(Approved)", "(Rejected)");
+            },
+            PdfSignatureStatus::Invalid, QStringLiteral("The signed content was changed or the signature is damaged."),
+            Stamp::None, false, {whole, QStringLiteral("Signature Validation: Digest Mismatch.")}},
+        {"changed after signing",
+            [] {
+                return Sign(QStringLiteral("signer"), Sign(QStringLiteral("signer"), OnePagePdf()),
+                    {.FieldName = QStringLiteral("Later")});
+            },
+            PdfSignatureStatus::Valid, trusted, Stamp::None, false,
+            {QStringLiteral("Not total document signed"), intact}},
+        {"time-stamped by an untrusted authority", stamped(otherPki), PdfSignatureStatus::Valid, trusted,
+            Stamp::NotTrusted, false, {whole, intact}},
+        {"time-stamped by a trusted authority", stamped(pki), PdfSignatureStatus::Valid, trusted, Stamp::Trusted, false,
+            {whole, intact}},
+        {"time-stamp of another signature", [&] { return WithForeignTimestampImprint(stamped(pki)()); },
+            PdfSignatureStatus::Valid, trusted, Stamp::NoMatch, false, {whole, intact}},
+        {"expired certificate", [] { return Sign(QStringLiteral("expired"), OnePagePdf()); },
+            PdfSignatureStatus::ValidUntrusted,
+            QStringLiteral("A certificate of the chain had expired at the time of signing."), Stamp::None, true,
+            {whole, intact, QStringLiteral("Certificate Validation: Certificate has Expired")}},
+    };
+    for (const VerdictCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QByteArray pdf = c.Make();
+        const PdfSignatureInfo info = PdfSignatureValidator::Validate(pdf, std::nullopt, Roots()).at(0);
+        EXPECT_EQ(info.Status, c.Status);
+        EXPECT_EQ(info.Detail, c.Detail);
+        // The library's own words are kept apart, for the log and the details disclosure.
+        EXPECT_EQ(info.Diagnostics.isEmpty(), c.Status == PdfSignatureStatus::Valid) << info.Diagnostics.toStdString();
+        EXPECT_EQ(info.TimestampTime.has_value(), c.Timestamp != Stamp::None);
+        EXPECT_EQ(info.TimestampValid, c.Timestamp == Stamp::Trusted);
+        EXPECT_EQ(info.TimestampGenuine, c.Timestamp == Stamp::Trusted || c.Timestamp == Stamp::NotTrusted);
+        EXPECT_EQ(
+            info.TimestampAuthority, info.TimestampGenuine ? QStringLiteral("Vellix Test Time-Stamping") : QString());
+        ASSERT_TRUE(info.SigningTime && info.CertificateNotBefore && info.CertificateNotAfter);
+        EXPECT_EQ(*info.SigningTime > *info.CertificateNotAfter, c.ExpiredWhenSigned);
+        // pdfsig 22.12 reads the test authority's chain, which NSS's own vfychain accepts, as "Unknown issue
+        // with Certificate", so its certificate line is compared only where it names a fault.
+        EXPECT_EQ(PdfsigVerdict(pdf).mid(0, c.Pdfsig.size()), c.Pdfsig);
+    }
+}
+
+TEST_F(PdfSignatureValidatorTest, ExplanationsDoNotDependOnTheRootsOffered)
+{
+    const QByteArray selfSigned = Sign(QStringLiteral("self"), OnePagePdf());
+    const QByteArray issued = Sign(QStringLiteral("signer"), OnePagePdf());
+    const std::vector<X509Certificate> unrelated {
+        X509Certificate::FromEncoded(otherPki->Read(QStringLiteral("root.pem")))};
+    for (const std::vector<X509Certificate> &roots : {std::vector<X509Certificate> {}, unrelated, Roots()}) {
+        EXPECT_EQ(PdfSignatureValidator::Validate(selfSigned, std::nullopt, roots).at(0).Detail,
+            QStringLiteral("The certificate is self-signed and not trusted on this computer."));
+    }
+    for (const std::vector<X509Certificate> &roots : {std::vector<X509Certificate> {}, unrelated}) {
+        const PdfSignatureInfo info = PdfSignatureValidator::Validate(issued, std::nullopt, roots).at(0);
+        EXPECT_EQ(info.Detail, QStringLiteral("The certificate does not chain to a root trusted on this computer."));
+        EXPECT_FALSE(info.Diagnostics.isEmpty());
+    }
 }
 
 TEST_F(PdfSignatureValidatorTest, ADocumentWithoutSignaturesGivesAnEmptyList)

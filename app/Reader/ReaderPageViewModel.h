@@ -1496,6 +1496,8 @@ private:
     std::optional<QString> m_timestampServer; // trimmed; none when no time-stamp was asked for
     bool m_addValidationDataOnSign = false;
     std::vector<quorin::pdfengine::signing::X509Certificate> m_signingChain;
+    // Signs where a database certificate's key is (a PdfSigner::CmsMaker); empty for a file certificate.
+    std::function<QByteArray(const QByteArray &content)> m_signingKey;
     quorin::pdfengine::signing::PdfLongTermValidation::Fetch m_revocationFetch;
     // The end of the certificate-signing area.
 

@@ -34,6 +34,54 @@ QString RevocationTimeText(const PdfSignatureInfo &info)
         info.RevocationTime->toLocalTime(), u"g", Localizer::Current().FormatCulture());
 }
 
+// The verdicts, worst first, with their text key and theme brush.
+enum class Verdict { Invalid, NotChecked, Revoked, ChangedAfter, Untrusted, Valid };
+
+struct VerdictLook {
+    const char *Key;
+    const char *Brush;
+};
+
+VerdictLook LookOf(Verdict verdict)
+{
+    switch (verdict) {
+    case Verdict::Invalid:
+        return {"pdf.sigs.invalid", "Quorin.ErrorBrush"};
+    case Verdict::NotChecked:
+        return {"pdf.sigs.unsupported", "Quorin.TextSecondaryBrush"};
+    case Verdict::Revoked:
+        return {"pdf.sigs.revoked", "Quorin.ErrorBrush"};
+    case Verdict::ChangedAfter:
+        return {"pdf.sigs.changedLater", "Quorin.WarningBrush"};
+    case Verdict::Untrusted:
+        return {"pdf.sigs.untrusted", "Quorin.WarningBrush"};
+    case Verdict::Valid:
+        break;
+    }
+    return {"pdf.sigs.valid", "Quorin.SuccessBrush"};
+}
+
+// The worst fact known about an intact signature, or the engine's own verdict for the others.
+Verdict WorstOf(const SignatureRow &row)
+{
+    switch (row.Info().Status) {
+    case PdfSignatureStatus::Invalid:
+        return Verdict::Invalid;
+    case PdfSignatureStatus::Valid:
+    case PdfSignatureStatus::ValidUntrusted:
+        break;
+    default:
+        return Verdict::NotChecked;
+    }
+    if (row.IsRevoked()) {
+        return Verdict::Revoked;
+    }
+    if (row.ChangedAfter()) {
+        return Verdict::ChangedAfter;
+    }
+    return row.Info().Status == PdfSignatureStatus::Valid ? Verdict::Valid : Verdict::Untrusted;
+}
+
 } // namespace
 
 SignatureRow::SignatureRow(PdfSignatureInfo info)
@@ -47,31 +95,12 @@ QString SignatureRow::Signer() const
 
 QString SignatureRow::Status() const
 {
-    const Localizer &texts = Localizer::Current();
-    switch (m_info.Status) {
-    case PdfSignatureStatus::Valid:
-        return texts.Get(QStringLiteral("pdf.sigs.valid"));
-    case PdfSignatureStatus::ValidUntrusted:
-        return texts.Get(QStringLiteral("pdf.sigs.untrusted"));
-    case PdfSignatureStatus::Invalid:
-        return texts.Get(QStringLiteral("pdf.sigs.invalid"));
-    default:
-        return texts.Get(QStringLiteral("pdf.sigs.unsupported"));
-    }
+    return Localizer::Current().Get(QString::fromLatin1(LookOf(WorstOf(*this)).Key));
 }
 
 QString SignatureRow::ToneKey() const
 {
-    switch (m_info.Status) {
-    case PdfSignatureStatus::Valid:
-        return QStringLiteral("Quorin.SuccessBrush");
-    case PdfSignatureStatus::ValidUntrusted:
-        return QStringLiteral("Quorin.WarningBrush");
-    case PdfSignatureStatus::Invalid:
-        return QStringLiteral("Quorin.ErrorBrush");
-    default:
-        return QStringLiteral("Quorin.TextSecondaryBrush");
-    }
+    return QString::fromLatin1(LookOf(WorstOf(*this)).Brush);
 }
 
 QString SignatureRow::When() const
@@ -85,9 +114,50 @@ QString SignatureRow::Timestamp() const
         return {};
     }
     const QString authority = m_info.TimestampAuthority.isEmpty() ? QStringLiteral("?") : m_info.TimestampAuthority;
-    return Localizer::Current().Format(
-        m_info.TimestampValid ? QStringLiteral("pdf.sigs.timestamp") : QStringLiteral("pdf.sigs.timestamp.bad"),
-        {LongDateShortTime(*m_info.TimestampTime), authority});
+    // A token that matches this signature but comes from an authority nobody here vouches for is
+    // reported as such; "does not match" is kept for tokens whose imprint or signature fails.
+    const QString key = m_info.TimestampValid ? QStringLiteral("pdf.sigs.timestamp")
+        : m_info.TimestampGenuine             ? QStringLiteral("pdf.sigs.timestamp.untrusted")
+                                              : QStringLiteral("pdf.sigs.timestamp.bad");
+    return Localizer::Current().Format(key, {LongDateShortTime(*m_info.TimestampTime), authority});
+}
+
+std::optional<QDateTime> SignatureRow::SignedAt() const
+{
+    return m_info.TimestampValid && m_info.TimestampTime ? m_info.TimestampTime : m_info.SigningTime;
+}
+
+QString SignatureRow::Validity() const
+{
+    if (!m_info.CertificateNotBefore || !m_info.CertificateNotAfter) {
+        return {};
+    }
+    const Localizer &texts = Localizer::Current();
+    const QDateTime &from = *m_info.CertificateNotBefore;
+    const QDateTime &until = *m_info.CertificateNotAfter;
+    QStringList sentences;
+    if (const std::optional<QDateTime> signedAt = SignedAt()) {
+        if (*signedAt > until) {
+            sentences.append(texts.Format(QStringLiteral("pdf.sigs.cert.signedExpired"), {LongDateShortTime(until)}));
+        } else if (*signedAt < from) {
+            sentences.append(texts.Format(QStringLiteral("pdf.sigs.cert.signedEarly"), {LongDateShortTime(from)}));
+        } else {
+            sentences.append(texts.Get(QStringLiteral("pdf.sigs.cert.signedValid")));
+        }
+    }
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QString key = now > until ? QStringLiteral("pdf.sigs.cert.expired")
+        : now < from                ? QStringLiteral("pdf.sigs.cert.notYet")
+                                    : QStringLiteral("pdf.sigs.cert.validUntil");
+    sentences.append(texts.Format(key, {LongDateShortTime(now < from ? from : until)}));
+    return sentences.join(QLatin1Char(' '));
+}
+
+bool SignatureRow::CertificateOutOfDate() const
+{
+    const std::optional<QDateTime> signedAt = SignedAt();
+    return signedAt && m_info.CertificateNotBefore && m_info.CertificateNotAfter
+        && (*signedAt > *m_info.CertificateNotAfter || *signedAt < *m_info.CertificateNotBefore);
 }
 
 QString SignatureRow::Purpose() const

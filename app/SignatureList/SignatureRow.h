@@ -2,8 +2,11 @@
 
 #include "engine/signing/PdfSignatureInfo.h"
 
+#include <QDateTime>
 #include <QMetaType>
 #include <QString>
+
+#include <optional>
 
 namespace lumivelle::signing {
 
@@ -17,6 +20,9 @@ class SignatureRow
     Q_PROPERTY(QString status READ Status CONSTANT)
     Q_PROPERTY(QString toneKey READ ToneKey CONSTANT)
     Q_PROPERTY(QString when READ When CONSTANT)
+    Q_PROPERTY(QString validity READ Validity CONSTANT)
+    Q_PROPERTY(bool hasValidity READ HasValidity CONSTANT)
+    Q_PROPERTY(bool certificateOutOfDate READ CertificateOutOfDate CONSTANT)
     Q_PROPERTY(QString timestamp READ Timestamp CONSTANT)
     Q_PROPERTY(bool hasTimestamp READ HasTimestamp CONSTANT)
     Q_PROPERTY(QString purpose READ Purpose CONSTANT)
@@ -27,6 +33,8 @@ class SignatureRow
     Q_PROPERTY(bool hasLongTerm READ HasLongTerm CONSTANT)
     Q_PROPERTY(bool isRevoked READ IsRevoked CONSTANT)
     Q_PROPERTY(QString detail READ Detail CONSTANT)
+    Q_PROPERTY(QString diagnostics READ Diagnostics CONSTANT)
+    Q_PROPERTY(bool hasDiagnostics READ HasDiagnostics CONSTANT)
     Q_PROPERTY(QString page READ Page CONSTANT)
 
 public:
@@ -36,12 +44,19 @@ public:
     [[nodiscard]] const quorin::pdfengine::signing::PdfSignatureInfo &Info() const { return m_info; }
     // The signer's name, else the field's name.
     [[nodiscard]] QString Signer() const;
-    // The verdict sentence of the status; a status this list does not know reads as not checked.
+    // The verdict sentence. It names the worst fact known about the signature: damaged, revoked, file
+    // changed after signing, certificate not trusted; a status this list does not know reads as not checked.
     [[nodiscard]] QString Status() const;
-    // The theme brush of the verdict: success, warning, error, or secondary text when not checked.
+    // The theme brush of that verdict: error, warning, success, or secondary text when not checked.
     [[nodiscard]] QString ToneKey() const;
     // The signing time in local time, long date with short time; empty without one.
     [[nodiscard]] QString When() const;
+    // Whether the signer's certificate was valid when the signature was made (at the trusted time-stamp's
+    // time when there is one) and whether it is now; empty when the signature carries no certificate.
+    [[nodiscard]] QString Validity() const;
+    [[nodiscard]] bool HasValidity() const { return !Validity().isEmpty(); }
+    // The certificate had expired or was not yet valid when the signature was made: the list stresses it.
+    [[nodiscard]] bool CertificateOutOfDate() const;
     [[nodiscard]] QString Timestamp() const;
     [[nodiscard]] bool HasTimestamp() const { return !Timestamp().isEmpty(); }
     // Reason and location, the empty ones left out, joined by a middle dot.
@@ -57,12 +72,18 @@ public:
     [[nodiscard]] bool IsRevoked() const;
     // The validator's explanation, unchanged.
     [[nodiscard]] QString Detail() const { return m_info.Detail; }
+    // The cryptographic library's own words behind the explanation, shown only on request.
+    [[nodiscard]] QString Diagnostics() const { return m_info.Diagnostics; }
+    [[nodiscard]] bool HasDiagnostics() const { return !m_info.Diagnostics.isEmpty(); }
     // "On page 3" for the field's widget; empty when the field has none.
     [[nodiscard]] QString Page() const;
 
     [[nodiscard]] bool operator==(const SignatureRow &other) const = default;
 
 private:
+    // The time the certificate is judged at for "when signed": the trusted time-stamp's, else the claimed one.
+    [[nodiscard]] std::optional<QDateTime> SignedAt() const;
+
     quorin::pdfengine::signing::PdfSignatureInfo m_info;
 };
 

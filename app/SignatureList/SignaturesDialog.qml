@@ -6,8 +6,9 @@ import Quorin.Localization
 import Quorin.Themes
 import Lumivelle.SignatureList
 
-// The checked signatures of one document: a card per signature with its verdict, times, long-term
-// validation finding, purpose, later changes, the validator's explanation and the page. Read-only: Close
+// The checked signatures of one document: a card per signature with its verdict, times, the certificate's
+// validity, long-term validation finding, purpose, later changes, the validator's explanation (with the
+// cryptographic library's own words behind a "Details" toggle) and the page. Read-only: Close
 // (or Escape) only closes it. Every text that comes from the document is plain text, never markup.
 AppWindow {
     id: root
@@ -82,6 +83,8 @@ AppWindow {
             clip: true
             activeFocusOnTab: true
             keyNavigationEnabled: true
+            // Space opens or closes the current card's details, which stay out of the Tab order.
+            Keys.onSpacePressed: if (currentItem) currentItem.toggleDetails()
             boundsBehavior: Flickable.StopAtBounds
             model: root.viewModel.rows
             spacing: 10
@@ -158,6 +161,11 @@ AppWindow {
         property bool current: false
 
         objectName: "signatureCard" + index
+
+        function toggleDetails() {
+            if (detailsToggle.visible)
+                detailsToggle.toggle()
+        }
         classes: "card"
         // Measured from the content itself: the surface's own measure reads its children's bounds, which
         // the wrapping lines change as they are laid out.
@@ -211,6 +219,13 @@ AppWindow {
                     text: card.modelData.when
                 }
                 CardLine {
+                    objectName: "validity"
+                    classes: "caption"
+                    visible: card.modelData.hasValidity
+                    font.weight: card.modelData.certificateOutOfDate ? Font.DemiBold : Font.Normal
+                    text: card.modelData.validity
+                }
+                CardLine {
                     objectName: "timestamp"
                     classes: "caption"
                     visible: card.modelData.hasTimestamp
@@ -239,6 +254,23 @@ AppWindow {
                     classes: "caption"
                     text: card.modelData.detail
                 }
+                // The cryptographic library's own words, for whoever wants them; closed at first.
+                ToggleButton {
+                    id: detailsToggle
+
+                    objectName: "detailsToggle"
+                    classes: "tool"
+                    focusPolicy: Qt.NoFocus
+                    visible: card.modelData.hasDiagnostics
+                    text: Tr.t("pdf.sigs.details")
+                    Accessible.name: text
+                }
+                CardLine {
+                    objectName: "diagnostics"
+                    classes: "caption"
+                    visible: detailsToggle.visible && detailsToggle.checked
+                    text: card.modelData.diagnostics
+                }
                 CardLine {
                     objectName: "page"
                     classes: "caption"
@@ -249,6 +281,8 @@ AppWindow {
 
         // Around the whole card, which holds it inside its padding.
         FocusRing {
+            // Named apart from the rings inside the card's own controls.
+            objectName: "cardFocusRing"
             anchors.fill: undefined
             x: -card.padding.left - 2
             y: -card.padding.top - 2

@@ -139,6 +139,14 @@ AppWindow {
                         text: Tr.t("pdf.cert.none")
                     }
                 }
+                // The certificate database's expired certificates stay out of the list unless asked for.
+                CheckBox {
+                    objectName: "showExpiredBox"
+                    text: Tr.t("pdf.cert.showExpired")
+                    checked: root.viewModel.showExpired
+                    onToggled: root.viewModel.showExpired = checked
+                    Accessible.name: text
+                }
                 RowLayout {
                     spacing: 8
 

@@ -1,6 +1,7 @@
 #include "app/Signing/CertificateSignViewModel.h"
 
 #include "app/Signing/Pkcs12File.h"
+#include "engine/signing/CryptographicException.h"
 #include "platform/core/RunOnPool.h"
 #include "platform/localization/Localizer.h"
 #include "ui/AsyncRelayCommand.h"
@@ -8,6 +9,7 @@
 #include "ui/ValueListModel.h"
 #include "ui/services/IDialogService.h"
 
+#include <QDateTime>
 #include <QPointer>
 #include <QScopeGuard>
 
@@ -33,9 +35,28 @@ QString ProblemOf(const Pkcs12File::Contents &contents)
     return Text("pdf.cert.file.failed");
 }
 
+// The database's certificates that have a key and may sign; none when the database does not open (there
+// is none, or it is damaged): the file certificates remain.
+std::vector<SigningCertificate> StoreCertificates(const QString &directory)
+{
+    std::vector<SigningCertificate> out;
+    try {
+        const auto store = quorin::pdfengine::signing::NssCertificateStore::Open(directory);
+        for (quorin::pdfengine::signing::NssCertificateStore::Entry &entry : store->Certificates()) {
+            if (SigningCertificate::AllowsSigning(entry.Certificate())) {
+                out.emplace_back(std::move(entry));
+            }
+        }
+    } catch (const quorin::pdfengine::signing::CryptographicException &) {
+        // the reason is in the log
+    }
+    return out;
+}
+
 } // namespace
 
-CertificateSignViewModel::CertificateSignViewModel(quorin::ui::services::IDialogService &dialogs, QObject *parent)
+CertificateSignViewModel::CertificateSignViewModel(
+    quorin::ui::services::IDialogService &dialogs, const QString &storeDirectory, QObject *parent)
     : QObject(parent)
     , m_dialogs(dialogs)
     , m_model(new quorin::ui::ValueListModel<SigningCertificate>(this))
@@ -46,7 +67,10 @@ CertificateSignViewModel::CertificateSignViewModel(quorin::ui::services::IDialog
     , m_signCommand(
           new quorin::ui::RelayCommand([this] { Sign(); }, [this] { return HasCertificate() && !m_isLoading; }, this))
     , m_cancelCommand(new quorin::ui::RelayCommand([this] { Q_EMIT closeRequested(); }, this))
-{ }
+{
+    m_storeCertificates = StoreCertificates(storeDirectory);
+    ShowCertificates(0);
+}
 
 CertificateSignViewModel::~CertificateSignViewModel()
 {
@@ -90,6 +114,31 @@ QStringList CertificateSignViewModel::ReasonSuggestions() const
         }
     }
     return suggestions;
+}
+
+void CertificateSignViewModel::SetShowExpired(bool value)
+{
+    if (m_showExpired != value) {
+        m_showExpired = value;
+        Q_EMIT ShowExpiredChanged();
+        ShowCertificates(0);
+    }
+}
+
+void CertificateSignViewModel::ShowCertificates(int index)
+{
+    m_certificates = m_fileCertificates;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const SigningCertificate &certificate : m_storeCertificates) {
+        // Only the end of the validity counts: one that is not valid yet is offered.
+        if (m_showExpired || certificate.Certificate().NotAfter() > now) {
+            m_certificates.push_back(certificate);
+        }
+    }
+    m_model->Reset(m_certificates);
+    Q_EMIT CertificatesChanged();
+    m_selected = -1;
+    SetSelectedIndex(index);
 }
 
 void CertificateSignViewModel::SetReason(const QString &value)
@@ -199,12 +248,9 @@ QCoro::Task<bool> CertificateSignViewModel::LoadFileAsync(QString path, QString 
     }
     SigningCertificate entry(*contents.Certificate, true);
     entry.SetChain(std::move(contents.Chain));
-    m_certificates.insert(m_certificates.begin(), std::move(entry));
-    m_model->Reset(m_certificates);
-    Q_EMIT CertificatesChanged();
+    m_fileCertificates.insert(m_fileCertificates.begin(), std::move(entry));
     // The list moved down by one under the selection: select the new entry whatever was selected.
-    m_selected = -1;
-    SetSelectedIndex(0);
+    ShowCertificates(0);
     co_return true;
 }
 
@@ -214,6 +260,7 @@ void CertificateSignViewModel::Sign()
     m_result = selected == nullptr ? std::nullopt : std::optional(selected->Certificate());
     m_resultChain
         = selected == nullptr ? std::vector<quorin::pdfengine::signing::X509Certificate> {} : selected->Chain();
+    m_resultEntry = selected == nullptr ? std::nullopt : selected->StoreEntry();
     Q_EMIT closeRequested();
 }
 
@@ -221,6 +268,8 @@ void CertificateSignViewModel::Dispose()
 {
     m_selected = -1;
     m_certificates.clear();
+    m_fileCertificates.clear();
+    m_storeCertificates.clear();
     m_model->Reset(m_certificates);
     Q_EMIT CertificatesChanged();
     Q_EMIT SelectedChanged();

@@ -27,8 +27,9 @@ class IDialogService;
 
 namespace lumivelle::signing {
 
-// The certificate-signing dialog: the certificate to sign with (loaded from PKCS #12 files the user
-// picks, each read on a background thread), the signature's reason and location, whether it shows on
+// The certificate-signing dialog: the certificate to sign with (from the user's NSS certificate database,
+// the Linux desktop's shared personal store, whose keys stay where they are, or loaded from PKCS #12 files
+// the user picks, each read on a background thread), the signature's reason and location, whether it shows on
 // the page, a time-stamp server and long-term validation data. Every use starts from the defaults and
 // nothing is stored; the file password lives only in this model and is never logged. The outcome is read
 // once the window has closed: Result (none after a cancel) and the choices; then Dispose. UI thread only.
@@ -41,6 +42,7 @@ class CertificateSignViewModel : public QObject
     Q_PROPERTY(int selectedIndex READ SelectedIndex WRITE SetSelectedIndex NOTIFY SelectedChanged)
     Q_PROPERTY(bool hasCertificate READ HasCertificate NOTIFY SelectedChanged)
     Q_PROPERTY(bool hasNoCertificates READ HasNoCertificates NOTIFY CertificatesChanged)
+    Q_PROPERTY(bool showExpired READ ShowExpired WRITE SetShowExpired NOTIFY ShowExpiredChanged)
     Q_PROPERTY(QStringList reasons READ Reasons CONSTANT)
     Q_PROPERTY(QStringList reasonSuggestions READ ReasonSuggestions NOTIFY ReasonChanged)
     Q_PROPERTY(QString reason READ Reason WRITE SetReason NOTIFY ReasonChanged)
@@ -64,8 +66,11 @@ public:
     // An http address of a public RFC 3161 service; shown, never stored.
     static constexpr char DefaultTimestampServer[] = "http://timestamp.digicert.com";
 
-    // The dialog service shows the file picker; it must outlive the model.
-    explicit CertificateSignViewModel(quorin::ui::services::IDialogService &dialogs, QObject *parent = nullptr);
+    // The dialog service shows the file picker; it must outlive the model. storeDirectory: the NSS
+    // database whose certificates with a key are offered first; one that does not open offers none.
+    explicit CertificateSignViewModel(quorin::ui::services::IDialogService &dialogs,
+        const QString &storeDirectory = quorin::pdfengine::signing::NssCertificateStore::DefaultDirectory(),
+        QObject *parent = nullptr);
     ~CertificateSignViewModel() override;
 
     [[nodiscard]] static std::vector<quorin::ui::services::FileFilter> FileFilter();
@@ -77,6 +82,9 @@ public:
     void SetSelectedIndex(int value);
     [[nodiscard]] bool HasCertificate() const { return Selected() != nullptr; }
     [[nodiscard]] bool HasNoCertificates() const { return m_certificates.empty(); }
+    // Whether the database's certificates whose validity has ended are listed too (off at first).
+    [[nodiscard]] bool ShowExpired() const { return m_showExpired; }
+    void SetShowExpired(bool value);
     [[nodiscard]] const QStringList &Reasons() const { return m_reasons; }
     // The reasons that contain the typed text anywhere, ignoring case; all of them for an empty text.
     [[nodiscard]] QStringList ReasonSuggestions() const;
@@ -104,6 +112,11 @@ public:
     {
         return m_resultChain;
     }
+    // The database entry that signs for Result, when it came from the certificate database.
+    [[nodiscard]] const std::optional<quorin::pdfengine::signing::NssCertificateStore::Entry> &ResultEntry() const
+    {
+        return m_resultEntry;
+    }
 
     // Reads the PKCS #12 file on a background thread and, when it holds a certificate that can sign,
     // puts it at the top of the list and selects it; otherwise says why in Problem and changes nothing
@@ -120,6 +133,7 @@ public:
 Q_SIGNALS:
     void SelectedChanged();
     void CertificatesChanged();
+    void ShowExpiredChanged();
     void ReasonChanged();
     void LocationChanged();
     void VisibleChanged();
@@ -138,10 +152,16 @@ private:
     void SetIsLoading(bool value);
     void Sign();
     void WipePassword();
+    // Lists the file certificates, then the database's (the expired ones only when asked), and selects the
+    // entry at index.
+    void ShowCertificates(int index);
 
     quorin::ui::services::IDialogService &m_dialogs;
     quorin::ui::ValueListModel<SigningCertificate> *m_model;
-    std::vector<SigningCertificate> m_certificates;
+    std::vector<SigningCertificate> m_certificates; // as listed
+    std::vector<SigningCertificate> m_fileCertificates; // newest first
+    std::vector<SigningCertificate> m_storeCertificates; // in the database's order, expired ones included
+    bool m_showExpired = false;
     int m_selected = -1;
     QStringList m_reasons;
     QString m_reason;
@@ -155,6 +175,7 @@ private:
     bool m_isLoading = false;
     std::optional<quorin::pdfengine::signing::X509Certificate> m_result;
     std::vector<quorin::pdfengine::signing::X509Certificate> m_resultChain;
+    std::optional<quorin::pdfengine::signing::NssCertificateStore::Entry> m_resultEntry;
     quorin::ui::AsyncRelayCommand *m_openFileCommand;
     quorin::ui::RelayCommand *m_signCommand;
     quorin::ui::RelayCommand *m_cancelCommand;

@@ -43,11 +43,18 @@ SigningCertificate::SigningCertificate(X509Certificate certificate, bool fromFil
     , m_fromFile(fromFile)
 { }
 
+SigningCertificate::SigningCertificate(quorin::pdfengine::signing::NssCertificateStore::Entry entry)
+    : m_certificate(entry.Certificate())
+    , m_storeEntry(std::move(entry))
+{ }
+
 bool SigningCertificate::CanSign(const X509Certificate &certificate)
 {
-    if (!certificate.HasPrivateKey()) {
-        return false;
-    }
+    return certificate.HasPrivateKey() && AllowsSigning(certificate);
+}
+
+bool SigningCertificate::AllowsSigning(const X509Certificate &certificate)
+{
     const X509Ptr parsed = Parse(certificate);
     if (!parsed) {
         return false;

@@ -10,6 +10,7 @@
 #include "engine/worker/IRemotePdfDocument.h"
 #include "platform/core/Errors.h"
 #include "platform/core/RunOnPool.h"
+#include "platform/core/logging/Logging.h"
 #include "platform/localization/Localizer.h"
 #include "ui/AsyncRelayCommand.h"
 #include "ui/hosting/QuorinContext.h"
@@ -69,6 +70,13 @@ QCoro::Task<> ReaderPageViewModel::ShowSignaturesAsync()
     if (failure) {
         ReportError(texts.Get(QStringLiteral("pdf.sigs.failed")), MessageOrRethrow(failure));
         co_return;
+    }
+    // The cryptographic library's own words stay out of the verdicts; the log keeps them for support.
+    for (const PdfSignatureInfo &info : results) {
+        if (!info.Diagnostics.isEmpty()) {
+            m_logger->Information(
+                u"Signature {Field}: {Detail} ({Diagnostics})", info.FieldName, info.Detail, info.Diagnostics);
+        }
     }
     if (results.empty()) {
         if (m_context.Shell() != nullptr) {

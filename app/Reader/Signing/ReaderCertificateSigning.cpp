@@ -12,6 +12,7 @@
 #include "app/Signing/RevocationClient.h"
 #include "app/Signing/TimestampClient.h"
 #include "app/Versions/PdfVersionHistory.h"
+#include "engine/signing/NssCertificateStore.h"
 #include "engine/signing/PdfSigner.h"
 #include "engine/worker/IPdfWorkerClient.h"
 #include "engine/worker/IRemotePdfDocument.h"
@@ -23,6 +24,7 @@
 #include "platform/localization/Localizer.h"
 #include "ui/AsyncRelayCommand.h"
 #include "ui/hosting/QuorinContext.h"
+#include "ui/services/IDialogService.h"
 #include "ui/shell/ShellViewModel.h"
 
 #include <QDateTime>
@@ -40,6 +42,7 @@ using quorin::localization::Localizer;
 using quorin::localization::Text;
 using quorin::pdfengine::PdfMark;
 using quorin::pdfengine::PdfRect;
+using quorin::pdfengine::signing::NssCertificateStore;
 using quorin::pdfengine::signing::PdfLongTermValidation;
 using quorin::pdfengine::signing::PdfSigner;
 using quorin::pdfengine::signing::PdfSignRequest;
@@ -70,13 +73,40 @@ struct SigningJob {
     PdfSigner::TimestampCallback Timestamp;
     std::optional<QString> Password;
     std::vector<X509Certificate> Chain;
+    PdfSigner::CmsMaker Key; // set for a certificate whose key stays in the certificate database
 };
 
 SignedBytes SignJob(const SigningJob &job)
 {
-    return {PdfSigner::Sign(reader::ReadDocumentBytes(job.Source), job.Request, job.Certificate, job.Timestamp,
-                job.Password, job.Chain),
-        {}};
+    const QByteArray pdf = reader::ReadDocumentBytes(job.Source);
+    if (job.Key) {
+        return {PdfSigner::Sign(pdf, job.Request, job.Certificate, job.Key, job.Timestamp, job.Password), {}};
+    }
+    return {PdfSigner::Sign(pdf, job.Request, job.Certificate, job.Timestamp, job.Password, job.Chain), {}};
+}
+
+constexpr int maxPasswordTries = 3;
+
+// Unlocks the certificate database or token of entry with the password asked through the standard prompt,
+// at most three times. False when the user cancels or the last password is wrong.
+QCoro::Task<bool> UnlockAsync(quorin::ui::services::IDialogService *dialogs, NssCertificateStore::Entry entry)
+{
+    const Localizer &texts = Localizer::Current();
+    for (int attempt = 0; attempt < maxPasswordTries && entry.NeedsPassword(); ++attempt) {
+        QString message = texts.Format(QStringLiteral("pdf.cert.store.password"), {entry.TokenName()});
+        if (attempt > 0) {
+            message = Text("pdf.cert.store.password.again") + QLatin1Char(' ') + message;
+        }
+        std::optional<QString> password
+            = co_await dialogs->PromptPasswordAsync(Text("pdf.cert.store.password.title"), message);
+        if (!password) {
+            co_return false;
+        }
+        // Checking a database password derives its key on purpose slowly: not on the UI thread.
+        (void)co_await quorin::core::RunOnPool([entry, password = *password] { return entry.Unlock(password); });
+        password->fill(QChar(u'\0'));
+    }
+    co_return !entry.NeedsPassword();
 }
 
 } // namespace
@@ -104,7 +134,7 @@ QCoro::Task<> ReaderPageViewModel::SignWithCertificateAsync()
     }
     const quorin::pdfengine::PdfDocumentInfo info = tab->Document().Info();
     if (info.IsEncrypted && !info.CanModify) {
-        ReportWarning(Text("pdf.cert.failed"), Text("pdf.cert.encrypted"));
+        ReportError(Text("pdf.cert.failed"), Text("pdf.cert.encrypted"));
         co_return;
     }
     signing::CertificateSignViewModel model(m_context.Dialogs());
@@ -117,6 +147,20 @@ QCoro::Task<> ReaderPageViewModel::SignWithCertificateAsync()
     m_timestampServer = model.AddTimestamp() ? std::optional(model.TimestampServer().trimmed()) : std::nullopt;
     m_addValidationDataOnSign = model.AddValidationData();
     m_signingChain = model.ResultChain();
+    m_signingKey = {};
+    if (const std::optional<NssCertificateStore::Entry> entry = model.ResultEntry()) {
+        const bool unlocked = co_await UnlockAsync(&m_context.Dialogs(), *entry);
+        if (!self) {
+            co_return;
+        }
+        if (!unlocked) {
+            if (entry->NeedsPassword()) {
+                ReportError(Text("pdf.cert.failed"), Text("pdf.cert.store.password.wrong"));
+            }
+            co_return;
+        }
+        m_signingKey = [entry = *entry](const QByteArray &content) { return entry.SignDetached(content); };
+    }
     if (model.Visible()) {
         BeginCertificatePlacing(*model.Result(), model.Reason().trimmed(), model.Location().trimmed());
         co_return;
@@ -216,7 +260,7 @@ QCoro::Task<bool> ReaderPageViewModel::SignDocumentAsync(
     QString failure;
     try {
         SigningJob job {document->Path(), std::move(request), certificate, TimestampFor(m_timestampServer), password,
-            m_signingChain};
+            m_signingChain, m_signingKey};
         if (stamp) {
             const int page = stamp->Page;
             const QString id = stamp->Id;

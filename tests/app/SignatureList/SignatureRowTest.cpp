@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using lumivelle::signing::SignatureRow;
 using lumivelle::signing::SignaturesViewModel;
@@ -42,27 +43,58 @@ protected:
 struct VerdictCase {
     const char *Name;
     int Status;
+    std::function<void(PdfSignatureInfo &)> Facts;
     QString Text;
     QString Tone;
 };
 
-TEST_F(SignatureRowTest, EachStatusHasItsVerdictAndToneAndUnknownOnesReadAsNotChecked)
+TEST_F(SignatureRowTest, TheVerdictNamesTheWorstFactAndUnknownStatusesReadAsNotChecked)
 {
+    const auto none = [](PdfSignatureInfo &) {};
+    const auto changedLater = [](PdfSignatureInfo &i) { i.CoversWholeFile = false; };
+    const auto revoked = [](PdfSignatureInfo &i) {
+        i.HasValidationData = true;
+        i.Revocation = PdfRevocationStatus::Revoked;
+    };
+    const auto revokedAndChanged = [&](PdfSignatureInfo &i) {
+        revoked(i);
+        changedLater(i);
+    };
+    const QString valid = QStringLiteral("Valid — unchanged and trusted");
+    const QString untrusted = QStringLiteral("Unchanged — but the certificate is not trusted on this computer");
+    const QString invalid = QStringLiteral("Invalid — the signed content was changed or the signature is damaged");
+    const QString unsupported = QStringLiteral("Not checked — a signature format this app does not check");
+    const QString changed = QStringLiteral("Signed content unchanged — but the file was changed after this signature");
+    const QString revokedText = QStringLiteral("Revoked — a certificate of this signature was revoked");
+    const QString green = QStringLiteral("Quorin.SuccessBrush");
+    const QString amber = QStringLiteral("Quorin.WarningBrush");
+    const QString red = QStringLiteral("Quorin.ErrorBrush");
+    const QString grey = QStringLiteral("Quorin.TextSecondaryBrush");
     const VerdictCase cases[] = {
-        {"valid", 0, QStringLiteral("Valid — unchanged and trusted"), QStringLiteral("Quorin.SuccessBrush")},
-        {"untrusted", 1, QStringLiteral("Unchanged — but the certificate is not trusted on this computer"),
-            QStringLiteral("Quorin.WarningBrush")},
-        {"invalid", 2, QStringLiteral("Invalid — the signed content was changed or the signature is damaged"),
-            QStringLiteral("Quorin.ErrorBrush")},
-        {"unsupported", 3, QStringLiteral("Not checked — a signature format this app does not check"),
-            QStringLiteral("Quorin.TextSecondaryBrush")},
-        {"unknown", 17, QStringLiteral("Not checked — a signature format this app does not check"),
-            QStringLiteral("Quorin.TextSecondaryBrush")},
+        {"valid", 0, none, valid, green},
+        {"untrusted", 1, none, untrusted, amber},
+        {"invalid", 2, none, invalid, red},
+        {"unsupported", 3, none, unsupported, grey},
+        {"unknown", 17, none, unsupported, grey},
+        {"valid, then changed", 0, changedLater, changed, amber},
+        {"untrusted, then changed", 1, changedLater, changed, amber},
+        {"valid, then only validation data", 0,
+            [&](PdfSignatureInfo &i) {
+                changedLater(i);
+                i.OnlyValidationDataAfter = true;
+            },
+            valid, green},
+        {"invalid and not covering the file", 2, changedLater, invalid, red},
+        {"unsupported and not covering the file", 3, changedLater, unsupported, grey},
+        {"revoked", 1, revoked, revokedText, red},
+        {"revoked, then changed", 1, revokedAndChanged, revokedText, red},
+        {"invalid with revocation data", 2, revoked, invalid, red},
     };
     for (const VerdictCase &c : cases) {
         SCOPED_TRACE(c.Name);
         PdfSignatureInfo info = Intact();
         info.Status = static_cast<PdfSignatureStatus>(c.Status);
+        c.Facts(info);
         const SignatureRow row(info);
         EXPECT_EQ(row.Status(), c.Text);
         EXPECT_EQ(row.ToneKey(), c.Tone);
@@ -169,8 +201,14 @@ TEST_F(SignatureRowTest, TimesAreWrittenInLocalTimeAndAMissingAuthorityIsAQuesti
     EXPECT_TRUE(untimed.Timestamp().contains(QStringLiteral(" from ? does not match this signature")))
         << untimed.Timestamp().toStdString();
 
-    info.TimestampValid = true;
+    info.TimestampGenuine = true;
     info.TimestampAuthority = QStringLiteral("Vellix Test TSA");
+    const SignatureRow genuine(info);
+    EXPECT_TRUE(genuine.Timestamp().startsWith(QStringLiteral("Timestamp: ")));
+    EXPECT_TRUE(genuine.Timestamp().endsWith(QStringLiteral(", time-stamped by Vellix Test TSA (not trusted)")))
+        << genuine.Timestamp().toStdString();
+
+    info.TimestampValid = true;
     const SignatureRow stamped(info);
     EXPECT_TRUE(stamped.HasTimestamp());
     EXPECT_TRUE(stamped.Timestamp().startsWith(QStringLiteral("Timestamp: ")));
@@ -182,6 +220,66 @@ TEST_F(SignatureRowTest, TimesAreWrittenInLocalTimeAndAMissingAuthorityIsAQuesti
     info.RevocationTime = signedAt;
     EXPECT_TRUE(SignatureRow(info).LongTerm().contains(QStringLiteral("2026 ") + localTime))
         << SignatureRow(info).LongTerm().toStdString();
+}
+
+struct ValidityCase {
+    const char *Name;
+    std::optional<QDateTime> SignedAt;
+    bool TrustedTimestamp; // the signing time is then the time-stamp's
+    QDateTime From;
+    QDateTime Until;
+    QString Expected; // with {from} and {until} for the written dates
+    bool OutOfDate;
+};
+
+TEST_F(SignatureRowTest, TheCertificatesValidityIsShownAtTheSigningTimeAndNow)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime lastYear = now.addYears(-1);
+    const QDateTime nextYear = now.addYears(1);
+    const QDateTime twoYearsAgo = now.addYears(-2);
+    const QString validThen = QStringLiteral("The certificate was valid when this was signed.");
+    const ValidityCase cases[] = {
+        {"valid then and now", now.addDays(-1), false, lastYear, nextYear,
+            validThen + QStringLiteral(" The certificate is valid until {until}."), false},
+        {"valid then, expired since", twoYearsAgo.addDays(30), false, twoYearsAgo, lastYear,
+            validThen + QStringLiteral(" The certificate expired on {until}."), false},
+        {"expired when signed", now.addDays(-1), false, twoYearsAgo, lastYear,
+            QStringLiteral("The certificate had already expired when this was signed (it expired on {until}). "
+                           "The certificate expired on {until}."),
+            true},
+        {"not yet valid when signed", lastYear, false, now.addDays(-1), nextYear,
+            QStringLiteral("The certificate was not yet valid when this was signed (it is valid from {from}). "
+                           "The certificate is valid until {until}."),
+            true},
+        {"not yet valid now", std::nullopt, false, now.addDays(2), nextYear,
+            QStringLiteral("The certificate is not valid before {from}."), false},
+        {"a trusted time-stamp is the signing time", now.addDays(-1), true, twoYearsAgo, lastYear,
+            validThen + QStringLiteral(" The certificate expired on {until}."), false},
+    };
+    for (const ValidityCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        PdfSignatureInfo info = Intact();
+        info.SigningTime = c.SignedAt;
+        if (c.TrustedTimestamp) {
+            info.TimestampValid = true;
+            info.TimestampTime = twoYearsAgo.addDays(30);
+        }
+        info.CertificateNotBefore = c.From;
+        info.CertificateNotAfter = c.Until;
+        const SignatureRow row(info);
+        const auto written = [&](const QDateTime &time) {
+            PdfSignatureInfo probe;
+            probe.SigningTime = time;
+            return SignatureRow(probe).When();
+        };
+        QString expected = c.Expected;
+        expected.replace(QStringLiteral("{from}"), written(c.From))
+            .replace(QStringLiteral("{until}"), written(c.Until));
+        EXPECT_EQ(row.Validity(), expected);
+        EXPECT_EQ(row.CertificateOutOfDate(), c.OutOfDate);
+    }
+    EXPECT_FALSE(SignatureRow(Intact()).HasValidity());
 }
 
 TEST_F(SignatureRowTest, OnlyAnIntactSignatureStressesALaterChangeAndOnlyARevokedOneItsLongTermLine)

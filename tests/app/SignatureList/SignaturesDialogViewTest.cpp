@@ -33,6 +33,8 @@ std::vector<PdfSignatureInfo> Contract()
     trusted.RevocationTime = signedAt;
     trusted.OnlyValidationDataAfter = true;
     trusted.Page = 0;
+    trusted.CertificateNotBefore = signedAt.addYears(-1);
+    trusted.CertificateNotAfter = signedAt.addDays(100);
     PdfSignatureInfo untrusted = trusted;
     untrusted.FieldName = QStringLiteral("Signature2");
     untrusted.Signer = QStringLiteral("Charles Babbage");
@@ -44,11 +46,13 @@ std::vector<PdfSignatureInfo> Contract()
     untrusted.Reason = QStringLiteral("Approved for payment");
     untrusted.Location = QStringLiteral("London");
     untrusted.Page = 2;
+    untrusted.CertificateNotAfter = signedAt.addDays(-100);
     PdfSignatureInfo broken = untrusted;
     broken.FieldName = QStringLiteral("Signature3");
     broken.Signer.clear();
     broken.Status = PdfSignatureStatus::Invalid;
-    broken.Detail = QStringLiteral("The signed content was changed or the signature is damaged: the digest differs.");
+    broken.Detail = QStringLiteral("The signed content was changed or the signature is damaged.");
+    broken.Diagnostics = QStringLiteral("error:1C800064:Provider routines::bad decrypt");
     broken.Reason.clear();
     broken.Location.clear();
     PdfSignatureInfo unchecked = broken;
@@ -59,6 +63,8 @@ std::vector<PdfSignatureInfo> Contract()
     unchecked.CoversWholeFile = true;
     unchecked.SigningTime.reset();
     unchecked.Page = -1;
+    unchecked.CertificateNotBefore.reset();
+    unchecked.CertificateNotAfter.reset();
     return {trusted, untrusted, broken, unchecked};
 }
 
@@ -113,8 +119,20 @@ TEST_F(SignaturesDialogViewTest, EachCardShowsItsLinesAndVerdictColour)
 
     EXPECT_EQ(Line(2, "signer"), QStringLiteral("Signature3"));
     EXPECT_EQ(m_view.Find(QStringLiteral("changes"), Card(2))->property("font").value<QFont>().weight(), QFont::Normal);
-    EXPECT_EQ(Line(2, "detail"),
-        QStringLiteral("The signed content was changed or the signature is damaged: the digest differs."));
+    EXPECT_EQ(Line(2, "detail"), QStringLiteral("The signed content was changed or the signature is damaged."));
+
+    EXPECT_TRUE(
+        Line(0, "validity")
+            .startsWith(QStringLiteral("The certificate was valid when this was signed. The certificate expired on ")));
+    EXPECT_TRUE(
+        Line(1, "validity")
+            .startsWith(QStringLiteral("The certificate had already expired when this was signed (it expired on ")));
+    const std::pair<int, QFont::Weight> weights[] = {{0, QFont::Normal}, {1, QFont::DemiBold}};
+    for (const auto &[card, weight] : weights) {
+        EXPECT_EQ(
+            m_view.Find(QStringLiteral("validity"), Card(card))->property("font").value<QFont>().weight(), weight);
+    }
+    EXPECT_EQ(Line(3, "validity"), QStringLiteral("(hidden)"));
 
     const std::pair<int, const char *> tones[]
         = {{0, "Quorin.SuccessBrush"}, {1, "Quorin.WarningBrush"}, {2, "Quorin.ErrorBrush"}};
@@ -125,20 +143,47 @@ TEST_F(SignaturesDialogViewTest, EachCardShowsItsLinesAndVerdictColour)
     }
 }
 
+TEST_F(SignaturesDialogViewTest, TheLibrarysOwnWordsShowOnlyBehindDetails)
+{
+    Load(std::make_unique<SignaturesViewModel>(QStringLiteral("contract.pdf"), Contract()));
+    EXPECT_EQ(Line(0, "detailsToggle"), QStringLiteral("(hidden)"));
+    EXPECT_EQ(Line(2, "detailsToggle"), QStringLiteral("Details"));
+    EXPECT_EQ(Line(2, "diagnostics"), QStringLiteral("(hidden)"));
+
+    // The keyboard: Space on the current card opens and closes its details.
+    Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Down);
+    m_view.AdvanceAnimations(2000);
+    Press(Qt::Key_Space);
+    EXPECT_EQ(Line(2, "diagnostics"), QStringLiteral("error:1C800064:Provider routines::bad decrypt"));
+    Press(Qt::Key_Space);
+    EXPECT_EQ(Line(2, "diagnostics"), QStringLiteral("(hidden)"));
+
+    // The pointer: a click on the toggle, now scrolled into view.
+    auto *toggle = qobject_cast<QQuickItem *>(m_view.Find(QStringLiteral("detailsToggle"), Card(2)));
+    ASSERT_NE(toggle, nullptr);
+    const QPointF centre = toggle->mapToScene(QPointF(toggle->width() / 2, toggle->height() / 2));
+    ASSERT_LT(centre.y(), m_view.Window()->height());
+    QTest::mouseClick(m_view.Window(), Qt::LeftButton, {}, centre.toPoint());
+    m_view.Settle();
+    EXPECT_EQ(Line(2, "diagnostics"), QStringLiteral("error:1C800064:Provider routines::bad decrypt"));
+}
+
 TEST_F(SignaturesDialogViewTest, TheKeyboardWalksTheCardsAndCloses)
 {
     Load(std::make_unique<SignaturesViewModel>(QStringLiteral("contract.pdf"), Contract()));
     EXPECT_TRUE(m_view.Read(QStringLiteral("closeButton"), "activeFocus").toBool());
-    EXPECT_FALSE(m_view.Find(QStringLiteral("focusRing"), Card(0))->property("visible").toBool());
+    EXPECT_FALSE(m_view.Find(QStringLiteral("cardFocusRing"), Card(0))->property("visible").toBool());
 
     Press(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_TRUE(m_view.Read(QStringLiteral("signatureList"), "activeFocus").toBool());
-    EXPECT_TRUE(m_view.Find(QStringLiteral("focusRing"), Card(0))->property("visible").toBool());
+    EXPECT_TRUE(m_view.Find(QStringLiteral("cardFocusRing"), Card(0))->property("visible").toBool());
     Press(Qt::Key_Down);
     Press(Qt::Key_Down);
     EXPECT_EQ(m_view.Read(QStringLiteral("signatureList"), "currentIndex").toInt(), 2);
-    EXPECT_TRUE(m_view.Find(QStringLiteral("focusRing"), Card(2))->property("visible").toBool());
-    EXPECT_FALSE(m_view.Find(QStringLiteral("focusRing"), Card(0))->property("visible").toBool());
+    EXPECT_TRUE(m_view.Find(QStringLiteral("cardFocusRing"), Card(2))->property("visible").toBool());
+    EXPECT_FALSE(m_view.Find(QStringLiteral("cardFocusRing"), Card(0))->property("visible").toBool());
 
     Press(Qt::Key_Tab);
     EXPECT_TRUE(m_view.Read(QStringLiteral("closeButton"), "activeFocus").toBool());

@@ -6,6 +6,8 @@
 #include "tests/support/TestPki.h"
 #include "tests/support/TestSupport.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -50,7 +52,8 @@ protected:
 
     static std::unique_ptr<TestPki> s_pki;
     vellix::testing::ScriptedDialogService m_dialogs;
-    CertificateSignViewModel m_model {m_dialogs};
+    QTemporaryDir m_noDatabase; // the model's certificate database folder holds none
+    CertificateSignViewModel m_model {m_dialogs, m_noDatabase.path()};
 };
 
 std::unique_ptr<TestPki> CertificateSignDialogTest::s_pki;
@@ -101,6 +104,9 @@ TEST_F(CertificateSignDialogTest, TypedPasswordIsMaskedAndTheServerBoxFollowsThe
     EXPECT_TRUE(Visible(QStringLiteral("timestampServer")));
     Click(QStringLiteral("visibleBox"));
     EXPECT_FALSE(m_model.Visible());
+    EXPECT_FALSE(m_model.ShowExpired());
+    Click(QStringLiteral("showExpiredBox"));
+    EXPECT_TRUE(m_model.ShowExpired());
 }
 
 TEST_F(CertificateSignDialogTest, EscapeCancelsAndSignClosesWithTheChoice)

@@ -15,9 +15,11 @@
 
 #include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace lumivelle::signing {
@@ -76,10 +78,73 @@ protected:
     static std::unique_ptr<TestPki> s_pki;
     std::shared_ptr<vellix::testing::ScriptedDialogService> m_dialogs
         = std::make_shared<vellix::testing::ScriptedDialogService>();
-    CertificateSignViewModel m_model {*m_dialogs};
+    QTemporaryDir m_noDatabase; // the model's certificate database folder holds none
+    CertificateSignViewModel m_model {*m_dialogs, m_noDatabase.path()};
 };
 
 std::unique_ptr<TestPki> CertificateSignViewModelTest::s_pki;
+
+// The names the model lists, sorted: the database gives its certificates in an order of its own.
+QStringList SortedNames(const CertificateSignViewModel &model)
+{
+    QStringList names;
+    for (const SigningCertificate &certificate : model.Certificates()) {
+        names.append(certificate.Name());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(CertificateSignViewModelTest, OffersTheDatabasesCertificatesWithAKeyAndItsExpiredOnesOnlyWhenAsked)
+{
+    s_pki->IssueExpiredLeaf(QStringLiteral("Old Example"));
+    s_pki->ExportPkcs12(QStringLiteral("Old Example"));
+    QTemporaryDir folder;
+    const QString database = QStringLiteral("sql:") + folder.path();
+    s_pki->Write(QStringLiteral("db-password"), "db secret");
+    const QString passwordFile = s_pki->Path(QStringLiteral("db-password"));
+    const std::pair<const char *, QStringList> steps[] = {
+        {"certutil", {QStringLiteral("-N"), QStringLiteral("-d"), database, QStringLiteral("-f"), passwordFile}},
+        {"pk12util",
+            {QStringLiteral("-i"), s_pki->Path(QStringLiteral("Ana Example.p12")), QStringLiteral("-d"), database,
+                QStringLiteral("-k"), passwordFile, QStringLiteral("-W"), password}},
+        {"pk12util",
+            {QStringLiteral("-i"), s_pki->Path(QStringLiteral("Old Example.p12")), QStringLiteral("-d"), database,
+                QStringLiteral("-k"), passwordFile, QStringLiteral("-W"), password}},
+    };
+    for (const auto &[program, arguments] : steps) {
+        const auto result = vellix::testing::RunProgram(QString::fromLatin1(program), arguments);
+        ASSERT_EQ(result.ExitCode, 0) << program << ": " << result.Output.toStdString();
+    }
+
+    CertificateSignViewModel model(*m_dialogs, folder.path());
+    // The authority's certificates came in with the keys but have none of their own: never offered.
+    EXPECT_EQ(SortedNames(model), QStringList {QStringLiteral("Ana Example")});
+    EXPECT_EQ(model.SelectedIndex(), 0);
+    EXPECT_FALSE(model.Certificates().front().FromFile());
+    QSignalSpy listed(&model, &CertificateSignViewModel::CertificatesChanged);
+    model.SetShowExpired(true);
+    EXPECT_EQ(listed.count(), 1);
+    EXPECT_EQ(SortedNames(model), (QStringList {QStringLiteral("Ana Example"), QStringLiteral("Old Example")}));
+    model.SetShowExpired(false);
+    ASSERT_EQ(SortedNames(model), QStringList {QStringLiteral("Ana Example")});
+
+    // A file certificate goes on top of the database's and is selected.
+    ASSERT_TRUE(AwaitInTest(model.LoadFileAsync(SelfSigned(QStringLiteral("File Example")), password)));
+    ASSERT_EQ(model.Certificates().size(), 2u);
+    EXPECT_TRUE(model.Certificates().front().FromFile());
+    EXPECT_EQ(model.SelectedIndex(), 0);
+
+    // Signing with the database's certificate hands over its entry, never its key.
+    model.SetSelectedIndex(1);
+    model.SignCommand()->Execute();
+    ASSERT_TRUE(model.Result().has_value());
+    EXPECT_EQ(model.Result()->DisplayName(), QStringLiteral("Ana Example"));
+    EXPECT_FALSE(model.Result()->HasPrivateKey());
+    ASSERT_TRUE(model.ResultEntry().has_value());
+    EXPECT_TRUE(model.ResultEntry()->NeedsPassword());
+    EXPECT_TRUE(model.ResultChain().empty());
+}
 
 TEST_F(CertificateSignViewModelTest, StartsWithTheDefaultsAndNothingToSignWith)
 {

@@ -203,6 +203,9 @@ TEST_F(ReaderSignatureListWorkerTest, ASignedFileShowsTheVerdictPdfsigImpliesAnd
     EXPECT_EQ(changedRow.Info(), expected.front());
     EXPECT_EQ(changedRow.Detail(), expected.front().Detail);
     EXPECT_TRUE(changedRow.ChangedAfter());
+    // The headline follows the worst fact: no longer "Unchanged" once the file changed after signing.
+    EXPECT_EQ(changedRow.Status(),
+        QStringLiteral("Signed content unchanged — but the file was changed after this signature"));
     EXPECT_EQ(changedRow.Changes(),
         QStringLiteral(
             "The file was changed after this signature (for example comments, form values or another signature)."));

@@ -25,6 +25,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -213,6 +214,52 @@ TEST_F(ReaderCertificateSigningTest, AnInvisibleSignatureWithATimestampVerifiesA
     EXPECT_TRUE(m_reader->CanRedo());
 }
 
+// The user's NSS certificate database, made by certutil and pk12util under a home folder of the test's
+// own: the dialog offers its certificate, the reader asks the database password through the standard
+// prompt (a wrong one first) and signs with the key where it is.
+TEST_F(ReaderCertificateSigningTest, ACertificateFromTheUsersDatabaseSignsAfterItsPassword)
+{
+    const QString home = m_dir.filePath(QStringLiteral("home"));
+    const QString database = QStringLiteral("sql:") + home + QStringLiteral("/.pki/nssdb");
+    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/.pki/nssdb")));
+    s_pki->Write(QStringLiteral("nss-password"), "open sesame");
+    for (const QStringList &arguments : {QStringList {QStringLiteral("-N"), QStringLiteral("-d"), database,
+                                             QStringLiteral("-f"), s_pki->Path(QStringLiteral("nss-password"))},
+             QStringList {QStringLiteral("-i"), s_pki->Path(QStringLiteral("Ana Example.p12")), QStringLiteral("-d"),
+                 database, QStringLiteral("-k"), s_pki->Path(QStringLiteral("nss-password")), QStringLiteral("-W"),
+                 QString::fromLatin1(TestPki::Pkcs12Password)}}) {
+        const auto made = RunProgram(
+            arguments.front() == QStringLiteral("-N") ? QStringLiteral("certutil") : QStringLiteral("pk12util"),
+            arguments);
+        ASSERT_EQ(made.ExitCode, 0) << made.Output.toStdString();
+    }
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.toUtf8());
+    const auto restore = qScopeGuard([&oldHome] { qputenv("HOME", oldHome); });
+
+    ASSERT_NE(Open(), nullptr);
+    m_reader->SetToolDialogPresenter([this](QObject *dialog) -> QCoro::Task<> {
+        ++m_dialogsShown;
+        auto *model = qobject_cast<CertificateSignViewModel *>(dialog);
+        EXPECT_NE(model, nullptr);
+        EXPECT_EQ(model->Certificates().size(), 1u);
+        EXPECT_EQ(model->SelectedIndex(), 0);
+        model->SetVisible(false);
+        model->SignCommand()->Execute();
+        co_return;
+    });
+    m_dialogs->PasswordAnswers.push_back(QStringLiteral("not it"));
+    m_dialogs->PasswordAnswers.push_back(QStringLiteral("open sesame"));
+    SignWithDialog();
+
+    ASSERT_TRUE(Notices(&quorin::ui::shell::NotificationItem::IsError).isEmpty())
+        << Notices(&quorin::ui::shell::NotificationItem::IsError).join(u'\n').toStdString();
+    EXPECT_TRUE(m_dialogs->PasswordAnswers.empty());
+    const QString report = Pdfsig(WorkingCopy());
+    EXPECT_TRUE(report.contains(QStringLiteral("Signature is Valid."))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("Signer Certificate Common Name: Ana Example"))) << report.toStdString();
+}
+
 // A blank server address asks for no time-stamp at all: the signature is made without one, silently.
 TEST_F(ReaderCertificateSigningTest, ABlankTimestampServerSignsWithoutATimestamp)
 {
@@ -361,7 +408,9 @@ TEST_F(ReaderCertificateSigningTest, ADocumentThatForbidsChangesIsNotOfferedForS
     Answer({});
     SignWithDialog();
     EXPECT_EQ(m_dialogsShown, 0);
-    EXPECT_EQ(Notices(&quorin::ui::shell::NotificationItem::IsWarning),
+    // An error, which stays until the user closes it, rather than a warning that fades.
+    EXPECT_TRUE(Notices(&quorin::ui::shell::NotificationItem::IsWarning).isEmpty());
+    EXPECT_EQ(Notices(&quorin::ui::shell::NotificationItem::IsError),
         QStringList {QStringLiteral("The document could not be signed | This document's permissions do not allow "
                                     "changes, so it cannot be signed. Open it with its permissions password to sign "
                                     "it.")});

@@ -10,6 +10,7 @@
 #include "platform/core/Errors.h"
 #include "platform/localization/Localizer.h"
 #include "ui/SafetyNet.h"
+#include "ui/hosting/FirstScreen.h"
 
 #include <QPointer>
 #include <QScopeGuard>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace lumivelle::reader {
 
@@ -170,6 +172,11 @@ QCoro::Task<> PageRenderPump::PumpAsync()
             if (NeedsRender(*page)) {
                 co_await RenderPageAsync(page);
             }
+        } else if (!m_pendingThumbs.empty() && !quorin::ui::hosting::FirstScreen::IsShown()) {
+            // At start-up the thumbnails wait until the first page is on screen: the worker serves one
+            // request at a time, and every thumbnail before the page would hold the page back.
+            WaitForFirstScreen();
+            break;
         } else if (PdfPageViewModel *thumb = TakeNearest(m_pendingThumbs, true)) {
             if (!thumb->HasThumbnail()) {
                 co_await RenderThumbnailAsync(thumb);
@@ -178,6 +185,19 @@ QCoro::Task<> PageRenderPump::PumpAsync()
             break;
         }
     }
+}
+
+void PageRenderPump::WaitForFirstScreen()
+{
+    if (std::exchange(m_waitingForFirstScreen, true)) {
+        return;
+    }
+    quorin::ui::hosting::FirstScreen::AfterShown(QStringLiteral("rendering thumbnails"), [self = QPointer(this)] {
+        if (self) {
+            self->m_waitingForFirstScreen = false;
+            self->Start();
+        }
+    });
 }
 
 QCoro::Task<> PageRenderPump::RenderPageAsync(PdfPageViewModel *page)

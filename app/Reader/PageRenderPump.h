@@ -15,7 +15,8 @@ class PdfTabViewModel;
 
 // Turns the pages a tab's view shows into images through the document worker. The view reports which
 // page and thumbnail containers are live; the pump renders those only, one request at a time, the page
-// nearest the current page first and pages before thumbnails, and skips a page whose image is close
+// nearest the current page first and pages before thumbnails (at start-up, thumbnails only once the first
+// page is on screen), and skips a page whose image is close
 // enough to the wanted size. Each page image it keeps is charged to the shared page image budget, which
 // drops images of pages off screen, least recently seen first, across every tab. While the tab is hidden
 // the pump renders no pages and keeps no page images; thumbnails stay.
@@ -48,6 +49,8 @@ public:
 
 private:
     void Start();
+    // Starts the pump again once the start's first screen is shown.
+    void WaitForFirstScreen();
     [[nodiscard]] PdfPageViewModel *TakeNearest(std::vector<PdfPageViewModel *> &pending, bool thumbnails);
     [[nodiscard]] QCoro::Task<> PumpAsync();
     [[nodiscard]] QCoro::Task<> RenderPageAsync(PdfPageViewModel *page);
@@ -59,6 +62,7 @@ private:
     std::vector<PdfPageViewModel *> m_pending; // pages of the tab, each at most once
     std::vector<PdfPageViewModel *> m_pendingThumbs; // likewise
     bool m_rendering = false;
+    bool m_waitingForFirstScreen = false;
 };
 
 } // namespace lumivelle::reader

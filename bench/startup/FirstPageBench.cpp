@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
@@ -40,6 +41,7 @@ constexpr qint64 launchLimitMs = 40000;
 constexpr int whiteLevel = 250; // grey level of the page's paper
 constexpr int inkLevel = 128; // grey level below which a pixel is text
 constexpr double legibleShare = 0.95; // share of the page's text pixels that must be there
+constexpr unsigned long captureGapMs = 10;
 
 struct Capture {
     qint64 Ms;
@@ -142,6 +144,8 @@ std::vector<Capture> WatchLaunch(const QString &program, const QStringList &argu
             break;
         }
         QCoreApplication::processEvents();
+        // A short pause between captures, so that taking them does not hold back the program watched.
+        QThread::msleep(captureGapMs);
     }
     StopProcess(process);
     return captures;

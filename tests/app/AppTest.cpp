@@ -23,6 +23,7 @@
 #include "ui/shell/ShellViewModel.h"
 
 #include <QFile>
+#include <QHash>
 #include <QQuickWindow>
 
 #include <gtest/gtest.h>
@@ -124,6 +125,21 @@ TEST_F(AppTest, AFileNamedAtLaunchIsTheFirstScreenAndTheRestWaitsForItsPage)
     std::optional<bool> recordedAfterThePage;
     QObject::connect(reader, &ReaderPageViewModel::RecentFilesChanged, &app,
         [&recordedAfterThePage] { recordedAfterThePage = FirstScreen::IsShown(); });
+    // The thumbnails are drawn once the page is on screen, never before it.
+    std::vector<bool> thumbnailsAfterThePage;
+    QHash<const QObject *, bool> watched;
+    const auto watchThumbnails = [reader, &app, &thumbnailsAfterThePage, &watched] {
+        for (lumivelle::reader::PdfTabViewModel *tab : reader->Tabs()) {
+            for (lumivelle::reader::PdfPageViewModel *page : tab->Pages()) {
+                if (!std::exchange(watched[page], true)) {
+                    QObject::connect(page, &lumivelle::reader::PdfPageViewModel::ThumbnailChanged, &app,
+                        [&thumbnailsAfterThePage] { thumbnailsAfterThePage.push_back(FirstScreen::IsShown()); });
+                }
+            }
+        }
+    };
+    watchThumbnails(); // the document may have opened already
+    QObject::connect(reader, &ReaderPageViewModel::DocumentsChanged, &app, watchThumbnails);
     // The window opened on the reader: the welcome page was never shown.
     EXPECT_EQ(app.Shell()->RecentPageIds(), QStringList {QString::fromLatin1(ReaderPageViewModel::PageId)});
 
@@ -138,6 +154,8 @@ TEST_F(AppTest, AFileNamedAtLaunchIsTheFirstScreenAndTheRestWaitsForItsPage)
     EXPECT_EQ(marks.back().Name, QStringLiteral("ready"));
     EXPECT_EQ(marks[marks.size() - 2].Name, QStringLiteral("window built"));
     EXPECT_EQ(recordedAfterThePage, std::optional(true));
+    ASSERT_TRUE(RunUntil([&thumbnailsAfterThePage] { return !thumbnailsAfterThePage.empty(); }));
+    EXPECT_EQ(std::ranges::count(thumbnailsAfterThePage, false), 0);
 
     // The housekeeping ran after the first screen was logged.
     ASSERT_TRUE(RunUntil([this] { return Log().contains(QStringLiteral("Removed 1 finished jobs")); }))

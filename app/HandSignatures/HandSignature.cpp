@@ -1,9 +1,9 @@
 #include "app/HandSignatures/HandSignature.h"
 
 #include "app/HandSignatures/PictureDecoding.h"
+#include "engine/creation/TextPdfWriter.h"
 
 #include <QFont>
-#include <QFontDatabase>
 #include <QFontInfo>
 #include <QUuid>
 
@@ -94,14 +94,12 @@ QString HandSignature::ImagePreviewUrl() const
 
 QString HandSignature::ScriptFont()
 {
-    for (const char *family : {"Segoe Script", "Ink Free", "Segoe Print", "Comic Sans MS", "Comic Neue"}) {
-        if (QFontDatabase::hasFamily(QString::fromLatin1(family))) {
-            return QString::fromLatin1(family);
-        }
+    // The face the typed signature is set in on the page, so that the preview shows what will be placed.
+    try {
+        return quorin::pdfengine::creation::TextPdfWriter::FamilyOf(QStringLiteral("Hand"));
+    } catch (const std::exception &) {
+        return QFontInfo(QFont()).family(); // no font fontconfig can use: the page cannot show it either
     }
-    QFont cursive;
-    cursive.setStyleHint(QFont::Cursive);
-    return QFontInfo(cursive).family();
 }
 
 QString SvgPathData(const QPainterPath &path)

@@ -1,9 +1,10 @@
 #include "app/HandSignatures/HandSignature.h"
 
 #include "app/HandSignatures/PictureDecoding.h"
-#include "engine/creation/TextPdfWriter.h"
+#include "engine/creation/FontRoles.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QUuid>
 
@@ -94,12 +95,16 @@ QString HandSignature::ImagePreviewUrl() const
 
 QString HandSignature::ScriptFont()
 {
-    // The face the typed signature is set in on the page, so that the preview shows what will be placed.
-    try {
-        return quorin::pdfengine::creation::TextPdfWriter::FamilyOf(QStringLiteral("Hand"));
-    } catch (const std::exception &) {
-        return QFontInfo(QFont()).family(); // no font fontconfig can use: the page cannot show it either
+    // The faces the typesetter tries for a typed signature, in its order, and its sans-serif face when none
+    // is installed: the preview shows the face the placed signature is set in.
+    for (const QString &role : {QStringLiteral("Hand"), QStringLiteral("Sans")}) {
+        for (const QString &family : quorin::pdfengine::creation::FontRoles::Candidates(role)) {
+            if (QFontDatabase::hasFamily(family)) {
+                return family;
+            }
+        }
     }
+    return QFontInfo(QFont()).family();
 }
 
 QString SvgPathData(const QPainterPath &path)

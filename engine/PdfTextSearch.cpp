@@ -76,7 +76,8 @@ std::vector<Span> FindAll(const QString &pageText, const QString &query, bool ma
         return spans;
     }
     const Folded haystack = Fold(pageText, matchCase);
-    for (qsizetype at = haystack.Text.indexOf(needle); at >= 0; at = haystack.Text.indexOf(needle, at + needle.size())) {
+    for (qsizetype at = haystack.Text.indexOf(needle); at >= 0;
+         at = haystack.Text.indexOf(needle, at + needle.size())) {
         const int first = haystack.Source[size_t(at)];
         const int last = haystack.Source[size_t(at + needle.size() - 1)];
         spans.push_back({first, last - first + 1});

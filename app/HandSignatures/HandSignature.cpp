@@ -1,6 +1,7 @@
 #include "app/HandSignatures/HandSignature.h"
 
 #include "app/HandSignatures/PictureDecoding.h"
+#include "engine/creation/FontRoles.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -94,14 +95,16 @@ QString HandSignature::ImagePreviewUrl() const
 
 QString HandSignature::ScriptFont()
 {
-    for (const char *family : {"Segoe Script", "Ink Free", "Segoe Print", "Comic Sans MS", "Comic Neue"}) {
-        if (QFontDatabase::hasFamily(QString::fromLatin1(family))) {
-            return QString::fromLatin1(family);
+    // The faces the typesetter tries for a typed signature, in its order, and its sans-serif face when none
+    // is installed: the preview shows the face the placed signature is set in.
+    for (const QString &role : {QStringLiteral("Hand"), QStringLiteral("Sans")}) {
+        for (const QString &family : quorin::pdfengine::creation::FontRoles::Candidates(role)) {
+            if (QFontDatabase::hasFamily(family)) {
+                return family;
+            }
         }
     }
-    QFont cursive;
-    cursive.setStyleHint(QFont::Cursive);
-    return QFontInfo(cursive).family();
+    return QFontInfo(QFont()).family();
 }
 
 QString SvgPathData(const QPainterPath &path)

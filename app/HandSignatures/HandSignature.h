@@ -68,8 +68,8 @@ public:
     [[nodiscard]] std::optional<QImage> ImagePreview() const;
     // ImagePreview as a data URL for a QML Image; empty when there is none.
     [[nodiscard]] QString ImagePreviewUrl() const;
-    // The face a typed signature is shown in: the first installed handwriting face, else the system's
-    // cursive one.
+    // The face a typed signature is shown in: the one it is set in on the page (the first installed
+    // handwriting face, else the sans-serif one).
     [[nodiscard]] static QString ScriptFont();
 
     friend bool operator==(const HandSignature &, const HandSignature &) = default;

@@ -1321,8 +1321,14 @@ private:
     // with it. Called by every tab swap.
     void HandOnRedactionRests(const reader::PdfTabViewModel &old, const reader::PdfTabViewModel &tab);
 
+    // Once a document's redaction marks are applied, searches it again for every text marked in it: a text
+    // still found is named in a warning instead of the success notice (count areas applied).
+    [[nodiscard]] QCoro::Task<> ReportRedactionOutcomeAsync(std::weak_ptr<reader::EditHistory> document, int count);
+
     // The markings that notices still offer to go on with; each notice's action owns its own.
     std::vector<std::weak_ptr<RedactionRest>> m_redactionRests;
+    // The texts marked for redaction and not yet seen gone, with their documents.
+    std::vector<RedactionRest> m_markedTexts;
     // The end of the redaction area.
     // The content-editing area (bodies in Content/ReaderContent*.cpp): in content-editing mode the page's own
     // text and picture objects and its links are selected, moved, retyped, replaced and deleted, and the Link

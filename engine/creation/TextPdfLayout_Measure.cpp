@@ -3,6 +3,7 @@
 #include "engine/creation/TextPdfLayout_p.h"
 
 #include "engine/creation/Bidi.h"
+#include "engine/creation/FontRoles.h"
 #include "engine/creation/Typeface_p.h"
 
 #include "platform/core/Errors.h"
@@ -21,32 +22,6 @@ struct BufferDeleter {
     void operator()(hb_buffer_t *buffer) const { hb_buffer_destroy(buffer); }
 };
 
-// The roles of the program's families, each with the names tried in order: the common Windows faces first,
-// then the faces that play the same part on Linux.
-std::vector<QString> Candidates(const QString &family)
-{
-    static const std::vector<std::pair<QString, std::vector<QString>>> families = {
-        {QStringLiteral("Sans"),
-         {QStringLiteral("Segoe UI"), QStringLiteral("Arial"), QStringLiteral("Helvetica"), QStringLiteral("DejaVu Sans"),
-          QStringLiteral("Liberation Sans"), QStringLiteral("Noto Sans")}},
-        {QStringLiteral("Serif"),
-         {QStringLiteral("Georgia"), QStringLiteral("Times New Roman"), QStringLiteral("Cambria"),
-          QStringLiteral("DejaVu Serif"), QStringLiteral("Liberation Serif"), QStringLiteral("Noto Serif")}},
-        {QStringLiteral("Mono"),
-         {QStringLiteral("Consolas"), QStringLiteral("Cascadia Mono"), QStringLiteral("Courier New"),
-          QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Liberation Mono"), QStringLiteral("Noto Sans Mono")}},
-        {QStringLiteral("Hand"),
-         {QStringLiteral("Segoe Script"), QStringLiteral("Ink Free"), QStringLiteral("Segoe Print"),
-          QStringLiteral("Dancing Script"), QStringLiteral("Z003"), QStringLiteral("URW Chancery L"),
-          QStringLiteral("Comic Sans MS"), QStringLiteral("Comic Neue")}},
-    };
-    for (const auto &[name, names] : families) {
-        if (name.compare(family, Qt::CaseInsensitive) == 0) {
-            return names;
-        }
-    }
-    return {family};
-}
 
 // Walks a text by Unicode scalar values; an unpaired surrogate reads as U+FFFD.
 template<typename Visit>
@@ -190,7 +165,7 @@ TypefacePtr Layout::Face(const QString &family, bool bold, bool italic)
         return found->second;
     }
     const int weight = bold ? 700 : 400;
-    const std::vector<QString> candidates = Candidates(family);
+    const std::vector<QString> candidates = FontRoles::Candidates(family);
     TypefacePtr face;
     for (const QString &candidate : candidates) {
         // A face that fontconfig substitutes for a missing family does not count, even when it is a later

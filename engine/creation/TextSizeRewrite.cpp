@@ -81,14 +81,14 @@ Token Next(const QByteArray &data, qsizetype position)
     const char c = data.at(i);
     if (c == '(') {
         const qsizetype end = StringEnd(data, i);
-        return end < 0 ? Token{Kind::Bad, i, i} : Token{Kind::Operand, i, end};
+        return end < 0 ? Token {Kind::Bad, i, i} : Token {Kind::Operand, i, end};
     }
     if (c == '<' || c == '>') {
         if (data.mid(i, 2) == "<<" || data.mid(i, 2) == ">>") {
             return {Kind::Operand, i, i + 2};
         }
         const qsizetype close = data.indexOf('>', i);
-        return c == '>' || close < 0 ? Token{Kind::Bad, i, i} : Token{Kind::Operand, i, close + 1};
+        return c == '>' || close < 0 ? Token {Kind::Bad, i, i} : Token {Kind::Operand, i, close + 1};
     }
     if (c == '[' || c == ']' || c == '{' || c == '}') {
         return {Kind::Operand, i, i + 1};
@@ -125,7 +125,9 @@ struct Font {
 class Rewriter
 {
 public:
-    explicit Rewriter(const QByteArray &content) : m_data(content) {}
+    explicit Rewriter(const QByteArray &content)
+        : m_data(content)
+    { }
 
     // The rewritten stream, or nothing when the stream holds what the rewrite does not understand.
     std::optional<QByteArray> Run()
@@ -187,7 +189,7 @@ private:
     // Handles one operator; false when the stream cannot be rewritten.
     bool Apply(const QByteArray &op, const std::vector<Token> &operands, const QByteArray &original)
     {
-        static const std::array<QByteArray, 9> unsupported{"TL", "T*", "'", "\"", "Tc", "Tw", "Ts", "BI", "ID"};
+        static const std::array<QByteArray, 9> unsupported {"TL", "T*", "'", "\"", "Tc", "Tw", "Ts", "BI", "ID"};
         if (std::find(unsupported.begin(), unsupported.end(), op) != unsupported.end()) {
             return false;
         }
@@ -248,7 +250,7 @@ private:
         if (!m_font) {
             return;
         }
-        const Font real{m_font->Name, m_font->Size * m_scale};
+        const Font real {m_font->Name, m_font->Size * m_scale};
         if (m_written == real) {
             return;
         }
@@ -285,7 +287,8 @@ QByteArray SizeInTfOfPages(const QByteArray &pdf)
         auto dictionary = std::make_shared<PdfDictionary>();
         dictionary->Set(QStringLiteral("Filter"), std::make_shared<PdfName>(QStringLiteral("FlateDecode")));
         // qCompress writes zlib data behind a four-byte length of its own.
-        const auto stream = update.Add(std::make_shared<PdfStream>(dictionary, qCompress(SizeInTf(*content), 9).mid(4)));
+        const auto stream
+            = update.Add(std::make_shared<PdfStream>(dictionary, qCompress(SizeInTf(*content), 9).mid(4)));
         auto changed = page->Copy();
         changed->Set(QStringLiteral("Contents"), stream);
         update.Replace(reference->Number(), changed);

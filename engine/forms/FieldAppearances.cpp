@@ -63,7 +63,8 @@ Style StyleOf(const QString &appearance)
     if (const QRegularExpressionMatch m = size.match(appearance); m.hasMatch()) {
         style.Size = m.captured(1).toDouble();
     }
-    const auto channel = [](const QString &text) { return quint32(std::lround(std::clamp(text.toDouble(), 0.0, 1.0) * 255)); };
+    const auto channel
+        = [](const QString &text) { return quint32(std::lround(std::clamp(text.toDouble(), 0.0, 1.0) * 255)); };
     if (const QRegularExpressionMatch m = rgb.match(appearance); m.hasMatch()) {
         style.Color = 0xFF000000 | channel(m.captured(1)) << 16 | channel(m.captured(2)) << 8 | channel(m.captured(3));
     } else if (const QRegularExpressionMatch g = grey.match(appearance); g.hasMatch()) {
@@ -152,17 +153,17 @@ std::shared_ptr<PdfReference> Appearance(PdfUpdate &update, const Field &field)
         return nullptr;
     }
     PdfObjectCopy copy(typeset, update);
-    const auto text = update.Add(std::make_shared<PdfStream>(
-        FormXObject(width, height, copy.Copy(page->Get(u"Resources"))), *content));
+    const auto text = update.Add(
+        std::make_shared<PdfStream>(FormXObject(width, height, copy.Copy(page->Get(u"Resources"))), *content));
     const double x = field.Quadding == 1 ? (field.Width - width) / 2 : field.Quadding == 2 ? field.Width - width : 0;
     const double y = field.Multiline ? field.Height - height : (field.Height - height) / 2;
     auto objects = std::make_shared<PdfDictionary>();
     objects->Set(QStringLiteral("Fm0"), text);
     auto resources = std::make_shared<PdfDictionary>();
     resources->Set(QStringLiteral("XObject"), objects);
-    const QString drawing = QStringLiteral("/Tx BMC\nq 0 0 %1 %2 re W n\n1 0 0 1 %3 %4 cm /Fm0 Do\nQ\nEMC\n")
-                                .arg(ContentNumber(field.Width), ContentNumber(field.Height), ContentNumber(x),
-                                    ContentNumber(y));
+    const QString drawing
+        = QStringLiteral("/Tx BMC\nq 0 0 %1 %2 re W n\n1 0 0 1 %3 %4 cm /Fm0 Do\nQ\nEMC\n")
+              .arg(ContentNumber(field.Width), ContentNumber(field.Height), ContentNumber(x), ContentNumber(y));
     return update.Add(
         std::make_shared<PdfStream>(FormXObject(field.Width, field.Height, resources), drawing.toLatin1()));
 }

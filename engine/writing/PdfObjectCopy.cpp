@@ -16,8 +16,7 @@ constexpr int maxDepth = 64;
 PdfObjectCopy::PdfObjectCopy(const PdfFile &source, PdfUpdate &target)
     : m_source(source)
     , m_target(target)
-{
-}
+{ }
 
 PdfObjectPtr PdfObjectCopy::Copy(const PdfObjectPtr &object, int depth)
 {

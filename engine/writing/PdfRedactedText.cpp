@@ -34,8 +34,7 @@ public:
         : m_file(file)
         , m_update(file)
         , m_texts(texts)
-    {
-    }
+    { }
 
     [[nodiscard]] std::optional<QByteArray> Run()
     {
@@ -56,7 +55,8 @@ public:
 
 private:
     // The dictionary with its strings under keys replaced; null when none held a text.
-    std::shared_ptr<PdfDictionary> Strings(const PdfDictionary &dictionary, std::initializer_list<QStringView> keys) const
+    std::shared_ptr<PdfDictionary> Strings(
+        const PdfDictionary &dictionary, std::initializer_list<QStringView> keys) const
     {
         std::shared_ptr<PdfDictionary> changed;
         for (const QStringView key : keys) {

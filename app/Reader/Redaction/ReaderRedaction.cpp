@@ -8,6 +8,9 @@
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Reader/Redaction/RedactionMarks.h"
+#include "engine/PdfOutlineItem.h"
+#include "engine/PdfTextSearch.h"
+#include "engine/forms/PdfFormField.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "engine/worker/PdfEditWire.h"
 #include "platform/localization/Localizer.h"
@@ -44,6 +47,54 @@ PdfTabViewModel *OpenTabOf(
     const auto found = std::find_if(
         tabs.begin(), tabs.end(), [&history](const PdfTabViewModel *tab) { return tab->SharedHistory() == history; });
     return found == tabs.end() ? nullptr : *found;
+}
+
+// Whether text occurs in what, read as the page search reads a page.
+bool Holds(const QString &what, const QString &text)
+{
+    return !quorin::pdfengine::PdfTextSearch::FindAll(what, text, false).empty();
+}
+
+bool InOutline(const std::vector<quorin::pdfengine::PdfOutlineItem> &items, const QString &text)
+{
+    return std::any_of(items.begin(), items.end(), [&text](const quorin::pdfengine::PdfOutlineItem &item) {
+        return Holds(item.Title, text) || InOutline(item.Children, text);
+    });
+}
+
+// Where text can still be found in document, as the keys of the places' names: its pages, bookmark
+// titles, document properties, comments and form field values.
+QCoro::Task<QStringList> RemainingPlacesAsync(
+    std::shared_ptr<quorin::pdfengine::worker::IRemotePdfDocument> document, QString text)
+{
+    QStringList places;
+    if (!(co_await document->SearchAsync(text, false)).Hits.empty()) {
+        places << QStringLiteral("pdf.redact.place.pages");
+    }
+    if (InOutline(co_await document->GetOutlineAsync(), text)) {
+        places << QStringLiteral("pdf.redact.place.bookmarks");
+    }
+    const quorin::pdfengine::PdfDocumentInfo info = document->Info();
+    const QStringList properties {info.Title, info.Author, info.Subject, info.Keywords};
+    if (std::any_of(
+            properties.begin(), properties.end(), [&text](const QString &value) { return Holds(value, text); })) {
+        places << QStringLiteral("pdf.redact.place.properties");
+    }
+    bool comment = false;
+    for (int page = 0; page < document->PageCount() && !comment; ++page) {
+        const std::vector<quorin::pdfengine::PdfMark> marks = co_await document->GetMarksAsync(page);
+        comment = std::any_of(marks.begin(), marks.end(),
+            [&text](const quorin::pdfengine::PdfMark &mark) { return Holds(mark.ContentsText(), text); });
+    }
+    if (comment) {
+        places << QStringLiteral("pdf.redact.place.comments");
+    }
+    const std::vector<quorin::pdfengine::PdfFormField> fields = co_await document->GetFormFieldsAsync();
+    if (std::any_of(fields.begin(), fields.end(),
+            [&text](const quorin::pdfengine::PdfFormField &field) { return Holds(field.Value, text); })) {
+        places << QStringLiteral("pdf.redact.place.fields");
+    }
+    co_return places;
 }
 
 } // namespace
@@ -101,6 +152,7 @@ QCoro::Task<int> ReaderPageViewModel::MarkTextForRedactionAsync(PdfTabViewModel 
     std::vector<PdfPageEdit> edits;
     edits.reserve(marking.Marks.size());
     for (quorin::pdfengine::PdfMark &mark : marking.Marks) {
+        mark.Text = text; // applying the mark replaces the text outside the pages too
         edits.push_back(
             quorin::pdfengine::PdfMarkEdit {std::make_shared<const quorin::pdfengine::PdfMark>(std::move(mark))});
     }
@@ -108,6 +160,14 @@ QCoro::Task<int> ReaderPageViewModel::MarkTextForRedactionAsync(PdfTabViewModel 
     SetSelectedDocument(guarded);
     if (!co_await SaveMarksAsync(std::move(edits), firstPage, std::nullopt) || !self) {
         co_return 0;
+    }
+    if (PdfTabViewModel *marked = SelectedDocument()) {
+        const std::shared_ptr<reader::EditHistory> &history = marked->SharedHistory();
+        const bool known = std::any_of(m_markedTexts.begin(), m_markedTexts.end(),
+            [&](const RedactionRest &rest) { return rest.Text == text && rest.History.lock() == history; });
+        if (!known) {
+            m_markedTexts.push_back({history, text});
+        }
     }
     if (marking.Partial) {
         if (PdfTabViewModel *marked = SelectedDocument()) {
@@ -168,6 +228,67 @@ void ReaderPageViewModel::HandOnRedactionRests(const PdfTabViewModel &old, const
             rest->History = tab.SharedHistory();
         }
     }
+    for (RedactionRest &marked : m_markedTexts) {
+        if (marked.History.lock() == old.SharedHistory()) {
+            marked.History = tab.SharedHistory();
+        }
+    }
+}
+
+QCoro::Task<> ReaderPageViewModel::ReportRedactionOutcomeAsync(std::weak_ptr<reader::EditHistory> document, int count)
+{
+    QPointer self(this);
+    const Localizer &texts = Localizer::Current();
+    const std::shared_ptr<reader::EditHistory> history = document.lock();
+    // The document's texts are taken out; those still found go back in. Texts of closed documents go.
+    std::vector<RedactionRest> checked;
+    std::vector<RedactionRest> others;
+    for (RedactionRest &rest : m_markedTexts) {
+        if (!rest.History.expired()) {
+            (rest.History.lock() == history ? checked : others).push_back(std::move(rest));
+        }
+    }
+    m_markedTexts = std::move(others);
+    QStringList remaining;
+    for (const RedactionRest &marked : checked) {
+        QPointer<PdfTabViewModel> tab(OpenTabOf(self, document));
+        if (!tab) {
+            co_return;
+        }
+        QStringList places;
+        try {
+            places = co_await RemainingPlacesAsync(tab->SharedDocument(), marked.Text);
+        } catch (...) {
+            if (self && tab) {
+                ReportError(texts.Get(QStringLiteral("pdf.edit.failed")),
+                    reader::EditFailures::MessageOrRethrow(std::current_exception()));
+            }
+            co_return;
+        }
+        if (!self) {
+            co_return;
+        }
+        if (!places.isEmpty()) {
+            QStringList names;
+            for (const QString &place : places) {
+                names << texts.Get(place);
+            }
+            remaining << texts.Format(
+                QStringLiteral("pdf.redact.remains"), {marked.Text, names.join(QStringLiteral(", "))});
+            m_markedTexts.push_back(marked);
+        }
+    }
+    if (m_context.Shell() == nullptr) {
+        co_return;
+    }
+    if (remaining.isEmpty()) {
+        m_context.Shell()->Notify(NotificationSeverity::Success, texts.Plural(QStringLiteral("pdf.redact.done"), count),
+            texts.Get(QStringLiteral("pdf.redact.done.save")));
+    } else {
+        const QString advice = texts.Get(QStringLiteral("pdf.redact.remains.advice"));
+        m_context.Shell()->Notify(NotificationSeverity::Warning, texts.Get(QStringLiteral("pdf.redact.remains.title")),
+            remaining.join(QLatin1Char('\n')) + QLatin1Char('\n') + advice);
+    }
 }
 
 QCoro::Task<bool> ReaderPageViewModel::ApplyRedactionsAsync(PdfTabViewModel *tab)
@@ -215,6 +336,9 @@ QCoro::Task<std::optional<bool>> ReaderPageViewModel::ApplyMarkedRedactionsAsync
     QString message = texts.Format(QStringLiteral("pdf.redact.apply.message"),
         {texts.Plural(QStringLiteral("pdf.redact.areas"), plan.Count),
             texts.Plural(QStringLiteral("pdf.org.pages"), static_cast<qint64>(plan.Pages.size()))});
+    if (plan.HasTexts) {
+        message += QStringLiteral("\n\n") + texts.Get(QStringLiteral("pdf.redact.apply.elsewhere"));
+    }
     if (guarded->Info().SignatureCount > 0) {
         message += QStringLiteral("\n\n") + texts.Get(QStringLiteral("pdf.redact.apply.signed"));
     }
@@ -227,12 +351,11 @@ QCoro::Task<std::optional<bool>> ReaderPageViewModel::ApplyMarkedRedactionsAsync
     // The marks are consumed: neither the Redact tool nor a selected mark outlives them.
     SetTool(reader::MarkTool::Select);
     ClearMarkSelection();
+    const std::weak_ptr<reader::EditHistory> document = guarded->SharedHistory();
     const bool changed = co_await ChangeAsync(guarded, reader::PagePlans::Identity(guarded->PageCount()), {plan.Edit()},
         {}, std::nullopt, std::nullopt, true);
-    if (changed && self && m_context.Shell() != nullptr) {
-        m_context.Shell()->Notify(NotificationSeverity::Success,
-            texts.Plural(QStringLiteral("pdf.redact.done"), plan.Count),
-            texts.Get(QStringLiteral("pdf.redact.done.save")));
+    if (changed && self) {
+        co_await ReportRedactionOutcomeAsync(document, plan.Count);
     }
     co_return changed;
 }

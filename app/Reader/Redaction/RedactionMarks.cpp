@@ -79,6 +79,9 @@ void ApplyPlan::Add(int page, const std::vector<PdfMark> &marks)
         Pages.push_back(page);
         Count += static_cast<int>(found);
     }
+    HasTexts = HasTexts || std::any_of(marks.begin(), marks.end(), [](const PdfMark &mark) {
+        return mark.Kind == PdfMarkKind::Redact && !mark.Text.trimmed().isEmpty();
+    });
 }
 
 quorin::pdfengine::PdfApplyRedactionsEdit ApplyPlan::Edit() const

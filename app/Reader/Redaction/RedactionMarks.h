@@ -27,6 +27,7 @@ struct TextMarking {
 struct ApplyPlan {
     std::vector<int> Pages; // the pages with at least one redaction mark, in page order
     int Count = 0; // the redaction marks on them
+    bool HasTexts = false; // some were made for a text, which applying replaces outside the pages too
 
     // Counts the redaction marks among the marks of page; pages are added in page order.
     void Add(int page, const std::vector<quorin::pdfengine::PdfMark> &marks);

@@ -67,6 +67,25 @@ QString FileNameOf(const QString &path)
     return QFileInfo(path).fileName();
 }
 
+// Whether password opens the file at path with every permission, as its permissions password does (its
+// open password does not when the file has limits). Other failures to open it pass through.
+QCoro::Task<bool> GrantsEverythingAsync(
+    std::shared_ptr<quorin::pdfengine::worker::IPdfWorkerClient> client, QString path, QString password)
+{
+    std::shared_ptr<IRemotePdfDocument> document;
+    try {
+        document = co_await client->OpenAsync(path, password);
+    } catch (const PdfException &error) {
+        if (error.Error() != quorin::pdfengine::PdfError::PasswordRequired) {
+            throw;
+        }
+        co_return false;
+    }
+    const quorin::pdfengine::PdfDocumentInfo info = document->Info();
+    co_await document->DisposeAsync();
+    co_return info.CanPrint && info.CanCopy && info.CanModify;
+}
+
 // A temporary file nobody needs any more; one that cannot be deleted is left to the start-up sweep.
 void DeleteQuietly(const QString &path)
 {
@@ -246,6 +265,25 @@ QCoro::Task<> ReaderPageViewModel::RemoveProtectionAsync()
             co_return;
         }
         password = *answer;
+        // The password is checked before anything else is asked: a wrong one ends here.
+        bool granted = false;
+        try {
+            granted = co_await GrantsEverythingAsync(m_client, guarded->Path(), password);
+        } catch (...) {
+            if (self) {
+                ReportError(texts.Get(QStringLiteral("pdf.tools.failed")),
+                    reader::EditFailures::MessageOrRethrow(std::current_exception()));
+            }
+            co_return;
+        }
+        if (!self || !guarded) {
+            co_return;
+        }
+        if (!granted) {
+            ReportError(texts.Get(QStringLiteral("pdf.unprotect.title")),
+                texts.Format(QStringLiteral("pdf.unprotect.wrong"), {FileNameOf(guarded->Path())}));
+            co_return;
+        }
     }
     const std::optional<QString> path
         = co_await m_context.Dialogs().SaveFileAsync(texts.Get(QStringLiteral("pdf.unprotect.title")),

@@ -1,7 +1,11 @@
 #include "app/HandSignatures/SignatureDialogWindow.h"
 #include "app/HandSignatures/SignatureViewModel.h"
 
+#include "engine/creation/TextPdfWriter.h"
 #include "tests/app/kit/DialogViewFixture.h"
+
+#include <QFont>
+#include <QFontInfo>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +97,17 @@ TEST_F(SignatureDialogViewTest, TypingANameShowsItAsPlainTextAndUsesItTrimmed)
     Click(QStringLiteral("useButton"));
     ASSERT_TRUE(m_model.Result().has_value());
     EXPECT_EQ(m_model.Result()->Text, QStringLiteral("<b>Ann</b>"));
+}
+
+// The typed name is previewed in the face the placed signature is set in, and Qt finds that very face, not
+// a substitute: what the dialog shows is what the page gets.
+TEST_F(SignatureDialogViewTest, TheTypedPreviewUsesTheFaceOfThePlacedSignature)
+{
+    Click(QStringLiteral("mode.1"));
+    const QFont font = m_view.Read(QStringLiteral("typedPreview"), "font").value<QFont>();
+    const QString placed = quorin::pdfengine::creation::TextPdfWriter::FamilyOf(QStringLiteral("Hand"));
+    EXPECT_EQ(font.family(), placed);
+    EXPECT_EQ(QFontInfo(font).family(), placed);
 }
 
 TEST_F(SignatureDialogViewTest, EscapeClosesWithoutAResult)

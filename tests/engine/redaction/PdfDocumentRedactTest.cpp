@@ -239,14 +239,16 @@ TEST_P(PdfDocumentRedactSourceTest, AMarkedTextIsReplacedInBookmarksPropertiesCo
     mark->Right = 400;
     mark->Top = 714;
     document->Apply({PdfMarkEdit {.Mark = mark}});
-    document->Apply({PdfApplyRedactionsEdit {.Pages = {0}, .Fill = 0}});
+    // The marks are applied later, from the saved file, as the reader does.
+    const auto marked = PdfDocument::OpenBytes(SavedBytes(*document), m_variant.OpenPassword());
+    marked->Apply({PdfApplyRedactionsEdit {.Pages = {0}, .Fill = 0}});
 
-    const Found found = Finish(*document);
+    const Found found = Finish(*marked);
     EXPECT_FALSE(found.PageText.contains(QStringLiteral("Falcon"), Qt::CaseInsensitive));
     EXPECT_FALSE(found.Objects.toLower().contains("falcon"));
     EXPECT_FALSE(ShowsWord(found.Objects, "Falcon"));
     const QString blocks = QString::fromUtf16(writing::PdfRedactedText::Replacement);
-    const auto finished = PdfDocument::OpenBytes(FinishRedaction(*document), m_variant.OpenPassword());
+    const auto finished = PdfDocument::OpenBytes(FinishRedaction(*marked), m_variant.OpenPassword());
     EXPECT_EQ(finished->GetInfo().Title, blocks + QStringLiteral(" plans"));
     EXPECT_EQ(finished->GetInfo().Author, QStringLiteral("Ann"));
     ASSERT_EQ(finished->GetOutline().size(), 1U);

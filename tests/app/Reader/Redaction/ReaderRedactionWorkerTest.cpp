@@ -19,6 +19,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -205,7 +206,9 @@ TEST_F(ReaderRedactionWorkerTest, ApplyingOnASignedDocumentWarnsThatTheSignature
     EXPECT_TRUE(m_dialogs->Asked.back().Message.endsWith(
         QStringLiteral(" on 1 page is removed for good and replaced by black boxes: text, pictures and drawings there "
                        "cannot be recovered from the saved file. Text that shares a line with a removed part stays "
-                       "visible, as a picture.\n\nThis document is signed: its signatures will no longer be valid.")))
+                       "visible, as a picture.\n\nWhere the marked text also occurs outside the pages (bookmark titles, "
+                       "document properties, comments, form field values) it is replaced there too, and XMP metadata "
+                       "that holds it is removed.\n\nThis document is signed: its signatures will no longer be valid.")))
         << m_dialogs->Asked.back().Message.toStdString();
     EXPECT_EQ(
         m_dialogs->Asked.back().Texts, (QStringList {QStringLiteral("Remove for good"), QStringLiteral("Cancel")}));
@@ -290,6 +293,71 @@ TEST_F(ReaderRedactionWorkerTest, AMarkingCutShortByTheMarkLimitSaysSoAndMarksTh
     const QString text = Text(m_reader->SelectedDocument()->WorkingPath());
     EXPECT_FALSE(text.section(u'\f', 0, 1).contains(QStringLiteral("zq")));
     EXPECT_EQ(text.count(QStringLiteral("zq")), 450);
+}
+
+// A page naming "Falcon", with a comment that says it too.
+vellix::testing::TextPage FalconPage()
+{
+    vellix::testing::TextPage page(QStringList {QStringLiteral("Project Falcon")});
+    page.PageExtra = "/Annots [<< /Type /Annot /Subtype /Text /Rect [500 500 520 520] /Contents (Ask Falcon) >>]";
+    return page;
+}
+
+// A word broken by a hyphen at a line end is marked whole and gone once applied. After applying, the document
+// is searched again: a text that can still be found is named with the places that hold it instead of a
+// success (here the pages one marking could not cover); one replaced everywhere, outside the pages too
+// (bookmarks, properties, comments), gives the success.
+TEST_F(ReaderRedactionWorkerTest, AppliedRedactionsAreCheckedAndWhereATextRemainsIsNamed)
+{
+    const QByteArray hyphenated = vellix::testing::TextPdf({vellix::testing::TextPage(QStringList {
+        QStringLiteral("Alpha begins the pat-"), QStringLiteral("tern and one more pattern")})});
+    PdfTabViewModel *tab = Open(vellix::testing::WriteTestFile(m_dir, QStringLiteral("hyphen.pdf"), hyphenated));
+    ASSERT_NE(tab, nullptr);
+    EXPECT_GE(AwaitInTest(m_reader->MarkTextForRedactionAsync(tab, QStringLiteral("pattern"))), 3);
+    m_dialogs->ConfirmAnswers.push_back(true);
+    ASSERT_TRUE(AwaitInTest(m_reader->ApplyRedactionsAsync(m_reader->SelectedDocument())));
+    EXPECT_TRUE(Last()->Title().endsWith(QStringLiteral("areas redacted"))) << Last()->Title().toStdString();
+    QString text = Text(m_reader->SelectedDocument()->WorkingPath());
+    text.remove(QStringLiteral("-\n"));
+    EXPECT_FALSE(text.contains(QStringLiteral("pat"))) << text.toStdString();
+
+    // Places one marking could not cover are named.
+    PdfTabViewModel *dense
+        = Open(vellix::testing::WriteTestFile(m_dir, QStringLiteral("dense.pdf"), DensePdf({550, 550})));
+    ASSERT_NE(dense, nullptr);
+    EXPECT_EQ(AwaitInTest(m_reader->MarkTextForRedactionAsync(dense, QStringLiteral("zq"))), 550);
+    m_dialogs->ConfirmAnswers.push_back(true);
+    ASSERT_TRUE(AwaitInTest(m_reader->ApplyRedactionsAsync(m_reader->SelectedDocument())));
+    ASSERT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
+    EXPECT_TRUE(Last()->IsWarning());
+    EXPECT_EQ(Last()->Title(), QStringLiteral("Redaction incomplete"));
+    EXPECT_EQ(Last()->Message(), QStringLiteral("\"zq\" can still be found on the pages.\nRemove it there (mark what "
+                                                "is left on the pages and apply again) before you share a copy."));
+
+    // The bookmark, the title and the comment lose the word with it: the check finds nothing left.
+    PdfTabViewModel *falcon = Open(vellix::testing::WriteTestFile(m_dir, QStringLiteral("falcon.pdf"),
+        vellix::testing::TextPdf({FalconPage()}, "/Outlines 6 0 R",
+            {"<< /Type /Outlines /First 7 0 R /Last 7 0 R /Count 1 >>",
+                "<< /Title (Falcon chapter) /Parent 6 0 R /Dest [4 0 R /Fit] >>", "<< /Title (Falcon plans) >>"},
+            "/Info 8 0 R")));
+    ASSERT_NE(falcon, nullptr);
+    EXPECT_EQ(AwaitInTest(m_reader->MarkTextForRedactionAsync(falcon, QStringLiteral("Falcon"))), 1);
+    m_dialogs->ConfirmAnswers.push_back(true);
+    ASSERT_TRUE(AwaitInTest(m_reader->ApplyRedactionsAsync(m_reader->SelectedDocument())));
+    EXPECT_TRUE(m_dialogs->Asked.back().Message.contains(QStringLiteral("it is replaced there too")));
+    EXPECT_EQ(Last()->Title(), QStringLiteral("1 area redacted"));
+    const QString working = m_reader->SelectedDocument()->WorkingPath();
+    const ProgramResult info = RunProgram(QStringLiteral("pdfinfo"), {working});
+    static const QRegularExpression title(QStringLiteral("Title:\\s+\u2588\u2588\u2588\u2588\u2588 plans\n"));
+    EXPECT_TRUE(info.Output.contains(title)) << info.Output.toStdString();
+    const QString qdf = m_dir.filePath(QStringLiteral("falcon-qdf.pdf"));
+    ASSERT_EQ(RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"),
+                                                     working, qdf})
+                  .ExitCode,
+        0);
+    QFile expanded(qdf);
+    ASSERT_TRUE(expanded.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(expanded.readAll().toLower().contains("falcon"));
 }
 
 // Each notice goes on with its own marking, also after its document was saved under a new name (which

@@ -200,17 +200,21 @@ TEST_F(ReaderToolsWorkerTest, UnprotectAsksForThePermissionsPasswordOnlyWhenTheD
         << Notices().join(u'\n').toStdString();
     EXPECT_EQ(m_dialogs->Asked.back().Texts, QStringList {QStringLiteral("encrypted-manual-unprotected.pdf")});
 
-    // Limits: an empty answer stops, a wrong password is the worker's error, the right one works.
+    // Limits: an empty answer stops; a wrong password, or the open password, is refused before the target
+    // is asked for; the right one works.
     ASSERT_NE(Open(limited, QStringLiteral("secret")), nullptr);
     m_dialogs->PasswordAnswers.push_back(QString());
     AwaitInTest(m_reader->RemoveProtectionAsync());
-    const QString wrongTarget = m_dir.filePath(QStringLiteral("wrong.pdf"));
-    m_dialogs->PasswordAnswers.push_back(QStringLiteral("nope"));
-    m_dialogs->SaveFileAnswers.push_back(wrongTarget);
-    AwaitInTest(m_reader->RemoveProtectionAsync());
-    EXPECT_FALSE(QFileInfo::exists(wrongTarget));
-    ASSERT_EQ(Notices(true).size(), 1);
-    EXPECT_TRUE(Notices(true).front().startsWith(QStringLiteral("That did not work | ")));
+    for (const QString &wrong : {QStringLiteral("nope"), QStringLiteral("secret")}) {
+        SCOPED_TRACE(wrong.toStdString());
+        const std::size_t asked = m_dialogs->Asked.size();
+        m_dialogs->PasswordAnswers.push_back(wrong);
+        AwaitInTest(m_reader->RemoveProtectionAsync());
+        EXPECT_EQ(m_dialogs->Asked.size(), asked + 1) << "the password prompt only";
+        ASSERT_FALSE(Notices(true).isEmpty());
+        EXPECT_EQ(Notices(true).front(), QStringLiteral("Remove the password | That is not the permissions password "
+                                                        "of limited.pdf. Nothing was saved."));
+    }
     const QString limitedTarget = m_dir.filePath(QStringLiteral("limited-open.pdf"));
     m_dialogs->PasswordAnswers.push_back(QStringLiteral("owner"));
     m_dialogs->SaveFileAnswers.push_back(limitedTarget);

@@ -53,7 +53,9 @@ struct PdfWorkerDeadlines {
 // An exchange that passes its deadline (PdfWorkerDeadlines), or whose stop token
 // is triggered while the worker works, kills the worker: the request fails with
 // PdfWorkerException::TimedOut or OperationCanceledException and the next request
-// starts a new worker.
+// starts a new worker. A worker that reaches its memory limit answers so and ends:
+// the request fails with PdfWorkerException::OutOfMemory, and the next request
+// starts a new worker as well.
 //
 // Each new worker is offered the client's render memory (SharedRenderMemory);
 // rendered pages then arrive there instead of through the reply pipe, and come

@@ -197,6 +197,7 @@ void SettingsPageViewModel::LoadFrom(const AppSettings &settings)
         return choice.Value.toString().compare(settings.Language, Qt::CaseInsensitive) == 0;
     }).value_or(languages.front()));
     SetMaxConcurrentJobs(settings.MaxConcurrentJobs);
+    SetWorkerMemoryLimit(settings.WorkerMemoryLimitMegabytes);
     SetDefaultOutputFolder(settings.DefaultOutputFolder);
     SetShowNotifications(settings.ShowNotifications);
     const std::vector<Choice> delays = m_clipboardClearChoices->Items();
@@ -329,6 +330,21 @@ void SettingsPageViewModel::SetMaxConcurrentJobs(std::optional<double> value)
     });
     Q_EMIT ConcurrencyHintChanged();
     Q_EMIT MaxConcurrentJobsChanged();
+}
+
+void SettingsPageViewModel::SetWorkerMemoryLimit(int megabytes)
+{
+    const int wanted = std::clamp(megabytes, AppSettings::WorkerMemoryLimitMegabytesMinimum,
+        AppSettings::WorkerMemoryLimitMegabytesMaximum);
+    if (m_workerMemoryLimit == wanted) {
+        return;
+    }
+    m_workerMemoryLimit = wanted;
+    Save([wanted](AppSettings s) {
+        s.WorkerMemoryLimitMegabytes = wanted;
+        return s;
+    });
+    Q_EMIT WorkerMemoryLimitChanged();
 }
 
 QString SettingsPageViewModel::ConcurrencyHint() const

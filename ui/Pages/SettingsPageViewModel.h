@@ -49,6 +49,7 @@ class SettingsPageViewModel : public shell::PageViewModel
     Q_PROPERTY(double maxConcurrentJobs READ MaxConcurrentJobsValue WRITE SetMaxConcurrentJobsValue NOTIFY
             MaxConcurrentJobsChanged)
     Q_PROPERTY(QString concurrencyHint READ ConcurrencyHint NOTIFY ConcurrencyHintChanged)
+    Q_PROPERTY(int workerMemoryLimit READ WorkerMemoryLimit WRITE SetWorkerMemoryLimit NOTIFY WorkerMemoryLimitChanged)
     Q_PROPERTY(QString defaultOutputFolder READ DefaultOutputFolder WRITE SetDefaultOutputFolder NOTIFY
             DefaultOutputFolderChanged)
     Q_PROPERTY(QString outputFolderText READ OutputFolderText NOTIFY OutputFolderTextChanged)
@@ -105,6 +106,10 @@ public:
     void SetMaxConcurrentJobs(std::optional<double> value);
     // Reports the width that the stored settings give, not the one being edited.
     [[nodiscard]] QString ConcurrencyHint() const;
+    // Megabytes for each document worker, kept within the record's range; workers started after the next
+    // start of the program use it.
+    [[nodiscard]] int WorkerMemoryLimit() const { return m_workerMemoryLimit; }
+    void SetWorkerMemoryLimit(int megabytes);
     [[nodiscard]] const QString &DefaultOutputFolder() const { return m_defaultOutputFolder; }
     void SetDefaultOutputFolder(const QString &value);
     [[nodiscard]] QString OutputFolderText() const;
@@ -147,6 +152,7 @@ Q_SIGNALS:
     void SelectedLanguageChanged();
     void MaxConcurrentJobsChanged();
     void ConcurrencyHintChanged();
+    void WorkerMemoryLimitChanged();
     void DefaultOutputFolderChanged();
     void OutputFolderTextChanged();
     void ShowNotificationsChanged();
@@ -207,6 +213,7 @@ private:
     QString m_customAccent;
     std::optional<Choice> m_selectedLanguage;
     std::optional<double> m_maxConcurrentJobs;
+    int m_workerMemoryLimit = 0;
     QString m_defaultOutputFolder;
     bool m_showNotifications = false;
     std::optional<Choice> m_selectedClipboardClear;

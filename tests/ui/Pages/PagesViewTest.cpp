@@ -196,6 +196,17 @@ TEST_F(PagesViewTest, TypingAnAccentSavesItAndAnInvalidOneShowsTheHint)
     EXPECT_FALSE(Stored().Current().ShowNotifications);
 }
 
+TEST_F(PagesViewTest, TheArrowKeysStepTheWorkerMemoryLimitAndItIsStored)
+{
+    Load("SettingsPageView", &Settings(), {{QStringLiteral("implicitHeight"), 2300}});
+    EXPECT_EQ(m_view->Read(QStringLiteral("workerMemoryBox"), "value").toInt(), 2048);
+    Click(QStringLiteral("workerMemoryBox"));
+    QTest::keyClick(m_view->Window(), Qt::Key_Up);
+    m_view->Settle();
+    EXPECT_EQ(Stored().Current().WorkerMemoryLimitMegabytes, 2304);
+    EXPECT_EQ(m_view->Read(QStringLiteral("workerMemoryBox"), "value").toInt(), 2304);
+}
+
 TEST_F(PagesViewTest, TheSettingsPageScreenshots)
 {
     Settings().SetHardwareAcceleration(false);

@@ -159,6 +159,22 @@ TEST_F(SettingsPageTest, EmptyingTheJobCountMeansAutomaticAndTheHintFollowsTheSt
             .arg(automatic));
 }
 
+TEST_F(SettingsPageTest, TheWorkerMemoryLimitIsStoredWithinItsRange)
+{
+    EXPECT_EQ(Settings().WorkerMemoryLimit(), 2048);
+    const struct {
+        const char *Name;
+        int Given;
+        int Stored;
+    } cases[] = {{"Kept", 4096, 4096}, {"TooSmall", 16, 256}, {"TooLarge", 1 << 20, 65536}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Settings().SetWorkerMemoryLimit(c.Given);
+        EXPECT_EQ(Settings().WorkerMemoryLimit(), c.Stored);
+        EXPECT_EQ(Stored().Current().WorkerMemoryLimitMegabytes, c.Stored);
+    }
+}
+
 TEST_F(SettingsPageTest, TheRestartNoteShowsOnlyWhileTheChoiceDiffersFromTheRunningProcess)
 {
     EXPECT_FALSE(Settings().HardwareAccelerationRestartNeeded());

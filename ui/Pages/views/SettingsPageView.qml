@@ -143,6 +143,22 @@ Item {
                 }
             }
             SettingCard {
+                iconKey: "Icon.Speed"
+                label: Tr.t("settings.workerMemory")
+                caption: Tr.t("settings.workerMemory.hint")
+
+                NumericUpDown {
+                    objectName: "workerMemoryBox"
+                    implicitWidth: 140
+                    from: 256
+                    to: 65536
+                    stepSize: 256
+                    value: root.viewModel.workerMemoryLimit
+                    Accessible.name: Tr.t("settings.workerMemory")
+                    onValueModified: root.viewModel.workerMemoryLimit = value
+                }
+            }
+            SettingCard {
                 iconKey: "Icon.Folder"
                 label: Tr.t("settings.output")
                 caption: root.viewModel.outputFolderText

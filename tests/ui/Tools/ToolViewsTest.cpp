@@ -3,6 +3,8 @@
 #include "tests/ui/Tools/ToolsFixture.h"
 #include "tests/ui/theming/ThemeFixture.h"
 #include "ui/Tools/ToolTile.h"
+#include "ui/Tools/ToolViews.h"
+#include "ui/shell/ViewRegistry.h"
 
 #include <QFile>
 #include <QQuickItem>
@@ -357,6 +359,30 @@ TEST_F(ToolViewsTest, AMemberHubShowsNoSearchAndAnUntitledSection)
     EXPECT_TRUE(Visible(QStringLiteral("sensitiveBanner")));
     EXPECT_TRUE(Visible(QStringLiteral("tile.JWT decoder")));
     Screenshots(QStringLiteral("member-hub"));
+}
+
+TEST_F(ToolViewsTest, TheViewRegistryShowsEveryToolPageAndHubWithTheirLayouts)
+{
+    quorin::ui::shell::ViewRegistry registry;
+    quorin::ui::tools::ToolViews::Register(registry);
+    QmlHarness harness;
+    const struct {
+        const char *Name;
+        QObject *Page;
+        const char *View;
+    } cases[] = {
+        {"DerivedToolPage", &Sample(), "qrc:/Quorin/Tools/ToolPageView.qml"},
+        {"PlainToolPage", Page(QStringLiteral("tool.sha")), "qrc:/Quorin/Tools/ToolPageView.qml"},
+        {"Catalog", &Hub(), "qrc:/Quorin/Tools/ToolHubView.qml"},
+        {"MemberHub", &Hub(QStringLiteral("secrets")), "qrc:/Quorin/Tools/ToolHubView.qml"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(registry.ViewFor(c.Page), QUrl(QString::fromLatin1(c.View)));
+        const std::unique_ptr<QObject> view(registry.Build(harness.Engine(), c.Page));
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->property("viewModel").value<QObject *>(), c.Page);
+    }
 }
 
 TEST_F(ToolViewsTest, SavesScreenshotsAtTwiceTheScale)

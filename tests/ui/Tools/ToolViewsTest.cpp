@@ -1,9 +1,9 @@
+#include "ui/Tools/ToolViews.h"
 #include "tests/ui/QmlHarness.h"
 #include "tests/ui/ThemedView.h"
 #include "tests/ui/Tools/ToolsFixture.h"
 #include "tests/ui/theming/ThemeFixture.h"
 #include "ui/Tools/ToolTile.h"
-#include "ui/Tools/ToolViews.h"
 #include "ui/shell/ViewRegistry.h"
 
 #include <QFile>
@@ -175,7 +175,8 @@ TEST_F(ToolViewsTest, EveryFieldKindTakesRealInput)
     Type(QStringLiteral("x"));
     EXPECT_EQ(page.Target->Path(), QStringLiteral("/tmp/picked/encoded.txtx"));
 
-    EXPECT_EQ(Text(QStringLiteral("note.Keys shown here are examples only.")), QStringLiteral("Keys shown here are examples only."));
+    EXPECT_EQ(Text(QStringLiteral("note.Keys shown here are examples only.")),
+        QStringLiteral("Keys shown here are examples only."));
     EXPECT_FALSE(Visible(QStringLiteral("paste.Rounds"))) << "no such button";
     Screenshots(QStringLiteral("page-inputs"));
 }
@@ -188,7 +189,8 @@ TEST_F(ToolViewsTest, RunsShowBusyStateErrorsAndResults)
     page.SetOpenInEditor([&opened](const QString &, const QString &name) { opened.append(name); });
     Load("ToolPageView", &page);
     EXPECT_TRUE(Visible(QStringLiteral("emptyState")));
-    EXPECT_EQ(Text(QStringLiteral("emptyText")), QStringLiteral("Fill in the inputs and run the tool. Results appear here."));
+    EXPECT_EQ(
+        Text(QStringLiteral("emptyText")), QStringLiteral("Fill in the inputs and run the tool. Results appear here."));
     EXPECT_FALSE(Visible(QStringLiteral("busyBar")));
 
     Click(QStringLiteral("action.Wait"));
@@ -224,7 +226,7 @@ TEST_F(ToolViewsTest, RunsShowBusyStateErrorsAndResults)
     Screenshots(QStringLiteral("page-results"));
 
     Click(QStringLiteral("openInEditor.Report"));
-    EXPECT_EQ(opened, QStringList{QStringLiteral("report.json")});
+    EXPECT_EQ(opened, QStringList {QStringLiteral("report.json")});
 
     Click(QStringLiteral("show.Base64"));
     EXPECT_TRUE(Visible(QStringLiteral("result.Base64")));
@@ -348,6 +350,13 @@ TEST_F(ToolViewsTest, TheHubReportsItsTileWidthAsColumns)
         EXPECT_EQ(scroller->width(), area);
         EXPECT_EQ(hub.TileColumns(), columns) << area;
     }
+
+    // Another hub shown in the same view hears the width at once.
+    quorin::ui::tools::ToolHubViewModel &secrets = Hub(QStringLiteral("secrets"));
+    ASSERT_EQ(secrets.TileColumns(), 3);
+    root->setProperty("viewModel", QVariant::fromValue<QObject *>(&secrets));
+    m_view->Settle();
+    EXPECT_EQ(secrets.TileColumns(), 6);
 }
 
 TEST_F(ToolViewsTest, AMemberHubShowsNoSearchAndAnUntitledSection)
@@ -387,9 +396,10 @@ TEST_F(ToolViewsTest, TheViewRegistryShowsEveryToolPageAndHubWithTheirLayouts)
 
 TEST_F(ToolViewsTest, SavesScreenshotsAtTwiceTheScale)
 {
-    const vellix::testing::ProgramResult run = vellix::testing::RunOnTwiceScaleScreen(QStringLiteral(
-        "ToolViewsTest.EveryFieldKindTakesRealInput:ToolViewsTest.RunsShowBusyStateErrorsAndResults:"
-        "ToolViewsTest.TheHubSearchesFiltersAndStarsWithoutOpening:ToolViewsTest.AMemberHubShowsNoSearchAndAnUntitledSection"));
+    const vellix::testing::ProgramResult run = vellix::testing::RunOnTwiceScaleScreen(
+        QStringLiteral("ToolViewsTest.EveryFieldKindTakesRealInput:ToolViewsTest.RunsShowBusyStateErrorsAndResults:"
+                       "ToolViewsTest.TheHubSearchesFiltersAndStarsWithoutOpening:ToolViewsTest."
+                       "AMemberHubShowsNoSearchAndAnUntitledSection"));
     EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
 }
 

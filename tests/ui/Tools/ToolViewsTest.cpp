@@ -370,6 +370,28 @@ TEST_F(ToolViewsTest, AMemberHubShowsNoSearchAndAnUntitledSection)
     Screenshots(QStringLiteral("member-hub"));
 }
 
+TEST_F(ToolViewsTest, OpenViewsFollowALanguageChange)
+{
+    SampleToolPage &page = Sample();
+    shell->SetSelectedPage(&page);
+    Load("ToolPageView", &page);
+    quorin::localization::Localizer::Current().SetCulture(QStringLiteral("de"));
+    Settle();
+    EXPECT_EQ(Text(QStringLiteral("pageTitle")), QStringLiteral("Base64-Kodierer"));
+    EXPECT_EQ(Text(QStringLiteral("mode.Kodieren")), QStringLiteral("Kodieren"));
+    EXPECT_EQ(Text(QStringLiteral("emptyText")), QStringLiteral("Eingaben ausfüllen und das Werkzeug starten."));
+
+    quorin::localization::Localizer::Current().SetCulture(QStringLiteral("en"));
+    shell->SetSelectedPage(&Hub());
+    Load("ToolHubView", &Hub());
+    Click(QStringLiteral("filter.cat:Hashing"));
+    quorin::localization::Localizer::Current().SetCulture(QStringLiteral("de"));
+    Settle();
+    EXPECT_EQ(Text(QStringLiteral("filter.all")), QStringLiteral("Alle Werkzeuge"));
+    EXPECT_EQ(m_view->Read(QStringLiteral("hubFilters"), "currentIndex").toInt(), 0) << "all tools again";
+    EXPECT_TRUE(Visible(QStringLiteral("filter.cat:Prüfsummen")));
+}
+
 TEST_F(ToolViewsTest, TheViewRegistryShowsEveryToolPageAndHubWithTheirLayouts)
 {
     quorin::ui::shell::ViewRegistry registry;

@@ -16,8 +16,8 @@ namespace vellix::testing {
 
 // Loads a view offscreen against its view model ("viewModel" among the properties), on a window painted
 // in the current theme's canvas colour.
-inline std::unique_ptr<QmlHarness> LoadThemedView(const CurrentTheme &theme, const QUrl &view, QObject *viewModel,
-                                                  QVariantMap properties = {})
+inline std::unique_ptr<QmlHarness> LoadThemedView(
+    const CurrentTheme &theme, const QUrl &view, QObject *viewModel, QVariantMap properties = {})
 {
     auto harness = std::make_unique<QmlHarness>();
     properties.insert(QStringLiteral("viewModel"), QVariant::fromValue(viewModel));

@@ -65,8 +65,8 @@ void ChoiceField::SetSelectedIndex(int index)
 
 void ChoiceField::Select(const QVariant &value)
 {
-    const auto found = std::find_if(
-        m_choices.begin(), m_choices.end(), [&](const ToolChoice *choice) { return SameValue(choice->Value(), value); });
+    const auto found = std::find_if(m_choices.begin(), m_choices.end(),
+        [&](const ToolChoice *choice) { return SameValue(choice->Value(), value); });
     if (found != m_choices.end()) {
         SetSelected(*found);
     }

@@ -52,10 +52,10 @@ public:
     [[nodiscard]] T Value() const
     {
         if (m_selected == nullptr) {
-            return T{};
+            return T {};
         }
         const QVariant &value = SelectedValue();
-        return value.metaType() == QMetaType::fromType<T>() ? value.value<T>() : T{};
+        return value.metaType() == QMetaType::fromType<T>() ? value.value<T>() : T {};
     }
 
 Q_SIGNALS:

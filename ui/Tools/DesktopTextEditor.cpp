@@ -58,8 +58,7 @@ void WritePrivateFile(const QString &path, const QByteArray &bytes)
 DesktopTextEditor::DesktopTextEditor(QString tempRoot, Launcher launch)
     : m_tempRoot(std::move(tempRoot))
     , m_launch(std::move(launch))
-{
-}
+{ }
 
 DesktopTextEditor::Launcher DesktopTextEditor::DefaultLauncher()
 {
@@ -70,8 +69,8 @@ QString DesktopTextEditor::Open(const QString &text, const QString &fileName) co
 {
     const QString name = QFileInfo(fileName).fileName();
     if (name.isEmpty() || name.count(QLatin1Char('.')) == name.size()) {
-        throw core::ArgumentException(QStringLiteral("The file name “%1” cannot be used.").arg(fileName),
-            QStringLiteral("fileName"));
+        throw core::ArgumentException(
+            QStringLiteral("The file name “%1” cannot be used.").arg(fileName), QStringLiteral("fileName"));
     }
     const QString path = QDir(MakePrivateFolder(m_tempRoot)).filePath(name);
     WritePrivateFile(path, text.toUtf8());

@@ -5,8 +5,7 @@ namespace quorin::ui::tools {
 ListField::ListField(ToolPageViewModel *page, QString labelKey, std::optional<QString> hintKey)
     : ToolField(page, std::move(labelKey), std::move(hintKey))
     , m_rows(new ObjectListModel<ToolRow>(this))
-{
-}
+{ }
 
 void ListField::SetSummary(const QString &value)
 {

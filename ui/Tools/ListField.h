@@ -35,8 +35,8 @@ public:
     // Replaces every row (one reset, then one insertion per row), sets the summary and announces HasRows.
     void Set(std::vector<std::unique_ptr<ToolRow>> rows, const QString &summary = {});
     // A new row of this field's page, not yet listed.
-    [[nodiscard]] std::unique_ptr<ToolRow> Row(
-        const QString &name, const QString &value, ToolSeverity severity = ToolSeverity::None, bool sensitive = false) const;
+    [[nodiscard]] std::unique_ptr<ToolRow> Row(const QString &name, const QString &value,
+        ToolSeverity severity = ToolSeverity::None, bool sensitive = false) const;
     // No rows and no summary.
     void Clear() override;
 

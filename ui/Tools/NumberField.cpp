@@ -15,8 +15,7 @@ NumberField::NumberField(ToolPageViewModel *page, QString labelKey, std::optiona
     , m_minimum(minimum)
     , m_maximum(maximum)
     , m_increment(increment)
-{
-}
+{ }
 
 void NumberField::SetValue(std::optional<double> value)
 {

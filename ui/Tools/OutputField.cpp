@@ -70,8 +70,7 @@ OutputField::OutputField(
     , m_copyCommand(new AsyncRelayCommand(
           [this](std::stop_token) { return Page()->CopyAsync(m_text, m_options.Sensitive); }, this))
     , m_saveCommand(new AsyncRelayCommand([this](std::stop_token) { return Page()->SaveOutputAsync(this); }, this))
-{
-}
+{ }
 
 bool OutputField::LooksLikeJson(const QString &text)
 {
@@ -85,7 +84,8 @@ bool OutputField::LooksLikeJson(const QString &text)
     try {
         DepthCheck check;
         const QByteArray utf8 = text.toUtf8();
-        return core::Json::sax_parse(utf8.begin(), utf8.end(), &check, nlohmann::json::input_format_t::json, true, false);
+        return core::Json::sax_parse(
+            utf8.begin(), utf8.end(), &check, nlohmann::json::input_format_t::json, true, false);
     } catch (const std::exception &) {
         return false;
     }

@@ -62,7 +62,8 @@ public:
     // IsJson stays false until the answer arrives.
     static constexpr qsizetype JsonInlineLimit = 256 * 1024;
 
-    OutputField(ToolPageViewModel *page, QString labelKey, std::optional<QString> hintKey, OutputFieldOptions options = {});
+    OutputField(
+        ToolPageViewModel *page, QString labelKey, std::optional<QString> hintKey, OutputFieldOptions options = {});
 
     [[nodiscard]] QString Kind() const override { return QStringLiteral("output"); }
 

@@ -15,8 +15,7 @@ PathField::PathField(
     , m_kind(kind)
     , m_options(std::move(options))
     , m_browseCommand(new AsyncRelayCommand([this](std::stop_token) { return BrowseAsync(); }, this))
-{
-}
+{ }
 
 void PathField::SetPath(const QString &value)
 {
@@ -42,7 +41,8 @@ QCoro::Task<std::optional<QString>> PathField::PickAsync()
     switch (m_kind) {
     case PathKind::SaveFile: {
         const std::optional<QString> suggested = m_options.SuggestName ? m_options.SuggestName() : std::nullopt;
-        co_return co_await dialogs.SaveFileAsync(Label(), suggested.value_or(QStringLiteral("output")), m_options.Filters);
+        co_return co_await dialogs.SaveFileAsync(
+            Label(), suggested.value_or(QStringLiteral("output")), m_options.Filters);
     }
     case PathKind::Folder:
         co_return co_await dialogs.OpenFolderAsync(Label());

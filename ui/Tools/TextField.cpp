@@ -43,15 +43,15 @@ std::optional<QString> ReadText(const QString &path, qint64 limit)
 
 } // namespace
 
-TextField::TextField(ToolPageViewModel *page, QString labelKey, std::optional<QString> hintKey, TextFieldOptions options)
+TextField::TextField(
+    ToolPageViewModel *page, QString labelKey, std::optional<QString> hintKey, TextFieldOptions options)
     : ToolField(page, std::move(labelKey), std::move(hintKey))
     , m_options(std::move(options))
     , m_toggleRevealCommand(new RelayCommand([this] { SetIsRevealed(!m_isRevealed); }, this))
     , m_generateCommand(new RelayCommand([this] { Generate(); }, this))
     , m_pasteCommand(new AsyncRelayCommand([this](std::stop_token) { return PasteAsync(); }, this))
     , m_loadFileCommand(new AsyncRelayCommand([this](std::stop_token) { return LoadFileAsync(); }, this))
-{
-}
+{ }
 
 void TextField::SetText(const QString &value)
 {
@@ -103,8 +103,8 @@ QCoro::Task<> TextField::PasteAsync()
 QCoro::Task<> TextField::LoadFileAsync()
 {
     QPointer self(this);
-    const QStringList paths = co_await Page()->Context().Dialogs().OpenFilesAsync(
-        localization::Text("tool.loadFile"), false, std::nullopt);
+    const QStringList paths
+        = co_await Page()->Context().Dialogs().OpenFilesAsync(localization::Text("tool.loadFile"), false, std::nullopt);
     if (!self || paths.isEmpty()) {
         co_return;
     }
@@ -117,8 +117,8 @@ QCoro::Task<> TextField::LoadFileAsync()
         co_return;
     }
     if (!text) {
-        Page()->ShowError(localization::Localizer::Current().Format(
-            QStringLiteral("tool.loadFile.tooLarge"), {file.fileName()}));
+        Page()->ShowError(
+            localization::Localizer::Current().Format(QStringLiteral("tool.loadFile.tooLarge"), {file.fileName()}));
         co_return;
     }
     SetText(*text);

@@ -5,8 +5,7 @@ namespace quorin::ui::tools {
 ToggleField::ToggleField(ToolPageViewModel *page, QString labelKey, std::optional<QString> hintKey, bool isOn)
     : ToolField(page, std::move(labelKey), std::move(hintKey))
     , m_isOn(isOn)
-{
-}
+{ }
 
 void ToggleField::SetIsOn(bool value)
 {

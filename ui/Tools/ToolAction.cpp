@@ -12,8 +12,7 @@ ToolAction::ToolAction(
     , m_iconKey(std::move(iconKey))
     , m_command(new AsyncRelayCommand(std::move(execute), this))
     , m_isPrimary(isPrimary)
-{
-}
+{ }
 
 QString ToolAction::Label() const
 {

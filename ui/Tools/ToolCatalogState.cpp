@@ -37,7 +37,7 @@ void to_json(core::Json &json, const ToolCatalogState &state)
 
 void from_json(const core::Json &json, ToolCatalogState &state)
 {
-    state = ToolCatalogState{};
+    state = ToolCatalogState {};
     state.Favorites = ReadIds(json, "favorites");
     state.Recent = ReadIds(json, "recent");
 }

@@ -9,8 +9,7 @@ ToolChoice::ToolChoice(QVariant value, QString labelKey, bool isLiteral, QObject
     , m_value(std::move(value))
     , m_label(std::move(labelKey))
     , m_isLiteral(isLiteral)
-{
-}
+{ }
 
 QString ToolChoice::Label() const
 {

@@ -8,8 +8,7 @@ ToolField::ToolField(ToolPageViewModel *page, QString labelKey, std::optional<QS
     : m_page(page)
     , m_labelKey(std::move(labelKey))
     , m_hintKey(std::move(hintKey))
-{
-}
+{ }
 
 QString ToolField::Label() const
 {

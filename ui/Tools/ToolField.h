@@ -48,7 +48,7 @@ public:
     // Announces every text again, so that bound views read them in the current language.
     void Refresh();
     // Resets the value; the kinds whose value a page keeps across "clear all" leave it as it is.
-    virtual void Clear() {}
+    virtual void Clear() { }
     [[nodiscard]] QString ToString() const { return Label(); }
 
 Q_SIGNALS:

@@ -141,8 +141,8 @@ void ToolHubViewModel::BuildTiles()
         });
     } else {
         for (const QString &id : *m_memberIds) {
-            const auto found = std::find_if(
-                candidates.begin(), candidates.end(), [&id](const shell::PageViewModel *page) { return page->Id() == id; });
+            const auto found = std::find_if(candidates.begin(), candidates.end(),
+                [&id](const shell::PageViewModel *page) { return page->Id() == id; });
             if (found != candidates.end()) {
                 listed.append(*found);
             }
@@ -159,15 +159,15 @@ QString ToolHubViewModel::CategoryOf(const shell::PageViewModel &page) const
     if (const auto *tool = qobject_cast<const ToolPageViewModel *>(&page)) {
         return tool->Category();
     }
-    const QString key = page.CatalogCategoryKey().value_or(
-        page.NavigationGroupKey().value_or(QStringLiteral("shell.workspace")));
+    const QString key
+        = page.CatalogCategoryKey().value_or(page.NavigationGroupKey().value_or(QStringLiteral("shell.workspace")));
     return Localizer::Current().Get(key);
 }
 
 bool ToolHubViewModel::Matches(ToolTile &tile, const QStringList &foldedPieces) const
 {
     shell::PageViewModel &page = *tile.Page();
-    QStringList parts{page.Title(), page.Description(), CategoryOf(page)};
+    QStringList parts {page.Title(), page.Description(), CategoryOf(page)};
     if (const auto *tool = qobject_cast<const ToolPageViewModel *>(&page)) {
         parts.append(tool->Keywords());
     }
@@ -179,9 +179,8 @@ bool ToolHubViewModel::Matches(ToolTile &tile, const QStringList &foldedPieces) 
 QList<ToolTile *> ToolHubViewModel::Favorites(const QList<ToolTile *> &tiles) const
 {
     QList<ToolTile *> favorites;
-    std::copy_if(tiles.begin(), tiles.end(), std::back_inserter(favorites), [](const ToolTile *tile) {
-        return tile->IsFavorite();
-    });
+    std::copy_if(tiles.begin(), tiles.end(), std::back_inserter(favorites),
+        [](const ToolTile *tile) { return tile->IsFavorite(); });
     return OrderedBy(favorites, LoadState().Favorites);
 }
 
@@ -194,8 +193,8 @@ void ToolHubViewModel::Rebuild()
         QStringList pieces = query.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         std::transform(pieces.begin(), pieces.end(), pieces.begin(), Fold);
         kept.clear();
-        std::copy_if(all.begin(), all.end(), std::back_inserter(kept),
-            [&](ToolTile *tile) { return Matches(*tile, pieces); });
+        std::copy_if(
+            all.begin(), all.end(), std::back_inserter(kept), [&](ToolTile *tile) { return Matches(*tile, pieces); });
     }
     const QString filter = m_selectedFilter != nullptr ? m_selectedFilter->Id() : allFilter;
     std::vector<std::unique_ptr<ToolSection>> sections;
@@ -392,8 +391,9 @@ void ToolHubViewModel::OnLanguageChanged()
 
 ToolCatalogState ToolHubViewModel::LoadState() const
 {
-    return m_context.State().Get<ToolCatalogState>(QString::fromLatin1(ToolCatalogState::StateKey)).value_or(
-        ToolCatalogState{});
+    return m_context.State()
+        .Get<ToolCatalogState>(QString::fromLatin1(ToolCatalogState::StateKey))
+        .value_or(ToolCatalogState {});
 }
 
 void ToolHubViewModel::SaveState(const ToolCatalogState &state) const

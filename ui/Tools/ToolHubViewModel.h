@@ -34,8 +34,10 @@ class ToolHubViewModel : public shell::PageViewModel
     Q_PROPERTY(bool isSensitive READ IsSensitive CONSTANT)
     Q_PROPERTY(quorin::ui::ObjectListModelBase *sections READ SectionsModel CONSTANT)
     Q_PROPERTY(quorin::ui::ObjectListModelBase *filters READ FiltersModel CONSTANT)
-    Q_PROPERTY(quorin::ui::tools::ToolFilter *selectedFilter READ SelectedFilter WRITE SetSelectedFilter NOTIFY SelectedFilterChanged)
-    Q_PROPERTY(int selectedFilterIndex READ SelectedFilterIndex WRITE SetSelectedFilterIndex NOTIFY SelectedFilterChanged)
+    Q_PROPERTY(quorin::ui::tools::ToolFilter *selectedFilter READ SelectedFilter WRITE SetSelectedFilter NOTIFY
+            SelectedFilterChanged)
+    Q_PROPERTY(
+        int selectedFilterIndex READ SelectedFilterIndex WRITE SetSelectedFilterIndex NOTIFY SelectedFilterChanged)
     Q_PROPERTY(QString query READ Query WRITE SetQuery NOTIFY QueryChanged)
     Q_PROPERTY(int visibleCount READ VisibleCount NOTIFY VisibleCountChanged)
     Q_PROPERTY(bool showNoResults READ ShowNoResults NOTIFY VisibleCountChanged)

@@ -10,8 +10,7 @@ ToolMode::ToolMode(QString titleKey, std::optional<QString> emptyKey)
     , m_inputs(new ObjectListModel<ToolField>(this))
     , m_actions(new ObjectListModel<ToolAction>(this))
     , m_outputs(new ObjectListModel<ToolField>(this))
-{
-}
+{ }
 
 QString ToolMode::Title() const
 {

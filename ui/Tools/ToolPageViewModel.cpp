@@ -151,9 +151,8 @@ QCoro::Task<> ToolPageViewModel::CopyAsync(QString text, bool sensitive)
         co_return;
     }
     const int seconds = clipboard.ClearAfterSeconds();
-    SetStatus(sensitive && seconds > 0
-            ? Localizer::Current().Format(QStringLiteral("tool.copied.sensitive"), {seconds})
-            : localization::Text("tool.copied"));
+    SetStatus(sensitive && seconds > 0 ? Localizer::Current().Format(QStringLiteral("tool.copied.sensitive"), {seconds})
+                                       : localization::Text("tool.copied"));
 }
 
 QCoro::Task<> ToolPageViewModel::SaveOutputAsync(OutputField *output)
@@ -164,9 +163,9 @@ QCoro::Task<> ToolPageViewModel::SaveOutputAsync(OutputField *output)
     QPointer self(this);
     QPointer field(output);
     if (output->IsSensitive()) {
-        const bool confirmed = co_await m_context.Dialogs().ConfirmAsync(localization::Text("tool.save.sensitive.title"),
-            localization::Text("tool.save.sensitive.message"), localization::Text("tool.save.sensitive.confirm"),
-            localization::Text("common.cancel"));
+        const bool confirmed = co_await m_context.Dialogs().ConfirmAsync(
+            localization::Text("tool.save.sensitive.title"), localization::Text("tool.save.sensitive.message"),
+            localization::Text("tool.save.sensitive.confirm"), localization::Text("common.cancel"));
         if (!confirmed || !self || !field) {
             co_return;
         }

@@ -44,7 +44,8 @@ class ToolPageViewModel : public shell::PageViewModel
     Q_PROPERTY(bool isSensitive READ IsSensitive CONSTANT)
     Q_PROPERTY(quorin::ui::ObjectListModelBase *modes READ ModesModel CONSTANT)
     Q_PROPERTY(bool hasModes READ HasModes NOTIFY HasModesChanged)
-    Q_PROPERTY(quorin::ui::tools::ToolMode *selectedMode READ SelectedMode WRITE SetSelectedMode NOTIFY SelectedModeChanged)
+    Q_PROPERTY(
+        quorin::ui::tools::ToolMode *selectedMode READ SelectedMode WRITE SetSelectedMode NOTIFY SelectedModeChanged)
     Q_PROPERTY(int selectedModeIndex READ SelectedModeIndex WRITE SetSelectedModeIndex NOTIFY SelectedModeChanged)
     Q_PROPERTY(bool isBusy READ IsBusy NOTIFY IsBusyChanged)
     Q_PROPERTY(QString error READ Error NOTIFY ErrorChanged)
@@ -147,7 +148,7 @@ protected:
 
     void OnLanguageChanged() override;
     // Adds sample actions with Sample(); nothing here.
-    virtual void AddSamples() {}
+    virtual void AddSamples() { }
     // The error text of a failed run: the failure's message.
     [[nodiscard]] virtual QString DescribeError(const std::exception &error) const;
 
@@ -170,7 +171,8 @@ protected:
     [[nodiscard]] std::unique_ptr<OutputField> Output(
         const QString &labelKey, OutputFieldOptions options = {}, std::optional<QString> hintKey = std::nullopt);
     [[nodiscard]] std::unique_ptr<NoteField> Note(const QString &textKey, ToolSeverity severity = ToolSeverity::Info);
-    [[nodiscard]] std::unique_ptr<ListField> List(const QString &labelKey, std::optional<QString> hintKey = std::nullopt);
+    [[nodiscard]] std::unique_ptr<ListField> List(
+        const QString &labelKey, std::optional<QString> hintKey = std::nullopt);
     // An action whose command runs the work as a run of this page that marks the selected mode as run.
     [[nodiscard]] std::unique_ptr<ToolAction> Action(
         const QString &labelKey, const QString &iconKey, Work run, bool primary = false);

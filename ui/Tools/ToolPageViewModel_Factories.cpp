@@ -23,7 +23,8 @@ std::unique_ptr<ChoiceField> ToolPageViewModel::Choice(
     return std::make_unique<ChoiceField>(this, labelKey, std::move(hintKey), choices);
 }
 
-std::unique_ptr<ToggleField> ToolPageViewModel::Toggle(const QString &labelKey, bool isOn, std::optional<QString> hintKey)
+std::unique_ptr<ToggleField> ToolPageViewModel::Toggle(
+    const QString &labelKey, bool isOn, std::optional<QString> hintKey)
 {
     return std::make_unique<ToggleField>(this, labelKey, std::move(hintKey), isOn);
 }
@@ -59,8 +60,9 @@ std::unique_ptr<ListField> ToolPageViewModel::List(const QString &labelKey, std:
 std::unique_ptr<ToolAction> ToolPageViewModel::Action(
     const QString &labelKey, const QString &iconKey, Work run, bool primary)
 {
-    return std::make_unique<ToolAction>(labelKey, iconKey,
-        [this, run = std::move(run)](std::stop_token stop) { return RunAsync(run, true, stop); }, primary);
+    return std::make_unique<ToolAction>(
+        labelKey, iconKey, [this, run = std::move(run)](std::stop_token stop) { return RunAsync(run, true, stop); },
+        primary);
 }
 
 void ToolPageViewModel::Sample(ToolMode *mode, Work fill)

@@ -12,10 +12,9 @@ ToolRow::ToolRow(ToolPageViewModel *page, QString name, QString value, ToolSever
     , m_value(std::move(value))
     , m_severity(severity)
     , m_isSensitive(isSensitive)
-    , m_copyCommand(new AsyncRelayCommand(
-          [this](std::stop_token) { return m_page->CopyAsync(m_value, m_isSensitive); }, this))
-{
-}
+    , m_copyCommand(
+          new AsyncRelayCommand([this](std::stop_token) { return m_page->CopyAsync(m_value, m_isSensitive); }, this))
+{ }
 
 QString ToolRow::ShownValue() const
 {

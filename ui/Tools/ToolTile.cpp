@@ -14,8 +14,7 @@ ToolTile::ToolTile(ToolHubViewModel *hub, shell::PageViewModel *page, bool isFav
     , m_isFavorite(isFavorite)
     , m_openCommand(new RelayCommand([this] { m_hub->Open(this); }, this))
     , m_toggleFavoriteCommand(new RelayCommand([this] { m_hub->ToggleFavorite(this); }, this))
-{
-}
+{ }
 
 QString ToolTile::Title() const
 {

@@ -32,8 +32,8 @@ protected:
 
     void Load(const char *view, QObject *page, QVariantMap properties = {})
     {
-        m_view = vellix::testing::LoadThemedView(m_theme,
-            QUrl(QStringLiteral("qrc:/Quorin/Pages/%1.qml").arg(QString::fromLatin1(view))), page, std::move(properties));
+        const QUrl url(QStringLiteral("qrc:/Quorin/Pages/%1.qml").arg(QString::fromLatin1(view)));
+        m_view = vellix::testing::LoadThemedView(m_theme, url, page, std::move(properties));
     }
 
     [[nodiscard]] QQuickItem *Item(const QString &name) const { return vellix::testing::NamedItem(*m_view, name); }

@@ -1,5 +1,5 @@
-#include "platform/core/Errors.h"
 #include "ui/Tools/DesktopTextEditor.h"
+#include "platform/core/Errors.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +16,8 @@ namespace {
 
 mode_t ModeOf(const QString &path)
 {
-    struct stat info {};
+    struct stat info {
+    };
     EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
     return info.st_mode & 07777;
 }
@@ -26,7 +27,8 @@ TEST(DesktopTextEditorTest, WritesAPrivateFileInANewPrivateFolderAndOpensIt)
     QTemporaryDir temp;
     ASSERT_TRUE(temp.isValid());
     QList<QUrl> opened;
-    const DesktopTextEditor editor(temp.filePath(QStringLiteral("tmp")), [&opened](const QUrl &file) { opened.append(file); });
+    const DesktopTextEditor editor(
+        temp.filePath(QStringLiteral("tmp")), [&opened](const QUrl &file) { opened.append(file); });
 
     const QString first = editor.Open(QStringLiteral("{\"a\": \"é\"}"), QStringLiteral("report.json"));
     const QString second = editor.Open(QStringLiteral("[]"), QStringLiteral("report.json"));
@@ -35,12 +37,13 @@ TEST(DesktopTextEditorTest, WritesAPrivateFileInANewPrivateFolderAndOpensIt)
         EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("report.json"));
         EXPECT_EQ(ModeOf(path), 0600u);
         EXPECT_EQ(ModeOf(QFileInfo(path).absolutePath()), 0700u);
-        EXPECT_EQ(QFileInfo(QFileInfo(path).absolutePath()).absolutePath(), QDir(temp.filePath(QStringLiteral("tmp"))).absolutePath());
+        EXPECT_EQ(QFileInfo(QFileInfo(path).absolutePath()).absolutePath(),
+            QDir(temp.filePath(QStringLiteral("tmp"))).absolutePath());
     }
     QFile file(first);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()), QStringLiteral("{\"a\": \"é\"}"));
-    EXPECT_EQ(opened, (QList<QUrl>{QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)}));
+    EXPECT_EQ(opened, (QList<QUrl> {QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)}));
 }
 
 TEST(DesktopTextEditorTest, KeepsOnlyTheLastComponentOfTheNameAndRefusesEmptyOnes)

@@ -142,7 +142,8 @@ TEST_F(ToolFieldsPageTest, ChoicesSelectByValueAndAnnounceOnlyRealChanges)
         {{QStringLiteral("std"), QStringLiteral("test.format.standard")}, {QVariant(), QStringLiteral("None"), true},
             {42, QStringLiteral("test.format.url")}});
     EXPECT_EQ(field.SelectedIndex(), 0);
-    EXPECT_EQ(field.ChoiceLabels(), (QStringList{QStringLiteral("Standard"), QStringLiteral("None"), QStringLiteral("URL-safe")}));
+    EXPECT_EQ(field.ChoiceLabels(),
+        (QStringList {QStringLiteral("Standard"), QStringLiteral("None"), QStringLiteral("URL-safe")}));
     vellix::testing::SignalCounter changed(&field, &ChoiceField::Changed);
     field.Select(QStringLiteral("missing"));
     EXPECT_EQ(field.SelectedIndex(), 0) << "no option has that value";
@@ -180,7 +181,7 @@ TEST_F(ToolFieldsPageTest, OutputFlagsFollowTextAndRevealState)
     page.SetOpenInEditor([&opened](const QString &text, const QString &name) { opened << text << name; });
     EXPECT_TRUE(report.CanOpenInEditor());
     report.OpenInEditorCommand()->Execute();
-    EXPECT_EQ(opened, (QStringList{QStringLiteral("[1]"), QStringLiteral("report.json")}));
+    EXPECT_EQ(opened, (QStringList {QStringLiteral("[1]"), QStringLiteral("report.json")}));
 
     report.SetSaveName(std::nullopt);
     EXPECT_FALSE(report.CanSave());
@@ -192,7 +193,8 @@ TEST_F(ToolFieldsPageTest, OutputFlagsFollowTextAndRevealState)
 TEST_F(ToolFieldsPageTest, ALargeJsonResultIsRecognisedOffTheUiThread)
 {
     OutputField &report = *Sample().Report;
-    const QString large = QStringLiteral("[") + QStringLiteral("1,").repeated(OutputField::JsonInlineLimit) + QStringLiteral("1]");
+    const QString large
+        = QStringLiteral("[") + QStringLiteral("1,").repeated(OutputField::JsonInlineLimit) + QStringLiteral("1]");
     report.SetText(large);
     EXPECT_FALSE(report.IsJson()) << "the answer comes from the pool";
     ASSERT_TRUE(ProcessUntil([&] { return report.IsJson(); }));
@@ -249,7 +251,8 @@ TEST_F(ToolFieldsPageTest, LoadingAFileStopsAtFiveMegabytes)
     desktop->OpenPaths = {above};
     AwaitInTest(input.LoadFileAsync());
     EXPECT_TRUE(input.Text().isEmpty());
-    EXPECT_EQ(Sample().Error(), QStringLiteral("above.txt is larger than 5 MB. Use the file mode of this tool instead."));
+    EXPECT_EQ(
+        Sample().Error(), QStringLiteral("above.txt is larger than 5 MB. Use the file mode of this tool instead."));
 
     desktop->OpenPaths = {atLimit};
     AwaitInTest(input.LoadFileAsync());

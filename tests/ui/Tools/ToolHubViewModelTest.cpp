@@ -79,22 +79,25 @@ TEST_F(ToolHubViewModelTest, ACatalogListsDescribedPagesByCategoryAndAMemberHubI
 {
     Start();
     ToolHubViewModel &hub = Hub();
-    EXPECT_EQ(Shown(hub), (QStringList{QStringLiteral("Encoding: Base64 encoder, Café timer"),
-                              QStringLiteral("Hashing: SHA-256 hash"), QStringLiteral("Tokens: JWT decoder")}));
+    EXPECT_EQ(Shown(hub),
+        (QStringList {QStringLiteral("Encoding: Base64 encoder, Café timer"), QStringLiteral("Hashing: SHA-256 hash"),
+            QStringLiteral("Tokens: JWT decoder")}));
     EXPECT_EQ(hub.VisibleCount(), 4);
     QStringList filters;
     for (int row = 0; row < hub.Filters().Count(); ++row) {
         filters.append(hub.Filters().At(row)->Id() + QLatin1Char('=') + hub.Filters().At(row)->Label());
     }
-    EXPECT_EQ(filters, (QStringList{QStringLiteral("all=All tools"), QStringLiteral("favorites=Favorites"),
-                           QStringLiteral("recent=Recent"), QStringLiteral("cat:Encoding=Encoding"),
-                           QStringLiteral("cat:Hashing=Hashing"), QStringLiteral("cat:Tokens=Tokens")}));
+    EXPECT_EQ(filters,
+        (QStringList {QStringLiteral("all=All tools"), QStringLiteral("favorites=Favorites"),
+            QStringLiteral("recent=Recent"), QStringLiteral("cat:Encoding=Encoding"),
+            QStringLiteral("cat:Hashing=Hashing"), QStringLiteral("cat:Tokens=Tokens")}));
 
     ToolHubViewModel &secrets = Hub(QStringLiteral("secrets"));
     shell->SetSelectedPage(&secrets);
     EXPECT_TRUE(secrets.IsHub());
     EXPECT_EQ(secrets.Filters().Count(), 0);
-    EXPECT_EQ(Shown(secrets), QStringList{QStringLiteral(": JWT decoder, Base64 encoder")}) << "unknown ids are skipped";
+    EXPECT_EQ(Shown(secrets), QStringList {QStringLiteral(": JWT decoder, Base64 encoder")})
+        << "unknown ids are skipped";
     EXPECT_TRUE(TileOf(secrets, QStringLiteral("tool.jwt")).IsSensitive());
     EXPECT_EQ(TileOf(secrets, QStringLiteral("tool.jwt")).ToString(),
         QStringLiteral("JWT decoder. Read the claims of a bearer token."));
@@ -126,7 +129,7 @@ TEST_F(ToolHubViewModelTest, QueriesMatchEveryWordInAnyCaseAndWithoutAccents)
     }
     SelectFilter(hub, QStringLiteral("cat:Hashing"));
     hub.SetQuery(QStringLiteral("jwt"));
-    EXPECT_EQ(Shown(hub), QStringList{QStringLiteral("Hashing: ")}) << "the category's section stays, empty";
+    EXPECT_EQ(Shown(hub), QStringList {QStringLiteral("Hashing: ")}) << "the category's section stays, empty";
     EXPECT_TRUE(hub.ShowNoResults());
 }
 
@@ -141,9 +144,10 @@ TEST_F(ToolHubViewModelTest, FavoritesComeFirstNewestFirstAndTheStarSyncsOtherHu
     TileOf(hub, QStringLiteral("tool.sha")).ToggleFavoriteCommand()->Execute();
     EXPECT_EQ(shell->StatusText(), QStringLiteral("SHA-256 hash added to favorites."));
     TileOf(hub, QStringLiteral("tool.jwt")).ToggleFavoriteCommand()->Execute();
-    EXPECT_EQ(StoredCatalog().Favorites, (QStringList{QStringLiteral("tool.jwt"), QStringLiteral("tool.sha")}));
+    EXPECT_EQ(StoredCatalog().Favorites, (QStringList {QStringLiteral("tool.jwt"), QStringLiteral("tool.sha")}));
     EXPECT_TRUE(TileOf(secrets, QStringLiteral("tool.jwt")).IsFavorite()) << "the other hub's star follows at once";
-    EXPECT_EQ(TileOf(hub, QStringLiteral("tool.jwt")).FavoriteLabel(), QStringLiteral("Remove JWT decoder from favorites"));
+    EXPECT_EQ(
+        TileOf(hub, QStringLiteral("tool.jwt")).FavoriteLabel(), QStringLiteral("Remove JWT decoder from favorites"));
 
     hub.Rebuild();
     EXPECT_EQ(Shown(hub).first(), QStringLiteral("Favorites: JWT decoder, SHA-256 hash"));
@@ -151,7 +155,7 @@ TEST_F(ToolHubViewModelTest, FavoritesComeFirstNewestFirstAndTheStarSyncsOtherHu
 
     SelectFilter(hub, QStringLiteral("favorites"));
     TileOf(hub, QStringLiteral("tool.jwt")).ToggleFavoriteCommand()->Execute();
-    EXPECT_EQ(Shown(hub), QStringList{QStringLiteral("Favorites: SHA-256 hash")}) << "unstarring removes it at once";
+    EXPECT_EQ(Shown(hub), QStringList {QStringLiteral("Favorites: SHA-256 hash")}) << "unstarring removes it at once";
     EXPECT_EQ(shell->StatusText(), QStringLiteral("JWT decoder removed from favorites."));
     TileOf(hub, QStringLiteral("tool.sha")).ToggleFavoriteCommand()->Execute();
     EXPECT_EQ(hub.NoResultsText(), QStringLiteral("No favorites yet. Select the star on any tool to keep it here."));
@@ -163,9 +167,9 @@ TEST_F(ToolHubViewModelTest, RecentToolsKeepTheTwelveNewest)
 {
     MakePages = [](quorin::ui::hosting::QuorinContext &context) {
         PageList pages;
-        pages.push_back(std::make_unique<ToolHubViewModel>(context, QStringLiteral("tools"),
-            QStringLiteral("test.hub.title"), QStringLiteral("Icon.Apps"), QStringLiteral("test.hub.description"),
-            std::nullopt, false));
+        pages.push_back(
+            std::make_unique<ToolHubViewModel>(context, QStringLiteral("tools"), QStringLiteral("test.hub.title"),
+                QStringLiteral("Icon.Apps"), QStringLiteral("test.hub.description"), std::nullopt, false));
         for (int i = 1; i <= 13; ++i) {
             pages.push_back(std::make_unique<vellix::testing::PlainToolPage>(context,
                 QStringLiteral("tool.%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("test.sha"),
@@ -195,10 +199,11 @@ TEST_F(ToolHubViewModelTest, RecentToolsKeepTheTwelveNewest)
 TEST_F(ToolHubViewModelTest, ADamagedOrNullStateReadsAsEmpty)
 {
     Start();
-    fixture.Context->State().SetText(QStringLiteral("tool-catalog"), QStringLiteral(R"({"favorites": null, "recent": ["tool.sha"]})"));
-    EXPECT_EQ(StoredCatalog(), (ToolCatalogState{{}, {QStringLiteral("tool.sha")}}));
+    fixture.Context->State().SetText(
+        QStringLiteral("tool-catalog"), QStringLiteral(R"({"favorites": null, "recent": ["tool.sha"]})"));
+    EXPECT_EQ(StoredCatalog(), (ToolCatalogState {{}, {QStringLiteral("tool.sha")}}));
     fixture.Context->State().SetText(QStringLiteral("tool-catalog"), QStringLiteral(R"({"favorites": 7})"));
-    EXPECT_EQ(StoredCatalog(), ToolCatalogState{});
+    EXPECT_EQ(StoredCatalog(), ToolCatalogState {});
     SelectFilter(Hub(), QStringLiteral("favorites"));
     EXPECT_TRUE(Hub().ShowNoResults());
 }

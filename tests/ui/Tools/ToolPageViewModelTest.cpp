@@ -1,7 +1,7 @@
-#include "tests/ui/SignalCounter.h"
-#include "tests/ui/Tools/ToolsFixture.h"
 #include "platform/core/filesystem/TempFileManager.h"
 #include "platform/storage/SettingsService.h"
+#include "tests/ui/SignalCounter.h"
+#include "tests/ui/Tools/ToolsFixture.h"
 #include "ui/AsyncRelayCommand.h"
 #include "ui/RelayCommand.h"
 
@@ -158,8 +158,7 @@ TEST_F(ToolPageViewModelTest, SavingASecretAsksFirstAndWritesAtomically)
     desktop->SavePath = target;
     desktop->ConfirmAnswer = false;
     AwaitInTest(page.SaveOutputAsync(page.Encoded));
-    EXPECT_EQ(desktop->ConfirmTexts,
-        QStringList{QStringLiteral("Save a secret to a file?|Save unencrypted|Cancel")});
+    EXPECT_EQ(desktop->ConfirmTexts, QStringList {QStringLiteral("Save a secret to a file?|Save unencrypted|Cancel")});
     EXPECT_FALSE(QFileInfo::exists(target)) << "declined: nothing written";
     EXPECT_TRUE(desktop->SuggestedNames.isEmpty()) << "declined: no picker";
 
@@ -346,8 +345,9 @@ TEST_F(ToolPageViewModelTest, TheBannerNamesTheClearingDelayOfTheMoment)
         QStringLiteral("Sensitive workspace · Everything runs on this computer · Inputs and results are never saved, "
                        "logged or sent · Copied secrets are cleared from the clipboard after 45 s"));
     SetClearDelay(0);
-    EXPECT_EQ(page.SensitiveBanner(), QStringLiteral("Sensitive workspace · Everything runs on this computer · Inputs "
-                                                     "and results are never saved, logged or sent"));
+    EXPECT_EQ(page.SensitiveBanner(),
+        QStringLiteral("Sensitive workspace · Everything runs on this computer · Inputs "
+                       "and results are never saved, logged or sent"));
     EXPECT_EQ(Hub(QStringLiteral("secrets")).SensitiveBanner(), page.SensitiveBanner());
 }
 

@@ -1,8 +1,10 @@
+#include "ui/Tools/ToolViews.h"
 #include "tests/ui/QmlHarness.h"
 #include "tests/ui/ThemedView.h"
 #include "tests/ui/Tools/ToolsFixture.h"
 #include "tests/ui/theming/ThemeFixture.h"
 #include "ui/Tools/ToolTile.h"
+#include "ui/shell/ViewRegistry.h"
 
 #include <QFile>
 #include <QQuickItem>
@@ -173,7 +175,8 @@ TEST_F(ToolViewsTest, EveryFieldKindTakesRealInput)
     Type(QStringLiteral("x"));
     EXPECT_EQ(page.Target->Path(), QStringLiteral("/tmp/picked/encoded.txtx"));
 
-    EXPECT_EQ(Text(QStringLiteral("note.Keys shown here are examples only.")), QStringLiteral("Keys shown here are examples only."));
+    EXPECT_EQ(Text(QStringLiteral("note.Keys shown here are examples only.")),
+        QStringLiteral("Keys shown here are examples only."));
     EXPECT_FALSE(Visible(QStringLiteral("paste.Rounds"))) << "no such button";
     Screenshots(QStringLiteral("page-inputs"));
 }
@@ -186,7 +189,8 @@ TEST_F(ToolViewsTest, RunsShowBusyStateErrorsAndResults)
     page.SetOpenInEditor([&opened](const QString &, const QString &name) { opened.append(name); });
     Load("ToolPageView", &page);
     EXPECT_TRUE(Visible(QStringLiteral("emptyState")));
-    EXPECT_EQ(Text(QStringLiteral("emptyText")), QStringLiteral("Fill in the inputs and run the tool. Results appear here."));
+    EXPECT_EQ(
+        Text(QStringLiteral("emptyText")), QStringLiteral("Fill in the inputs and run the tool. Results appear here."));
     EXPECT_FALSE(Visible(QStringLiteral("busyBar")));
 
     Click(QStringLiteral("action.Wait"));
@@ -222,7 +226,7 @@ TEST_F(ToolViewsTest, RunsShowBusyStateErrorsAndResults)
     Screenshots(QStringLiteral("page-results"));
 
     Click(QStringLiteral("openInEditor.Report"));
-    EXPECT_EQ(opened, QStringList{QStringLiteral("report.json")});
+    EXPECT_EQ(opened, QStringList {QStringLiteral("report.json")});
 
     Click(QStringLiteral("show.Base64"));
     EXPECT_TRUE(Visible(QStringLiteral("result.Base64")));
@@ -346,6 +350,13 @@ TEST_F(ToolViewsTest, TheHubReportsItsTileWidthAsColumns)
         EXPECT_EQ(scroller->width(), area);
         EXPECT_EQ(hub.TileColumns(), columns) << area;
     }
+
+    // Another hub shown in the same view hears the width at once.
+    quorin::ui::tools::ToolHubViewModel &secrets = Hub(QStringLiteral("secrets"));
+    ASSERT_EQ(secrets.TileColumns(), 3);
+    root->setProperty("viewModel", QVariant::fromValue<QObject *>(&secrets));
+    m_view->Settle();
+    EXPECT_EQ(secrets.TileColumns(), 6);
 }
 
 TEST_F(ToolViewsTest, AMemberHubShowsNoSearchAndAnUntitledSection)
@@ -359,11 +370,58 @@ TEST_F(ToolViewsTest, AMemberHubShowsNoSearchAndAnUntitledSection)
     Screenshots(QStringLiteral("member-hub"));
 }
 
+TEST_F(ToolViewsTest, OpenViewsFollowALanguageChange)
+{
+    SampleToolPage &page = Sample();
+    shell->SetSelectedPage(&page);
+    Load("ToolPageView", &page);
+    quorin::localization::Localizer::Current().SetCulture(QStringLiteral("de"));
+    Settle();
+    EXPECT_EQ(Text(QStringLiteral("pageTitle")), QStringLiteral("Base64-Kodierer"));
+    EXPECT_EQ(Text(QStringLiteral("mode.Kodieren")), QStringLiteral("Kodieren"));
+    EXPECT_EQ(Text(QStringLiteral("emptyText")), QStringLiteral("Eingaben ausfüllen und das Werkzeug starten."));
+
+    quorin::localization::Localizer::Current().SetCulture(QStringLiteral("en"));
+    shell->SetSelectedPage(&Hub());
+    Load("ToolHubView", &Hub());
+    Click(QStringLiteral("filter.cat:Hashing"));
+    quorin::localization::Localizer::Current().SetCulture(QStringLiteral("de"));
+    Settle();
+    EXPECT_EQ(Text(QStringLiteral("filter.all")), QStringLiteral("Alle Werkzeuge"));
+    EXPECT_EQ(m_view->Read(QStringLiteral("hubFilters"), "currentIndex").toInt(), 0) << "all tools again";
+    EXPECT_TRUE(Visible(QStringLiteral("filter.cat:Prüfsummen")));
+}
+
+TEST_F(ToolViewsTest, TheViewRegistryShowsEveryToolPageAndHubWithTheirLayouts)
+{
+    quorin::ui::shell::ViewRegistry registry;
+    quorin::ui::tools::ToolViews::Register(registry);
+    QmlHarness harness;
+    const struct {
+        const char *Name;
+        QObject *Page;
+        const char *View;
+    } cases[] = {
+        {"DerivedToolPage", &Sample(), "qrc:/Quorin/Tools/ToolPageView.qml"},
+        {"PlainToolPage", Page(QStringLiteral("tool.sha")), "qrc:/Quorin/Tools/ToolPageView.qml"},
+        {"Catalog", &Hub(), "qrc:/Quorin/Tools/ToolHubView.qml"},
+        {"MemberHub", &Hub(QStringLiteral("secrets")), "qrc:/Quorin/Tools/ToolHubView.qml"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(registry.ViewFor(c.Page), QUrl(QString::fromLatin1(c.View)));
+        const std::unique_ptr<QObject> view(registry.Build(harness.Engine(), c.Page));
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->property("viewModel").value<QObject *>(), c.Page);
+    }
+}
+
 TEST_F(ToolViewsTest, SavesScreenshotsAtTwiceTheScale)
 {
-    const vellix::testing::ProgramResult run = vellix::testing::RunOnTwiceScaleScreen(QStringLiteral(
-        "ToolViewsTest.EveryFieldKindTakesRealInput:ToolViewsTest.RunsShowBusyStateErrorsAndResults:"
-        "ToolViewsTest.TheHubSearchesFiltersAndStarsWithoutOpening:ToolViewsTest.AMemberHubShowsNoSearchAndAnUntitledSection"));
+    const vellix::testing::ProgramResult run = vellix::testing::RunOnTwiceScaleScreen(
+        QStringLiteral("ToolViewsTest.EveryFieldKindTakesRealInput:ToolViewsTest.RunsShowBusyStateErrorsAndResults:"
+                       "ToolViewsTest.TheHubSearchesFiltersAndStarsWithoutOpening:ToolViewsTest."
+                       "AMemberHubShowsNoSearchAndAnUntitledSection"));
     EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
 }
 

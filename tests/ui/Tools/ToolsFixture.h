@@ -2,10 +2,10 @@
 
 #include "platform/localization/Localizer.h"
 #include "platform/localization/StringTable.h"
+#include "platform/storage/StateStore.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/Pages/PagesFixture.h"
 #include "tests/ui/shell/ShellDoubles.h"
-#include "platform/storage/StateStore.h"
 #include "ui/Tools/ToolCatalogState.h"
 #include "ui/Tools/ToolHubViewModel.h"
 #include "ui/Tools/ToolPageViewModel.h"
@@ -42,14 +42,17 @@ class SampleToolPage : public quorin::ui::tools::ToolPageViewModel
 public:
     SampleToolPage(quorin::ui::hosting::QuorinContext &context, const QString &id, bool sensitive)
         : ToolPageViewModel(context, id, QStringLiteral("test.base64.title"), QStringLiteral("Icon.Braces"),
-              QStringLiteral("test.base64.description"), QStringLiteral("test.cat.encoding"), sensitive)
+            QStringLiteral("test.base64.description"), QStringLiteral("test.cat.encoding"), sensitive)
     {
         using namespace quorin::ui::tools;
         SetKeywords(QStringLiteral("base64 encode"));
         Encode = Mode(QStringLiteral("test.mode.encode"));
         Input = Encode->AddInput(Text(QStringLiteral("test.input"),
-            {.Multiline = true, .Mono = true, .PlaceholderKey = QStringLiteral("test.input.placeholder"),
-                .MinHeight = 70, .CanLoadFile = true},
+            {.Multiline = true,
+                .Mono = true,
+                .PlaceholderKey = QStringLiteral("test.input.placeholder"),
+                .MinHeight = 70,
+                .CanLoadFile = true},
             QStringLiteral("test.input.hint")));
         Secret = Encode->AddInput(Text(QStringLiteral("test.secret"),
             {.Secret = true, .Generator = [] { return QStringLiteral("generated-secret"); }}));
@@ -62,8 +65,9 @@ public:
         Target = Encode->AddInput(PathInput(QStringLiteral("test.target"), PathKind::SaveFile,
             {.SuggestName = [] { return std::optional(QStringLiteral("encoded.txt")); }}));
         Notice = Encode->AddInput(Note(QStringLiteral("test.note"), ToolSeverity::Warning));
-        Encode->AddAction(Action(QStringLiteral("test.run"), QStringLiteral("Icon.Send"),
-            [this](std::stop_token) { return EncodeAsync(); }, true));
+        Encode->AddAction(Action(
+            QStringLiteral("test.run"), QStringLiteral("Icon.Send"), [this](std::stop_token) { return EncodeAsync(); },
+            true));
         Encode->AddAction(Action(QStringLiteral("test.wait"), QStringLiteral("Icon.Clock"),
             [this](std::stop_token) { return WaitAsync(); }));
         Encoded = Encode->AddOutput(
@@ -115,7 +119,8 @@ private:
                                                                                      : QByteArray::Base64Encoding);
         }
         Encoded->SetText(QString::fromLatin1(bytes));
-        Report->SetText(QStringLiteral("{\n  \"length\": %1,\n  \"rounds\": %2\n}").arg(bytes.size()).arg(Rounds->IntValue()));
+        Report->SetText(
+            QStringLiteral("{\n  \"length\": %1,\n  \"rounds\": %2\n}").arg(bytes.size()).arg(Rounds->IntValue()));
         Summary->SetText(QStringLiteral("%1 characters").arg(bytes.size()));
         std::vector<std::unique_ptr<quorin::ui::tools::ToolRow>> rows;
         rows.push_back(Rows->Row(QStringLiteral("Length"), QString::number(bytes.size()), ToolSeverity::Info));
@@ -138,7 +143,7 @@ public:
     PlainToolPage(quorin::ui::hosting::QuorinContext &context, const QString &id, const QString &key,
         const QString &categoryKey, const QString &keywords = {}, bool sensitive = false)
         : ToolPageViewModel(context, id, key + QStringLiteral(".title"), QStringLiteral("Icon.Hash"),
-              key + QStringLiteral(".description"), categoryKey, sensitive)
+            key + QStringLiteral(".description"), categoryKey, sensitive)
     {
         SetKeywords(keywords);
         Mode(QStringLiteral("test.mode.encode"))->AddInput(Text(QStringLiteral("test.input")));
@@ -212,7 +217,8 @@ protected:
         ASSERT_TRUE(fixture.Root.isValid());
         AddToolTestTexts();
         quorin::localization::Localizer::Current().SetCulture(QStringLiteral("en"));
-        fixture.Module->Pages = [this] { return MakePages ? MakePages(*fixture.Context) : DefaultPages(*fixture.Context); };
+        fixture.Module->Pages
+            = [this] { return MakePages ? MakePages(*fixture.Context) : DefaultPages(*fixture.Context); };
     }
 
     void TearDown() override
@@ -237,9 +243,9 @@ protected:
     {
         using quorin::ui::tools::ToolHubViewModel;
         PageList pages;
-        pages.push_back(std::make_unique<ToolHubViewModel>(context, QStringLiteral("tools"),
-            QStringLiteral("test.hub.title"), QStringLiteral("Icon.Apps"), QStringLiteral("test.hub.description"),
-            std::nullopt, false));
+        pages.push_back(
+            std::make_unique<ToolHubViewModel>(context, QStringLiteral("tools"), QStringLiteral("test.hub.title"),
+                QStringLiteral("Icon.Apps"), QStringLiteral("test.hub.description"), std::nullopt, false));
         auto sample = std::make_unique<SampleToolPage>(context, QStringLiteral("tool.base64"), true);
         sample->SetParentPageId(QStringLiteral("tools"));
         pages.push_back(std::move(sample));
@@ -247,12 +253,13 @@ protected:
             QStringLiteral("test.cat.hashing"), QStringLiteral("sha256 digest")));
         pages.push_back(std::make_unique<PlainToolPage>(context, QStringLiteral("tool.jwt"), QStringLiteral("test.jwt"),
             QStringLiteral("test.cat.tokens"), QStringLiteral("jwt bearer"), true));
-        pages.push_back(std::make_unique<PlainToolPage>(context, QStringLiteral("tool.cafe"),
-            QStringLiteral("test.cafe"), QStringLiteral("test.cat.encoding")));
-        pages.push_back(std::make_unique<ToolHubViewModel>(context, QStringLiteral("secrets"),
-            QStringLiteral("test.secrets.title"), QStringLiteral("Icon.ShieldLock"),
-            QStringLiteral("test.secrets.description"),
-            QStringList{QStringLiteral("tool.jwt"), QStringLiteral("no.such.page"), QStringLiteral("tool.base64")}, true));
+        pages.push_back(std::make_unique<PlainToolPage>(
+            context, QStringLiteral("tool.cafe"), QStringLiteral("test.cafe"), QStringLiteral("test.cat.encoding")));
+        pages.push_back(
+            std::make_unique<ToolHubViewModel>(context, QStringLiteral("secrets"), QStringLiteral("test.secrets.title"),
+                QStringLiteral("Icon.ShieldLock"), QStringLiteral("test.secrets.description"),
+                QStringList {QStringLiteral("tool.jwt"), QStringLiteral("no.such.page"), QStringLiteral("tool.base64")},
+                true));
         return pages;
     }
 
@@ -278,7 +285,7 @@ protected:
     {
         return fixture.Context->State()
             .Get<quorin::ui::tools::ToolCatalogState>(QStringLiteral("tool-catalog"))
-            .value_or(quorin::ui::tools::ToolCatalogState{});
+            .value_or(quorin::ui::tools::ToolCatalogState {});
     }
 
     std::function<PageList(quorin::ui::hosting::QuorinContext &)> MakePages;

@@ -129,6 +129,7 @@ PrivilegedChild StartPkexec(const QStringList &command)
 void CheckDigest(const QString &file, const QString &expectedSha256)
 {
     if (filesystem::FileHasher::Sha256File(file).compare(expectedSha256, Qt::CaseInsensitive) != 0) {
+        QFile::remove(file); // the user is told the damaged file was deleted
         throw UpdateException(
             UpdateFailure::BadDownload, QStringLiteral("The download does not match the update feed's checksum."));
     }

@@ -42,8 +42,6 @@ public:
         std::optional<QList<QByteArray>> trustedKeys = std::nullopt);
 
     [[nodiscard]] InstallChannel Channel() const { return m_channel; }
-    [[nodiscard]] const QUrl &Feed() const { return m_feed; }
-    [[nodiscard]] UpdateVersion Current() const { return m_current; }
 
     // The offer for this installation, or none when it is up to date. Throws UpdateException with Network,
     // BadSignature or BadFeed.

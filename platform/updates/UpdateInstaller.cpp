@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstring>
 #include <thread>
+#include <utility>
 #include <vector>
 
 extern char **environ;
@@ -30,10 +31,32 @@ namespace {
 constexpr int PollMilliseconds = 100; // how soon a stop request ends the wait
 
 // A started pkexec with its output and error pipes; whoever holds it reads them to the end and reaps it.
+// The pipes it still holds are closed when it goes.
 struct PrivilegedChild {
     pid_t Pid = -1;
     std::array<int, 2> Pipes {-1, -1}; // standard output, standard error
     QByteArray ErrorText;
+
+    PrivilegedChild(pid_t pid, std::array<int, 2> pipes)
+        : Pid(pid)
+        , Pipes(pipes)
+    { }
+    PrivilegedChild(PrivilegedChild &&other) noexcept
+        : Pid(other.Pid)
+        , Pipes(std::exchange(other.Pipes, {-1, -1}))
+        , ErrorText(std::move(other.ErrorText))
+    { }
+    PrivilegedChild(const PrivilegedChild &) = delete;
+    PrivilegedChild &operator=(const PrivilegedChild &) = delete;
+    PrivilegedChild &operator=(PrivilegedChild &&) = delete;
+    ~PrivilegedChild()
+    {
+        for (const int fd : Pipes) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    }
 
     // Reads what is ready, waiting at most timeout; true once both pipes are at their end.
     bool Drain(int timeout)
@@ -123,12 +146,13 @@ PrivilegedChild StartPkexec(const QStringList &command)
         throw UpdateException(UpdateFailure::InstallFailed, QStringLiteral("pkexec is not installed."),
             std::make_exception_ptr(IOException(QString::fromLocal8Bit(std::strerror(started)))));
     }
-    return PrivilegedChild {pid, {output[0], error[0]}, {}};
+    return PrivilegedChild(pid, {output[0], error[0]});
 }
 
 void CheckDigest(const QString &file, const QString &expectedSha256)
 {
     if (filesystem::FileHasher::Sha256File(file).compare(expectedSha256, Qt::CaseInsensitive) != 0) {
+        QFile::remove(file); // the user is told the damaged file was deleted
         throw UpdateException(
             UpdateFailure::BadDownload, QStringLiteral("The download does not match the update feed's checksum."));
     }
@@ -212,7 +236,7 @@ void RunPrivileged(const QStringList &command, std::stop_token stop)
     while (!child.Drain(PollMilliseconds)) {
         if (stop.stop_requested()) {
             // The prompt or the installation goes on; a thread of its own reads the rest and reaps it.
-            std::thread([child]() mutable {
+            std::thread([child = std::move(child)]() mutable {
                 while (!child.Drain(-1)) { }
                 (void)child.Reap();
             }).detach();

@@ -22,7 +22,7 @@ using FileExists = std::function<bool(const QString &path)>;
 
 // The channel's work before the program exits, blocking (run it on the pool): packages are installed
 // through pkexec, after the file's SHA-256 has been checked against expectedSha256 once more right before
-// (BadDownload when it no longer matches); an AppImage replaces the running one. Nothing for the Windows
+// (BadDownload when it no longer matches, and the file is deleted); an AppImage replaces the running one. Nothing for the Windows
 // installer and None. Throws UpdateException (InstallFailed, InstallCancelled, NotWritable, BadDownload);
 // a stop request passes through as OperationCanceledException and leaves a started pkexec running.
 void Prepare(InstallChannel channel, const QString &file, const QString &expectedSha256, std::stop_token stop = {});

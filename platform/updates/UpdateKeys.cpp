@@ -7,6 +7,7 @@
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 
+#include <algorithm>
 #include <memory>
 
 // The build passes these in (empty when the build names no update feed).
@@ -89,9 +90,12 @@ bool VerifyWith(const QByteArray &data, const QByteArray &fixedSignature, const 
 
 std::optional<QByteArray> DecodeSignature(const QString &text)
 {
+    if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() > 0x7F; })) {
+        return std::nullopt; // base64 is ASCII
+    }
     QByteArray compact = text.toLatin1();
     compact.removeIf([](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
-    if (compact.isEmpty() || text.size() != text.toLatin1().size()) {
+    if (compact.isEmpty()) {
         return std::nullopt;
     }
     const auto decoded = QByteArray::fromBase64Encoding(compact, QByteArray::AbortOnBase64DecodingErrors);

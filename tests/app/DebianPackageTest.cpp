@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using vellix::testing::RunProgram;
 using vellix::testing::RunUntil;
 
@@ -48,6 +51,25 @@ protected:
             600000);
         EXPECT_EQ(made.ExitCode, 0) << made.Output.toStdString();
         return made.Output.trimmed().section(QLatin1Char('\n'), -1);
+    }
+
+    // The processes the program started, from any of its threads.
+    [[nodiscard]] static std::vector<qint64> Children(qint64 process)
+    {
+        std::vector<qint64> children;
+        const QDir tasks(QStringLiteral("/proc/%1/task").arg(process));
+        for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile list(tasks.filePath(task + QStringLiteral("/children")));
+            if (!list.open(QIODevice::ReadOnly)) {
+                continue;
+            }
+            for (const QByteArray &id : list.readAll().simplified().split(' ')) {
+                if (!id.isEmpty()) {
+                    children.push_back(id.toLongLong());
+                }
+            }
+        }
+        return children;
     }
 
     [[nodiscard]] QString Field(const QString &deb, const char *name) const
@@ -111,6 +133,12 @@ TEST_F(DebianPackageTest, IsLintCleanAndRunsFromItsUnpackedTree)
     };
     EXPECT_TRUE(RunUntil([&] { return recent() == pdf || m_program.state() == QProcess::NotRunning; }, 120000));
     EXPECT_EQ(recent(), pdf) << vellix::testing::VellixLog(data).toStdString();
+    // The page was read by a worker that runs with the package's own PDFium.
+    const QString pdfium = lib.filePath(QStringLiteral("libpdfium.so"));
+    EXPECT_TRUE(RunUntil([&] {
+        return std::ranges::any_of(Children(m_program.processId()),
+            [&](qint64 child) { return vellix::testing::MapsLibrary(child, pdfium); });
+    }, 30000));
     m_program.terminate();
     ASSERT_TRUE(m_program.waitForFinished(30000));
     EXPECT_EQ(m_program.exitCode(), 0) << vellix::testing::VellixLog(data).toStdString();

@@ -7,7 +7,7 @@
 namespace vellix::testing {
 
 FakePkexec::FakePkexec()
-    : m_oldPath(qgetenv("PATH"))
+    : m_path("PATH", QFile::encodeName(m_dir.path()) + ':' + qgetenv("PATH"))
 {
     const QString script = m_dir.filePath(QStringLiteral("pkexec"));
     Write(QStringLiteral("pkexec"), "#!/bin/sh\n"
@@ -16,12 +16,6 @@ FakePkexec::FakePkexec()
                                     "[ -f \"$here/stderr\" ] && cat \"$here/stderr\" >&2\n"
                                     "exit $(cat \"$here/exit\" 2>/dev/null || echo 0)\n");
     EXPECT_TRUE(QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    qputenv("PATH", QFile::encodeName(m_dir.path()) + ':' + m_oldPath);
-}
-
-FakePkexec::~FakePkexec()
-{
-    qputenv("PATH", m_oldPath);
 }
 
 void FakePkexec::SetExitStatus(int status) const

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "tests/support/ScopedEnvironment.h"
+
 namespace vellix::testing {
 
 // A "pkexec" put first on PATH for as long as this object lives: it records its arguments, writes the
@@ -13,7 +15,6 @@ class FakePkexec
 {
 public:
     FakePkexec();
-    ~FakePkexec();
     FakePkexec(const FakePkexec &) = delete;
     FakePkexec &operator=(const FakePkexec &) = delete;
 
@@ -27,7 +28,7 @@ private:
     void Write(const QString &name, const QByteArray &bytes) const;
 
     QTemporaryDir m_dir;
-    QByteArray m_oldPath;
+    ScopedEnvironment m_path;
 };
 
 } // namespace vellix::testing

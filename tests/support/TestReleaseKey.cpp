@@ -41,11 +41,26 @@ QByteArray Integer32(const QByteArray &der, qsizetype &offset)
 
 TestReleaseKey::TestReleaseKey()
 {
-    const QString key = m_dir.filePath(QStringLiteral("release.pem"));
-    const QString publicKey = m_dir.filePath(QStringLiteral("release.pub.der"));
     RunOpenssl({QStringLiteral("ecparam"), QStringLiteral("-name"), QStringLiteral("prime256v1"),
-        QStringLiteral("-genkey"), QStringLiteral("-noout"), QStringLiteral("-out"), key});
-    RunOpenssl({QStringLiteral("pkey"), QStringLiteral("-in"), key, QStringLiteral("-pubout"),
+        QStringLiteral("-genkey"), QStringLiteral("-noout"), QStringLiteral("-out"), KeyFile()});
+    ReadPublicKey();
+}
+
+TestReleaseKey::TestReleaseKey(const QString &pemFile)
+{
+    EXPECT_TRUE(QFile::copy(pemFile, KeyFile())) << pemFile.toStdString();
+    ReadPublicKey();
+}
+
+QString TestReleaseKey::KeyFile() const
+{
+    return m_dir.filePath(QStringLiteral("release.pem"));
+}
+
+void TestReleaseKey::ReadPublicKey()
+{
+    const QString publicKey = m_dir.filePath(QStringLiteral("release.pub.der"));
+    RunOpenssl({QStringLiteral("pkey"), QStringLiteral("-in"), KeyFile(), QStringLiteral("-pubout"),
         QStringLiteral("-outform"), QStringLiteral("DER"), QStringLiteral("-out"), publicKey});
     m_publicDer = ReadAll(publicKey);
 }
@@ -58,8 +73,8 @@ QByteArray TestReleaseKey::SignDer(const QByteArray &data) const
     EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(data);
     file.close();
-    RunOpenssl({QStringLiteral("dgst"), QStringLiteral("-sha256"), QStringLiteral("-sign"),
-        m_dir.filePath(QStringLiteral("release.pem")), QStringLiteral("-out"), output, input});
+    RunOpenssl({QStringLiteral("dgst"), QStringLiteral("-sha256"), QStringLiteral("-sign"), KeyFile(),
+        QStringLiteral("-out"), output, input});
     return ReadAll(output);
 }
 

@@ -13,7 +13,10 @@ class StaticSite;
 class TestReleaseKey
 {
 public:
+    // A new key.
     TestReleaseKey();
+    // The key in a PEM file (a committed fixture, say).
+    explicit TestReleaseKey(const QString &pemFile);
 
     // The public key as a DER SubjectPublicKeyInfo.
     [[nodiscard]] QByteArray PublicKeyDer() const { return m_publicDer; }
@@ -27,6 +30,9 @@ public:
     void Publish(StaticSite &site, const QByteArray &path, const QByteArray &feed) const;
 
 private:
+    [[nodiscard]] QString KeyFile() const;
+    void ReadPublicKey();
+
     QTemporaryDir m_dir;
     QByteArray m_publicDer;
 };

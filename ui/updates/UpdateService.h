@@ -90,7 +90,6 @@ public:
     [[nodiscard]] AsyncRelayCommand *InstallNowCommand() const { return m_installNowCommand; }
 
     // What the update window reads and sets.
-    [[nodiscard]] const core::updates::UpdateChecker &Checker() const { return *m_checker; }
     [[nodiscard]] std::shared_ptr<const core::updates::UpdateChecker> SharedChecker() const { return m_checker; }
     [[nodiscard]] hosting::QuorinContext &Context() const { return m_context; }
     [[nodiscard]] const std::optional<QString> &PendingFile() const { return m_pendingFile; }

@@ -101,6 +101,7 @@ struct Transfer {
     const HttpClient::Options *Options = nullptr;
     const HttpRequest::Sink *BodySink = nullptr;
     std::exception_ptr SinkFailure; // what the body sink threw; it cannot cross libcurl's C frames
+    bool ErrorBodyDropped = false; // a sink's request ended at the body of an error status
     std::stop_token Stop;
     Clock::time_point Started;
     HttpResponse Response;
@@ -143,7 +144,12 @@ size_t OnBody(char *data, size_t size, size_t count, void *context)
     auto &transfer = *static_cast<Transfer *>(context);
     const size_t length = size * count;
     transfer.HeadersDone = true;
-    if (*transfer.BodySink && transfer.Response.IsSuccess()) {
+    if (*transfer.BodySink && !transfer.Response.IsSuccess()) {
+        // The caller streams only what it asked for; an error page of any size is not read on.
+        transfer.ErrorBodyDropped = true;
+        return 0;
+    }
+    if (*transfer.BodySink) {
         try {
             (*transfer.BodySink)(QByteArrayView(data, qsizetype(length)));
         } catch (...) {
@@ -296,6 +302,9 @@ HttpResponse HttpClient::Send(const HttpRequest &request, std::stop_token stop) 
     const CURLcode result = curl.curl_easy_perform(handle);
     if (transfer.SinkFailure) {
         std::rethrow_exception(transfer.SinkFailure);
+    }
+    if (transfer.ErrorBodyDropped) {
+        return transfer.Response;
     }
     if (transfer.Response.TooLarge) {
         transfer.Response.Body.clear();

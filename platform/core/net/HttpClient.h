@@ -20,7 +20,8 @@ struct HttpRequest {
     std::optional<QByteArray> Body; // none: a GET; a body (even an empty one): a POST
     QList<std::pair<QByteArray, QByteArray>> Headers;
     // When set, the body of a success response goes here chunk by chunk as it arrives, instead of into
-    // HttpResponse::Body (MaxBodyBytes does not apply then). What it throws ends the transfer and
+    // HttpResponse::Body (MaxBodyBytes does not apply then); the body of any other status is not read (the
+    // response comes back with its status and no body). What the sink throws ends the transfer and
     // reaches the caller of Send unchanged.
     using Sink = std::function<void(QByteArrayView chunk)>;
     Sink BodySink;

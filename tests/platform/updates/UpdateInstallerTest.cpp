@@ -3,6 +3,7 @@
 #include "platform/updates/UpdateInstaller.h"
 
 #include "tests/support/FakePkexec.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -14,6 +15,7 @@
 using namespace quorin::core;
 using namespace quorin::core::updates;
 using vellix::testing::FakePkexec;
+using vellix::testing::ScopedEnvironment;
 
 namespace {
 
@@ -30,32 +32,6 @@ QByteArray ReadFile(const QString &path)
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     return file.readAll();
 }
-
-// Sets an environment variable for one test and restores it afterwards.
-class ScopedVariable
-{
-public:
-    ScopedVariable(const char *name, const QByteArray &value)
-        : m_name(name)
-        , m_had(qEnvironmentVariableIsSet(name))
-        , m_old(qgetenv(name))
-    {
-        qputenv(name, value);
-    }
-    ~ScopedVariable()
-    {
-        if (m_had) {
-            qputenv(m_name, m_old);
-        } else {
-            qunsetenv(m_name);
-        }
-    }
-
-private:
-    const char *m_name;
-    bool m_had;
-    QByteArray m_old;
-};
 
 } // namespace
 
@@ -173,9 +149,8 @@ TEST(UpdateInstallerTest, ReportsHowThePrivilegedRunEnded)
 
 TEST(UpdateInstallerTest, WithoutPkexecTheInstallFails)
 {
-    const QByteArray path = qgetenv("PATH");
     QTemporaryDir empty;
-    qputenv("PATH", QFile::encodeName(empty.path()));
+    const ScopedEnvironment path("PATH", QFile::encodeName(empty.path()));
     try {
         UpdateInstaller::RunPrivileged({QStringLiteral("dpkg")});
         ADD_FAILURE() << "ran";
@@ -183,7 +158,6 @@ TEST(UpdateInstallerTest, WithoutPkexecTheInstallFails)
         EXPECT_EQ(error.Failure(), UpdateFailure::InstallFailed);
         EXPECT_EQ(error.Message(), QStringLiteral("pkexec is not installed."));
     }
-    qputenv("PATH", path);
 }
 
 TEST(UpdateInstallerTest, APackageIsHashedAgainRightBeforeItIsInstalled)
@@ -206,6 +180,7 @@ TEST(UpdateInstallerTest, APackageIsHashedAgainRightBeforeItIsInstalled)
         EXPECT_EQ(error.Failure(), UpdateFailure::BadDownload);
     }
     EXPECT_FALSE(untouched.Ran());
+    EXPECT_FALSE(QFile::exists(package));
 }
 
 TEST(UpdateInstallerTest, NothingToPrepareForTheWindowsInstaller)
@@ -217,18 +192,13 @@ TEST(UpdateInstallerTest, NothingToPrepareForTheWindowsInstaller)
 
 TEST(UpdateInstallerTest, AnAppImageUpdateNeedsARunningAppImage)
 {
-    const bool had = qEnvironmentVariableIsSet("APPIMAGE");
-    const QByteArray old = qgetenv("APPIMAGE");
-    qunsetenv("APPIMAGE");
+    const ScopedEnvironment appImage("APPIMAGE", {}); // empty counts as unset
     try {
         UpdateInstaller::Prepare(InstallChannel::LinuxAppImage, QStringLiteral("/tmp/new.AppImage"), {});
         ADD_FAILURE() << "prepared";
     } catch (const UpdateException &error) {
         EXPECT_EQ(error.Failure(), UpdateFailure::InstallFailed);
         EXPECT_EQ(error.Message(), QStringLiteral("Not running as an AppImage."));
-    }
-    if (had) {
-        qputenv("APPIMAGE", old);
     }
 }
 
@@ -244,7 +214,7 @@ TEST(UpdateInstallerTest, TheReplacedAppImageKeepsItsModeAndStaysExecutable)
         | QFileDevice::ReadGroup | QFileDevice::ExeGroup;
     ASSERT_TRUE(QFile::setPermissions(image, mode));
     ASSERT_TRUE(QFile::setPermissions(update, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    const ScopedVariable appImage("APPIMAGE", QFile::encodeName(image));
+    const ScopedEnvironment appImage("APPIMAGE", QFile::encodeName(image));
     UpdateInstaller::Prepare(InstallChannel::LinuxAppImage, update, {});
     EXPECT_EQ(ReadFile(image), QByteArray("new image"));
     EXPECT_EQ(QFile::permissions(image) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
@@ -278,7 +248,7 @@ TEST(UpdateInstallerTest, RelaunchesThePackagedCommandOrTheAppImage)
     EXPECT_EQ(UpdateInstaller::RelaunchPath(InstallChannel::LinuxRpm, QStringLiteral("vellix")),
         std::optional<QString>(QStringLiteral("/usr/bin/vellix")));
     EXPECT_EQ(UpdateInstaller::RelaunchPath(InstallChannel::WindowsInstaller, QStringLiteral("vellix")), std::nullopt);
-    const ScopedVariable appImage("APPIMAGE", "/opt/Vellix.AppImage");
+    const ScopedEnvironment appImage("APPIMAGE", "/opt/Vellix.AppImage");
     EXPECT_EQ(UpdateInstaller::RelaunchPath(InstallChannel::LinuxAppImage, {}),
         std::optional<QString>(QStringLiteral("/opt/Vellix.AppImage")));
 }

@@ -4,6 +4,7 @@
 #include "platform/localization/Localizer.h"
 #include "platform/updates/UpdateChecker.h"
 #include "tests/support/FakePkexec.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/ui/Pages/PagesFixture.h"
 #include "tests/ui/updates/UpdateTestSite.h"
 #include "ui/AsyncRelayCommand.h"
@@ -14,6 +15,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -24,10 +27,43 @@ using quorin::ui::updates::UpdateWindowViewModel;
 using vellix::testing::AwaitInTest;
 using vellix::testing::FakePkexec;
 using vellix::testing::RunUntil;
+using vellix::testing::ScopedEnvironment;
 using vellix::testing::ScriptedWindowHost;
 using vellix::testing::UpdateTestSite;
 
 namespace {
+
+// A running "AppImage" (a script) whose update is a script that leaves a mark when it starts.
+class RunningAppImage
+{
+public:
+    RunningAppImage()
+        : m_path(m_dir.filePath(QStringLiteral("Testix.AppImage")))
+        , m_appImage("APPIMAGE", QFile::encodeName(m_path))
+    {
+        QFile image(m_path);
+        EXPECT_TRUE(image.open(QIODevice::WriteOnly));
+        image.write("#!/bin/sh\nexit 1\n");
+        image.close();
+        EXPECT_TRUE(QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    [[nodiscard]] QByteArray Replacement() const
+    {
+        return "#!/bin/sh\necho started > '" + QFile::encodeName(Mark()) + "'\n";
+    }
+    // Waits for the replacement to have started; it must have kept the image's execute bit to do so.
+    [[nodiscard]] bool Relaunched() const
+    {
+        return RunUntil([this] { return QFileInfo::exists(Mark()); }) && (QFile::permissions(m_path) & QFile::ExeOwner);
+    }
+
+private:
+    [[nodiscard]] QString Mark() const { return m_dir.filePath(QStringLiteral("relaunched")); }
+
+    QTemporaryDir m_dir;
+    QString m_path;
+    ScopedEnvironment m_appImage;
+};
 
 class UpdateServiceTest : public vellix::testing::PagesTest
 {
@@ -207,17 +243,8 @@ TEST_F(UpdateServiceTest, AFailedInstallIsShownAndCanBeTriedAgain)
 
 TEST_F(UpdateServiceTest, AnAppImageIsReplacedAndTheNewOneStartsAfterExit)
 {
-    QTemporaryDir dir;
-    const QString image = dir.filePath(QStringLiteral("Testix.AppImage"));
-    const QString marker = dir.filePath(QStringLiteral("relaunched"));
-    QFile old(image);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("#!/bin/sh\nexit 1\n");
-    old.close();
-    ASSERT_TRUE(QFile::setPermissions(image, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    const QByteArray previous = qgetenv("APPIMAGE");
-    qputenv("APPIMAGE", QFile::encodeName(image));
-    feed.Offer("2.9", false, "#!/bin/sh\necho started > '" + QFile::encodeName(marker) + "'\n");
+    const RunningAppImage image;
+    feed.Offer("2.9", false, image.Replacement());
     host->Answer = [](UpdateWindowViewModel &window) { window.PrimaryCommand()->Execute(); };
     host->CloseAnswers = {true};
     UpdateService &service = Service(InstallChannel::LinuxAppImage);
@@ -227,18 +254,47 @@ TEST_F(UpdateServiceTest, AnAppImageIsReplacedAndTheNewOneStartsAfterExit)
     ASSERT_TRUE(service.PendingFile());
 
     service.CompleteIfPending();
-    EXPECT_TRUE(RunUntil([&] { return QFile::exists(marker); }));
-    EXPECT_TRUE(QFile::permissions(image) & QFile::ExeOwner);
-    qputenv("APPIMAGE", previous);
+    EXPECT_TRUE(image.Relaunched());
+}
+
+TEST_F(UpdateServiceTest, StartUpMakesTheServiceFromTheBuildsKeyAndTheUpdateEndsInTheRelaunch)
+{
+    // This test program is built as a release is, with the test release key; the feed is named for the run
+    // and the channel by the marker beside the program, as an AppImage's is.
+    const RunningAppImage image;
+    const QString channel = QDir(vellix::testing::BinaryFolder()).filePath(QStringLiteral("install-channel"));
+    ASSERT_FALSE(QFileInfo::exists(channel)) << "a marker was left beside the test programs";
+    QFile marker(channel);
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.write("linux-appimage\n");
+    marker.close();
+    const auto removeMarker = qScopeGuard([&] { QFile::remove(channel); });
+    const ScopedEnvironment named("QUORIN_UPDATE_FEED", feed.Site.Url(QStringLiteral("/updates.json")).toUtf8());
+    feed.Offer("2.9", false, image.Replacement());
+    host->Answer = [](UpdateWindowViewModel &window) { window.PrimaryCommand()->Execute(); };
+    host->CloseAnswers = {true};
+
+    ASSERT_TRUE(UpdateService::WantedAtStartup());
+    std::unique_ptr<UpdateService> created = UpdateService::TryCreate(*fixture.Context);
+    ASSERT_NE(created, nullptr);
+    UpdateService &service = *created.release();
+    fixture.Context->SetUpdates(&service);
+    EXPECT_EQ(service.Channel(), InstallChannel::LinuxAppImage);
+    Start(service);
+    ASSERT_TRUE(About().HasUpdates());
+    EXPECT_EQ(About().Updates()->StatusText(), QStringLiteral("Version 2.9.0 is available."));
+
+    AwaitInTest(About().Updates()->InstallNowCommand()->ExecuteAsync());
+    EXPECT_TRUE(host->Errors.isEmpty()) << host->Errors.join(QLatin1Char('\n')).toStdString();
+    service.CompleteIfPending();
+    EXPECT_TRUE(image.Relaunched());
 }
 
 TEST_F(UpdateServiceTest, WithoutAFeedOrAChannelThereIsNoService)
 {
-    // This test build names no feed and no release key; a named feed alone is not enough either.
-    const QByteArray previous = qgetenv("QUORIN_UPDATE_FEED");
-    qputenv("QUORIN_UPDATE_FEED", feed.Site.Url(QStringLiteral("/updates.json")).toUtf8());
+    // No channel marker lies beside the test programs: a named feed alone is not enough.
+    const ScopedEnvironment named("QUORIN_UPDATE_FEED", feed.Site.Url(QStringLiteral("/updates.json")).toUtf8());
     EXPECT_EQ(UpdateService::TryCreate(*fixture.Context), nullptr);
-    qputenv("QUORIN_UPDATE_FEED", previous);
     EXPECT_FALSE(About().HasUpdates());
     EXPECT_TRUE(About().UpdatesText().isEmpty());
 }

@@ -5,6 +5,7 @@
 #include "tests/support/StaticSite.h"
 #include "tests/support/TestReleaseKey.h"
 #include "tests/support/RunUntil.h"
+#include "tests/support/TestSupport.h"
 #include "ui/updates/IUpdateWindowHost.h"
 #include "ui/updates/UpdateWindowViewModel.h"
 
@@ -17,7 +18,8 @@ namespace vellix::testing {
 
 // A signed update feed on a loopback site, with the file of its one release, for checkers of any channel.
 struct UpdateTestSite {
-    TestReleaseKey Key;
+    // The release key this test program's build is configured with.
+    TestReleaseKey Key {FixturePath(QStringLiteral("updates/release-test-key.pem"))};
     StaticSite Site;
 
     // Publishes a feed whose one release (version, mandatory or not) offers body under every channel.

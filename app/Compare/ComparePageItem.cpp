@@ -47,6 +47,9 @@ QString ComparePageItem::Detail() const
         return texts.Get(QStringLiteral("pdf.compare.same"));
     }
     QStringList parts;
+    if (m_diff.Rotation != 0) {
+        parts.append(texts.Format(QStringLiteral("pdf.compare.turned"), {m_diff.Rotation}));
+    }
     const auto add = [&parts, &texts](const char *key, size_t count) {
         if (count > 0) {
             parts.append(texts.Plural(QString::fromLatin1(key), static_cast<qint64>(count)));

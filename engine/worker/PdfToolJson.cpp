@@ -315,6 +315,7 @@ struct Members<PdfPageDiff> : DefaultBlank<PdfPageDiff> {
         Member("added", &PdfPageDiff::Added), Member("removedText", &PdfPageDiff::RemovedText),
         Member("addedText", &PdfPageDiff::AddedText), Member("visual", &PdfPageDiff::Visual),
         Member("visualChange", &PdfPageDiff::VisualChange), Member("sizeChanged", &PdfPageDiff::SizeChanged),
+        Member("rotation", &PdfPageDiff::Rotation),
         Derived("hasChanges", [](const PdfPageDiff &value) { return value.HasChanges(); }));
 };
 

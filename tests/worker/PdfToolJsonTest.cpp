@@ -95,9 +95,9 @@ TEST(PdfToolJsonTest, WritesCompactMembersInOrderWithComputedOnes)
             R"({"box":{"left":0,"bottom":0,"right":0,"top":0,"width":0,"height":0},"rows":[["a","b"],["c"]],"columnCount":2})"},
         {"Comparison", json::Write(comparison),
             R"({"pages":[{"pageA":0,"pageB":0,"removed":[[72,700.5,90.25,712]],"added":[],"removedText":["quick"],)"
-            R"("addedText":[],"visual":[],"visualChange":0.125,"sizeChanged":false,"hasChanges":true},)"
+            R"("addedText":[],"visual":[],"visualChange":0.125,"sizeChanged":false,"rotation":0,"hasChanges":true},)"
             R"({"pageA":-1,"pageB":1,"removed":[],"added":[],"removedText":[],"addedText":[],"visual":[],)"
-            R"("visualChange":0,"sizeChanged":false,"hasChanges":true}],"pagesA":1,"pagesB":2,"changedPages":2})"},
+            R"("visualChange":0,"sizeChanged":false,"rotation":0,"hasChanges":true}],"pagesA":1,"pagesB":2,"changedPages":2})"},
         {"CheckStatusByName",
             json::Write(PdfCheck {QStringLiteral("tagged"), PdfCheckStatus::Warning, QStringLiteral("é")}),
             R"({"id":"tagged","status":"Warning","detail":"é"})"},

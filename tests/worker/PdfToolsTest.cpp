@@ -241,6 +241,25 @@ TEST_F(PdfToolsTest, ComparesWithASecondFileThatNeedsItsPassword)
     EXPECT_EQ(m_client->Generation(), 1);
 }
 
+// A page turned by another program (qpdf) is named as turned, with no word changed.
+TEST_F(PdfToolsTest, ComparesATurnedPageAsTurned)
+{
+    const QString original = TextFile(QStringLiteral("upright.pdf"), {QStringLiteral("the quick brown fox")});
+    const QString turned = m_dir.filePath(QStringLiteral("turned.pdf"));
+    const ProgramResult rotate = RunProgram(
+        QStringLiteral("qpdf"), {original, QStringLiteral("--rotate=+90:1"), turned});
+    ASSERT_EQ(rotate.ExitCode, 0) << rotate.Output.toStdString();
+
+    const auto doc = Open(original);
+    const PdfComparison result
+        = AwaitInTest(doc->RunToolAsync<PdfComparison>(QStringLiteral("compare"), PdfCompareRequest {turned, {}}));
+    ASSERT_EQ(result.Pages.size(), 1U);
+    EXPECT_EQ(result.Pages[0].Rotation, 90);
+    EXPECT_TRUE(result.Pages[0].RemovedText.empty());
+    EXPECT_TRUE(result.Pages[0].AddedText.empty());
+    EXPECT_EQ(result.ChangedPages(), 1);
+}
+
 TEST_F(PdfToolsTest, InspectsAndExtractsPicturesAndAttachments)
 {
     const QString pictures = PicturePdf();

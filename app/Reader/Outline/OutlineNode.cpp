@@ -1,6 +1,7 @@
 #include "app/Reader/Outline/OutlineNode.h"
 
 #include "engine/PdfOutlineItem.h"
+#include "platform/localization/SearchFold.h"
 
 namespace lumivelle::reader {
 
@@ -62,15 +63,7 @@ std::optional<OutlineNode> OutlineNode::Filter(const QString &foldedQuery) const
 
 QString OutlineNode::Fold(const QString &text)
 {
-    const QString decomposed = text.normalized(QString::NormalizationForm_D);
-    QString bare;
-    bare.reserve(decomposed.size());
-    for (const QChar c : decomposed) {
-        if (c.category() != QChar::Mark_NonSpacing) {
-            bare.append(c);
-        }
-    }
-    return bare.toCaseFolded();
+    return quorin::localization::FoldForSearch(text, QLocale());
 }
 
 bool OutlineNode::operator==(const OutlineNode &other) const

@@ -83,6 +83,10 @@ TEST_F(ComparePageViewModelTest, ItemsDescribeTheirPair)
     words.RemovedText = {QStringLiteral("old")};
     words.Added = {{0, 0, 1, 1}, {0, 0, 1, 1}, {0, 0, 1, 1}};
     words.AddedText = {QStringLiteral("new"), QStringLiteral("words"), QStringLiteral("here")};
+    PdfPageDiff turned = words;
+    turned.Rotation = 90;
+    PdfPageDiff turnedOnly = pair(3, 3);
+    turnedOnly.Rotation = 270;
     PdfPageDiff areas = pair(0, 0);
     areas.Visual = {{0, 0, 1, 1}, {0, 0, 1, 1}};
     const Case cases[] = {
@@ -92,6 +96,9 @@ TEST_F(ComparePageViewModelTest, ItemsDescribeTheirPair)
         {"Same", pair(2, 2), "Page 3", "No differences", ""},
         {"Words", words, "Page 2", "1 word removed \u00B7 3 words added", "\u2212 old   + new   + words   + here"},
         {"Areas", areas, "Page 1", "2 areas look different", ""},
+        {"Turned", turned, "Page 2", "Page turned 90° \u00B7 1 word removed \u00B7 3 words added",
+            "\u2212 old   + new   + words   + here"},
+        {"TurnedOnly", turnedOnly, "Page 4", "Page turned 270°", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);

@@ -60,8 +60,8 @@ QCoro::Task<std::optional<reader::SignaturePlacement::Click>> PlacingClickAsync(
     if (!tab || !alive) {
         co_return std::nullopt;
     }
-    co_return reader::SignaturePlacement::Click {
-        page->Index(), x, y, tab->Zoom() * 96 / 72, reader::MarkAuthoring::UserName()};
+    co_return reader::SignaturePlacement::Click {page->Index(), x, y, tab->Zoom() * 96 / 72,
+        reader::MarkAuthoring::UserName(), page->Width(), page->Height()};
 }
 
 } // namespace

@@ -87,14 +87,20 @@ std::optional<PdfMark> Drawing(const signing::HandSignature &signature, const Cl
     }
     const double factor
         = std::min(signatureWidth / std::max(1.0, maxX - minX), drawingMaxHeight / std::max(1.0, maxY - minY));
+    // The drawing's top-left corner in DIP: at the click, moved onto the page where the page is known.
+    const auto onPage = [](double at, double size, double page) {
+        return page > 0 ? std::clamp(at, 0.0, std::max(0.0, page - size)) : at;
+    };
+    const double left = onPage(click.X, (maxX - minX) * factor * click.Scale, click.PageWidth);
+    const double top = onPage(click.Y, (maxY - minY) * factor * click.Scale, click.PageHeight);
     PdfMark mark = NewMark(click, PdfMarkKind::Ink);
     mark.Color = signature.Color;
     mark.Width = std::clamp(factor * 2.6, 0.8, 3.5);
     for (const std::vector<double> *stroke : strokes) {
         std::vector<double> points;
         for (std::size_t i = 0; i + 1 < stroke->size(); i += 2) {
-            const PdfPoint point = toPdf(click.X + ((*stroke)[i] - minX) * factor * click.Scale,
-                click.Y + ((*stroke)[i + 1] - minY) * factor * click.Scale);
+            const PdfPoint point = toPdf(left + ((*stroke)[i] - minX) * factor * click.Scale,
+                top + ((*stroke)[i + 1] - minY) * factor * click.Scale);
             points.push_back(point.X);
             points.push_back(point.Y);
         }

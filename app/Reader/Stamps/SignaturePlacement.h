@@ -20,18 +20,22 @@ namespace lumivelle::reader::SignaturePlacement {
 using ToPdfPoint = std::function<quorin::pdfengine::PdfPoint(double x, double y)>;
 
 // Where a click at (x, y) puts things, hanging down and to the right of the click. scale is DIP per point
-// (zoom × 96 / 72); page and author go into the new mark.
+// (zoom × 96 / 72); page and author go into the new mark. The page's displayed size (DIP; 0 when unknown)
+// keeps a drawing on the page.
 struct Click {
     int Page = 0;
     double X = 0;
     double Y = 0;
     double Scale = 1;
     QString Author;
+    double PageWidth = 0;
+    double PageHeight = 0;
 };
 
 // A signature's mark: a typed one is a text box in the handwriting family at 26 points; a picture fits
 // 170 points wide and at most 96 high; a drawing fits 170 × 64 points as ink whose width follows its
-// size, a one-point stroke becoming a short dash so that it stays visible. None for a drawing without a
+// size, a one-point stroke becoming a short dash so that it stays visible; a drawing that would run past
+// the page's right or bottom edge moves left or up until it lies on the page. None for a drawing without a
 // stroke of a whole point.
 [[nodiscard]] std::optional<quorin::pdfengine::PdfMark> ForSignature(
     const signing::HandSignature &signature, const Click &click, const ToPdfPoint &toPdf);

@@ -87,6 +87,35 @@ TEST(SignaturePlacementTest, SignaturesHangFromTheClickAtTheirSize)
     }
 }
 
+// A page 612 × 792 points shown at 2 DIP a point: a drawing 170 × 42.5 points clicked near the right and
+// bottom edges ends at those edges; one clicked where it fits stays at the click.
+TEST(SignaturePlacementTest, ADrawingClickedNearAnEdgeStaysOnThePage)
+{
+    struct Case {
+        const char *Name;
+        double X, Y;
+        double Left, Top; // of the placed drawing, in PDF points
+    };
+    const Case cases[] = {
+        {"Fits", 100, 60, 50, 762},
+        {"NearTheRightEdge", 1100, 60, 612 - 170, 762},
+        {"NearTheBottom", 100, 1570, 50, 42.5},
+        {"InTheCorner", 1220, 1580, 612 - 170, 42.5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const Click near {3, c.X, c.Y, 2, QStringLiteral("ann"), 1224, 1584};
+        const std::optional<PdfMark> mark
+            = lumivelle::reader::SignaturePlacement::ForSignature(Drawing(400, 100), near, ToPdf);
+        ASSERT_TRUE(mark.has_value());
+        const std::vector<double> &s = mark->Strokes.at(0);
+        EXPECT_NEAR(s[0], c.Left, 1e-9);
+        EXPECT_NEAR(s[1], c.Top, 1e-9);
+        EXPECT_LE(s[2], 612 + 1e-9);
+        EXPECT_GE(s[3], -1e-9);
+    }
+}
+
 TEST(SignaturePlacementTest, ADotBecomesAShortDashAndAStrokelessDrawingPlacesNothing)
 {
     HandSignature signature = Drawing(100, 50);

@@ -184,6 +184,25 @@ std::pair<std::shared_ptr<PdfReference>, std::shared_ptr<PdfDictionary>> Find(
     return {As<PdfReference>(item), file.Dict(item)};
 }
 
+// The widget's reference and those of the other widgets of its field (the kids of its parent), which show
+// the same value.
+std::vector<std::shared_ptr<PdfReference>> WithSiblings(
+    const PdfFile &file, const std::shared_ptr<PdfReference> &reference, const std::shared_ptr<PdfDictionary> &widget)
+{
+    std::vector<std::shared_ptr<PdfReference>> all {reference};
+    const auto parent = file.Dict(widget->Get(u"Parent"));
+    const auto kids = parent ? As<PdfArray>(file.Resolve(parent->Get(u"Kids"))) : nullptr;
+    if (!kids || As<PdfName>(parent->Get(u"FT")) == nullptr) {
+        return all; // a parent that is no field of its own holds fields, not widgets of this one
+    }
+    for (const PdfObjectPtr &kid : kids->Items()) {
+        if (const auto sibling = As<PdfReference>(kid); sibling && sibling->Number() != reference->Number()) {
+            all.push_back(sibling);
+        }
+    }
+    return all;
+}
+
 } // namespace
 
 QByteArray Typeset(const QByteArray &pdf, const std::vector<Widget> &widgets, const std::optional<QString> &password)
@@ -193,21 +212,27 @@ QByteArray Typeset(const QByteArray &pdf, const std::vector<Widget> &widgets, co
     const std::vector<std::shared_ptr<PdfReference>> pages = file.PageReferences();
     std::vector<qint32> done;
     for (const Widget &widget : widgets) {
-        const auto [reference, dictionary] = Find(file, pages, widget);
-        if (!reference || !dictionary || std::find(done.begin(), done.end(), reference->Number()) != done.end()) {
+        const auto [typed, typedDictionary] = Find(file, pages, widget);
+        if (!typed || !typedDictionary) {
             continue;
         }
-        const std::optional<Field> field = FieldOf(file, dictionary);
-        const std::shared_ptr<PdfReference> appearance = field ? Appearance(update, *field) : nullptr;
-        if (!appearance) {
-            continue;
+        for (const std::shared_ptr<PdfReference> &reference : WithSiblings(file, typed, typedDictionary)) {
+            const auto dictionary = file.Dict(reference);
+            if (!dictionary || std::find(done.begin(), done.end(), reference->Number()) != done.end()) {
+                continue;
+            }
+            const std::optional<Field> field = FieldOf(file, dictionary);
+            const std::shared_ptr<PdfReference> appearance = field ? Appearance(update, *field) : nullptr;
+            if (!appearance) {
+                continue;
+            }
+            auto changed = dictionary->Copy();
+            auto states = std::make_shared<PdfDictionary>();
+            states->Set(QStringLiteral("N"), appearance);
+            changed->Set(QStringLiteral("AP"), states);
+            update.Replace(reference->Number(), changed);
+            done.push_back(reference->Number());
         }
-        auto changed = dictionary->Copy();
-        auto states = std::make_shared<PdfDictionary>();
-        states->Set(QStringLiteral("N"), appearance);
-        changed->Set(QStringLiteral("AP"), states);
-        update.Replace(reference->Number(), changed);
-        done.push_back(reference->Number());
     }
     if (done.empty()) {
         return pdf;

@@ -459,6 +459,31 @@ TEST_F(PdfDocumentFormsTest, ATypedValueInAnyScriptIsShownExactlyWithEmbeddedFon
     }
 }
 
+// A field shown by two widgets (one field, two kids) gets the typeset value in both, so a flattened copy
+// shows every character twice.
+TEST_F(PdfDocumentFormsTest, ATypedValueIsTypesetInEveryWidgetOfItsField)
+{
+    TextPage page({QStringLiteral("Twice")});
+    page.PageExtra = "/Annots [7 0 R 8 0 R]";
+    const QByteArray form = TextPdf({page},
+        "/AcroForm << /Fields [6 0 R] /DR << /Font << /Helv 3 0 R >> >> /DA (/Helv 12 Tf 0 g) >>",
+        {"<< /FT /Tx /T (name) /Kids [7 0 R 8 0 R] >>",
+            "<< /Type /Annot /Subtype /Widget /Parent 6 0 R /P 4 0 R /Rect [100 600 300 620] /F 4 >>",
+            "<< /Type /Annot /Subtype /Widget /Parent 6 0 R /P 4 0 R /Rect [100 500 300 520] /F 4 >>"});
+    const QString value = QStringLiteral("Ωmega 中文");
+    const auto document = PdfDocument::OpenBytes(form);
+    ASSERT_EQ(document->GetFormFields(0).size(), 2u);
+    document->Apply({TextEdit(0, 0, value)});
+    const QString saved = SaveChecked(*document, m_dir, QStringLiteral("twice.pdf"));
+
+    const QString flat = m_dir.filePath(QStringLiteral("twice-flat.pdf"));
+    const ProgramResult flatten
+        = RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--flatten-annotations=all"), saved, flat});
+    ASSERT_EQ(flatten.ExitCode, 0) << flatten.Output.toStdString();
+    const QString text = RunProgram(QStringLiteral("pdftotext"), {flat, QStringLiteral("-")}).Output;
+    EXPECT_EQ(text.count(value), 2) << text.toStdString();
+}
+
 TEST_F(PdfDocumentFormsTest, ADisposedDocumentRefusesFormOperationsInsteadOfLookingFormless)
 {
     const auto document = PdfDocument::Open(EveryFieldType());

@@ -325,7 +325,8 @@ void OpenAndSwipeThroughManuals(benchmark::State &state)
             tabs.push_back(std::make_unique<PdfTabViewModel>(Await(std::move(open)), nullptr));
         }
         std::unique_ptr<QObject> created(component.createWithInitialProperties(
-            {{QStringLiteral("width"), viewportWidth}, {QStringLiteral("height"), viewportHeight}}));
+            {{QStringLiteral("tab"), QVariant::fromValue<QObject *>(tabs.front().get())},
+                {QStringLiteral("width"), viewportWidth}, {QStringLiteral("height"), viewportHeight}}));
         auto *canvas = qobject_cast<QQuickItem *>(created.get());
         if (!canvas) {
             qFatal("%s", qPrintable(component.errorString()));

@@ -31,9 +31,9 @@ using namespace vellix::testing;
 namespace {
 
 // The manuals Debian packages ship, each opened as it is.
-constexpr const char *manuals[] = {"bzip2/manual.pdf", "fontconfig/fontconfig-user.pdf",
-    "gnucobol3/gnucobol.pdf", "libtasn1-doc/libtasn1.pdf", "nettle-dev/nettle.pdf",
-    "shared-mime-info/shared-mime-info-spec.pdf", "valgrind/valgrind_manual.pdf", "zlib1g-dev/crc-doc.1.0.pdf"};
+constexpr const char *manuals[] = {"bzip2/manual.pdf", "fontconfig/fontconfig-user.pdf", "gnucobol3/gnucobol.pdf",
+    "libtasn1-doc/libtasn1.pdf", "nettle-dev/nettle.pdf", "shared-mime-info/shared-mime-info-spec.pdf",
+    "valgrind/valgrind_manual.pdf", "zlib1g-dev/crc-doc.1.0.pdf"};
 constexpr int openAtOnce = 20;
 // Large documents: the smaller manuals' pages repeated until they reach this count.
 constexpr int largePages = 400;
@@ -84,9 +84,8 @@ protected:
     // source's pages repeated by qpdf into a document of largePages pages.
     [[nodiscard]] QString Repeated(const QString &source, const QString &name) const
     {
-        const int pages = RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), source})
-                              .Output.trimmed()
-                              .toInt();
+        const int pages
+            = RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), source}).Output.trimmed().toInt();
         EXPECT_GT(pages, 0) << source.toStdString();
         const QString target = m_dir.filePath(name);
         QStringList arguments {QStringLiteral("--empty"), QStringLiteral("--pages")};

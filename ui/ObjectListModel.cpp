@@ -1,8 +1,10 @@
 #include "ui/ObjectListModel.h"
 
 #include "platform/core/Errors.h"
+#include "ui/ObjectChangeRelay.h"
 
 #include <QMetaProperty>
+#include <QPointer>
 
 namespace quorin::ui {
 
@@ -122,10 +124,10 @@ void ObjectListModelBase::ResetObjects(std::vector<std::unique_ptr<QObject>> ite
     }
 }
 
-void ObjectListModelBase::OnItemPropertyChanged()
+void ObjectListModelBase::OnItemPropertyChanged(const QObject *item, int signalIndex)
 {
-    const int row = IndexOfObject(sender());
-    const auto roles = m_rolesOfSignal.constFind(senderSignalIndex());
+    const int row = IndexOfObject(item);
+    const auto roles = m_rolesOfSignal.constFind(signalIndex);
     if (row < 0 || roles == m_rolesOfSignal.cend()) {
         return;
     }
@@ -144,10 +146,16 @@ void ObjectListModelBase::CheckType(const QObject &item) const
 void ObjectListModelBase::Adopt(QObject *item)
 {
     item->setParent(this);
-    const int slot = staticMetaObject.indexOfSlot("OnItemPropertyChanged()");
-    for (auto it = m_rolesOfSignal.cbegin(); it != m_rolesOfSignal.cend(); ++it) {
-        QMetaObject::connect(item, it.key(), this, slot, Qt::UniqueConnection);
+    // An item belongs to one model at a time: a relay to a model that held it before goes (until then
+    // that model finds no row for the item and reports nothing).
+    for (ObjectChangeRelay *old : item->findChildren<ObjectChangeRelay *>(QString(), Qt::FindDirectChildrenOnly)) {
+        old->deleteLater();
     }
+    new ObjectChangeRelay(*item, m_rolesOfSignal.keys(), [model = QPointer(this)](QObject *changed, int signal) {
+        if (model) {
+            model->OnItemPropertyChanged(changed, signal);
+        }
+    });
 }
 
 void ObjectListModelBase::CheckRow(int row, int upper) const

@@ -40,10 +40,9 @@ protected:
     void InsertObject(int row, std::unique_ptr<QObject> item);
     void ResetObjects(std::vector<std::unique_ptr<QObject>> items);
 
-private Q_SLOTS:
-    void OnItemPropertyChanged();
-
 private:
+    // Reports the roles that the item's signal announces as changed in the item's row.
+    void OnItemPropertyChanged(const QObject *item, int signalIndex);
     void CheckType(const QObject &item) const;
     void Adopt(QObject *item);
     void CheckRow(int row, int upper) const;

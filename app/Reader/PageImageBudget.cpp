@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -18,6 +20,17 @@ double PrimaryScreenRatio()
     return screen != nullptr ? screen->devicePixelRatio() : 1.0;
 }
 
+// Page images are megabytes each and come and go as pages scroll by. The C library's allocator raises
+// its threshold for mapping large blocks after the first such block is freed, so later images land in
+// its heaps, which keep freed memory instead of returning it: the process would keep far more than the
+// budget holds. A fixed threshold keeps every block of a megabyte or more mapped on its own, given back
+// to the system the moment its image goes.
+bool ReturnLargeBlocksToTheSystem()
+{
+    constexpr int largeBlock = 1 << 20;
+    return mallopt(M_MMAP_THRESHOLD, largeBlock) == 1;
+}
+
 } // namespace
 
 PageImageBudget::PageImageBudget(qint64 limit)
@@ -26,6 +39,7 @@ PageImageBudget::PageImageBudget(qint64 limit)
 
 PageImageBudget &PageImageBudget::Shared()
 {
+    [[maybe_unused]] static const bool returned = ReturnLargeBlocksToTheSystem();
     static PageImageBudget budget(LimitFor(PrimaryScreenRatio()));
     return budget;
 }

@@ -14,7 +14,9 @@ namespace lumivelle::reader {
 // dropped, so the total stays above the limit while more than that is on screen. A group (a tab) can
 // give up all its images at once, as a tab does when it is hidden. Thumbnails are not charged.
 //
-// UI thread only. The program has one budget, Shared(); tests make their own.
+// UI thread only. The program has one budget, Shared(); tests make their own. The first call of Shared()
+// also has the C library give large freed blocks back to the system, without which freed images would
+// stay in the process.
 class PageImageBudget
 {
 public:

@@ -77,6 +77,10 @@ void PageRenderPump::ThumbnailUnrealized(PdfPageViewModel *page)
 {
     page->SetIsThumbnailRealized(false);
     Remove(m_pendingThumbs, page);
+    // A thumbnail scrolled out of the list goes: scrolled end to end, a long document would otherwise
+    // keep one for every page, and several such tabs hundreds of megabytes. It is rendered again, small
+    // and quickly, when its page comes back into the list.
+    page->ReleaseThumbnail();
 }
 
 void PageRenderPump::RequeueVisible()

@@ -33,11 +33,12 @@ public:
     void PageRealized(PdfPageViewModel *page);
     void PageUnrealized(PdfPageViewModel *page);
     void ThumbnailRealized(PdfPageViewModel *page);
+    // The page's thumbnail left the list: its picture is released.
     void ThumbnailUnrealized(PdfPageViewModel *page);
     // After a zoom change or rotation, or when the tab is shown again: the live pages whose image no
     // longer fits (or is gone) are rendered again. Nothing while the tab is hidden.
     void RequeueVisible();
-    // The tab was hidden: page renders stop and every page image goes; thumbnails stay. Showing the tab
+    // The tab was hidden: page renders stop and every page image goes; the thumbnails in the list stay. Showing the tab
     // again calls RequeueVisible.
     void Hide();
     // After a rotation: every thumbnail is dropped, and the live ones are rendered again.

@@ -11,6 +11,11 @@
 // drawn, so that "median_vs_still" says what the pages coming and going cost on this machine; "stall_reports", how many
 // times the application's stall monitor reported the UI thread blocked (above 250 ms) during the fling, which must stay
 // 0; and "longest_stall_ms", the longest block it saw.
+//
+// A second benchmark opens the manuals Debian ships and the 400-page one at once, shows each in the page
+// canvas and swipes through it while the event loop runs as in the application, with the stall monitor
+// watching at the strict timing. Counters: "blocks_over_50ms", how many times the UI thread was blocked
+// for more than 50 ms (opening, showing and scrolling), which must stay 0; "longest_block_ms"; "documents".
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "engine/worker/IRemotePdfDocument.h"
@@ -28,6 +33,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QQmlComponent>
@@ -37,6 +43,7 @@
 #include <QSGRendererInterface>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <benchmark/benchmark.h>
 
@@ -248,8 +255,111 @@ void FlingThroughManual(benchmark::State &state)
     quorin::ui::theming::ThemeResources::SetCurrent(nullptr);
 }
 
+// The manuals Debian packages ship, unpacked, beside the 400-page one.
+QStringList Manuals(const Manual &large)
+{
+    static const char *const shipped[] = {"bzip2/manual.pdf.gz", "fontconfig/fontconfig-user.pdf.gz",
+        "gnucobol3/gnucobol.pdf.gz", "nettle-dev/nettle.pdf.gz", "valgrind/valgrind_manual.pdf.gz",
+        "zlib1g-dev/crc-doc.1.0.pdf.gz", "libtasn1-doc/libtasn1.pdf", "shared-mime-info/shared-mime-info-spec.pdf"};
+    QStringList paths {large.Path};
+    for (const char *name : shipped) {
+        const QString source = QStringLiteral("/usr/share/doc/") + QString::fromLatin1(name);
+        if (!source.endsWith(QStringLiteral(".gz"))) {
+            paths.append(source);
+            continue;
+        }
+        const QString target = large.Dir.filePath(QFileInfo(source).completeBaseName());
+        QFile out(target);
+        const QByteArray pdf = Run(QStringLiteral("gzip"), {QStringLiteral("-dc"), source});
+        if (!out.open(QIODevice::WriteOnly) || out.write(pdf) != pdf.size()) {
+            qFatal("Could not write %s", qPrintable(target));
+        }
+        paths.append(target);
+    }
+    return paths;
+}
+
+// Lets the event loop run for the given time, as it does between a user's gestures.
+void RunEventLoop(std::chrono::milliseconds time)
+{
+    QEventLoop loop;
+    QTimer::singleShot(time, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// A touchpad swipe of distance DIP over the middle of the window.
+void Swipe(QQuickWindow &window, int distance)
+{
+    const QPointF at(viewportWidth / 2.0, viewportHeight / 2.0);
+    QWheelEvent event(at, window.mapToGlobal(at), QPoint(0, -distance), QPoint(0, -distance), Qt::NoButton, {},
+        Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&window, &event);
+}
+
+void OpenAndSwipeThroughManuals(benchmark::State &state)
+{
+    static const Manual manual;
+    static const QStringList paths = Manuals(manual);
+    const auto theme = MakeTheme();
+    const auto client = PdfWorkerClient::Create(
+        PdfWorkerStarters::Process(QCoreApplication::applicationDirPath() + QStringLiteral("/vellix-worker")));
+    QQmlEngine engine;
+    quorin::ui::ConfigureQmlEngine(engine);
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Lumivelle/Reader/PageCanvas.qml")));
+    QQuickWindow window;
+    window.resize(viewportWidth, viewportHeight);
+    window.show();
+    const auto reports = std::make_shared<ReportCounter>();
+    int blocks = 0;
+    std::chrono::nanoseconds longest {0};
+    for (auto _ : state) {
+        quorin::ui::hosting::UiStallMonitor stalls(reports, true, quorin::ui::hosting::UiStallMonitor::Strict);
+        reports->Reports = 0;
+        // Every open is asked for before the first answer comes, as when a folder's files are dropped.
+        std::vector<QCoro::Task<std::shared_ptr<IRemotePdfDocument>>> opening;
+        for (const QString &path : paths) {
+            opening.push_back(client->OpenAsync(path));
+        }
+        std::vector<std::unique_ptr<PdfTabViewModel>> tabs;
+        for (auto &open : opening) {
+            tabs.push_back(std::make_unique<PdfTabViewModel>(Await(std::move(open)), nullptr));
+        }
+        std::unique_ptr<QObject> created(component.createWithInitialProperties(
+            {{QStringLiteral("tab"), QVariant::fromValue<QObject *>(tabs.front().get())},
+                {QStringLiteral("width"), viewportWidth}, {QStringLiteral("height"), viewportHeight}}));
+        auto *canvas = qobject_cast<QQuickItem *>(created.get());
+        if (!canvas) {
+            qFatal("%s", qPrintable(component.errorString()));
+        }
+        canvas->setParentItem(window.contentItem());
+        for (const auto &tab : tabs) {
+            canvas->setProperty("tab", QVariant::fromValue<QObject *>(tab.get()));
+            for (int swipe = 0; swipe < 10; ++swipe) {
+                Swipe(window, 3000);
+                RunEventLoop(std::chrono::milliseconds(30));
+            }
+        }
+        canvas->setParentItem(nullptr);
+        created.reset();
+        for (const auto &tab : tabs) {
+            Await([&]() -> QCoro::Task<int> {
+                co_await tab->DisposeAsync();
+                co_return 0;
+            }());
+        }
+        stalls.ObserveNow();
+        blocks += reports->Reports;
+        longest = std::max(longest, stalls.LongestStall());
+    }
+    state.counters["documents"] = static_cast<double>(paths.size());
+    state.counters["blocks_over_50ms"] = blocks;
+    state.counters["longest_block_ms"] = Milliseconds(longest);
+    quorin::ui::theming::ThemeResources::SetCurrent(nullptr);
+}
+
 } // namespace
 
+BENCHMARK(OpenAndSwipeThroughManuals)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(FlingThroughManual)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)

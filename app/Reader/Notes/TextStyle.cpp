@@ -144,12 +144,17 @@ QList<QColor> TextStyle::Swatches()
 
 QStringList TextStyle::FamilyFaces()
 {
-    QStringList faces;
-    for (const QStringList &list : FaceLists()) {
-        const auto installed = std::find_if(list.begin(), list.end(), QFontDatabase::hasFamily);
-        // The generic name lets fontconfig choose when none of the faces is installed.
-        faces.append(installed != list.end() ? *installed : list.at(displayedFaces - 1));
-    }
+    // Asking the font database is slow and every page's text editor reads the faces: they are looked up
+    // once per run, as the fonts installed rarely change while it lasts.
+    static const QStringList faces = [] {
+        QStringList found;
+        for (const QStringList &list : FaceLists()) {
+            const auto installed = std::find_if(list.begin(), list.end(), QFontDatabase::hasFamily);
+            // The generic name lets fontconfig choose when none of the faces is installed.
+            found.append(installed != list.end() ? *installed : list.at(displayedFaces - 1));
+        }
+        return found;
+    }();
     return faces;
 }
 

@@ -72,7 +72,8 @@ public:
     // faces of the same role, so that the editor shows what the mark writer will draw.
     [[nodiscard]] QString FontFace() const;
     [[nodiscard]] static QList<QColor> Swatches();
-    // The face of every family, in the order of Families, for a font list that shows each in its own.
+    // The face of every family, in the order of Families, for a font list that shows each in its own;
+    // looked up in the font database once per run.
     [[nodiscard]] static QStringList FamilyFaces();
 
     // Takes the look of a text mark: an unknown font selects "Sans", an unknown colour keeps the choice.

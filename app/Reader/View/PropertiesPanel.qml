@@ -14,6 +14,28 @@ Rectangle {
     // The selected PdfTabViewModel, or null.
     required property QtObject tab
 
+    // The shown value of the row called name.
+    function valueOf(name: string): string {
+        switch (name) {
+        case "fileName": return root.tab ? root.tab.title : ""
+        case "path": return root.tab ? root.tab.path : ""
+        case "fileSize": return root.tab ? root.tab.fileSizeText : ""
+        case "pages": return root.tab ? String(root.tab.pageCount) : ""
+        case "pageSize": return root.tab ? root.tab.currentPageSizeText : ""
+        case "security": return root.tab ? root.tab.securityText : ""
+        case "title": return info.title
+        case "author": return info.author
+        case "subject": return info.subject
+        case "keywords": return info.keywords
+        case "created": return info.creationDate
+        case "modified": return info.modificationDate
+        case "creator": return info.creator
+        case "producer": return info.producer
+        case "version": return info.version
+        default: return ""
+        }
+    }
+
     implicitWidth: 280
     color: Theme.tokens["Quorin.SurfaceBrush"]
 
@@ -51,22 +73,25 @@ Rectangle {
                 text: Tr.t("pdf.cmd.properties")
             }
             Repeater {
+                // The rows never change; only their values do, each row following its own. A model that
+                // carried the values would be rebuilt, all rows with it, whenever one of them changes,
+                // and the current page's size changes as the pages scroll by.
                 model: [
-                    {name: "fileName", key: "pdf.prop.file", value: root.tab ? root.tab.title : "", selectable: true, wraps: true},
-                    {name: "path", key: "pdf.prop.location", value: root.tab ? root.tab.path : "", selectable: true, wraps: true},
-                    {name: "fileSize", key: "pdf.prop.size", value: root.tab ? root.tab.fileSizeText : "", selectable: false, wraps: false},
-                    {name: "pages", key: "pdf.prop.pages", value: root.tab ? String(root.tab.pageCount) : "", selectable: false, wraps: false},
-                    {name: "pageSize", key: "pdf.prop.pageSize", value: root.tab ? root.tab.currentPageSizeText : "", selectable: false, wraps: true},
-                    {name: "title", key: "pdf.prop.title", value: info.title, selectable: true, wraps: true},
-                    {name: "author", key: "pdf.prop.author", value: info.author, selectable: true, wraps: true},
-                    {name: "subject", key: "pdf.prop.subject", value: info.subject, selectable: true, wraps: true},
-                    {name: "keywords", key: "pdf.prop.keywords", value: info.keywords, selectable: true, wraps: true},
-                    {name: "created", key: "pdf.prop.created", value: info.creationDate, selectable: false, wraps: false},
-                    {name: "modified", key: "pdf.prop.modified", value: info.modificationDate, selectable: false, wraps: false},
-                    {name: "creator", key: "pdf.prop.creator", value: info.creator, selectable: true, wraps: true},
-                    {name: "producer", key: "pdf.prop.producer", value: info.producer, selectable: true, wraps: true},
-                    {name: "version", key: "pdf.prop.version", value: info.version, selectable: false, wraps: false},
-                    {name: "security", key: "pdf.prop.security", value: root.tab ? root.tab.securityText : "", selectable: false, wraps: true}
+                    {name: "fileName", key: "pdf.prop.file", selectable: true, wraps: true},
+                    {name: "path", key: "pdf.prop.location", selectable: true, wraps: true},
+                    {name: "fileSize", key: "pdf.prop.size", selectable: false, wraps: false},
+                    {name: "pages", key: "pdf.prop.pages", selectable: false, wraps: false},
+                    {name: "pageSize", key: "pdf.prop.pageSize", selectable: false, wraps: true},
+                    {name: "title", key: "pdf.prop.title", selectable: true, wraps: true},
+                    {name: "author", key: "pdf.prop.author", selectable: true, wraps: true},
+                    {name: "subject", key: "pdf.prop.subject", selectable: true, wraps: true},
+                    {name: "keywords", key: "pdf.prop.keywords", selectable: true, wraps: true},
+                    {name: "created", key: "pdf.prop.created", selectable: false, wraps: false},
+                    {name: "modified", key: "pdf.prop.modified", selectable: false, wraps: false},
+                    {name: "creator", key: "pdf.prop.creator", selectable: true, wraps: true},
+                    {name: "producer", key: "pdf.prop.producer", selectable: true, wraps: true},
+                    {name: "version", key: "pdf.prop.version", selectable: false, wraps: false},
+                    {name: "security", key: "pdf.prop.security", selectable: false, wraps: true}
                 ]
 
                 delegate: Column {
@@ -90,7 +115,7 @@ Rectangle {
                         activeFocusOnPress: row.modelData.selectable
                         textFormat: TextEdit.PlainText
                         wrapMode: row.modelData.wraps ? TextEdit.Wrap : TextEdit.NoWrap
-                        text: row.modelData.value
+                        text: root.valueOf(row.modelData.name)
                         color: Theme.tokens["Quorin.TextPrimaryBrush"]
                         selectionColor: Theme.tokens["Quorin.SelectionBrush"]
                         selectedTextColor: Theme.tokens["Quorin.TextPrimaryBrush"]

@@ -194,6 +194,24 @@ TEST_F(PageRenderPumpTest, AHiddenTabKeepsOnlyItsThumbnailsAndRendersItsPagesWhe
     EXPECT_EQ(PageImageBudget::Shared().Charged(), 4 * tab->Pages()[0]->Image().sizeInBytes());
 }
 
+TEST_F(PageRenderPumpTest, AThumbnailScrolledOutOfTheListGoesAndIsRenderedAgainWhenItComesBack)
+{
+    const auto tab = Open(FakeDocument::WithPages(3));
+    PdfPageViewModel *first = tab->Pages()[0];
+    tab->ThumbnailRealized(first);
+    tab->ThumbnailRealized(tab->Pages()[1]);
+    ASSERT_TRUE(first->HasThumbnail());
+    const std::size_t renders = m_client->Renders().size();
+
+    tab->ThumbnailUnrealized(first);
+    EXPECT_FALSE(first->HasThumbnail());
+    EXPECT_TRUE(tab->Pages()[1]->HasThumbnail()) << "the thumbnail still in the list stays";
+
+    tab->ThumbnailRealized(first);
+    EXPECT_TRUE(first->HasThumbnail());
+    EXPECT_EQ(m_client->Renders().size(), renders + 1);
+}
+
 TEST_F(PageRenderPumpTest, RendersThumbnailsAfterPagesAndAgainAfterARotation)
 {
     const auto tab = Open(FakeDocument::WithPages(3, PdfPageSize {595.28, 841.89}));

@@ -1,5 +1,6 @@
 #include "ui/hosting/UiStallMonitor.h"
 
+#include "platform/core/Errors.h"
 #include "tests/platform/core/logging/CapturingLogger.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,30 @@ TEST(UiStallMonitorTest, LogsOnlyStallsLongerThanTheThreshold)
             EXPECT_TRUE(records.empty());
         }
     }
+}
+
+TEST(UiStallMonitorTest, StrictTimingReportsBlocksLongerThanFiftyMilliseconds)
+{
+    const StallCase cases[] = {
+        {"OnTime", 5ms, nullptr},
+        {"BelowTheOldThreshold", 200ms, "UI thread was blocked for 195 ms"},
+        {"ExactlyTheThreshold", 55ms, nullptr},
+        {"OneMillisecondOver", 56ms, "UI thread was blocked for 51 ms"},
+    };
+    for (const StallCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto logger = std::make_shared<CapturingLogger>();
+        UiStallMonitor monitor(logger, false, UiStallMonitor::Strict);
+        monitor.Observe(0ns);
+        monitor.Observe(c.Gap);
+        const auto records = logger->Records();
+        ASSERT_EQ(records.size(), c.Logged ? 1U : 0U);
+        if (c.Logged) {
+            EXPECT_EQ(records[0].Message, QString::fromLatin1(c.Logged));
+        }
+    }
+    EXPECT_THROW(UiStallMonitor(nullptr, false, {0ms, 50ms}), quorin::core::ArgumentOutOfRangeException);
+    EXPECT_THROW(UiStallMonitor(nullptr, false, {5ms, -1ms}), quorin::core::ArgumentOutOfRangeException);
 }
 
 TEST(UiStallMonitorTest, KeepsTheLongestStallEvenBelowTheThreshold)

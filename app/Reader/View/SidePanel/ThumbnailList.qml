@@ -87,12 +87,17 @@ Item {
             event.accepted = true
         }
 
+        // Items that scroll out wait in a pool for the pages that scroll in, instead of being destroyed
+        // and built again: a long document's list scrolls without building items on the UI thread.
+        reuseItems: true
         delegate: ThumbnailItem {
             width: list.width
             selected: thumbs.selection.includes(index)
             focusShown: list.activeFocus && root.keyboardLeads && thumbs.current === index
             Component.onCompleted: thumbs.realize(item)
             Component.onDestruction: thumbs.unrealize(item)
+            ListView.onPooled: thumbs.unrealize(item)
+            ListView.onReused: thumbs.realize(item)
         }
 
         B.ScrollBar.vertical: B.ScrollBar {

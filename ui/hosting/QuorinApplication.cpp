@@ -423,8 +423,10 @@ void QuorinApplication::OnFirstScreenShown(bool drawn)
 QCoro::Task<> QuorinApplication::OnStartedAsync()
 {
     QPointer self(this);
+    // A start cut short by the exit announces nothing: whoever hears Started may use the context, which the
+    // exit disposes.
     const auto announce = qScopeGuard([self] {
-        if (self) {
+        if (self && !self->m_exiting) {
             Q_EMIT self->Started();
         }
     });

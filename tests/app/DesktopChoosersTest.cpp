@@ -37,10 +37,9 @@ TEST(DesktopChoosersTest, OpenAndSaveAsWithTheKeyboardThroughTheRealChoosers)
     const QString dataRoot = root.filePath(QStringLiteral("data"));
 
     QProcess program;
-    QProcessEnvironment environment
-        = VellixEnvironment(dataRoot, root.filePath(QStringLiteral("desktop-data")), QStringLiteral("xcb"));
-    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")); // no desktop portal: our own chooser
-    program.setProcessEnvironment(environment);
+    // Without a session bus there is no desktop portal: our own chooser.
+    program.setProcessEnvironment(
+        VellixEnvironment(dataRoot, root.filePath(QStringLiteral("desktop-data")), QStringLiteral("xcb")));
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start(VellixProgram(), {});
     ASSERT_TRUE(program.waitForStarted());

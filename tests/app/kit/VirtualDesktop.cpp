@@ -121,6 +121,9 @@ QProcessEnvironment VellixEnvironment(const QString &dataRoot, const QString &de
     environment.insert(QStringLiteral("QUORIN_DATA_ROOT"), dataRoot);
     environment.insert(QStringLiteral("XDG_DATA_HOME"), desktopData);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    // No session bus, and none started for it: without an address, the bus library would launch one through
+    // the X display (dbus-launch), which hangs now and then when several programs do it at once.
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=%1/no-bus").arg(dataRoot));
     return environment;
 }
 

@@ -55,7 +55,8 @@ private:
 [[nodiscard]] QString VellixProgram();
 
 // The environment of vellix run as a user runs it, with a data root (QUORIN_DATA_ROOT) and a desktop
-// (XDG_DATA_HOME: the first run registers with it) of the test's own, on the given Qt platform.
+// (XDG_DATA_HOME: the first run registers with it) of the test's own, on the given Qt platform, without a
+// session bus.
 [[nodiscard]] QProcessEnvironment VellixEnvironment(const QString &dataRoot, const QString &desktopData,
                                                     const QString &platform);
 

@@ -799,6 +799,38 @@ TEST_F(ShellWindowTest, AToastWithActionsShowsThemInsteadOfItsSeverityUsableWhil
     EXPECT_FALSE(reconnectButton->isEnabled());
 }
 
+// Toasts never cover the page for long, errors and notices with actions included; the notification centre
+// keeps them, with their actions usable there.
+TEST_F(ShellWindowTest, EveryToastLeavesAndTheCentreKeepsItsActions)
+{
+    Open();
+    int retries = 0;
+    auto *retry = new quorin::ui::RelayCommand([&retries] { ++retries; }, &Vm());
+    Vm().Notify(NotificationSeverity::Warning, QStringLiteral("Printer offline"), QString(),
+        {NotificationAction {.Text = QStringLiteral("Retry"), .Command = retry, .IsPrimary = true}});
+    Vm().Notify(NotificationSeverity::Error, QStringLiteral("Could not open"), QString());
+    Settle();
+    QQuickItem *toasts = Part(QStringLiteral("toastHost"));
+    EXPECT_TRUE(VisibleTexts(toasts).contains(QStringLiteral("Could not open")));
+    timer.Advance(ShellViewModel::LongToastDuration);
+    Settle();
+    const QStringList left = VisibleTexts(toasts);
+    EXPECT_FALSE(left.contains(QStringLiteral("Could not open")));
+    EXPECT_FALSE(left.contains(QStringLiteral("Printer offline")));
+
+    Vm().SetIsNotificationCenterOpen(true);
+    Settle();
+    QQuickItem *centre = Part(QStringLiteral("notificationCenter"));
+    const QStringList kept = VisibleTexts(centre);
+    EXPECT_TRUE(kept.contains(QStringLiteral("Could not open")));
+    EXPECT_TRUE(kept.contains(QStringLiteral("Printer offline")));
+    QQuickItem *retryButton = FindItem(centre, QStringLiteral("noticeAction:Retry"));
+    ASSERT_NE(retryButton, nullptr);
+    EXPECT_TRUE(retryButton->isVisible());
+    Click(retryButton);
+    EXPECT_EQ(retries, 1);
+}
+
 TEST_F(ShellWindowTest, ActivationTakesDialogsAndToastsBack)
 {
     QQuickWindow *w = Open().Window();

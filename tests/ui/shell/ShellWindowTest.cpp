@@ -42,6 +42,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace quorin::ui::shell;
 using quorin::ui::FindItem;
 using quorin::localization::Localizer;
@@ -1131,12 +1133,13 @@ TEST_F(ShellWindowTest, ToolTipsWearTheTheme)
 
 TEST_F(ShellWindowTest, ScreenshotsInLightDarkAndHighContrast)
 {
-    const std::pair<ThemePreference, const char *> shots[] = {
-        {ThemePreference::Light, "shell-light.png"},
-        {ThemePreference::Dark, "shell-dark.png"},
-        {ThemePreference::HighContrast, "shell-high-contrast.png"},
+    // The window with its toasts, then with the notification centre open over the same notices.
+    const std::tuple<ThemePreference, const char *, const char *> shots[] = {
+        {ThemePreference::Light, "shell-light.png", "shell-notifications-light.png"},
+        {ThemePreference::Dark, "shell-dark.png", "shell-notifications-dark.png"},
+        {ThemePreference::HighContrast, "shell-high-contrast.png", "shell-notifications-high-contrast.png"},
     };
-    for (const auto &[theme, file] : shots) {
+    for (const auto &[theme, file, centreFile] : shots) {
         // A window opened in the theme: the pictures show no colour transition half-way.
         quorin::ui::theming::ThemeManager::ApplyAppearance(
             themes.get(), vellix::testing::Appearance(theme), ProductAccent);
@@ -1154,6 +1157,10 @@ TEST_F(ShellWindowTest, ScreenshotsInLightDarkAndHighContrast)
         Part(QStringLiteral("bellButton"))->forceActiveFocus(Qt::TabFocusReason);
         Settle();
         SaveScreenshot(file);
+        Vm().SetIsNotificationCenterOpen(true);
+        Settle();
+        SaveScreenshot(centreFile);
+        Vm().SetIsNotificationCenterOpen(false);
     }
     Vm().Palette()->Open();
     Settle();

@@ -352,6 +352,11 @@ TEST_F(ToolDialogsViewTest, ScreenshotsInEveryContrastTheme)
     vellix::testing::AwaitInTest(compress.TryAsync());
     Load("CompressDialog.qml", &compress);
     Screenshots(QStringLiteral("compress-dialog"));
+
+    auto &exportModel = Own(std::make_unique<lumivelle::conversion::ExportViewModel>(
+        12, 3, quorin::pdfengine::conversion::PdfExportFormat::WordText));
+    LoadView(QUrl(QStringLiteral("qrc:/Lumivelle/ExportDialog/ExportDialog.qml")), &exportModel);
+    Screenshots(QStringLiteral("export-dialog"));
 }
 
 TEST_F(ToolDialogsViewTest, ScreenshotsAtTwiceTheScale)

@@ -25,13 +25,14 @@ constexpr Row rows[] = {
     {"pdf.find", "pdf.cmd.find", "Ctrl+F", nullptr, Work::ShowReaderThenCall, "FocusSearch"},
     {"pdf.findNext", "pdf.cmd.findNext", "F3", nullptr, Work::ReaderCommand, "findNextCommand"},
     {"pdf.findPrevious", "pdf.cmd.findPrevious", "Shift+F3", nullptr, Work::ReaderCommand, "findPreviousCommand"},
-    // Most layouts reach "+" only with Shift; "Ctrl+=" is the same key without it.
+    // Most layouts reach "+" only with Shift; "=" is the same key without it, so zoom also takes "Ctrl+="
+    // and rotation "Ctrl+Shift+=".
     {"pdf.zoomIn", "pdf.cmd.zoomIn", "Ctrl++", "Ctrl+=", Work::ReaderCommand, "zoomInCommand"},
     {"pdf.zoomOut", "pdf.cmd.zoomOut", "Ctrl+-", nullptr, Work::ReaderCommand, "zoomOutCommand"},
     {"pdf.actualSize", "pdf.cmd.actualSize", "Ctrl+1", nullptr, Work::ReaderCommand, "actualSizeCommand"},
     {"pdf.fitWidth", "pdf.cmd.fitWidth", "Ctrl+2", nullptr, Work::ReaderCommand, "fitWidthCommand"},
     {"pdf.fitPage", "pdf.cmd.fitPage", "Ctrl+0", nullptr, Work::ReaderCommand, "fitPageCommand"},
-    {"pdf.rotate", "pdf.cmd.rotate", "Ctrl+Shift++", nullptr, Work::ReaderCommand, "rotateClockwiseCommand"},
+    {"pdf.rotate", "pdf.cmd.rotate", "Ctrl+Shift++", "Ctrl+Shift+=", Work::ReaderCommand, "rotateClockwiseCommand"},
     {"pdf.rotateBack", "pdf.cmd.rotateBack", "Ctrl+Shift+-", nullptr, Work::ReaderCommand,
         "rotateCounterclockwiseCommand"},
     {"pdf.goToPage", "pdf.cmd.goToPage", "Ctrl+G", nullptr, Work::ReaderCommand, "goToPageCommand"},

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic as B
 import QtQuick.Layouts
+import QtQuick.Window
 import Quorin.Localization
 import Quorin.Pages
 import Quorin.Themes
@@ -18,7 +19,9 @@ AppWindow {
     title: Tr.t("pdf.export.title")
     width: 720
     minimumWidth: 560
-    height: content.implicitHeight + 22 + 12 + footer.implicitHeight
+    // Sized to its content, but never taller than the screen's free height: the body then scrolls, and it
+    // always ends above the footer.
+    height: Math.min(content.implicitHeight + 22 + 12 + footer.implicitHeight, Screen.desktopAvailableHeight - 48)
     minimumHeight: height
     maximumHeight: height
     flags: Qt.Dialog
@@ -30,97 +33,105 @@ AppWindow {
         onActivated: root.viewModel.cancelCommand.execute()
     }
 
-    ColumnLayout {
-        id: content
+    ScrollViewer {
+        id: scroller
 
+        objectName: "exportBody"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        anchors.leftMargin: 26
-        anchors.rightMargin: 26
-        anchors.topMargin: 22
-        spacing: 14
+        anchors.bottom: footer.top
+        flickableDirection: Flickable.VerticalFlick
 
-        RowLayout {
-            spacing: 12
+        ColumnLayout {
+            id: content
 
-            Border {
-                classes: "tooltile small"
+            x: 26
+            y: 22
+            width: scroller.width - 52
+            spacing: 14
 
-                PathIcon {
-                    anchors.centerIn: parent
-                    width: 18
-                    height: 18
-                    geometry: Theme.icon("Icon.Download")
+            RowLayout {
+                spacing: 12
+
+                Border {
+                    classes: "tooltile small"
+
+                    PathIcon {
+                        anchors.centerIn: parent
+                        width: 18
+                        height: 18
+                        geometry: Theme.icon("Icon.Download")
+                    }
+                }
+                TextBlock {
+                    classes: "title"
+                    text: Tr.t("pdf.export.title")
                 }
             }
             TextBlock {
-                classes: "title"
-                text: Tr.t("pdf.export.title")
-            }
-        }
-        TextBlock {
-            classes: "secondary"
-            Layout.fillWidth: true
-            wrapMode: Text.Wrap
-            text: Tr.t("pdf.export.intro")
-        }
-        GridLayout {
-            objectName: "formatCards"
-            Layout.fillWidth: true
-            columns: 2
-            columnSpacing: 8
-            rowSpacing: 8
-            Accessible.name: Tr.t("pdf.export.format")
-
-            Repeater {
-                model: root.viewModel.choices
-
-                FormatCard {}
-            }
-        }
-        GridLayout {
-            Layout.fillWidth: true
-            columns: 2
-            columnSpacing: 14
-            rowSpacing: 6
-
-            TextBlock {
-                Layout.alignment: Qt.AlignTop
-                Layout.topMargin: 6
-                text: Tr.t("pdf.images.pages")
-            }
-            ChoiceBox {
-                objectName: "scopeBox"
+                classes: "secondary"
                 Layout.fillWidth: true
-                model: [{label: Tr.t("pdf.images.pages.all")}, {label: Tr.t("pdf.images.pages.current")},
-                        {label: Tr.t("pdf.images.pages.range")}]
-                currentIndex: root.viewModel.scopeIndex
-                onActivated: index => root.viewModel.scopeIndex = index
-                Accessible.name: Tr.t("pdf.images.pages")
-            }
-            Item { Layout.preferredWidth: 1; visible: rangeBox.visible }
-            TextBox {
-                id: rangeBox
-
-                objectName: "rangeBox"
-                Layout.fillWidth: true
-                visible: root.viewModel.isRange
-                text: root.viewModel.rangeText
-                placeholderText: "1-3, 5, 8-"
-                onTextEdited: root.viewModel.rangeText = text
-                Accessible.name: Tr.t("pdf.images.pages.range")
-            }
-            Item { Layout.preferredWidth: 1; visible: problemText.visible }
-            TextBlock {
-                id: problemText
-
-                objectName: "problemText"
-                Layout.fillWidth: true
-                visible: root.viewModel.hasProblem
                 wrapMode: Text.Wrap
-                color: Theme.tokens["Quorin.ErrorBrush"]
-                text: root.viewModel.problem
+                text: Tr.t("pdf.export.intro")
+            }
+            GridLayout {
+                objectName: "formatCards"
+                Layout.fillWidth: true
+                columns: 2
+                columnSpacing: 8
+                rowSpacing: 8
+                Accessible.name: Tr.t("pdf.export.format")
+
+                Repeater {
+                    model: root.viewModel.choices
+
+                    FormatCard {}
+                }
+            }
+            GridLayout {
+                Layout.fillWidth: true
+                columns: 2
+                columnSpacing: 14
+                rowSpacing: 6
+
+                TextBlock {
+                    Layout.alignment: Qt.AlignTop
+                    Layout.topMargin: 6
+                    text: Tr.t("pdf.images.pages")
+                }
+                ChoiceBox {
+                    objectName: "scopeBox"
+                    Layout.fillWidth: true
+                    model: [{label: Tr.t("pdf.images.pages.all")}, {label: Tr.t("pdf.images.pages.current")},
+                            {label: Tr.t("pdf.images.pages.range")}]
+                    currentIndex: root.viewModel.scopeIndex
+                    onActivated: index => root.viewModel.scopeIndex = index
+                    Accessible.name: Tr.t("pdf.images.pages")
+                }
+                Item { Layout.preferredWidth: 1; visible: rangeBox.visible }
+                TextBox {
+                    id: rangeBox
+
+                    objectName: "rangeBox"
+                    Layout.fillWidth: true
+                    visible: root.viewModel.isRange
+                    text: root.viewModel.rangeText
+                    placeholderText: "1-3, 5, 8-"
+                    onTextEdited: root.viewModel.rangeText = text
+                    Accessible.name: Tr.t("pdf.images.pages.range")
+                }
+                Item { Layout.preferredWidth: 1; visible: problemText.visible }
+                TextBlock {
+                    id: problemText
+
+                    objectName: "problemText"
+                    Layout.fillWidth: true
+                    visible: root.viewModel.hasProblem
+                    wrapMode: Text.Wrap
+                    color: Theme.tokens["Quorin.ErrorBrush"]
+                    text: root.viewModel.problem
+                }
             }
         }
     }

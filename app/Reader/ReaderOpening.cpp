@@ -20,6 +20,8 @@
 #include "platform/core/filesystem/WorkFolder.h"
 #include "platform/localization/Localizer.h"
 #include "ui/hosting/FirstScreen.h"
+#include "ui/AsyncRelayCommand.h"
+#include "ui/Pages/DefaultAppViewModel.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/services/IDialogService.h"
 #include "ui/shell/ShellViewModel.h"
@@ -156,16 +158,21 @@ QCoro::Task<PdfTabViewModel *> ReaderPageViewModel::OpenPathAsync(
         co_return nullptr;
     }
     PdfTabViewModel *tab = AdoptDocument(std::move(document), page);
-    // The recent list's write and the history's copy wait until a start's first page is on screen.
-    quorin::ui::hosting::FirstScreen::AfterShown(QStringLiteral("recording an opened file"), [self, path] {
-        if (!self) {
-            return;
-        }
-        if (!self->IsAppFile(path)) {
-            self->RecordOpened(path);
-        }
-        self->QueueSnapshot(path, path, versions::PdfHistoryReason::Opened);
-    });
+    // The recent list's write, the history's copy and the notices wait until a start's first page is on
+    // screen.
+    quorin::ui::hosting::FirstScreen::AfterShown(
+        QStringLiteral("recording an opened file"), [self, path, interactive, opened = QPointer<PdfTabViewModel>(tab)] {
+            if (!self) {
+                return;
+            }
+            if (!self->IsAppFile(path)) {
+                self->RecordOpened(path);
+                if (interactive && opened) {
+                    self->NoticeOpened(*opened);
+                }
+            }
+            self->QueueSnapshot(path, path, versions::PdfHistoryReason::Opened);
+        });
     co_return tab;
 }
 
@@ -209,6 +216,22 @@ PdfTabViewModel *ReaderPageViewModel::AdoptDocument(
         tab->GoToPage(*page);
     }
     return tab;
+}
+
+void ReaderPageViewModel::NoticeOpened(const PdfTabViewModel &tab)
+{
+    // The offer only asks; the user's answer in its notice decides.
+    m_context.DefaultApp().SuggestAfterOpening();
+    const int signatures = tab.Info().SignatureCount;
+    if (signatures <= 0 || m_context.Shell() == nullptr) {
+        return;
+    }
+    const Localizer &texts = Localizer::Current();
+    m_context.Shell()->Notify(NotificationSeverity::Info,
+        texts.Format(QStringLiteral("pdf.sigs.opened.title"), {signatures}),
+        texts.Get(QStringLiteral("pdf.sigs.opened")),
+        {quorin::ui::shell::NotificationAction{
+            .Text = texts.Get(QStringLiteral("pdf.sigs.check")), .Command = ShowSignaturesCommand()}});
 }
 
 void ReaderPageViewModel::RecordOpened(const QString &path)

@@ -98,6 +98,11 @@ PdfTabViewModel *ReaderPageViewModel::SelectedDocument() const
     return m_selected;
 }
 
+QString ReaderPageViewModel::DocumentTitle() const
+{
+    return m_selected ? m_selected->Title() : QString();
+}
+
 bool ReaderPageViewModel::HasDocuments() const
 {
     return m_documents->Count() > 0;
@@ -115,12 +120,15 @@ void ReaderPageViewModel::SetSelectedDocument(PdfTabViewModel *tab)
     }
     if (m_selected) {
         disconnect(m_selected, &PdfTabViewModel::CurrentPageChanged, this, &ReaderPageViewModel::TargetTextChanged);
+        disconnect(m_selected, &PdfTabViewModel::IsModifiedChanged, this, &ReaderPageViewModel::DocumentTitleChanged);
         // Only the selected tab is on screen: the others keep no page images.
         m_selected->SetIsShown(false);
     }
     m_selected = tab;
     if (m_selected) {
         connect(m_selected, &PdfTabViewModel::CurrentPageChanged, this, &ReaderPageViewModel::TargetTextChanged);
+        // The tab's title carries the changed mark, so it changes with IsModified.
+        connect(m_selected, &PdfTabViewModel::IsModifiedChanged, this, &ReaderPageViewModel::DocumentTitleChanged);
         m_selected->SetIsShown(true);
     }
     // File choosers start beside the document at hand.
@@ -130,6 +138,7 @@ void ReaderPageViewModel::SetSelectedDocument(PdfTabViewModel *tab)
     SetSelectedPages({});
     OnSelectedForNavigation();
     Q_EMIT SelectedDocumentChanged();
+    Q_EMIT DocumentTitleChanged();
     Q_EMIT TargetTextChanged();
     RaiseEditState();
     RaiseCanExecute(Enabling::CanUseTools);

@@ -253,6 +253,8 @@ public:
     [[nodiscard]] reader::TabListModel *Documents() const { return m_documents; }
     [[nodiscard]] QList<reader::PdfTabViewModel *> Tabs() const;
     [[nodiscard]] reader::PdfTabViewModel *SelectedDocument() const;
+    // The selected tab's title; empty without a selected tab.
+    [[nodiscard]] QString DocumentTitle() const override;
     // Selecting a tab that is not open is ignored. A change saves the session.
     void SetSelectedDocument(reader::PdfTabViewModel *tab);
     [[nodiscard]] bool HasDocuments() const;
@@ -905,6 +907,8 @@ private:
     [[nodiscard]] reader::PdfTabViewModel *AdoptDocument(
         std::shared_ptr<quorin::pdfengine::worker::IRemotePdfDocument> document, std::optional<int> page);
     void RecordOpened(const QString &path);
+    // After a document the user opened: the default-app offer, and a notice when the document is signed.
+    void NoticeOpened(const reader::PdfTabViewModel &tab);
     void ReportOpenFailure(const QString &path, const std::exception &error) const;
     void ReportError(const QString &title, const QString &message) const;
     void ShowThisPage() const;

@@ -2,6 +2,8 @@
 
 #include "app/Reader/ReaderPageViewModel.h"
 #include "platform/core/Errors.h"
+#include "platform/core/ProductInfo.h"
+#include "ui/hosting/QuorinContext.h"
 #include "ui/shell/SecondaryWindow.h"
 
 #include <QQmlComponent>
@@ -46,6 +48,7 @@ void ReaderWindows::Open(ReaderPageViewModel *reader)
     window->SetCanCloseAsync(
         [guarded]() -> QCoro::Task<bool> { co_return !guarded || co_await guarded->CloseWindowAsync(); });
     quorin::ui::shell::SecondaryWindow *opened = window.get();
+    NameAfterDocument(opened->Window(), reader);
     connect(window->Window(), &QWindow::visibleChanged, this, [this, opened, guarded](bool visible) {
         if (!visible) {
             Forget(opened, guarded);
@@ -54,6 +57,17 @@ void ReaderWindows::Open(ReaderPageViewModel *reader)
     Watch(*reader);
     m_windows.push_back(std::move(window));
     opened->Window()->show();
+}
+
+void ReaderWindows::NameAfterDocument(QQuickWindow *window, ReaderPageViewModel *reader)
+{
+    const auto rename = [window, reader] {
+        const QString product = reader->Context().Product().DisplayName;
+        const QString document = reader->DocumentTitle();
+        window->setTitle(document.isEmpty() ? product : document + QStringLiteral(" \u2013 ") + product);
+    };
+    rename();
+    connect(reader, &ReaderPageViewModel::DocumentTitleChanged, window, rename);
 }
 
 void ReaderWindows::Forget(quorin::ui::shell::SecondaryWindow *window, QPointer<ReaderPageViewModel> reader)

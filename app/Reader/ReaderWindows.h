@@ -8,6 +8,7 @@
 #include <vector>
 
 class QQmlEngine;
+class QQuickWindow;
 namespace quorin::ui::shell {
 class SecondaryWindow;
 }
@@ -39,6 +40,8 @@ public:
 
 private:
     void Open(ReaderPageViewModel *reader);
+    // The window's title names its reader's selected document and follows it.
+    static void NameAfterDocument(QQuickWindow *window, ReaderPageViewModel *reader);
     void Forget(quorin::ui::shell::SecondaryWindow *window, QPointer<ReaderPageViewModel> reader);
 
     QQmlEngine &m_engine;

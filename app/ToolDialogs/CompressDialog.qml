@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Window
 import Quorin.Localization
 import Quorin.Themes
 import Lumivelle.ToolDialogs
@@ -18,8 +19,9 @@ AppWindow {
     title: Tr.t("pdf.compress.title")
     width: 640
     minimumWidth: 540
-    height: content.implicitHeight
-    // Sized to its content, which only the width changes.
+    // Sized to its content, which only the width and a trial's result change, but never taller than the
+    // screen's free height: beyond that the body scrolls above the footer.
+    height: Math.min(content.implicitHeight, Screen.desktopAvailableHeight - 48)
     flags: Qt.Dialog | Qt.MSWindowsFixedSizeDialogHint
     LayoutMirroring.enabled: rightToLeft
     LayoutMirroring.childrenInherit: true
@@ -32,175 +34,184 @@ AppWindow {
     ColumnLayout {
         id: content
 
-        anchors.left: parent.left
-        anchors.right: parent.right
+        anchors.fill: parent
         spacing: 0
 
-        ColumnLayout {
+        ScrollViewer {
+            id: scroller
+
+            objectName: "compressBody"
             Layout.fillWidth: true
-            Layout.leftMargin: 26
-            Layout.topMargin: 22
-            Layout.rightMargin: 26
-            Layout.bottomMargin: 12
-            spacing: 12
+            Layout.fillHeight: true
+            implicitHeight: body.implicitHeight + 22 + 12
+            flickableDirection: Flickable.VerticalFlick
 
-            DialogHeader {
-                Layout.fillWidth: true
-                iconKey: "Icon.Minify"
-                title: Tr.t("pdf.compress.title")
-                caption: root.viewModel.originalText
-            }
-            ListBox {
-                id: levels
-
-                objectName: "levelList"
-                classes: "plain"
-                focus: true
-                Layout.fillWidth: true
-                implicitHeight: contentItem.childrenRect.height
-                interactive: false
-                Accessible.name: Tr.t("pdf.compress.title")
-                model: 4
-                currentIndex: root.viewModel.levelIndex
-                onCurrentIndexChanged: {
-                    if (root.viewModel.levelIndex !== currentIndex)
-                        root.viewModel.levelIndex = currentIndex
-                }
-                delegate: ListBoxItem {
-                    id: level
-
-                    width: ListView.view ? ListView.view.width : implicitWidth
-                    text: Tr.t("pdf.compress.level." + index)
-                    contentItem: ColumnLayout {
-                        spacing: 0
-
-                        TextBlock {
-                            Layout.fillWidth: true
-                            Layout.leftMargin: 2
-                            Layout.topMargin: 4
-                            font.weight: Font.DemiBold
-                            color: level.foreground
-                            text: level.text
-                        }
-                        Note {
-                            classes: "caption"
-                            Layout.leftMargin: 2
-                            Layout.bottomMargin: 4
-                            text: Tr.t("pdf.compress.level." + level.index + ".note")
-                        }
-                    }
-                }
-            }
-            RowLayout {
-                spacing: 10
-
-                TextBlock {
-                    Layout.alignment: Qt.AlignVCenter
-                    text: Tr.t("pdf.compress.target")
-                }
-                TextBox {
-                    objectName: "targetBox"
-                    Layout.preferredWidth: 140
-                    placeholderText: Tr.t("pdf.compress.target.none")
-                    validator: DoubleValidator {
-                        bottom: 0
-                        top: 100000
-                        decimals: 1
-                        notation: DoubleValidator.StandardNotation
-                    }
-                    text: root.viewModel.targetMegabytes === undefined || root.viewModel.targetMegabytes === null
-                          ? "" : Number(root.viewModel.targetMegabytes).toLocaleString(Qt.locale(), "f", 1).replace(/\.0$/, "")
-                    onTextEdited: root.viewModel.targetMegabytes = text.length === 0 ? null : Number.fromLocaleString(Qt.locale(), text)
-                    Accessible.name: Tr.t("pdf.compress.target")
-                }
-                TextBlock {
-                    Layout.alignment: Qt.AlignVCenter
-                    text: "MB"
-                }
-            }
-            CheckBox {
-                objectName: "metadataBox"
-                text: Tr.t("pdf.compress.metadata")
-                checked: root.viewModel.removeMetadata
-                onToggled: root.viewModel.removeMetadata = checked
-                Accessible.name: text
-            }
-            Border {
-                objectName: "resultBox"
-                classes: "callout"
-                Layout.fillWidth: true
-                implicitWidth: 0
-                visible: root.viewModel.hasResult
-
-                TextBlock {
-                    id: resultText
-
-                    objectName: "resultText"
-                    width: parent.width
-                    wrapMode: Text.Wrap
-                    font.weight: Font.DemiBold
-                    text: root.viewModel.resultText
-                }
-            }
             ColumnLayout {
-                objectName: "comparison"
-                Layout.fillWidth: true
-                spacing: 6
-                visible: root.viewModel.hasPreview
+                id: body
 
-                RowLayout {
+                x: 26
+                y: 22
+                width: scroller.width - 52
+                spacing: 12
+
+                DialogHeader {
                     Layout.fillWidth: true
-                    spacing: 12
+                    iconKey: "Icon.Minify"
+                    title: Tr.t("pdf.compress.title")
+                    caption: root.viewModel.originalText
+                }
+                ListBox {
+                    id: levels
 
-                    Picture {
-                        objectName: "previewBefore"
-                        captionKey: "pdf.compress.preview.before"
-                        borderKey: "Quorin.BorderBrush"
-                        source: root.viewModel.previewBefore
+                    objectName: "levelList"
+                    classes: "plain"
+                    focus: true
+                    Layout.fillWidth: true
+                    implicitHeight: contentItem.childrenRect.height
+                    interactive: false
+                    Accessible.name: Tr.t("pdf.compress.title")
+                    model: 4
+                    currentIndex: root.viewModel.levelIndex
+                    onCurrentIndexChanged: {
+                        if (root.viewModel.levelIndex !== currentIndex)
+                            root.viewModel.levelIndex = currentIndex
                     }
-                    Picture {
-                        objectName: "previewAfter"
-                        captionKey: "pdf.compress.preview.after"
-                        borderKey: "Quorin.AccentBrush"
-                        source: root.viewModel.previewAfter
+                    delegate: ListBoxItem {
+                        id: level
+
+                        width: ListView.view ? ListView.view.width : implicitWidth
+                        text: Tr.t("pdf.compress.level." + index)
+                        contentItem: ColumnLayout {
+                            spacing: 0
+
+                            TextBlock {
+                                Layout.fillWidth: true
+                                Layout.leftMargin: 2
+                                Layout.topMargin: 4
+                                font.weight: Font.DemiBold
+                                color: level.foreground
+                                text: level.text
+                            }
+                            Note {
+                                classes: "caption"
+                                Layout.leftMargin: 2
+                                Layout.bottomMargin: 4
+                                text: Tr.t("pdf.compress.level." + level.index + ".note")
+                            }
+                        }
+                    }
+                }
+                RowLayout {
+                    spacing: 10
+
+                    TextBlock {
+                        Layout.alignment: Qt.AlignVCenter
+                        text: Tr.t("pdf.compress.target")
+                    }
+                    TextBox {
+                        objectName: "targetBox"
+                        Layout.preferredWidth: 140
+                        placeholderText: Tr.t("pdf.compress.target.none")
+                        validator: DoubleValidator {
+                            bottom: 0
+                            top: 100000
+                            decimals: 1
+                            notation: DoubleValidator.StandardNotation
+                        }
+                        text: root.viewModel.targetMegabytes === undefined || root.viewModel.targetMegabytes === null
+                              ? "" : Number(root.viewModel.targetMegabytes).toLocaleString(Qt.locale(), "f", 1).replace(/\.0$/, "")
+                        onTextEdited: root.viewModel.targetMegabytes = text.length === 0 ? null : Number.fromLocaleString(Qt.locale(), text)
+                        Accessible.name: Tr.t("pdf.compress.target")
+                    }
+                    TextBlock {
+                        Layout.alignment: Qt.AlignVCenter
+                        text: "MB"
+                    }
+                }
+                CheckBox {
+                    objectName: "metadataBox"
+                    text: Tr.t("pdf.compress.metadata")
+                    checked: root.viewModel.removeMetadata
+                    onToggled: root.viewModel.removeMetadata = checked
+                    Accessible.name: text
+                }
+                Border {
+                    objectName: "resultBox"
+                    classes: "callout"
+                    Layout.fillWidth: true
+                    implicitWidth: 0
+                    visible: root.viewModel.hasResult
+
+                    TextBlock {
+                        id: resultText
+
+                        objectName: "resultText"
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        font.weight: Font.DemiBold
+                        text: root.viewModel.resultText
+                    }
+                }
+                ColumnLayout {
+                    objectName: "comparison"
+                    Layout.fillWidth: true
+                    spacing: 6
+                    visible: root.viewModel.hasPreview
+
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 12
+
+                        Picture {
+                            objectName: "previewBefore"
+                            captionKey: "pdf.compress.preview.before"
+                            borderKey: "Quorin.BorderBrush"
+                            source: root.viewModel.previewBefore
+                        }
+                        Picture {
+                            objectName: "previewAfter"
+                            captionKey: "pdf.compress.preview.after"
+                            borderKey: "Quorin.AccentBrush"
+                            source: root.viewModel.previewAfter
+                        }
+                    }
+                    Note {
+                        objectName: "previewCaption"
+                        classes: "caption"
+                        text: root.viewModel.previewCaption
                     }
                 }
                 Note {
-                    objectName: "previewCaption"
+                    objectName: "noPictures"
                     classes: "caption"
-                    text: root.viewModel.previewCaption
+                    visible: root.viewModel.noPictures
+                    text: Tr.t("pdf.compress.preview.none")
                 }
-            }
-            Note {
-                objectName: "noPictures"
-                classes: "caption"
-                visible: root.viewModel.noPictures
-                text: Tr.t("pdf.compress.preview.none")
-            }
-            Border {
-                objectName: "problemCallout"
-                classes: "callout warning"
-                Layout.fillWidth: true
-                implicitWidth: 0
-                visible: root.viewModel.hasProblem
+                Border {
+                    objectName: "problemCallout"
+                    classes: "callout warning"
+                    Layout.fillWidth: true
+                    implicitWidth: 0
+                    visible: root.viewModel.hasProblem
 
-                TextBlock {
-                    id: problemText
+                    TextBlock {
+                        id: problemText
 
-                    objectName: "problemText"
-                    width: parent.width
-                    wrapMode: Text.Wrap
-                    textFormat: Text.PlainText
-                    text: root.viewModel.problem
+                        objectName: "problemText"
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        textFormat: Text.PlainText
+                        text: root.viewModel.problem
+                    }
                 }
-            }
-            ProgressBar {
-                objectName: "workingBar"
-                classes: "slim"
-                Layout.fillWidth: true
-                indeterminate: true
-                visible: root.viewModel.isWorking
-                Accessible.name: Tr.t("pdf.compress.try")
+                ProgressBar {
+                    objectName: "workingBar"
+                    classes: "slim"
+                    Layout.fillWidth: true
+                    indeterminate: true
+                    visible: root.viewModel.isWorking
+                    Accessible.name: Tr.t("pdf.compress.try")
+                }
             }
         }
         DialogFooter {

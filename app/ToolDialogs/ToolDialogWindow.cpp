@@ -13,6 +13,10 @@
 #include <QScopeGuard>
 #include <QUrl>
 
+#include <QCoro/QCoroTimer>
+
+#include <chrono>
+
 namespace lumivelle::tooldialogs::ToolDialogWindow {
 
 QQmlEngine &MainWindowEngine(quorin::ui::services::IDialogService &dialogs)
@@ -70,6 +74,11 @@ QCoro::Task<> ShowViewAsync(
         }
     });
     co_await dialogs.ShowDialogAsync(created);
+    // The window usually closes from inside one of its own handlers, so it is deleted only once the event
+    // loop has it again; and it goes before this task ends, because the caller often keeps the model on
+    // its own frame, which must outlive every binding of the window.
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    delete window.data();
 }
 
 } // namespace lumivelle::tooldialogs::ToolDialogWindow

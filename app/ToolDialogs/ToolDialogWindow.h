@@ -22,7 +22,8 @@ namespace lumivelle::tooldialogs::ToolDialogWindow {
 [[nodiscard]] QUrl ViewOf(const QObject *model);
 
 // Builds the window over the model with engine, shows it modally through the dialog service and
-// completes when it has closed; the window is deleted afterwards. The model must outlive the task. A
+// completes when it has closed and been deleted, so a model the caller keeps until then (on its own frame)
+// is never seen gone by the window's bindings. The model must outlive the task. A
 // model without a window (ArgumentException) or a window that cannot be built (InvalidOperationException
 // with the QML errors) is our own bug.
 [[nodiscard]] QCoro::Task<> ShowAsync(

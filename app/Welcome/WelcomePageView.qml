@@ -94,6 +94,88 @@ Item {
                 }
             }
 
+            Border {
+                id: defaultAppCard
+
+                objectName: "defaultAppCard"
+                classes: "card"
+                // The content follows the card's width, never the other way round.
+                implicitWidth: 0
+                Layout.fillWidth: true
+                visible: root.viewModel.defaultApp.showPrompt
+                implicitHeight: defaultAppRow.implicitHeight + 32
+
+                RowLayout {
+                    id: defaultAppRow
+
+                    x: 20 - defaultAppCard.padding.left
+                    y: 16 - defaultAppCard.padding.top
+                    width: defaultAppCard.width - 40
+                    spacing: 14
+
+                    PathIcon {
+                        classes: "lead"
+                        Layout.alignment: Qt.AlignVCenter
+                        geometry: Theme.icon("Icon.FileCheck")
+                        inheritedForeground: Theme.tokens["Quorin.AccentBrush"]
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        Layout.alignment: Qt.AlignVCenter
+                        spacing: 2
+
+                        TextBlock {
+                            Layout.fillWidth: true
+                            font.weight: Font.DemiBold
+                            wrapMode: Text.Wrap
+                            text: root.viewModel.defaultApp.title
+                        }
+                        TextBlock {
+                            classes: "caption"
+                            Layout.fillWidth: true
+                            wrapMode: Text.Wrap
+                            text: root.viewModel.defaultApp.description
+                        }
+                    }
+                    RowLayout {
+                        Layout.alignment: Qt.AlignVCenter
+                        Layout.leftMargin: 2
+                        spacing: 8
+
+                        CommandButton {
+                            objectName: "defaultAppNotNow"
+                            classes: "tool"
+                            text: Tr.t("defaultApp.notNow")
+                            command: root.viewModel.defaultApp.dismissCommand
+                        }
+                        CommandButton {
+                            id: makeDefault
+
+                            objectName: "defaultAppAction"
+                            classes: "accent"
+                            command: root.viewModel.defaultApp.makeDefaultCommand
+                            Accessible.name: Tr.t("defaultApp.action")
+
+                            contentItem: RowLayout {
+                                spacing: 6
+
+                                TextBlock {
+                                    Layout.alignment: Qt.AlignVCenter
+                                    color: makeDefault.foreground
+                                    text: Tr.t("defaultApp.action")
+                                }
+                                PathIcon {
+                                    Layout.alignment: Qt.AlignVCenter
+                                    Layout.preferredWidth: 11
+                                    Layout.preferredHeight: 11
+                                    geometry: Theme.icon("Icon.External")
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 24

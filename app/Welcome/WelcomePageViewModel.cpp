@@ -8,6 +8,7 @@
 #include "ui/AsyncRelayCommand.h"
 #include "ui/RelayCommand.h"
 #include "ui/SafetyNet.h"
+#include "ui/Pages/DefaultAppViewModel.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/shell/CommandPaletteViewModel.h"
 #include "ui/shell/ShellViewModel.h"
@@ -51,6 +52,11 @@ WelcomePageViewModel::WelcomePageViewModel(
 }
 
 WelcomePageViewModel::~WelcomePageViewModel() = default;
+
+quorin::ui::pages::DefaultAppViewModel *WelcomePageViewModel::DefaultApp() const
+{
+    return &m_context.DefaultApp();
+}
 
 QString WelcomePageViewModel::Heading() const
 {

@@ -12,6 +12,9 @@ namespace quorin::ui {
 class AsyncRelayCommand;
 class RelayCommand;
 } // namespace quorin::ui
+namespace quorin::ui::pages {
+class DefaultAppViewModel;
+}
 namespace quorin::ui::hosting {
 class QuorinContext;
 }
@@ -43,6 +46,8 @@ class WelcomePageViewModel : public quorin::ui::shell::PageViewModel
     Q_PROPERTY(quorin::ui::RelayCommand *toggleFavoriteCommand READ ToggleFavoriteCommand CONSTANT)
     Q_PROPERTY(quorin::ui::RelayCommand *continueReadingCommand READ ContinueReadingCommand CONSTANT)
     Q_PROPERTY(quorin::ui::RelayCommand *showCommandsCommand READ ShowCommandsCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::pages::DefaultAppViewModel *defaultApp READ DefaultApp CONSTANT)
+    Q_MOC_INCLUDE("ui/Pages/DefaultAppViewModel.h")
     Q_MOC_INCLUDE("ui/AsyncRelayCommand.h")
     Q_MOC_INCLUDE("ui/RelayCommand.h")
     Q_MOC_INCLUDE("app/Welcome/RecentFileItem.h")
@@ -72,6 +77,9 @@ public:
     [[nodiscard]] quorin::ui::RelayCommand *ToggleFavoriteCommand() const { return m_toggleFavoriteCommand; }
     [[nodiscard]] quorin::ui::RelayCommand *ContinueReadingCommand() const { return m_continueReadingCommand; }
     [[nodiscard]] quorin::ui::RelayCommand *ShowCommandsCommand() const { return m_showCommandsCommand; }
+    // The offer to become the default PDF viewer, shared with the settings page and the reader; it only
+    // asks, and its own commands do what the user chose.
+    [[nodiscard]] quorin::ui::pages::DefaultAppViewModel *DefaultApp() const;
 
     // Rebuilds the list from the store: existing files only, every favourite, then at most
     // MaxOtherRecentFiles others, in store order.

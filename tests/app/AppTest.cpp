@@ -17,6 +17,7 @@
 #include "tests/support/RunUntil.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WorkerTestFiles.h"
+#include "tests/ui/services/DialogDriver.h"
 #include "ui/hosting/FirstScreen.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/hosting/QuorinRendering.h"
@@ -25,6 +26,7 @@
 #include <QFile>
 #include <QHash>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +103,42 @@ protected:
         return nullptr;
     }
 
+    // The visible main window (dialogs are not counted).
+    static QQuickWindow *MainWindow()
+    {
+        for (QWindow *window : QGuiApplication::topLevelWindows()) {
+            if (window->isVisible() && window->objectName() != QStringLiteral("CodeDialog")) {
+                return qobject_cast<QQuickWindow *>(window);
+            }
+        }
+        return nullptr;
+    }
+
+    // The window named after the open three-page document, then real keys: "Go to page" typed over the
+    // current page number, and rotation by its alternate key (the "+" key without Shift on most layouts).
+    static void UseTheReaderFromTheKeyboard(ReaderPageViewModel &reader)
+    {
+        QQuickWindow *window = MainWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->title(), QStringLiteral("launched.pdf \u2013 Vellix"));
+        window->requestActivate();
+        ASSERT_TRUE(RunUntil([window] { return QGuiApplication::focusWindow() == window; }));
+        lumivelle::reader::PdfTabViewModel *tab = reader.SelectedDocument();
+        ASSERT_EQ(tab->CurrentPage(), 1);
+
+        QTest::keyClick(window, Qt::Key_G, Qt::ControlModifier);
+        QQuickWindow *prompt = nullptr;
+        ASSERT_TRUE(RunUntil([&prompt] { return (prompt = vellix::testing::OpenCodeDialog()) != nullptr; }));
+        vellix::testing::TypeText(prompt, QStringLiteral("2"));
+        vellix::testing::PressKey(prompt, Qt::Key_Return);
+        ASSERT_TRUE(RunUntil([tab] { return tab->CurrentPage() == 2; })) << tab->CurrentPage();
+
+        window->requestActivate();
+        ASSERT_TRUE(RunUntil([window] { return QGuiApplication::focusWindow() == window; }));
+        QTest::keyClick(window, Qt::Key_Equal, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_TRUE(RunUntil([tab] { return tab->Rotation() != 0; }));
+    }
+
     vellix::testing::AppTestContext m_files; // only for its folder and its PDFs; the application has its own root
     QByteArray m_previousRoot;
 };
@@ -164,8 +202,11 @@ TEST_F(AppTest, AFileNamedAtLaunchIsTheFirstScreenAndTheRestWaitsForItsPage)
     EXPECT_LT(
         log.indexOf(QStringLiteral("Startup timeline: ")), log.indexOf(QStringLiteral("Removed 1 finished jobs")));
 
+    UseTheReaderFromTheKeyboard(*reader);
+
     // The welcome page lists the file once the user goes there.
     app.Shell()->Navigate(QString::fromLatin1(WelcomePageViewModel::PageId));
+    EXPECT_EQ(MainWindow()->title(), QStringLiteral("Vellix - PDF Workspace"));
     ASSERT_EQ(welcome->RecentFiles()->Count(), 1);
     EXPECT_EQ(welcome->RecentFiles()->At(0)->Path(), document);
 

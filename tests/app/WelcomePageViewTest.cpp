@@ -5,8 +5,10 @@
 #include "tests/support/RunUntil.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/QmlHarness.h"
+#include "tests/ui/Pages/PagesFixture.h"
 #include "tests/ui/SignalCounter.h"
 #include "tests/ui/theming/ThemeFixture.h"
+#include "ui/Pages/DefaultAppViewModel.h"
 #include "ui/shell/CommandPaletteViewModel.h"
 #include "ui/shell/ShellViewModel.h"
 #include "ui/shell/ViewRegistry.h"
@@ -217,9 +219,43 @@ TEST_F(WelcomePageViewTest, TheShortcutHintOpensTheCommandPalette)
     EXPECT_TRUE(m_app.Shell->Palette()->IsOpen());
 }
 
-// Pictures for a person to look at (build/screenshots); the 2x run repeats this test at double scale.
+// The card offers to become the default PDF viewer and only asks: nothing changes until the user presses
+// one of its buttons, and either answer takes the card away.
+TEST_F(WelcomePageViewTest, TheDefaultAppCardOnlyAsksAndGoesAwayOnEitherAnswer)
+{
+    const struct {
+        const char *Name;
+        const char *Button;
+        int MadeDefault;
+        bool Dismissed;
+    } cases[] = {{"SetAsDefault", "defaultAppAction", 1, false}, {"NotNow", "defaultAppNotNow", 0, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        AppTestContext app;
+        auto associations = std::make_shared<vellix::testing::FakeFileAssociations>();
+        app.Context->SetFileAssociations(associations);
+        QmlHarness view;
+        view.Load(viewUrl, {{QStringLiteral("viewModel"),
+                               QVariant::fromValue<QObject *>(app.PageOf<WelcomePageViewModel>())}});
+        auto *card = qobject_cast<QQuickItem *>(view.Find(QStringLiteral("defaultAppCard")));
+        ASSERT_NE(card, nullptr);
+        EXPECT_TRUE(card->isVisible());
+        EXPECT_EQ(associations->MadeDefault, 0);
+        auto *button = qobject_cast<QQuickItem *>(view.Find(QString::fromLatin1(c.Button)));
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(view.Window(), Qt::LeftButton, {},
+            button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        ASSERT_TRUE(vellix::testing::RunUntil([card] { return !card->isVisible(); }));
+        EXPECT_EQ(associations->MadeDefault, c.MadeDefault);
+        EXPECT_EQ(app.Context->DefaultApp().PromptDismissed(), c.Dismissed);
+    }
+}
+
+// Pictures for a person to look at (build/screenshots); the 2x run repeats this test at double scale. The
+// default-app card shows too.
 TEST_F(WelcomePageViewTest, ScreenshotsInEveryContrastTheme)
 {
+    m_app.Context->SetFileAssociations(std::make_shared<vellix::testing::FakeFileAssociations>());
     Load();
     const QString scale = QStringLiteral("%1x").arg(qRound(m_view.Window()->devicePixelRatio()));
     const std::pair<ThemePreference, const char *> themes[] = {{ThemePreference::Light, "light"},

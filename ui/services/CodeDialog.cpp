@@ -99,6 +99,8 @@ AppWindow {
                     border.color: Theme.tokens[input.activeFocus ? "Quorin.AccentBrush" : "Quorin.ControlBorderBrush"]
                 }
                 onAccepted: root.finish(0)
+                // A pre-filled answer is selected, so typing replaces it instead of adding to it.
+                Component.onCompleted: selectAll()
             }
             Row {
                 id: buttons

@@ -53,10 +53,14 @@ public:
     [[nodiscard]] virtual QCoro::Task<bool> HandleFilesDroppedAsync(QStringList paths);
     // The main window is about to close; false keeps it open.
     [[nodiscard]] virtual QCoro::Task<bool> CanCloseAsync();
+    // The name of the document the page shows, with its changed mark, for the window title; empty when the
+    // page shows none. A page that shows documents announces changes with DocumentTitleChanged.
+    [[nodiscard]] virtual QString DocumentTitle() const { return {}; }
 
 Q_SIGNALS:
     void TitleChanged();
     void DescriptionChanged();
+    void DocumentTitleChanged();
 
 protected:
     // After the page has re-announced its title and description for a new language.

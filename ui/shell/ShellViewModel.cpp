@@ -143,7 +143,14 @@ ShellViewModel::~ShellViewModel()
 void ShellViewModel::CreatePages(const FooterPageFactory &footerPages)
 {
     for (std::unique_ptr<PageViewModel> &page : m_context.Module().CreatePages(m_context)) {
-        m_pages->Append(Adopt(std::move(page), this, "product"));
+        PageViewModel *adopted = Adopt(std::move(page), this, "product");
+        // Only the selected page's document names the window.
+        connect(adopted, &PageViewModel::DocumentTitleChanged, this, [this, adopted] {
+            if (adopted == m_selectedPage) {
+                Q_EMIT WindowTitleChanged();
+            }
+        });
+        m_pages->Append(adopted);
     }
     BuildNavigationGroups();
     m_jobsPage = Adopt(footerPages.Jobs(m_context), this, "jobs");
@@ -313,6 +320,7 @@ void ShellViewModel::SetSelectedPage(PageViewModel *page)
         previous->OnDeactivated();
     }
     Q_EMIT SelectedPageChanged();
+    Q_EMIT WindowTitleChanged();
 }
 
 void ShellViewModel::RememberRecent(const QString &pageId)
@@ -399,6 +407,11 @@ QString ShellViewModel::Tagline() const
 
 QString ShellViewModel::WindowTitle() const
 {
+    // A window showing a document is named after it first, as desktop programs do.
+    const QString document = m_selectedPage != nullptr ? m_selectedPage->DocumentTitle() : QString();
+    if (!document.isEmpty()) {
+        return document + QStringLiteral(" \u2013 ") + ProductName();
+    }
     const QString tagline = Tagline();
     return tagline.isEmpty() ? ProductName() : ProductName() + QStringLiteral(" - ") + tagline;
 }
@@ -592,7 +605,9 @@ void ShellViewModel::SetAnnouncement(const QString &value)
 
 void ShellViewModel::Notify(NotificationSeverity severity, const QString &title, const QString &message)
 {
-    Show(new NotificationItem(severity, title, message, {}, this), false, ToastDuration);
+    auto *item = new NotificationItem(severity, title, message, {}, this);
+    // An error is given the longer time to be read; like every notice it stays in the notification centre.
+    Show(item, item->IsError() ? LongToastDuration : ToastDuration);
 }
 
 NotificationItem *ShellViewModel::Notify(NotificationSeverity severity, const QString &title, const QString &message,
@@ -615,7 +630,9 @@ NotificationItem *ShellViewModel::Notify(NotificationSeverity severity, const QS
     }
     auto *item = new NotificationItem(severity, title, message, std::move(wrapped), this);
     *shown = item;
-    Show(item, true, ToastDuration);
+    // The toast leaves like any other, so it never hides the page for long; the notification centre keeps
+    // the notice and its actions.
+    Show(item, LongToastDuration);
     return item;
 }
 
@@ -647,11 +664,11 @@ NotificationItem *ShellViewModel::ShowSaved(const QString &title, const QString 
         .Text = L().Get(QStringLiteral("notify.showInFolder")), .Command = command, .IsPrimary = true}};
     auto *item = new NotificationItem(NotificationSeverity::Success, title, message, std::move(actions), this);
     *shown = item;
-    Show(item, false, SavedToastDuration);
+    Show(item, LongToastDuration);
     return item;
 }
 
-void ShellViewModel::Show(NotificationItem *item, bool sticky, std::chrono::seconds duration)
+void ShellViewModel::Show(NotificationItem *item, std::chrono::seconds duration)
 {
     m_notifications->Insert(0, item);
     while (m_notifications->Count() > MaxNotifications) {
@@ -669,9 +686,6 @@ void ShellViewModel::Show(NotificationItem *item, bool sticky, std::chrono::seco
     ObjectRefListModel *target = m_activeToasts != nullptr ? m_activeToasts : m_toasts;
     target->Append(item);
     SetAnnouncement(item->AnnouncementText());
-    if (item->IsError() || sticky) {
-        return;
-    }
     m_timer(this, duration, [this, item = QPointer(item), target = QPointer(target)] {
         if (item && target && target->Remove(item)) {
             ReleaseIfUnlisted(item);

@@ -104,7 +104,8 @@ public:
     static constexpr int MaxNotifications = 100;
     static constexpr int MaxRecentPages = 12;
     static constexpr auto ToastDuration = std::chrono::seconds(6);
-    static constexpr auto SavedToastDuration = std::chrono::seconds(12);
+    // Errors and notices that offer actions ("saved" notices among them) stay on screen this long.
+    static constexpr auto LongToastDuration = std::chrono::seconds(12);
 
     // Sets context.Shell() to this object before the module's pages are created.
     ShellViewModel(hosting::QuorinContext &context, const FooterPageFactory &footerPages,
@@ -144,6 +145,8 @@ public:
     [[nodiscard]] QString ProductIcon() const;
     [[nodiscard]] QString Tagline() const;
     [[nodiscard]] bool HasTagline() const { return !Tagline().isEmpty(); }
+    // The selected page's document, an en dash and the product name while the page shows a document;
+    // otherwise the product name with its tagline.
     [[nodiscard]] QString WindowTitle() const;
     [[nodiscard]] QString PaletteGestureText() const;
     [[nodiscard]] bool IsRightToLeft() const;
@@ -169,8 +172,8 @@ public:
 
     // The notification sink. Titles and messages arrive localised.
     void Notify(NotificationSeverity severity, const QString &title, const QString &message);
-    // A sticky notice with the caller's actions: each runs the caller's command and then takes the toast
-    // away; the first is the primary one.
+    // A notice with the caller's actions: each runs the caller's command and then takes the toast away; the
+    // first is the primary one. The actions stay usable from the notification centre after the toast left.
     NotificationItem *Notify(NotificationSeverity severity, const QString &title, const QString &message,
                              const std::vector<NotificationAction> &actions);
     // A file was written: the notice offers to reveal it. Without a message, the file name is shown.
@@ -233,7 +236,7 @@ private:
     void NotifyJobFinished(const jobs::JobSnapshot &snapshot);
     void RememberRecent(const QString &pageId);
     void SetAnnouncement(const QString &value);
-    void Show(NotificationItem *item, bool sticky, std::chrono::seconds duration);
+    void Show(NotificationItem *item, std::chrono::seconds duration);
     NotificationItem *ShowSaved(const QString &title, const QString &message,
                                 std::function<QCoro::Task<>()> open);
     void RemoveToast(NotificationItem *item);

@@ -88,6 +88,9 @@ void ReaderPageViewModel::SetIsEditingFields(bool value)
         SetTool(reader::MarkTool::Select);
         SetHighlightFields(true);
         commitFieldDraft(false);
+    } else if (reader::IsFieldTool(m_tool)) {
+        // A field tool left active would turn the next click meant to fill a field into a new field.
+        SetTool(reader::MarkTool::Select);
     }
     SelectField(nullptr, std::nullopt);
     Q_EMIT IsEditingFieldsChanged();

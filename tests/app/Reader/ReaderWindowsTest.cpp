@@ -87,9 +87,12 @@ TEST_F(ReaderWindowsTest, AMovedTabGetsAWindowThatClosesWithItsReader)
     ASSERT_NE(secondary, nullptr);
     EXPECT_EQ(secondary->Tabs(), QList<PdfTabViewModel *> {moved});
     QPointer<ReaderPageViewModel> watchedReader(secondary);
+    // The window is named after its document, with the changed mark once it changes.
+    EXPECT_EQ(window.Window()->title(), QStringLiteral("moves.pdf \u2013 Vellix"));
 
     // A modified tab asks first: refused, the window stays open with it.
     moved->SetIsNew(true);
+    EXPECT_EQ(window.Window()->title(), QStringLiteral("moves.pdf \u2022 \u2013 Vellix"));
     m_dialogs->ChoiceAnswers.push_back(quorin::ui::services::DialogChoice::Cancel);
     window.Window()->close();
     Settle();

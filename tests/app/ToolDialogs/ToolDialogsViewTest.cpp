@@ -1,6 +1,7 @@
 // The three tool dialogs loaded offscreen over real models: their bindings, real keys and clicks, the
 // window road through the dialog service, and screenshots for a person to look at.
 
+#include "app/ExportDialog/ExportViewModel.h"
 #include "app/ToolDialogs/CompressViewModel.h"
 #include "app/ToolDialogs/ExportImagesViewModel.h"
 #include "app/ToolDialogs/ProtectViewModel.h"
@@ -9,11 +10,14 @@
 #include "tests/app/kit/DialogViewFixture.h"
 #include "tests/support/RunUntil.h"
 #include "tests/support/TestSupport.h"
+#include "ui/services/DialogService.h"
 
 #include <QDir>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QQuickWindow>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -198,6 +202,120 @@ TEST_F(ToolDialogsViewTest, TheWindowIsShownThroughTheDialogServiceAndDeletedAft
     ExpectShownOnceThenDeleted(dialogs, &model);
 }
 
+// Every QML warning while the dialogs open and close (those name their file); a window that outlives its
+// model shows TypeErrors here. The offscreen platform's own notices are not about our views.
+QStringList recordedWarnings;
+
+void RecordWarning(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg && message.contains(QStringLiteral(".qml"))) {
+        recordedWarnings.append(message);
+    }
+}
+
+// The tool dialogs opened one after another, each several times and in mixed order, through the desktop
+// dialog service over a real main window. The caller keeps each model on its own frame and drops it as
+// soon as the window has closed: every window opens over its model, closes on Escape, and leaves no
+// warning behind, so the next one opens as well.
+TEST_F(ToolDialogsViewTest, EachToolDialogOpensAgainAndAgainInAnyOrder)
+{
+    m_view.LoadText("import QtQuick\nimport QtQuick.Window\nWindow { width: 900; height: 700 }");
+    quorin::ui::services::DialogService dialogs(m_view.Window());
+    const auto showAndEscape = [this, &dialogs](QObject *model, const QUrl &view) {
+        SCOPED_TRACE(view.toString().toStdString());
+        auto task = lumivelle::tooldialogs::ToolDialogWindow::ShowViewAsync(m_view.Engine(), dialogs, model, view);
+        QQuickWindow *shown = nullptr;
+        ASSERT_TRUE(vellix::testing::RunUntil([&shown, model] {
+            for (QWindow *window : QGuiApplication::topLevelWindows()) {
+                auto *quick = qobject_cast<QQuickWindow *>(window);
+                if (quick && quick->isVisible() && quick->property("viewModel").value<QObject *>() == model) {
+                    shown = quick;
+                }
+            }
+            return shown != nullptr;
+        }));
+        shown->requestActivate();
+        ASSERT_TRUE(vellix::testing::RunUntil([shown] { return QGuiApplication::focusWindow() == shown; }));
+        QTest::keyClick(shown, Qt::Key_Escape);
+        vellix::testing::AwaitInTest(std::move(task));
+    };
+    const auto openOnce = [this, &showAndEscape](int which) {
+        switch (which) {
+        case 0: {
+            lumivelle::conversion::ExportViewModel model(3, 1, quorin::pdfengine::conversion::PdfExportFormat::WordText);
+            showAndEscape(&model, QUrl(QStringLiteral("qrc:/Lumivelle/ExportDialog/ExportDialog.qml")));
+            break;
+        }
+        case 1: {
+            CompressViewModel model(QStringLiteral("Holiday.pdf"), 2000000, FakeCompress(m_dir.path()), &FakePreview);
+            showAndEscape(&model, View("CompressDialog.qml"));
+            break;
+        }
+        case 2: {
+            ExportImagesViewModel model(3, 1);
+            showAndEscape(&model, View("ExportImagesDialog.qml"));
+            break;
+        }
+        default: {
+            ProtectViewModel model;
+            showAndEscape(&model, View("ProtectDialog.qml"));
+            break;
+        }
+        }
+        QCoreApplication::processEvents();
+    };
+    recordedWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(&RecordWarning);
+    for (const int which : {0, 0, 1, 0, 2, 3, 1, 1, 2, 0, 3, 2}) {
+        openOnce(which);
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(recordedWarnings.isEmpty()) << recordedWarnings.join(u'\n').toStdString();
+}
+
+// However tall the content grows (a trial's result and pictures), the window stays within the screen's
+// free height, its footer stays in the window and the body scrolls above it; the export formats fit at
+// the default size without hiding behind the footer.
+TEST_F(ToolDialogsViewTest, TheBodyScrollsAboveTheFooterAndTheWindowFitsTheScreen)
+{
+    const auto expectFits = [this](const char *body, const char *lastButton) {
+        SCOPED_TRACE(body);
+        m_view.Settle();
+        QQuickWindow *window = m_view.Window();
+        const int free = window->screen()->availableGeometry().height();
+        EXPECT_LE(window->height(), free);
+        auto *scroller = qobject_cast<QQuickItem *>(m_view.Find(QString::fromLatin1(body)));
+        auto *button = qobject_cast<QQuickItem *>(m_view.Find(QString::fromLatin1(lastButton)));
+        ASSERT_NE(scroller, nullptr);
+        ASSERT_NE(button, nullptr);
+        const QRectF buttonBox = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+        EXPECT_LE(buttonBox.bottom(), window->height());
+        EXPECT_GE(buttonBox.top(), scroller->mapToScene(QPointF(0, scroller->height())).y());
+    };
+    auto &compress = Own(std::make_unique<CompressViewModel>(
+        QStringLiteral("Holiday.pdf"), 2000000, FakeCompress(m_dir.path()), &FakePreview));
+    vellix::testing::AwaitInTest(compress.TryAsync());
+    Load("CompressDialog.qml", &compress);
+    expectFits("compressBody", "saveButton");
+
+    auto &exportModel = Own(std::make_unique<lumivelle::conversion::ExportViewModel>(
+        3, 1, quorin::pdfengine::conversion::PdfExportFormat::WordText));
+    LoadView(QUrl(QStringLiteral("qrc:/Lumivelle/ExportDialog/ExportDialog.qml")), &exportModel);
+    expectFits("exportBody", "exportButton");
+    const QObject *formats = m_view.Find(QStringLiteral("exportBody"));
+    ASSERT_NE(formats, nullptr);
+    EXPECT_LE(formats->property("contentHeight").toDouble(), formats->property("height").toDouble() + 1);
+}
+
+// The same on a netbook-sized screen of 600 pixels, where the compress dialog's result would not fit.
+TEST_F(ToolDialogsViewTest, TheDialogsFitASmallScreen)
+{
+    const vellix::testing::ProgramResult run
+        = vellix::testing::RunOnScreen(QStringLiteral(VELLIX_SOURCE_DIR "/tests/app/ToolDialogs/small-screen.json"),
+            QStringLiteral("ToolDialogsViewTest.TheBodyScrollsAboveTheFooterAndTheWindowFitsTheScreen"));
+    EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
+}
+
 // A window that does not load, and a dialog service bound to no main window, are our own faults: the
 // caller gets an error and nothing is shown.
 TEST_F(ToolDialogsViewTest, AWindowThatCannotBeBuiltOrHasNoEngineIsAnError)
@@ -234,6 +352,11 @@ TEST_F(ToolDialogsViewTest, ScreenshotsInEveryContrastTheme)
     vellix::testing::AwaitInTest(compress.TryAsync());
     Load("CompressDialog.qml", &compress);
     Screenshots(QStringLiteral("compress-dialog"));
+
+    auto &exportModel = Own(std::make_unique<lumivelle::conversion::ExportViewModel>(
+        12, 3, quorin::pdfengine::conversion::PdfExportFormat::WordText));
+    LoadView(QUrl(QStringLiteral("qrc:/Lumivelle/ExportDialog/ExportDialog.qml")), &exportModel);
+    Screenshots(QStringLiteral("export-dialog"));
 }
 
 TEST_F(ToolDialogsViewTest, ScreenshotsAtTwiceTheScale)

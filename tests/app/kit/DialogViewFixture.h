@@ -103,16 +103,14 @@ protected:
         EXPECT_EQ(light.width(), width);
     }
 
-    // Checks that one window, over model, went to the dialog service, and that it is deleted once the
-    // deferred deletions have run.
+    // Checks that one window, over model, went to the dialog service, and that it was deleted before the
+    // task that showed it ended.
     static void ExpectShownOnceThenDeleted(const ScriptedDialogService &dialogs, const QObject *model)
     {
         ASSERT_EQ(dialogs.ShownDialogs.size(), 1u);
-        const QPointer<QObject> shown(dialogs.ShownDialogs.front());
-        ASSERT_NE(qobject_cast<QQuickWindow *>(shown.data()), nullptr);
-        EXPECT_EQ(shown->property("viewModel").value<QObject *>(), model);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(shown.isNull());
+        EXPECT_EQ(dialogs.ShownViewModels.front(), model);
+        // Gone once the task has ended, so a model the caller drops then is never seen gone by the window.
+        EXPECT_TRUE(dialogs.ShownDialogs.front().isNull());
     }
 
     CurrentTheme m_theme;

@@ -124,7 +124,8 @@ QCoro::Task<> ScriptedDialogService::OpenFolderInSystemAsync(QString path)
 QCoro::Task<> ScriptedDialogService::ShowDialogAsync(QObject *dialog)
 {
     (void)Ask({DialogKind::ShowDialog, {}, {}, {}, std::nullopt, false});
-    ShownDialogs.push_back(dialog);
+    ShownDialogs.emplace_back(dialog);
+    ShownViewModels.push_back(dialog->property("viewModel").value<QObject *>());
     co_return;
 }
 

@@ -2,6 +2,8 @@
 
 #include "ui/services/IDialogService.h"
 
+#include <QPointer>
+
 #include <deque>
 #include <functional>
 
@@ -40,7 +42,8 @@ public:
     std::optional<QString> Clipboard;
     QStringList Revealed;
     QStringList OpenedFolders;
-    std::vector<QObject *> ShownDialogs; // observed only, never owned
+    std::vector<QPointer<QObject>> ShownDialogs; // observed only, never owned
+    std::vector<QObject *> ShownViewModels; // each shown dialog's "viewModel" as it was shown
 
     // The kinds asked so far, in order.
     [[nodiscard]] std::vector<DialogKind> AskedKinds() const;

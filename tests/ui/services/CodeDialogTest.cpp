@@ -15,12 +15,13 @@ using vellix::testing::QmlHarness;
 using vellix::testing::DialogPart;
 using vellix::testing::OpenCodeDialog;
 using vellix::testing::PressKey;
+using vellix::testing::TypeText;
 
 namespace {
 
 using Input = CodeDialogRequest::InputKind;
 
-enum class Action { ConfirmButton, SecondaryButton, CancelButton, EnterKey, EscapeKey, CloseBox };
+enum class Action { ConfirmButton, SecondaryButton, CancelButton, EnterKey, EscapeKey, CloseBox, TypeThenEnter };
 
 struct DialogCase {
     const char *Name;
@@ -57,6 +58,10 @@ void Perform(QQuickWindow *dialog, Action action)
         break;
     case Action::CloseBox:
         dialog->close();
+        break;
+    case Action::TypeThenEnter:
+        TypeText(dialog, QStringLiteral("25"));
+        PressKey(dialog, Qt::Key_Return);
         break;
     }
 }
@@ -115,6 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         DialogCase{"SecondaryButton", Input::None, true, nullptr, Action::SecondaryButton, CodeDialogOutcome::Secondary, nullptr},
         DialogCase{"PromptEnterGivesTypedText", Input::Text, false, "typed", Action::EnterKey, CodeDialogOutcome::Confirmed, "typed"},
         DialogCase{"PromptKeepsInitialText", Input::Text, false, nullptr, Action::ConfirmButton, CodeDialogOutcome::Confirmed, "start"},
+        DialogCase{"PromptTypingReplacesInitialText", Input::Text, false, nullptr, Action::TypeThenEnter, CodeDialogOutcome::Confirmed, "25"},
         DialogCase{"PromptEscape", Input::Text, false, "typed", Action::EscapeKey, CodeDialogOutcome::Cancelled, nullptr},
         DialogCase{"PasswordStartsEmpty", Input::Password, false, nullptr, Action::EnterKey, CodeDialogOutcome::Confirmed, ""},
         DialogCase{"PasswordTyped", Input::Password, false, "s3cret", Action::ConfirmButton, CodeDialogOutcome::Confirmed, "s3cret"}),

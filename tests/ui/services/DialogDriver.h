@@ -47,4 +47,16 @@ inline void PressKey(QQuickWindow *dialog, Qt::Key key)
     QGuiApplication::sendEvent(dialog, &release);
 }
 
+// Types text into the dialog's focused item, one key press per character.
+inline void TypeText(QQuickWindow *dialog, const QString &text)
+{
+    for (const QChar character : text) {
+        const int key = character.toUpper().unicode();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(character));
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(character));
+        QGuiApplication::sendEvent(dialog, &press);
+        QGuiApplication::sendEvent(dialog, &release);
+    }
+}
+
 } // namespace vellix::testing

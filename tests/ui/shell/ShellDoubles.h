@@ -38,6 +38,14 @@ public:
     int DropOffers = 0;
     int CloseQuestions = 0;
 
+    // The document the page shows, as the window title names it; empty for none.
+    void SetDocument(const QString &title)
+    {
+        m_document = title;
+        Q_EMIT DocumentTitleChanged();
+    }
+    QString DocumentTitle() const override { return m_document; }
+
     void OnActivated() override { Log(QStringLiteral("activated ")); }
     void OnDeactivated() override { Log(QStringLiteral("deactivated ")); }
     QCoro::Task<bool> HandleFilesDroppedAsync(QStringList) override
@@ -64,6 +72,7 @@ private:
     }
 
     QStringList *m_journal;
+    QString m_document;
 };
 
 // A product with the pages and commands a test gives it.

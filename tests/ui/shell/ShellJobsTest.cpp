@@ -153,20 +153,19 @@ TEST_F(ShellJobsTest, AFinishedJobLeavesTheNoticeOfItsOutcome)
         QString Message;
         QString Announcement;
         bool OpensFolder;
-        bool StaysAsToast;
     };
     const QString folder = fixture.Root.filePath(QStringLiteral("out"));
     const Case cases[] = {
         {"Failed", "fail:x", "test", std::nullopt, NotificationSeverity::Error, "Job failed: Merge", "boom",
-         "Error: Job failed: Merge. boom", false, true},
+         "Error: Job failed: Merge. boom", false},
         {"FailedWithoutReason", "silent", "test.silent", std::nullopt, NotificationSeverity::Error, "Job failed: Merge",
-         "", "Error: Job failed: Merge", false, true},
+         "", "Error: Job failed: Merge", false},
         {"CompletedIntoAFolder", "quick:x", "test", folder, NotificationSeverity::Success, "Job completed", "Merge",
-         "Success: Job completed. Merge", true, false},
+         "Success: Job completed. Merge", true},
         {"CompletedWithAnEmptyFolder", "quick:y", "test", QString(), NotificationSeverity::Success, "Job completed",
-         "Merge", "Success: Job completed. Merge", false, false},
+         "Merge", "Success: Job completed. Merge", false},
         {"CompletedWithoutFolder", "quick:z", "test", std::nullopt, NotificationSeverity::Success, "Job completed",
-         "Merge", "Success: Job completed. Merge", false, false},
+         "Merge", "Success: Job completed. Merge", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -186,8 +185,10 @@ TEST_F(ShellJobsTest, AFinishedJobLeavesTheNoticeOfItsOutcome)
             QCoreApplication::processEvents();
             EXPECT_EQ(desktop->OpenedFolders, QStringList{folder});
         }
-        timer.Advance(ShellViewModel::SavedToastDuration);
-        EXPECT_EQ(shell->Toasts()->Contains(item), c.StaysAsToast);
+        // Failures leave the screen too; the notification centre keeps every outcome.
+        timer.Advance(ShellViewModel::LongToastDuration);
+        EXPECT_FALSE(shell->Toasts()->Contains(item));
+        EXPECT_TRUE(shell->Notifications()->Contains(item));
     }
 }
 

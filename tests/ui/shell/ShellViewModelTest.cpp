@@ -255,6 +255,29 @@ TEST_F(ShellViewModelTest, AProductWithoutPagesStartsOnSettingsAndTitlesItselfBy
     EXPECT_FALSE(Shell().HasTagline());
 }
 
+// Desktop programs name their window after the document first; another page, or none, gives the name back.
+TEST_F(ShellViewModelTest, TheWindowTitleNamesTheSelectedPagesDocument)
+{
+    UsePages({{QStringLiteral("reader"), std::nullopt}, {QStringLiteral("welcome"), std::nullopt}});
+    QStringList titles;
+    QObject::connect(&Shell(), &ShellViewModel::WindowTitleChanged, &Shell(),
+        [this, &titles] { titles.append(Shell().WindowTitle()); });
+    Shell().Navigate(QStringLiteral("reader")); // the first page is selected already: no change
+    TestPage &reader = Page(QStringLiteral("reader"));
+    reader.SetDocument(QStringLiteral("report.pdf"));
+    reader.SetDocument(QStringLiteral("report.pdf \u2022"));
+    Page(QStringLiteral("welcome")).SetDocument(QStringLiteral("elsewhere.pdf")); // not on screen: no change
+    Shell().Navigate(QStringLiteral("welcome"));
+    Page(QStringLiteral("welcome")).SetDocument(QString());
+    Shell().Navigate(QStringLiteral("reader"));
+    reader.SetDocument(QString());
+
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("report.pdf \u2013 Testix"),
+                          QStringLiteral("report.pdf \u2022 \u2013 Testix"), QStringLiteral("elsewhere.pdf \u2013 Testix"),
+                          QStringLiteral("Testix"), QStringLiteral("report.pdf \u2022 \u2013 Testix"),
+                          QStringLiteral("Testix")}));
+}
+
 TEST_F(ShellViewModelTest, TheTitleBarMarkFallsBackToTheFirstPageThenToSettings)
 {
     struct Case {
@@ -319,38 +342,37 @@ TEST_F(ShellViewModelTest, NoticesFollowTheirLifecycle)
     struct Case {
         const char *Name;
         std::function<NotificationItem *(ShellViewModel &)> Make;
-        std::optional<std::chrono::seconds> Leaves; // none: stays until dismissed
+        std::chrono::seconds Leaves;
     };
     int callerRuns = 0;
     auto *callerCommand = new quorin::ui::RelayCommand([&callerRuns] { ++callerRuns; }, &*shell);
+    // Every toast leaves on its own, errors and notices with actions included; the list keeps them all.
     const Case cases[] = {
         {"PlainInfo", [](ShellViewModel &s) { s.Notify(NotificationSeverity::Info, "i", "m"); return s.Notifications()->At(0); }, std::chrono::seconds(6)},
         {"Saved", [](ShellViewModel &s) { return s.NotifySaved("saved", "/out/report.pdf"); }, std::chrono::seconds(12)},
-        {"Error", [](ShellViewModel &s) { s.Notify(NotificationSeverity::Error, "e", ""); return s.Notifications()->At(0); }, std::nullopt},
+        {"Error", [](ShellViewModel &s) { s.Notify(NotificationSeverity::Error, "e", ""); return s.Notifications()->At(0); }, std::chrono::seconds(12)},
         {"WithActions", [callerCommand](ShellViewModel &s) {
              return s.Notify(NotificationSeverity::Warning, "w", "", {NotificationAction{.Text = "Retry", .Command = callerCommand}});
-         }, std::nullopt},
+         }, std::chrono::seconds(12)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
         NotificationItem *item = c.Make(*shell);
         ASSERT_TRUE(shell->Toasts()->Contains(item));
-        const auto lifetime = c.Leaves.value_or(std::chrono::seconds(60));
-        timer.Advance(lifetime - std::chrono::seconds(1));
+        timer.Advance(c.Leaves - std::chrono::seconds(1));
         EXPECT_TRUE(shell->Toasts()->Contains(item));
         timer.Advance(std::chrono::seconds(1));
-        EXPECT_EQ(shell->Toasts()->Contains(item), !c.Leaves.has_value());
+        EXPECT_FALSE(shell->Toasts()->Contains(item));
         EXPECT_TRUE(shell->Notifications()->Contains(item));
     }
 
-    // Pressing the caller's action runs it and takes the toast away; the item stays in the list.
-    NotificationItem *sticky = shell->Notifications()->At(0);
-    ASSERT_EQ(sticky->Actions().size(), 1u);
-    EXPECT_TRUE(sticky->Actions()[0].IsPrimary);
-    QMetaObject::invokeMethod(sticky->Actions()[0].Command, "execute");
+    // The caller's action still runs from the list after its toast left.
+    NotificationItem *withActions = shell->Notifications()->At(0);
+    ASSERT_EQ(withActions->Actions().size(), 1u);
+    EXPECT_TRUE(withActions->Actions()[0].IsPrimary);
+    QMetaObject::invokeMethod(withActions->Actions()[0].Command, "execute");
     EXPECT_EQ(callerRuns, 1);
-    EXPECT_FALSE(shell->Toasts()->Contains(sticky));
-    EXPECT_TRUE(shell->Notifications()->Contains(sticky));
+    EXPECT_TRUE(shell->Notifications()->Contains(withActions));
 
     // "Show in folder" asks the dialog service in force at that moment.
     NotificationItem *saved = shell->Notifications()->At(2);

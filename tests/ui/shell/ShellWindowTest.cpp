@@ -42,6 +42,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace quorin::ui::shell;
 using quorin::ui::FindItem;
 using quorin::localization::Localizer;
@@ -799,6 +801,38 @@ TEST_F(ShellWindowTest, AToastWithActionsShowsThemInsteadOfItsSeverityUsableWhil
     EXPECT_FALSE(reconnectButton->isEnabled());
 }
 
+// Toasts never cover the page for long, errors and notices with actions included; the notification centre
+// keeps them, with their actions usable there.
+TEST_F(ShellWindowTest, EveryToastLeavesAndTheCentreKeepsItsActions)
+{
+    Open();
+    int retries = 0;
+    auto *retry = new quorin::ui::RelayCommand([&retries] { ++retries; }, &Vm());
+    Vm().Notify(NotificationSeverity::Warning, QStringLiteral("Printer offline"), QString(),
+        {NotificationAction {.Text = QStringLiteral("Retry"), .Command = retry, .IsPrimary = true}});
+    Vm().Notify(NotificationSeverity::Error, QStringLiteral("Could not open"), QString());
+    Settle();
+    QQuickItem *toasts = Part(QStringLiteral("toastHost"));
+    EXPECT_TRUE(VisibleTexts(toasts).contains(QStringLiteral("Could not open")));
+    timer.Advance(ShellViewModel::LongToastDuration);
+    Settle();
+    const QStringList left = VisibleTexts(toasts);
+    EXPECT_FALSE(left.contains(QStringLiteral("Could not open")));
+    EXPECT_FALSE(left.contains(QStringLiteral("Printer offline")));
+
+    Vm().SetIsNotificationCenterOpen(true);
+    Settle();
+    QQuickItem *centre = Part(QStringLiteral("notificationCenter"));
+    const QStringList kept = VisibleTexts(centre);
+    EXPECT_TRUE(kept.contains(QStringLiteral("Could not open")));
+    EXPECT_TRUE(kept.contains(QStringLiteral("Printer offline")));
+    QQuickItem *retryButton = FindItem(centre, QStringLiteral("noticeAction:Retry"));
+    ASSERT_NE(retryButton, nullptr);
+    EXPECT_TRUE(retryButton->isVisible());
+    Click(retryButton);
+    EXPECT_EQ(retries, 1);
+}
+
 TEST_F(ShellWindowTest, ActivationTakesDialogsAndToastsBack)
 {
     QQuickWindow *w = Open().Window();
@@ -1099,12 +1133,13 @@ TEST_F(ShellWindowTest, ToolTipsWearTheTheme)
 
 TEST_F(ShellWindowTest, ScreenshotsInLightDarkAndHighContrast)
 {
-    const std::pair<ThemePreference, const char *> shots[] = {
-        {ThemePreference::Light, "shell-light.png"},
-        {ThemePreference::Dark, "shell-dark.png"},
-        {ThemePreference::HighContrast, "shell-high-contrast.png"},
+    // The window with its toasts, then with the notification centre open over the same notices.
+    const std::tuple<ThemePreference, const char *, const char *> shots[] = {
+        {ThemePreference::Light, "shell-light.png", "shell-notifications-light.png"},
+        {ThemePreference::Dark, "shell-dark.png", "shell-notifications-dark.png"},
+        {ThemePreference::HighContrast, "shell-high-contrast.png", "shell-notifications-high-contrast.png"},
     };
-    for (const auto &[theme, file] : shots) {
+    for (const auto &[theme, file, centreFile] : shots) {
         // A window opened in the theme: the pictures show no colour transition half-way.
         quorin::ui::theming::ThemeManager::ApplyAppearance(
             themes.get(), vellix::testing::Appearance(theme), ProductAccent);
@@ -1122,6 +1157,10 @@ TEST_F(ShellWindowTest, ScreenshotsInLightDarkAndHighContrast)
         Part(QStringLiteral("bellButton"))->forceActiveFocus(Qt::TabFocusReason);
         Settle();
         SaveScreenshot(file);
+        Vm().SetIsNotificationCenterOpen(true);
+        Settle();
+        SaveScreenshot(centreFile);
+        Vm().SetIsNotificationCenterOpen(false);
     }
     Vm().Palette()->Open();
     Settle();

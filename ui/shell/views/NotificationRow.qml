@@ -2,7 +2,8 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Quorin.Themes
 
-// One notification in the notification centre: severity icon, title with its time, message and severity.
+// One notification in the notification centre: severity icon, title with its time, message, severity and
+// the notice's own actions.
 Item {
     id: root
 
@@ -56,6 +57,10 @@ Item {
             classes: "caption"
             font.pixelSize: 11
             text: root.notification.severityText
+        }
+        NoticeActions {
+            notification: root.notification
+            namePrefix: "noticeAction:"
         }
     }
 }

@@ -67,28 +67,10 @@ Border {
                 visible: !root.notification.hasActions
                 text: root.notification.severityText
             }
-            Row {
+            NoticeActions {
                 objectName: "toastActions"
-                topPadding: 8
-                spacing: 8
-                visible: root.notification.hasActions
-
-                Repeater {
-                    model: root.notification.actions
-                    delegate: Button {
-                        required property var modelData
-
-                        objectName: "toastAction:" + modelData.text
-                        classes: modelData.isPrimary ? "secondary toastaction accent" : "secondary toastaction"
-                        text: modelData.text
-                        enabled: modelData.command.canExecute
-                        leftPadding: 12
-                        rightPadding: 12
-                        topPadding: 5
-                        bottomPadding: 5
-                        onClicked: modelData.command.execute()
-                    }
-                }
+                notification: root.notification
+                namePrefix: "toastAction:"
             }
         }
         Button {

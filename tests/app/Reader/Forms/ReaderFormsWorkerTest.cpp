@@ -270,6 +270,30 @@ TEST_F(ReaderFormsWorkerTest, UnreadableFormDataIsReportedAsAnImportFailure)
     EXPECT_EQ(Values(), Expected({{"Text1", ""}}));
 }
 
+// Leaving field design puts a field tool away, so the next click on a field fills it instead of making a
+// new field; other tools are left as they are.
+TEST_F(ReaderFormsWorkerTest, LeavingFieldDesignPutsTheFieldToolAway)
+{
+    ASSERT_NE(OpenBlankPage(), nullptr);
+    const struct {
+        const char *Name;
+        lumivelle::reader::MarkTool Chosen;
+        lumivelle::reader::MarkTool Left;
+    } cases[] = {
+        {"CheckBoxTool", lumivelle::reader::MarkTool::FieldCheck, lumivelle::reader::MarkTool::Select},
+        {"SignatureFieldTool", lumivelle::reader::MarkTool::FieldSignature, lumivelle::reader::MarkTool::Select},
+        {"PenStays", lumivelle::reader::MarkTool::Pen, lumivelle::reader::MarkTool::Pen},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        m_reader->SetIsEditingFields(true);
+        m_reader->SetTool(c.Chosen);
+        m_reader->SetIsEditingFields(false);
+        EXPECT_EQ(m_reader->Tool(), c.Left);
+        m_reader->SetTool(lumivelle::reader::MarkTool::Select);
+    }
+}
+
 TEST_F(ReaderFormsWorkerTest, DesignMovesResizesCopiesAndDeletesFields)
 {
     ASSERT_NE(OpenBlankPage(), nullptr);

@@ -12,6 +12,7 @@
 #include "tests/app/kit/AppFixturePdfs.h"
 #include "tests/app/kit/ReaderWorkerFixture.h"
 #include "tests/app/kit/StringTables.h"
+#include "tests/support/RunUntil.h"
 #include "tests/support/TestPki.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/QmlHarness.h"
@@ -232,6 +233,37 @@ TEST_F(ReaderSignatureListWorkerTest, AnEncryptedDocumentIsCheckedWithThePasswor
         << shown->front().Detail().toStdString();
     // The reason is stored encrypted: it reads only with the password.
     EXPECT_EQ(shown->front().Purpose(), QStringLiteral("Approved"));
+}
+
+// Opening a signed file says so at once, and the notice's action shows the list; an unsigned file, or one
+// opened without the user (a restored workspace), brings no such notice.
+TEST_F(ReaderSignatureListWorkerTest, OpeningASignedFileSaysSoAndOffersTheCheck)
+{
+    const QString path = SignedFixture(PdfSignRequest {.Reason = QStringLiteral("Approved")});
+    ASSERT_NE(Open(path), nullptr);
+    const QStringList notices = Notices(&quorin::ui::shell::NotificationItem::IsInfo);
+    ASSERT_EQ(notices, QStringList {QStringLiteral(
+                           "Signatures in this document: 1 | Check whether they are intact and trusted.")});
+    const quorin::ui::shell::NotificationItem *notice = m_app->Shell->Notifications()->At(0);
+    ASSERT_EQ(notice->Actions().size(), 1U);
+    EXPECT_EQ(notice->Actions()[0].Text, QStringLiteral("Check signatures"));
+    EXPECT_TRUE(notice->Actions()[0].IsPrimary);
+    std::optional<std::vector<SignatureRow>> shown;
+    m_reader->SetToolDialogPresenter([&shown](QObject *model) -> QCoro::Task<> {
+        if (auto *list = qobject_cast<SignaturesViewModel *>(model)) {
+            shown = list->Rows();
+        }
+        co_return;
+    });
+    QMetaObject::invokeMethod(notice->Actions()[0].Command, "execute");
+    ASSERT_TRUE(vellix::testing::RunUntil([&shown] { return shown.has_value(); }));
+    EXPECT_EQ(shown->size(), 1U);
+
+    AwaitInTest(m_reader->CloseAllCommand()->ExecuteAsync());
+    ASSERT_NE(AwaitInTest(m_reader->OpenPathAsync(path, std::nullopt, false)), nullptr);
+    ASSERT_NE(Open(vellix::testing::FixturePlainPdf(m_dir)), nullptr);
+    EXPECT_EQ(Notices(&quorin::ui::shell::NotificationItem::IsInfo).size(), 1);
+    EXPECT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
 }
 
 TEST_F(ReaderSignatureListWorkerTest, AnUnsignedDocumentSaysSoAndOpensNoList)

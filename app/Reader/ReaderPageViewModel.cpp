@@ -12,6 +12,7 @@
 #include "ui/AsyncRelayCommand.h"
 #include "ui/RelayCommand.h"
 #include "ui/SafetyNet.h"
+#include "ui/hosting/FirstScreen.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/services/ChooserFolders.h"
 
@@ -77,6 +78,7 @@ ReaderPageViewModel::ReaderPageViewModel(quorin::ui::hosting::QuorinContext &con
     m_client->AddWorkerRestartedHandler(
         [logger = m_logger] { logger->Warning(u"PDF worker restarted after it stopped unexpectedly"); });
     LoadRibbon();
+    AwaitFirstScreen();
     if (!m_isSecondary) {
         // Posted, so that it runs once the pages exist and the shell is built.
         QMetaObject::invokeMethod(
@@ -87,6 +89,21 @@ ReaderPageViewModel::ReaderPageViewModel(quorin::ui::hosting::QuorinContext &con
 }
 
 ReaderPageViewModel::~ReaderPageViewModel() = default;
+
+void ReaderPageViewModel::AwaitFirstScreen()
+{
+    using quorin::ui::hosting::FirstScreen;
+    if (m_isSecondary || !FirstScreen::AwaitsContent() || FirstScreen::IsShown()) {
+        return;
+    }
+    m_awaitsFirstDocument = true;
+    FirstScreen::AfterShown(QStringLiteral("showing the reader's empty state"), [self = QPointer(this)] {
+        if (self) {
+            self->m_awaitsFirstDocument = false;
+            Q_EMIT self->AwaitsFirstDocumentChanged();
+        }
+    });
+}
 
 QList<PdfTabViewModel *> ReaderPageViewModel::Tabs() const
 {

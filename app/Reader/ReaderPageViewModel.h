@@ -114,6 +114,7 @@ class ReaderPageViewModel : public quorin::ui::shell::PageViewModel
             NOTIFY SelectedDocumentChanged)
     Q_PROPERTY(bool hasDocuments READ HasDocuments NOTIFY DocumentsChanged)
     Q_PROPERTY(bool hasNoDocuments READ HasNoDocuments NOTIFY DocumentsChanged)
+    Q_PROPERTY(bool awaitsFirstDocument READ AwaitsFirstDocument NOTIFY AwaitsFirstDocumentChanged)
     Q_PROPERTY(bool hasSelection READ HasSelection NOTIFY SelectedDocumentChanged)
     Q_PROPERTY(bool showThumbnails READ ShowThumbnails WRITE SetShowThumbnails NOTIFY ShowThumbnailsChanged)
     Q_PROPERTY(bool showProperties READ ShowProperties WRITE SetShowProperties NOTIFY ShowPropertiesChanged)
@@ -259,6 +260,10 @@ public:
     void SetSelectedDocument(reader::PdfTabViewModel *tab);
     [[nodiscard]] bool HasDocuments() const;
     [[nodiscard]] bool HasNoDocuments() const { return !HasDocuments(); }
+    // True while the start waits for the first page of the files it was given (the main reader only):
+    // the page shows no empty state meanwhile, though no document is open yet. False from the first
+    // screen on, also when nothing could be opened.
+    [[nodiscard]] bool AwaitsFirstDocument() const { return m_awaitsFirstDocument; }
     [[nodiscard]] bool HasSelection() const { return !m_selected.isNull(); }
 
     [[nodiscard]] bool ShowThumbnails() const { return m_showThumbnails; }
@@ -834,6 +839,7 @@ Q_SIGNALS:
 
 Q_SIGNALS:
     void DocumentsChanged();
+    void AwaitsFirstDocumentChanged();
     void SelectedDocumentChanged();
     void ShowThumbnailsChanged();
     void ShowPropertiesChanged();
@@ -941,6 +947,8 @@ private:
         std::shared_ptr<reader::EditHistory> history);
 
     void LoadRibbon();
+    // Sets AwaitsFirstDocument while a start waits for its first screen, until that screen is shown.
+    void AwaitFirstScreen();
     void SaveRibbon();
     // The newly selected tab takes over the search box and loads its outline (once per tab).
     void OnSelectedForNavigation();
@@ -950,6 +958,7 @@ private:
     quorin::ui::hosting::QuorinContext &m_context;
     std::shared_ptr<quorin::pdfengine::worker::IPdfWorkerClient> m_client;
     bool m_isSecondary;
+    bool m_awaitsFirstDocument = false;
     std::shared_ptr<quorin::core::ILogger> m_logger;
     std::unique_ptr<reader::WorkspaceStateStore> m_state;
     reader::TabListModel *m_documents;

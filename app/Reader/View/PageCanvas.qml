@@ -19,6 +19,8 @@ Flickable {
     required property QtObject tab
     // The reader's view model, whose commands the context menu runs; null shows no menu.
     property QtObject reader: null
+    // The context menu (CanvasContextMenu), built the first time it opens.
+    property QtObject menu: null
 
     // Scroll steps in DIP: an arrow key, and one notch of a wheel that reports no pixel distance.
     readonly property real lineStep: 48
@@ -80,6 +82,8 @@ Flickable {
         const at = sheet !== null ? sheet.mapFromItem(pageItems, onList.x, onList.y) : Qt.point(0, 0)
         if (reader.setMenuPoint !== undefined)
             reader.setMenuPoint(sheet !== null ? page : null, at.x, at.y)
+        if (menu === null)
+            menu = Qt.createComponent("CanvasContextMenu.qml").createObject(root, {viewModel: reader, parent: root})
         menu.popup(root, x, y)
     }
 
@@ -325,13 +329,6 @@ Flickable {
             return
         }
         event.accepted = true
-    }
-
-    CanvasContextMenu {
-        id: menu
-
-        parent: root
-        viewModel: root.reader
     }
 
     B.ScrollBar.vertical: B.ScrollBar {

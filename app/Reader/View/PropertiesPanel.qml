@@ -5,14 +5,15 @@ import Quorin.Localization
 import Quorin.Themes
 import Lumivelle.Reader
 
-// The document properties panel: the selected tab's file and document information as fifteen labelled
-// rows. It only shows; values a user may want to copy can be selected. Without a tab every value is
-// empty, and no row ever hides.
+// The document properties panel: the file and document information of the reader's selected tab as
+// fifteen labelled rows. It only shows; values a user may want to copy can be selected. Without a tab
+// every value is empty, and no row ever hides.
 Rectangle {
     id: root
 
+    required property QtObject viewModel
     // The selected PdfTabViewModel, or null.
-    required property QtObject tab
+    readonly property QtObject tab: viewModel ? viewModel.selectedDocument ?? null : null
 
     // The shown value of the row called name.
     function valueOf(name: string): string {

@@ -7,7 +7,8 @@ import Lumivelle.Reader
 
 // What lies over the document area, in drawing order: the busy callout while the reader changes a
 // document, the printing callout with its cancel button while a print job runs, and the empty state
-// that invites the user to open a PDF while none is open (it covers the other two).
+// that invites the user to open a PDF while none is open (it covers the other two), though not while the
+// start opens the files it was given.
 Item {
     id: root
 
@@ -76,7 +77,8 @@ Item {
     Rectangle {
         objectName: "emptyState"
         anchors.fill: parent
-        visible: root.viewModel.hasNoDocuments ?? false
+        // Not while a start opens the files it was given.
+        visible: (root.viewModel.hasNoDocuments ?? false) && !(root.viewModel.awaitsFirstDocument ?? false)
         color: Theme.tokens["Quorin.CanvasBrush"]
 
         // Swallows the pointer, so nothing under the empty state reacts.

@@ -44,11 +44,11 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            SidePanel {
+            // The side panel and the properties panel are built the first time they show.
+            BuiltWhenShown {
+                part: Qt.resolvedUrl("SidePanel/SidePanel.qml")
                 viewModel: root.viewModel
                 visible: root.viewModel.showThumbnails ?? false
-                Layout.fillHeight: true
-                Layout.preferredWidth: implicitWidth
             }
             PageCanvas {
                 id: pages
@@ -58,12 +58,11 @@ Item {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
             }
-            PropertiesPanel {
+            BuiltWhenShown {
                 objectName: "propertiesPanel"
-                tab: root.tab
+                part: Qt.resolvedUrl("PropertiesPanel.qml")
+                viewModel: root.viewModel
                 visible: root.viewModel.showProperties ?? false
-                Layout.fillHeight: true
-                Layout.preferredWidth: implicitWidth
             }
         }
     }

@@ -260,11 +260,12 @@ TEST_F(PageCanvasTest, TheLayersShowTheirRectanglesInOrderAndTheFrameHasHandlesW
 
 TEST_F(PageCanvasTest, TheContextMenuOffersOnlyTheCommandsTheReaderHasAndRunsThem)
 {
-    auto *menu = m_view.Find(QStringLiteral("canvasMenu"));
-    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(m_view.Find(QStringLiteral("canvasMenu")), nullptr) << "the menu is built when it first opens";
     QTest::mouseClick(m_view.Window(), Qt::RightButton, {}, QPoint(400, 200));
     m_view.AdvanceAnimations(300); // the menu's opening transition
     Settle();
+    auto *menu = m_view.Find(QStringLiteral("canvasMenu"));
+    ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(menu->property("visible").toBool());
     const auto shown = [this](const char *name) {
         auto *item = qobject_cast<QQuickItem *>(m_view.Find(QString::fromLatin1(name)));

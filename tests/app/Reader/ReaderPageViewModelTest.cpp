@@ -24,12 +24,14 @@
 #include "ui/AsyncRelayCommand.h"
 #include "ui/RelayCommand.h"
 #include "ui/SafetyNet.h"
+#include "ui/hosting/FirstScreen.h"
 #include "ui/shell/NotificationItem.h"
 #include "ui/shell/ShellCommand.h"
 #include "ui/shell/ShellViewModel.h"
 
 #include <QCoreApplication>
 #include <QMetaProperty>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -421,6 +423,23 @@ TEST_F(ReaderPageViewModelTest, ATabMovesToASecondaryReaderWithItsView)
     EXPECT_TRUE(AwaitInTest(secondary->CloseWindowAsync()));
     EXPECT_TRUE(secondary->HasNoDocuments());
     EXPECT_FALSE(StoredSession()->contains(QStringLiteral("b.pdf")));
+}
+
+TEST_F(ReaderPageViewModelTest, WhileAStartOpensItsFilesTheMainReaderAwaitsItsFirstDocumentUntilTheFirstScreen)
+{
+    using quorin::ui::hosting::FirstScreen;
+    EXPECT_FALSE(m_reader.AwaitsFirstDocument()) << "outside a start";
+    const auto endStart = qScopeGuard([] { FirstScreen::End(); });
+    FirstScreen::Begin(true);
+    ReaderPageViewModel launched {*m_app.Context, m_client, false};
+    ReaderPageViewModel secondary {*m_app.Context, m_client, true};
+    EXPECT_TRUE(launched.AwaitsFirstDocument());
+    EXPECT_FALSE(secondary.AwaitsFirstDocument());
+    QSignalSpy changed(&launched, &ReaderPageViewModel::AwaitsFirstDocumentChanged);
+
+    FirstScreen::Shown(); // the first page is drawn, or nothing could be opened
+    EXPECT_FALSE(launched.AwaitsFirstDocument());
+    EXPECT_EQ(changed.count(), 1);
 }
 
 TEST_F(ReaderPageViewModelTest, ChoosingARibbonTabExpandsTheRibbonAndBothAreStored)

@@ -107,6 +107,12 @@ TEST_F(ReaderPageViewTest, WithoutDocumentsTheEmptyStateCoversTheOverlaysAndItsB
     EXPECT_EQ(m_opened, 0);
     Click(QStringLiteral("emptyOpen"));
     EXPECT_EQ(m_opened, 1);
+
+    // While a start opens the files it was given, the page shows nothing rather than the empty state.
+    Set("awaitsFirstDocument", true);
+    EXPECT_FALSE(Visible(QStringLiteral("emptyState")));
+    Set("awaitsFirstDocument", false);
+    EXPECT_TRUE(Visible(QStringLiteral("emptyState")));
 }
 
 TEST_F(ReaderPageViewTest, BusyAndPrintingOverlaysFollowTheirFlagsAndCancelStopsPrinting)

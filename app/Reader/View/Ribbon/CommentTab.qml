@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Quorin.Localization
 import Quorin.Themes
 
 // The Comment tab `CommentTab`: the pointer tools, text markup, drawing, stamps, the style of new and
@@ -12,7 +11,6 @@ RibbonTab {
     readonly property bool hasSelection: reader ? reader.hasSelection ?? false : false
 
     objectName: "CommentTab"
-    header: Tr.t("pdf.ribbon.comment")
 
     RibbonGroup {
         objectName: "comment.tools"

@@ -1,12 +1,12 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Quorin.Localization
 import Quorin.Themes
 
 // The Edit tab `EditTab`: typed text, editing the page's own content, links, comparison, the five page
 // tools (each opens the page-tools panel under its button, on its own tool; the five panels share the
 // reader's one set of page-edit options) and undo, redo and history. Every group needs a selected tab.
-// When the reader asks for a page tool, its button's panel opens, provided the button is on screen.
+// When the reader asks for a page tool (through the ribbon), its button's panel opens, provided the
+// button is on screen.
 RibbonTab {
     id: root
 
@@ -21,7 +21,6 @@ RibbonTab {
     }
 
     objectName: "EditTab"
-    header: Tr.t("pdf.ribbon.edit")
 
     RibbonGroup {
         objectName: "edit.text"
@@ -65,16 +64,6 @@ RibbonTab {
             Command { objectName: "edit.undoEdit"; commandName: "undoEditCommand"; labelKey: "pdf.org.undo"; tipKey: "pdf.reader.undo.tip"; iconKey: "Icon.Undo" }
             Command { objectName: "edit.redoEdit"; commandName: "redoEditCommand"; labelKey: "pdf.org.redo"; tipKey: "pdf.reader.redo.tip"; iconKey: "Icon.Redo" }
             Command { objectName: "edit.history"; commandName: "showHistoryCommand"; labelKey: "pdf.history.button"; tipKey: "pdf.history.tip"; iconKey: "Icon.Clock" }
-        }
-    }
-
-    Connections {
-        target: root.reader
-        ignoreUnknownSignals: true
-
-        function onEditToolRequested(index: int) {
-            // After the pending layout, when the Edit tab that the reader has just selected is shown.
-            Qt.callLater(root.openPageTool, index)
         }
     }
 

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Quorin.Localization
 import Quorin.Themes
 
 // The Fill & Sign tab `FillTab`: typing on the page, hand and certificate signatures, filling a form and
@@ -12,7 +11,6 @@ RibbonTab {
     readonly property bool hasSelection: reader ? reader.hasSelection ?? false : false
 
     objectName: "FillTab"
-    header: Tr.t("pdf.ribbon.fillSign")
 
     RibbonGroup {
         objectName: "fill.sign"

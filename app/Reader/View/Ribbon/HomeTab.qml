@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
-import Quorin.Localization
 import Quorin.Themes
 
 // The Home tab: file actions, undo and history, clipboard, going to a page with the page-number box,
@@ -14,7 +13,6 @@ RibbonTab {
     readonly property bool hasSelection: reader ? reader.hasSelection ?? false : false
 
     objectName: "HomeTab"
-    header: Tr.t("pdf.ribbon.home")
 
     RibbonGroup {
         objectName: "home.file"

@@ -14,7 +14,6 @@ RibbonTab {
     readonly property bool hasSelection: reader ? reader.hasSelection ?? false : false
 
     objectName: "PagesTab"
-    header: Tr.t("pdf.ribbon.pages")
 
     RibbonGroup {
         id: rotate

@@ -9,7 +9,7 @@ import Quorin.Themes
 // tab headers, the search area and the ribbon toggle. The selected tab and the collapsed state live in
 // the reader: choosing a tab writes it there, and a change there (a restored state) selects the tab.
 // Every control is offered only while the reader has the command or state it binds, so tabs, groups
-// and buttons appear as the reader gains them.
+// and buttons appear as the reader gains them. A tab's body is built when the tab is first selected.
 Item {
     id: root
 
@@ -46,26 +46,49 @@ Item {
                 root.viewModel.ribbonTab = currentIndex
         }
 
-        HomeTab {
+        RibbonTabPlace {
             reader: root.viewModel
+            header: Tr.t("pdf.ribbon.home")
+            selected: tabs.currentIndex === 0
+            body: Qt.resolvedUrl("HomeTab.qml")
         }
-        CommentTab {
+        RibbonTabPlace {
             reader: root.viewModel
+            header: Tr.t("pdf.ribbon.comment")
+            selected: tabs.currentIndex === 1
+            body: Qt.resolvedUrl("CommentTab.qml")
         }
-        FillSignTab {
+        RibbonTabPlace {
             reader: root.viewModel
+            header: Tr.t("pdf.ribbon.fillSign")
+            selected: tabs.currentIndex === 2
+            body: Qt.resolvedUrl("FillSignTab.qml")
         }
-        ToolsTab {
+        RibbonTabPlace {
             reader: root.viewModel
+            header: Tr.t("pdf.ribbon.tools")
+            selected: tabs.currentIndex === 3
+            body: Qt.resolvedUrl("ToolsTab.qml")
         }
-        PagesTab {
+        RibbonTabPlace {
             reader: root.viewModel
+            header: Tr.t("pdf.ribbon.pages")
+            selected: tabs.currentIndex === 4
+            body: Qt.resolvedUrl("PagesTab.qml")
         }
-        EditTab {
+        RibbonTabPlace {
+            id: editTab
+
             reader: root.viewModel
+            header: Tr.t("pdf.ribbon.edit")
+            selected: tabs.currentIndex === 5
+            body: Qt.resolvedUrl("EditTab.qml")
         }
-        ViewTab {
+        RibbonTabPlace {
             reader: root.viewModel
+            header: Tr.t("pdf.ribbon.view")
+            selected: tabs.currentIndex === 6
+            body: Qt.resolvedUrl("ViewTab.qml")
         }
     }
 
@@ -79,6 +102,18 @@ Item {
         anchors.rightMargin: 10
         anchors.top: parent.top
         onSearchLeft: root.searchLeft()
+    }
+
+    Connections {
+        target: root.viewModel
+        ignoreUnknownSignals: true // the ribbon is also shown over stand-ins without this signal
+
+        // The reader asks for a page tool after selecting the Edit tab: the tab is built at once, and
+        // the tool's panel opens after the pending layout, when the tab shows.
+        function onEditToolRequested(index: int) {
+            editTab.build()
+            Qt.callLater(editTab.content.openPageTool, index)
+        }
     }
 
     // The shown tab follows the reader also after the user has chosen one, which breaks a plain binding.

@@ -3,15 +3,17 @@ import QtQuick
 import Quorin.Themes
 import "Ribbon.js" as Ribbon
 
-// One tab of the reader's ribbon: its groups side by side in a body that scrolls sideways when the
-// groups do not fit even compacted, and never up and down. A tab whose groups offer nothing keeps its
-// place among the tabs but shows no header.
-TabItem {
+// The body of one tab of the reader's ribbon: its groups side by side in a body that scrolls sideways
+// when the groups do not fit even compacted, and never up and down. It offers something while one of
+// its groups does; a body that offers nothing leaves its tab without a header.
+Item {
     id: root
 
     default property alias groups: row.data
+    readonly property bool offered: Ribbon.anyOffered(row.children)
 
-    shown: Ribbon.anyOffered(row.children)
+    implicitWidth: childrenRect.width
+    implicitHeight: childrenRect.height
 
     Border {
         classes: "ribbon-body"

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Quorin.Localization
 import Quorin.Themes
 
 // The Tools tab `ToolsTab`: tools that act on the whole document. The Recognize group is enabled without
@@ -12,7 +11,6 @@ RibbonTab {
     readonly property bool hasSelection: reader ? reader.hasSelection ?? false : false
 
     objectName: "ToolsTab"
-    header: Tr.t("pdf.ribbon.tools")
 
     RibbonGroup {
         objectName: "tools.protect"

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
-import Quorin.Localization
 import Quorin.Themes
 
 // The View tab: zoom, one-page layout, presentation and a window of its own, turning the view, and the
@@ -14,7 +13,6 @@ RibbonTab {
     readonly property bool hasSelection: reader ? reader.hasSelection ?? false : false
 
     objectName: "ViewTab"
-    header: Tr.t("pdf.ribbon.view")
 
     RibbonGroup {
         objectName: "view.zoom"

@@ -87,25 +87,26 @@ Rectangle {
             Layout.bottomMargin: 4
         }
 
-        OutlineView {
+        // Each view is built the first time it shows, and kept from then on.
+        BuiltWhenShown {
+            part: Qt.resolvedUrl("OutlineView.qml")
+            viewModel: root.viewModel
             visible: root.viewModel ? root.viewModel.showOutlinePanel ?? false : false
-            viewModel: root.viewModel
             Layout.fillWidth: true
-            Layout.fillHeight: true
         }
 
-        CommentsView {
+        BuiltWhenShown {
+            part: Qt.resolvedUrl("CommentsView.qml")
+            viewModel: root.viewModel
             visible: root.viewModel ? root.viewModel.showCommentsPanel ?? false : false
-            viewModel: root.viewModel
             Layout.fillWidth: true
-            Layout.fillHeight: true
         }
 
-        ThumbnailList {
-            visible: root.showsThumbnails
+        BuiltWhenShown {
+            part: Qt.resolvedUrl("ThumbnailList.qml")
             viewModel: root.viewModel
+            visible: root.showsThumbnails
             Layout.fillWidth: true
-            Layout.fillHeight: true
         }
     }
 

@@ -14,6 +14,15 @@ ListBox {
     id: root
 
     required property QtObject viewModel
+    // The tabs' context menu (TabContextMenu), built the first time it opens.
+    property QtObject menu: null
+
+    // Opens the context menu for tab, below anchor when given; see TabContextMenu.openFor.
+    function openMenu(tab: QtObject, anchor: Item): void {
+        if (menu === null)
+            menu = Qt.createComponent("TabContextMenu.qml").createObject(root, {viewModel: viewModel, strip: tabs, parent: root})
+        menu.openFor(tab, anchor)
+    }
 
     // Selects the tab of a row in the reader.
     function choose(row: int) {
@@ -39,7 +48,7 @@ ListBox {
     Keys.onPressed: event => {
         const menuKey = event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))
         if (menuKey && currentItem !== null) {
-            menu.openFor(tabs.at(currentIndex), currentItem)
+            root.openMenu(tabs.at(currentIndex), currentItem)
             event.accepted = true
         }
     }
@@ -47,7 +56,7 @@ ListBox {
     delegate: DocumentTabHeader {
         reader: root.viewModel
         onChosen: root.choose(index)
-        onMenuRequested: menu.openFor(tab, null)
+        onMenuRequested: root.openMenu(tab, null)
     }
 
     // A vertical wheel scrolls the strip sideways.
@@ -76,12 +85,5 @@ ListBox {
         target: root
         property: "currentIndex"
         value: tabs.selectedIndex
-    }
-
-    TabContextMenu {
-        id: menu
-
-        viewModel: root.viewModel
-        strip: tabs
     }
 }

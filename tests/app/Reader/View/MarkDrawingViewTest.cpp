@@ -262,9 +262,6 @@ TEST_F(MarkDrawingViewTest, TheCanvasMenuShowsTheGroupsOfWhatIsUnderTheRightPres
         const QQuickItem *entry = Item(QString::fromLatin1(name));
         return entry != nullptr && entry->isVisible() && entry->height() > 0;
     };
-    QObject *menu = m_view.Find(QStringLiteral("canvasMenu"));
-    ASSERT_NE(menu, nullptr);
-
     for (const MenuCase &c : cases) {
         SCOPED_TRACE(c.Name);
         m_reader->ClearMarkSelection();
@@ -279,9 +276,12 @@ TEST_F(MarkDrawingViewTest, TheCanvasMenuShowsTheGroupsOfWhatIsUnderTheRightPres
         Settle();
 
         QTest::mouseClick(m_view.Window(), Qt::RightButton, {}, spot(c.Where));
+        // The menu is built when it first opens.
+        QObject *menu = nullptr;
         ASSERT_TRUE(RunUntil([&] {
             Settle();
-            return menu->property("visible").toBool() && m_reader->HasSelectedMark() == c.MarkEntries;
+            menu = m_view.Find(QStringLiteral("canvasMenu"));
+            return menu != nullptr && menu->property("visible").toBool() && m_reader->HasSelectedMark() == c.MarkEntries;
         }));
         EXPECT_EQ(shown("ctx.duplicateMark"), c.MarkEntries);
         EXPECT_EQ(shown("ctx.deleteMark"), c.MarkEntries);

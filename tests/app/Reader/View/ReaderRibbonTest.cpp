@@ -197,6 +197,15 @@ protected:
         }
     }
 
+    // Selects every tab once by a click on its header, which builds its body, and comes back to Home.
+    void ShowEveryTab()
+    {
+        for (int tab = 1; tab < ReaderPageViewModel::RibbonTabCount; ++tab) {
+            Click(QStringLiteral("tabHeader%1").arg(tab));
+        }
+        Click(QStringLiteral("tabHeader0"));
+    }
+
     [[nodiscard]] QQuickItem *Item(const QString &name) const
     {
         auto *item = qobject_cast<QQuickItem *>(m_view.Find(name));
@@ -335,6 +344,35 @@ TEST_F(ReaderRibbonTest, AControlShowsOnlyWhileTheReaderHasItsCommandAndEmptyGro
     EXPECT_TRUE(Visible(QStringLiteral("home.undo")));
 }
 
+TEST_F(ReaderRibbonTest, ATabIsBuiltWhenFirstShownAndItsControlsThenWork)
+{
+    Load(&m_reader);
+    EXPECT_TRUE(Visible(QStringLiteral("HomeTab")));
+    for (const char *tab : {"CommentTab", "FillTab", "ToolsTab", "PagesTab", "EditTab", "ViewTab"}) {
+        EXPECT_EQ(m_view.Find(QString::fromLatin1(tab)), nullptr) << tab << " is built before it is shown";
+    }
+    // Every header is offered at once, so the tabs can be reached before they are built.
+    for (int tab = 0; tab < ReaderPageViewModel::RibbonTabCount; ++tab) {
+        EXPECT_TRUE(Visible(QStringLiteral("tabHeader%1").arg(tab))) << tab;
+    }
+
+    Click(QStringLiteral("tabHeader4"));
+    EXPECT_TRUE(Visible(QStringLiteral("PagesTab")));
+    EXPECT_EQ(m_reader.value(QStringLiteral("ribbonTab")).toInt(), 4);
+    m_reader.Runs.clear();
+    Click(QStringLiteral("pages.rotateRight"));
+    EXPECT_EQ(m_reader.LastRun(), QStringLiteral("rotatePagesRightCommand"));
+    EXPECT_EQ(m_view.Find(QStringLiteral("EditTab")), nullptr);
+
+    // A tab once built stays built, with its state, while another tab shows.
+    QObject *pages = m_view.Find(QStringLiteral("PagesTab"));
+    Click(QStringLiteral("tabHeader0"));
+    EXPECT_FALSE(Visible(QStringLiteral("PagesTab")));
+    EXPECT_EQ(m_view.Find(QStringLiteral("PagesTab")), pages);
+    Click(QStringLiteral("tabHeader4"));
+    EXPECT_TRUE(Visible(QStringLiteral("PagesTab")));
+}
+
 TEST_F(ReaderRibbonTest, TheRealReaderShowsOnlyTheCommandsItHasBuilt)
 {
     AppTestContext app;
@@ -342,6 +380,7 @@ TEST_F(ReaderRibbonTest, TheRealReaderShowsOnlyTheCommandsItHasBuilt)
     ASSERT_NE(reader, nullptr);
     QCoreApplication::processEvents();
     Load(reader);
+    ShowEveryTab();
     for (const RibbonControl &c : controls) {
         SCOPED_TRACE(c.Name);
         QQuickItem *item = Item(QString::fromLatin1(c.Name));
@@ -503,6 +542,7 @@ TEST_F(ReaderRibbonTest, TheSearchBoxWritesTheQueryAndItsKeysSearchStepBackAndCl
 TEST_F(ReaderRibbonTest, ToolTogglesAreCheckedExactlyWhileTheirToolIsCurrent)
 {
     Load(&m_reader);
+    ShowEveryTab();
     for (int tool = 0; tool < int(std::size(tools)); ++tool) {
         SCOPED_TRACE(tools[tool]);
         m_reader.insert(QStringLiteral("tool"), tool);

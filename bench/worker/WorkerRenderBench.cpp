@@ -2,9 +2,9 @@
 // rendering the same pages in this process, timed in the same iterations; and a
 // fresh worker's first page, from the worker program and from the desktop
 // program in its worker role.
-// RenderThroughWorker asks as the application does (RemotePdfDocument::RenderAsync,
-// pixels in the shared render memory); RenderThroughPipe reads the pixels from
-// the reply pipe instead. The figure to read is each "ratio" counter: the
+// RenderThroughWorker asks as the application does (RenderImageAsync: each page
+// drawn into a shared render slot that becomes its image); RenderThroughPipe
+// reads the pixels from the reply pipe instead. The figure to read is each "ratio" counter: the
 // worker's time over the in-process time (the goal, counter "goal", is at most
 // 1.10); absolute times on shared machines are noise.
 #include "bench/common/WholeProcess.h"
@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -114,9 +115,8 @@ private:
 QCoro::Task<> RenderEveryPage(std::shared_ptr<IRemotePdfDocument> document)
 {
     for (int page = 0; page < document->PageCount(); ++page) {
-        QByteArray pixels = co_await document->RenderAsync(page, Width, Height, 0);
-        pixels[0] = 0; // the first write, as an image made over the buffer may do: free unless it is shared
-        benchmark::DoNotOptimize(pixels.data());
+        const QImage image = co_await document->RenderImageAsync(page, Width, Height, 0);
+        benchmark::DoNotOptimize(image.pixel(0, 0));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/PdfDocument.h"
 #include "engine/PdfException.h"
+#include "engine/PdfSearchTexts.h"
 #include "engine/worker/CancelOnInput.h"
 #include "engine/worker/MappedRenderSlots.h"
 #include "engine/worker/PdfWorkerMemoryLimit.h"
@@ -79,6 +80,7 @@ private:
     const IByteSource &m_input; // watched for a cancel while a search runs
     FurtherRequests m_further;
     std::map<qint32, std::unique_ptr<PdfDocument>> m_documents;
+    std::map<qint32, PdfSearchTexts> m_searchTexts; // the pages searched so far, by document
     MappedRenderSlots m_renderSlots; // the client's, once it shared one
     qint32 m_nextId = 1;
 };
@@ -216,7 +218,8 @@ Action Host::ReadRequest(quint8 opcode, WireReader &reader)
         const bool matchCase = reader.ReadBool();
         return [this, id, query = std::move(query), matchCase](WireWriter &reply) {
             const CancelOnInput cancel(m_input);
-            const PdfSearchResult result = Document(id).Search(query, matchCase, cancel.Token());
+            const PdfDocument &document = Document(id);
+            const PdfSearchResult result = document.Search(query, matchCase, cancel.Token(), &m_searchTexts[id]);
             reply.WriteBool(result.Truncated);
             reply.WriteInt32(static_cast<qint32>(result.Hits.size()));
             for (const PdfSearchHit &hit : result.Hits) {
@@ -236,7 +239,10 @@ Action Host::ReadRequest(quint8 opcode, WireReader &reader)
     }
     case OpClose: {
         const qint32 id = reader.ReadInt32();
-        return [this, id](WireWriter &) { m_documents.erase(id); }; // an id that is not open is no error
+        return [this, id](WireWriter &) { // an id that is not open is no error
+            m_documents.erase(id);
+            m_searchTexts.erase(id);
+        };
     }
     case OpOutline: {
         const qint32 id = reader.ReadInt32();

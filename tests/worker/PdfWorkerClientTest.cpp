@@ -119,6 +119,7 @@ TEST_F(PdfWorkerClientTest, ReadsARealDocumentThroughTheWorkerProcess)
     const PdfSearchResult found = AwaitInTest(doc->SearchAsync(QStringLiteral("bzip2"), false));
     EXPECT_FALSE(found.Hits.empty());
     EXPECT_FALSE(found.Hits.front().Rects.empty());
+    EXPECT_EQ(AwaitInTest(doc->SearchAsync(QStringLiteral("bzip2"), false)), found); // from the kept texts
     EXPECT_TRUE(AwaitInTest(doc->SearchAsync(QString(), false)).Hits.empty());
     (void)AwaitInTest(doc->GetOutlineAsync());
     const PdfPageGeometry geometry = AwaitInTest(doc->GetPageGeometryAsync(0));

@@ -31,6 +31,7 @@ class PdfPageItem;
 struct PdfPagePlan;
 struct PdfInspection;
 struct PdfMark;
+class PdfSearchTexts;
 namespace creation {
 struct PdfPagePicture;
 }
@@ -102,8 +103,10 @@ public:
     [[nodiscard]] QString GetPageText(int pageIndex) const;
     [[nodiscard]] PdfPageText GetPageCharacters(int pageIndex) const;
     // Finds query on every page, at most MaxSearchHits occurrences. An empty query finds nothing.
-    // Throws OperationCanceledException when stop is requested (tested before each page).
-    [[nodiscard]] PdfSearchResult Search(const QString &query, bool matchCase, std::stop_token stop = {}) const;
+    // Throws OperationCanceledException when stop is requested (tested before each page). With texts, the
+    // pages' texts are read from there when kept, and kept there when first read.
+    [[nodiscard]] PdfSearchResult Search(const QString &query, bool matchCase, std::stop_token stop = {},
+        PdfSearchTexts *texts = nullptr) const;
 
     [[nodiscard]] PdfDocumentInfo GetInfo() const;
     [[nodiscard]] int SignatureCount() const;

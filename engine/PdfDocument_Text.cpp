@@ -3,6 +3,7 @@
 #include "engine/PdfDocument.h"
 
 #include "engine/PdfDocument_p.h"
+#include "engine/PdfSearchTexts.h"
 #include "engine/PdfTextSearch.h"
 #include "engine/native/Pdfium.h"
 #include "engine/native/PdfiumFunctions.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace quorin::pdfengine {
 
@@ -90,20 +92,47 @@ std::vector<PdfRect> Boxes(native::FPDF_TEXTPAGE textPage, int start, int count)
     return rects;
 }
 
+// A page's text as a search reads it: the marks on line-end hyphens kept, indexes matching the character
+// boxes. The PDFium lock must be held.
+QString SearchText(const LoadedText &loaded)
+{
+    QString text;
+    if (loaded.Count > 0) {
+        (void)ReadRawText(loaded.Page.get(), loaded.Count, text);
+        text.truncate(loaded.Count);
+    }
+    return text;
+}
+
 // Appends the hits of one page; returns false once the hit limit is reached. The page text is matched as
 // a reader reads it (words joined across line-end hyphens), so that marking every hit for redaction marks
-// every piece of every occurrence.
-bool SearchPage(const LoadedText &loaded, int pageIndex, const QString &query, bool matchCase,
-                std::vector<PdfSearchHit> &hits)
+// every piece of every occurrence. A page whose text is kept in texts is loaded only when it has a hit,
+// for the hit's boxes. The PDFium lock must be held.
+bool SearchPage(const PdfDocument::Impl &document, int pageIndex, const QString &query, bool matchCase,
+    PdfSearchTexts *texts, std::vector<PdfSearchHit> &hits)
 {
-    if (loaded.Count <= 0) {
-        return true;
-    }
+    native::PageHandle page;
+    std::optional<LoadedText> loaded;
+    const auto load = [&] {
+        page = document.LoadPage(pageIndex);
+        loaded.emplace(LoadText(page));
+    };
+    const QString *kept = texts != nullptr ? texts->Find(pageIndex) : nullptr;
     QString text;
-    (void)ReadRawText(loaded.Page.get(), loaded.Count, text); // the marks on line-end hyphens are kept
-    text.truncate(loaded.Count); // indexes match the character boxes
+    if (kept != nullptr) {
+        text = *kept;
+    } else {
+        load();
+        text = SearchText(*loaded);
+        if (texts != nullptr) {
+            texts->Keep(pageIndex, text);
+        }
+    }
     for (const PdfTextSearch::Span &span : PdfTextSearch::FindAll(text, query, matchCase)) {
-        hits.push_back(PdfSearchHit{pageIndex, Boxes(loaded.Page.get(), span.Start, span.Count)});
+        if (!loaded) {
+            load();
+        }
+        hits.push_back(PdfSearchHit{pageIndex, Boxes(loaded->Page.get(), span.Start, span.Count)});
         if (hits.size() >= static_cast<std::size_t>(PdfDocument::MaxSearchHits)) {
             return false;
         }
@@ -191,7 +220,8 @@ PdfPageText PdfDocument::GetPageCharacters(int pageIndex) const
     return result;
 }
 
-PdfSearchResult PdfDocument::Search(const QString &query, bool matchCase, std::stop_token stop) const
+PdfSearchResult PdfDocument::Search(
+    const QString &query, bool matchCase, std::stop_token stop, PdfSearchTexts *texts) const
 {
     PdfSearchResult result;
     if (query.isEmpty()) {
@@ -204,8 +234,7 @@ PdfSearchResult PdfDocument::Search(const QString &query, bool matchCase, std::s
         }
         // The lock is taken per page so that other requests can run between pages of a long search.
         const std::scoped_lock lock(Pdfium::Sync());
-        const native::PageHandle page = m_impl->LoadPage(pageIndex);
-        if (!SearchPage(LoadText(page), pageIndex, query, matchCase, result.Hits)) {
+        if (!SearchPage(*m_impl, pageIndex, query, matchCase, texts, result.Hits)) {
             result.Truncated = true;
             return result;
         }

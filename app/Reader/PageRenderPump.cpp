@@ -239,8 +239,7 @@ QCoro::Task<QImage> PageRenderPump::RenderBitmapAsync(PdfPageViewModel *page, QS
     const auto document = m_tab.SharedDocument();
     QString failure;
     try {
-        QByteArray bgra = co_await document->RenderAsync(page->Index(), pixels.width(), pixels.height(), turns);
-        co_return PageRendering::ToBitmap(std::move(bgra), pixels.width(), pixels.height());
+        co_return co_await document->RenderImageAsync(page->Index(), pixels.width(), pixels.height(), turns);
     } catch (const PdfException &error) {
         failure = error.Message();
     } catch (const PdfWorkerException &error) {

@@ -1,13 +1,12 @@
 #include "app/Reader/PageRendering.h"
 
-#include "platform/core/Errors.h"
+#include "engine/worker/PageImage.h"
 #include "platform/core/Formatting.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <memory>
-#include <new>
+#include <utility>
 
 namespace lumivelle::reader::PageRendering {
 
@@ -20,12 +19,6 @@ int Saturated(double value)
     }
     return static_cast<int>(
         std::clamp(value, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
-}
-
-// The image's cleanup function: the last reference to the worker's buffer goes with the image.
-void ReleaseBuffer(void *buffer)
-{
-    delete static_cast<QByteArray *>(buffer);
 }
 
 } // namespace
@@ -64,22 +57,7 @@ QSize FittedPixels(quorin::pdfengine::PdfPageSize size, int width, int height, i
 
 QImage ToBitmap(QByteArray pixels, int width, int height)
 {
-    if (width <= 0 || height <= 0 || pixels.size() != qsizetype(width) * height * 4) {
-        throw quorin::core::ArgumentException(
-            QStringLiteral("The page pixels do not match the image size."), QStringLiteral("pixels"));
-    }
-    auto owned = std::make_unique<QByteArray>(std::move(pixels));
-    // QImage's ARGB32 is one 32-bit word per pixel, which on a little-endian machine is the byte order
-    // blue, green, red, alpha: the worker's layout, so the image reads the buffer as it is.
-    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN);
-    // The read-only constructor: the image never writes into the shared buffer; a writer gets a copy.
-    QImage image(reinterpret_cast<const uchar *>(owned->constData()), width, height, qsizetype(width) * 4,
-        QImage::Format_ARGB32_Premultiplied, ReleaseBuffer, owned.get());
-    if (image.isNull()) {
-        throw std::bad_alloc();
-    }
-    owned.release(); // the image's cleanup function owns it now
-    return image;
+    return quorin::pdfengine::worker::PageImage::FromBgra(std::move(pixels), width, height);
 }
 
 } // namespace lumivelle::reader::PageRendering

@@ -568,8 +568,7 @@ QCoro::Task<QImage> PdfTabViewModel::RenderFittedAsync(int pageIndex, int width,
         = FittedPixels(m_pages[static_cast<std::size_t>(pageIndex)]->Size(), width, height, quarterTurns);
     const auto document = m_document;
     try {
-        QByteArray bgra = co_await document->RenderAsync(pageIndex, pixels.width(), pixels.height(), quarterTurns);
-        co_return ToBitmap(std::move(bgra), pixels.width(), pixels.height());
+        co_return co_await document->RenderImageAsync(pageIndex, pixels.width(), pixels.height(), quarterTurns);
     } catch (const PdfException &) {
     } catch (const PdfWorkerException &) {
     }

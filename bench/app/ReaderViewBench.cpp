@@ -10,7 +10,8 @@
 // "still_median_ms", the reference: a frame that scrolls the same window by one DIP over pages already
 // drawn, so that "median_vs_still" says what the pages coming and going cost on this machine; "stall_reports", how many
 // times the application's stall monitor reported the UI thread blocked (above 250 ms) during the fling, which must stay
-// 0; and "longest_stall_ms", the longest block it saw.
+// 0; "longest_stall_ms", the longest block it saw; and "blocks_over_50ms", the frames that held the UI thread
+// for 50 ms or more (three frames missed at 60 frames a second), which must stay 0 too.
 //
 // A second benchmark opens the manuals Debian ships and the 400-page one at once, shows each in the page
 // canvas and swipes through it while the event loop runs as in the application, with the stall monitor
@@ -64,6 +65,8 @@ constexpr int viewportWidth = 1000;
 constexpr int viewportHeight = 800;
 // A fast fling: 7200 DIP a second at 60 frames a second.
 constexpr double flingStep = 120;
+// A frame this long is a block the user sees.
+constexpr double blockMs = 50;
 
 double Milliseconds(Clock::duration duration)
 {
@@ -252,6 +255,8 @@ void FlingThroughManual(benchmark::State &state)
     state.counters["median_vs_still"] = Percentile(frames, 0.5) / Percentile(still, 0.5);
     state.counters["stall_reports"] = stallReports;
     state.counters["longest_stall_ms"] = Milliseconds(longestStall);
+    state.counters["blocks_over_50ms"] = static_cast<double>(
+        std::count_if(frames.begin(), frames.end(), [](double ms) { return ms >= blockMs; }));
     quorin::ui::theming::ThemeResources::SetCurrent(nullptr);
 }
 

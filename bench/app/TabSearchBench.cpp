@@ -1,7 +1,9 @@
 // Searching a word through a 397-page manual as the reader does (the tab's search over a worker
 // process) against pdftotext writing the text and grep counting the word, timed in the same iterations.
-// The figure to read is "ratio": the reader's pages per second over the reference's (the goal is at
-// least 1); absolute times on shared machines are noise.
+// Each iteration opens the manual in a fresh worker and searches twice: the first search is cold (no
+// page's text read yet), the second warm. The figure to read is "ratio": the cold search's time over the
+// reference's (the goal, counter "goal", is at most 0.5); "warm_ratio" is the second search's. Absolute
+// times on shared machines are noise.
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/Search/TabSearch.h"
 #include "engine/worker/IRemotePdfDocument.h"
@@ -28,6 +30,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char *source = "/usr/share/doc/valgrind/valgrind_manual.pdf.gz";
 const QString word = QStringLiteral("thread");
+// The most time a cold search may take against pdftotext and grep's.
+constexpr double coldGoal = 0.5;
 
 QByteArray Run(const QString &program, const QStringList &arguments)
 {
@@ -58,37 +62,53 @@ double Seconds(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double>(to - from).count();
 }
 
+// The time of one search on tab, its hits cleared after.
+double TimeSearch(PdfTabViewModel &tab, std::size_t &hits)
+{
+    const Clock::time_point start = Clock::now();
+    QCoro::waitFor(tab.Search().SearchAsync(word, false));
+    const Clock::time_point end = Clock::now();
+    hits = tab.Search().SearchHits().size();
+    tab.Search().ClearSearch();
+    return Seconds(start, end);
+}
+
 void SearchAWord(benchmark::State &state)
 {
     static const Manual manual;
-    const auto client = PdfWorkerClient::Create(
-        PdfWorkerStarters::Process(QCoreApplication::applicationDirPath() + QStringLiteral("/vellix")));
-    PdfTabViewModel tab(QCoro::waitFor(client->OpenAsync(manual.Path)), nullptr);
-    tab.SetViewport(1000, 800);
-    double readerTotal = 0;
+    double coldTotal = 0;
+    double warmTotal = 0;
     double referenceTotal = 0;
     std::size_t hits = 0;
+    int pages = 0;
     for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        QCoro::waitFor(tab.Search().SearchAsync(word, false));
+        const auto client = PdfWorkerClient::Create(
+            PdfWorkerStarters::Process(QCoreApplication::applicationDirPath() + QStringLiteral("/vellix")));
+        PdfTabViewModel tab(QCoro::waitFor(client->OpenAsync(manual.Path)), nullptr);
+        tab.SetViewport(1000, 800);
+        pages = tab.PageCount();
+        const double cold = TimeSearch(tab, hits);
+        warmTotal += TimeSearch(tab, hits);
         const Clock::time_point middle = Clock::now();
         Run(QStringLiteral("pdftotext"), {manual.Path, manual.Text});
         benchmark::DoNotOptimize(
             Run(QStringLiteral("grep"), {QStringLiteral("-c"), QStringLiteral("-i"), word, manual.Text}));
-        const Clock::time_point end = Clock::now();
-        hits = tab.Search().SearchHits().size();
-        tab.Search().ClearSearch();
-        readerTotal += Seconds(start, middle);
-        referenceTotal += Seconds(middle, end);
-        state.SetIterationTime(Seconds(start, middle));
+        referenceTotal += Seconds(middle, Clock::now());
+        coldTotal += cold;
+        state.SetIterationTime(cold);
+        QCoro::waitFor(tab.DisposeAsync());
+        QCoro::waitFor(client->DisposeAsync());
     }
-    QCoro::waitFor(tab.DisposeAsync());
-    QCoro::waitFor(client->DisposeAsync());
-    const double pages = static_cast<double>(tab.PageCount()) * static_cast<double>(state.iterations());
+    const double searched = static_cast<double>(pages) * static_cast<double>(state.iterations());
     state.counters["hits"] = static_cast<double>(hits);
-    state.counters["reader_pages_per_s"] = pages / readerTotal;
-    state.counters["pdftotext_grep_pages_per_s"] = pages / referenceTotal;
-    state.counters["ratio"] = referenceTotal / readerTotal;
+    state.counters["cold_pages_per_s"] = searched / coldTotal;
+    state.counters["warm_pages_per_s"] = searched / warmTotal;
+    state.counters["pdftotext_grep_pages_per_s"] = searched / referenceTotal;
+    state.counters["cold_ms"] = 1000 * coldTotal / static_cast<double>(state.iterations());
+    state.counters["pdftotext_grep_ms"] = 1000 * referenceTotal / static_cast<double>(state.iterations());
+    state.counters["ratio"] = coldTotal / referenceTotal;
+    state.counters["warm_ratio"] = warmTotal / referenceTotal;
+    state.counters["goal"] = coldGoal;
 }
 
 } // namespace

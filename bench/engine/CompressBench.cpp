@@ -131,6 +131,7 @@ void CompressScannedDocumentBalanced(benchmark::State &state)
     state.counters["compress_s"] = oursTotal / static_cast<double>(state.iterations());
     state.counters["gs_s"] = referenceTotal / static_cast<double>(state.iterations());
     state.counters["ratio"] = oursTotal / referenceTotal;
+    state.counters["goal"] = 1.0; // the most time compression may take against Ghostscript's
     // This process's peak, building the scanned pages included; Ghostscript runs in a process of its own.
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);

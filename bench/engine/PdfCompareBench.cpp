@@ -106,8 +106,10 @@ void CompareChangedManual(benchmark::State &state)
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["pages_per_s"] = pages * static_cast<double>(state.iterations()) / compareTotal;
+    state.counters["compare_s"] = compareTotal / static_cast<double>(state.iterations());
     state.counters["poppler_s"] = referenceTotal / static_cast<double>(state.iterations());
     state.counters["ratio"] = compareTotal / referenceTotal;
+    state.counters["goal"] = 0.8; // the most time the comparison may take against poppler's
     state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 

@@ -2,6 +2,7 @@
 // same file in the same run: absolute times on shared machines are noise, ratios are not. And the time to
 // write many marks onto one page (a redaction marking writes up to a thousand at once).
 
+#include "bench/common/WholeProcess.h"
 #include "engine/PdfDocument.h"
 #include "engine/edits/PdfPageEdit.h"
 #include "engine/marks/PdfMark.h"
@@ -9,7 +10,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -24,10 +24,13 @@ using quorin::pdfengine::PdfPageSize;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using vellix::bench::Clock;
 
 constexpr int renderPages = 20;
 constexpr double renderDpi = 150;
+// The most time each comparison may take against its reference's.
+constexpr double renderGoal = 0.3;
+constexpr double searchGoal = 0.5;
 
 double Seconds(Clock::duration duration)
 {
@@ -61,16 +64,9 @@ QString RealPdf(benchmark::State &state, const QTemporaryDir &dir, const QString
     return target;
 }
 
-// Runs a poppler tool and returns its wall time.
-Clock::duration RunTool(const QString &program, const QStringList &arguments)
-{
-    const auto start = Clock::now();
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(-1);
-    return Clock::now() - start;
-}
-
+// The first pages of a manual rendered at 150 dpi by a fresh process of ours and by pdftoppm, both whole
+// processes from start to exit (the program's start, the library's loading and the file's first reading
+// count on both sides), neither writing a file. The figure to read is "ratio", our time over pdftoppm's.
 void BM_RenderAgainstPdftoppm(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -78,28 +74,19 @@ void BM_RenderAgainstPdftoppm(benchmark::State &state)
     if (path.isEmpty()) {
         return;
     }
-    const auto document = PdfDocument::Open(path);
-    const std::vector<PdfPageSize> sizes = document->GetPageSizes();
     Clock::duration ours{};
     Clock::duration poppler{};
     for (auto _ : state) {
-        const auto start = Clock::now();
-        for (int page = 0; page < renderPages; ++page) {
-            const PdfPageSize &size = sizes[static_cast<std::size_t>(page)];
-            const int width = static_cast<int>(std::ceil(size.Width * renderDpi / 72));
-            const int height = static_cast<int>(std::ceil(size.Height * renderDpi / 72));
-            benchmark::DoNotOptimize(document->RenderBgra(page, width, height));
-        }
-        ours += Clock::now() - start;
-        poppler += RunTool(QStringLiteral("pdftoppm"),
-                           {QStringLiteral("-r"), QString::number(renderDpi), QStringLiteral("-f"), QStringLiteral("1"),
-                            QStringLiteral("-l"), QString::number(renderPages), path,
-                            dir.filePath(QStringLiteral("page"))});
+        ours += vellix::bench::TimeRenderChild(path, renderPages, renderDpi);
+        poppler += vellix::bench::TimeProcess(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QString::number(renderDpi), QStringLiteral("-f"), QStringLiteral("1"),
+                QStringLiteral("-l"), QString::number(renderPages), path});
     }
     const double runs = static_cast<double>(state.iterations()) * renderPages;
     state.counters["ms_per_page"] = Seconds(ours) * 1000 / runs;
     state.counters["pdftoppm_ms_per_page"] = Seconds(poppler) * 1000 / runs;
-    state.counters["ratio_to_pdftoppm"] = Seconds(ours) / Seconds(poppler); // below 1: faster
+    state.counters["ratio"] = Seconds(ours) / Seconds(poppler);
+    state.counters["goal"] = renderGoal;
 }
 BENCHMARK(BM_RenderAgainstPdftoppm)->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -119,12 +106,14 @@ void BM_SearchAgainstPdftotext(benchmark::State &state)
         const auto start = Clock::now();
         hits = document->Search(QStringLiteral("memory"), false).Hits.size();
         ours += Clock::now() - start;
-        poppler += RunTool(QStringLiteral("pdftotext"), {path, dir.filePath(QStringLiteral("text.txt"))});
+        poppler += vellix::bench::TimeProcess(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
     }
     const double runs = static_cast<double>(state.iterations());
     state.counters["pages_per_second"] = pages * runs / Seconds(ours);
     state.counters["pdftotext_pages_per_second"] = pages * runs / Seconds(poppler);
     state.counters["hits"] = static_cast<double>(hits);
+    state.counters["ratio"] = Seconds(ours) / Seconds(poppler);
+    state.counters["goal"] = searchGoal;
 }
 BENCHMARK(BM_SearchAgainstPdftotext)->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -160,6 +149,9 @@ BENCHMARK(BM_MarksOnOnePage)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
+    if (const std::optional<int> child = vellix::bench::RunRenderChild(argc, argv)) {
+        return *child;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

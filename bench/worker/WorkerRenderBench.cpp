@@ -2,11 +2,12 @@
 // rendering the same pages in this process, timed in the same iterations; and a
 // fresh worker's first page, from the worker program and from the desktop
 // program in its worker role.
-// RenderThroughWorker asks as the application does (RemotePdfDocument::RenderAsync,
-// pixels in the shared render memory); RenderThroughPipe reads the pixels from
-// the reply pipe instead. The figure to read is each "ratio" counter: the
-// worker's time over the in-process time (the goal is at most 1.15); absolute
-// times on shared machines are noise.
+// RenderThroughWorker asks as the application does (RenderImageAsync: each page
+// drawn into a shared render slot that becomes its image); RenderThroughPipe
+// reads the pixels from the reply pipe instead. The figure to read is each "ratio" counter: the
+// worker's time over the in-process time (the goal, counter "goal", is at most
+// 1.10); absolute times on shared machines are noise.
+#include "bench/common/WholeProcess.h"
 #include "engine/PdfDocument.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "engine/worker/PdfWorkerClient.h"
@@ -16,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -29,9 +31,10 @@ namespace {
 
 using namespace quorin::pdfengine;
 using namespace quorin::pdfengine::worker;
-using Clock = std::chrono::steady_clock;
+using vellix::bench::Clock;
 
 constexpr const char *source = "/usr/share/doc/bzip2/manual.pdf.gz";
+constexpr double Dpi = 150;
 constexpr int Width = 1275; // a letter page at 150 dpi
 constexpr int Height = 1650;
 
@@ -112,9 +115,8 @@ private:
 QCoro::Task<> RenderEveryPage(std::shared_ptr<IRemotePdfDocument> document)
 {
     for (int page = 0; page < document->PageCount(); ++page) {
-        QByteArray pixels = co_await document->RenderAsync(page, Width, Height, 0);
-        pixels[0] = 0; // the first write, as an image made over the buffer may do: free unless it is shared
-        benchmark::DoNotOptimize(pixels.data());
+        const QImage image = co_await document->RenderImageAsync(page, Width, Height, 0);
+        benchmark::DoNotOptimize(image.pixel(0, 0));
     }
 }
 
@@ -131,6 +133,11 @@ void RenderEveryPageHere(const PdfDocument &document)
         benchmark::DoNotOptimize(pixels.data());
     }
 }
+
+// The most a page through the worker may take against the same page in this process, and the most a fresh
+// worker may take to its first page.
+constexpr double throughWorkerGoal = 1.10;
+constexpr double freshWorkerGoalMs = 40;
 
 void ReportRatio(benchmark::State &state, double workerTotal, double localTotal)
 {
@@ -161,6 +168,7 @@ void RenderThroughWorker(benchmark::State &state)
     }
     QCoro::waitFor(client->DisposeAsync());
     ReportRatio(state, workerTotal, localTotal);
+    state.counters["goal"] = throughWorkerGoal;
 }
 
 void RenderThroughPipe(benchmark::State &state)
@@ -194,8 +202,9 @@ QCoro::Task<> RenderFirstPage(std::shared_ptr<PdfWorkerClient> client, QString p
     benchmark::DoNotOptimize(pixels.data());
 }
 
-// A fresh worker of program, from its start to its first rendered page, against opening the manual and
-// rendering that page in this process. "worker_ms" is the figure to hold to 60 ms on a quiet machine.
+// A fresh worker of program, from its start to its first rendered page, against a fresh process that
+// opens the manual and renders that page itself: cold against cold, each paying its program's start and
+// its first reading of the file. "worker_ms" is the figure to hold to 40 ms on a quiet machine.
 void FreshWorkerFirstPage(benchmark::State &state, const char *program)
 {
     static const File file;
@@ -206,16 +215,14 @@ void FreshWorkerFirstPage(benchmark::State &state, const char *program)
         const auto client = PdfWorkerClient::Create(PdfWorkerStarters::Process(executable));
         const Clock::time_point start = Clock::now();
         QCoro::waitFor(RenderFirstPage(client, file.Path));
-        const Clock::time_point middle = Clock::now();
-        QByteArray pixels = PdfDocument::Open(file.Path)->RenderBgra(0, Width, Height);
-        benchmark::DoNotOptimize(pixels.data());
         const Clock::time_point end = Clock::now();
         QCoro::waitFor(client->DisposeAsync());
-        workerTotal += Seconds(start, middle);
-        localTotal += Seconds(middle, end);
-        state.SetIterationTime(Seconds(start, middle));
+        workerTotal += Seconds(start, end);
+        localTotal += std::chrono::duration<double>(vellix::bench::TimeRenderChild(file.Path, 1, Dpi)).count();
+        state.SetIterationTime(Seconds(start, end));
     }
     ReportRatio(state, workerTotal, localTotal);
+    state.counters["goal_ms"] = freshWorkerGoalMs;
 }
 
 } // namespace
@@ -234,6 +241,9 @@ BENCHMARK(RenderThroughPipe)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv); // the engine finds PDFium beside the program
+    if (const std::optional<int> child = vellix::bench::RunRenderChild(argc, argv)) {
+        return *child;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -46,6 +47,10 @@ public:
     [[nodiscard]] virtual QCoro::Task<QByteArray> RenderAsync(
         int page, int width, int height, int quarterTurns, std::stop_token stop = {})
         = 0;
+    // The same page as an image over its pixels (PageImage), for showing it; by default RenderAsync's
+    // pixels, which a document whose worker shares its memory hands over without copying them.
+    [[nodiscard]] virtual QCoro::Task<QImage> RenderImageAsync(
+        int page, int width, int height, int quarterTurns, std::stop_token stop = {});
     [[nodiscard]] virtual QCoro::Task<QString> GetTextAsync(int page, std::stop_token stop = {}) = 0;
     [[nodiscard]] virtual QCoro::Task<PdfSearchResult> SearchAsync(
         QString query, bool matchCase, std::stop_token stop = {})

@@ -6,6 +6,7 @@
 #include "engine/worker/PdfWorkerProtocol.h"
 #include "engine/worker/PdfWorkerReplies_p.h"
 #include "engine/worker/RemotePdfDocument.h"
+#include "engine/worker/RenderSlotPool.h"
 #include "engine/worker/SharedRenderMemory.h"
 #include "engine/worker/WireFormat.h"
 
@@ -79,6 +80,7 @@ std::shared_ptr<PdfWorkerClient> PdfWorkerClient::Create(PdfWorkerStarter start)
 
 PdfWorkerClient::PdfWorkerClient(PdfWorkerStarter start)
     : m_start(std::move(start))
+    , m_renderSlots(RenderSlotPool::Create())
     , m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {
     if (m_wake < 0) {
@@ -199,21 +201,23 @@ void PdfWorkerClient::EnsureWorker()
     ShareRenderMemory();
 }
 
-// Without render memory (no memfd here, or a worker that refuses it) pages come through the pipe.
+// Without render slots (no memfd here, or a worker that refuses them) pages come through the pipe. The
+// slot shared first is the one the next page will most likely take, now mapped and present on both sides,
+// so that the first page touches no new memory.
 void PdfWorkerClient::ShareRenderMemory()
 {
     m_renderMemoryShared = false;
+    std::shared_ptr<RenderSlot> slot;
     try {
-        if (!m_renderMemory) {
-            m_renderMemory = SharedRenderMemory::Create();
-        }
+        slot = m_renderSlots->Lease(RenderSlotPool::FirstBytes);
     } catch (const core::Exception &) {
         return;
     }
     WireWriter request;
     request.WriteByte(OpShareRenderMemory);
     request.WriteInt64(::getpid());
-    request.WriteInt32(m_renderMemory->Descriptor());
+    request.WriteInt32(slot->Memory->Descriptor());
+    request.WriteInt64(slot->Number);
     try {
         Exchange(request, [](WireReader &) {});
         m_renderMemoryShared = true;
@@ -222,15 +226,15 @@ void PdfWorkerClient::ShareRenderMemory()
     }
 }
 
-const char *PdfWorkerClient::RenderMemory(qint64 bytes)
+std::shared_ptr<RenderSlot> PdfWorkerClient::RenderSlotFor(qint64 bytes)
 {
     if (!m_renderMemoryShared || bytes <= 0 || bytes > SharedRenderMemory::MaxBytes) {
         return nullptr;
     }
     try {
-        return m_renderMemory->Reserve(bytes);
+        return m_renderSlots->Lease(bytes);
     } catch (const core::Exception &) {
-        return nullptr; // no room to grow it: this page takes the pipe
+        return nullptr; // no room for it: this page takes the pipe
     }
 }
 

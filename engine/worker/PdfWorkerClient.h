@@ -24,7 +24,8 @@ class RemotePdfDocument;
 class WireReader;
 class WireWriter;
 class FdSource;
-class SharedRenderMemory;
+class RenderSlotPool;
+struct RenderSlot;
 
 // How long one exchange with the worker may take before the client kills the worker and fails the
 // request with PdfWorkerException::TimedOut(). A hostile file can make a request run for ever; without a limit it
@@ -57,9 +58,10 @@ struct PdfWorkerDeadlines {
 // the request fails with PdfWorkerException::OutOfMemory, and the next request
 // starts a new worker as well.
 //
-// Each new worker is offered the client's render memory (SharedRenderMemory);
-// rendered pages then arrive there instead of through the reply pipe, and come
-// through the pipe when the worker or the system cannot share it.
+// Each new worker is offered the client's render slots (RenderSlotPool);
+// rendered pages are then drawn into a slot that becomes the page's image,
+// instead of coming through the reply pipe, and come through the pipe when
+// the worker or the system cannot share them.
 //
 // Lifetime: created through Create and shared by the documents it opened.
 // Requests can be started from any thread with an event loop; the exchange
@@ -132,9 +134,10 @@ public:
     // flight. Later requests fail with ObjectDisposedException.
     [[nodiscard]] QCoro::Task<> DisposeAsync();
 
-    // Inside the gate: the render memory grown to bytes when the current worker shares it and bytes is
-    // at most SharedRenderMemory::MaxBytes, else null, and the pixels come through the pipe.
-    [[nodiscard]] const char *RenderMemory(qint64 bytes);
+    // Inside the gate: a render slot of at least bytes, leased to the caller, when the current worker
+    // shares this client's slots and bytes is at most SharedRenderMemory::MaxBytes; else null, and the
+    // pixels come through the pipe.
+    [[nodiscard]] std::shared_ptr<RenderSlot> RenderSlotFor(qint64 bytes);
 
     // The road of every request: waits for the gate, opens doc in the current
     // worker when it is not, then writes the request and reads the reply on the
@@ -184,7 +187,7 @@ private:
     std::optional<PdfWorkerConnection> m_connection;
     std::unique_ptr<FdSource> m_source;
     std::unique_ptr<WireReader> m_reader;
-    std::unique_ptr<SharedRenderMemory> m_renderMemory; // one for every worker of this client
+    std::shared_ptr<RenderSlotPool> m_renderSlots; // for every worker of this client
     bool m_renderMemoryShared = false; // with the current worker
 
     // Readable while a stop is pending: it wakes a read that waits for the worker.

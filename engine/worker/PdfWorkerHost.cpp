@@ -2,13 +2,16 @@
 
 #include "engine/PdfDocument.h"
 #include "engine/PdfException.h"
+#include "engine/PdfSearchTexts.h"
 #include "engine/worker/CancelOnInput.h"
+#include "engine/worker/MappedRenderSlots.h"
 #include "engine/worker/PdfWorkerMemoryLimit.h"
 #include "engine/worker/PdfWorkerProtocol.h"
 #include "engine/worker/SharedRenderMemory.h"
 #include "engine/worker/WireFormat.h"
 
 #include <QCoreApplication>
+#include <QSize>
 
 #include <unistd.h>
 
@@ -71,12 +74,14 @@ private:
     [[nodiscard]] const PdfDocument &Document(qint32 id) const;
     [[nodiscard]] Action ReadOpen(WireReader &reader);
     [[nodiscard]] Action ReadPageRequest(quint8 opcode, WireReader &reader);
-    void RenderIntoSharedMemory(WireWriter &reply, qint32 id, int page, int width, int height, int turns);
+    [[nodiscard]] Action ReadRender(quint8 opcode, qint32 id, qint32 page, WireReader &reader);
+    void RenderIntoSlot(WireWriter &reply, qint32 id, int page, QSize size, int turns, qint32 fd, qint64 slot);
 
     const IByteSource &m_input; // watched for a cancel while a search runs
     FurtherRequests m_further;
     std::map<qint32, std::unique_ptr<PdfDocument>> m_documents;
-    std::unique_ptr<SharedRenderMemory> m_renderMemory; // the client's, once it shared it
+    std::map<qint32, PdfSearchTexts> m_searchTexts; // the pages searched so far, by document
+    MappedRenderSlots m_renderSlots; // the client's, once it shared one
     qint32 m_nextId = 1;
 };
 
@@ -141,17 +146,8 @@ Action Host::ReadPageRequest(quint8 opcode, WireReader &reader)
     const qint32 page = reader.ReadInt32();
     switch (opcode) {
     case OpRender:
-    case OpRenderShared: {
-        const qint32 width = reader.ReadInt32();
-        const qint32 height = reader.ReadInt32();
-        const int turns = ((reader.ReadInt32() % 4) + 4) % 4; // a negative count wraps to 3, 2, 1
-        if (opcode == OpRenderShared) {
-            return [this, id, page, width, height, turns](
-                       WireWriter &reply) { RenderIntoSharedMemory(reply, id, page, width, height, turns); };
-        }
-        return [this, id, page, width, height, turns](
-                   WireWriter &reply) { reply.WriteBlock(Document(id).RenderBgra(page, width, height, turns)); };
-    }
+    case OpRenderShared:
+        return ReadRender(opcode, id, page, reader);
     case OpText:
         return [this, id, page](WireWriter &reply) { reply.WriteString(Document(id).GetPageText(page)); };
     case OpPageText:
@@ -177,19 +173,31 @@ Action Host::ReadPageRequest(quint8 opcode, WireReader &reader)
     }
 }
 
-void Host::RenderIntoSharedMemory(WireWriter &reply, qint32 id, int page, int width, int height, int turns)
+Action Host::ReadRender(quint8 opcode, qint32 id, qint32 page, WireReader &reader)
 {
-    if (!m_renderMemory) {
-        throw core::InvalidOperationException(QStringLiteral("The PDF worker has no render memory."));
+    const qint32 width = reader.ReadInt32();
+    const qint32 height = reader.ReadInt32();
+    const int turns = ((reader.ReadInt32() % 4) + 4) % 4; // a negative count wraps to 3, 2, 1
+    if (opcode == OpRender) {
+        return [this, id, page, width, height, turns](
+                   WireWriter &reply) { reply.WriteBlock(Document(id).RenderBgra(page, width, height, turns)); };
     }
+    const qint32 fd = reader.ReadInt32();
+    const qint64 slot = reader.ReadInt64();
+    return [this, id, page, size = QSize(width, height), turns, fd, slot](
+               WireWriter &reply) { RenderIntoSlot(reply, id, page, size, turns, fd, slot); };
+}
+
+void Host::RenderIntoSlot(WireWriter &reply, qint32 id, int page, QSize size, int turns, qint32 fd, qint64 slot)
+{
     const PdfDocument &document = Document(id);
-    const qint64 bytes = qint64(width) * height * 4;
-    if (width <= 0 || height <= 0 || bytes > SharedRenderMemory::MaxBytes) {
+    const qint64 bytes = qint64(size.width()) * size.height() * 4;
+    if (size.width() <= 0 || size.height() <= 0 || bytes > SharedRenderMemory::MaxBytes) {
         throw core::ArgumentOutOfRangeException(
             QStringLiteral("width"), QStringLiteral("Render size is out of range."));
     }
-    // PDFium draws straight into the client's memory: the pixels are copied once, by the client.
-    document.RenderBgraInto(page, width, height, turns, m_renderMemory->Map(bytes));
+    // PDFium draws straight into the client's slot, which the client hands on as the page's image.
+    document.RenderBgraInto(page, size.width(), size.height(), turns, m_renderSlots.Map(fd, slot, bytes));
     reply.WriteInt32(static_cast<qint32>(bytes));
 }
 
@@ -210,7 +218,8 @@ Action Host::ReadRequest(quint8 opcode, WireReader &reader)
         const bool matchCase = reader.ReadBool();
         return [this, id, query = std::move(query), matchCase](WireWriter &reply) {
             const CancelOnInput cancel(m_input);
-            const PdfSearchResult result = Document(id).Search(query, matchCase, cancel.Token());
+            const PdfDocument &document = Document(id);
+            const PdfSearchResult result = document.Search(query, matchCase, cancel.Token(), &m_searchTexts[id]);
             reply.WriteBool(result.Truncated);
             reply.WriteInt32(static_cast<qint32>(result.Hits.size()));
             for (const PdfSearchHit &hit : result.Hits) {
@@ -225,11 +234,15 @@ Action Host::ReadRequest(quint8 opcode, WireReader &reader)
     case OpShareRenderMemory: {
         const qint64 pid = reader.ReadInt64();
         const qint32 fd = reader.ReadInt32();
-        return [this, pid, fd](WireWriter &) { m_renderMemory = SharedRenderMemory::Open(pid, fd); };
+        const qint64 slot = reader.ReadInt64();
+        return [this, pid, fd, slot](WireWriter &) { m_renderSlots.Share(pid, fd, slot); };
     }
     case OpClose: {
         const qint32 id = reader.ReadInt32();
-        return [this, id](WireWriter &) { m_documents.erase(id); }; // an id that is not open is no error
+        return [this, id](WireWriter &) { // an id that is not open is no error
+            m_documents.erase(id);
+            m_searchTexts.erase(id);
+        };
     }
     case OpOutline: {
         const qint32 id = reader.ReadInt32();

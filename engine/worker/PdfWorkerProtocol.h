@@ -25,11 +25,11 @@ inline constexpr quint8 OpUnprotect = 14;
 inline constexpr quint8 OpCompress = 15;
 inline constexpr quint8 OpExportImages = 16;
 inline constexpr quint8 OpTool = 17;
-// int64 process id, int32 descriptor: the client's render memory (SharedRenderMemory), which the
-// worker uses for OpRenderShared from then on. An empty reply.
+// int64 process id, int32 descriptor, int64 slot number: the first of the client's render slots
+// (RenderSlotPool), which the worker maps at once; OpRenderShared may follow from then on. An empty reply.
 inline constexpr quint8 OpShareRenderMemory = 18;
-// The fields of OpRender; the reply is the int32 byte count alone, the pixels being in the render
-// memory, which the client has grown to that size.
+// The fields of OpRender, then int32 descriptor and int64 slot number: the client's slot to draw into,
+// which the client has grown to the page's size. The reply is the int32 byte count alone.
 inline constexpr quint8 OpRenderShared = 19;
 // A lone byte the client sends while a search runs to stop it: the worker ends the search between pages
 // with an error reply. One that arrives after the reply was sent is read as a request and ignored.

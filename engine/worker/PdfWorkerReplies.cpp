@@ -76,12 +76,18 @@ DocumentReply ReadDocument(WireReader &reader, QIODevice &output)
     return reply;
 }
 
-QByteArray ReadPixels(WireReader &reader, int width, int height, const char *shared)
+qint64 ReadPixelCount(WireReader &reader, int width, int height)
 {
     const qint64 expected = qint64(width) * height * 4;
     if (reader.ReadInt32() != expected) { // a refused size is an error reply, never a short block
         throw InvalidReply();
     }
+    return expected;
+}
+
+QByteArray ReadPixels(WireReader &reader, int width, int height, const char *shared)
+{
+    const qint64 expected = ReadPixelCount(reader, width, height);
     QByteArray pixels = FreshPixels(expected);
     if (shared != nullptr) {
         std::memcpy(pixels.data(), shared, static_cast<size_t>(expected));

@@ -44,6 +44,8 @@ struct DocumentReply {
 // BGRA pixels of exactly width x height x 4 bytes, the size the client asked for: from the reply, or
 // from shared, the client's render memory of at least that size, when the worker rendered into it.
 [[nodiscard]] QByteArray ReadPixels(WireReader &reader, int width, int height, const char *shared = nullptr);
+// The byte count that leads the pixels, width x height x 4; InvalidDataException for any other.
+[[nodiscard]] qint64 ReadPixelCount(WireReader &reader, int width, int height);
 [[nodiscard]] PdfSearchResult ReadSearch(WireReader &reader);
 [[nodiscard]] PdfPageText ReadPageCharacters(WireReader &reader);
 // Each mark with its page set to page.

@@ -1,10 +1,16 @@
 #include "engine/worker/RemotePdfDocument.h"
 
 #include "engine/PdfException.h"
+#include "engine/worker/PageImage.h"
 #include "engine/worker/PdfWorkerClient.h"
 #include "engine/worker/PdfWorkerProtocol.h"
 #include "engine/worker/PdfWorkerReplies_p.h"
+#include "engine/worker/RenderSlot.h"
 #include "engine/worker/WireFormat.h"
+
+#include <QSize>
+
+#include <utility>
 
 namespace quorin::pdfengine::worker {
 
@@ -36,6 +42,26 @@ PdfWorkerClient::WriteStep PageRequest(quint8 opcode, int page)
         writer.WriteByte(opcode);
         writer.WriteInt32(id);
         writer.WriteInt32(page);
+    };
+}
+
+// A render request of client's; slot receives the render slot it takes, if any. Where the pixels arrive is
+// decided inside the gate, for the worker that renders them.
+PdfWorkerClient::WriteStep RenderRequest(PdfWorkerClient *client, std::shared_ptr<std::shared_ptr<RenderSlot>> slot,
+    int page, QSize size, int quarterTurns)
+{
+    return [client, slot, page, width = size.width(), height = size.height(), quarterTurns](WireWriter &writer, qint32 id) {
+        *slot = width > 0 && height > 0 ? client->RenderSlotFor(qint64(width) * height * 4) : nullptr;
+        writer.WriteByte(*slot ? OpRenderShared : OpRender);
+        writer.WriteInt32(id);
+        writer.WriteInt32(page);
+        writer.WriteInt32(width);
+        writer.WriteInt32(height);
+        writer.WriteInt32(quarterTurns);
+        if (*slot) {
+            writer.WriteInt32((*slot)->Memory->Descriptor());
+            writer.WriteInt64((*slot)->Number);
+        }
     };
 }
 
@@ -105,22 +131,33 @@ void RemotePdfDocument::Apply(const PdfWorkerClient &client, OpenReply reply, in
 QCoro::Task<QByteArray> RemotePdfDocument::RenderAsync(
     int page, int width, int height, int quarterTurns, std::stop_token stop)
 {
-    // Where the pixels arrive is decided inside the gate, for the worker that renders them.
-    auto shared = std::make_shared<const char *>(nullptr);
-    PdfWorkerClient::WriteStep write
-        = [client = m_client.get(), shared, page, width, height, quarterTurns](WireWriter &writer, qint32 id) {
-              *shared = width > 0 && height > 0 ? client->RenderMemory(qint64(width) * height * 4) : nullptr;
-              writer.WriteByte(*shared != nullptr ? OpRenderShared : OpRender);
-              writer.WriteInt32(id);
-              writer.WriteInt32(page);
-              writer.WriteInt32(width);
-              writer.WriteInt32(height);
-              writer.WriteInt32(quarterTurns);
-          };
-    PdfWorkerClient::ReadStep<QByteArray> read = [width, height, shared](WireReader &reader) {
-        return PdfWorkerReplies::ReadPixels(reader, width, height, *shared);
+    auto slot = std::make_shared<std::shared_ptr<RenderSlot>>();
+    PdfWorkerClient::ReadStep<QByteArray> read = [width, height, slot](WireReader &reader) {
+        QByteArray pixels = PdfWorkerReplies::ReadPixels(reader, width, height, *slot ? (*slot)->Data : nullptr);
+        slot->reset(); // copied: the slot waits for the next page
+        return pixels;
     };
-    co_return co_await m_client->RequestAsync(shared_from_this(), std::move(write), std::move(read), stop);
+    co_return co_await m_client->RequestAsync(shared_from_this(),
+        RenderRequest(m_client.get(), slot, page, QSize(width, height), quarterTurns), std::move(read), stop);
+}
+
+QCoro::Task<QImage> RemotePdfDocument::RenderImageAsync(
+    int page, int width, int height, int quarterTurns, std::stop_token stop)
+{
+    auto slot = std::make_shared<std::shared_ptr<RenderSlot>>();
+    PdfWorkerClient::ReadStep<QImage> read = [width, height, slot](WireReader &reader) {
+        if (*slot && (*slot)->Keep) {
+            // The worker drew into the slot: it becomes the image, which returns it to the pool when dropped.
+            (void)PdfWorkerReplies::ReadPixelCount(reader, width, height);
+            return PageImage::FromSlot(std::exchange(*slot, nullptr), width, height);
+        }
+        QImage image = PageImage::FromBgra(
+            PdfWorkerReplies::ReadPixels(reader, width, height, *slot ? (*slot)->Data : nullptr), width, height);
+        slot->reset();
+        return image;
+    };
+    co_return co_await m_client->RequestAsync(shared_from_this(),
+        RenderRequest(m_client.get(), slot, page, QSize(width, height), quarterTurns), std::move(read), stop);
 }
 
 QCoro::Task<QString> RemotePdfDocument::GetTextAsync(int page, std::stop_token stop)

@@ -79,6 +79,9 @@ public:
 
     [[nodiscard]] QCoro::Task<QByteArray> RenderAsync(
         int page, int width, int height, int quarterTurns, std::stop_token stop = {}) override;
+    // The page drawn straight into one of the client's render slots, which the image holds: no copy.
+    [[nodiscard]] QCoro::Task<QImage> RenderImageAsync(
+        int page, int width, int height, int quarterTurns, std::stop_token stop = {}) override;
     [[nodiscard]] QCoro::Task<QString> GetTextAsync(int page, std::stop_token stop = {}) override;
     [[nodiscard]] QCoro::Task<PdfSearchResult> SearchAsync(
         QString query, bool matchCase, std::stop_token stop = {}) override;

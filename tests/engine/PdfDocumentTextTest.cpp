@@ -1,4 +1,5 @@
 #include "engine/PdfDocument.h"
+#include "engine/PdfSearchTexts.h"
 #include "platform/core/Errors.h"
 #include "tests/engine/EngineTestFiles.h"
 #include "tests/support/TestSupport.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <stop_token>
+#include <utility>
 
 using namespace quorin;
 using namespace quorin::pdfengine;
@@ -161,6 +163,42 @@ TEST_F(PdfDocumentTextTest, FindsWhatPopplerFindsInARealDocument)
     for (const PdfSearchHit &hit : result.Hits) {
         EXPECT_FALSE(hit.Rects.empty());
     }
+}
+
+TEST_F(PdfDocumentTextTest, KeptPageTextsFindWhatReadingThePagesAfreshFinds)
+{
+    const auto document = PdfDocument::Open(RealPdf(m_dir, QStringLiteral("libtasn1-doc/libtasn1.pdf")));
+    PdfSearchTexts texts;
+    // The first search keeps every page's text; the later ones read them from there, and load a page
+    // only for its hits' boxes.
+    for (const auto &[query, matchCase] : {std::pair {QStringLiteral("asn1_"), true},
+             std::pair {QStringLiteral("the"), false}, std::pair {QStringLiteral("DER"), true},
+             std::pair {QStringLiteral("no such words here"), false}}) {
+        SCOPED_TRACE(query.toStdString());
+        const PdfSearchResult fresh = document->Search(query, matchCase);
+        EXPECT_EQ(document->Search(query, matchCase, {}, &texts), fresh);
+        EXPECT_EQ(document->Search(query, matchCase, {}, &texts), fresh);
+    }
+    for (int page = 0; page < document->PageCount(); ++page) {
+        ASSERT_NE(texts.Find(page), nullptr) << page;
+    }
+    EXPECT_TRUE(texts.Find(0)->contains(QStringLiteral("Libtasn1"), Qt::CaseInsensitive));
+}
+
+TEST(PdfSearchTextsTest, KeepsTextsUpToItsBound)
+{
+    PdfSearchTexts texts;
+    const QString quarter(PdfSearchTexts::MaxBytes / 4 / qsizetype(sizeof(QChar)), QLatin1Char('a'));
+    for (int page = 0; page < 5; ++page) {
+        texts.Keep(page, quarter);
+    }
+    for (int page = 0; page < 4; ++page) {
+        ASSERT_NE(texts.Find(page), nullptr);
+        EXPECT_EQ(texts.Find(page)->size(), quarter.size());
+    }
+    EXPECT_EQ(texts.Find(4), nullptr); // no room left: read afresh every time
+    texts.Keep(5, QString());
+    EXPECT_NE(texts.Find(5), nullptr); // a page without text is kept too: nothing to read next time
 }
 
 TEST_F(PdfDocumentTextTest, StopsAtTheHitLimit)

@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -118,6 +119,7 @@ TEST_F(PdfWorkerClientTest, ReadsARealDocumentThroughTheWorkerProcess)
     const PdfSearchResult found = AwaitInTest(doc->SearchAsync(QStringLiteral("bzip2"), false));
     EXPECT_FALSE(found.Hits.empty());
     EXPECT_FALSE(found.Hits.front().Rects.empty());
+    EXPECT_EQ(AwaitInTest(doc->SearchAsync(QStringLiteral("bzip2"), false)), found); // from the kept texts
     EXPECT_TRUE(AwaitInTest(doc->SearchAsync(QString(), false)).Hits.empty());
     (void)AwaitInTest(doc->GetOutlineAsync());
     const PdfPageGeometry geometry = AwaitInTest(doc->GetPageGeometryAsync(0));
@@ -146,8 +148,42 @@ TEST_F(PdfWorkerClientTest, PagesArriveAsDrawnHereAndUnsharedThroughEitherRoad)
         const QByteArray pixels = AwaitInTest(doc->RenderAsync(1, 612, 792, 1));
         EXPECT_TRUE(pixels.isDetached()); // a shared buffer would be copied whole on its first write
         EXPECT_TRUE(pixels == expected);
+        // The image road: the page drawn into a slot that the image then holds, or read from the pipe.
+        for (int round = 0; round < 3; ++round) {
+            const QImage image = AwaitInTest(doc->RenderImageAsync(1, 612, 792, 1));
+            ASSERT_EQ(image.size(), QSize(612, 792));
+            EXPECT_EQ(image.format(), QImage::Format_ARGB32_Premultiplied);
+            EXPECT_TRUE(QByteArray(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes()) == expected);
+        }
     }
     AwaitInTest(viaShell->DisposeAsync());
+}
+
+TEST_F(PdfWorkerClientTest, PageImagesOwnTheirSlotsAndOutliveTheirWorker)
+{
+    const auto local = PdfDocument::Open(m_manual);
+    auto client = PdfWorkerClient::Create(m_processes.Starter());
+    auto doc = AwaitInTest(client->OpenAsync(m_manual));
+    // Two pages alive at once are drawn into two slots: the second never draws over the first.
+    const QImage first = AwaitInTest(doc->RenderImageAsync(0, 700, 900, 0));
+    const QImage second = AwaitInTest(doc->RenderImageAsync(1, 700, 900, 0));
+    EXPECT_NE(first.constBits(), second.constBits());
+    const auto bytes = [](const QImage &image) {
+        return QByteArray(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes());
+    };
+    EXPECT_TRUE(bytes(first) == local->RenderBgra(0, 700, 900));
+    // A writer gets its own copy: the slot under the image stays as the worker drew it.
+    QImage written = second;
+    written.setPixel(0, 0, 0xff123456);
+    EXPECT_NE(written.constBits(), second.constBits());
+    EXPECT_TRUE(bytes(second) == local->RenderBgra(1, 700, 900));
+    // The worker and its client go, with their slots; the images keep their memory.
+    AwaitInTest(doc->DisposeAsync());
+    AwaitInTest(client->DisposeAsync());
+    doc.reset();
+    client.reset();
+    EXPECT_TRUE(bytes(first) == local->RenderBgra(0, 700, 900));
+    EXPECT_TRUE(bytes(second) == local->RenderBgra(1, 700, 900));
 }
 
 TEST_F(PdfWorkerClientTest, AnEncryptedDocumentAsksForItsPasswordFirst)

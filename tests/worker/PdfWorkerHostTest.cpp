@@ -221,28 +221,34 @@ TEST(PdfWorkerHostTest, ProtectsAndUnprotectsFilesThroughTheEngine)
     EXPECT_TRUE(plain.Output.contains(QStringLiteral("File is not encrypted"))) << plain.Output.toStdString();
 }
 
-TEST(PdfWorkerHostTest, RendersIntoTheClientsMemoryOnlyOnceItIsShared)
+TEST(PdfWorkerHostTest, RendersIntoTheClientsSlotsOnlyOnceOneIsShared)
 {
     QTemporaryDir dir;
     const QString path = vellix::testing::WorkerRealPdf(dir, QStringLiteral("bzip2/manual.pdf"));
-    const auto memory = SharedRenderMemory::Create();
-    const char *pixels = memory->Reserve(20 * 30 * 4);
-    const auto renderShared = [](WireWriter &requests) {
+    constexpr qsizetype bytes = 20 * 30 * 4;
+    const auto first = SharedRenderMemory::Create();
+    const auto second = SharedRenderMemory::Create();
+    const char *firstPixels = first->Reserve(bytes);
+    const char *secondPixels = second->Reserve(bytes);
+    const auto renderShared = [](WireWriter &requests, int turns, const SharedRenderMemory &slot, qint64 number) {
         requests.WriteByte(OpRenderShared);
-        for (const qint32 value : {1, 0, 20, 30, 1}) {
+        for (const qint32 value : {1, 0, 20, 30, turns, slot.Descriptor()}) {
             requests.WriteInt32(value);
         }
+        requests.WriteInt64(number);
     };
     const auto share = [](WireWriter &requests, qint32 fd) {
         requests.WriteByte(OpShareRenderMemory);
         requests.WriteInt64(::getpid());
         requests.WriteInt32(fd);
+        requests.WriteInt64(1);
     };
     WireWriter requests = OpenRequest(path);
-    renderShared(requests); // before any memory is shared
+    renderShared(requests, 1, *first, 1); // before any slot is shared
     share(requests, 0); // standard input is no render memory
-    share(requests, memory->Descriptor());
-    renderShared(requests);
+    share(requests, first->Descriptor());
+    renderShared(requests, 1, *first, 1);
+    renderShared(requests, 2, *second, 2); // a slot the worker has not seen: opened through its descriptor
 
     const HostOutcome outcome = RunHost(requests.Data());
     EXPECT_EQ(outcome.ExitCode, 0);
@@ -265,8 +271,12 @@ TEST(PdfWorkerHostTest, RendersIntoTheClientsMemoryOnlyOnceItIsShared)
     EXPECT_EQ(ReadError(reader).Message, QStringLiteral("The PDF worker has no render memory."));
     EXPECT_EQ(ReadError(reader).Message, QStringLiteral("The render memory offered to the PDF worker is refused."));
     EXPECT_EQ(reader.ReadByte(), StatusOk);
-    ASSERT_EQ(reader.ReadByte(), StatusOk);
-    EXPECT_EQ(reader.ReadInt32(), 20 * 30 * 4); // the count alone: the pixels are in the memory
+    for (int render = 0; render < 2; ++render) {
+        ASSERT_EQ(reader.ReadByte(), StatusOk);
+        EXPECT_EQ(reader.ReadInt32(), bytes); // the count alone: the pixels are in the slot
+    }
     EXPECT_EQ(replies.Remaining(), 0);
-    EXPECT_EQ(QByteArray(pixels, 20 * 30 * 4), PdfDocument::Open(path)->RenderBgra(0, 20, 30, 1));
+    const auto document = PdfDocument::Open(path);
+    EXPECT_EQ(QByteArray(firstPixels, bytes), document->RenderBgra(0, 20, 30, 1));
+    EXPECT_EQ(QByteArray(secondPixels, bytes), document->RenderBgra(0, 20, 30, 2));
 }

@@ -1,0 +1,74 @@
+#pragma once
+
+// Whole processes timed from their start to their end, for benchmarks that compare the engine with a
+// command-line tool: a tool starts cold every time, so the engine's side is measured the same way, as a
+// fresh copy of the benchmark program that opens the document, renders its pages in memory and exits.
+// Neither side writes a file: the tool's output goes to the null device.
+//
+// A benchmark program that uses RenderChild hands its arguments to RunRenderChild at the top of main,
+// after making its QCoreApplication (the engine finds PDFium beside the program).
+
+#include "engine/PdfDocument.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStringList>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+namespace vellix::bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline constexpr const char *renderChildFlag = "--render-child";
+
+// Runs program with arguments, its output discarded, and returns its wall time; a failure ends the
+// benchmark, as a fast failure would be a meaningless figure.
+inline Clock::duration TimeProcess(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    const Clock::time_point start = Clock::now();
+    process.start(program, arguments);
+    const bool finished = process.waitForFinished(-1);
+    const Clock::time_point end = Clock::now();
+    if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        qFatal("%s failed: %s", qPrintable(program), process.readAllStandardError().constData());
+    }
+    return end - start;
+}
+
+// A fresh copy of this program that opens path and renders its first pages at dpi, then exits.
+inline Clock::duration TimeRenderChild(const QString &path, int pages, double dpi)
+{
+    return TimeProcess(QCoreApplication::applicationFilePath(),
+        {QString::fromLatin1(renderChildFlag), path, QString::number(pages), QString::number(dpi)});
+}
+
+// In a copy started by TimeRenderChild: renders the pages it was asked for and returns the exit code.
+// Nothing when this process is not such a copy.
+inline std::optional<int> RunRenderChild(int argc, char **argv)
+{
+    if (argc != 5 || std::strcmp(argv[1], renderChildFlag) != 0) {
+        return std::nullopt;
+    }
+    const auto document = quorin::pdfengine::PdfDocument::Open(QString::fromLocal8Bit(argv[2]));
+    const int pages = std::min(QByteArray(argv[3]).toInt(), document->PageCount());
+    const double dpi = QByteArray(argv[4]).toDouble();
+    const auto sizes = document->GetPageSizes();
+    for (int page = 0; page < pages; ++page) {
+        const auto &size = sizes[static_cast<std::size_t>(page)];
+        const QByteArray pixels = document->RenderBgra(page, static_cast<int>(std::ceil(size.Width * dpi / 72)),
+            static_cast<int>(std::ceil(size.Height * dpi / 72)));
+        if (pixels.isEmpty()) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+} // namespace vellix::bench

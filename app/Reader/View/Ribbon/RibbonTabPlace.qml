@@ -15,7 +15,7 @@ TabItem {
     required property QtObject reader
     property bool selected: false
     // The built body, or null.
-    readonly property Item content: loader.item
+    readonly property QtObject content: loader.item
 
     // Builds the body now, unless it is built.
     function build(): void {

@@ -13,13 +13,14 @@
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
-#include <QImage>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 #include <stop_token>
 #include <vector>
+
+class QImage; // the declarations need no more; their callers and definitions include it
 
 namespace quorin::pdfengine::worker {
 

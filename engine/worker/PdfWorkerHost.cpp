@@ -191,11 +191,13 @@ Action Host::ReadRender(quint8 opcode, qint32 id, qint32 page, WireReader &reade
 void Host::RenderIntoSlot(WireWriter &reply, qint32 id, int page, QSize size, int turns, qint32 fd, qint64 slot)
 {
     const PdfDocument &document = Document(id);
-    const qint64 bytes = qint64(size.width()) * size.height() * 4;
-    if (size.width() <= 0 || size.height() <= 0 || bytes > SharedRenderMemory::MaxBytes) {
+    // Checked before the byte count is taken, which two huge sides would overflow.
+    if (size.width() <= 0 || size.height() <= 0
+        || qint64(size.width()) * size.height() > SharedRenderMemory::MaxBytes / 4) {
         throw core::ArgumentOutOfRangeException(
             QStringLiteral("width"), QStringLiteral("Render size is out of range."));
     }
+    const qint64 bytes = qint64(size.width()) * size.height() * 4;
     // PDFium draws straight into the client's slot, which the client hands on as the page's image.
     document.RenderBgraInto(page, size.width(), size.height(), turns, m_renderSlots.Map(fd, slot, bytes));
     reply.WriteInt32(static_cast<qint32>(bytes));

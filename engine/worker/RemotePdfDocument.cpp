@@ -50,7 +50,9 @@ PdfWorkerClient::WriteStep PageRequest(quint8 opcode, int page)
 PdfWorkerClient::WriteStep RenderRequest(PdfWorkerClient *client, std::shared_ptr<std::shared_ptr<RenderSlot>> slot,
     int page, QSize size, int quarterTurns)
 {
-    return [client, slot, page, width = size.width(), height = size.height(), quarterTurns](WireWriter &writer, qint32 id) {
+    const int width = size.width();
+    const int height = size.height();
+    return [client, slot, page, width, height, quarterTurns](WireWriter &writer, qint32 id) {
         *slot = width > 0 && height > 0 ? client->RenderSlotFor(qint64(width) * height * 4) : nullptr;
         writer.WriteByte(*slot ? OpRenderShared : OpRender);
         writer.WriteInt32(id);

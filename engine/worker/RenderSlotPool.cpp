@@ -37,9 +37,8 @@ std::shared_ptr<RenderSlot> RenderSlotPool::Lease(qsizetype bytes)
 std::unique_ptr<RenderSlot> RenderSlotPool::Take(qsizetype bytes, bool keep)
 {
     // A page that keeps its slot takes none much larger than itself.
-    const auto fits = [bytes, keep](const std::unique_ptr<RenderSlot> &slot) {
-        return !keep || slot->Capacity / 2 <= bytes;
-    };
+    const auto fits
+        = [bytes, keep](const std::unique_ptr<RenderSlot> &slot) { return !keep || slot->Capacity / 2 <= bytes; };
     const auto found = std::find_if(m_idle.rbegin(), m_idle.rend(), fits);
     std::unique_ptr<RenderSlot> slot;
     if (found != m_idle.rend()) {

@@ -205,7 +205,9 @@ const core::ProductInfo &QuorinContext::Product() const
 
 std::shared_ptr<core::ILogger> QuorinContext::CreateLogger(const QString &category) const
 {
-    return m_loggerFactory->CreateLogger(category);
+    // Work that was under way when the application ended may still finish before the event loop does; its
+    // loggers write nothing once the logs are closed.
+    return m_loggerFactory ? m_loggerFactory->CreateLogger(category) : core::NullLogger();
 }
 
 void QuorinContext::SetDialogs(std::shared_ptr<services::IDialogService> dialogs)

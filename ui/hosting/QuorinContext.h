@@ -101,6 +101,7 @@ public:
     [[nodiscard]] const core::AppPaths &Paths() const { return m_paths; }
     [[nodiscard]] InstanceRole Role() const { return m_role; }
     [[nodiscard]] core::LoggerFactory &LoggerFactory() const { return *m_loggerFactory; }
+    // After Dispose (or Abandon), a logger that writes nothing.
     [[nodiscard]] std::shared_ptr<core::ILogger> CreateLogger(const QString &category) const;
     [[nodiscard]] core::diagnostics::CrashMonitor &CrashMonitor() const { return *m_crashMonitor; }
     [[nodiscard]] const std::shared_ptr<const storage::QuorinDatabase> &Database() const { return m_database; }

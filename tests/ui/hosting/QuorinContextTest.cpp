@@ -66,6 +66,11 @@ TEST(QuorinContextTest, CreatesTheDataTreeAndLogsItsFirstLine)
     ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
     EXPECT_TRUE(logFile.readAll().contains("[WRN] Qt: a message of Qt's own"));
     EXPECT_FALSE(QFileInfo::exists(Marker(fixture))); // a clean end of the session
+
+    // Work still finishing after the end may ask for a logger: it gets one that writes nothing.
+    const qint64 written = QFileInfo(log).size();
+    context.CreateLogger(QStringLiteral("Late"))->Information(u"after the end");
+    EXPECT_EQ(QFileInfo(log).size(), written);
 }
 
 TEST(QuorinContextTest, WithoutAModuleNothingIsCreated)

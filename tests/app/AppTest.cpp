@@ -150,8 +150,13 @@ TEST_F(AppTest, AFileNamedAtLaunchIsTheFirstScreenAndTheRestWaitsForItsPage)
     lumivelle::StartupArguments::SetFiles({document});
     ASSERT_TRUE(quorin::core::platform::SingleInstance::Start(
         QString::fromLatin1(lumivelle::PdfModule::ProductId), Paths().Root(), {}));
-    lumivelle::App app;
+    // What the handlers below record outlives the application, whose teardown may still signal them.
     bool started = false;
+    bool exited = false;
+    std::optional<bool> recordedAfterThePage;
+    std::vector<bool> thumbnailsAfterThePage;
+    QHash<const QObject *, bool> watched;
+    lumivelle::App app;
     QObject::connect(&app, &lumivelle::App::Started, &app, [&started] { started = true; });
     ASSERT_TRUE(app.Start());
     ASSERT_TRUE(RunUntil([&app] { return app.Shell() != nullptr; }));
@@ -160,12 +165,9 @@ TEST_F(AppTest, AFileNamedAtLaunchIsTheFirstScreenAndTheRestWaitsForItsPage)
     ASSERT_NE(reader, nullptr);
     ASSERT_NE(welcome, nullptr);
     // The recent list is written once the page is on screen.
-    std::optional<bool> recordedAfterThePage;
     QObject::connect(reader, &ReaderPageViewModel::RecentFilesChanged, &app,
         [&recordedAfterThePage] { recordedAfterThePage = FirstScreen::IsShown(); });
     // The thumbnails are drawn once the page is on screen, never before it.
-    std::vector<bool> thumbnailsAfterThePage;
-    QHash<const QObject *, bool> watched;
     const auto watchThumbnails = [reader, &app, &thumbnailsAfterThePage, &watched] {
         for (lumivelle::reader::PdfTabViewModel *tab : reader->Tabs()) {
             for (lumivelle::reader::PdfPageViewModel *page : tab->Pages()) {
@@ -210,7 +212,6 @@ TEST_F(AppTest, AFileNamedAtLaunchIsTheFirstScreenAndTheRestWaitsForItsPage)
     ASSERT_EQ(welcome->RecentFiles()->Count(), 1);
     EXPECT_EQ(welcome->RecentFiles()->At(0)->Path(), document);
 
-    bool exited = false;
     QObject::connect(&app, &lumivelle::App::Exited, &app, [&exited] { exited = true; });
     app.RequestShutdown();
     ASSERT_TRUE(RunUntil([&exited] { return exited; }));

@@ -378,7 +378,13 @@ AppWindow {
 
                 objectName: "previewPage"
                 anchors.fill: parent
-                image: page.modelData.image
+            }
+            // A delegate whose preview is being replaced can see its data without a picture for a moment.
+            Binding {
+                target: picture
+                property: "image"
+                value: page.modelData.image
+                when: page.modelData.image !== undefined
             }
         }
     }

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
+#include <QThread>
 
 namespace vellix::testing {
 
@@ -32,15 +33,23 @@ VirtualDesktop::VirtualDesktop(const QString &screen, bool windowManager)
     if (!windowManager) {
         return;
     }
+    m_windowManager.setProcessChannelMode(QProcess::MergedChannels);
     m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
     // The window manager is ready once it answers the desktop questions of its standard.
     QElapsedTimer clock;
     clock.start();
+    // Asked every 50 ms: a loop of xdotool runs with no pause would take the processor from openbox itself
+    // on a machine of two cores.
     while (Xdotool({QStringLiteral("get_num_desktops")}).ExitCode != 0) {
-        if (clock.elapsed() > 20000) {
+        if (m_windowManager.state() == QProcess::NotRunning) {
+            m_failure = QStringLiteral("openbox ended at start: ") + QString::fromUtf8(m_windowManager.readAll());
+            return;
+        }
+        if (clock.elapsed() > 60000) {
             m_failure = QStringLiteral("openbox did not start");
             return;
         }
+        QThread::msleep(50);
     }
 }
 

@@ -181,11 +181,7 @@ QCoro::Task<> PdfWorkerPool::StartAsync()
     Spare spare = std::move(*m_spare);
     m_spare.reset();
     co_await std::move(spare.Started);
-    if (!m_spare && !m_disposed) {
-        m_spare.emplace(Spare {std::move(spare.Client), DoneAsync()});
-        co_return;
-    }
-    co_await spare.Client->DisposeAsync();
+    co_await RetireAsync(std::move(spare.Client));
 }
 
 QCoro::Task<> PdfWorkerPool::DisposeAsync()

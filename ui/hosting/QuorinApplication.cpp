@@ -372,14 +372,17 @@ void QuorinApplication::WaitForFirstScreen()
         FirstScreen::OnAbandoned([this] {
             disconnect(m_contentFrame);
             if (m_window) {
-                connect(
-                    m_window.data(), &QQuickWindow::frameSwapped, this, [this] { OnFirstScreenShown(true); },
-                    Qt::SingleShotConnection);
+                ShowAtNextFrame();
                 m_window->update();
             }
         });
         return;
     }
+    ShowAtNextFrame();
+}
+
+void QuorinApplication::ShowAtNextFrame()
+{
     connect(
         m_window.data(), &QQuickWindow::frameSwapped, this, [this] { OnFirstScreenShown(true); },
         Qt::SingleShotConnection);

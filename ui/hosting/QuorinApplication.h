@@ -132,6 +132,8 @@ private:
     void OnWindowOpened();
     void WaitForFirstScreen();
     void WaitForContentFrame();
+    // The next frame swapped is the first screen.
+    void ShowAtNextFrame();
     void OnFirstScreenShown(bool drawn);
     void Exit();
     void AbandonAfterFailure(const std::exception_ptr &failure);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/creation/PdfCreateRequest.h"
 #include "engine/edits/PdfPageEdit.h"
 
 #include <vector>
@@ -39,21 +38,6 @@ enum Kind : quint8 {
     RemoveHidden = 16,
     Content = 17,
 };
-
-// The kinds of a create request: its kind byte, then the kind's fields.
-enum CreateKind : quint8 {
-    CreateBlank = 1,
-    CreateImages = 2,
-    CreateText = 3,
-    CreateOffice = 4,
-};
-
-inline constexpr int MaxCreateImages = 10000;
-
-void Write(WireWriter &writer, const creation::PdfCreateRequest &request);
-// InvalidDataException "Unknown create request <kind>." for a kind outside 1 to 4; more than
-// MaxCreateImages pictures is an invalid count (Count).
-[[nodiscard]] creation::PdfCreateRequest ReadCreate(WireReader &reader);
 
 void Write(WireWriter &writer, const std::vector<PdfPageEdit> &edits);
 // Throws InvalidDataException for bad counts, kinds and payloads, EndOfStreamException when the

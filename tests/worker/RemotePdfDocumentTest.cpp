@@ -1,7 +1,7 @@
 #include "engine/worker/RemotePdfDocument.h"
 
-#include "engine/worker/PdfWorkerHost.h"
 #include "engine/worker/WireFormat.h"
+#include "engine/worker/WireMessages.h"
 #include "platform/core/Errors.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ std::vector<PdfOutlineItem> ReadBack(const WireWriter &writer)
 {
     BufferSource source(writer.Data());
     WireReader reader(source);
-    return RemotePdfDocument::ReadOutline(reader, 0);
+    return Wire::ReadReply<Wire::OutlineReply>(reader).Items;
 }
 
 } // namespace
@@ -49,7 +49,11 @@ TEST(RemotePdfDocumentTest, AcceptsOutlinesWithinTheBoundsOnly)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
         WireWriter writer;
-        PdfWorkerHost::WriteOutline(writer, c.Items);
+        // As a worker would send it, the count unchecked: the reader is what is under test.
+        writer.WriteInt32(static_cast<qint32>(c.Items.size()));
+        for (const PdfOutlineItem &item : c.Items) {
+            Wire::Write(writer, item);
+        }
         if (c.Valid) {
             EXPECT_EQ(ReadBack(writer), c.Items);
         } else {
@@ -70,7 +74,7 @@ TEST(RemotePdfDocumentTest, RefusesAnOpenReplyWithANegativePageCount)
     writer.WriteInt32(-1);
     BufferSource source(writer.Data());
     WireReader reader(source);
-    EXPECT_THROW((void)RemotePdfDocument::ReadOpenReply(reader), quorin::core::InvalidDataException);
+    EXPECT_THROW((void)Wire::ReadReply<Wire::OpenReply>(reader), quorin::core::InvalidDataException);
 }
 
 TEST(RemotePdfDocumentTest, ADocumentBeforeItsFirstOpenHasNoPagesAndFullPermissions)

@@ -369,8 +369,7 @@ QCoro::Task<int> PdfWorkerClient::ComposeAsync(std::vector<std::shared_ptr<IRemo
     CheckPlan(plan);
     // Written once before the gate: an edit that cannot be written fails here and nothing is sent.
     Wire::ComposeRequest compose {{}, std::move(plan), std::move(edits)};
-    WireWriter trial;
-    Wire::Write(trial, compose);
+    (void)Wire::Encode(compose);
 
     std::shared_ptr<PdfWorkerClient> self = shared_from_this();
     const AsyncGate::Admission admission = co_await EnterAsync(stop);
@@ -398,8 +397,7 @@ QCoro::Task<int> PdfWorkerClient::CreateAsync(
         throw core::ArgumentNullException(QStringLiteral("output"));
     }
     Wire::CreateRequest create {std::move(request)};
-    WireWriter trial; // a request that cannot be written fails here and nothing is sent
-    Wire::Write(trial, create);
+    (void)Wire::Encode(create); // a request that cannot be written fails here and nothing is sent
     const Wire::DocumentReply reply = co_await SendAsync(
         *this, nullptr, std::move(create), std::move(stop), Wire::DocumentReply {.PageCount = 0, .Pdf = {.Bytes = {}, .Output = output, .WriteFailure = {}}});
     co_return PageCountOf(reply);

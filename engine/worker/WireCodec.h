@@ -311,6 +311,15 @@ void Write(WireWriter &writer, const T &message)
     Codec<T>::Write(writer, message);
 }
 
+// The bytes of message, as one array; throws what Write throws.
+template<typename T>
+[[nodiscard]] QByteArray Encode(const T &message)
+{
+    WireWriter writer;
+    Write(writer, message);
+    return writer.Data();
+}
+
 // Reads into message, whose fields may carry what the reading needs (the size a reply must have).
 template<typename T>
 void ReadInto(WireReader &reader, T &message, const QString &invalid)

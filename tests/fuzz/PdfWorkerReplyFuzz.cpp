@@ -24,14 +24,6 @@ void Check(bool holds)
     }
 }
 
-template<typename Reply>
-QByteArray Written(const Reply &reply)
-{
-    WireWriter writer;
-    Wire::Write(writer, reply);
-    return writer.Data();
-}
-
 // Reads a reply from the bytes; what was read writes back to bytes that read again to the same reply
 // (text that is not UTF-8 settles after one pass, so the written form is compared).
 template<typename Reply>
@@ -39,10 +31,10 @@ void ReadAndRewrite(const QByteArray &bytes)
 {
     BufferSource source(bytes);
     WireReader wire(source);
-    const QByteArray once = Written(Wire::ReadReply<Reply>(wire));
+    const QByteArray once = Wire::Encode(Wire::ReadReply<Reply>(wire));
     BufferSource again(once);
     WireReader rereader(again);
-    Check(Written(Wire::ReadReply<Reply>(rereader)) == once && again.Remaining() == 0);
+    Check(Wire::Encode(Wire::ReadReply<Reply>(rereader)) == once && again.Remaining() == 0);
 }
 
 void ReadWire(quint8 reader, const QByteArray &reply)

@@ -12,27 +12,19 @@ using namespace quorin::pdfengine::worker;
 namespace {
 
 template<typename Request>
-QByteArray Written(const Request &request)
-{
-    WireWriter writer;
-    Wire::Write(writer, request);
-    return writer.Data();
-}
-
-template<typename Request>
 void ReadAndRewrite(const QByteArray &bytes)
 {
     BufferSource source(bytes);
     WireReader reader(source);
     QByteArray once;
     try {
-        once = Written(Wire::ReadRequest<Request>(reader));
+        once = Wire::Encode(Wire::ReadRequest<Request>(reader));
     } catch (const EndOfStreamException &) {
         return; // a request cut short: the host ends without a reply
     }
     BufferSource again(once);
     WireReader rereader(again);
-    if (Written(Wire::ReadRequest<Request>(rereader)) != once || again.Remaining() != 0) {
+    if (Wire::Encode(Wire::ReadRequest<Request>(rereader)) != once || again.Remaining() != 0) {
         __builtin_trap();
     }
 }

@@ -181,22 +181,14 @@ ErrorReply Sample(std::type_identity<ErrorReply>)
     return {static_cast<qint32>(PdfError::PasswordRequired), QStringLiteral("This document needs a password.")};
 }
 
-template<typename T>
-QByteArray Written(const T &message)
-{
-    WireWriter writer;
-    Wire::Write(writer, message);
-    return writer.Data();
-}
-
 // The bytes of message read back with read and written again; the reading must take every byte.
 template<typename T>
 QByteArray RoundTrip(const T &message, const std::function<T(WireReader &)> &read)
 {
-    const QByteArray bytes = Written(message);
+    const QByteArray bytes = Wire::Encode(message);
     BufferSource source(bytes);
     WireReader reader(source);
-    const QByteArray again = Written(read(reader));
+    const QByteArray again = Wire::Encode(read(reader));
     EXPECT_EQ(source.Remaining(), 0);
     return again;
 }
@@ -235,21 +227,21 @@ TEST(WireMessagesTest, EveryDeclaredRequestAndReplyReadsBackAsWritten)
         SCOPED_TRACE(static_cast<int>(R::Opcode));
         opcodes.push_back(R::Opcode);
         const R request = Sample(std::type_identity<R> {});
-        EXPECT_NE(Written(request), Written(R {})) << "the sample leaves its fields at their defaults";
-        EXPECT_EQ(RoundTrip<R>(request, [](WireReader &reader) { return ReadRequest<R>(reader); }), Written(request));
+        EXPECT_NE(Wire::Encode(request), Wire::Encode(R {})) << "the sample leaves its fields at their defaults";
+        EXPECT_EQ(RoundTrip<R>(request, [](WireReader &reader) { return ReadRequest<R>(reader); }), Wire::Encode(request));
 
         using Reply = typename R::Reply;
         const Reply reply = Sample(std::type_identity<Reply> {});
-        EXPECT_EQ(RoundTrip<Reply>(reply, [](WireReader &reader) { return ReadReply<Reply>(reader); }), Written(reply));
+        EXPECT_EQ(RoundTrip<Reply>(reply, [](WireReader &reader) { return ReadReply<Reply>(reader); }), Wire::Encode(reply));
 
         // A request goes out as its opcode and its fields.
         WireWriter sent;
         WriteRequest(sent, request);
-        EXPECT_EQ(sent.Data(), QByteArray(1, static_cast<char>(R::Opcode)) + Written(request));
+        EXPECT_EQ(sent.Data(), QByteArray(1, static_cast<char>(R::Opcode)) + Wire::Encode(request));
     });
     const ErrorReply error = Sample(std::type_identity<ErrorReply> {});
     EXPECT_EQ(RoundTrip<ErrorReply>(error, [](WireReader &reader) { return ReadReply<ErrorReply>(reader); }),
-        Written(error));
+        Wire::Encode(error));
 
     std::sort(opcodes.begin(), opcodes.end());
     EXPECT_EQ(std::adjacent_find(opcodes.begin(), opcodes.end()), opcodes.end()) << "two requests share an opcode";
@@ -279,8 +271,8 @@ TEST(WireMessagesTest, KeepsTheBytesBothEndsAlreadySpeak)
         // a password that is not given travels as the empty string
         {"Compress", compress.Data(), Bytes({0x0F, 1, 'i', 0, 1, 'o', 3, 0, 0, 0, 1})},
         {"CreateBlank", create.Data(), Bytes({0x09, 1}) + QByteArray(16, '\0') + Bytes({2, 0, 0, 0})},
-        {"Error", Written(ErrorReply {7, QStringLiteral("No")}), Bytes({7, 0, 0, 0, 2, 'N', 'o'})},
-        {"Close", Written(CloseRequest {5}), Bytes({5, 0, 0, 0})},
+        {"Error", Wire::Encode(ErrorReply {7, QStringLiteral("No")}), Bytes({7, 0, 0, 0, 2, 'N', 'o'})},
+        {"Close", Wire::Encode(CloseRequest {5}), Bytes({5, 0, 0, 0})},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -299,7 +291,7 @@ TEST(WireMessagesTest, RefusesMalformedAndTruncatedReplies)
         }
         Write(outlineTooDeep, OutlineReply {{deepest}});
     }
-    const QByteArray search = Written(Sample(std::type_identity<SearchReply> {}));
+    const QByteArray search = Wire::Encode(Sample(std::type_identity<SearchReply> {}));
     RenderReply sixPixels;
     sixPixels.Pixels.Expected = 2 * 3 * 4;
     struct Case {
@@ -310,7 +302,7 @@ TEST(WireMessagesTest, RefusesMalformedAndTruncatedReplies)
     const Case cases[] = {
         {"NegativePageCount", [] { return Refusal<OpenReply>(Bytes({1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF})); }, invalid},
         {"TooManySearchHits",
-            [] { return Refusal<SearchReply>(Bytes({0}) + Written(qint32 {MaxSearchHits + 1})); }, invalid},
+            [] { return Refusal<SearchReply>(Bytes({0}) + Wire::Encode(qint32 {MaxSearchHits + 1})); }, invalid},
         {"OutlineNestedTooDeep", [&] { return Refusal<OutlineReply>(outlineTooDeep.Data()); },
             OutlineReply::Invalid},
         {"MarkCountNegative", [] { return Refusal<MarksReply>(Bytes({0xFF, 0xFF, 0xFF, 0xFF})); },
@@ -318,14 +310,14 @@ TEST(WireMessagesTest, RefusesMalformedAndTruncatedReplies)
         {"MoreBoxesThanCharacters",
             [] { return Refusal<PageTextReply>(Bytes({1, 'a', 2, 0, 0, 0}) + QByteArray(32, '\0')); }, invalid},
         {"PixelsOfAnotherSize",
-            [&] { return Refusal<RenderReply>(Written(Sample(std::type_identity<RenderReply> {})).left(4) + QByteArray(20, 'x'), [] {
+            [&] { return Refusal<RenderReply>(Wire::Encode(Sample(std::type_identity<RenderReply> {})).left(4) + QByteArray(20, 'x'), [] {
                 RenderReply fewer;
                 fewer.Pixels.Expected = 5 * 4;
                 return fewer;
             }()); },
             invalid},
         {"PixelsOfTheSizeAskedFor",
-            [&] { return Refusal<RenderReply>(Written(Sample(std::type_identity<RenderReply> {})), sixPixels); },
+            [&] { return Refusal<RenderReply>(Wire::Encode(Sample(std::type_identity<RenderReply> {})), sixPixels); },
             QStringLiteral("accepted")},
         {"NegativeDocumentPageCount", [] { return Refusal<DocumentReply>(Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0})); },
             invalid},
@@ -342,7 +334,7 @@ TEST(WireMessagesTest, RefusesEveryRequestCutShortAndBadCountsAndKinds)
 {
     ForEachRequest([]<typename R>(std::type_identity<R>) {
         SCOPED_TRACE(static_cast<int>(R::Opcode));
-        const QByteArray whole = Written(Sample(std::type_identity<R> {}));
+        const QByteArray whole = Wire::Encode(Sample(std::type_identity<R> {}));
         for (qsizetype length = 0; length < whole.size(); ++length) {
             BufferSource source(whole.left(length));
             WireReader reader(source);
@@ -359,7 +351,7 @@ TEST(WireMessagesTest, RefusesEveryRequestCutShortAndBadCountsAndKinds)
     const QString invalidCount = QStringLiteral("Invalid count in a worker request.");
     const Case cases[] = {
         {"TooManySources", [](WireReader &r) { (void)ReadRequest<ComposeRequest>(r); },
-            Written(qint32 {MaxSources + 1}), invalidCount},
+            Wire::Encode(qint32 {MaxSources + 1}), invalidCount},
         {"NegativePlan", [](WireReader &r) { (void)ReadRequest<ComposeRequest>(r); },
             Bytes({0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}), invalidCount},
         {"UnknownCreateKind", [](WireReader &r) { (void)ReadRequest<CreateRequest>(r); }, Bytes({7}),
@@ -367,9 +359,9 @@ TEST(WireMessagesTest, RefusesEveryRequestCutShortAndBadCountsAndKinds)
         {"CreateKindZero", [](WireReader &r) { (void)ReadRequest<CreateRequest>(r); }, Bytes({0}),
             QStringLiteral("Unknown create request 0.")},
         {"TooManyImages", [](WireReader &r) { (void)ReadRequest<CreateRequest>(r); },
-            Bytes({2}) + Written(qint32 {MaxCreateImages + 1}), invalidCount},
+            Bytes({2}) + Wire::Encode(qint32 {MaxCreateImages + 1}), invalidCount},
         {"TooManyPagesToExport", [](WireReader &r) { (void)ReadRequest<ExportImagesRequest>(r); },
-            Bytes({1, 0, 0, 0}) + Written(qint32 {PdfWorkerProtocol::MaxImagePages + 1}), invalidCount},
+            Bytes({1, 0, 0, 0}) + Wire::Encode(qint32 {PdfWorkerProtocol::MaxImagePages + 1}), invalidCount},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);

@@ -278,6 +278,87 @@ struct Codec<ClampedRef<T, Max>> {
     }
 };
 
+// An enumeration that travels as its int32 number, read as it comes (the reader of the record decides
+// what an unknown number means).
+template<typename T>
+struct NumberRef {
+    T &Value;
+};
+
+template<typename T>
+[[nodiscard]] NumberRef<T> AsNumber(T &value)
+{
+    return {value};
+}
+
+template<typename T>
+struct Codec<NumberRef<T>> {
+    static void Write(WireWriter &writer, const NumberRef<T> &field)
+    {
+        writer.WriteInt32(static_cast<qint32>(field.Value));
+    }
+    static void Read(In &in, NumberRef<T> &field)
+    {
+        field.Value = static_cast<std::remove_const_t<T>>(in.Reader.ReadInt32());
+    }
+};
+
+// A value that may be absent, travelling as a flag and then always a value: the default one for none.
+template<typename T>
+struct FlaggedRef {
+    T &Value;
+};
+
+template<typename T>
+[[nodiscard]] FlaggedRef<T> Flagged(T &value)
+{
+    return {value};
+}
+
+template<typename T>
+struct Codec<FlaggedRef<T>> {
+    using Value = typename std::remove_const_t<T>::value_type;
+
+    static void Write(WireWriter &writer, const FlaggedRef<T> &field)
+    {
+        writer.WriteBool(field.Value.has_value());
+        Codec<Value>::Write(writer, field.Value.value_or(Value {}));
+    }
+    static void Read(In &in, FlaggedRef<T> &field)
+    {
+        const bool present = in.Reader.ReadBool();
+        Value value {};
+        Codec<Value>::Read(in, value);
+        field.Value = present ? std::optional<Value>(std::move(value)) : std::nullopt;
+    }
+};
+
+// A byte block of at most Max bytes; writing a longer one is refused before anything is sent.
+template<typename T, int Max>
+struct BoundedBlockRef {
+    T &Value;
+};
+
+template<int Max, typename T>
+[[nodiscard]] BoundedBlockRef<T, Max> BoundedBlock(T &value)
+{
+    return {value};
+}
+
+template<typename T, int Max>
+struct Codec<BoundedBlockRef<T, Max>> {
+    static void Write(WireWriter &writer, const BoundedBlockRef<T, Max> &field)
+    {
+        if (field.Value.size() > Max) {
+            throw core::ArgumentException(
+                QStringLiteral("A worker message can carry at most %1 bytes in a block.").arg(Max),
+                QStringLiteral("request"));
+        }
+        writer.WriteBlock(field.Value);
+    }
+    static void Read(In &in, BoundedBlockRef<T, Max> &field) { field.Value = in.Reader.ReadBlock(Max, in.Invalid); }
+};
+
 // A text that may be absent, travelling as a string that is empty for none (a password).
 template<typename T>
 struct EmptyIsNoneRef {

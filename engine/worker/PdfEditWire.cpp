@@ -110,8 +110,7 @@ struct Layout<writing::PdfFieldSpec> {
     static void Fields(auto &s, auto &visit)
     {
         visit(s.Name, Clamped<static_cast<int>(writing::PdfFieldType::Signature)>(s.Type), s.Page, s.Rect, s.Tooltip,
-            s.Required, s.ReadOnly, s.Multiline, AsList(s.Options),
-            s.Value, s.FontSize, s.ExportValue);
+            s.Required, s.ReadOnly, s.Multiline, AsList(s.Options), s.Value, s.FontSize, s.ExportValue);
     }
 };
 template<>
@@ -128,7 +127,10 @@ struct Layout<writing::PdfFieldDeleteEdit> {
 };
 template<>
 struct Layout<PdfTextLayerEdit> {
-    static void Fields(auto &e, auto &visit) { visit(BoundedBlock<static_cast<int>(PdfTextLayerEdit::MaxLayerBytes)>(e.Layer)); }
+    static void Fields(auto &e, auto &visit)
+    {
+        visit(BoundedBlock<static_cast<int>(PdfTextLayerEdit::MaxLayerBytes)>(e.Layer));
+    }
 };
 template<>
 struct Layout<PdfRedactEdit> {
@@ -177,7 +179,10 @@ struct Codec<OptionsRef<T>> {
 // A content edit travels as its JSON; its page comes from the edit's pages.
 template<>
 struct Codec<PdfContentEdit> {
-    static void Write(WireWriter &writer, const PdfContentEdit &edit) { writer.WriteString(PdfContentJson::ToJson(edit)); }
+    static void Write(WireWriter &writer, const PdfContentEdit &edit)
+    {
+        writer.WriteString(PdfContentJson::ToJson(edit));
+    }
     static void Read(In &in, PdfContentEdit &edit)
     {
         std::optional<PdfContentEdit> read = PdfContentJson::FromJson(in.Reader.ReadString());
@@ -201,10 +206,16 @@ InvalidDataException UnknownEdit(int kind)
 }
 
 template<typename Edit>
-concept OnPageList = requires(Edit &edit) { edit.Pages = std::vector<int> {}; };
+concept OnPageList = requires(Edit &edit)
+{
+    edit.Pages = std::vector<int> {};
+};
 
 template<typename Edit>
-concept OnOnePage = requires(Edit &edit) { edit.Page = 0; };
+concept OnOnePage = requires(Edit &edit)
+{
+    edit.Page = 0;
+};
 
 // Kinds that address any number of pages; every other addresses exactly one.
 template<typename Edit>
@@ -240,14 +251,16 @@ PdfPageEdit ReadKind(Wire::In &in, std::vector<int> pages)
 
 PdfPageEdit ReadEdit(Wire::In &in, quint8 kind, std::vector<int> pages)
 {
-    return [&]<size_t... I>(std::index_sequence<I...>) {
+    return [&]<size_t... I>(std::index_sequence<I...>)
+    {
         using Reader = PdfPageEdit (*)(Wire::In &, std::vector<int>);
         constexpr Reader readers[] = {&ReadKind<I>...};
         if (kind == 0 || kind > sizeof...(I)) {
             throw UnknownEdit(kind);
         }
         return readers[kind - 1](in, std::move(pages));
-    }(std::make_index_sequence<std::variant_size_v<PdfPageEdit>> {});
+    }
+    (std::make_index_sequence<std::variant_size_v<PdfPageEdit>> {});
 }
 
 } // namespace

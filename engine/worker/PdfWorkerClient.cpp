@@ -398,8 +398,8 @@ QCoro::Task<int> PdfWorkerClient::CreateAsync(
     }
     Wire::CreateRequest create {std::move(request)};
     (void)Wire::Encode(create); // a request that cannot be written fails here and nothing is sent
-    const Wire::DocumentReply reply = co_await SendAsync(
-        *this, nullptr, std::move(create), std::move(stop), Wire::DocumentReply {.PageCount = 0, .Pdf = {.Bytes = {}, .Output = output, .WriteFailure = {}}});
+    const Wire::DocumentReply reply = co_await SendAsync(*this, nullptr, std::move(create), std::move(stop),
+        Wire::DocumentReply {.PageCount = 0, .Pdf = {.Bytes = {}, .Output = output, .WriteFailure = {}}});
     co_return PageCountOf(reply);
 }
 
@@ -423,8 +423,8 @@ QCoro::Task<> PdfWorkerClient::ProtectAsync(
 QCoro::Task<> PdfWorkerClient::RemoveProtectionAsync(
     QString input, QString password, QString output, std::stop_token stop)
 {
-    (void)co_await SendAsync(
-        *this, nullptr, Wire::UnprotectRequest {std::move(input), std::move(password), std::move(output)}, std::move(stop));
+    (void)co_await SendAsync(*this, nullptr,
+        Wire::UnprotectRequest {std::move(input), std::move(password), std::move(output)}, std::move(stop));
 }
 
 QCoro::Task<qint64> PdfWorkerClient::CompressAsync(QString input, std::optional<QString> inputPassword, QString output,

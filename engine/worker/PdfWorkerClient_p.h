@@ -13,8 +13,8 @@ namespace quorin::pdfengine::worker {
 // id of doc in the worker that receives it, and the reply is read into a copy of blank, whose fields
 // may say what the reading needs (the size of the pixels asked for, where a document goes).
 template<Wire::Request R>
-[[nodiscard]] QCoro::Task<typename R::Reply> SendAsync(PdfWorkerClient &client,
-    std::shared_ptr<RemotePdfDocument> doc, R request, std::stop_token stop, typename R::Reply blank = {})
+[[nodiscard]] QCoro::Task<typename R::Reply> SendAsync(PdfWorkerClient &client, std::shared_ptr<RemotePdfDocument> doc,
+    R request, std::stop_token stop, typename R::Reply blank = {})
 {
     using Reply = typename R::Reply;
     PdfWorkerClient::WriteStep write = [request = std::move(request)](WireWriter &writer, qint32 id) mutable {

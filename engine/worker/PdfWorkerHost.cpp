@@ -145,7 +145,8 @@ Action Host::ReadRequest(quint8 opcode, WireReader &reader)
         return Accept<OpenRequest>(reader, [this](const OpenRequest &r) { return Open(r); });
     case RenderRequest::Opcode:
         return Accept<RenderRequest>(reader, [this](const RenderRequest &r) {
-            return RenderReply {{Document(r.Document).RenderBgra(r.Page, r.Width, r.Height, Turns(r.QuarterTurns)), -1}};
+            return RenderReply {
+                {Document(r.Document).RenderBgra(r.Page, r.Width, r.Height, Turns(r.QuarterTurns)), -1}};
         });
     case RenderSharedRequest::Opcode:
         return Accept<RenderSharedRequest>(reader, [this](const RenderSharedRequest &r) { return RenderIntoSlot(r); });
@@ -155,9 +156,8 @@ Action Host::ReadRequest(quint8 opcode, WireReader &reader)
     case PageTextRequest::Opcode:
         return Accept<PageTextRequest>(reader, [this](const PageTextRequest &r) { return PageText(r); });
     case GeometryRequest::Opcode:
-        return Accept<GeometryRequest>(reader, [this](const GeometryRequest &r) {
-            return GeometryReply {Document(r.Document).GetPageGeometry(r.Page)};
-        });
+        return Accept<GeometryRequest>(reader,
+            [this](const GeometryRequest &r) { return GeometryReply {Document(r.Document).GetPageGeometry(r.Page)}; });
     case SearchRequest::Opcode:
         return Accept<SearchRequest>(reader, [this](const SearchRequest &r) { return Search(r); });
     case ShareRenderMemoryRequest::Opcode:

@@ -20,7 +20,6 @@
 
 #include <QBuffer>
 
-
 namespace quorin::pdfengine::worker::PdfWorkerHost {
 
 namespace {
@@ -39,7 +38,8 @@ std::vector<const PdfDocument *> Sources(const std::vector<qint32> &ids, const D
 Wire::DocumentReply Compose(const Wire::ComposeRequest &request, const DocumentLookup &document)
 {
     PdfComposeResult result = ComposePdf(Sources(request.Sources, document), request.Plan, request.Edits);
-    return {.PageCount = result.PageCount, .Pdf = {.Bytes = std::move(result.Bytes), .Output = nullptr, .WriteFailure = {}}};
+    return {.PageCount = result.PageCount,
+        .Pdf = {.Bytes = std::move(result.Bytes), .Output = nullptr, .WriteFailure = {}}};
 }
 
 // A new PDF, built whole in memory and sent as the compose reply is.
@@ -69,7 +69,8 @@ Wire::FieldsReply Fields(const Wire::FieldsRequest &request, const DocumentLooku
 
 Wire::PathsReply ExportImages(const Wire::ExportImagesRequest &request, const DocumentLookup &document)
 {
-    return {creation::PdfImageExport::Export(document(request.Document), request.Request, request.Folder, request.Stem)};
+    return {
+        creation::PdfImageExport::Export(document(request.Document), request.Request, request.Folder, request.Stem)};
 }
 
 Wire::TextReply RunTool(const Wire::ToolRequest &request, const DocumentLookup &document)

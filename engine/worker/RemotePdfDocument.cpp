@@ -1,8 +1,8 @@
 #include "engine/worker/RemotePdfDocument.h"
 
 #include "engine/PdfException.h"
-#include "engine/worker/PageImage.h"
 #include "engine/forms/PdfFormJson.h"
+#include "engine/worker/PageImage.h"
 #include "engine/worker/PdfEditWire.h"
 #include "engine/worker/PdfWorkerClient_p.h"
 #include "engine/worker/PdfWorkerProtocol.h"
@@ -41,8 +41,8 @@ void ReadSharedCount(WireReader &reader, qint64 expected)
 
 // A render request of client's; slot receives the render slot it takes, if any. Where the pixels arrive is
 // decided inside the gate, for the worker that renders them.
-PdfWorkerClient::WriteStep RenderRequest(PdfWorkerClient *client, std::shared_ptr<std::shared_ptr<RenderSlot>> slot,
-    int page, QSize size, int quarterTurns)
+PdfWorkerClient::WriteStep RenderRequest(
+    PdfWorkerClient *client, std::shared_ptr<std::shared_ptr<RenderSlot>> slot, int page, QSize size, int quarterTurns)
 {
     const int width = size.width();
     const int height = size.height();
@@ -77,15 +77,14 @@ QByteArray ReadPixels(WireReader &reader, int width, int height, const char *sha
 
 } // namespace
 
-RemotePdfDocument::RemotePdfDocument(std::shared_ptr<PdfWorkerClient> client,
-    std::shared_ptr<PdfWorkerClient> longWork, QString path, std::optional<QString> password)
+RemotePdfDocument::RemotePdfDocument(std::shared_ptr<PdfWorkerClient> client, std::shared_ptr<PdfWorkerClient> longWork,
+    QString path, std::optional<QString> password)
     : m_client(std::move(client))
     , m_longWork(std::move(longWork))
     , m_path(std::move(path))
     , m_password(std::move(password))
     , m_info(ClosedDocumentInfo())
-{
-}
+{ }
 
 int RemotePdfDocument::PageCount() const
 {
@@ -178,9 +177,9 @@ QCoro::Task<QString> RemotePdfDocument::GetTextAsync(int page, std::stop_token s
 // A whole-document search is long work: the pages in view keep rendering meanwhile.
 QCoro::Task<PdfSearchResult> RemotePdfDocument::SearchAsync(QString query, bool matchCase, std::stop_token stop)
 {
-    co_return (co_await SendAsync(
-                   *m_longWork, shared_from_this(), Wire::SearchRequest {0, std::move(query), matchCase}, stop))
-        .Result;
+    Wire::SearchRequest search {0, std::move(query), matchCase};
+    Wire::SearchReply reply = co_await SendAsync(*m_longWork, shared_from_this(), std::move(search), stop);
+    co_return std::move(reply.Result);
 }
 
 QCoro::Task<std::vector<PdfOutlineItem>> RemotePdfDocument::GetOutlineAsync(std::stop_token stop)
@@ -195,7 +194,8 @@ QCoro::Task<PdfPageText> RemotePdfDocument::GetPageCharactersAsync(int page, std
 
 QCoro::Task<std::vector<PdfMark>> RemotePdfDocument::GetMarksAsync(int page, std::stop_token stop)
 {
-    const Wire::MarksReply reply = co_await SendAsync(*m_client, shared_from_this(), Wire::MarksRequest {0, page}, stop);
+    const Wire::MarksReply reply
+        = co_await SendAsync(*m_client, shared_from_this(), Wire::MarksRequest {0, page}, stop);
     co_return MarksFromJson(reply.Marks, page);
 }
 
@@ -210,7 +210,8 @@ QCoro::Task<std::vector<PdfFormField>> RemotePdfDocument::GetFormFieldsAsync(
 
 QCoro::Task<PdfPageGeometry> RemotePdfDocument::GetPageGeometryAsync(int page, std::stop_token stop)
 {
-    Wire::GeometryReply reply = co_await SendAsync(*m_client, shared_from_this(), Wire::GeometryRequest {0, page}, stop);
+    Wire::GeometryReply reply
+        = co_await SendAsync(*m_client, shared_from_this(), Wire::GeometryRequest {0, page}, stop);
     reply.Geometry.Turns &= 3;
     co_return reply.Geometry;
 }

@@ -42,8 +42,8 @@ public:
     };
 
     // Only PdfWorkerClient's opens create documents.
-    RemotePdfDocument(std::shared_ptr<PdfWorkerClient> client, std::shared_ptr<PdfWorkerClient> longWork,
-        QString path, std::optional<QString> password);
+    RemotePdfDocument(std::shared_ptr<PdfWorkerClient> client, std::shared_ptr<PdfWorkerClient> longWork, QString path,
+        std::optional<QString> password);
 
     [[nodiscard]] const QString &Path() const override { return m_path; }
     [[nodiscard]] const std::optional<QString> &Password() const override { return m_password; }
@@ -87,8 +87,8 @@ public:
         std::optional<int> page = std::nullopt, std::stop_token stop = {}) override;
     [[nodiscard]] QCoro::Task<PdfPageGeometry> GetPageGeometryAsync(int page, std::stop_token stop = {}) override;
 
-    [[nodiscard]] QCoro::Task<QStringList> ExportImagesAsync(creation::PdfImageExportRequest request, QString folder,
-        QString stem, std::stop_token stop = {}) override;
+    [[nodiscard]] QCoro::Task<QStringList> ExportImagesAsync(
+        creation::PdfImageExportRequest request, QString folder, QString stem, std::stop_token stop = {}) override;
 
     [[nodiscard]] QCoro::Task<QString> RunToolTextAsync(
         QString name, QString argumentsJson, std::stop_token stop = {}) override;

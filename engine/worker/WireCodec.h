@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <concepts>
+#include <limits>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -49,11 +50,8 @@ struct Codec;
 template<typename T>
 struct Layout {
     template<typename Self, typename Visit>
-        requires requires(Self &self, Visit &visit) { T::Fields(self, visit); }
-    static void Fields(Self &self, Visit &visit)
-    {
-        T::Fields(self, visit);
-    }
+    requires requires(Self &self, Visit &visit) { T::Fields(self, visit); }
+    static void Fields(Self &self, Visit &visit) { T::Fields(self, visit); }
 };
 
 namespace detail {
@@ -62,8 +60,7 @@ namespace detail {
 struct AnyVisit {
     template<typename... Fields>
     void operator()(Fields &&...) const
-    {
-    }
+    { }
 };
 
 struct WriteVisit {
@@ -87,12 +84,18 @@ struct ReadVisit {
 } // namespace detail
 
 template<typename T>
-concept Record = requires(T &value, detail::AnyVisit &visit) { Layout<T>::Fields(value, visit); };
+concept Record = requires(T &value, detail::AnyVisit &visit)
+{
+    Layout<T>::Fields(value, visit);
+};
 
 // A record that can also tell whether what was read makes sense as a whole (bool Valid() const).
 template<typename T>
-concept SelfChecking = requires(const T &value) {
-    { value.Valid() } -> std::convertible_to<bool>;
+concept SelfChecking = requires(const T &value)
+{
+    {
+        value.Valid()
+        } -> std::convertible_to<bool>;
 };
 
 template<Record T>
@@ -187,7 +190,8 @@ struct Codec<std::variant<Ts...>> {
     {
         writer.WriteByte(static_cast<quint8>(value.index() + 1));
         std::visit(
-            [&writer](const auto &alternative) { Codec<std::decay_t<decltype(alternative)>>::Write(writer, alternative); },
+            [&writer](
+                const auto &alternative) { Codec<std::decay_t<decltype(alternative)>>::Write(writer, alternative); },
             value);
     }
     static void Read(In &in, Variant &value)
@@ -203,7 +207,8 @@ private:
     template<size_t... I>
     static void ReadKind(In &in, Variant &value, size_t index, std::index_sequence<I...>)
     {
-        ((index == I ? Codec<std::variant_alternative_t<I, Variant>>::Read(in, value.template emplace<I>()) : void()), ...);
+        ((index == I ? Codec<std::variant_alternative_t<I, Variant>>::Read(in, value.template emplace<I>()) : void()),
+            ...);
     }
 };
 

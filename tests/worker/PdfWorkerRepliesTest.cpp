@@ -35,11 +35,17 @@ TEST(PdfWorkerRepliesTest, JsonWithNumbersNoMemberHoldsIsAnInvalidReply)
     marks.WriteInt32(2);
     marks.WriteString(PdfMark().ToJson());
     marks.WriteString(QStringLiteral(R"({"page":1e300})"));
-    EXPECT_EQ(Refusal(marks, [](WireReader &reader) { (void)RemotePdfDocument::MarksFromJson(Wire::ReadReply<Wire::MarksReply>(reader).Marks, 0); }),
+    EXPECT_EQ(Refusal(marks,
+                  [](WireReader &reader) {
+                      (void)RemotePdfDocument::MarksFromJson(Wire::ReadReply<Wire::MarksReply>(reader).Marks, 0);
+                  }),
         QStringLiteral("Invalid marks from the PDF worker."));
 
     WireWriter fields;
     fields.WriteString(QStringLiteral(R"([{"name":"a","selected":[1e300]}])"));
-    EXPECT_EQ(Refusal(fields, [](WireReader &reader) { (void)RemotePdfDocument::FormFieldsFromJson(Wire::ReadReply<Wire::FieldsReply>(reader).Json); }),
+    EXPECT_EQ(Refusal(fields,
+                  [](WireReader &reader) {
+                      (void)RemotePdfDocument::FormFieldsFromJson(Wire::ReadReply<Wire::FieldsReply>(reader).Json);
+                  }),
         QStringLiteral("Invalid form fields from the PDF worker."));
 }

@@ -17,7 +17,7 @@ std::vector<PdfOutlineItem> Chain(int levels)
     std::vector<PdfOutlineItem> top;
     std::vector<PdfOutlineItem> *list = &top;
     for (int level = 0; level < levels; ++level) {
-        list->push_back(PdfOutlineItem{QStringLiteral("level %1").arg(level), level, {}});
+        list->push_back(PdfOutlineItem {QStringLiteral("level %1").arg(level), level, {}});
         list = &list->back().Children;
     }
     return top;
@@ -42,8 +42,8 @@ TEST(RemotePdfDocumentTest, AcceptsOutlinesWithinTheBoundsOnly)
     const Case cases[] = {
         {"ThirtyTwoLevels", Chain(32), true},
         {"ThirtyThreeLevels", Chain(33), false},
-        {"TenThousandItems", std::vector<PdfOutlineItem>(10000, PdfOutlineItem{QStringLiteral("x"), 0, {}}), true},
-        {"TenThousandAndOneItems", std::vector<PdfOutlineItem>(10001, PdfOutlineItem{QStringLiteral("x"), 0, {}}),
+        {"TenThousandItems", std::vector<PdfOutlineItem>(10000, PdfOutlineItem {QStringLiteral("x"), 0, {}}), true},
+        {"TenThousandAndOneItems", std::vector<PdfOutlineItem>(10001, PdfOutlineItem {QStringLiteral("x"), 0, {}}),
             false},
     };
     for (const Case &c : cases) {

@@ -67,8 +67,7 @@ PageTextRequest Sample(std::type_identity<PageTextRequest>)
 }
 ComposeRequest Sample(std::type_identity<ComposeRequest>)
 {
-    return {{1, 2},
-        {PdfPagePlan {0, 3, 1, 0, 0}, PdfPagePlan {PdfPagePlan::Blank, 0, 0, 595, 842}},
+    return {{1, 2}, {PdfPagePlan {0, 3, 1, 0, 0}, PdfPagePlan {PdfPagePlan::Blank, 0, 0, 595, 842}},
         {PdfFlattenEdit {{0, 1}}, PdfResizeEdit {.Pages = {2}, .Width = 100, .Height = 200}}};
 }
 CreateRequest Sample(std::type_identity<CreateRequest>)
@@ -228,11 +227,13 @@ TEST(WireMessagesTest, EveryDeclaredRequestAndReplyReadsBackAsWritten)
         opcodes.push_back(R::Opcode);
         const R request = Sample(std::type_identity<R> {});
         EXPECT_NE(Wire::Encode(request), Wire::Encode(R {})) << "the sample leaves its fields at their defaults";
-        EXPECT_EQ(RoundTrip<R>(request, [](WireReader &reader) { return ReadRequest<R>(reader); }), Wire::Encode(request));
+        EXPECT_EQ(
+            RoundTrip<R>(request, [](WireReader &reader) { return ReadRequest<R>(reader); }), Wire::Encode(request));
 
         using Reply = typename R::Reply;
         const Reply reply = Sample(std::type_identity<Reply> {});
-        EXPECT_EQ(RoundTrip<Reply>(reply, [](WireReader &reader) { return ReadReply<Reply>(reader); }), Wire::Encode(reply));
+        EXPECT_EQ(
+            RoundTrip<Reply>(reply, [](WireReader &reader) { return ReadReply<Reply>(reader); }), Wire::Encode(reply));
 
         // A request goes out as its opcode and its fields.
         WireWriter sent;
@@ -300,26 +301,41 @@ TEST(WireMessagesTest, RefusesMalformedAndTruncatedReplies)
         QString Expected;
     };
     const Case cases[] = {
-        {"NegativePageCount", [] { return Refusal<OpenReply>(Bytes({1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF})); }, invalid},
+        {"NegativePageCount",
+            [] {
+                return Refusal<OpenReply>(Bytes({1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
+            },
+            invalid},
         {"TooManySearchHits",
             [] { return Refusal<SearchReply>(Bytes({0}) + Wire::Encode(qint32 {MaxSearchHits + 1})); }, invalid},
-        {"OutlineNestedTooDeep", [&] { return Refusal<OutlineReply>(outlineTooDeep.Data()); },
-            OutlineReply::Invalid},
-        {"MarkCountNegative", [] { return Refusal<MarksReply>(Bytes({0xFF, 0xFF, 0xFF, 0xFF})); },
+        {"OutlineNestedTooDeep", [&] { return Refusal<OutlineReply>(outlineTooDeep.Data()); }, OutlineReply::Invalid},
+        {"MarkCountNegative",
+            [] {
+                return Refusal<MarksReply>(Bytes({0xFF, 0xFF, 0xFF, 0xFF}));
+            },
             MarksReply::Invalid},
         {"MoreBoxesThanCharacters",
-            [] { return Refusal<PageTextReply>(Bytes({1, 'a', 2, 0, 0, 0}) + QByteArray(32, '\0')); }, invalid},
+            [] {
+                return Refusal<PageTextReply>(Bytes({1, 'a', 2, 0, 0, 0}) + QByteArray(32, '\0'));
+            },
+            invalid},
         {"PixelsOfAnotherSize",
-            [&] { return Refusal<RenderReply>(Wire::Encode(Sample(std::type_identity<RenderReply> {})).left(4) + QByteArray(20, 'x'), [] {
-                RenderReply fewer;
-                fewer.Pixels.Expected = 5 * 4;
-                return fewer;
-            }()); },
+            [&] {
+                return Refusal<RenderReply>(
+                    Wire::Encode(Sample(std::type_identity<RenderReply> {})).left(4) + QByteArray(20, 'x'), [] {
+                        RenderReply fewer;
+                        fewer.Pixels.Expected = 5 * 4;
+                        return fewer;
+                    }());
+            },
             invalid},
         {"PixelsOfTheSizeAskedFor",
             [&] { return Refusal<RenderReply>(Wire::Encode(Sample(std::type_identity<RenderReply> {})), sixPixels); },
             QStringLiteral("accepted")},
-        {"NegativeDocumentPageCount", [] { return Refusal<DocumentReply>(Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0})); },
+        {"NegativeDocumentPageCount",
+            [] {
+                return Refusal<DocumentReply>(Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}));
+            },
             invalid},
         {"SearchCutShort", [&] { return Refusal<SearchReply>(search.left(search.size() - 1)); },
             QStringLiteral("cut short")},
@@ -379,7 +395,8 @@ TEST(WireMessagesTest, RefusesEveryRequestCutShortAndBadCountsAndKinds)
 TEST(WireMessagesTest, ClampsNumbersThatStandForChoices)
 {
     WireWriter bytes;
-    Write(bytes, ProtectRequest {{QStringLiteral("i"), std::nullopt, QStringLiteral("o"), {}, {}, 9, {}, {}, {}, {}, {}}});
+    Write(bytes,
+        ProtectRequest {{QStringLiteral("i"), std::nullopt, QStringLiteral("o"), {}, {}, 9, {}, {}, {}, {}, {}}});
     BufferSource source(bytes.Data());
     WireReader reader(source);
     EXPECT_EQ(ReadRequest<ProtectRequest>(reader).Request.Print, 2);

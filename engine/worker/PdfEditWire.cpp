@@ -27,28 +27,10 @@ static_assert(KindOf<PdfCropEdit>() == Crop && KindOf<PdfMarkEdit>() == Mark
     && std::variant_size_v<PdfPageEdit> == Content);
 
 // A mark travels as its JSON.
-template<typename T>
-struct MarkRef {
-    T &Value;
-};
-
-template<typename T>
-MarkRef<T> AsJson(T &mark)
-{
-    return {mark};
-}
+struct MarkJson;
 
 // A field's choices travel as a list, empty for none; read back, a field always has its list.
-template<typename T>
-struct OptionsRef {
-    T &Value;
-};
-
-template<typename T>
-OptionsRef<T> AsList(T &options)
-{
-    return {options};
-}
+struct OptionList;
 
 } // namespace
 } // namespace PdfEditWire
@@ -70,7 +52,7 @@ template<>
 struct Layout<PdfTextStampEdit> {
     static void Fields(auto &e, auto &visit)
     {
-        visit(e.Template, AsNumber(e.Position), e.FontSize, e.Color, e.Opacity, e.Margin, e.Rotation, e.StartNumber,
+        visit(e.Template, View<Number>(e.Position), e.FontSize, e.Color, e.Opacity, e.Margin, e.Rotation, e.StartNumber,
             e.FileName, e.Date);
     }
 };
@@ -78,13 +60,13 @@ template<>
 struct Layout<PdfAddTextEdit> {
     static void Fields(auto &e, auto &visit)
     {
-        visit(e.Text, e.X, e.Y, e.FontSize, e.Color, Clamped<static_cast<int>(PdfFontFamily::Mono)>(e.Font), e.Bold,
-            e.Italic);
+        visit(e.Text, e.X, e.Y, e.FontSize, e.Color, View<Clamped<static_cast<int>(PdfFontFamily::Mono)>>(e.Font),
+            e.Bold, e.Italic);
     }
 };
 template<>
 struct Layout<PdfMarkEdit> {
-    static void Fields(auto &e, auto &visit) { visit(AsJson(e.Mark)); }
+    static void Fields(auto &e, auto &visit) { visit(View<MarkJson>(e.Mark)); }
 };
 template<>
 struct Layout<PdfMarkDeleteEdit> {
@@ -98,7 +80,7 @@ template<>
 struct Layout<PdfFieldValueEdit> {
     static void Fields(auto &e, auto &visit)
     {
-        visit(e.AnnotIndex, Flagged(e.Text), Flagged(e.Checked), Flagged(e.OptionIndex));
+        visit(e.AnnotIndex, View<Flagged>(e.Text), View<Flagged>(e.Checked), View<Flagged>(e.OptionIndex));
     }
 };
 template<>
@@ -109,8 +91,9 @@ template<>
 struct Layout<writing::PdfFieldSpec> {
     static void Fields(auto &s, auto &visit)
     {
-        visit(s.Name, Clamped<static_cast<int>(writing::PdfFieldType::Signature)>(s.Type), s.Page, s.Rect, s.Tooltip,
-            s.Required, s.ReadOnly, s.Multiline, AsList(s.Options), s.Value, s.FontSize, s.ExportValue);
+        visit(s.Name, View<Clamped<static_cast<int>(writing::PdfFieldType::Signature)>>(s.Type), s.Page, s.Rect,
+            s.Tooltip, s.Required, s.ReadOnly, s.Multiline, View<OptionList>(s.Options), s.Value, s.FontSize,
+            s.ExportValue);
     }
 };
 template<>
@@ -129,12 +112,12 @@ template<>
 struct Layout<PdfTextLayerEdit> {
     static void Fields(auto &e, auto &visit)
     {
-        visit(BoundedBlock<static_cast<int>(PdfTextLayerEdit::MaxLayerBytes)>(e.Layer));
+        visit(View<BoundedBlock<static_cast<int>(PdfTextLayerEdit::MaxLayerBytes)>>(e.Layer));
     }
 };
 template<>
 struct Layout<PdfRedactEdit> {
-    static void Fields(auto &e, auto &visit) { visit(e.Fill, Bounded<MaxAreas>(e.Areas)); }
+    static void Fields(auto &e, auto &visit) { visit(e.Fill, View<Bounded<MaxAreas>>(e.Areas)); }
 };
 template<>
 struct Layout<PdfApplyRedactionsEdit> {
@@ -146,8 +129,8 @@ struct Layout<PdfRemoveHiddenEdit> {
 };
 
 template<typename T>
-struct Codec<MarkRef<T>> {
-    static void Write(WireWriter &writer, const MarkRef<T> &mark)
+struct Codec<As<MarkJson, T>> {
+    static void Write(WireWriter &writer, const As<MarkJson, T> &mark)
     {
         if (!mark.Value) {
             throw core::ArgumentNullException(QStringLiteral("edits"));
@@ -155,24 +138,23 @@ struct Codec<MarkRef<T>> {
         writer.WriteString(mark.Value->ToJson());
     }
     // The page comes from the edit's pages.
-    static void Read(In &in, MarkRef<T> &mark)
+    static void Read(In &in, As<MarkJson, T> &mark)
     {
         mark.Value = std::make_shared<const PdfMark>(ReadMark(in.Reader.ReadString(), 0));
     }
 };
 
 template<typename T>
-struct Codec<OptionsRef<T>> {
-    static void Write(WireWriter &writer, const OptionsRef<T> &options)
+struct Codec<As<OptionList, T>> {
+    static void Write(WireWriter &writer, const As<OptionList, T> &options)
     {
         const QStringList list = options.Value.value_or(QStringList());
-        Codec<BoundedList<const QStringList, MaxOptions, Codec<QString>>>::Write(writer, {list});
+        Wire::Write(writer, View<Bounded<MaxOptions>>(list));
     }
-    static void Read(In &in, OptionsRef<T> &options)
+    static void Read(In &in, As<OptionList, T> &options)
     {
-        QStringList &list = options.Value.emplace();
-        BoundedList<QStringList, MaxOptions, Codec<QString>> items {list};
-        Codec<decltype(items)>::Read(in, items);
+        auto list = View<Bounded<MaxOptions>>(options.Value.emplace());
+        Codec<decltype(list)>::Read(in, list);
     }
 };
 
@@ -267,7 +249,7 @@ PdfPageEdit ReadEdit(Wire::In &in, quint8 kind, std::vector<int> pages)
 
 void WritePages(WireWriter &writer, const std::vector<int> &pages)
 {
-    Wire::Write(writer, Wire::Bounded<MaxPages>(pages));
+    Wire::Write(writer, Wire::View<Wire::Bounded<MaxPages>>(pages));
 }
 
 void WriteSpec(WireWriter &writer, const writing::PdfFieldSpec &spec)
@@ -308,7 +290,7 @@ std::vector<PdfPageEdit> Read(WireReader &reader)
     for (int i = 0; i < count; ++i) {
         const quint8 kind = reader.ReadByte();
         std::vector<int> pages;
-        auto list = Wire::Bounded<MaxPages>(pages);
+        auto list = Wire::View<Wire::Bounded<MaxPages>>(pages);
         Wire::Codec<decltype(list)>::Read(in, list);
         edits.push_back(ReadEdit(in, kind, std::move(pages)));
     }

@@ -24,9 +24,9 @@
 //
 // and Write, Read and ReadInto below are made from that list, so the writer and the reader of a message
 // cannot differ. Records of the engine that are not ours to change get their list from a specialisation
-// of Layout. Lists travel as an int32 count and their items and must be given their bound (Bounded); a
-// list without one does not compile, so that no peer can announce a count that costs memory. Reading
-// grows every list with the items that really arrive.
+// of Layout. Lists travel as an int32 count and their items and must be given their bound
+// (View<Bounded<Max>>(list)); a list without one does not compile, so that no peer can announce a count that costs
+// memory. Reading grows every list with the items that really arrive.
 namespace quorin::pdfengine::worker::Wire {
 
 // Lists of records may nest this deep (counted from the message), the outline's deepest bookmarks.
@@ -212,72 +212,70 @@ private:
     }
 };
 
-// --- Views of a field with a wire form of their own, made in a Fields list.
+// --- Fields with a wire form of their own: View<Form>(field) in a Fields list, where Form is one of the
+// forms below (or a form of a reader's own, with its Codec<As<Form, T>>).
+
+template<typename Form, typename T>
+struct As {
+    T &Value;
+};
+
+template<typename Form, typename T>
+[[nodiscard]] As<Form, T> View(T &field)
+{
+    return {field};
+}
 
 // A list of at most Max items, each travelling as Item says (its own codec by default). Writing more
 // is refused before anything is sent (ArgumentException), since the peer would refuse it and end.
-template<typename List, int Max, typename Item = Codec<typename std::remove_const_t<List>::value_type>>
-struct BoundedList {
-    List &Items;
-};
+template<int Max, typename Item = void>
+struct Bounded;
 
-template<int Max, typename Item = void, typename List>
-[[nodiscard]] auto Bounded(List &items)
-{
-    using Value = typename std::remove_const_t<List>::value_type;
-    return BoundedList<List, Max, std::conditional_t<std::is_void_v<Item>, Codec<Value>, Item>> {items};
-}
+template<typename T, int Max, typename ItemCodec>
+struct Codec<As<Bounded<Max, ItemCodec>, T>> {
+    using List = std::remove_const_t<T>;
+    using Item = std::conditional_t<std::is_void_v<ItemCodec>, Codec<typename List::value_type>, ItemCodec>;
 
-template<typename List, int Max, typename Item>
-struct Codec<BoundedList<List, Max, Item>> {
-    static void Write(WireWriter &writer, const BoundedList<List, Max, Item> &list)
+    static void Write(WireWriter &writer, const As<Bounded<Max, ItemCodec>, T> &list)
     {
-        if (std::cmp_greater(list.Items.size(), Max)) {
+        if (std::cmp_greater(list.Value.size(), Max)) {
             throw core::ArgumentException(
                 QStringLiteral("A worker message can carry at most %1 items in a list.").arg(Max),
                 QStringLiteral("request"));
         }
-        writer.WriteInt32(static_cast<qint32>(list.Items.size()));
-        for (const auto &item : list.Items) {
+        writer.WriteInt32(static_cast<qint32>(list.Value.size()));
+        for (const auto &item : list.Value) {
             Item::Write(writer, item);
         }
     }
-    static void Read(In &in, BoundedList<List, Max, Item> &list)
+    static void Read(In &in, As<Bounded<Max, ItemCodec>, T> &list)
     {
         const int count = in.Count(Max);
         if (in.Depth > MaxNesting) {
             in.Refuse();
         }
         ++in.Depth;
-        list.Items.clear();
+        list.Value.clear();
         for (int i = 0; i < count; ++i) {
-            typename std::remove_const_t<List>::value_type item {};
+            typename List::value_type item {};
             Item::Read(in, item);
-            list.Items.push_back(std::move(item));
+            list.Value.push_back(std::move(item));
         }
         --in.Depth;
     }
 };
 
 // A number (or enumeration) that travels as an int32 and is read as the nearest of 0 to Max.
-template<typename T, int Max>
-struct ClampedRef {
-    T &Value;
-};
-
-template<int Max, typename T>
-[[nodiscard]] ClampedRef<T, Max> Clamped(T &value)
-{
-    return {value};
-}
+template<int Max>
+struct Clamped;
 
 template<typename T, int Max>
-struct Codec<ClampedRef<T, Max>> {
-    static void Write(WireWriter &writer, const ClampedRef<T, Max> &field)
+struct Codec<As<Clamped<Max>, T>> {
+    static void Write(WireWriter &writer, const As<Clamped<Max>, T> &field)
     {
         writer.WriteInt32(static_cast<qint32>(field.Value));
     }
-    static void Read(In &in, ClampedRef<T, Max> &field)
+    static void Read(In &in, As<Clamped<Max>, T> &field)
     {
         field.Value = static_cast<std::remove_const_t<T>>(std::clamp<qint32>(in.Reader.ReadInt32(), 0, Max));
     }
@@ -285,51 +283,33 @@ struct Codec<ClampedRef<T, Max>> {
 
 // An enumeration that travels as its int32 number, read as it comes (the reader of the record decides
 // what an unknown number means).
-template<typename T>
-struct NumberRef {
-    T &Value;
-};
+struct Number;
 
 template<typename T>
-[[nodiscard]] NumberRef<T> AsNumber(T &value)
-{
-    return {value};
-}
-
-template<typename T>
-struct Codec<NumberRef<T>> {
-    static void Write(WireWriter &writer, const NumberRef<T> &field)
+struct Codec<As<Number, T>> {
+    static void Write(WireWriter &writer, const As<Number, T> &field)
     {
         writer.WriteInt32(static_cast<qint32>(field.Value));
     }
-    static void Read(In &in, NumberRef<T> &field)
+    static void Read(In &in, As<Number, T> &field)
     {
         field.Value = static_cast<std::remove_const_t<T>>(in.Reader.ReadInt32());
     }
 };
 
 // A value that may be absent, travelling as a flag and then always a value: the default one for none.
-template<typename T>
-struct FlaggedRef {
-    T &Value;
-};
+struct Flagged;
 
 template<typename T>
-[[nodiscard]] FlaggedRef<T> Flagged(T &value)
-{
-    return {value};
-}
-
-template<typename T>
-struct Codec<FlaggedRef<T>> {
+struct Codec<As<Flagged, T>> {
     using Value = typename std::remove_const_t<T>::value_type;
 
-    static void Write(WireWriter &writer, const FlaggedRef<T> &field)
+    static void Write(WireWriter &writer, const As<Flagged, T> &field)
     {
         writer.WriteBool(field.Value.has_value());
         Codec<Value>::Write(writer, field.Value.value_or(Value {}));
     }
-    static void Read(In &in, FlaggedRef<T> &field)
+    static void Read(In &in, As<Flagged, T> &field)
     {
         const bool present = in.Reader.ReadBool();
         Value value {};
@@ -339,20 +319,12 @@ struct Codec<FlaggedRef<T>> {
 };
 
 // A byte block of at most Max bytes; writing a longer one is refused before anything is sent.
-template<typename T, int Max>
-struct BoundedBlockRef {
-    T &Value;
-};
-
-template<int Max, typename T>
-[[nodiscard]] BoundedBlockRef<T, Max> BoundedBlock(T &value)
-{
-    return {value};
-}
+template<int Max>
+struct BoundedBlock;
 
 template<typename T, int Max>
-struct Codec<BoundedBlockRef<T, Max>> {
-    static void Write(WireWriter &writer, const BoundedBlockRef<T, Max> &field)
+struct Codec<As<BoundedBlock<Max>, T>> {
+    static void Write(WireWriter &writer, const As<BoundedBlock<Max>, T> &field)
     {
         if (field.Value.size() > Max) {
             throw core::ArgumentException(
@@ -361,28 +333,19 @@ struct Codec<BoundedBlockRef<T, Max>> {
         }
         writer.WriteBlock(field.Value);
     }
-    static void Read(In &in, BoundedBlockRef<T, Max> &field) { field.Value = in.Reader.ReadBlock(Max, in.Invalid); }
+    static void Read(In &in, As<BoundedBlock<Max>, T> &field) { field.Value = in.Reader.ReadBlock(Max, in.Invalid); }
 };
 
 // A text that may be absent, travelling as a string that is empty for none (a password).
-template<typename T>
-struct EmptyIsNoneRef {
-    T &Value;
-};
+struct EmptyIsNone;
 
 template<typename T>
-[[nodiscard]] EmptyIsNoneRef<T> EmptyIsNone(T &value)
-{
-    return {value};
-}
-
-template<typename T>
-struct Codec<EmptyIsNoneRef<T>> {
-    static void Write(WireWriter &writer, const EmptyIsNoneRef<T> &field)
+struct Codec<As<EmptyIsNone, T>> {
+    static void Write(WireWriter &writer, const As<EmptyIsNone, T> &field)
     {
         writer.WriteString(field.Value.value_or(QString()));
     }
-    static void Read(In &in, EmptyIsNoneRef<T> &field)
+    static void Read(In &in, As<EmptyIsNone, T> &field)
     {
         QString text = in.Reader.ReadString();
         field.Value = text.isEmpty() ? std::nullopt : std::optional<QString>(std::move(text));

@@ -127,12 +127,12 @@ template<>
 struct Layout<PdfOutlineItem> {
     static void Fields(auto &item, auto &visit)
     {
-        visit(item.Title, item.PageIndex, Bounded<PdfWorkerProtocol::MaxOutlineItems>(item.Children));
+        visit(item.Title, item.PageIndex, View<Bounded<PdfWorkerProtocol::MaxOutlineItems>>(item.Children));
     }
 };
 template<>
 struct Layout<PdfSearchHit> {
-    static void Fields(auto &hit, auto &visit) { visit(hit.Page, Bounded<MaxSearchRects>(hit.Rects)); }
+    static void Fields(auto &hit, auto &visit) { visit(hit.Page, View<Bounded<MaxSearchRects>>(hit.Rects)); }
 };
 template<>
 struct Layout<PdfPagePlan> {
@@ -146,7 +146,7 @@ template<>
 struct Layout<creation::PdfImageExportRequest> {
     static void Fields(auto &r, auto &visit)
     {
-        visit(Bounded<PdfWorkerProtocol::MaxImagePages>(r.Pages), Clamped<3>(r.Format), r.Dpi, r.Quality);
+        visit(View<Bounded<PdfWorkerProtocol::MaxImagePages>>(r.Pages), View<Clamped<3>>(r.Format), r.Dpi, r.Quality);
     }
 };
 template<>
@@ -157,7 +157,7 @@ template<>
 struct Layout<creation::ImagesPdfRequest> {
     static void Fields(auto &r, auto &visit)
     {
-        visit(Bounded<MaxCreateImages>(r.Images), r.PaperWidth, r.PaperHeight, r.Margin);
+        visit(View<Bounded<MaxCreateImages>>(r.Images), r.PaperWidth, r.PaperHeight, r.Margin);
     }
 };
 template<>
@@ -175,7 +175,7 @@ template<>
 struct Layout<PdfWorkerPending::ProtectRequest> {
     static void Fields(auto &r, auto &visit)
     {
-        visit(r.Input, EmptyIsNone(r.InputPassword), r.Output, r.UserPassword, r.OwnerPassword, Clamped<2>(r.Print),
+        visit(r.Input, View<EmptyIsNone>(r.InputPassword), r.Output, r.UserPassword, r.OwnerPassword, View<Clamped<2>>(r.Print),
             r.AllowCopy, r.AllowEdit, r.AllowComments, r.AllowForms, r.AllowAssemble);
     }
 };
@@ -183,7 +183,7 @@ template<>
 struct Layout<PdfWorkerPending::CompressRequest> {
     static void Fields(auto &r, auto &visit)
     {
-        visit(r.Input, EmptyIsNone(r.InputPassword), r.Output, Clamped<3>(r.Level), r.RemoveMetadata);
+        visit(r.Input, View<EmptyIsNone>(r.InputPassword), r.Output, View<Clamped<3>>(r.Level), r.RemoveMetadata);
     }
 };
 
@@ -206,7 +206,7 @@ struct OpenReply {
     qint32 Id = 0;
     std::vector<PdfPageSize> Sizes;
     PdfDocumentInfo Info;
-    static void Fields(auto &r, auto &visit) { visit(r.Id, Bounded<MaxPages>(r.Sizes), r.Info); }
+    static void Fields(auto &r, auto &visit) { visit(r.Id, View<Bounded<MaxPages>>(r.Sizes), r.Info); }
 };
 
 // The pixels through the pipe.
@@ -228,19 +228,19 @@ struct TextReply {
 
 struct SearchReply {
     PdfSearchResult Result;
-    static void Fields(auto &r, auto &visit) { visit(r.Result.Truncated, Bounded<MaxSearchHits>(r.Result.Hits)); }
+    static void Fields(auto &r, auto &visit) { visit(r.Result.Truncated, View<Bounded<MaxSearchHits>>(r.Result.Hits)); }
 };
 
 struct OutlineReply {
     static inline const QString Invalid = QStringLiteral("Invalid outline from the PDF worker.");
     std::vector<PdfOutlineItem> Items;
-    static void Fields(auto &r, auto &visit) { visit(Bounded<PdfWorkerProtocol::MaxOutlineItems>(r.Items)); }
+    static void Fields(auto &r, auto &visit) { visit(View<Bounded<PdfWorkerProtocol::MaxOutlineItems>>(r.Items)); }
 };
 
 // At most one box per UTF-16 unit of the text.
 struct PageTextReply {
     PdfPageText Text;
-    static void Fields(auto &r, auto &visit) { visit(r.Text.Text, Bounded<MaxCharacters, Float32Rect>(r.Text.Boxes)); }
+    static void Fields(auto &r, auto &visit) { visit(r.Text.Text, View<Bounded<MaxCharacters, Float32Rect>>(r.Text.Boxes)); }
     [[nodiscard]] bool Valid() const { return Text.Boxes.size() <= static_cast<size_t>(Text.Text.size()); }
 };
 
@@ -248,7 +248,7 @@ struct PageTextReply {
 struct MarksReply {
     static inline const QString Invalid = QStringLiteral("Invalid marks from the PDF worker.");
     std::vector<QString> Marks;
-    static void Fields(auto &r, auto &visit) { visit(Bounded<PdfWorkerProtocol::MaxMarks>(r.Marks)); }
+    static void Fields(auto &r, auto &visit) { visit(View<Bounded<PdfWorkerProtocol::MaxMarks>>(r.Marks)); }
 };
 
 struct GeometryReply {
@@ -279,7 +279,7 @@ struct CompressReply {
 // The files written, in page order.
 struct PathsReply {
     QStringList Paths;
-    static void Fields(auto &r, auto &visit) { visit(Bounded<PdfWorkerProtocol::MaxImagePages>(r.Paths)); }
+    static void Fields(auto &r, auto &visit) { visit(View<Bounded<PdfWorkerProtocol::MaxImagePages>>(r.Paths)); }
 };
 
 // --- Requests.
@@ -384,7 +384,7 @@ struct ComposeRequest {
     std::vector<PdfPageEdit> Edits;
     static void Fields(auto &r, auto &visit)
     {
-        visit(Bounded<MaxSources>(r.Sources), Bounded<MaxComposedPages>(r.Plan), r.Edits);
+        visit(View<Bounded<MaxSources>>(r.Sources), View<Bounded<MaxComposedPages>>(r.Plan), r.Edits);
     }
 };
 

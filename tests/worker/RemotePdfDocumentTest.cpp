@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace quorin::pdfengine;
 using namespace quorin::pdfengine::worker;
 
@@ -28,6 +30,19 @@ std::vector<PdfOutlineItem> ReadBack(const WireWriter &writer)
     BufferSource source(writer.Data());
     WireReader reader(source);
     return Wire::ReadReply<Wire::OutlineReply>(reader).Items;
+}
+
+// Runs read over the reply and answers the message of the InvalidDataException it throws.
+QString Refusal(const WireWriter &reply, const std::function<void(WireReader &)> &read)
+{
+    BufferSource source(reply.Data());
+    WireReader reader(source);
+    try {
+        read(reader);
+    } catch (const quorin::core::InvalidDataException &error) {
+        return error.Message();
+    }
+    return QStringLiteral("accepted");
 }
 
 } // namespace
@@ -85,4 +100,27 @@ TEST(RemotePdfDocumentTest, ADocumentBeforeItsFirstOpenHasNoPagesAndFullPermissi
     EXPECT_EQ(doc.WorkerGeneration(), -1);
     EXPECT_TRUE(doc.Info().CanPrint && doc.Info().CanCopy && doc.Info().CanModify);
     EXPECT_FALSE(doc.Info().IsEncrypted);
+}
+
+TEST(RemotePdfDocumentTest, JsonWithNumbersNoMemberHoldsIsAnInvalidReply)
+{
+    // A worker taken over by a hostile file may answer numbers that an int cannot
+    // hold; they must fail as a bad reply, never convert with undefined behaviour.
+    WireWriter marks;
+    marks.WriteInt32(2);
+    marks.WriteString(PdfMark().ToJson());
+    marks.WriteString(QStringLiteral(R"({"page":1e300})"));
+    EXPECT_EQ(Refusal(marks,
+                  [](WireReader &reader) {
+                      (void)RemotePdfDocument::MarksFromJson(Wire::ReadReply<Wire::MarksReply>(reader).Marks, 0);
+                  }),
+        QStringLiteral("Invalid marks from the PDF worker."));
+
+    WireWriter fields;
+    fields.WriteString(QStringLiteral(R"([{"name":"a","selected":[1e300]}])"));
+    EXPECT_EQ(Refusal(fields,
+                  [](WireReader &reader) {
+                      (void)RemotePdfDocument::FormFieldsFromJson(Wire::ReadReply<Wire::FieldsReply>(reader).Json);
+                  }),
+        QStringLiteral("Invalid form fields from the PDF worker."));
 }

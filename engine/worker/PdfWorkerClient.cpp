@@ -396,6 +396,10 @@ QCoro::Task<int> PdfWorkerClient::CreateAsync(
     if (output == nullptr) {
         throw core::ArgumentNullException(QStringLiteral("output"));
     }
+    if (const auto *images = std::get_if<creation::ImagesPdfRequest>(&request);
+        images != nullptr && images->Images.size() > Wire::MaxCreateImages) {
+        throw core::ArgumentException(QStringLiteral("Choose at most 10,000 images."), QStringLiteral("request"));
+    }
     Wire::CreateRequest create {std::move(request)};
     (void)Wire::Encode(create); // a request that cannot be written fails here and nothing is sent
     const Wire::DocumentReply reply = co_await SendAsync(*this, nullptr, std::move(create), std::move(stop),

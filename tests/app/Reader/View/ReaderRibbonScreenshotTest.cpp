@@ -105,7 +105,9 @@ TEST_P(ReaderRibbonMenuScreenshotTest, OpenMenus)
         = {{1, "StampButton"}, {1, "styleButton"}, {2, "SignButton"}, {4, "pages.split"}, {5, "edit.header"}};
     for (const auto &[tab, button] : menus) {
         Open(tab, QString::fromLatin1(button));
-        const QString path = m_view.Screenshot(QStringLiteral("reader-ribbon-menu-%1-%2.png").arg(theme, button));
+        // The stamp choices are small pictures of the stamps, each in its own ink.
+        const QString path = m_view.Screenshot(
+            QStringLiteral("reader-ribbon-menu-%1-%2.png").arg(theme, button), {QStringLiteral("stampChoices")});
         EXPECT_TRUE(QFileInfo::exists(path));
         QMetaObject::invokeMethod(m_view.Find(QString::fromLatin1(button) + QStringLiteral(".flyout")), "close");
     }

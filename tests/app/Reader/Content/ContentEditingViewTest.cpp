@@ -154,7 +154,7 @@ TEST_F(ContentEditingViewTest, AClickOnAWebLinkFollowsItAndAFileLinkAsksFirst)
 TEST_F(ContentEditingViewTest, ScreenshotsOfASelectedObjectAndOfTheTextEditor)
 {
     for (const auto &[theme, suffix] :
-        {std::pair {ThemePreference::Light, "light"}, std::pair {ThemePreference::Dark, "dark"}}) {
+        vellix::testing::screenshotThemes) {
         SCOPED_TRACE(suffix);
         ApplyTheme(theme);
         SelectTheText();

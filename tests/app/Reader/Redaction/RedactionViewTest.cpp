@@ -71,7 +71,7 @@ protected:
     void Shoot(const QString &name)
     {
         for (const auto &[theme, suffix] :
-            {std::pair {ThemePreference::Light, "light"}, std::pair {ThemePreference::Dark, "dark"}}) {
+            vellix::testing::screenshotThemes) {
             SCOPED_TRACE(suffix);
             ApplyTheme(theme);
             Settle();

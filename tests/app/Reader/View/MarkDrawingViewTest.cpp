@@ -348,7 +348,7 @@ TEST_F(MarkDrawingViewTest, ScreenshotsOfAPageWithMarksAndASelectedFrame)
     ASSERT_TRUE(AwaitInTest(m_reader->SelectMarkAtAsync(FirstPage(), 150, 170)));
 
     for (const auto &[theme, suffix] :
-        {std::pair {ThemePreference::Light, "light"}, std::pair {ThemePreference::Dark, "dark"}}) {
+        vellix::testing::screenshotThemes) {
         SCOPED_TRACE(suffix);
         ApplyTheme(theme);
         Settle();

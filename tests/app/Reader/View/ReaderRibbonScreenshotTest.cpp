@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using quorin::core::settings::ThemePreference;
 using namespace vellix::testing;
 
@@ -70,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Looks, ReaderRibbonScreenshotTest,
         return name.remove(QLatin1Char('-')).toStdString();
     });
 
-// The ribbon's menus open, in the light and the dark theme: the stamps, the style, the split choices
+// The ribbon's menus open, in every screenshot theme: the stamps, the style, the split choices
 // and the page-tools panel.
 class ReaderRibbonMenuScreenshotTest : public ::testing::TestWithParam<ThemePreference>
 {
@@ -100,7 +102,9 @@ protected:
 
 TEST_P(ReaderRibbonMenuScreenshotTest, OpenMenus)
 {
-    const QString theme = GetParam() == ThemePreference::Dark ? QStringLiteral("dark") : QStringLiteral("light");
+    const auto named = std::find_if(std::begin(screenshotThemes), std::end(screenshotThemes),
+        [](const NamedTheme &theme) { return theme.Theme == GetParam(); });
+    const QString theme = QString::fromLatin1(named->Name);
     const std::pair<int, const char *> menus[]
         = {{1, "StampButton"}, {1, "styleButton"}, {2, "SignButton"}, {4, "pages.split"}, {5, "edit.header"}};
     for (const auto &[tab, button] : menus) {
@@ -114,9 +118,10 @@ TEST_P(ReaderRibbonMenuScreenshotTest, OpenMenus)
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, ReaderRibbonMenuScreenshotTest,
-    ::testing::Values(ThemePreference::Light, ThemePreference::Dark),
+    ::testing::Values(ThemePreference::Light, ThemePreference::Dark, ThemePreference::HighContrast),
     [](const ::testing::TestParamInfo<ThemePreference> &info) {
-        return std::string(info.param == ThemePreference::Dark ? "dark" : "light");
+        return std::string(std::find_if(std::begin(screenshotThemes), std::end(screenshotThemes),
+            [&info](const NamedTheme &theme) { return theme.Theme == info.param; })->Name);
     });
 
 } // namespace

@@ -8,10 +8,10 @@
 #include <QFont>
 #include <QHash>
 #include <QImage>
-#include <QSet>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -55,7 +55,8 @@ QRectF SceneRect(const QQuickItem *item)
 QList<QQuickItem *> PaintOrder(const QQuickItem *item)
 {
     QList<QQuickItem *> children = item->childItems();
-    std::stable_sort(children.begin(), children.end(), [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
+    std::stable_sort(
+        children.begin(), children.end(), [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
     return children;
 }
 
@@ -191,8 +192,9 @@ QRgb Background(const QImage &shot, const QRect &area, QRgb skip)
         }
     }
     const QHash<QRgb, int> &from = others.isEmpty() ? counts : others;
-    return std::max_element(from.keyValueBegin(), from.keyValueEnd(),
-        [](const auto &a, const auto &b) { return a.second < b.second; })->first;
+    return std::max_element(from.keyValueBegin(), from.keyValueEnd(), [](const auto &a, const auto &b) {
+        return a.second < b.second;
+    })->first;
 }
 
 // Whether shot shows text of colour ink over background in area: some pixel is nearer the ink than the
@@ -230,7 +232,8 @@ bool Covered(const std::vector<Placed> &placed, std::size_t index, const QRectF 
         }
         const QRectF fill = SceneRect(over.Item) & over.Shown;
         const qreal alpha = over.Item->property("color").value<QColor>().alphaF() * over.Opacity;
-        if (alpha >= 0.1 && fill.adjusted(-clipTolerance, -clipTolerance, clipTolerance, clipTolerance).contains(seen)) {
+        if (alpha >= 0.1
+            && fill.adjusted(-clipTolerance, -clipTolerance, clipTolerance, clipTolerance).contains(seen)) {
             return true;
         }
     }
@@ -288,7 +291,8 @@ QSet<const QQuickItem *> Painting(const std::vector<Placed> &placed)
         if (!(shown.Item->flags() & QQuickItem::ItemHasContents)) {
             continue;
         }
-        for (const QQuickItem *item = shown.Item; item != nullptr && !painting.contains(item); item = item->parentItem()) {
+        for (const QQuickItem *item = shown.Item; item != nullptr && !painting.contains(item);
+             item = item->parentItem()) {
             painting.insert(item);
         }
     }

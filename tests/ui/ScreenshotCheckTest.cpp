@@ -39,7 +39,9 @@ QStringList Problems(Check kind, const QQuickWindow &window, const QImage &shot)
     return {};
 }
 
-class ScreenshotCheckTest : public ::testing::TestWithParam<ViewCase> {};
+class ScreenshotCheckTest : public ::testing::TestWithParam<ViewCase>
+{
+};
 
 // Small views with one known fault each, or none, checked on real pictures of them (the 2x run repeats
 // them on a screen of twice the density).
@@ -66,8 +68,7 @@ TEST_P(ScreenshotCheckTest, FindsTheFaultAUserWouldSee)
 // Every text is 14 px unless a case says otherwise; #767676 is the lightest grey that reads on white as
 // body text (4.54:1), #949494 the lightest for large text (3.03:1).
 INSTANTIATE_TEST_SUITE_P(Views, ScreenshotCheckTest,
-    ::testing::Values(
-        ViewCase {"AnEmptySurfaceIsBlank", Check::Blank, "", "the picture is blank"},
+    ::testing::Values(ViewCase {"AnEmptySurfaceIsBlank", Check::Blank, "", "the picture is blank"},
         ViewCase {"AThinFrameAloneIsBlank", Check::Blank, "border.width: 1; border.color: \"#dddddd\"",
             "the picture is blank"},
         ViewCase {"ALineOfTextIsContent", Check::Blank,
@@ -80,8 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Views, ScreenshotCheckTest,
         ViewCase {"TheSameGreyReadsAsLargeText", Check::Contrast,
             "Text { x: 10; y: 10; font.pixelSize: 24; color: \"#949494\"; text: \"Large\" }", nullptr},
         ViewCase {"AndAsBoldTextOf19Pixels", Check::Contrast,
-            "Text { x: 10; y: 10; font.pixelSize: 19; font.bold: true; color: \"#949494\"; text: \"Bold\" }",
-            nullptr},
+            "Text { x: 10; y: 10; font.pixelSize: 19; font.bold: true; color: \"#949494\"; text: \"Bold\" }", nullptr},
         ViewCase {"ATranslucentColourIsSeenOverItsBackground", Check::Contrast,
             "Text { objectName: \"faint\"; x: 10; y: 10; font.pixelSize: 14; color: \"#66000000\"; text: \"Faint\" }",
             "#999999 on #ffffff"},
@@ -91,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(Views, ScreenshotCheckTest,
             "in 'faded' has a contrast of"},
         ViewCase {"TextOnADarkBandIsSeenAgainstTheBand", Check::Contrast,
             "Rectangle { y: 40; width: parent.width; height: 40; color: \"#1d2026\"\n"
-            "  Text { objectName: \"onBand\"; x: 10; y: 10; font.pixelSize: 14; color: \"#14171c\"; text: \"Dark on dark\" } }",
+            "  Text { objectName: \"onBand\"; x: 10; y: 10; font.pixelSize: 14; color: \"#14171c\"\n"
+            "    text: \"Dark on dark\" } }",
             "'onBand' “Dark on dark” has a contrast of 1."},
         ViewCase {"LightTextOnTheDarkBandReads", Check::Contrast,
             "Rectangle { y: 40; width: parent.width; height: 40; color: \"#1d2026\"\n"
@@ -112,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(Views, ScreenshotCheckTest,
         ViewCase {"TextInsideTheWindowIsWhole", Check::Clipping,
             "Text { x: 10; y: 10; font.pixelSize: 14; text: \"Fits\" }", nullptr},
         ViewCase {"TextPastTheWindowsEdgeIsCutOff", Check::Clipping,
-            "Text { objectName: \"long\"; x: 150; y: 10; font.pixelSize: 14; text: \"A line too long for the window\" }",
+            "Text { objectName: \"long\"; x: 150; y: 10; font.pixelSize: 14\n"
+            "  text: \"A line too long for the window\" }",
             "Text 'long' “A line too long for the window” at 150.0,10.0"},
         ViewCase {"TextThatOverflowsANarrowItemIsMeasuredByItsLayout", Check::Clipping,
             "Text { objectName: \"narrow\"; x: 200; y: 10; width: 30; font.pixelSize: 14; text: \"Overflowing\" }",
@@ -149,13 +151,14 @@ INSTANTIATE_TEST_SUITE_P(Views, ScreenshotCheckTest,
 TEST(ScreenshotCheckRunTest, TextOfANamedDepictionKeepsItsOwnColours)
 {
     QmlHarness view;
-    view.LoadText(QByteArrayLiteral("import QtQuick\n"
-                                    "Rectangle { implicitWidth: 200; implicitHeight: 60; color: \"white\"\n"
-                                    "  Rectangle { objectName: \"stamp\"; width: 100; height: 30; border.color: \"#ef6c00\"\n"
-                                    "    Text { x: 6; y: 6; font.pixelSize: 12; font.bold: true; color: \"#ef6c00\"; "
-                                    "text: \"DRAFT\" } }\n"
-                                    "  Text { objectName: \"note\"; x: 4; y: 36; font.pixelSize: 12; color: \"#ef6c00\"; "
-                                    "text: \"Orange note\" } }"));
+    view.LoadText(
+        QByteArrayLiteral("import QtQuick\n"
+                          "Rectangle { implicitWidth: 200; implicitHeight: 60; color: \"white\"\n"
+                          "  Rectangle { objectName: \"stamp\"; width: 100; height: 30; border.color: \"#ef6c00\"\n"
+                          "    Text { x: 6; y: 6; font.pixelSize: 12; font.bold: true; color: \"#ef6c00\"; "
+                          "text: \"DRAFT\" } }\n"
+                          "  Text { objectName: \"note\"; x: 4; y: 36; font.pixelSize: 12; color: \"#ef6c00\"; "
+                          "text: \"Orange note\" } }"));
     const QImage shot = view.Window()->grabWindow();
     EXPECT_EQ(vellix::testing::TextContrastProblems(*view.Window(), shot).size(), 2);
     const QStringList problems = vellix::testing::TextContrastProblems(*view.Window(), shot, {QStringLiteral("stamp")});
@@ -166,10 +169,11 @@ TEST(ScreenshotCheckRunTest, TextOfANamedDepictionKeepsItsOwnColours)
 TEST(ScreenshotCheckRunTest, AFaultFailsTheTestNamingThePictureAndTheProblem)
 {
     QmlHarness view;
-    view.LoadText(QByteArrayLiteral("import QtQuick\n"
-                                    "Rectangle { implicitWidth: 120; implicitHeight: 40; color: \"white\"\n"
-                                    "  Text { objectName: \"pale\"; x: 4; y: 4; font.pixelSize: 14; color: \"#bbbbbb\"; "
-                                    "text: \"Pale text\" } }"));
+    view.LoadText(
+        QByteArrayLiteral("import QtQuick\n"
+                          "Rectangle { implicitWidth: 120; implicitHeight: 40; color: \"white\"\n"
+                          "  Text { objectName: \"pale\"; x: 4; y: 4; font.pixelSize: 14; color: \"#bbbbbb\"; "
+                          "text: \"Pale text\" } }"));
     const QImage shot = view.Window()->grabWindow();
     ::testing::TestPartResultArray failures;
     {
@@ -187,8 +191,8 @@ TEST(ScreenshotCheckRunTest, TheCasesHoldAtTwiceTheScale)
     if (qGuiApp->devicePixelRatio() > 1.5) {
         GTEST_SKIP() << "already the 2x run";
     }
-    const vellix::testing::ProgramResult run = vellix::testing::RunOnTwiceScaleScreen(
-        QStringLiteral("Views/ScreenshotCheckTest.*:ScreenshotCheckRunTest.*-ScreenshotCheckRunTest.TheCasesHoldAtTwiceTheScale"));
+    const vellix::testing::ProgramResult run = vellix::testing::RunOnTwiceScaleScreen(QStringLiteral(
+        "Views/ScreenshotCheckTest.*:ScreenshotCheckRunTest.*-ScreenshotCheckRunTest.TheCasesHoldAtTwiceTheScale"));
     EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
 }
 

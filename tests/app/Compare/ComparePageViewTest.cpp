@@ -117,8 +117,7 @@ TEST_F(ComparePageViewTest, ScreenshotsOfTheEmptyStateAndOfAResult)
     for (const int row : {0, 1}) {
         m_page->SetSelectedIndex(row);
         ASSERT_TRUE(vellix::testing::RunUntil([this] { return !m_page->IsShowing(); }));
-        for (const auto &[theme, name] :
-            vellix::testing::screenshotThemes) {
+        for (const auto &[theme, name] : vellix::testing::screenshotThemes) {
             Theme(theme);
             m_view->Settle();
             m_view->Screenshot(

@@ -153,8 +153,7 @@ TEST_F(ContentEditingViewTest, AClickOnAWebLinkFollowsItAndAFileLinkAsksFirst)
 
 TEST_F(ContentEditingViewTest, ScreenshotsOfASelectedObjectAndOfTheTextEditor)
 {
-    for (const auto &[theme, suffix] :
-        vellix::testing::screenshotThemes) {
+    for (const auto &[theme, suffix] : vellix::testing::screenshotThemes) {
         SCOPED_TRACE(suffix);
         ApplyTheme(theme);
         SelectTheText();

@@ -70,8 +70,7 @@ protected:
 
     void Shoot(const QString &name)
     {
-        for (const auto &[theme, suffix] :
-            vellix::testing::screenshotThemes) {
+        for (const auto &[theme, suffix] : vellix::testing::screenshotThemes) {
             SCOPED_TRACE(suffix);
             ApplyTheme(theme);
             Settle();

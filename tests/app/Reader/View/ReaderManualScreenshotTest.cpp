@@ -116,8 +116,7 @@ TEST_F(ReaderManualScreenshotTest, ScreenshotsOfAMarkedManualWithASelectionAndTh
     EXPECT_DOUBLE_EQ(Tab()->RenderScaling(), m_view.Window()->effectiveDevicePixelRatio());
     ASSERT_TRUE(PagesSharp(*Tab()));
     MarkTheTitle();
-    for (const auto &[theme, suffix] :
-        vellix::testing::screenshotThemes) {
+    for (const auto &[theme, suffix] : vellix::testing::screenshotThemes) {
         SCOPED_TRACE(suffix);
         Tab()->Fit(lumivelle::reader::FitMode::Width);
         Settle();

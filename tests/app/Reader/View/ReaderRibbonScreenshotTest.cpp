@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 using quorin::core::settings::ThemePreference;
 using namespace vellix::testing;
 
@@ -102,9 +100,7 @@ protected:
 
 TEST_P(ReaderRibbonMenuScreenshotTest, OpenMenus)
 {
-    const auto named = std::find_if(std::begin(screenshotThemes), std::end(screenshotThemes),
-        [](const NamedTheme &theme) { return theme.Theme == GetParam(); });
-    const QString theme = QString::fromLatin1(named->Name);
+    const QString theme = ScreenshotThemeName(GetParam());
     const std::pair<int, const char *> menus[]
         = {{1, "StampButton"}, {1, "styleButton"}, {2, "SignButton"}, {4, "pages.split"}, {5, "edit.header"}};
     for (const auto &[tab, button] : menus) {
@@ -120,8 +116,7 @@ TEST_P(ReaderRibbonMenuScreenshotTest, OpenMenus)
 INSTANTIATE_TEST_SUITE_P(Looks, ReaderRibbonMenuScreenshotTest,
     ::testing::Values(ThemePreference::Light, ThemePreference::Dark, ThemePreference::HighContrast),
     [](const ::testing::TestParamInfo<ThemePreference> &info) {
-        return std::string(std::find_if(std::begin(screenshotThemes), std::end(screenshotThemes),
-            [&info](const NamedTheme &theme) { return theme.Theme == info.param; })->Name);
+        return ScreenshotThemeName(info.param).toStdString();
     });
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "app/Reader/ReaderPageViewModel.h"
 
+#include "app/Editing/EditingController.h"
 #include "app/Printing/PrintingController.h"
 #include "app/Reader/CommentItem.h"
 #include "app/Reader/MarkStyle.h"
-#include "app/Reader/PageEdit/PageEditOptions.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/TabListModel.h"
 #include "app/Reader/WorkspaceStateStore.h"
@@ -62,15 +62,14 @@ ReaderPageViewModel::ReaderPageViewModel(quorin::ui::hosting::QuorinContext &con
     , m_isSecondary(isSecondary)
     , m_state(std::make_unique<reader::WorkspaceStateStore>(context.State(), m_shared->Logger()))
     , m_printing(new printing::PrintingController(*m_shared, std::move(printing), this))
-    , m_edit(new editing::PageEditOptions(this))
+    , m_editing(CreateEditing())
     , m_markStyle(new reader::MarkStyle(this))
 {
-    m_shared->SetEditing(*this);
+    m_shared->SetEditing(*m_editing);
     connect(m_shared, &reader::DocumentContext::SelectedTabChanged, this, &ReaderPageViewModel::OnSelectedTabChanged);
     connect(m_shared, &reader::DocumentContext::IsBusyChanged, this, &ReaderPageViewModel::OnBusyChanged);
     connect(m_shared, &reader::DocumentContext::BusyTextChanged, this, &ReaderPageViewModel::BusyTextChanged);
     CreateCommands();
-    InitEditing();
     InitMarks();
     InitNotes();
     connect(Documents(), &reader::TabListModel::CountChanged, this, &ReaderPageViewModel::DocumentsChanged);
@@ -112,7 +111,7 @@ void ReaderPageViewModel::AwaitFirstScreen()
 
 std::vector<quorin::ui::commands::FeatureController *> ReaderPageViewModel::Features() const
 {
-    return {m_printing};
+    return {m_printing, m_editing};
 }
 
 QList<PdfTabViewModel *> ReaderPageViewModel::Tabs() const
@@ -165,12 +164,12 @@ void ReaderPageViewModel::OnSelectedTabChanged()
             ? QFileInfo(SelectedDocument()->Path()).absolutePath()
             : QString());
     SaveSession();
-    SetSelectedPages({});
+    m_editing->SetSelectedPages({});
     OnSelectedForNavigation();
     Q_EMIT SelectedDocumentChanged();
     Q_EMIT DocumentTitleChanged();
     Q_EMIT TargetTextChanged();
-    RaiseEditState();
+    m_editing->RaiseEditState();
     RaiseCanExecute(Enabling::CanUseTools);
     RaiseCanExecute(Enabling::HasSelection);
     RaiseCanExecute(Enabling::CanOpenInNewWindow);
@@ -224,7 +223,7 @@ QString ReaderPageViewModel::TargetText() const
     if (!SelectedDocument()) {
         return {};
     }
-    const std::vector<int> targets = TargetPages(*SelectedDocument());
+    const std::vector<int> targets = m_editing->TargetPages(*SelectedDocument());
     const Localizer &texts = Localizer::Current();
     return targets.size() == 1 ? texts.Format(QStringLiteral("pdf.pages.target.one"), {targets.front() + 1})
                                : texts.Plural(QStringLiteral("pdf.pages.target.many"), qint64(targets.size()));
@@ -241,8 +240,7 @@ void ReaderPageViewModel::OnLanguageChanged()
         tab->RaiseTexts();
     }
     Q_EMIT TargetTextChanged();
-    m_edit->RaiseTexts();
-    UpdateSelectedPagesText();
+    m_editing->RaiseTexts();
 }
 
 // The commands.
@@ -308,12 +306,6 @@ bool ReaderPageViewModel::IsEnabled(Enabling rule) const
         return HasSelection();
     case Enabling::CanOpenInNewWindow:
         return canOpenInNewWindow(nullptr);
-    case Enabling::CanUndo:
-        return CanUndo();
-    case Enabling::CanRedo:
-        return CanRedo();
-    case Enabling::Idle:
-        return IsIdle();
     case Enabling::SomethingSelected:
         return CanDeleteMark();
     case Enabling::FieldSelected:
@@ -494,34 +486,6 @@ std::vector<Operation> Operations()
         {"closeToTheRightCommand", WithTab(&R::CloseToTheRightAsync)},
         {"copyTabPathCommand", WithTab(&R::CopyTabPathAsync)},
         {"revealTabCommand", WithTab(&R::RevealTabAsync)},
-        // Editing.
-        {"undoEditCommand", AsyncOperation([](R &reader, QVariant) { return reader.StepAsync(true); })},
-        {"redoEditCommand", AsyncOperation([](R &reader, QVariant) { return reader.StepAsync(false); })},
-        {"saveAsCommand",
-            AsyncOperation([](R &reader, QVariant) { return Drop(reader.SaveAsAsync(reader.SelectedDocument())); })},
-        {"saveTabAsCommand", WithTab(&R::SaveTabAsAsync)},
-        {"extractPagesCommand", AsyncOperation([](R &reader, QVariant) { return reader.ExtractPagesAsync(); })},
-        {"splitCommand", AsyncOperation([](R &reader, QVariant) { return reader.SplitAsync(); })},
-        {"rotatePagesRightCommand",
-            AsyncOperation([](R &reader, QVariant) { return Drop(reader.RotatePagesAsync(1)); })},
-        {"rotatePagesLeftCommand",
-            AsyncOperation([](R &reader, QVariant) { return Drop(reader.RotatePagesAsync(-1)); })},
-        {"deletePagesCommand", AsyncOperation([](R &reader, QVariant) { return Drop(reader.DeletePagesAsync()); })},
-        {"duplicatePagesCommand",
-            AsyncOperation([](R &reader, QVariant) { return Drop(reader.DuplicatePagesAsync()); })},
-        {"movePagesUpCommand", AsyncOperation([](R &reader, QVariant) { return Drop(reader.MovePagesAsync(-1)); })},
-        {"movePagesDownCommand", AsyncOperation([](R &reader, QVariant) { return Drop(reader.MovePagesAsync(1)); })},
-        {"reversePagesCommand", AsyncOperation([](R &reader, QVariant) { return Drop(reader.ReversePagesAsync()); })},
-        {"insertBlankPageCommand",
-            AsyncOperation([](R &reader, QVariant) { return Drop(reader.InsertBlankPageAsync()); })},
-        {"insertFromFileCommand", AsyncOperation([](R &reader, QVariant) { return reader.InsertFromFileAsync(); })},
-        {"combineFilesCommand", AsyncOperation([](R &reader, QVariant) { return reader.CombineFilesAsync(); })},
-        {"insertImagesCommand", AsyncOperation([](R &reader, QVariant) { return reader.InsertImagesAsync(); })},
-        {"replacePagesCommand", AsyncOperation([](R &reader, QVariant) { return reader.ReplacePagesAsync(); })},
-        {"interleaveCommand", AsyncOperation([](R &reader, QVariant) { return reader.InterleaveAsync(); })},
-        {"selectAllPagesCommand", PlainOperation([](R &reader, const QVariant &) { reader.SelectAllPages(); })},
-        {"openEditToolCommand",
-            PlainOperation([](R &reader, const QVariant &tool) { reader.OpenEditTool(tool.toString()); })},
         // Navigation, zoom, panels, search, copy and presentation.
         {"zoomInCommand", Now(&R::ZoomIn)},
         {"zoomOutCommand", Now(&R::ZoomOut)},

@@ -2,6 +2,7 @@
 // it is open, and a finished result becomes one undoable change that lays invisible text over the pages.
 // The opened file is never written.
 
+#include "app/Editing/EditingController.h"
 #include "app/Ocr/OcrStore.h"
 #include "app/Ocr/OcrViewModel.h"
 #include "app/Reader/EndAfterWindow.h"
@@ -85,7 +86,7 @@ QCoro::Task<bool> ReaderPageViewModel::ApplyOcrAsync(PdfTabViewModel *tab, OcrRu
             skipped > 0 ? skippedText : texts.Get(QStringLiteral("pdf.ocr.none")));
         co_return false;
     }
-    const bool changed = co_await ChangeAsync(
+    const bool changed = co_await m_editing->ChangeAsync(
         tab, reader::PagePlans::Identity(tab->PageCount()), std::move(edits), {}, std::nullopt, std::nullopt, true);
     if (!changed || !self || Context().Shell() == nullptr) {
         co_return changed;

@@ -1,6 +1,7 @@
 // Versions in the reader: the version history of the user's files, the version-history dialog, previews
 // of stored versions, restoring one as an undoable change and opening one as a separate copy.
 
+#include "app/Editing/EditingController.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/Editing/EditFailures.h"
 #include "app/Reader/PdfTabViewModel.h"
@@ -290,7 +291,7 @@ QCoro::Task<bool> ReaderPageViewModel::RestoreAsync(PdfTabViewModel *tab, QByteA
         pushed = true;
         QueueSnapshot(userFile, workingCopy, PdfHistoryReason::Change);
         const int page = std::min(opened->PageCount(), guarded->CurrentPage());
-        restored = co_await ReplaceAsync(guarded, std::move(opened), page, nullptr, false);
+        restored = co_await m_editing->ReplaceAsync(guarded, std::move(opened), page, nullptr, false);
         if (!restored) {
             history->DiscardLast();
         }
@@ -307,7 +308,7 @@ QCoro::Task<bool> ReaderPageViewModel::RestoreAsync(PdfTabViewModel *tab, QByteA
         const QString message = reader::EditFailures::MessageOrRethrow(failure);
         if (self) {
             ReportError(Localizer::Current().Get(QStringLiteral("pdf.edit.failed")), message);
-            RaiseEditState();
+            m_editing->RaiseEditState();
         }
     }
     co_return restored;

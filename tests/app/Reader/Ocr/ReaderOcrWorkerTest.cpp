@@ -2,6 +2,7 @@
 // picture of words becomes searchable in the reader and in pdftotext as one undoable change; a cancelled
 // run changes nothing.
 
+#include "app/Editing/EditingController.h"
 #include "app/Ocr/OcrViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
@@ -98,7 +99,7 @@ TEST_F(ReaderOcrWorkerTest, RecognizedWordsBecomeSearchableAsOneChangeThatCanBeU
     EXPECT_EQ(TextOf(tab->WorkingPath()), QStringLiteral("Quarterly invoice summary Payment received with thanks"));
     EXPECT_EQ(Hits(QStringLiteral("invoice")), 1);
     EXPECT_EQ(Hits(QStringLiteral("thanks")), 1);
-    EXPECT_TRUE(m_reader->CanUndo());
+    EXPECT_TRUE(m_reader->Editing()->CanUndo());
     EXPECT_EQ(TextOf(m_scanned), QString()) << "the opened file is never written";
 
     // The notice says how it went and copies the text on request.
@@ -111,7 +112,7 @@ TEST_F(ReaderOcrWorkerTest, RecognizedWordsBecomeSearchableAsOneChangeThatCanBeU
     ASSERT_TRUE(RunUntil([&] { return m_dialogs->Clipboard.has_value(); }));
     EXPECT_EQ(*m_dialogs->Clipboard, QStringLiteral("Quarterly invoice summary\n\nPayment received with thanks"));
 
-    AwaitInTest(m_reader->StepAsync(true));
+    AwaitInTest(m_reader->Editing()->StepAsync(true));
     EXPECT_EQ(Hits(QStringLiteral("invoice")), 0);
     EXPECT_EQ(TextOf(m_reader->SelectedDocument()->WorkingPath()), QString());
 }
@@ -133,7 +134,7 @@ TEST_F(ReaderOcrWorkerTest, ACancelledRunLeavesTheDocumentAsItWas)
 
     EXPECT_EQ(m_reader->SelectedDocument(), m_tab);
     EXPECT_EQ(m_tab->WorkingPath(), working);
-    EXPECT_FALSE(m_reader->CanUndo());
+    EXPECT_FALSE(m_reader->Editing()->CanUndo());
     EXPECT_EQ(Hits(QStringLiteral("invoice")), 0);
     EXPECT_EQ(TextOf(working), QString());
     EXPECT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();

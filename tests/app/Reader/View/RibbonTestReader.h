@@ -124,9 +124,60 @@ inline const std::vector<FeatureCommands> &ReaderFeatures()
 {
     static const std::vector<FeatureCommands> features {
         {"printing", {"printCommand", "printTabCommand", "cancelPrintCommand"}},
+        {"editing",
+            {"undoEditCommand", "redoEditCommand", "saveAsCommand", "saveTabAsCommand", "extractPagesCommand",
+                "splitCommand", "rotatePagesRightCommand", "rotatePagesLeftCommand", "deletePagesCommand",
+                "duplicatePagesCommand", "movePagesUpCommand", "movePagesDownCommand", "reversePagesCommand",
+                "insertBlankPageCommand", "insertFromFileCommand", "combineFilesCommand", "insertImagesCommand",
+                "replacePagesCommand", "interleaveCommand", "selectAllPagesCommand", "openEditToolCommand"}},
     };
     return features;
 }
+
+// The reader's editing feature as the ribbon binds it: the page-tools panel's options, the split choices
+// (views of one split mode) and the interleave order; its commands come from ReaderFeatures.
+class RibbonTestEditing : public QQmlPropertyMap
+{
+    Q_OBJECT
+
+public:
+    explicit RibbonTestEditing(QObject *parent = nullptr)
+        : QQmlPropertyMap(this, parent)
+    {
+        insert(QStringLiteral("edit"), QVariant::fromValue<QObject *>(&Edit));
+        insert(QStringLiteral("splitEveryN"), true);
+        insert(QStringLiteral("splitEachPage"), false);
+        insert(QStringLiteral("splitBeforeSelected"), false);
+        insert(QStringLiteral("splitSize"), 2);
+        insert(QStringLiteral("interleaveReverse"), false);
+    }
+
+    RibbonTestEditOptions Edit;
+
+Q_SIGNALS:
+    // Asks the view to open the page-tools panel of this tool.
+    void editToolRequested(int index);
+
+protected:
+    // The split modes are views of one mode: choosing one clears the others; clearing one does nothing.
+    QVariant updateValue(const QString &key, const QVariant &input) override
+    {
+        const QStringList modes {
+            QStringLiteral("splitEveryN"), QStringLiteral("splitEachPage"), QStringLiteral("splitBeforeSelected")};
+        if (!modes.contains(key)) {
+            return input;
+        }
+        if (!input.toBool()) {
+            return value(key);
+        }
+        for (const QString &mode : modes) {
+            if (mode != key) {
+                insert(mode, false);
+            }
+        }
+        return input;
+    }
+};
 
 // A reader that has every command of the reader's command table and of its features (each one records its
 // runs under the path the view names it by) and the state the ribbon binds, with a selected tab: the ribbon
@@ -143,7 +194,8 @@ public:
             insert(QString::fromLatin1(row.Name), QVariant::fromValue(Recording(QString::fromLatin1(row.Name), this)));
         }
         for (const FeatureCommands &feature : ReaderFeatures()) {
-            auto *map = new QQmlPropertyMap(this);
+            QQmlPropertyMap *map
+                = QLatin1String(feature.Feature) == QLatin1String("editing") ? &Editing : new QQmlPropertyMap(this);
             const QString prefix = QString::fromLatin1(feature.Feature) + QLatin1Char('.');
             for (const char *command : feature.Commands) {
                 map->insert(QString::fromLatin1(command),
@@ -153,7 +205,6 @@ public:
         }
         insert(QStringLiteral("selectedDocument"), QVariant::fromValue<QObject *>(&Tab));
         insert(QStringLiteral("markStyle"), QVariant::fromValue<QObject *>(&Style));
-        insert(QStringLiteral("edit"), QVariant::fromValue<QObject *>(&Edit));
         QVariantList stamps;
         for (const lumivelle::reader::StampChoice &stamp : lumivelle::reader::StampChoice::ReadyMade()) {
             stamps.append(QVariant::fromValue(stamp));
@@ -162,10 +213,6 @@ public:
         insert(QStringLiteral("savedSignatures"), QVariantList());
         insert(QStringLiteral("hasSavedSignatures"), false);
         insert(QStringLiteral("targetText"), QStringLiteral("Page 3"));
-        insert(QStringLiteral("splitEveryN"), true);
-        insert(QStringLiteral("splitEachPage"), false);
-        insert(QStringLiteral("splitBeforeSelected"), false);
-        insert(QStringLiteral("splitSize"), 2);
         insert(QStringLiteral("hasSelection"), true);
         insert(QStringLiteral("ribbonTab"), 0);
         insert(QStringLiteral("ribbonCollapsed"), false);
@@ -173,13 +220,20 @@ public:
         insert(QStringLiteral("tool"), 0);
         insert(QStringLiteral("searchText"), QString());
         for (const char *flag : {"showThumbnails", "showProperties", "matchCase", "highlightFields", "isEditingFields",
-                 "isTextTool", "isEditingContent", "interleaveReverse"}) {
+                 "isTextTool", "isEditingContent"}) {
             insert(QString::fromLatin1(flag), false);
         }
     }
 
-    // Takes a command away, as a reader whose operation is not built has it: null.
-    void Drop(const char *command) { insert(QString::fromLatin1(command), QVariant::fromValue<QObject *>(nullptr)); }
+    // Takes a command of the reader ("openCommand") or of a feature ("editing.undoEditCommand") away, as a
+    // reader whose operation is not built has it: null.
+    void Drop(const char *command)
+    {
+        const QString path = QString::fromLatin1(command);
+        const qsizetype dot = path.indexOf(QLatin1Char('.'));
+        auto *owner = dot < 0 ? this : qobject_cast<QQmlPropertyMap *>(value(path.left(dot)).value<QObject *>());
+        owner->insert(path.mid(dot + 1), QVariant::fromValue<QObject *>(nullptr));
+    }
 
     // The page box hands the typed text to the reader.
     Q_INVOKABLE void goToPageText(const QString &text) { PageTexts.append(text); }
@@ -207,14 +261,10 @@ public:
 
     RibbonTestTab Tab;
     lumivelle::reader::MarkStyle Style;
-    RibbonTestEditOptions Edit;
+    RibbonTestEditing Editing;
     std::vector<CommandRun> Runs;
     QStringList PageTexts;
     int SignatureLoads = 0;
-
-Q_SIGNALS:
-    // Asks the view to open the page-tools panel of this tool.
-    void editToolRequested(int index);
 
 private:
     // A stand-in command that records its runs under name.
@@ -225,26 +275,6 @@ private:
                 Runs.push_back({name, parameter});
             },
             parent);
-    }
-
-protected:
-    // The split modes are views of one mode: choosing one clears the others; clearing one does nothing.
-    QVariant updateValue(const QString &key, const QVariant &input) override
-    {
-        const QStringList modes {
-            QStringLiteral("splitEveryN"), QStringLiteral("splitEachPage"), QStringLiteral("splitBeforeSelected")};
-        if (!modes.contains(key)) {
-            return input;
-        }
-        if (!input.toBool()) {
-            return value(key);
-        }
-        for (const QString &mode : modes) {
-            if (mode != key) {
-                insert(mode, false);
-            }
-        }
-        return input;
     }
 };
 

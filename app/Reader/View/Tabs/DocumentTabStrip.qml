@@ -70,6 +70,8 @@ Item {
 
             objectName: "DocTabs"
             classes: "tabs"
+            // The strip takes the width the page gives it; its tabs' width only decides whether it scrolls.
+            implicitWidth: 0
             Layout.fillWidth: true
             Layout.fillHeight: true
             model: root.viewModel ? root.viewModel.documents ?? null : null

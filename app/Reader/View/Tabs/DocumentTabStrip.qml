@@ -49,6 +49,20 @@ Item {
     implicitHeight: list.implicitHeight
     visible: viewModel ? viewModel.hasDocuments ?? false : false
 
+    // The strip's chrome with its bottom rule runs under the buttons at its ends too.
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.tokens["Quorin.ChromeBrush"]
+
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: 1
+            color: Theme.tokens["Quorin.BorderBrush"]
+        }
+    }
+
     RowLayout {
         anchors.fill: parent
         spacing: 0

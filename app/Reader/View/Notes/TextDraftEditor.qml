@@ -83,7 +83,7 @@ Item {
         width: Math.max(root.draft ? root.draft.minWidthDip : 0, box.width + 2 * padX)
         height: Math.max(root.draft ? root.draft.minHeightDip : 0, box.height + 2 * padY)
         radius: 3
-        color: root.isNote ? ReaderLooks.noteFill : root.draft && root.draft.isEditing ? ReaderLooks.paper : ReaderLooks.transparent
+        color: root.isNote ? ReaderLooks.noteFill : root.draft && root.draft.isEditing ? ReaderLooks.paper : ReaderLooks.veil
         border.width: 1.5
         border.color: root.isNote ? ReaderLooks.noteBorder : Theme.tokens["Quorin.AccentBrush"]
 

@@ -1,6 +1,7 @@
 #include "app/PdfModule.h"
 
 #include "app/Compare/ComparePageViewModel.h"
+#include "app/Organizer/OrganizerPageViewModel.h"
 #include "app/PdfCommands.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Reader/ReaderWindows.h"
@@ -141,6 +142,7 @@ std::vector<std::unique_ptr<quorin::ui::shell::PageViewModel>> PdfModule::Create
     auto welcome = std::make_unique<WelcomePageViewModel>(context, *reader);
     m_reader = reader.get();
 
+    auto organizer = std::make_unique<organizer::OrganizerPageViewModel>(context, m_client, reader.get());
     auto compare = std::make_unique<compare::ComparePageViewModel>(context, m_client);
     // The reader's "compare with" makes its document the original and shows the compare page.
     QObject::connect(reader.get(), &ReaderPageViewModel::CompareRequested, compare.get(),
@@ -154,6 +156,7 @@ std::vector<std::unique_ptr<quorin::ui::shell::PageViewModel>> PdfModule::Create
     std::vector<std::unique_ptr<quorin::ui::shell::PageViewModel>> pages;
     pages.push_back(std::move(welcome));
     pages.push_back(std::move(reader));
+    pages.push_back(std::move(organizer));
     pages.push_back(std::move(compare));
     for (const auto &page : pages) {
         page->SetNavigationGroupKey(QString::fromLatin1(NavigationGroupKey));

@@ -67,7 +67,8 @@ TEST(PdfModuleTest, CreatesTheWorkspacePagesAndListsOnlyThoseWithAView)
     AppTestContext app;
     const QList<quorin::ui::shell::PageViewModel *> pages = app.Shell->Pages()->Items();
     EXPECT_EQ(Ids(pages),
-        (QStringList {QStringLiteral("welcome"), QStringLiteral("reader"), QStringLiteral("pdf-compare")}));
+        (QStringList {QStringLiteral("welcome"), QStringLiteral("reader"), QStringLiteral("organize"),
+            QStringLiteral("pdf-compare")}));
     for (const auto *page : pages) {
         SCOPED_TRACE(page->Id().toStdString());
         EXPECT_EQ(page->NavigationGroupKey(), QStringLiteral("nav.workspace"));

@@ -143,6 +143,8 @@ std::vector<std::unique_ptr<quorin::ui::shell::PageViewModel>> PdfModule::Create
     m_reader = reader.get();
 
     auto organizer = std::make_unique<organizer::OrganizerPageViewModel>(context, m_client, reader.get());
+    // The welcome page's organize task runs the organizer's add-files command.
+    welcome->SetOrganizer(organizer.get());
     auto compare = std::make_unique<compare::ComparePageViewModel>(context, m_client);
     // The reader's "compare with" makes its document the original and shows the compare page.
     QObject::connect(reader.get(), &ReaderPageViewModel::CompareRequested, compare.get(),

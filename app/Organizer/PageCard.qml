@@ -14,9 +14,8 @@ Item {
 
     required property int index
     // The OrganizerPage of this cell.
-    required property QtObject item
+    required property QtObject page
 
-    readonly property QtObject page: item
     readonly property color paper: "white"
 
     implicitWidth: Cell.width

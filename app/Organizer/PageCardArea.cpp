@@ -2,6 +2,7 @@
 
 #include "app/Organizer/OrganizerPage.h"
 #include "app/Organizer/OrganizerPageViewModel.h"
+#include "ui/RelayCommand.h"
 
 #include <QCursor>
 #include <QMouseEvent>
@@ -111,11 +112,11 @@ int PageCardArea::DropIndexAt(QPointF scenePoint) const
     }
     const std::optional<Card> card = CardAtPoint(scenePoint);
     if (!card) {
-        return m_viewModel->Pages()->Count();
+        return m_viewModel->Pages().Count();
     }
-    const int index = m_viewModel->Pages()->IndexOf(card->Page);
+    const int index = m_viewModel->Pages().IndexOf(card->Page);
     if (index < 0) {
-        return m_viewModel->Pages()->Count();
+        return m_viewModel->Pages().Count();
     }
     const double x = card->Item->mapFromScene(scenePoint).x();
     return x > card->Item->width() / 2 ? index + 1 : index;
@@ -127,9 +128,9 @@ void PageCardArea::SetDropIndex(int index)
         return;
     }
     m_dropIndex = index;
-    PagesModel *pages = m_viewModel->Pages();
-    for (int k = 0; k < pages->Count(); ++k) {
-        pages->At(k)->SetIsDropTarget(k == index);
+    const OrganizerPageList &pages = m_viewModel->Pages();
+    for (int k = 0; k < pages.Count(); ++k) {
+        pages.At(k)->SetIsDropTarget(k == index);
     }
     Q_EMIT DropIndexChanged();
 }

@@ -525,7 +525,7 @@ TEST_F(OrganizerPageViewTest, ScreenshotsInTheLightAndDarkThemes)
         m_view.Screenshot(QStringLiteral("organizer-%1-%2.png").arg(QString::fromLatin1(name), scale));
 
         const QImage shot = m_view.Window()->grabWindow();
-        const double ratio = shot.devicePixelRatio();
+        const double ratio = double(shot.width()) / m_view.Window()->width();
         auto pixel = [&](QPointF point) { return shot.pixelColor((point * ratio).toPoint()); };
         const QColor accent = m_theme.Lookup(QStringLiteral("Quorin.AccentBrush")).value<QColor>();
         const QColor canvas = m_theme.Lookup(QStringLiteral("Quorin.CanvasBrush")).value<QColor>();

@@ -1,13 +1,17 @@
+#include "app/Organizer/OrganizerPageList.h"
+#include "app/Organizer/OrganizerPageViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Welcome/RecentFileItem.h"
 #include "app/Welcome/WelcomePageViewModel.h"
 #include "tests/app/AppTestContext.h"
+#include "tests/app/kit/ScriptedDialogService.h"
 #include "tests/support/RunUntil.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/QmlHarness.h"
 #include "tests/ui/Pages/PagesFixture.h"
 #include "tests/ui/SignalCounter.h"
 #include "tests/ui/theming/ThemeFixture.h"
+#include "ui/AsyncRelayCommand.h"
 #include "ui/Pages/DefaultAppViewModel.h"
 #include "ui/shell/CommandPaletteViewModel.h"
 #include "ui/shell/ShellViewModel.h"
@@ -210,6 +214,20 @@ TEST_F(WelcomePageViewTest, TheKeyboardReachesARecentRowAndOpensIt)
     QTest::keyClick(m_view.Window(), Qt::Key_Space);
     m_view.Settle();
     EXPECT_FALSE(Welcome()->RecentFiles()->At(1)->IsFavorite());
+}
+
+// The create task shows the reader's dialog for a new PDF.
+TEST_F(WelcomePageViewTest, TheCreateTaskShowsTheNewPdfDialog)
+{
+    QStringList presented; // the dialogs the reader shows, by the class of their model
+    m_app.PageOf<ReaderPageViewModel>()->SetToolDialogPresenter([&presented](QObject *model) -> QCoro::Task<> {
+        presented.append(QString::fromLatin1(model->metaObject()->className()));
+        co_return;
+    });
+    Load(false);
+    Click(QStringLiteral("createTask"));
+    ASSERT_TRUE(vellix::testing::RunUntil([&] { return Welcome()->CreateCommand()->CanExecute(); }));
+    EXPECT_EQ(presented, QStringList {QStringLiteral("lumivelle::creation::CreatePdfViewModel")});
 }
 
 TEST_F(WelcomePageViewTest, TheShortcutHintOpensTheCommandPalette)

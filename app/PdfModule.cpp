@@ -44,6 +44,7 @@ struct PageView {
 const PageView pageViews[] = {
     {WelcomePageViewModel::staticMetaObject, "qrc:/Lumivelle/Welcome/WelcomePageView.qml"},
     {ReaderPageViewModel::staticMetaObject, "qrc:/Lumivelle/Reader/ReaderPageView.qml"},
+    {organizer::OrganizerPageViewModel::staticMetaObject, "qrc:/Lumivelle/Organizer/OrganizerPageView.qml"},
     {compare::ComparePageViewModel::staticMetaObject, "qrc:/Lumivelle/Compare/ComparePageView.qml"},
 };
 

@@ -153,27 +153,19 @@ protected:
         return order;
     }
 
-    [[nodiscard]] std::vector<int> Selected() const
+    // The positions of the cards for which test holds.
+    [[nodiscard]] std::vector<int> Where(bool (OrganizerPage::*test)() const) const
     {
-        std::vector<int> selected;
+        std::vector<int> positions;
         for (int i = 0; i < Organizer()->Pages().Count(); ++i) {
-            if (Organizer()->Pages().At(i)->IsSelected()) {
-                selected.push_back(i);
+            if ((Organizer()->Pages().At(i).get()->*test)()) {
+                positions.push_back(i);
             }
         }
-        return selected;
+        return positions;
     }
-
-    [[nodiscard]] std::vector<int> DropTargets() const
-    {
-        std::vector<int> targets;
-        for (int i = 0; i < Organizer()->Pages().Count(); ++i) {
-            if (Organizer()->Pages().At(i)->IsDropTarget()) {
-                targets.push_back(i);
-            }
-        }
-        return targets;
-    }
+    [[nodiscard]] std::vector<int> Selected() const { return Where(&OrganizerPage::IsSelected); }
+    [[nodiscard]] std::vector<int> DropTargets() const { return Where(&OrganizerPage::IsDropTarget); }
 
     vellix::testing::CurrentTheme m_theme;
     AppTestContext m_app;
@@ -492,6 +484,32 @@ TEST_F(OrganizerPageViewTest, APageToolOpensThePanelOnItsOwnTool)
         EXPECT_EQ(Organizer()->Edit()->property("toolIndex").toInt(), tool);
         QTest::keyClick(m_view.Window(), Qt::Key_Escape);
         m_view.Settle();
+    }
+}
+
+// The card area acts for an organizer only: over any other view model a press selects nothing and a
+// drag drops nothing.
+TEST_F(OrganizerPageViewTest, AnyOtherViewModelLeavesTheCardAreaInert)
+{
+    const std::vector<PagePointer> cards {MakePage(nullptr, 0, a4), MakePage(nullptr, 0, a4)};
+    Organizer()->PagesModel()->Insert(0, cards);
+    m_view.LoadText("import QtQuick\nimport Lumivelle.Organizer\n"
+                    "PageCardArea { implicitWidth: 400; implicitHeight: 300; property QtObject card: null\n"
+                    "  Rectangle { objectName: 'card'; property string classes: 'pagecard';"
+                    " property QtObject page: parent.card; width: 100; height: 100 } }");
+    m_view.Root()->setProperty("card", QVariant::fromValue<QObject *>(cards[1].get()));
+    for (QObject *viewModel : {static_cast<QObject *>(Organizer()), static_cast<QObject *>(m_app.Shell.get())}) {
+        SCOPED_TRACE(viewModel->metaObject()->className());
+        m_view.Root()->setProperty("viewModel", QVariant::fromValue(viewModel));
+        const bool organizer = viewModel == Organizer();
+        Organizer()->SelectNone();
+        const QPointF start = At(QStringLiteral("card"), 0.2);
+        Press(start);
+        MoveTo(start + QPointF(40, 0));
+        EXPECT_EQ(m_view.Root()->property("dropIndex").toInt(), organizer ? 2 : -1);
+        Release(start + QPointF(40, 0));
+        EXPECT_EQ(Selected(), organizer ? std::vector<int> {1} : std::vector<int> {});
+        EXPECT_EQ(Order(cards), (std::vector<int> {0, 1}));
     }
 }
 

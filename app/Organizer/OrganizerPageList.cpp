@@ -118,12 +118,23 @@ void OrganizerPageList::RemoveRuns(const std::function<bool(const OrganizerPage 
     }
 }
 
-void OrganizerPageList::Replace(int row, PagePointer card)
+int OrganizerPageList::ReplaceCards(const std::vector<std::pair<const OrganizerPage *, PagePointer>> &replacements)
 {
-    m_items.at(static_cast<size_t>(row)) = std::move(card);
-    const QModelIndex changed = index(row);
-    Q_EMIT dataChanged(changed, changed, {PageRole});
-    Finish(Count());
+    int replaced = 0;
+    for (const auto &[old, card] : replacements) {
+        const int row = IndexOf(old);
+        if (row < 0) {
+            continue;
+        }
+        m_items[static_cast<size_t>(row)] = card;
+        const QModelIndex changed = index(row);
+        Q_EMIT dataChanged(changed, changed, {PageRole});
+        ++replaced;
+    }
+    if (replaced > 0) {
+        Finish(Count());
+    }
+    return replaced;
 }
 
 void OrganizerPageList::Assign(std::vector<PagePointer> cards)

@@ -50,8 +50,9 @@ public:
     void Insert(int row, std::vector<PagePointer> cards);
     // Removes every card for which remove is true, in runs of neighbouring rows.
     void RemoveIf(const std::function<bool(const OrganizerPage &)> &remove);
-    // Puts card in the place of the card at row.
-    void Replace(int row, PagePointer card);
+    // Puts each new card in the place of its old card, found by identity; an old card that is no longer
+    // in the list is skipped. How many were replaced.
+    int ReplaceCards(const std::vector<std::pair<const OrganizerPage *, PagePointer>> &replacements);
     // Makes the list hold exactly cards, in that order, with as few model changes as it takes.
     void Assign(std::vector<PagePointer> cards);
     void Clear();

@@ -160,7 +160,8 @@ void OrganizerPageViewModel::MoveSelectedTo(int target)
 void OrganizerPageViewModel::MoveLeft()
 {
     const auto &items = m_pages->Items();
-    const auto first = std::find_if(items.begin(), items.end(), [](const PagePointer &card) { return card->IsSelected(); });
+    const auto first
+        = std::find_if(items.begin(), items.end(), [](const PagePointer &card) { return card->IsSelected(); });
     if (first == items.end() || first == items.begin()) {
         return;
     }
@@ -170,7 +171,8 @@ void OrganizerPageViewModel::MoveLeft()
 void OrganizerPageViewModel::MoveRight()
 {
     const auto &items = m_pages->Items();
-    const auto last = std::find_if(items.rbegin(), items.rend(), [](const PagePointer &card) { return card->IsSelected(); });
+    const auto last
+        = std::find_if(items.rbegin(), items.rend(), [](const PagePointer &card) { return card->IsSelected(); });
     if (last == items.rend() || last == items.rbegin()) {
         return;
     }
@@ -251,7 +253,7 @@ std::vector<OrganizerPageViewModel::Group> OrganizerPageViewModel::SplitGroups()
     for (const PagePointer &card : *m_pages) {
         const bool opens = groups.empty()
             || (m_splitMode == SplitMode::BeforeSelected ? card->IsSelected()
-                                                          : static_cast<int>(groups.back().size()) >= size);
+                                                         : static_cast<int>(groups.back().size()) >= size);
         if (opens) {
             groups.emplace_back();
         }

@@ -40,7 +40,8 @@ OrganizerPageViewModel::OrganizerPageViewModel(quorin::ui::hosting::QuorinContex
     };
     const auto async = [this](QCoro::Task<> (OrganizerPageViewModel::*operation)(), bool whileBusy) {
         auto enabled = [this, whileBusy] { return whileBusy || IsIdle(); };
-        return new AsyncRelayCommand([this, operation](std::stop_token) { return (this->*operation)(); }, enabled, this);
+        return new AsyncRelayCommand(
+            [this, operation](std::stop_token) { return (this->*operation)(); }, enabled, this);
     };
     m_addFilesCommand = async(&OrganizerPageViewModel::AddFilesAsync, false);
     m_clearCommand = async(&OrganizerPageViewModel::ClearAsync, false);
@@ -57,8 +58,8 @@ OrganizerPageViewModel::OrganizerPageViewModel(quorin::ui::hosting::QuorinContex
     m_selectNoneCommand = new RelayCommand([this] { SelectNone(); }, this);
     m_undoCommand = new RelayCommand([this] { Undo(); }, [this] { return CanUndo(); }, this);
     m_redoCommand = new RelayCommand([this] { Redo(); }, [this] { return CanRedo(); }, this);
-    m_saveAsCommand = new AsyncRelayCommand(
-        [this](std::stop_token) { return SaveAsAsync(); }, [this] { return CanSave(); }, this);
+    m_saveAsCommand
+        = new AsyncRelayCommand([this](std::stop_token) { return SaveAsAsync(); }, [this] { return CanSave(); }, this);
     m_extractSelectedCommand = async(&OrganizerPageViewModel::ExtractSelectedAsync, false);
     m_splitCommand = async(&OrganizerPageViewModel::SplitAsync, false);
     m_toggleRibbonCommand = new RelayCommand([this] { ToggleRibbon(); }, this);
@@ -89,7 +90,8 @@ std::vector<PagePointer> OrganizerPageViewModel::SelectedOrAll() const
 int OrganizerPageViewModel::InsertionIndex() const
 {
     const auto &items = m_pages->Items();
-    const auto last = std::find_if(items.rbegin(), items.rend(), [](const PagePointer &card) { return card->IsSelected(); });
+    const auto last
+        = std::find_if(items.rbegin(), items.rend(), [](const PagePointer &card) { return card->IsSelected(); });
     return last == items.rend() ? m_pages->Count() : static_cast<int>(items.rend() - last);
 }
 
@@ -112,8 +114,8 @@ void OrganizerPageViewModel::TryDelete(const QString &path)
 
 int OrganizerPageViewModel::SelectedCount() const
 {
-    return static_cast<int>(std::count_if(
-        m_pages->begin(), m_pages->end(), [](const PagePointer &card) { return card->IsSelected(); }));
+    return static_cast<int>(
+        std::count_if(m_pages->begin(), m_pages->end(), [](const PagePointer &card) { return card->IsSelected(); }));
 }
 
 std::vector<SourcePointer> OrganizerPageViewModel::Originals() const
@@ -152,9 +154,8 @@ QString OrganizerPageViewModel::SignatureWarning() const
 QString OrganizerPageViewModel::EditScope() const
 {
     const int selected = SelectedCount();
-    return selected > 0
-        ? Localizer::Current().Format(QStringLiteral("pdf.edit.scope.selected"), {selected})
-        : Localizer::Current().Format(QStringLiteral("pdf.edit.scope.all"), {m_pages->Count()});
+    return selected > 0 ? Localizer::Current().Format(QStringLiteral("pdf.edit.scope.selected"), {selected})
+                        : Localizer::Current().Format(QStringLiteral("pdf.edit.scope.all"), {m_pages->Count()});
 }
 
 // State.
@@ -180,9 +181,9 @@ void OrganizerPageViewModel::SetBusyText(const QString &value)
 
 void OrganizerPageViewModel::RaiseCommands()
 {
-    for (RelayCommand *command : {m_rotateRightCommand, m_rotateLeftCommand, m_deleteCommand, m_duplicateCommand,
-             m_insertBlankCommand, m_reverseCommand, m_moveLeftCommand, m_moveRightCommand, m_undoCommand,
-             m_redoCommand}) {
+    for (RelayCommand *command :
+        {m_rotateRightCommand, m_rotateLeftCommand, m_deleteCommand, m_duplicateCommand, m_insertBlankCommand,
+            m_reverseCommand, m_moveLeftCommand, m_moveRightCommand, m_undoCommand, m_redoCommand}) {
         command->RaiseCanExecuteChanged();
     }
     for (AsyncRelayCommand *command : {m_addFilesCommand, m_clearCommand, m_interleaveCommand, m_saveAsCommand,
@@ -245,7 +246,8 @@ void OrganizerPageViewModel::SetSplitSizeValue(const QVariant &value)
 {
     bool number = false;
     const double size = value.toDouble(&number);
-    SetSplitSize(value.isValid() && !value.isNull() && number && std::isfinite(size) ? std::optional(size) : std::nullopt);
+    SetSplitSize(
+        value.isValid() && !value.isNull() && number && std::isfinite(size) ? std::optional(size) : std::nullopt);
 }
 
 void OrganizerPageViewModel::SetInterleaveReverse(bool value)

@@ -3,6 +3,7 @@
 #include "app/Organizer/OrganizerPageList.h"
 #include "app/Organizer/OrganizerSource.h"
 #include "app/Organizer/SplitMode.h"
+#include "engine/edits/PdfPageEdit.h"
 #include "ui/shell/NotificationSeverity.h"
 #include "ui/shell/PageViewModel.h"
 
@@ -21,7 +22,8 @@
 
 namespace quorin::pdfengine::worker {
 class IPdfWorkerClient;
-}
+class IRemotePdfDocument;
+} // namespace quorin::pdfengine::worker
 namespace quorin::ui {
 class AsyncRelayCommand;
 class RelayCommand;
@@ -290,8 +292,7 @@ protected:
     void OnLanguageChanged() override;
 
 private:
-    class BusyScope;
-    class ThumbnailPause;
+    friend class ThumbnailPause;
 
     void SetIsBusy(bool value);
     void SetBusyText(const QString &value);
@@ -301,6 +302,10 @@ private:
     [[nodiscard]] std::vector<quorin::pdfengine::PdfPagePlan> PlanOf(
         const std::vector<PagePointer> &pages, const std::vector<SourcePointer> &sources) const;
     [[nodiscard]] QCoro::Task<> RenderThumbnailAsync(PagePointer card);
+    // Composes every card with the edits into a temporary file and opens it: the intermediate document,
+    // or none when it failed (reported, the file removed).
+    [[nodiscard]] QCoro::Task<std::shared_ptr<quorin::pdfengine::worker::IRemotePdfDocument>> ComposeIntermediateAsync(
+        std::vector<quorin::pdfengine::PdfPagePlan> plan, std::vector<quorin::pdfengine::PdfPageEdit> edits);
     void Report(quorin::ui::shell::NotificationSeverity severity, const QString &title, const QString &message) const;
 
     quorin::ui::hosting::QuorinContext &m_context;

@@ -14,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -38,21 +37,6 @@ namespace {
 const QUrl viewUrl(QStringLiteral("qrc:/Lumivelle/Organizer/OrganizerPageView.qml"));
 constexpr quorin::pdfengine::PdfPageSize a4 {595, 842};
 
-// A picture of a page with a few dark lines of "text", so that a screenshot shows where it lands.
-QImage PagePicture(int number)
-{
-    QImage picture(132, 187, QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(40, 40, 40));
-    painter.drawRect(12, 14, 70 + 8 * number, 8);
-    for (int line = 0; line < 12; ++line) {
-        painter.drawRect(12, 34 + 11 * line, 108 - (line * 7 + number * 5) % 40, 4);
-    }
-    return picture;
-}
-
 // colour laid over an opaque background.
 QColor Over(const QColor &colour, const QColor &background)
 {
@@ -72,18 +56,33 @@ class OrganizerPageViewTest : public ::testing::Test
 protected:
     [[nodiscard]] OrganizerPageViewModel *Organizer() const { return m_app.PageOf<OrganizerPageViewModel>(); }
 
-    // count cards of one source named name (its document is not needed by the view), with pictures.
+    // The count pages of a new PDF named name, added to the organizer through the worker (at the end,
+    // while no card is selected); the new cards, which show once their pictures are rendered.
     std::vector<PagePointer> AddCards(int count, const QString &name = QStringLiteral("Quarterly report.pdf"))
     {
-        auto source = std::make_shared<const OrganizerSource>(OrganizerSource {nullptr, name, false});
-        std::vector<PagePointer> cards;
-        for (int page = 0; page < count; ++page) {
-            cards.push_back(MakePage(source, page, a4));
-            cards.back()->SetThumbnail(PagePicture(page));
-        }
-        Organizer()->PagesModel()->Insert(Organizer()->Pages().Count(), cards);
+        const int before = Organizer()->Pages().Count();
+        // Each file in a folder of its own: a source stays open while the organizer lives.
+        const QString folder = QString::number(++m_files);
+        EXPECT_TRUE(QDir(m_app.Root.path()).mkpath(folder));
+        const QString path = m_app.PagesPdf(folder + QLatin1Char('/') + name, count);
+        EXPECT_TRUE(vellix::testing::AwaitInTest(Organizer()->AddFilesAsync({path}, false)));
+        const std::vector<PagePointer> &all = Organizer()->Pages().Items();
+        std::vector<PagePointer> cards(all.begin() + before, all.end());
+        EXPECT_TRUE(vellix::testing::RunUntil([&] {
+            return std::all_of(cards.begin(), cards.end(), [](const PagePointer &card) { return card->HasThumbnail(); });
+        }));
         ShowCards();
         return cards;
+    }
+
+    // Turns card a quarter to the right, as the organizer does, and waits for its new picture.
+    void TurnRight(const PagePointer &card)
+    {
+        Organizer()->SelectNone();
+        card->SetIsSelected(true);
+        Organizer()->RotateRight();
+        card->SetIsSelected(false);
+        EXPECT_TRUE(vellix::testing::RunUntil([&] { return card->ThumbnailTurns() == card->Turns(); }));
     }
 
     // Lets the card area lay out the cards that fit on screen; the tests show no more than fit.
@@ -170,6 +169,7 @@ protected:
     vellix::testing::CurrentTheme m_theme;
     AppTestContext m_app;
     QmlHarness m_view;
+    int m_files = 0;
 };
 
 TEST_F(OrganizerPageViewTest, WithoutCardsTheEmptyStateOffersToAddFiles)
@@ -231,7 +231,7 @@ TEST_F(OrganizerPageViewTest, ACardShowsItsPictureNumberLabelAndBadges)
     Load();
     std::vector<PagePointer> cards = AddCards(2, QStringLiteral("A file name long enough to be cut at the end.pdf"));
     Organizer()->PagesModel()->Insert(2, {MakePage(nullptr, 0, a4), MakeEditedPage(nullptr, 0, a4, *cards[1])});
-    cards[1]->SetTurns(1);
+    TurnRight(cards[1]);
     ShowCards();
 
     auto *label = Item(QStringLiteral("label"));
@@ -264,7 +264,8 @@ TEST_F(OrganizerPageViewTest, ACardShowsItsPictureNumberLabelAndBadges)
     // A turned card's sheet takes the page's turned shape: wider than high.
     auto *turned = qobject_cast<QQuickItem *>(m_view.Find(QStringLiteral("sheet"), m_view.Find(Card(1))));
     ASSERT_NE(turned, nullptr);
-    EXPECT_NEAR(turned->height(), 132.0 * 595 / 842, 0.01);
+    EXPECT_NEAR(turned->height(), 132.0 * cards[1]->Size().Width / cards[1]->Size().Height, 0.01);
+    EXPECT_LT(turned->height(), 132);
     EXPECT_EQ(m_view.Find(QStringLiteral("blankCaption"), m_view.Find(Card(2)))->property("text").toString(),
         QStringLiteral("Blank page"));
 }
@@ -527,7 +528,7 @@ TEST_F(OrganizerPageViewTest, ScreenshotsInTheLightAndDarkThemes)
     std::vector<PagePointer> cards = AddCards(5);
     AddCards(2, QStringLiteral("Appendix.pdf"));
     Organizer()->PagesModel()->Insert(5, {MakePage(nullptr, 0, {842, 595})});
-    cards[1]->SetTurns(1);
+    TurnRight(cards[1]);
     cards[2]->SetIsSelected(true);
     cards[3]->SetIsSelected(true);
     cards[4]->SetIsDropTarget(true);

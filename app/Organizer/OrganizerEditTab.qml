@@ -32,7 +32,7 @@ RibbonTab {
         PageTool { objectName: "edit.watermark"; tag: "4"; labelKey: "pdf.edit.watermark"; tipKey: "pdf.edit.watermark.tip"; iconKey: "Icon.Stamp" }
     }
     RibbonGroup {
-        objectName: "edit.undo"
+        objectName: "edit.history"
         titleKey: "pdf.ribbon.group.undo"
 
         OrganizerUndoColumn {

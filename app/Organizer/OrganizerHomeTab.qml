@@ -28,7 +28,7 @@ RibbonTab {
         }
     }
     RibbonGroup {
-        objectName: "home.undo"
+        objectName: "home.history"
         titleKey: "pdf.ribbon.group.undo"
 
         OrganizerUndoColumn {

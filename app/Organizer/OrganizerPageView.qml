@@ -197,6 +197,7 @@ FocusScope {
         property QtObject command: null
         property bool changesCards: false
 
+        objectName: "key " + sequence
         context: Qt.WindowShortcut
         enabled: root.activeFocus && command !== null && command.canExecute && (root.idle || !changesCards)
         onActivated: command.execute(undefined)

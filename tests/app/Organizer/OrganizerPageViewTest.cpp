@@ -7,6 +7,8 @@
 #include "app/Organizer/OrganizerPageViewModel.h"
 #include "app/Reader/PageEdit/PageEditOptions.h"
 #include "tests/app/AppTestContext.h"
+#include "tests/app/kit/FakeDocumentScript.h"
+#include "tests/app/kit/FakePdfWorkerClient.h"
 #include "tests/support/RunUntil.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/QmlHarness.h"
@@ -54,7 +56,7 @@ int Distance(const QColor &a, const QColor &b)
 class OrganizerPageViewTest : public ::testing::Test
 {
 protected:
-    [[nodiscard]] OrganizerPageViewModel *Organizer() const { return m_app.PageOf<OrganizerPageViewModel>(); }
+    [[nodiscard]] OrganizerPageViewModel *Organizer() const { return m_organizer; }
 
     // The count pages of a new PDF named name, added to the organizer through the worker (at the end,
     // while no card is selected); the new cards, which show once their pictures are rendered.
@@ -168,6 +170,8 @@ protected:
 
     vellix::testing::CurrentTheme m_theme;
     AppTestContext m_app;
+    // The application's organizer, over the application's worker, unless a test puts another in place.
+    OrganizerPageViewModel *m_organizer = m_app.PageOf<OrganizerPageViewModel>();
     QmlHarness m_view;
     int m_files = 0;
 };
@@ -512,6 +516,58 @@ TEST_F(OrganizerPageViewTest, AnyOtherViewModelLeavesTheCardAreaInert)
         EXPECT_EQ(Selected(), organizer ? std::vector<int> {1} : std::vector<int> {});
         EXPECT_EQ(Order(cards), (std::vector<int> {0, 1}));
     }
+}
+
+// While the organizer writes or edits, nothing may change its cards: the commands that would are off, and so
+// are their keys and the drag; the busy callout says what runs. Selecting stays possible.
+TEST_F(OrganizerPageViewTest, WhileTheOrganizerWorksTheCardsStayPut)
+{
+    // An organizer over the scripted worker, whose page edit waits for the event loop at least once.
+    auto worker = vellix::testing::FakePdfWorkerClient::Create();
+    worker->AddDocument(QStringLiteral("/docs/a.pdf"), vellix::testing::FakeDocument::WithPages(4));
+    OrganizerPageViewModel organizer(*m_app.Context, worker, nullptr);
+    m_organizer = &organizer;
+    ASSERT_TRUE(vellix::testing::AwaitInTest(organizer.AddFilesAsync({QStringLiteral("/docs/a.pdf")}, false)));
+    const std::vector<PagePointer> cards = organizer.Pages().Items();
+    Load();
+    ShowCards();
+    m_view.Window()->requestActivate();
+    Click(1);
+    organizer.Edit()->SetToolIndex(2);
+    QCoro::Task<bool> edit = organizer.ApplyEditAsync();
+    ASSERT_TRUE(organizer.IsBusy());
+
+    EXPECT_TRUE(m_view.Read(QStringLiteral("busyCallout"), "visible").toBool());
+    EXPECT_EQ(m_view.Read(QStringLiteral("busyText"), "text").toString(), organizer.BusyText());
+    for (const char *name : {"pages.rotate", "pages.pages", "pages.insert", "pages.arrange", "home.add", "home.undo",
+             "home.redo", "edit.undo", "home.clear", "strip.clear", "emptyAddFiles"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(m_view.Read(QString::fromLatin1(name), "enabled").toBool());
+    }
+    // The keys that change cards are off; those that select are not.
+    for (const auto &[key, on] : {std::pair {"Delete", false}, std::pair {"Ctrl+Z", false}, std::pair {"Ctrl+Y", false},
+             std::pair {"Ctrl+D", false}, std::pair {"Ctrl+Left", false}, std::pair {"Ctrl+Right", false},
+             std::pair {"Ctrl+R", false}, std::pair {"Ctrl+Shift+R", false}, std::pair {"Ctrl+A", true},
+             std::pair {"Escape", true}}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(m_view.Read(QStringLiteral("key ") + QString::fromLatin1(key), "enabled").toBool(), on);
+    }
+    // A drag does not start; the release selects the pressed card, as a click.
+    const QPointF start = At(Card(0));
+    Press(start);
+    MoveTo(At(Card(3), 0.8));
+    EXPECT_FALSE(m_view.Read(QStringLiteral("Scroller"), "dragging").toBool());
+    EXPECT_TRUE(DropTargets().empty());
+    Send(QEvent::MouseButtonRelease, At(Card(3), 0.8), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(Order(cards), (std::vector<int> {0, 1, 2, 3}));
+    EXPECT_EQ(cards[1]->Turns(), 0);
+    EXPECT_TRUE(organizer.IsBusy());
+
+    ASSERT_TRUE(vellix::testing::AwaitInTest(std::move(edit)));
+    m_view.Settle();
+    EXPECT_FALSE(m_view.Read(QStringLiteral("busyCallout"), "visible").toBool());
+    EXPECT_TRUE(m_view.Read(QStringLiteral("pages.rotate"), "enabled").toBool());
+    m_view.Unload();
 }
 
 TEST_F(OrganizerPageViewTest, TheWindowsScalingReachesTheOrganizer)

@@ -221,7 +221,7 @@ void PageCardArea::mouseReleaseEvent(QMouseEvent *event)
                 m_viewModel->MoveSelectedTo(target);
             }
         } else if (m_pressed && !m_dragging
-                   && (event->modifiers() & (toggleKeys | Qt::ShiftModifier)) == Qt::NoModifier) {
+            && (event->modifiers() & (toggleKeys | Qt::ShiftModifier)) == Qt::NoModifier) {
             m_viewModel->Click(m_pressed, false, false);
         }
     }

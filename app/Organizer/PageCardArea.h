@@ -67,8 +67,7 @@ protected:
     void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 private:
-    struct Card
-    {
+    struct Card {
         OrganizerPage *Page;
         QQuickItem *Item;
     };

@@ -6,18 +6,10 @@
 #include "app/Organizer/OrganizerPageList.h"
 #include "app/Organizer/OrganizerPageViewModel.h"
 #include "app/Reader/PageEdit/PageEditOptions.h"
-#include "tests/app/AppTestContext.h"
+#include "tests/app/Organizer/OrganizerViewFixture.h"
 #include "tests/app/kit/FakeDocumentScript.h"
 #include "tests/app/kit/FakePdfWorkerClient.h"
-#include "tests/support/RunUntil.h"
-#include "tests/support/TestSupport.h"
-#include "tests/ui/QmlHarness.h"
-#include "tests/ui/theming/ThemeFixture.h"
 
-#include <QCoreApplication>
-#include <QMouseEvent>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -31,12 +23,9 @@ using lumivelle::organizer::OrganizerPageViewModel;
 using lumivelle::organizer::OrganizerSource;
 using lumivelle::organizer::PagePointer;
 using quorin::core::settings::ThemePreference;
-using vellix::testing::AppTestContext;
-using vellix::testing::QmlHarness;
 
 namespace {
 
-const QUrl viewUrl(QStringLiteral("qrc:/Lumivelle/Organizer/OrganizerPageView.qml"));
 constexpr quorin::pdfengine::PdfPageSize a4 {595, 842};
 
 // colour laid over an opaque background.
@@ -53,127 +42,8 @@ int Distance(const QColor &a, const QColor &b)
     return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
 }
 
-class OrganizerPageViewTest : public ::testing::Test
+class OrganizerPageViewTest : public vellix::testing::OrganizerViewFixture
 {
-protected:
-    [[nodiscard]] OrganizerPageViewModel *Organizer() const { return m_organizer; }
-
-    // The count pages of a new PDF named name, added to the organizer through the worker (at the end,
-    // while no card is selected); the new cards, which show once their pictures are rendered.
-    std::vector<PagePointer> AddCards(int count, const QString &name = QStringLiteral("Quarterly report.pdf"))
-    {
-        const int before = Organizer()->Pages().Count();
-        // Each file in a folder of its own: a source stays open while the organizer lives.
-        const QString folder = QString::number(++m_files);
-        EXPECT_TRUE(QDir(m_app.Root.path()).mkpath(folder));
-        const QString path = m_app.PagesPdf(folder + QLatin1Char('/') + name, count);
-        EXPECT_TRUE(vellix::testing::AwaitInTest(Organizer()->AddFilesAsync({path}, false)));
-        const std::vector<PagePointer> &all = Organizer()->Pages().Items();
-        std::vector<PagePointer> cards(all.begin() + before, all.end());
-        EXPECT_TRUE(vellix::testing::RunUntil([&] {
-            return std::all_of(cards.begin(), cards.end(), [](const PagePointer &card) { return card->HasThumbnail(); });
-        }));
-        ShowCards();
-        return cards;
-    }
-
-    // Turns card a quarter to the right, as the organizer does, and waits for its new picture.
-    void TurnRight(const PagePointer &card)
-    {
-        Organizer()->SelectNone();
-        card->SetIsSelected(true);
-        Organizer()->RotateRight();
-        card->SetIsSelected(false);
-        EXPECT_TRUE(vellix::testing::RunUntil([&] { return card->ThumbnailTurns() == card->Turns(); }));
-    }
-
-    // Lets the card area lay out the cards that fit on screen; the tests show no more than fit.
-    void ShowCards()
-    {
-        const int last = Organizer()->Pages().Count() - 1;
-        EXPECT_TRUE(vellix::testing::RunUntil([&] { return m_view.Find(Card(last)) != nullptr; }));
-        m_view.Settle();
-    }
-
-    void Load(QSize size = {1000, 760})
-    {
-        m_view.Load(viewUrl, {{QStringLiteral("viewModel"), QVariant::fromValue<QObject *>(Organizer())}});
-        m_view.Window()->resize(size);
-        m_view.Root()->setProperty("width", size.width());
-        m_view.Root()->setProperty("height", size.height());
-        m_view.Settle();
-    }
-
-    [[nodiscard]] QQuickItem *Item(const QString &name) const
-    {
-        auto *item = qobject_cast<QQuickItem *>(m_view.Find(name));
-        EXPECT_NE(item, nullptr) << name.toStdString();
-        return item;
-    }
-
-    // A point of the named item, as a fraction of its size from its top left corner, in the window.
-    [[nodiscard]] QPointF At(const QString &name, double fx = 0.5, double fy = 0.5) const
-    {
-        QQuickItem *item = Item(name);
-        return item == nullptr ? QPointF() : item->mapToScene(QPointF(item->width() * fx, item->height() * fy));
-    }
-
-    [[nodiscard]] static QString Card(int index) { return QStringLiteral("pageCard%1").arg(index); }
-
-    // A pointer event at a window point, with sub-pixel precision.
-    void Send(QEvent::Type type, QPointF point, Qt::MouseButton button, Qt::MouseButtons buttons,
-        Qt::KeyboardModifiers keys = Qt::NoModifier)
-    {
-        QMouseEvent event(type, point, point, m_view.Window()->mapToGlobal(point), button, buttons, keys);
-        QCoreApplication::sendEvent(m_view.Window(), &event);
-    }
-
-    void Press(QPointF point, Qt::KeyboardModifiers keys = Qt::NoModifier, Qt::MouseButton button = Qt::LeftButton)
-    {
-        Send(QEvent::MouseButtonPress, point, button, button, keys);
-    }
-    void MoveTo(QPointF point) { Send(QEvent::MouseMove, point, Qt::NoButton, Qt::LeftButton); }
-    void Release(QPointF point, Qt::KeyboardModifiers keys = Qt::NoModifier, Qt::MouseButton button = Qt::LeftButton)
-    {
-        Send(QEvent::MouseButtonRelease, point, button, Qt::NoButton, keys);
-        m_view.Settle();
-    }
-    void Click(int card, Qt::KeyboardModifiers keys = Qt::NoModifier)
-    {
-        Press(At(Card(card)), keys);
-        Release(At(Card(card)), keys);
-    }
-
-    // The cards in their present order, as positions in cards.
-    [[nodiscard]] std::vector<int> Order(const std::vector<PagePointer> &cards) const
-    {
-        std::vector<int> order;
-        for (const PagePointer &card : Organizer()->Pages()) {
-            order.push_back(static_cast<int>(std::find(cards.begin(), cards.end(), card) - cards.begin()));
-        }
-        return order;
-    }
-
-    // The positions of the cards for which test holds.
-    [[nodiscard]] std::vector<int> Where(bool (OrganizerPage::*test)() const) const
-    {
-        std::vector<int> positions;
-        for (int i = 0; i < Organizer()->Pages().Count(); ++i) {
-            if ((Organizer()->Pages().At(i).get()->*test)()) {
-                positions.push_back(i);
-            }
-        }
-        return positions;
-    }
-    [[nodiscard]] std::vector<int> Selected() const { return Where(&OrganizerPage::IsSelected); }
-    [[nodiscard]] std::vector<int> DropTargets() const { return Where(&OrganizerPage::IsDropTarget); }
-
-    vellix::testing::CurrentTheme m_theme;
-    AppTestContext m_app;
-    // The application's organizer, over the application's worker, unless a test puts another in place.
-    OrganizerPageViewModel *m_organizer = m_app.PageOf<OrganizerPageViewModel>();
-    QmlHarness m_view;
-    int m_files = 0;
 };
 
 TEST_F(OrganizerPageViewTest, WithoutCardsTheEmptyStateOffersToAddFiles)
@@ -183,7 +53,8 @@ TEST_F(OrganizerPageViewTest, WithoutCardsTheEmptyStateOffersToAddFiles)
     EXPECT_FALSE(m_view.Read(QStringLiteral("Scroller"), "visible").toBool());
     EXPECT_FALSE(m_view.Read(QStringLiteral("pageStrip"), "visible").toBool());
     EXPECT_FALSE(m_view.Read(QStringLiteral("busyCallout"), "visible").toBool());
-    EXPECT_EQ(m_view.Read(QStringLiteral("emptyTitle"), "text").toString(), QStringLiteral("Merge, split and organize"));
+    EXPECT_EQ(
+        m_view.Read(QStringLiteral("emptyTitle"), "text").toString(), QStringLiteral("Merge, split and organize"));
     EXPECT_TRUE(m_view.Read(QStringLiteral("emptyAddFiles"), "enabled").toBool());
     EXPECT_TRUE(m_view.Read(QStringLiteral("home.add"), "enabled").toBool());
     EXPECT_TRUE(m_view.Read(QStringLiteral("home.file"), "enabled").toBool());
@@ -262,8 +133,8 @@ TEST_F(OrganizerPageViewTest, ACardShowsItsPictureNumberLabelAndBadges)
         EXPECT_EQ(m_view.Find(QStringLiteral("turnedBadge"), card)->property("visible").toBool(), c.Turned);
         EXPECT_EQ(m_view.Find(QStringLiteral("editedBadge"), card)->property("visible").toBool(), c.Edited);
         EXPECT_EQ(m_view.Find(QStringLiteral("thumbnail"), card)->property("hasImage").toBool(), c.Picture);
-        EXPECT_EQ(m_view.Find(QStringLiteral("position"), card)->property("text").toString(),
-            QString::number(c.Card + 1));
+        EXPECT_EQ(
+            m_view.Find(QStringLiteral("position"), card)->property("text").toString(), QString::number(c.Card + 1));
     }
     // A turned card's sheet takes the page's turned shape: wider than high.
     auto *turned = qobject_cast<QQuickItem *>(m_view.Find(QStringLiteral("sheet"), m_view.Find(Card(1))));
@@ -299,8 +170,8 @@ TEST_F(OrganizerPageViewTest, PressesSelectPlainlyTogglingAndAsARange)
         {"ShiftSelectsTheRange", {{1, none, none}, {4, shift, shift}}, {1, 2, 3, 4}},
         {"ShiftBackwards", {{4, none, none}, {1, shift, shift}}, {1, 2, 3, 4}},
         {"ASecondRangeStartsAtTheSameAnchor", {{1, none, none}, {4, shift, shift}, {2, shift, shift}}, {1, 2}},
-        {"ARangeReplacesATogglesSelection", {{0, none, none}, {5, ctrl, ctrl}, {2, none, none}, {3, ctrl | shift, ctrl | shift}},
-            {2, 3}},
+        {"ARangeReplacesATogglesSelection",
+            {{0, none, none}, {5, ctrl, ctrl}, {2, none, none}, {3, ctrl | shift, ctrl | shift}}, {2, 3}},
         {"PlainReleaseOnASelectedCardSelectsItAlone", {{1, none, none}, {3, shift, shift}, {2, none, none}}, {2}},
         {"ControlLetGoBeforeTheButtonSelectsAlone", {{1, none, none}, {3, ctrl, none}}, {3}},
     };
@@ -315,8 +186,8 @@ TEST_F(OrganizerPageViewTest, PressesSelectPlainlyTogglingAndAsARange)
             Release(At(Card(step.Card)), step.ReleaseKeys);
         }
         EXPECT_EQ(Selected(), c.Selected);
-        EXPECT_TRUE(m_view.Find(Card(c.Selected.front()))->property("classes").toString().contains(
-            QStringLiteral("selected")));
+        EXPECT_TRUE(
+            m_view.Find(Card(c.Selected.front()))->property("classes").toString().contains(QStringLiteral("selected")));
     }
 }
 
@@ -365,8 +236,8 @@ TEST_F(OrganizerPageViewTest, APressBecomesADragAtSixDip)
         // The pointer is over the right half of card 1: a drop would go after it.
         EXPECT_EQ(DropTargets(), c.Drags ? std::vector<int> {2} : std::vector<int> {});
         if (c.Drags) {
-            EXPECT_TRUE(m_view.Find(QStringLiteral("dropLine"), m_view.Find(Card(2))->parent())
-                            ->property("visible").toBool());
+            EXPECT_TRUE(
+                m_view.Find(QStringLiteral("dropLine"), m_view.Find(Card(2))->parent())->property("visible").toBool());
         }
         Release(start + c.Travel);
         EXPECT_EQ(Selected(), (c.Drags ? std::vector<int> {0, 1, 2, 3} : std::vector<int> {1}));
@@ -591,8 +462,8 @@ TEST_F(OrganizerPageViewTest, ScreenshotsInTheLightAndDarkThemes)
     Organizer()->Refresh();
     ShowCards();
     const QString scale = QStringLiteral("%1x").arg(qRound(m_view.Window()->devicePixelRatio()));
-    const std::pair<ThemePreference, const char *> themes[] = {
-        {ThemePreference::Light, "light"}, {ThemePreference::Dark, "dark"}};
+    const std::pair<ThemePreference, const char *> themes[]
+        = {{ThemePreference::Light, "light"}, {ThemePreference::Dark, "dark"}};
     for (const auto &[theme, name] : themes) {
         SCOPED_TRACE(name);
         m_theme.Apply(theme);

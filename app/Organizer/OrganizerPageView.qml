@@ -12,7 +12,8 @@ import "CardCell.js" as Cell
 // links, the note on what saving keeps and the signature warning, over the scrolling area of page cards
 // in rows; without cards, the empty state that offers to add files; and the busy callout over the
 // bottom of the page area while the organizer works. Its keys act while the view has the focus, which a
-// press in the card area gives it. Keys that change the cards wait while the organizer is busy.
+// press in the card area gives it, and then go before the window's shortcuts for the same keys (Ctrl+A
+// selects the cards, not the reader's page). Keys that change the cards wait while the organizer is busy.
 FocusScope {
     id: root
 
@@ -20,11 +21,44 @@ FocusScope {
 
     readonly property bool hasPages: viewModel.hasPages ?? false
     readonly property bool idle: !(viewModel.isBusy ?? false)
+    // The page's keys and the commands they run; those that change cards wait while the organizer works.
+    readonly property var keys: [
+        {key: Qt.Key_Delete, modifiers: Qt.NoModifier, command: "deleteCommand", changesCards: true},
+        {key: Qt.Key_A, modifiers: Qt.ControlModifier, command: "selectAllCommand", changesCards: false},
+        {key: Qt.Key_Escape, modifiers: Qt.NoModifier, command: "selectNoneCommand", changesCards: false},
+        {key: Qt.Key_Z, modifiers: Qt.ControlModifier, command: "undoCommand", changesCards: true},
+        {key: Qt.Key_Y, modifiers: Qt.ControlModifier, command: "redoCommand", changesCards: true},
+        {key: Qt.Key_D, modifiers: Qt.ControlModifier, command: "duplicateCommand", changesCards: true},
+        {key: Qt.Key_Left, modifiers: Qt.ControlModifier, command: "moveLeftCommand", changesCards: true},
+        {key: Qt.Key_Right, modifiers: Qt.ControlModifier, command: "moveRightCommand", changesCards: true},
+        {key: Qt.Key_R, modifiers: Qt.ControlModifier, command: "rotateRightCommand", changesCards: true},
+        {key: Qt.Key_R, modifiers: Qt.ControlModifier | Qt.ShiftModifier, command: "rotateLeftCommand", changesCards: true}
+    ]
+
+    // The page's key for event, or undefined.
+    function keyOf(event: KeyEvent): var {
+        const held = event.modifiers & (Qt.ControlModifier | Qt.ShiftModifier | Qt.AltModifier | Qt.MetaModifier)
+        return keys.find(k => k.key === event.key && k.modifiers === held)
+    }
+
+    // Runs the command of the page's key for event when it can run now; whether event is a key of the page.
+    function runKey(event: KeyEvent): bool {
+        const binding = keyOf(event)
+        if (binding === undefined)
+            return false
+        const command = viewModel[binding.command] ?? null
+        if (command !== null && command.canExecute && (idle || !binding.changesCards))
+            command.execute(undefined)
+        return true
+    }
 
     objectName: "OrganizerPageView"
     implicitWidth: 1100
     implicitHeight: 820
     activeFocusOnTab: true
+    // While the view has the focus its keys are its own, before the window's shortcuts for the same keys.
+    Keys.onShortcutOverride: event => event.accepted = root.keyOf(event) !== undefined
+    Keys.onPressed: event => event.accepted = root.runKey(event)
 
     ColumnLayout {
         anchors.fill: parent
@@ -179,28 +213,6 @@ FocusScope {
                 }
             }
         }
-    }
-
-    Key { sequence: "Delete"; command: root.viewModel.deleteCommand ?? null; changesCards: true }
-    Key { sequence: "Ctrl+A"; command: root.viewModel.selectAllCommand ?? null }
-    Key { sequence: "Escape"; command: root.viewModel.selectNoneCommand ?? null }
-    Key { sequence: "Ctrl+Z"; command: root.viewModel.undoCommand ?? null; changesCards: true }
-    Key { sequence: "Ctrl+Y"; command: root.viewModel.redoCommand ?? null; changesCards: true }
-    Key { sequence: "Ctrl+D"; command: root.viewModel.duplicateCommand ?? null; changesCards: true }
-    Key { sequence: "Ctrl+Left"; command: root.viewModel.moveLeftCommand ?? null; changesCards: true }
-    Key { sequence: "Ctrl+Right"; command: root.viewModel.moveRightCommand ?? null; changesCards: true }
-    Key { sequence: "Ctrl+R"; command: root.viewModel.rotateRightCommand ?? null; changesCards: true }
-    Key { sequence: "Ctrl+Shift+R"; command: root.viewModel.rotateLeftCommand ?? null; changesCards: true }
-
-    // A key of the page: it runs its command while the view has the focus and the command can run.
-    component Key: Shortcut {
-        property QtObject command: null
-        property bool changesCards: false
-
-        objectName: "key " + sequence
-        context: Qt.WindowShortcut
-        enabled: root.activeFocus && command !== null && command.canExecute && (root.idle || !changesCards)
-        onActivated: command.execute(undefined)
     }
 
     // A link of the strip: a command named by its text.

@@ -10,6 +10,8 @@
 #include "tests/app/kit/FakeDocumentScript.h"
 #include "tests/app/kit/FakePdfWorkerClient.h"
 
+#include <QKeyEvent>
+#include <QShortcut>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -306,11 +308,18 @@ TEST_F(OrganizerPageViewTest, AControlPressThenDragMovesTheRestOfTheSelection)
 }
 
 // The page's keys act once a press has given the view the focus: moving the selection one place, deleting,
-// turning, selecting all and none, undo and redo.
+// turning, selecting all and none, undo and redo; they go before the window's shortcuts for the same keys.
 TEST_F(OrganizerPageViewTest, ThePagesKeysMoveTurnAndDeleteTheSelection)
 {
     Load();
     const std::vector<PagePointer> cards = AddCards(5);
+    // The window's shortcuts for some of the same keys (the reader's, in the application) wait.
+    int windowShortcuts = 0;
+    std::vector<std::unique_ptr<QShortcut>> shortcuts;
+    for (const char *sequence : {"Ctrl+A", "Ctrl+D", "Ctrl+Z", "Delete"}) {
+        shortcuts.push_back(std::make_unique<QShortcut>(QKeySequence(QString::fromLatin1(sequence)), m_view.Window()));
+        QObject::connect(shortcuts.back().get(), &QShortcut::activated, [&windowShortcuts] { ++windowShortcuts; });
+    }
     m_view.Window()->requestActivate();
     Click(2);
     auto key = [&](Qt::Key k, Qt::KeyboardModifiers keys = Qt::ControlModifier) {
@@ -343,6 +352,7 @@ TEST_F(OrganizerPageViewTest, ThePagesKeysMoveTurnAndDeleteTheSelection)
     EXPECT_EQ(Selected().size(), 5u);
     key(Qt::Key_Escape, Qt::NoModifier);
     EXPECT_TRUE(Selected().empty());
+    EXPECT_EQ(windowShortcuts, 0);
 }
 
 // Opening a page tool's flyout shows the panel on that tool, whichever panel was used before.
@@ -415,14 +425,6 @@ TEST_F(OrganizerPageViewTest, WhileTheOrganizerWorksTheCardsStayPut)
         SCOPED_TRACE(name);
         EXPECT_FALSE(m_view.Read(QString::fromLatin1(name), "enabled").toBool());
     }
-    // The keys that change cards are off; those that select are not.
-    for (const auto &[key, on] : {std::pair {"Delete", false}, std::pair {"Ctrl+Z", false}, std::pair {"Ctrl+Y", false},
-             std::pair {"Ctrl+D", false}, std::pair {"Ctrl+Left", false}, std::pair {"Ctrl+Right", false},
-             std::pair {"Ctrl+R", false}, std::pair {"Ctrl+Shift+R", false}, std::pair {"Ctrl+A", true},
-             std::pair {"Escape", true}}) {
-        SCOPED_TRACE(key);
-        EXPECT_EQ(m_view.Read(QStringLiteral("key ") + QString::fromLatin1(key), "enabled").toBool(), on);
-    }
     // A drag does not start; the release selects the pressed card, as a click.
     const QPointF start = At(Card(0));
     Press(start);
@@ -430,6 +432,15 @@ TEST_F(OrganizerPageViewTest, WhileTheOrganizerWorksTheCardsStayPut)
     EXPECT_FALSE(m_view.Read(QStringLiteral("Scroller"), "dragging").toBool());
     EXPECT_TRUE(DropTargets().empty());
     Send(QEvent::MouseButtonRelease, At(Card(3), 0.8), Qt::LeftButton, Qt::NoButton);
+    // The keys that change cards do nothing; those that select still act (the last one selects all).
+    for (const auto &[key, keys] :
+        {std::pair {Qt::Key_Right, Qt::ControlModifier}, std::pair {Qt::Key_R, Qt::ControlModifier},
+            std::pair {Qt::Key_D, Qt::ControlModifier}, std::pair {Qt::Key_Z, Qt::ControlModifier},
+            std::pair {Qt::Key_Delete, Qt::NoModifier}, std::pair {Qt::Key_A, Qt::ControlModifier}}) {
+        QKeyEvent press(QEvent::KeyPress, key, keys);
+        QCoreApplication::sendEvent(m_view.Window(), &press);
+    }
+    EXPECT_EQ(Selected(), (std::vector<int> {0, 1, 2, 3}));
     EXPECT_EQ(Order(cards), (std::vector<int> {0, 1, 2, 3}));
     EXPECT_EQ(cards[1]->Turns(), 0);
     EXPECT_TRUE(organizer.IsBusy());

@@ -195,8 +195,7 @@ void OrganizerPageViewModel::Snapshot()
 {
     m_undo.push_back(CurrentState());
     m_redo.clear();
-    m_undoCommand->RaiseCanExecuteChanged();
-    m_redoCommand->RaiseCanExecuteChanged();
+    RaiseCommands();
 }
 
 void OrganizerPageViewModel::Restore(const State &state)
@@ -221,8 +220,7 @@ void OrganizerPageViewModel::Undo()
     State state = std::move(m_undo.back());
     m_undo.pop_back();
     Restore(state);
-    m_undoCommand->RaiseCanExecuteChanged();
-    m_redoCommand->RaiseCanExecuteChanged();
+    RaiseCommands();
 }
 
 void OrganizerPageViewModel::Redo()
@@ -234,8 +232,7 @@ void OrganizerPageViewModel::Redo()
     State state = std::move(m_redo.back());
     m_redo.pop_back();
     Restore(state);
-    m_undoCommand->RaiseCanExecuteChanged();
-    m_redoCommand->RaiseCanExecuteChanged();
+    RaiseCommands();
 }
 
 // Split groups.

@@ -1,5 +1,6 @@
 #include "app/Organizer/OrganizerPageViewModel.h"
 
+#include "app/Organizer/OrganizerCommands.h"
 #include "app/Reader/PageEdit/PageEditOptions.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "engine/worker/IPdfWorkerClient.h"
@@ -33,39 +34,10 @@ OrganizerPageViewModel::OrganizerPageViewModel(quorin::ui::hosting::QuorinContex
     , m_reader(reader)
     , m_pages(new OrganizerPageList(this))
     , m_edit(new editing::PageEditOptions(this))
+    , m_commands(new OrganizerCommands(*this))
 {
-    const auto idle = [this] { return IsIdle(); };
-    const auto plain = [this, &idle](void (OrganizerPageViewModel::*operation)()) {
-        return new RelayCommand([this, operation] { (this->*operation)(); }, idle, this);
-    };
-    const auto async = [this](QCoro::Task<> (OrganizerPageViewModel::*operation)(), bool whileBusy) {
-        auto enabled = [this, whileBusy] { return whileBusy || IsIdle(); };
-        return new AsyncRelayCommand(
-            [this, operation](std::stop_token) { return (this->*operation)(); }, enabled, this);
-    };
-    m_addFilesCommand = async(&OrganizerPageViewModel::AddFilesAsync, false);
-    m_clearCommand = async(&OrganizerPageViewModel::ClearAsync, false);
-    m_rotateRightCommand = plain(&OrganizerPageViewModel::RotateRight);
-    m_rotateLeftCommand = plain(&OrganizerPageViewModel::RotateLeft);
-    m_deleteCommand = plain(&OrganizerPageViewModel::Delete);
-    m_duplicateCommand = plain(&OrganizerPageViewModel::Duplicate);
-    m_insertBlankCommand = plain(&OrganizerPageViewModel::InsertBlank);
-    m_reverseCommand = plain(&OrganizerPageViewModel::Reverse);
-    m_interleaveCommand = async(&OrganizerPageViewModel::InterleaveAsync, false);
-    m_moveLeftCommand = plain(&OrganizerPageViewModel::MoveLeft);
-    m_moveRightCommand = plain(&OrganizerPageViewModel::MoveRight);
-    m_selectAllCommand = new RelayCommand([this] { SelectAll(); }, this);
-    m_selectNoneCommand = new RelayCommand([this] { SelectNone(); }, this);
-    m_undoCommand = new RelayCommand([this] { Undo(); }, [this] { return CanUndo(); }, this);
-    m_redoCommand = new RelayCommand([this] { Redo(); }, [this] { return CanRedo(); }, this);
-    m_saveAsCommand
-        = new AsyncRelayCommand([this](std::stop_token) { return SaveAsAsync(); }, [this] { return CanSave(); }, this);
-    m_extractSelectedCommand = async(&OrganizerPageViewModel::ExtractSelectedAsync, false);
-    m_splitCommand = async(&OrganizerPageViewModel::SplitAsync, false);
-    m_toggleRibbonCommand = new RelayCommand([this] { ToggleRibbon(); }, this);
     connect(m_pages, &OrganizerPageList::Changed, this, &OrganizerPageViewModel::Refresh);
-    m_edit->SetApplyCommand(new AsyncRelayCommand(
-        [this](std::stop_token) -> QCoro::Task<> { (void)co_await ApplyEditAsync(); }, idle, this));
+    m_edit->SetApplyCommand(m_commands->Command("applyEditCommand"));
     Refresh();
 }
 
@@ -181,18 +153,7 @@ void OrganizerPageViewModel::SetBusyText(const QString &value)
 
 void OrganizerPageViewModel::RaiseCommands()
 {
-    for (RelayCommand *command :
-        {m_rotateRightCommand, m_rotateLeftCommand, m_deleteCommand, m_duplicateCommand, m_insertBlankCommand,
-            m_reverseCommand, m_moveLeftCommand, m_moveRightCommand, m_undoCommand, m_redoCommand}) {
-        command->RaiseCanExecuteChanged();
-    }
-    for (AsyncRelayCommand *command : {m_addFilesCommand, m_clearCommand, m_interleaveCommand, m_saveAsCommand,
-             m_extractSelectedCommand, m_splitCommand}) {
-        command->RaiseCanExecuteChanged();
-    }
-    if (auto *apply = qobject_cast<AsyncRelayCommand *>(m_edit->ApplyCommand())) {
-        apply->RaiseCanExecuteChanged();
-    }
+    m_commands->RaiseCanExecute();
 }
 
 void OrganizerPageViewModel::SetSplitMode(organizer::SplitMode value)
@@ -307,6 +268,114 @@ void OrganizerPageViewModel::Report(
     if (m_context.Shell() != nullptr) {
         m_context.Shell()->Notify(severity, title, message);
     }
+}
+
+// Commands.
+
+template<class Command>
+Command *OrganizerPageViewModel::CommandNamed(const char *name) const
+{
+    return qobject_cast<Command *>(m_commands->Command(name));
+}
+
+quorin::ui::commands::FeatureController *OrganizerPageViewModel::Commands() const
+{
+    return m_commands;
+}
+
+AsyncRelayCommand *OrganizerPageViewModel::AddFilesCommand() const
+{
+    return CommandNamed<AsyncRelayCommand>("addFilesCommand");
+}
+
+AsyncRelayCommand *OrganizerPageViewModel::ClearCommand() const
+{
+    return CommandNamed<AsyncRelayCommand>("clearCommand");
+}
+
+RelayCommand *OrganizerPageViewModel::RotateRightCommand() const
+{
+    return CommandNamed<RelayCommand>("rotateRightCommand");
+}
+
+RelayCommand *OrganizerPageViewModel::RotateLeftCommand() const
+{
+    return CommandNamed<RelayCommand>("rotateLeftCommand");
+}
+
+RelayCommand *OrganizerPageViewModel::DeleteCommand() const
+{
+    return CommandNamed<RelayCommand>("deleteCommand");
+}
+
+RelayCommand *OrganizerPageViewModel::DuplicateCommand() const
+{
+    return CommandNamed<RelayCommand>("duplicateCommand");
+}
+
+RelayCommand *OrganizerPageViewModel::InsertBlankCommand() const
+{
+    return CommandNamed<RelayCommand>("insertBlankCommand");
+}
+
+RelayCommand *OrganizerPageViewModel::ReverseCommand() const
+{
+    return CommandNamed<RelayCommand>("reverseCommand");
+}
+
+AsyncRelayCommand *OrganizerPageViewModel::InterleaveCommand() const
+{
+    return CommandNamed<AsyncRelayCommand>("interleaveCommand");
+}
+
+RelayCommand *OrganizerPageViewModel::MoveLeftCommand() const
+{
+    return CommandNamed<RelayCommand>("moveLeftCommand");
+}
+
+RelayCommand *OrganizerPageViewModel::MoveRightCommand() const
+{
+    return CommandNamed<RelayCommand>("moveRightCommand");
+}
+
+RelayCommand *OrganizerPageViewModel::SelectAllCommand() const
+{
+    return CommandNamed<RelayCommand>("selectAllCommand");
+}
+
+RelayCommand *OrganizerPageViewModel::SelectNoneCommand() const
+{
+    return CommandNamed<RelayCommand>("selectNoneCommand");
+}
+
+RelayCommand *OrganizerPageViewModel::UndoCommand() const
+{
+    return CommandNamed<RelayCommand>("undoCommand");
+}
+
+RelayCommand *OrganizerPageViewModel::RedoCommand() const
+{
+    return CommandNamed<RelayCommand>("redoCommand");
+}
+
+AsyncRelayCommand *OrganizerPageViewModel::SaveAsCommand() const
+{
+    return CommandNamed<AsyncRelayCommand>("saveAsCommand");
+}
+
+AsyncRelayCommand *OrganizerPageViewModel::ExtractSelectedCommand() const
+{
+    return CommandNamed<AsyncRelayCommand>("extractSelectedCommand");
+}
+
+AsyncRelayCommand *OrganizerPageViewModel::SplitCommand() const
+{
+    return CommandNamed<AsyncRelayCommand>("splitCommand");
+}
+
+RelayCommand *OrganizerPageViewModel::ToggleRibbonCommand() const
+{
+    return CommandNamed<RelayCommand>("toggleRibbonCommand");
 }
 
 } // namespace lumivelle::organizer

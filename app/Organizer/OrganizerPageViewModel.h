@@ -28,11 +28,17 @@ namespace quorin::ui {
 class AsyncRelayCommand;
 class RelayCommand;
 } // namespace quorin::ui
+namespace quorin::ui::commands {
+class FeatureController;
+}
 namespace quorin::ui::hosting {
 class QuorinContext;
 }
 namespace lumivelle {
 class ReaderPageViewModel;
+}
+namespace lumivelle::organizer {
+class OrganizerCommands;
 }
 namespace lumivelle::editing {
 class PageEditOptions;
@@ -101,7 +107,10 @@ class OrganizerPageViewModel : public quorin::ui::shell::PageViewModel
     Q_PROPERTY(quorin::ui::AsyncRelayCommand *extractSelectedCommand READ ExtractSelectedCommand CONSTANT)
     Q_PROPERTY(quorin::ui::AsyncRelayCommand *splitCommand READ SplitCommand CONSTANT)
     Q_PROPERTY(quorin::ui::RelayCommand *toggleRibbonCommand READ ToggleRibbonCommand CONSTANT)
+    // The commands, as declared by OrganizerCommands.
+    Q_PROPERTY(quorin::ui::commands::FeatureController *commands READ Commands CONSTANT)
     Q_MOC_INCLUDE("app/Reader/PageEdit/PageEditOptions.h")
+    Q_MOC_INCLUDE("ui/commands/FeatureController.h")
     Q_MOC_INCLUDE("ui/AsyncRelayCommand.h")
     Q_MOC_INCLUDE("ui/RelayCommand.h")
 
@@ -255,25 +264,27 @@ public:
 
     [[nodiscard]] QCoro::Task<bool> HandleFilesDroppedAsync(QStringList paths) override;
 
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *AddFilesCommand() const { return m_addFilesCommand; }
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *ClearCommand() const { return m_clearCommand; }
-    [[nodiscard]] quorin::ui::RelayCommand *RotateRightCommand() const { return m_rotateRightCommand; }
-    [[nodiscard]] quorin::ui::RelayCommand *RotateLeftCommand() const { return m_rotateLeftCommand; }
-    [[nodiscard]] quorin::ui::RelayCommand *DeleteCommand() const { return m_deleteCommand; }
-    [[nodiscard]] quorin::ui::RelayCommand *DuplicateCommand() const { return m_duplicateCommand; }
-    [[nodiscard]] quorin::ui::RelayCommand *InsertBlankCommand() const { return m_insertBlankCommand; }
-    [[nodiscard]] quorin::ui::RelayCommand *ReverseCommand() const { return m_reverseCommand; }
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *InterleaveCommand() const { return m_interleaveCommand; }
-    [[nodiscard]] quorin::ui::RelayCommand *MoveLeftCommand() const { return m_moveLeftCommand; }
-    [[nodiscard]] quorin::ui::RelayCommand *MoveRightCommand() const { return m_moveRightCommand; }
-    [[nodiscard]] quorin::ui::RelayCommand *SelectAllCommand() const { return m_selectAllCommand; }
-    [[nodiscard]] quorin::ui::RelayCommand *SelectNoneCommand() const { return m_selectNoneCommand; }
-    [[nodiscard]] quorin::ui::RelayCommand *UndoCommand() const { return m_undoCommand; }
-    [[nodiscard]] quorin::ui::RelayCommand *RedoCommand() const { return m_redoCommand; }
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *SaveAsCommand() const { return m_saveAsCommand; }
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *ExtractSelectedCommand() const { return m_extractSelectedCommand; }
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *SplitCommand() const { return m_splitCommand; }
-    [[nodiscard]] quorin::ui::RelayCommand *ToggleRibbonCommand() const { return m_toggleRibbonCommand; }
+    // The declared commands, by the names the view binds.
+    [[nodiscard]] quorin::ui::commands::FeatureController *Commands() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *AddFilesCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *ClearCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *RotateRightCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *RotateLeftCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *DeleteCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *DuplicateCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *InsertBlankCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *ReverseCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *InterleaveCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *MoveLeftCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *MoveRightCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *SelectAllCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *SelectNoneCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *UndoCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *RedoCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *SaveAsCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *ExtractSelectedCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *SplitCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *ToggleRibbonCommand() const;
 
 Q_SIGNALS:
     void Refreshed();
@@ -297,6 +308,8 @@ private:
     void SetIsBusy(bool value);
     void SetBusyText(const QString &value);
     void RaiseCommands();
+    template<class Command>
+    [[nodiscard]] Command *CommandNamed(const char *name) const;
     void AppendSource(SourcePointer source);
     void RemoveSource(const OrganizerSource *source);
     [[nodiscard]] std::vector<quorin::pdfengine::PdfPagePlan> PlanOf(
@@ -328,25 +341,7 @@ private:
     int m_ribbonTab = 0;
     bool m_ribbonCollapsed = false;
     double m_renderScaling = 1.0;
-    quorin::ui::AsyncRelayCommand *m_addFilesCommand;
-    quorin::ui::AsyncRelayCommand *m_clearCommand;
-    quorin::ui::RelayCommand *m_rotateRightCommand;
-    quorin::ui::RelayCommand *m_rotateLeftCommand;
-    quorin::ui::RelayCommand *m_deleteCommand;
-    quorin::ui::RelayCommand *m_duplicateCommand;
-    quorin::ui::RelayCommand *m_insertBlankCommand;
-    quorin::ui::RelayCommand *m_reverseCommand;
-    quorin::ui::AsyncRelayCommand *m_interleaveCommand;
-    quorin::ui::RelayCommand *m_moveLeftCommand;
-    quorin::ui::RelayCommand *m_moveRightCommand;
-    quorin::ui::RelayCommand *m_selectAllCommand;
-    quorin::ui::RelayCommand *m_selectNoneCommand;
-    quorin::ui::RelayCommand *m_undoCommand;
-    quorin::ui::RelayCommand *m_redoCommand;
-    quorin::ui::AsyncRelayCommand *m_saveAsCommand;
-    quorin::ui::AsyncRelayCommand *m_extractSelectedCommand;
-    quorin::ui::AsyncRelayCommand *m_splitCommand;
-    quorin::ui::RelayCommand *m_toggleRibbonCommand;
+    OrganizerCommands *m_commands; // child
 };
 
 } // namespace lumivelle::organizer

@@ -141,7 +141,7 @@ TEST(PdfModuleTest, OffersTheCommandsWhoseWorkExists)
         QStringLiteral("pdf.new pdf.open pdf.close pdf.find pdf.findNext pdf.findPrevious pdf.zoomIn pdf.zoomOut "
                        "pdf.actualSize pdf.fitWidth pdf.fitPage pdf.rotate pdf.rotateBack pdf.goToPage pdf.firstPage "
                        "pdf.lastPage pdf.thumbnails pdf.properties pdf.copy pdf.selectPage pdf.print pdf.history pdf.present "
-                       "pdf.singlePage pdf.organize pdf.bookmarks"));
+                       "pdf.singlePage pdf.organize pdf.organizeCurrent pdf.bookmarks"));
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->Title(), QStringLiteral("Open PDF…"));
     EXPECT_EQ(open->GestureText(), QStringLiteral("Ctrl+O"));

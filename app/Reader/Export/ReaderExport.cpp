@@ -143,6 +143,18 @@ void ReaderPageViewModel::CompareWith()
     }
 }
 
+void ReaderPageViewModel::OrganizeCurrent()
+{
+    if (m_selected) {
+        Q_EMIT OrganizeRequested(m_selected->WorkingPath(), QFileInfo(m_selected->Path()).fileName());
+    }
+}
+
+quorin::ui::RelayCommand *ReaderPageViewModel::OrganizeCurrentCommand() const
+{
+    return CommandAs<quorin::ui::RelayCommand>("organizeCurrentCommand");
+}
+
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::NewDocumentCommand() const
 {
     return CommandAs<quorin::ui::AsyncRelayCommand>("newDocumentCommand");

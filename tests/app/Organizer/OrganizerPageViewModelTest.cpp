@@ -4,11 +4,13 @@
 #include "tests/app/Organizer/OrganizerModelFixture.h"
 #include "ui/AsyncRelayCommand.h"
 #include "ui/RelayCommand.h"
+#include "ui/commands/FeatureController.h"
 
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 using lumivelle::organizer::MakePage;
@@ -361,6 +363,33 @@ TEST_F(OrganizerPageViewModelTest, SplitAndRibbonSettingsAnnounceTheirChanges)
     EXPECT_TRUE(m_organizer->RibbonCollapsed());
     m_organizer->SetRibbonTab(2);
     EXPECT_FALSE(m_organizer->RibbonCollapsed());
+}
+
+TEST_F(OrganizerPageViewModelTest, EachCommandIsDeclaredOnceWithItsKeyAndIsThePagesPropertyOfThatName)
+{
+    const std::map<QString, QString> keys {{QStringLiteral("rotateRightCommand"), QStringLiteral("Ctrl+R")},
+        {QStringLiteral("rotateLeftCommand"), QStringLiteral("Ctrl+Shift+R")},
+        {QStringLiteral("deleteCommand"), QStringLiteral("Delete")},
+        {QStringLiteral("duplicateCommand"), QStringLiteral("Ctrl+D")},
+        {QStringLiteral("moveLeftCommand"), QStringLiteral("Ctrl+Left")},
+        {QStringLiteral("moveRightCommand"), QStringLiteral("Ctrl+Right")},
+        {QStringLiteral("selectAllCommand"), QStringLiteral("Ctrl+A")},
+        {QStringLiteral("selectNoneCommand"), QStringLiteral("Escape")},
+        {QStringLiteral("undoCommand"), QStringLiteral("Ctrl+Z")},
+        {QStringLiteral("redoCommand"), QStringLiteral("Ctrl+Y")}};
+    const auto *commands = m_organizer->Commands();
+    ASSERT_EQ(commands->Declarations().size(), 20U); // the page's nineteen and the page tools' Apply
+    for (const auto &declaration : commands->Declarations()) {
+        const QString name = QString::fromLatin1(declaration.Name);
+        SCOPED_TRACE(name.toStdString());
+        const auto key = keys.find(name);
+        EXPECT_EQ(QString::fromLatin1(declaration.Gesture), key == keys.end() ? QString() : key->second);
+        EXPECT_EQ(declaration.Id, nullptr); // the page's own keys, not the palette's
+        if (name != QStringLiteral("applyEditCommand")) {
+            EXPECT_EQ(m_organizer->property(declaration.Name).value<QObject *>(), commands->Command(declaration.Name));
+        }
+    }
+    EXPECT_EQ(m_organizer->Edit()->ApplyCommand(), commands->Command("applyEditCommand"));
 }
 
 TEST_F(OrganizerPageViewModelTest, DroppedFilesAddOnlyPdfsInTheirOrder)

@@ -195,3 +195,17 @@ TEST(ReaderPageViewOverTheReaderTest, AFileTheReaderOpensShowsItsPages)
 }
 
 } // namespace
+
+// A start given documents draws their first page before the ribbon's commands, and the ribbon keeps its
+// height meanwhile, so the page does not move when they come.
+TEST_F(ReaderPageViewTest, WhileTheFirstPageIsAwaitedTheRibbonKeepsItsPlaceWithoutItsCommands)
+{
+    Set("awaitsFirstDocument", true);
+    Load();
+    EXPECT_EQ(m_view.Find(QStringLiteral("HomeTab")), nullptr);
+    const double waiting = m_view.Read(QStringLiteral("Ribbon"), "height").toDouble();
+
+    Set("awaitsFirstDocument", false);
+    EXPECT_NE(m_view.Find(QStringLiteral("HomeTab")), nullptr);
+    EXPECT_EQ(m_view.Read(QStringLiteral("Ribbon"), "height").toDouble(), waiting);
+}

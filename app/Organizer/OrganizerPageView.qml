@@ -21,44 +21,22 @@ FocusScope {
 
     readonly property bool hasPages: viewModel.hasPages ?? false
     readonly property bool idle: !(viewModel.isBusy ?? false)
-    // The page's keys and the commands they run; those that change cards wait while the organizer works.
-    readonly property var keys: [
-        {key: Qt.Key_Delete, modifiers: Qt.NoModifier, command: "deleteCommand", changesCards: true},
-        {key: Qt.Key_A, modifiers: Qt.ControlModifier, command: "selectAllCommand", changesCards: false},
-        {key: Qt.Key_Escape, modifiers: Qt.NoModifier, command: "selectNoneCommand", changesCards: false},
-        {key: Qt.Key_Z, modifiers: Qt.ControlModifier, command: "undoCommand", changesCards: true},
-        {key: Qt.Key_Y, modifiers: Qt.ControlModifier, command: "redoCommand", changesCards: true},
-        {key: Qt.Key_D, modifiers: Qt.ControlModifier, command: "duplicateCommand", changesCards: true},
-        {key: Qt.Key_Left, modifiers: Qt.ControlModifier, command: "moveLeftCommand", changesCards: true},
-        {key: Qt.Key_Right, modifiers: Qt.ControlModifier, command: "moveRightCommand", changesCards: true},
-        {key: Qt.Key_R, modifiers: Qt.ControlModifier, command: "rotateRightCommand", changesCards: true},
-        {key: Qt.Key_R, modifiers: Qt.ControlModifier | Qt.ShiftModifier, command: "rotateLeftCommand", changesCards: true}
-    ]
-
-    // The page's key for event, or undefined.
-    function keyOf(event: KeyEvent): var {
-        const held = event.modifiers & (Qt.ControlModifier | Qt.ShiftModifier | Qt.AltModifier | Qt.MetaModifier)
-        return keys.find(k => k.key === event.key && k.modifiers === held)
-    }
-
-    // Runs the command of the page's key for event when it can run now; whether event is a key of the page.
-    function runKey(event: KeyEvent): bool {
-        const binding = keyOf(event)
-        if (binding === undefined)
-            return false
-        const command = viewModel[binding.command] ?? null
-        if (command !== null && command.canExecute && (idle || !binding.changesCards))
-            command.execute(undefined)
-        return true
-    }
 
     objectName: "OrganizerPageView"
     implicitWidth: 1100
     implicitHeight: 820
     activeFocusOnTab: true
     // While the view has the focus its keys are its own, before the window's shortcuts for the same keys.
-    Keys.onShortcutOverride: event => event.accepted = root.keyOf(event) !== undefined
-    Keys.onPressed: event => event.accepted = root.runKey(event)
+    Keys.onShortcutOverride: event => event.accepted = keys.commandFor(event.key, event.modifiers) !== null
+    Keys.onPressed: event => {
+        const command = keys.commandFor(event.key, event.modifiers)
+        if (command === null)
+            return
+        // A key whose command cannot run now (one that changes cards while the organizer works) does nothing.
+        if (command.canExecute)
+            command.execute(undefined)
+        event.accepted = true
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -213,6 +191,13 @@ FocusScope {
                 }
             }
         }
+    }
+
+    // The page's keys, as its commands declare them.
+    CommandKeys {
+        id: keys
+
+        controller: root.viewModel.commands ?? null
     }
 
     // A link of the strip: a command named by its text.

@@ -292,6 +292,24 @@ TEST_F(OrganizerPageViewTest, ADragMovesTheSelectionToTheDropPosition)
     }
 }
 
+// A release of any button ends a drag: letting go of another button while dragging drops the cards there.
+TEST_F(OrganizerPageViewTest, ReleasingAnotherButtonDuringADragDrops)
+{
+    Load();
+    const std::vector<PagePointer> cards = AddCards(4);
+    const QPointF start = At(Card(0));
+    Press(start);
+    MoveTo(At(Card(2), 0.8));
+    ASSERT_TRUE(m_view.Read(QStringLiteral("Scroller"), "dragging").toBool());
+    Send(QEvent::MouseButtonPress, At(Card(2), 0.8), Qt::RightButton, Qt::LeftButton | Qt::RightButton);
+    Send(QEvent::MouseButtonRelease, At(Card(2), 0.8), Qt::RightButton, Qt::LeftButton);
+    EXPECT_EQ(Order(cards), (std::vector<int> {1, 2, 0, 3}));
+    EXPECT_FALSE(m_view.Read(QStringLiteral("Scroller"), "dragging").toBool());
+    Release(At(Card(3)));
+    EXPECT_EQ(Order(cards), (std::vector<int> {1, 2, 0, 3}));
+    EXPECT_EQ(Selected(), std::vector<int> {2});
+}
+
 // A Control press deselects a selected card; the drag that follows moves the rest of the selection.
 TEST_F(OrganizerPageViewTest, AControlPressThenDragMovesTheRestOfTheSelection)
 {

@@ -478,6 +478,29 @@ TEST_F(OrganizerPageViewTest, TheWindowsScalingReachesTheOrganizer)
 
 // Pictures for a person to look at (build/screenshots), and what they must show: the selected card's
 // accent frame and tint, white sheets, the drop line in the gap before the card a drag would drop on.
+// The empty state for a person to look at, and what it must show: the accent mark and button on the card
+// in the middle of the canvas.
+TEST_F(OrganizerPageViewTest, ScreenshotsOfTheEmptyState)
+{
+    Load({1000, 700});
+    const QString scale = QStringLiteral("%1x").arg(qRound(m_view.Window()->devicePixelRatio()));
+    for (const auto &[theme, name] :
+        {std::pair {ThemePreference::Light, "light"}, std::pair {ThemePreference::Dark, "dark"}}) {
+        SCOPED_TRACE(name);
+        m_theme.Apply(theme);
+        m_view.Settle();
+        m_view.Screenshot(QStringLiteral("organizer-empty-%1-%2.png").arg(QString::fromLatin1(name), scale));
+        const QImage shot = m_view.Window()->grabWindow();
+        const double ratio = double(shot.width()) / m_view.Window()->width();
+        auto pixel = [&](QPointF point) { return shot.pixelColor((point * ratio).toPoint()); };
+        const QColor accent = m_theme.Lookup(QStringLiteral("Quorin.AccentBrush")).value<QColor>();
+        EXPECT_LE(Distance(pixel(At(QStringLiteral("emptyAddFiles"), 0, 0.5) + QPointF(4, 0)), accent), 12);
+        EXPECT_EQ(pixel(At(QStringLiteral("emptyState"), 0.02, 0.5)).rgb(),
+            m_theme.Lookup(QStringLiteral("Quorin.CanvasBrush")).value<QColor>().rgb());
+        EXPECT_TRUE(m_view.Read(QStringLiteral("emptyTitle"), "visible").toBool());
+    }
+}
+
 TEST_F(OrganizerPageViewTest, ScreenshotsInTheLightAndDarkThemes)
 {
     Load({1000, 700});

@@ -103,6 +103,28 @@ TEST_F(OrganizerPageViewTest, TheRibbonFollowsTheCardsAndTheSelection)
     }
 }
 
+// The ribbon's tab and its collapsed state live in the organizer: the toggle hides the commands and shows
+// the other arrow, and choosing a tab shows them again.
+TEST_F(OrganizerPageViewTest, TheRibbonToggleAndTabsFollowTheOrganizer)
+{
+    Load();
+    auto click = [&](const QString &name) {
+        QTest::mouseClick(m_view.Window(), Qt::LeftButton, {}, At(name).toPoint());
+        m_view.Settle();
+    };
+    click(QStringLiteral("ribbonToggle"));
+    EXPECT_TRUE(Organizer()->RibbonCollapsed());
+    EXPECT_EQ(m_view.Read(QStringLiteral("RibbonTabs"), "classes").toString(), QStringLiteral("ribbon collapsed"));
+    EXPECT_FALSE(m_view.Read(QStringLiteral("home.add"), "visible").toBool());
+    click(QStringLiteral("tabHeader1"));
+    EXPECT_EQ(Organizer()->RibbonTab(), 1);
+    EXPECT_FALSE(Organizer()->RibbonCollapsed());
+    EXPECT_TRUE(m_view.Read(QStringLiteral("pages.rotateLeft"), "visible").toBool());
+    Organizer()->SetRibbonTab(2);
+    m_view.Settle();
+    EXPECT_EQ(m_view.Read(QStringLiteral("RibbonTabs"), "currentIndex").toInt(), 2);
+}
+
 TEST_F(OrganizerPageViewTest, ACardShowsItsPictureNumberLabelAndBadges)
 {
     Load();

@@ -200,7 +200,7 @@ QCoro::Task<QStringList> OrganizerPageViewModel::SplitToAsync(QString folder, st
     const int count = static_cast<int>(groups.size());
     QStringList written;
     for (int k = 1; k <= count; ++k) {
-        const QString name = OutputPathResolver::SanitizeFileName(PartName(stem, k, count));
+        const QString name = OutputPathResolver::SanitizeFileName(reader::PagePlans::SplitPartName(stem, k, count));
         const QString target
             = OutputPathResolver::Resolve(QDir(folder).filePath(name), CollisionPolicy::AutoRename).Path;
         const std::optional<QString> part = co_await WriteAsync(groups[static_cast<size_t>(k - 1)], target, false);
@@ -236,12 +236,6 @@ QString OrganizerPageViewModel::SplitStem() const
 {
     const std::vector<SourcePointer> originals = Originals();
     return originals.size() == 1 ? WithoutExtension(originals.front()->Name) : QStringLiteral("split");
-}
-
-QString OrganizerPageViewModel::PartName(const QString &stem, int part, int count)
-{
-    return stem + QStringLiteral("-part") + QString::number(part).rightJustified(count >= 10 ? 2 : 1, u'0')
-        + QStringLiteral(".pdf");
 }
 
 // Page edits.

@@ -3,13 +3,12 @@
 #include "app/Organizer/OrganizerPageViewModel.h"
 
 #include "app/Organizer/ThumbnailPause.h"
+#include "app/Reader/Editing/EditFailures.h"
 #include "app/Reader/PageEdit/PageEditOptions.h"
 #include "app/Reader/ReaderPageViewModel.h"
-#include "engine/PdfException.h"
 #include "engine/worker/IPdfWorkerClient.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "engine/worker/PdfWorkerConnection.h"
-#include "platform/core/Errors.h"
 #include "platform/core/filesystem/AtomicFileWriter.h"
 #include "platform/core/filesystem/OutputPathResolver.h"
 #include "platform/core/filesystem/PathGuard.h"
@@ -35,8 +34,6 @@ namespace {
 
 using quorin::core::filesystem::AtomicFileWriter;
 using quorin::localization::Localizer;
-using quorin::pdfengine::PdfError;
-using quorin::pdfengine::PdfException;
 using quorin::pdfengine::PdfPageEdit;
 using quorin::pdfengine::PdfPagePlan;
 using quorin::pdfengine::worker::IPdfWorkerClient;
@@ -56,11 +53,6 @@ QCoro::Task<> ComposeAsync(std::shared_ptr<IPdfWorkerClient> worker, Documents d
     (void)co_await worker->ComposeAsync(std::move(documents), std::move(plan), std::move(edits), output);
 }
 
-PdfException VerifyFailed()
-{
-    return PdfException(PdfError::InvalidFormat, Localizer::Current().Get(QStringLiteral("pdf.org.verifyFailed")));
-}
-
 // Opens the written file in the worker and compares its page count with the plan's, closing it in every
 // case; a file the worker cannot read or whose count differs fails.
 QCoro::Task<> VerifyAsync(std::shared_ptr<IPdfWorkerClient> worker, QString path, int pageCount)
@@ -69,24 +61,7 @@ QCoro::Task<> VerifyAsync(std::shared_ptr<IPdfWorkerClient> worker, QString path
     const int found = written->PageCount();
     co_await written->DisposeAsync();
     if (found != pageCount) {
-        throw VerifyFailed();
-    }
-}
-
-// The failures an organizer write reports itself: the engine's, the worker's, the file system's. Any
-// other goes on to the shell's report of unexpected errors.
-std::optional<QString> ReportedMessage(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const PdfException &error) {
-        return error.Message();
-    } catch (const quorin::core::IOException &error) {
-        return error.Message();
-    } catch (const quorin::core::UnauthorizedAccessException &error) {
-        return error.Message();
-    } catch (...) {
-        return std::nullopt;
+        throw reader::EditFailures::VerifyFailed();
     }
 }
 
@@ -147,13 +122,10 @@ QCoro::Task<std::optional<QString>> OrganizerPageViewModel::WriteAsync(
         failure = std::current_exception();
     }
     if (failure) {
-        const std::optional<QString> message = ReportedMessage(failure);
-        if (!message) {
-            std::rethrow_exception(failure);
-        }
+        const QString message = reader::EditFailures::MessageOrRethrow(failure);
         if (self) {
             Report(NotificationSeverity::Error,
-                texts.Format(QStringLiteral("pdf.org.saveFailed"), {QFileInfo(path).fileName()}), *message);
+                texts.Format(QStringLiteral("pdf.org.saveFailed"), {QFileInfo(path).fileName()}), message);
         }
         co_return std::nullopt;
     }
@@ -228,7 +200,7 @@ QCoro::Task<QStringList> OrganizerPageViewModel::SplitToAsync(QString folder, st
     const int count = static_cast<int>(groups.size());
     QStringList written;
     for (int k = 1; k <= count; ++k) {
-        const QString name = OutputPathResolver::SanitizeFileName(PartName(stem, k, count));
+        const QString name = OutputPathResolver::SanitizeFileName(reader::PagePlans::SplitPartName(stem, k, count));
         const QString target
             = OutputPathResolver::Resolve(QDir(folder).filePath(name), CollisionPolicy::AutoRename).Path;
         const std::optional<QString> part = co_await WriteAsync(groups[static_cast<size_t>(k - 1)], target, false);
@@ -264,12 +236,6 @@ QString OrganizerPageViewModel::SplitStem() const
 {
     const std::vector<SourcePointer> originals = Originals();
     return originals.size() == 1 ? WithoutExtension(originals.front()->Name) : QStringLiteral("split");
-}
-
-QString OrganizerPageViewModel::PartName(const QString &stem, int part, int count)
-{
-    return stem + QStringLiteral("-part") + QString::number(part).rightJustified(count >= 10 ? 2 : 1, u'0')
-        + QStringLiteral(".pdf");
 }
 
 // Page edits.
@@ -350,19 +316,18 @@ QCoro::Task<std::shared_ptr<IRemotePdfDocument>> OrganizerPageViewModel::Compose
     if (document && document->PageCount() != count) {
         co_await document->DisposeAsync();
         document.reset();
-        failure = std::make_exception_ptr(VerifyFailed());
+        failure = std::make_exception_ptr(reader::EditFailures::VerifyFailed());
     }
     if (!document || !self) {
         if (document) {
             co_await document->DisposeAsync();
         }
         TryDelete(temp);
-        const std::optional<QString> message = failure ? ReportedMessage(failure) : std::nullopt;
-        if (failure && !message) {
-            std::rethrow_exception(failure);
-        }
-        if (failure && self) {
-            Report(NotificationSeverity::Error, texts.Get(QStringLiteral("pdf.edit.failed")), *message);
+        if (failure) {
+            const QString message = reader::EditFailures::MessageOrRethrow(failure);
+            if (self) {
+                Report(NotificationSeverity::Error, texts.Get(QStringLiteral("pdf.edit.failed")), message);
+            }
         }
         co_return std::shared_ptr<IRemotePdfDocument>();
     }

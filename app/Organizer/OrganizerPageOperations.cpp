@@ -239,22 +239,19 @@ void OrganizerPageViewModel::Redo()
 
 std::vector<OrganizerPageViewModel::Group> OrganizerPageViewModel::SplitGroups() const
 {
-    int size = 1;
-    if (m_splitMode == SplitMode::BeforeSelected) {
-        size = UnlimitedGroup;
-    } else if (m_splitMode == SplitMode::EveryN && m_splitSize) {
-        const double whole = std::trunc(*m_splitSize);
-        size = whole < 2 ? 1 : static_cast<int>(std::min(whole, static_cast<double>(UnlimitedGroup)));
+    std::vector<int> selected;
+    for (int i = 0; i < m_pages->Count(); ++i) {
+        if (m_pages->At(i)->IsSelected()) {
+            selected.push_back(i);
+        }
     }
     std::vector<Group> groups;
-    for (const PagePointer &card : *m_pages) {
-        const bool opens = groups.empty()
-            || (m_splitMode == SplitMode::BeforeSelected ? card->IsSelected()
-                                                         : static_cast<int>(groups.back().size()) >= size);
-        if (opens) {
-            groups.emplace_back();
+    for (const std::vector<int> &positions :
+        reader::PagePlans::SplitGroups(m_pages->Count(), m_splitMode, m_splitSize, selected)) {
+        Group &group = groups.emplace_back();
+        for (const int position : positions) {
+            group.push_back(m_pages->At(position));
         }
-        groups.back().push_back(card);
     }
     return groups;
 }

@@ -2,7 +2,7 @@
 
 #include "app/Organizer/OrganizerPageList.h"
 #include "app/Organizer/OrganizerSource.h"
-#include "app/Organizer/SplitMode.h"
+#include "app/Reader/PageOperations/PagePlans.h"
 #include "engine/edits/PdfPageEdit.h"
 #include "ui/shell/NotificationSeverity.h"
 #include "ui/shell/PageViewModel.h"
@@ -45,6 +45,9 @@ class PageEditOptions;
 }
 
 namespace lumivelle::organizer {
+
+// A split cuts the cards as the reader's split cuts pages.
+using SplitMode = reader::SplitMode;
 
 // The page organizer: the pages of one or more PDF files as a row of cards that the user rearranges
 // (select, rotate, delete, duplicate, blank pages, reverse, move, interleave, with undo and redo),
@@ -118,8 +121,6 @@ public:
     static constexpr const char *PageId = "organize";
     // Password prompts per file.
     static constexpr int MaxPasswordPrompts = 3;
-    // SplitGroups' size for BeforeSelected: no limit.
-    static constexpr int UnlimitedGroup = 2147483647;
 
     // One undo step: every card of the row in order with its turns at the time.
     using State = std::vector<std::pair<PagePointer, int>>;
@@ -259,8 +260,6 @@ public:
     [[nodiscard]] QString SaveAsName() const;
     [[nodiscard]] QString ExtractName() const;
     [[nodiscard]] QString SplitStem() const;
-    // The file name of part (from 1) of count parts.
-    [[nodiscard]] static QString PartName(const QString &stem, int part, int count);
 
     [[nodiscard]] QCoro::Task<bool> HandleFilesDroppedAsync(QStringList paths) override;
 

@@ -53,9 +53,9 @@ protected:
 
 TEST_F(OrganizerOutputModelTest, SuggestedNamesFollowTheFilesBroughtIn)
 {
-    EXPECT_EQ(OrganizerPageViewModel::PartName(QStringLiteral("x"), 3, 9), QStringLiteral("x-part3.pdf"));
-    EXPECT_EQ(OrganizerPageViewModel::PartName(QStringLiteral("x"), 3, 10), QStringLiteral("x-part03.pdf"));
-    EXPECT_EQ(OrganizerPageViewModel::PartName(QStringLiteral("x"), 12, 12), QStringLiteral("x-part12.pdf"));
+    EXPECT_EQ(lumivelle::reader::PagePlans::SplitPartName(QStringLiteral("x"), 3, 9), QStringLiteral("x-part3.pdf"));
+    EXPECT_EQ(lumivelle::reader::PagePlans::SplitPartName(QStringLiteral("x"), 3, 10), QStringLiteral("x-part03.pdf"));
+    EXPECT_EQ(lumivelle::reader::PagePlans::SplitPartName(QStringLiteral("x"), 12, 12), QStringLiteral("x-part12.pdf"));
 
     m_worker->AddDocument(QStringLiteral("/docs/report.v2.pdf"), FakeDocument::WithPages(2));
     ASSERT_TRUE(AwaitInTest(m_organizer->AddFilesAsync({QStringLiteral("/docs/report.v2.pdf")}, false)));

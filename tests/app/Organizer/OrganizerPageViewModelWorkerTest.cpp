@@ -282,6 +282,7 @@ TEST_F(OrganizerPageViewModelWorkerTest, ExtractAndSplitWriteCheckedParts)
         texts.append(QStringLiteral("P%1").arg(i));
     }
     const QString p = TextFile(QStringLiteral("pages.pdf"), texts);
+    const QByteArray before = Hash(p);
     Add({p});
     Select({2, 5});
     EXPECT_EQ(m_organizer->ExtractName(), QStringLiteral("pages-extract.pdf"));
@@ -302,6 +303,8 @@ TEST_F(OrganizerPageViewModelWorkerTest, ExtractAndSplitWriteCheckedParts)
     EXPECT_EQ(Texts(Check(QDir(folder).filePath(QStringLiteral("pages-part3.pdf")))),
         (QStringList {QStringLiteral("P7"), QStringLiteral("P8")}));
     EXPECT_EQ(Check(QDir(folder).filePath(QStringLiteral("pages-part1.pdf"))).size(), 3U);
+    EXPECT_EQ(Hash(p), before);
+    EXPECT_EQ(m_organizer->Pages().Count(), 8); // the cards stay as they were
 }
 
 TEST_F(OrganizerPageViewModelWorkerTest, AProtectedFileOpensWithItsPassword)

@@ -145,8 +145,8 @@ void ReaderPageViewModel::CompareWith()
 
 void ReaderPageViewModel::OrganizeCurrent()
 {
-    if (m_selected) {
-        Q_EMIT OrganizeRequested(m_selected->WorkingPath(), QFileInfo(m_selected->Path()).fileName());
+    if (const PdfTabViewModel *tab = SelectedDocument()) {
+        Q_EMIT OrganizeRequested(tab->WorkingPath(), QFileInfo(tab->Path()).fileName());
     }
 }
 

@@ -556,6 +556,14 @@ TEST_F(OrganizerPageViewTest, ScreenshotsInTheLightAndDarkThemes)
         EXPECT_LE(Distance(pixel(At(Card(2), 0, 0.5) + QPointF(6, 0)), tint), 3);
         EXPECT_GT(Distance(tint, canvas), 8);
         EXPECT_EQ(pixel(At(Card(0), 0, 0.5) + QPointF(6, 0)).rgb(), canvas.rgb());
+        // Under the pointer an unselected card takes the hover brush, and a selected one stays as it is.
+        m_view.HoverOver(Card(2));
+        EXPECT_EQ(m_view.Read(Card(2), "color").value<QColor>(),
+            m_theme.Lookup(QStringLiteral("Quorin.AccentSubtleBrush")).value<QColor>());
+        m_view.HoverOver(Card(0));
+        EXPECT_EQ(m_view.Read(Card(0), "color").value<QColor>(),
+            m_theme.Lookup(QStringLiteral("Quorin.HoverBrush")).value<QColor>());
+        m_view.HoverOver(QString());
         // The blank sheet is white in every theme, and the drop line lies before card 4.
         auto *blankSheet = qobject_cast<QQuickItem *>(m_view.Find(QStringLiteral("sheet"), m_view.Find(Card(5))));
         ASSERT_NE(blankSheet, nullptr);

@@ -492,6 +492,39 @@ TEST_F(OrganizerPageViewTest, WhileTheOrganizerWorksTheCardsStayPut)
     m_view.Unload();
 }
 
+// A page tool's panel edits the selected cards: they are replaced by edited cards with the edited badge,
+// and the others stay. The open panel is also a picture for a person to look at.
+TEST_F(OrganizerPageViewTest, APageToolsPanelEditsTheSelectedCards)
+{
+    Load({1100, 800});
+    const std::vector<PagePointer> cards = AddCards(3);
+    Click(1);
+    auto click = [&](const QString &name) {
+        QTest::mouseClick(m_view.Window(), Qt::LeftButton, {}, At(name).toPoint());
+        m_view.Settle();
+    };
+    click(QStringLiteral("tabHeader2"));
+    click(QStringLiteral("edit.numbers"));
+    EXPECT_EQ(m_view.Read(QStringLiteral("edit.numbers.panel.scopeText"), "text").toString(),
+        QStringLiteral("Applies to the selected pages (1)"));
+    m_view.Screenshot(
+        QStringLiteral("organizer-page-numbers-%1x.png").arg(qRound(m_view.Window()->devicePixelRatio())));
+
+    click(QStringLiteral("edit.numbers.panel.apply"));
+    ASSERT_TRUE(
+        vellix::testing::RunUntil([&] { return !Organizer()->IsBusy() && Organizer()->Pages().At(1)->IsEdited(); }));
+    EXPECT_EQ(Organizer()->Pages().At(0), cards[0]);
+    EXPECT_EQ(Organizer()->Pages().At(2), cards[2]);
+    EXPECT_EQ(Organizer()->Pages().At(1)->Label(), cards[1]->Label());
+    ASSERT_TRUE(vellix::testing::RunUntil([&] { return Organizer()->Pages().At(1)->HasThumbnail(); }));
+    m_view.Settle();
+    for (int card = 0; card < 3; ++card) {
+        SCOPED_TRACE(card);
+        EXPECT_EQ(m_view.Find(QStringLiteral("editedBadge"), m_view.Find(Card(card)))->property("visible").toBool(),
+            card == 1);
+    }
+}
+
 TEST_F(OrganizerPageViewTest, TheWindowsScalingReachesTheOrganizer)
 {
     Load();

@@ -62,22 +62,11 @@ Rectangle {
                 objectName: "emptyAddFiles"
                 classes: "accent"
                 command: root.organizer.addFilesCommand ?? null
-                Accessible.name: Tr.t("pdf.org.add.button")
+                iconGeometry: Theme.icon("Icon.Plus")
+                text: Tr.t("pdf.org.add.button")
+                Accessible.name: text
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 6
-
-                contentItem: RowLayout {
-                    spacing: 8
-
-                    PathIcon {
-                        Layout.preferredWidth: 14
-                        Layout.preferredHeight: 14
-                        geometry: Theme.icon("Icon.Plus")
-                    }
-                    TextBlock {
-                        text: Tr.t("pdf.org.add.button")
-                    }
-                }
             }
         }
     }

@@ -24,6 +24,24 @@
 
 namespace vellix::testing {
 
+// Lines joined by line feeds, so that a failed comparison prints them readably.
+[[nodiscard]] inline std::string Joined(const QStringList &lines)
+{
+    return lines.join(QLatin1Char('\n')).toStdString();
+}
+
+// The text pdftotext reads from a PDF (opened with password when one is given), its white space simplified.
+[[nodiscard]] inline QString PdfText(const QString &pdf, const QString &password = {})
+{
+    QStringList arguments;
+    if (!password.isEmpty()) {
+        arguments << QStringLiteral("-upw") << password;
+    }
+    const ProgramResult result = RunProgram(QStringLiteral("pdftotext"), arguments << pdf << QStringLiteral("-"));
+    EXPECT_EQ(result.ExitCode, 0) << result.Output.toStdString();
+    return result.Output.simplified();
+}
+
 // Batch jobs run as the application runs them: the batch handler over real worker processes of this build,
 // in a real job queue whose jobs and logs go to a real SQLite database in a private folder. Inputs are real
 // PDFs from Debian packages, cut to their first two pages so that a batch of five stays quick.

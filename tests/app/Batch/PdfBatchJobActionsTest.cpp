@@ -42,18 +42,9 @@ ProgramResult Checked(const QString &program, const QStringList &arguments)
     return result;
 }
 
-QString TextOf(const QString &pdf, const QString &password = {})
+void ExpectText(const QString &pdf, const QString &expected)
 {
-    QStringList arguments;
-    if (!password.isEmpty()) {
-        arguments << QStringLiteral("-upw") << password;
-    }
-    return Checked(QStringLiteral("pdftotext"), arguments << pdf << QStringLiteral("-")).Output.simplified();
-}
-
-void ExpectText(const QString &pdf, const QString &expected, const QString &password = {})
-{
-    const QString text = TextOf(pdf, password);
+    const QString text = vellix::testing::PdfText(pdf);
     EXPECT_TRUE(text.contains(expected)) << pdf.toStdString() << " lacks " << expected.toStdString() << " in "
                                          << text.left(400).toStdString();
 }
@@ -70,6 +61,16 @@ QList<int> Rotations(const QString &pdf)
         turns.push_back(match.next().captured(1).toInt());
     }
     return turns;
+}
+
+// Checks that every page of result is turned by degrees more than the same page of input.
+void ExpectTurned(const QString &input, const QString &result, int degrees)
+{
+    QList<int> expected;
+    for (const int turn : Rotations(input)) {
+        expected.push_back((turn + degrees) % 360);
+    }
+    EXPECT_EQ(Rotations(result), expected);
 }
 
 QString Keep(const QString &input, const QString &open, const QString &permissions)
@@ -123,21 +124,9 @@ const ActionCase actionCases[] = {
         },
         [](const QString &, const QString &result) { ExpectText(result, QStringLiteral("DRAFTCOPY")); }},
     {"RotateRight", PdfBatchAction::RotateRight, Inputs::Real, {},
-        [](const QString &input, const QString &result) {
-            QList<int> expected;
-            for (const int turn : Rotations(input)) {
-                expected.push_back((turn + 90) % 360);
-            }
-            EXPECT_EQ(Rotations(result), expected);
-        }},
+        [](const QString &input, const QString &result) { ExpectTurned(input, result, 90); }},
     {"RotateLeft", PdfBatchAction::RotateLeft, Inputs::Real, {},
-        [](const QString &input, const QString &result) {
-            QList<int> expected;
-            for (const int turn : Rotations(input)) {
-                expected.push_back((turn + 270) % 360);
-            }
-            EXPECT_EQ(Rotations(result), expected);
-        }},
+        [](const QString &input, const QString &result) { ExpectTurned(input, result, 270); }},
     {"Flatten", PdfBatchAction::Flatten, Inputs::WithForm, {},
         [](const QString &input, const QString &result) {
             const QString info = Checked(QStringLiteral("pdfinfo"), {result}).Output;
@@ -165,7 +154,7 @@ const ActionCase actionCases[] = {
         }},
     {"Ocr", PdfBatchAction::Ocr, Inputs::Scanned, {},
         [](const QString &input, const QString &result) {
-            EXPECT_TRUE(TextOf(input).isEmpty());
+            EXPECT_TRUE(vellix::testing::PdfText(input).isEmpty());
             ExpectText(result, QFileInfo(input).completeBaseName().toUpper());
         }},
 };
@@ -235,14 +224,14 @@ TEST_P(PdfBatchJobActionsTest, ProcessesFiveFilesIntoCheckedResults)
     const QUuid id = m_queue->Enqueue(PdfBatchJob::Define(payload, QStringLiteral("Five files")));
     const quorin::jobs::JobSnapshot end = RunToEnd(id);
 
-    EXPECT_EQ(end.State, JobState::Completed) << Log(id).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(end.State, JobState::Completed) << vellix::testing::Joined(Log(id));
     EXPECT_EQ(end.StatusMessage.value_or(QString()).toStdString(), "5 done, 0 skipped, 0 failed");
     QStringList expectedLog {QStringLiteral("Started attempt 1.")};
     for (const QString &input : inputs) {
         expectedLog.push_back(QStringLiteral("Done: ") + QFileInfo(input).fileName());
     }
     expectedLog.push_back(QStringLiteral("Finished: Completed"));
-    EXPECT_EQ(Log(id).join(QLatin1Char('\n')).toStdString(), expectedLog.join(QLatin1Char('\n')).toStdString());
+    EXPECT_EQ(vellix::testing::Joined(Log(id)), vellix::testing::Joined(expectedLog));
     EXPECT_FALSE(Entries(output).join(QLatin1Char(' ')).contains(QLatin1String(".partial")));
     for (const QString &input : inputs) {
         SCOPED_TRACE(input.toStdString());

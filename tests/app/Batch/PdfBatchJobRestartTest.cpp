@@ -16,10 +16,7 @@ namespace {
 using quorin::jobs::JobSnapshot;
 using quorin::jobs::JobState;
 
-std::string Text(const QStringList &lines)
-{
-    return lines.join(QLatin1Char('\n')).toStdString();
-}
+using vellix::testing::Joined;
 
 class PdfBatchJobRestartTest : public vellix::testing::BatchJobFixture
 {
@@ -68,7 +65,7 @@ TEST_F(PdfBatchJobRestartTest, AJobWithPasswordsFailsAtOnceAfterARestartAndOneWi
     EXPECT_EQ(failed.State, JobState::Failed);
     EXPECT_EQ(failed.Error.value_or(QString()).toStdString(),
         "The passwords of this batch are not kept after the app closes. Start the batch again.");
-    EXPECT_EQ(Text(Log(retry)),
+    EXPECT_EQ(Joined(Log(retry)),
         "Started attempt 2.\nFinished: Failed - The passwords of this batch are not kept after the app closes. Start "
         "the batch again.");
     EXPECT_EQ(Entries(lockedOutput).size(), 1);
@@ -78,7 +75,7 @@ TEST_F(PdfBatchJobRestartTest, AJobWithPasswordsFailsAtOnceAfterARestartAndOneWi
     const QUuid again = Restart(second);
     const JobSnapshot done = RunToEnd(again);
     EXPECT_EQ(done.State, JobState::Completed) << done.Error.value_or(QString()).toStdString();
-    EXPECT_EQ(Text(Log(again)), Text({QStringLiteral("Started attempt 2."),
+    EXPECT_EQ(Joined(Log(again)), Joined({QStringLiteral("Started attempt 2."),
                                     QStringLiteral("Skipped (output exists): ") + QFileInfo(inputs[0]).fileName(),
                                     QStringLiteral("Done: ") + QFileInfo(inputs[1]).fileName(),
                                     QStringLiteral("Done: ") + QFileInfo(inputs[2]).fileName(),
@@ -104,7 +101,7 @@ TEST_F(PdfBatchJobRestartTest, PasswordsReachNoFileTheJobDatabaseOrTheLog)
     PdfBatchPayload payload = Batch(PdfBatchAction::Protect, inputs, Folder(QStringLiteral("out")));
     payload.SecretKey = PdfBatchSecrets::Keep(input, open, permissions);
     const JobSnapshot end = Run(payload);
-    EXPECT_EQ(end.State, JobState::Completed) << Text(Log(end.Id));
+    EXPECT_EQ(end.State, JobState::Completed) << Joined(Log(end.Id));
     StopQueue(); // every pending write reaches the database
 
     QStringList lines = m_store->GetLog(end.Id);

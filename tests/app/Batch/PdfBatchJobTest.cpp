@@ -39,23 +39,12 @@ void WriteText(const QString &path, const QByteArray &content)
 
 std::string Text(const QStringList &lines)
 {
-    return lines.join(QLatin1Char('\n')).toStdString();
+    return vellix::testing::Joined(lines);
 }
 
 std::string Text(const std::optional<QString> &text)
 {
     return text.value_or(QStringLiteral("<none>")).toStdString();
-}
-
-QString PageTextOf(const QString &pdf, const QString &password = {})
-{
-    QStringList arguments;
-    if (!password.isEmpty()) {
-        arguments << QStringLiteral("-upw") << password;
-    }
-    const ProgramResult result = RunProgram(QStringLiteral("pdftotext"), arguments << pdf << QStringLiteral("-"));
-    EXPECT_EQ(result.ExitCode, 0) << result.Output.toStdString();
-    return result.Output.simplified();
 }
 
 class PdfBatchJobTest : public vellix::testing::BatchJobFixture
@@ -113,7 +102,7 @@ TEST_F(PdfBatchJobTest, AThreeStepWorkflowCompressesStampsAndProtectsEachFile)
         EXPECT_EQ(RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), QStringLiteral("--password=wf-open"), result})
                       .ExitCode,
             0);
-        const QString text = PageTextOf(result, QStringLiteral("wf-open"));
+        const QString text = vellix::testing::PdfText(result, QStringLiteral("wf-open"));
         // The stamp of the second step names the input, not the temporary file it read.
         EXPECT_TRUE(text.contains(QStringLiteral("Leaf 2/2 of ") + QFileInfo(input).fileName())) << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("NOT USED")));

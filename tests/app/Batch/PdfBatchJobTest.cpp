@@ -324,6 +324,46 @@ TEST_F(PdfBatchJobTest, PerFileFailuresAreLoggedAndTheBatchCompletesWhenOneFileI
     EXPECT_EQ(PdfBatchSecrets::Get(payload.SecretKey), std::nullopt);
 }
 
+TEST_F(PdfBatchJobTest, TheEnginesRefusalsOfPasswordStepsReachTheLogWordForWord)
+{
+    const QStringList plain = Named({QStringLiteral("plain.pdf"), QStringLiteral("locked.pdf")});
+    ASSERT_EQ(RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), QStringLiteral("opens"), QStringLiteral("owns"),
+                                                     QStringLiteral("256"), QStringLiteral("--print=none"), QStringLiteral("--"),
+                                                     QStringLiteral("--replace-input"), plain[1]})
+                  .ExitCode,
+        0);
+    struct Case {
+        const char *Name;
+        PdfBatchAction Action;
+        QString Input;
+        PdfBatchPasswords Passwords;
+        bool AllowCopy;
+        const char *Message;
+    };
+    const Case cases[] = {
+        {"ProtectWithoutPasswords", PdfBatchAction::Protect, plain[0], {}, true,
+            "Enter a password to open the document or one to change its permissions."},
+        {"RestrictingWithoutPermissionsPassword", PdfBatchAction::Protect, plain[0], {{}, QStringLiteral("o"), {}}, false,
+            "Restricting permissions needs a permissions password (else anyone who can open the file could lift them)."},
+        {"RemovingWhatIsNotThere", PdfBatchAction::RemovePassword, plain[0], {}, true, "This document is not protected."},
+        {"RemovingWithTheOpenPassword", PdfBatchAction::RemovePassword, plain[1], {QStringLiteral("opens"), {}, {}}, true,
+            "This password only opens the document: enter the permissions password to remove the protection."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        PdfBatchPayload payload = Batch(c.Action, {c.Input}, Folder(QStringLiteral("refused-") + QString::fromLatin1(c.Name)));
+        payload.AllowCopy = c.AllowCopy;
+        if (c.Passwords != PdfBatchPasswords {}) {
+            payload.SecretKey = PdfBatchSecrets::Keep(c.Passwords.Input, c.Passwords.Open, c.Passwords.Permissions);
+        }
+        Expect(payload, JobState::Failed, "0 done, 0 skipped, 1 failed");
+        EXPECT_EQ(Text(Log(m_lastId).value(1)),
+            "Failed: " + QFileInfo(c.Input).fileName().toStdString() + ": " + c.Message);
+        EXPECT_TRUE(Entries(*payload.OutputFolder).isEmpty()) << Text(Entries(*payload.OutputFolder));
+        PdfBatchSecrets::Forget(payload.SecretKey);
+    }
+}
+
 TEST_F(PdfBatchJobTest, ABatchWithoutInputsCompletesAndABadPayloadFailsTheJob)
 {
     Expect(Batch(PdfBatchAction::Compress, {}, Folder(QStringLiteral("none"))), JobState::Completed,
@@ -369,6 +409,24 @@ TEST_F(PdfBatchJobTest, AWorkerThatStopsFailsOnlyItsFileAndTheNextFileGetsANewOn
         "Done: a.pdf\nFailed: b.pdf: The PDF worker stopped unexpectedly.\nDone: c.pdf");
     EXPECT_EQ(WorkersStarted(), 2);
     m_onUpdate = {};
+}
+
+TEST_F(PdfBatchJobTest, AWorkerThatCannotStartFailsEachFileInTurn)
+{
+    const QStringList inputs = Named({QStringLiteral("a.pdf"), QStringLiteral("b.pdf")});
+    const auto handler = std::make_shared<PdfBatchJob>(quorin::pdfengine::worker::PdfWorkerStarters::Process(
+        m_dir.filePath(QStringLiteral("no-such-worker"))));
+    const auto queue = quorin::jobs::JobQueue::Create({handler}, m_store);
+    const QUuid id = queue->Enqueue(
+        PdfBatchJob::Define(Batch(PdfBatchAction::Compress, inputs, Folder(QStringLiteral("unstarted"))), QStringLiteral("U")));
+    ASSERT_TRUE(vellix::testing::RunUntil([&] { return queue->Get(id)->IsFinished(); }));
+    EXPECT_EQ(Text(queue->Get(id)->Error), "No file could be processed (2 failed; see the job's log).");
+    // Each file tries to start a worker again and fails with the starter's reason.
+    const QStringList log = Log(id);
+    const QString reason = log.value(1).section(QStringLiteral(": "), 2);
+    EXPECT_TRUE(reason.contains(QLatin1String("no-such-worker"))) << Text(log);
+    EXPECT_EQ(Text(log.mid(1, 2)), Text({QStringLiteral("Failed: a.pdf: ") + reason, QStringLiteral("Failed: b.pdf: ") + reason}));
+    vellix::testing::AwaitInTest(queue->DisposeAsync());
 }
 
 TEST_F(PdfBatchJobTest, ReportsEachFileAsItStartsAndTheSummaryAtTheEnd)

@@ -8,8 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -17,7 +15,6 @@ namespace lumivelle::batch {
 
 namespace {
 
-using quorin::core::Exception;
 using quorin::core::InvalidDataException;
 using quorin::core::InvalidOperationException;
 using quorin::core::IOException;
@@ -54,7 +51,7 @@ void CreateFolder(const QString &folder)
     std::filesystem::create_directories(std::filesystem::path(folder.toStdString()), error);
     if (error) {
         throw IOException(QStringLiteral("Could not create the folder %1: %2.")
-                              .arg(folder, QString::fromLocal8Bit(std::strerror(error.value()))));
+                              .arg(folder, QString::fromLocal8Bit(error.message())));
     }
 }
 

@@ -245,6 +245,32 @@ TEST_F(PdfBatchJobTest, PicturesMeetTheExistingPolicyAndRenameTakesAFreeFolder)
     }
 }
 
+TEST_F(PdfBatchJobTest, PicturesAfterAnEarlierStepShowItsResultAndLeaveNoPdf)
+{
+    const QStringList inputs = Named({QStringLiteral("a.pdf")});
+    const QString output = Folder(QStringLiteral("turned-pictures"));
+    PdfBatchPayload rotate;
+    rotate.Action = PdfBatchAction::RotateRight;
+    PdfBatchPayload pictures;
+    pictures.Action = PdfBatchAction::ExportImages;
+    pictures.ImageFormat = 1;
+    pictures.Dpi = 36;
+    PdfBatchPayload payload = Batch(PdfBatchAction::Compress, inputs, output, QStringLiteral("-img"));
+    payload.Steps = std::vector {rotate, pictures};
+    Expect(payload, JobState::Completed, "1 done, 0 skipped, 0 failed");
+
+    EXPECT_EQ(Text(Entries(output)), "a-img");
+    const QString folder = QDir(output).filePath(QStringLiteral("a-img"));
+    EXPECT_EQ(Text(QDir(folder).entryList(QDir::Files)), "a-page-1.jpg\na-page-2.jpg");
+    // The turned page is wider than it is high.
+    const ProgramResult size = RunProgram(QStringLiteral("identify"),
+        {QStringLiteral("-format"), QStringLiteral("%m %w %h"), QDir(folder).filePath(QStringLiteral("a-page-1.jpg"))});
+    const QStringList parts = size.Output.trimmed().split(QLatin1Char(' '));
+    ASSERT_EQ(parts.size(), 3) << size.Output.toStdString();
+    EXPECT_EQ(parts[0].toStdString(), "JPEG");
+    EXPECT_GT(parts[1].toInt(), parts[2].toInt());
+}
+
 TEST_F(PdfBatchJobTest, AResultNameTakenAfterTheCheckIsNeverOverwritten)
 {
     const QStringList inputs = Named({QStringLiteral("a.pdf")});

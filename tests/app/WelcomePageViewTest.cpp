@@ -258,9 +258,7 @@ TEST_F(WelcomePageViewTest, ScreenshotsInEveryContrastTheme)
     m_app.Context->SetFileAssociations(std::make_shared<vellix::testing::FakeFileAssociations>());
     Load();
     const QString scale = QStringLiteral("%1x").arg(qRound(m_view.Window()->devicePixelRatio()));
-    const std::pair<ThemePreference, const char *> themes[] = {{ThemePreference::Light, "light"},
-        {ThemePreference::Dark, "dark"}, {ThemePreference::HighContrast, "contrast"}};
-    for (const auto &[theme, name] : themes) {
+    for (const auto &[theme, name] : vellix::testing::screenshotThemes) {
         m_theme.Apply(theme);
         // The shell shows pages on its canvas.
         m_view.Window()->setColor(m_theme.Lookup(QStringLiteral("Quorin.CanvasBrush")).value<QColor>());

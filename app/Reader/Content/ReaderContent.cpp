@@ -179,8 +179,8 @@ QCoro::Task<std::vector<PdfLinkInfo>> ReaderPageViewModel::LinksOfAsync(PdfPageV
     QPointer<PdfPageViewModel> guard(page);
     std::vector<PdfLinkInfo> links;
     try {
-        links = co_await page->Owner().Document().RunToolAsync<std::vector<PdfLinkInfo>>(
-            QStringLiteral("links"), PdfPageArgs {page->Index(), -1, QString()});
+        links = co_await page->Owner().Document().RunToolAsync<quorin::pdfengine::worker::PdfToolCatalog::Links>(
+            PdfPageArgs {page->Index(), -1, QString()});
     } catch (const quorin::pdfengine::PdfException &) {
     } catch (const quorin::pdfengine::worker::PdfWorkerException &) {
     } catch (const quorin::core::InvalidDataException &) {
@@ -214,8 +214,10 @@ QCoro::Task<bool> ReaderPageViewModel::SelectContentAtAsync(PdfPageViewModel *pa
         link = reader::ContentHits::LinkAt(co_await LinksOfAsync(page), at.X, at.Y);
         if (self && guard && !link) {
             object = reader::ContentHits::ObjectAt(
-                co_await page->Owner().Document().RunToolAsync<std::vector<PdfContentObject>>(
-                    QStringLiteral("content-objects"), PdfPageArgs {page->Index(), -1, QString()}),
+                co_await page->Owner()
+                    .Document()
+                    .RunToolAsync<quorin::pdfengine::worker::PdfToolCatalog::ContentObjects>(
+                        PdfPageArgs {page->Index(), -1, QString()}),
                 at.X, at.Y);
         }
     } catch (const quorin::pdfengine::PdfException &) {
@@ -307,8 +309,9 @@ QCoro::Task<bool> ReaderPageViewModel::SetContentTextAsync(
     PdfTextEditMode mode = PdfTextEditMode::Unsupported;
     std::optional<QString> failure;
     try {
-        const PdfPageArgs answer = co_await page->Owner().Document().RunToolAsync<PdfPageArgs>(
-            QStringLiteral("text-edit-mode"), PdfPageArgs {page->Index(), content.Index, text});
+        const PdfPageArgs answer
+            = co_await page->Owner().Document().RunToolAsync<quorin::pdfengine::worker::PdfToolCatalog::TextEditMode>(
+                PdfPageArgs {page->Index(), content.Index, text});
         mode = TextEditModeFrom(answer.Text);
     } catch (const quorin::pdfengine::PdfException &error) {
         failure = error.Message();

@@ -99,8 +99,8 @@ QCoro::Task<std::optional<PdfExportResult>> ReaderPageViewModel::ExportToAsync(
     std::optional<PdfExportResult> result;
     std::exception_ptr failure;
     try {
-        result = co_await document->RunToolAsync<PdfExportResult>(
-            QStringLiteral("export"), PdfExportRequest {format, pages, path});
+        result = co_await document->RunToolAsync<quorin::pdfengine::worker::PdfToolCatalog::Export>(
+            PdfExportRequest {format, pages, path});
     } catch (...) {
         failure = std::current_exception();
     }

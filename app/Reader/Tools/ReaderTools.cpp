@@ -58,8 +58,7 @@ QCoro::Task<quorin::pdfengine::PdfQualityPreview> QualityPreviewAsync(
     std::shared_ptr<IRemotePdfDocument> document, QString path, std::stop_token stop)
 {
     const PdfFileArgs args {std::move(path), document->Password().value_or(QString()), {}};
-    co_return co_await document->RunToolAsync<quorin::pdfengine::PdfQualityPreview>(
-        QStringLiteral("quality-preview"), args, stop);
+    co_return co_await document->RunToolAsync<quorin::pdfengine::worker::PdfToolCatalog::QualityPreview>(args, stop);
 }
 
 QString FileNameOf(const QString &path)
@@ -361,9 +360,8 @@ QCoro::Task<bool> ReaderPageViewModel::RepairAsync(PdfTabViewModel *tab, std::op
     ToolWork work
         = [client = m_shared->Client(), document = guarded->SharedDocument()](QString destination) -> QCoro::Task<> {
         // The tool answers an empty object; a failure arrives as the worker's error.
-        (void)co_await client->RunToolTextAsync(QStringLiteral("repair"),
-            quorin::pdfengine::worker::PdfToolJson::Write(
-                PdfFileArgs {document->Path(), document->Password().value_or(QString()), destination}));
+        (void)co_await client->RunToolAsync<quorin::pdfengine::worker::PdfToolCatalog::Repair>(
+            PdfFileArgs {document->Path(), document->Password().value_or(QString()), destination});
     };
     co_return co_await WriteToolOutputAsync(texts.Get(QStringLiteral("pdf.inspect.repairing")), std::move(work),
         *target, texts.Format(QStringLiteral("pdf.inspect.repaired"), {FileNameOf(*target)}),

@@ -15,7 +15,8 @@ QtObject {
     readonly property color fieldDesignFill: "#262F6FEB"
     readonly property color fieldDesignBorder: "#FF2F6FEB"
     readonly property color fieldReadOnlyBorder: "#40808080"
-    readonly property color fieldLabel: "#8A5A6B8C"
+    // Opaque, so that a field's name reads on its blue fill as body text must (4.7:1).
+    readonly property color fieldLabel: "#FF5A6B8C"
     readonly property color fieldLabelDesign: "#FF1E4FBF"
     // Values typed into a field: black on the white paper.
     readonly property color fieldText: "#FF000000"

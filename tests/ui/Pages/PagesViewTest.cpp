@@ -56,10 +56,10 @@ protected:
         }
     }
 
-    // Light and Dark pictures of the loaded view for a person to look at (build/screenshots).
+    // Pictures of the loaded view in every screenshot theme, for a person to look at (build/screenshots).
     void Screenshots(const QString &name)
     {
-        vellix::testing::SaveLightAndDarkScreenshots(*m_view, m_theme, QStringLiteral("pages-") + name);
+        vellix::testing::SaveThemedScreenshots(*m_view, m_theme, QStringLiteral("pages-") + name);
     }
 
     // Rows of every kind, as the queue would report them.

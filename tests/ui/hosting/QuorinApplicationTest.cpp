@@ -314,7 +314,8 @@ TEST_F(QuorinApplicationTest, TheWindowOpensInTheStoredThemeAndPlaceBeforeTheDat
     EXPECT_EQ(app->Resources().ActualVariant().Key(), quorin::ui::theming::ThemeVariant::Dark().Key());
     EXPECT_EQ(window->color(), app->Resources().Lookup(QStringLiteral("Quorin.WindowBrush")).value<QColor>());
     EXPECT_EQ(FindItem(window->contentItem(), QStringLiteral("pageHost")), nullptr);
-    const QImage frame(vellix::testing::SaveScreenshot(*window, QStringLiteral("startup-first-frame-dark.png")));
+    // The first frame is the window's colour alone, before any view exists: nothing for a user to read yet.
+    const QImage frame(vellix::testing::SavePicture(*window, QStringLiteral("startup-first-frame-dark.png")));
     EXPECT_EQ(frame.pixelColor(frame.width() / 2, frame.height() / 2), window->color());
 
     // After the first frame the rest follows into the same window, which stays where it is.

@@ -272,9 +272,9 @@ Item {
                         geometry: Theme.icon("Icon.Info")
                         inheritedForeground: Theme.tokens["Quorin.AccentBrush"]
                     }
+                    // The caption's own colour: an accent that the user picks may not be readable as text.
                     TextBlock {
                         classes: "caption"
-                        color: Theme.tokens["Quorin.AccentBrush"]
                         text: Tr.t("settings.gpu.restart")
                     }
                 }

@@ -183,7 +183,7 @@ TEST_F(DocumentTabStripTest, WithASingleTabTheOtherTabsEntriesAreDisabledAndTheK
 }
 
 // Many open documents: the strip scrolls sideways instead of shrinking its tabs. For a person to look at
-// in the light and the dark theme (and, in the 2x run, on a high-density screen).
+// in the light, dark and high-contrast themes (and, in the 2x run, on a high-density screen).
 TEST_F(DocumentTabStripTest, ScreenshotManyTabsScrollSideways)
 {
     QStringList names;
@@ -202,7 +202,7 @@ TEST_F(DocumentTabStripTest, ScreenshotManyTabsScrollSideways)
     Settle();
     EXPECT_GT(strip->property("contentX").toDouble(), 0);
 
-    for (const auto &[theme, name] : {std::pair {ThemePreference::Light, "light"}, {ThemePreference::Dark, "dark"}}) {
+    for (const auto &[theme, name] : vellix::testing::screenshotThemes) {
         ApplyTheme(theme);
         m_reader->SetSelectedDocument(m_reader->Tabs().at(1));
         Settle();

@@ -154,7 +154,7 @@ TEST_F(TextDraftEditorTest, ClosingATabWithTypedTextAsksFirst)
     EXPECT_FALSE(m_reader->HasTextDraft());
 }
 
-// The open text editor over a page, for a person to look at in the light and the dark theme (and, in
+// The open text editor over a page, for a person to look at in the light, dark and high-contrast themes (and, in
 // the 2x run, on a high-density screen).
 TEST_F(TextDraftEditorTest, ScreenshotTextDraft)
 {
@@ -162,7 +162,7 @@ TEST_F(TextDraftEditorTest, ScreenshotTextDraft)
     Load();
     OpenEditor(90, 140, false);
     Type(QStringLiteral("Καλημέρα κόσμε — draft"));
-    for (const auto &[theme, name] : {std::pair {ThemePreference::Light, "light"}, {ThemePreference::Dark, "dark"}}) {
+    for (const auto &[theme, name] : vellix::testing::screenshotThemes) {
         ApplyTheme(theme);
         Settle();
         m_view.Screenshot(QStringLiteral("reader-text-draft-%1.png").arg(QLatin1String(name)));
@@ -194,7 +194,7 @@ TEST_F(TextDraftEditorTest, ScreenshotCommentsPanel)
     EXPECT_FALSE(Shown(QStringLiteral("Thumbnails")));
     EXPECT_EQ(m_view.Read(QStringLiteral("commentCount"), "text").toString(), QStringLiteral("2 comments"));
     Press(Item(QStringLiteral("commentRow1")), Qt::LeftButton);
-    for (const auto &[theme, name] : {std::pair {ThemePreference::Light, "light"}, {ThemePreference::Dark, "dark"}}) {
+    for (const auto &[theme, name] : vellix::testing::screenshotThemes) {
         ApplyTheme(theme);
         Settle();
         m_view.Screenshot(QStringLiteral("reader-side-comments-%1.png").arg(QLatin1String(name)));

@@ -175,7 +175,7 @@ TEST_F(ThumbnailListTest, OnlyTheThumbnailsInViewAreBuiltAndRendered)
 }
 
 // The side panel with the thumbnails of a real manual, a selection and a drop line, for a person to look
-// at in the light and the dark theme (and, in the 2x run, on a high-density screen).
+// at in the light, dark and high-contrast themes (and, in the 2x run, on a high-density screen).
 TEST_F(ThumbnailListTest, ScreenshotThumbnails)
 {
     QTemporaryDir dir;
@@ -188,7 +188,7 @@ TEST_F(ThumbnailListTest, ScreenshotThumbnails)
         Settle();
         return Tab()->Pages().at(0)->HasThumbnail() && Tab()->Pages().at(3)->HasThumbnail();
     }));
-    for (const auto &[theme, name] : {std::pair {ThemePreference::Light, "light"}, {ThemePreference::Dark, "dark"}}) {
+    for (const auto &[theme, name] : vellix::testing::screenshotThemes) {
         ApplyTheme(theme);
         Settle();
         m_view.Screenshot(QStringLiteral("reader-side-thumbnails-%1.png").arg(QLatin1String(name)));

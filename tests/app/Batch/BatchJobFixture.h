@@ -116,8 +116,13 @@ protected:
         return lines;
     }
 
-    // Called on the thread of each change of any job, as the queue's listeners are.
-    std::function<void(const quorin::jobs::JobSnapshot &)> m_onUpdate;
+    // Calls onUpdate on the thread of each change of any job, as the queue's listeners are; an empty function
+    // stops the calls. onUpdate must not call the queue.
+    void OnEachUpdate(std::function<void(const quorin::jobs::JobSnapshot &)> onUpdate)
+    {
+        const std::scoped_lock lock(m_onUpdateGate);
+        m_onUpdate = std::move(onUpdate);
+    }
     // Called on the job's thread each time a worker has started, before its first request.
     std::function<void()> m_onWorkerStarted;
 
@@ -186,6 +191,7 @@ private:
 
     void OnUpdate(const quorin::jobs::JobSnapshot &snapshot)
     {
+        const std::scoped_lock lock(m_onUpdateGate);
         if (m_onUpdate) {
             m_onUpdate(snapshot);
         }
@@ -194,6 +200,8 @@ private:
     std::shared_ptr<std::atomic<qint64>> m_latestWorker = std::make_shared<std::atomic<qint64>>(0);
     std::shared_ptr<std::atomic<int>> m_workersStarted = std::make_shared<std::atomic<int>>(0);
     int m_subscription = 0;
+    std::mutex m_onUpdateGate; // the queue calls OnUpdate on job threads while a test sets it
+    std::function<void(const quorin::jobs::JobSnapshot &)> m_onUpdate;
 };
 
 } // namespace vellix::testing

@@ -424,17 +424,17 @@ TEST_F(PdfBatchJobTest, AWorkerThatStopsFailsOnlyItsFileAndTheNextFileGetsANewOn
 {
     const QStringList inputs = Named({QStringLiteral("a.pdf"), QStringLiteral("b.pdf"), QStringLiteral("c.pdf")});
     std::once_flag once;
-    m_onUpdate = [this, &once](const JobSnapshot &snapshot) {
+    OnEachUpdate([this, &once](const JobSnapshot &snapshot) {
         if (snapshot.StatusMessage == QStringLiteral("b.pdf")) {
             std::call_once(once, [this] { ::kill(static_cast<pid_t>(LatestWorker()), SIGKILL); });
         }
-    };
+    });
     Expect(Batch(PdfBatchAction::Flatten, inputs, Folder(QStringLiteral("crash"))), JobState::Completed,
         "2 done, 0 skipped, 1 failed");
     EXPECT_EQ(Text(Log(m_lastId).mid(1, 3)),
         "Done: a.pdf\nFailed: b.pdf: The PDF worker stopped unexpectedly.\nDone: c.pdf");
     EXPECT_EQ(WorkersStarted(), 2);
-    m_onUpdate = {};
+    OnEachUpdate({});
 }
 
 TEST_F(PdfBatchJobTest, AWorkerThatCannotStartFailsEachFileInTurn)
@@ -461,16 +461,16 @@ TEST_F(PdfBatchJobTest, ReportsEachFileAsItStartsAndTheSummaryAtTheEnd)
         QStringLiteral("d.pdf")});
     std::mutex gate;
     QStringList seen;
-    m_onUpdate = [&](const JobSnapshot &snapshot) {
+    OnEachUpdate([&](const JobSnapshot &snapshot) {
         const std::scoped_lock lock(gate);
         const QString entry = QStringLiteral("%1 %2").arg(snapshot.Progress).arg(snapshot.StatusMessage.value_or(QString()));
         if (snapshot.State == JobState::Running && (seen.isEmpty() || seen.back() != entry)) {
             seen.push_back(entry);
         }
-    };
+    });
     Expect(Batch(PdfBatchAction::RotateRight, inputs, Folder(QStringLiteral("progress"))), JobState::Completed,
         "4 done, 0 skipped, 0 failed");
-    m_onUpdate = {};
+    OnEachUpdate({});
     const std::scoped_lock lock(gate);
     EXPECT_EQ(Text(seen.mid(seen.indexOf(QStringLiteral("0 a.pdf")))),
         "0 a.pdf\n0.25 b.pdf\n0.5 c.pdf\n0.75 d.pdf\n1 4 done, 0 skipped, 0 failed");

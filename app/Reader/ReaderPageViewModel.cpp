@@ -577,6 +577,7 @@ std::vector<Operation> Operations()
             })},
         {"inspectCommand", Later(&R::InspectAsync)},
         {"compareWithCommand", Now(&R::CompareWith)},
+        {"organizeCurrentCommand", Now(&R::OrganizeCurrent)},
         // Text boxes, notes and comments. A row command without a row does nothing.
         {"editMarkCommand", AsyncOperation([](R &reader, QVariant) -> QCoro::Task<> {
              if (reader.CanEditSelectedMark()) {

@@ -521,6 +521,7 @@ public:
     Q_PROPERTY(quorin::ui::AsyncRelayCommand *exportAsCommand READ ExportAsCommand CONSTANT)
     Q_PROPERTY(quorin::ui::AsyncRelayCommand *inspectCommand READ InspectCommand CONSTANT)
     Q_PROPERTY(quorin::ui::RelayCommand *compareWithCommand READ CompareWithCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *organizeCurrentCommand READ OrganizeCurrentCommand CONSTANT)
 
 public:
     [[nodiscard]] quorin::ui::AsyncRelayCommand *NewDocumentCommand() const;
@@ -550,10 +551,16 @@ public:
         reader::PdfTabViewModel *tab);
     // Hands the selected tab's working copy, unsaved changes included, to the compare page.
     void CompareWith();
+    [[nodiscard]] quorin::ui::RelayCommand *OrganizeCurrentCommand() const;
+    // Hands the selected tab's working copy, unsaved changes included, to the organizer, named as the
+    // user knows the document.
+    void OrganizeCurrent();
 
 Q_SIGNALS:
     // The compare page takes path as its original.
     void CompareRequested(const QString &path);
+    // The organizer takes the pages of the working copy at path and shows them under name.
+    void OrganizeRequested(const QString &path, const QString &name);
 
 private:
     // The tool-dialog presenter when one is set, else the window at view (without one, the tool dialog

@@ -1,6 +1,7 @@
 #include "app/PdfModule.h"
 
 #include "app/PdfCommands.h"
+#include "app/Organizer/OrganizerPageViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Welcome/WelcomePageViewModel.h"
 #include "platform/core/Errors.h"
@@ -68,7 +69,8 @@ TEST(PdfModuleTest, CreatesTheWorkspacePagesAndListsOnlyThoseWithAView)
     AppTestContext app;
     const QList<quorin::ui::shell::PageViewModel *> pages = app.Shell->Pages()->Items();
     EXPECT_EQ(Ids(pages),
-        (QStringList {QStringLiteral("welcome"), QStringLiteral("reader"), QStringLiteral("pdf-compare")}));
+        (QStringList {QStringLiteral("welcome"), QStringLiteral("reader"), QStringLiteral("organize"),
+            QStringLiteral("pdf-compare")}));
     for (const auto *page : pages) {
         SCOPED_TRACE(page->Id().toStdString());
         EXPECT_EQ(page->NavigationGroupKey(), QStringLiteral("nav.workspace"));
@@ -152,13 +154,13 @@ TEST(PdfModuleTest, OffersTheCommandsWhoseWorkExists)
         QStringLiteral("pdf.new pdf.open pdf.close pdf.find pdf.findNext pdf.findPrevious pdf.zoomIn pdf.zoomOut "
                        "pdf.actualSize pdf.fitWidth pdf.fitPage pdf.rotate pdf.rotateBack pdf.goToPage pdf.firstPage "
                        "pdf.lastPage pdf.thumbnails pdf.properties pdf.copy pdf.selectPage pdf.history pdf.present "
-                       "pdf.singlePage pdf.bookmarks pdf.print"));
+                       "pdf.singlePage pdf.organize pdf.organizeCurrent pdf.bookmarks pdf.print"));
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->Title(), QStringLiteral("Open PDF…"));
     EXPECT_EQ(open->GestureText(), QStringLiteral("Ctrl+O"));
 }
 
-TEST(PdfModuleTest, TheWelcomeAndReaderViewsAreRegisteredAndBuild)
+TEST(PdfModuleTest, TheWelcomeReaderAndOrganizerViewsAreRegisteredAndBuild)
 {
     AppTestContext app;
     quorin::ui::shell::ViewRegistry views;
@@ -166,7 +168,8 @@ TEST(PdfModuleTest, TheWelcomeAndReaderViewsAreRegisteredAndBuild)
     QQmlEngine engine;
     quorin::ui::ConfigureQmlEngine(engine);
     for (QObject *page : std::initializer_list<QObject *> {
-             app.PageOf<lumivelle::WelcomePageViewModel>(), app.PageOf<lumivelle::ReaderPageViewModel>()}) {
+             app.PageOf<lumivelle::WelcomePageViewModel>(), app.PageOf<lumivelle::ReaderPageViewModel>(),
+             app.PageOf<lumivelle::organizer::OrganizerPageViewModel>()}) {
         SCOPED_TRACE(page->metaObject()->className());
         ASSERT_TRUE(views.Match(page));
         const std::unique_ptr<QObject> view(views.Build(engine, page));

@@ -6,6 +6,9 @@ import QtQuick
 QtObject {
     readonly property color paper: "#FFFFFFFF"
     readonly property color transparent: "#00FFFFFF"
+    // Behind the text of a new text box: the page shows through, and typed text stays readable where the
+    // box runs past the page's edge onto the dark view.
+    readonly property color veil: "#D9FFFFFF"
     readonly property color sheetShadowNear: "#40000000"
     readonly property color sheetShadowFar: "#29000000"
     readonly property color markFrameFill: "#142F6FEB"

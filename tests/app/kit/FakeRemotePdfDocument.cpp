@@ -124,6 +124,7 @@ QCoro::Task<QString> FakeRemotePdfDocument::RunToolTextAsync(QString name, QStri
 
 QCoro::Task<> FakeRemotePdfDocument::DisposeAsync()
 {
+    m_client->Enter(FakeCall::Dispose, {});
     if (!m_disposed) {
         m_disposed = true;
         m_client->m_disposed.append(m_path);

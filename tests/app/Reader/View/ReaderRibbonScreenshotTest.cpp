@@ -54,6 +54,8 @@ TEST_P(ReaderRibbonScreenshotTest, EveryTab)
         if (!header->isVisible()) {
             continue;
         }
+        // The selected tab's header shows whole, also where the others give way to "More".
+        EXPECT_LE(header->mapToScene(QPointF(header->width(), 0)).x(), shot.Width);
         const QString path = m_view.Screenshot(
             QStringLiteral("reader-ribbon-%1-tab%2.png").arg(QString::fromLatin1(shot.Name)).arg(tab));
         EXPECT_TRUE(QFileInfo::exists(path));
@@ -64,6 +66,8 @@ INSTANTIATE_TEST_SUITE_P(Looks, ReaderRibbonScreenshotTest,
     ::testing::Values(RibbonShot {"light-wide", ThemePreference::Light, 1500},
         RibbonShot {"dark-wide", ThemePreference::Dark, 1500}, RibbonShot {"light-narrow", ThemePreference::Light, 860},
         RibbonShot {"dark-narrow", ThemePreference::Dark, 860},
+        RibbonShot {"light-smallest", ThemePreference::Light, 760},
+        RibbonShot {"dark-smallest", ThemePreference::Dark, 760},
         RibbonShot {"contrast-wide", ThemePreference::HighContrast, 1500}),
     [](const ::testing::TestParamInfo<RibbonShot> &info) {
         QString name = QString::fromLatin1(info.param.Name);

@@ -71,7 +71,6 @@ constexpr CommandRow rows[] = {
     {"highlightCommand", CommandKind::Async, Enabling::Always},
     {"underlineCommand", CommandKind::Async, Enabling::Always},
     {"strikeOutCommand", CommandKind::Async, Enabling::Always},
-    {"recognizeTextCommand", CommandKind::Async, Enabling::CanUseTools},
     {"redactTextCommand", CommandKind::Async, Enabling::CanUseTools},
     {"removeHiddenInfoCommand", CommandKind::Async, Enabling::CanUseTools},
     {"applyRedactionsCommand", CommandKind::Async, Enabling::CanUseTools},

@@ -1,6 +1,7 @@
 #include "app/Reader/ReaderPageViewModel.h"
 
 #include "app/Editing/EditingController.h"
+#include "app/Ocr/OcrController.h"
 #include "app/Printing/PrintingController.h"
 #include "app/Reader/CommentItem.h"
 #include "app/Reader/MarkStyle.h"
@@ -63,6 +64,8 @@ ReaderPageViewModel::ReaderPageViewModel(quorin::ui::hosting::QuorinContext &con
     , m_state(std::make_unique<reader::WorkspaceStateStore>(context.State(), m_shared->Logger()))
     , m_printing(new printing::PrintingController(*m_shared, std::move(printing), this))
     , m_editing(CreateEditing())
+    , m_ocr(new OcrController(
+          *m_shared, [this](QObject *model, const char *view) { return PresentToolDialogAsync(model, view); }, this))
     , m_markStyle(new reader::MarkStyle(this))
 {
     m_shared->SetEditing(*m_editing);
@@ -111,7 +114,7 @@ void ReaderPageViewModel::AwaitFirstScreen()
 
 std::vector<quorin::ui::commands::FeatureController *> ReaderPageViewModel::Features() const
 {
-    return {m_printing, m_editing};
+    return {m_printing, m_editing, m_ocr};
 }
 
 QList<PdfTabViewModel *> ReaderPageViewModel::Tabs() const
@@ -549,8 +552,6 @@ std::vector<Operation> Operations()
         {"removeHiddenInfoCommand", AsyncOperation([](R &reader, QVariant) {
              return Drop(reader.RemoveHiddenInfoAsync(reader.SelectedDocument()));
          })},
-        // The text-recognition area.
-        {"recognizeTextCommand", Later(&R::RecognizeTextAsync)},
         // Hand signatures and stamps.
         {"createSignatureCommand", Later(&R::CreateSignatureAsync)},
         {"useSignatureCommand",

@@ -78,11 +78,8 @@ struct HandSignature;
 namespace lumivelle::printing {
 class PrintingController;
 }
-namespace quorin::pdfengine::ocr {
-struct OcrRunResult;
-}
 namespace lumivelle {
-class OcrStore;
+class OcrController;
 }
 namespace lumivelle::reader {
 class CommentItem;
@@ -151,6 +148,8 @@ class ReaderPageViewModel : public quorin::ui::shell::PageViewModel
     Q_PROPERTY(QString busyText READ BusyText NOTIFY BusyTextChanged)
     Q_PROPERTY(lumivelle::editing::EditingController *editing READ Editing CONSTANT)
     Q_MOC_INCLUDE("app/Editing/EditingController.h")
+    Q_PROPERTY(lumivelle::OcrController *ocr READ Ocr CONSTANT)
+    Q_MOC_INCLUDE("app/Ocr/OcrController.h")
     // Navigation, zoom, panels, search, copy and presentation (ReaderNavigation.cpp).
     Q_PROPERTY(bool showOutlinePanel READ ShowOutlinePanel WRITE SetShowOutlinePanel NOTIFY ShowOutlinePanelChanged)
     Q_PROPERTY(
@@ -226,6 +225,7 @@ public:
     // The features, each a property of the page for the view ("reader.printing.printCommand").
     [[nodiscard]] printing::PrintingController *Printing() const { return m_printing; }
     [[nodiscard]] editing::EditingController *Editing() const { return m_editing; }
+    [[nodiscard]] OcrController *Ocr() const { return m_ocr; }
     // Every feature controller of the page, for the palette and the key bindings.
     [[nodiscard]] std::vector<quorin::ui::commands::FeatureController *> Features() const;
     [[nodiscard]] bool IsSecondary() const { return m_isSecondary; }
@@ -805,6 +805,7 @@ private:
     printing::PrintingController *m_printing; // child of this page
     std::optional<reader::DocumentContext::Change> m_change; // the change SetIsBusy began
     editing::EditingController *m_editing; // child of this page
+    OcrController *m_ocr; // child of this page
     // The marks area.
     void InitMarks();
     void OnMarkStyleChanged();
@@ -1259,28 +1260,6 @@ private:
     QHash<const reader::PdfPageViewModel *, std::vector<quorin::pdfengine::PdfLinkInfo>> m_pageLinks;
     LinkOpener m_openLink; // empty: the desktop's
     // The end of the content-editing area.
-
-    // The text-recognition area (Ocr/ReaderOcr.cpp): the OCR dialog over the selected tab, which runs the
-    // recognition on the tab's document while it is open, and its result applied as one undoable change
-    // that adds an invisible text layer. The choices the dialog remembers live in OcrFiles.
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *recognizeTextCommand READ RecognizeTextCommand CONSTANT)
-
-public:
-    // The OCR settings and language files in the data folder's "pdf/ocr", made on first use.
-    [[nodiscard]] OcrStore &OcrFiles();
-    // The OCR dialog for the selected tab, then its result applied; nothing without a tab, while busy or
-    // when the dialog closed without a finished recognition.
-    [[nodiscard]] QCoro::Task<> RecognizeTextAsync();
-    // Adds the recognised text of result to the tab as one change and says how it went; false when no
-    // page got text or the change failed (reported there).
-    [[nodiscard]] QCoro::Task<bool> ApplyOcrAsync(
-        reader::PdfTabViewModel *tab, quorin::pdfengine::ocr::OcrRunResult result);
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *RecognizeTextCommand() const;
-
-private:
-    // Held by a shared pointer, which needs no definition of the store where the page is destroyed.
-    std::shared_ptr<OcrStore> m_ocrFiles;
-    // The end of the text-recognition area.
 
     // The certificate-signing area (Signing/ReaderCertificateSigning.cpp): the signing dialog, a certificate
     // waiting for the click that places its visible signature, and the signing run, which turns the working

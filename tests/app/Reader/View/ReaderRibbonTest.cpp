@@ -104,7 +104,7 @@ const RibbonControl controls[] = {
     {"tools.compress", 3, "compressCommand"},
     {"tools.exportAs", 3, "exportAsCommand"},
     {"tools.exportImages", 3, "exportImagesCommand"},
-    {"tools.recognizeText", 3, "recognizeTextCommand"},
+    {"tools.recognizeText", 3, "ocr.recognizeTextCommand"},
     {"tools.report", 3, "inspectCommand"},
     {"pages.rotateLeft", 4, "editing.rotatePagesLeftCommand"},
     {"pages.rotateRight", 4, "editing.rotatePagesRightCommand"},
@@ -410,8 +410,9 @@ TEST_F(ReaderRibbonTest, AStoredTabThatOffersNothingShowsTheFirstTabThatDoesAndT
     m_reader.Drop("protectDocumentCommand");
     m_reader.Drop("removeProtectionCommand");
     m_reader.Drop("useToolCommand");
-    for (const char *command : {"redactTextCommand", "applyRedactionsCommand", "removeHiddenInfoCommand",
-             "compressCommand", "exportAsCommand", "exportImagesCommand", "recognizeTextCommand", "inspectCommand"}) {
+    for (const char *command :
+        {"redactTextCommand", "applyRedactionsCommand", "removeHiddenInfoCommand", "compressCommand", "exportAsCommand",
+            "exportImagesCommand", "ocr.recognizeTextCommand", "inspectCommand"}) {
         m_reader.Drop(command);
     }
     m_reader.insert(QStringLiteral("ribbonTab"), 3);

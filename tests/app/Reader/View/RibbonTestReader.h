@@ -130,6 +130,7 @@ inline const std::vector<FeatureCommands> &ReaderFeatures()
                 "duplicatePagesCommand", "movePagesUpCommand", "movePagesDownCommand", "reversePagesCommand",
                 "insertBlankPageCommand", "insertFromFileCommand", "combineFilesCommand", "insertImagesCommand",
                 "replacePagesCommand", "interleaveCommand", "selectAllPagesCommand", "openEditToolCommand"}},
+        {"ocr", {"recognizeTextCommand"}},
     };
     return features;
 }

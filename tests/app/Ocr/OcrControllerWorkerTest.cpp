@@ -34,7 +34,7 @@ namespace {
 
 constexpr int ScanDpi = 200;
 
-class ReaderOcrWorkerTest : public vellix::testing::ReaderWorkerFixture
+class OcrControllerWorkerTest : public vellix::testing::ReaderWorkerFixture
 {
 protected:
     void SetUp() override
@@ -73,7 +73,7 @@ protected:
 
     void RunCommand()
     {
-        AwaitInTest(m_reader->RecognizeTextCommand()->ExecuteAsync());
+        AwaitInTest(m_reader->CommandAs<quorin::ui::AsyncRelayCommand>("ocr.recognizeTextCommand")->ExecuteAsync());
         QCoreApplication::processEvents();
     }
 
@@ -82,7 +82,7 @@ protected:
     std::function<QCoro::Task<>(OcrViewModel &)> m_answer;
 };
 
-TEST_F(ReaderOcrWorkerTest, RecognizedWordsBecomeSearchableAsOneChangeThatCanBeUndone)
+TEST_F(OcrControllerWorkerTest, RecognizedWordsBecomeSearchableAsOneChangeThatCanBeUndone)
 {
     ASSERT_EQ(TextOf(m_scanned), QString()) << "the scan carries no text of its own";
     EXPECT_EQ(Hits(QStringLiteral("invoice")), 0);
@@ -117,7 +117,7 @@ TEST_F(ReaderOcrWorkerTest, RecognizedWordsBecomeSearchableAsOneChangeThatCanBeU
     EXPECT_EQ(TextOf(m_reader->SelectedDocument()->WorkingPath()), QString());
 }
 
-TEST_F(ReaderOcrWorkerTest, ACancelledRunLeavesTheDocumentAsItWas)
+TEST_F(OcrControllerWorkerTest, ACancelledRunLeavesTheDocumentAsItWas)
 {
     const QString working = m_tab->WorkingPath();
     m_answer = [](OcrViewModel &model) -> QCoro::Task<> {
@@ -140,7 +140,7 @@ TEST_F(ReaderOcrWorkerTest, ACancelledRunLeavesTheDocumentAsItWas)
     EXPECT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
 }
 
-TEST_F(ReaderOcrWorkerTest, APageThatAlreadyHasTextIsSkippedWithAWarningAndNothingChanges)
+TEST_F(OcrControllerWorkerTest, APageThatAlreadyHasTextIsSkippedWithAWarningAndNothingChanges)
 {
     // First make the page searchable, then ask again without including pages that have text.
     m_answer = [](OcrViewModel &model) -> QCoro::Task<> { co_await model.RecognizeAsync(); };

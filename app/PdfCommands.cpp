@@ -48,7 +48,6 @@ constexpr Row rows[] = {
     {"pdf.present", "pdf.cmd.present", "F5", nullptr, Work::ShowReaderThenRun, "presentCommand"},
     {"pdf.singlePage", "pdf.cmd.singlePage", nullptr, nullptr, Work::ReaderCommand, "toggleSinglePageCommand"},
     {"pdf.organize", "pdf.cmd.organize", nullptr, nullptr, Work::ShowPage, "organize"},
-    {"pdf.organizeCurrent", "pdf.cmd.organizeCurrent", nullptr, nullptr, Work::ReaderCommand, "organizeCurrentCommand"},
     {"pdf.bookmarks", "pdf.cmd.bookmarks", nullptr, nullptr, Work::ShowReaderThenRun, "showBookmarksCommand"},
 };
 

@@ -8,6 +8,7 @@
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Reader/TabListModel.h"
 #include "platform/localization/Localizer.h"
+#include "ui/commands/WhileAlive.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/services/IDialogService.h"
 
@@ -20,6 +21,7 @@ namespace lumivelle {
 namespace {
 
 using quorin::localization::Localizer;
+using quorin::ui::commands::WhileAlive;
 using reader::PdfTabViewModel;
 
 // Watched, because a close awaits the user and the tabs may change meanwhile.
@@ -160,6 +162,15 @@ QCoro::Task<> ReaderPageViewModel::CloseToTheRightAsync(PdfTabViewModel *tab)
 
 QCoro::Task<bool> ReaderPageViewModel::CanCloseAsync()
 {
+    // A running change is let finish first, so that its file is whole and its tab shows it when the
+    // question below is asked; one that takes longer than the limit is left to end on its own.
+    if (!m_shared->Changes().IsIdle()) {
+        try {
+            (void)co_await WhileAlive(this, m_shared->Changes().Idle(ChangeWaitLimit));
+        } catch (const quorin::core::OperationCanceledException &) {
+            co_return true;
+        }
+    }
     QPointer self(this);
     for (const QPointer<PdfTabViewModel> &tab : Guarded(Tabs())) {
         if (!tab || (!tab->IsModified() && TypedTextOn(*this, tab) == nullptr)) {

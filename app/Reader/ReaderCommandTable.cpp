@@ -26,7 +26,6 @@ constexpr CommandRow rows[] = {
     {"findPreviousCommand", CommandKind::Plain, Enabling::Always},
     {"clearSearchCommand", CommandKind::Plain, Enabling::Always},
     {"showBookmarksCommand", CommandKind::Plain, Enabling::Always},
-    {"organizeCurrentCommand", CommandKind::Plain, Enabling::Always},
     {"toggleSinglePageCommand", CommandKind::Plain, Enabling::Always},
     {"presentCommand", CommandKind::Plain, Enabling::Always},
     {"cancelFieldDraftCommand", CommandKind::Plain, Enabling::Always},

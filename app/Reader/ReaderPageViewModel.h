@@ -239,6 +239,8 @@ public:
     static constexpr int RibbonTabCount = 7;
     // Password prompts per open; the next refusal is reported like any other failure.
     static constexpr int MaxPasswordPrompts = 3;
+    // How long closing waits for a running document change to finish.
+    static constexpr std::chrono::seconds ChangeWaitLimit {10};
 
     // The worker client is shared with the organizer and compare pages: their documents live in one worker.
     // Printing goes through the application's print system and dialog.
@@ -355,7 +357,8 @@ public:
     [[nodiscard]] QCoro::Task<> CloseAllAsync();
     [[nodiscard]] QCoro::Task<> CloseOthersAsync(reader::PdfTabViewModel *tab);
     [[nodiscard]] QCoro::Task<> CloseToTheRightAsync(reader::PdfTabViewModel *tab);
-    // The main window is about to close: the session is saved while every tab is still open.
+    // The main window is about to close: a running change is awaited (ChangeWaitLimit at most), the
+    // modified tabs are asked about and the session is saved while every tab is still open.
     [[nodiscard]] QCoro::Task<bool> CanCloseAsync() override;
     // A secondary window is about to close: its tabs close; false when one stays open.
     [[nodiscard]] QCoro::Task<bool> CloseWindowAsync();

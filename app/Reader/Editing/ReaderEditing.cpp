@@ -19,6 +19,7 @@
 #include "platform/localization/Localizer.h"
 #include "ui/AsyncRelayCommand.h"
 #include "ui/RelayCommand.h"
+#include "ui/commands/WhileAlive.h"
 #include "ui/hosting/QuorinContext.h"
 
 #include <QScopeGuard>
@@ -28,6 +29,8 @@
 #include <set>
 
 namespace lumivelle {
+
+using quorin::ui::commands::WhileAlive;
 
 namespace {
 
@@ -223,12 +226,14 @@ QCoro::Task<bool> ReaderPageViewModel::ChangeAsync(PdfTabViewModel *tab, std::ve
         DocumentList sources {tab->SharedDocument()};
         sources.insert(sources.end(), extra.cbegin(), extra.cend());
         const int planned = static_cast<int>(plan.size());
-        co_await quorin::core::filesystem::AtomicFileWriter::WriteAsync(workingCopy,
-            [client = m_shared->Client(), sources, plan = std::move(plan), edits = std::move(edits)](
-                QIODevice &output, std::stop_token stop) -> QCoro::Task<> {
-                (void)co_await client->ComposeAsync(sources, plan, edits, &output, stop);
-            },
-            false, {});
+        // A reader closed meanwhile ends the change here: the copy is dropped below.
+        co_await WhileAlive(this,
+            quorin::core::filesystem::AtomicFileWriter::WriteAsync(workingCopy,
+                [client = m_shared->Client(), sources, plan = std::move(plan), edits = std::move(edits)](
+                    QIODevice &output, std::stop_token stop) -> QCoro::Task<> {
+                    (void)co_await client->ComposeAsync(sources, plan, edits, &output, stop);
+                },
+                false, {}));
         // An encrypted document's password opens its working copies as well (where it is not needed).
         std::shared_ptr<IRemotePdfDocument> opened = co_await m_shared->Client()->OpenAsync(workingCopy, password);
         if (opened->PageCount() != planned) {

@@ -128,7 +128,14 @@ inline const std::vector<FeatureCommands> &ReaderFeatures()
     return features;
 }
 
-// A reader that has every command of the reader's command table and of its features (each one records its
+// The ribbon's commands that the organizer gives the reader rather than the reader itself.
+inline const std::vector<const char *> &OrganizerCommands()
+{
+    static const std::vector<const char *> commands {"organizeCurrentCommand"};
+    return commands;
+}
+
+// A reader that has every command of the reader's command table, of its features and of the organizer (each one records its
 // runs under the path the view names it by) and the state the ribbon binds, with a selected tab: the ribbon
 // as it looks once every command is built.
 class RibbonTestReader : public QQmlPropertyMap
@@ -141,6 +148,9 @@ public:
     {
         for (const lumivelle::reader::CommandRow &row : lumivelle::reader::ReaderCommandTable::Rows()) {
             insert(QString::fromLatin1(row.Name), QVariant::fromValue(Recording(QString::fromLatin1(row.Name), this)));
+        }
+        for (const char *command : OrganizerCommands()) {
+            insert(QString::fromLatin1(command), QVariant::fromValue(Recording(QString::fromLatin1(command), this)));
         }
         for (const FeatureCommands &feature : ReaderFeatures()) {
             auto *map = new QQmlPropertyMap(this);
@@ -188,13 +198,15 @@ public:
 
     [[nodiscard]] QString LastRun() const { return Runs.empty() ? QString() : Runs.back().Name; }
 
-    // Whether path names a command of the reader ("openCommand") or of one of its features
-    // ("printing.printCommand").
+    // Whether path names a command of the reader ("openCommand"), of the organizer or of one of the
+    // reader's features ("printing.printCommand").
     [[nodiscard]] static bool IsReaderCommand(const QString &path)
     {
         const qsizetype dot = path.indexOf(QLatin1Char('.'));
         if (dot < 0) {
-            return lumivelle::reader::ReaderCommandTable::Find(path.toStdString()).has_value();
+            return lumivelle::reader::ReaderCommandTable::Find(path.toStdString()).has_value()
+                || std::any_of(OrganizerCommands().cbegin(), OrganizerCommands().cend(),
+                    [&](const char *name) { return path == QLatin1String(name); });
         }
         const QString feature = path.left(dot);
         const QString command = path.mid(dot + 1);

@@ -7,6 +7,7 @@
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Reader/TabListModel.h"
+#include "app/Versions/VersionsController.h"
 #include "platform/localization/Localizer.h"
 #include "ui/commands/WhileAlive.h"
 #include "ui/hosting/QuorinContext.h"
@@ -278,7 +279,7 @@ ReaderPageViewModel *ReaderPageViewModel::MoveToNewReader(PdfTabViewModel *tab)
     DetachTab(tab);
     auto *secondary = new ReaderPageViewModel(Context(), m_shared->Client(), m_printing->Services(), true, this);
     // One history for the run: its snapshots stay in one queue, and a failure to keep them is told once.
-    secondary->m_versionHistory = VersionHistory();
+    secondary->m_versions->ShareVersionHistory(m_versions->VersionHistory());
     // The tab keeps its document, history, unsaved changes and view.
     secondary->AddTab(tab);
     secondary->SetSelectedDocument(tab);

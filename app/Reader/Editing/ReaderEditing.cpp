@@ -9,6 +9,7 @@
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Reader/TabListModel.h"
 #include "app/Versions/PdfVersionHistory.h"
+#include "app/Versions/VersionsController.h"
 #include "engine/PdfException.h"
 #include "engine/worker/IPdfWorkerClient.h"
 #include "engine/worker/IRemotePdfDocument.h"
@@ -253,7 +254,7 @@ QCoro::Task<bool> ReaderPageViewModel::ChangeAsync(PdfTabViewModel *tab, std::ve
         history->Push(workingCopy);
         pushed = true;
         // The change is a version of the file the user works on (none for the application's own files).
-        QueueSnapshot(guarded->Path(), workingCopy, versions::PdfHistoryReason::Change);
+        m_versions->QueueSnapshot(guarded->Path(), workingCopy, versions::PdfHistoryReason::Change);
         const int page = goToPage.value_or(std::min(guarded->CurrentPage(), planned));
         changed = co_await ReplaceAsync(guarded, std::move(opened), page, nullptr, keepScroll);
         if (!changed) {

@@ -7,6 +7,7 @@
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Versions/PdfVersionHistory.h"
+#include "app/Versions/VersionsController.h"
 #include "engine/worker/IPdfWorkerClient.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "platform/core/Errors.h"
@@ -175,7 +176,7 @@ QCoro::Task<bool> ReaderPageViewModel::SaveToAsync(PdfTabViewModel *tab, QString
         co_return true;
     }
     RecordOpened(path);
-    QueueSnapshot(path, path, versions::PdfHistoryReason::Saved);
+    m_versions->QueueSnapshot(path, path, versions::PdfHistoryReason::Saved);
     if (Context().Shell() != nullptr) {
         Context().Shell()->NotifySaved(
             texts.Format(QStringLiteral("pdf.org.saved"), {FileNameOf(path)}), path, QFileInfo(path).absolutePath());

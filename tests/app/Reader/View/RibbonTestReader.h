@@ -124,9 +124,33 @@ inline const std::vector<FeatureCommands> &ReaderFeatures()
 {
     static const std::vector<FeatureCommands> features {
         {"printing", {"printCommand", "printTabCommand", "cancelPrintCommand"}},
+        {"versions", {"showHistoryCommand"}},
+        {"navigation",
+            {"zoomInCommand", "zoomOutCommand", "actualSizeCommand", "fitWidthCommand", "fitPageCommand",
+                "rotateClockwiseCommand", "rotateCounterclockwiseCommand", "nextPageCommand", "previousPageCommand",
+                "firstPageCommand", "lastPageCommand", "goToPageCommand", "openBookmarkCommand",
+                "toggleSinglePageCommand"}},
     };
     return features;
 }
+
+// The reader's navigation as the page box uses it: the typed texts are kept in order.
+class RibbonTestNavigation : public QQmlPropertyMap
+{
+    Q_OBJECT
+
+public:
+    RibbonTestNavigation(QStringList &pageTexts, QObject *parent)
+        : QQmlPropertyMap(this, parent)
+        , m_pageTexts(pageTexts)
+    { }
+
+    // The page box hands the typed text to the reader.
+    Q_INVOKABLE void goToPageText(const QString &text) { m_pageTexts.append(text); }
+
+private:
+    QStringList &m_pageTexts;
+};
 
 // The ribbon's commands that the organizer gives the reader rather than the reader itself.
 inline const std::vector<const char *> &OrganizerCommands()
@@ -153,7 +177,9 @@ public:
             insert(QString::fromLatin1(command), QVariant::fromValue(Recording(QString::fromLatin1(command), this)));
         }
         for (const FeatureCommands &feature : ReaderFeatures()) {
-            auto *map = new QQmlPropertyMap(this);
+            auto *map = QLatin1String(feature.Feature) == QLatin1String("navigation")
+                ? new RibbonTestNavigation(PageTexts, this)
+                : new QQmlPropertyMap(this);
             const QString prefix = QString::fromLatin1(feature.Feature) + QLatin1Char('.');
             for (const char *command : feature.Commands) {
                 map->insert(QString::fromLatin1(command),
@@ -188,11 +214,16 @@ public:
         }
     }
 
-    // Takes a command away, as a reader whose operation is not built has it: null.
-    void Drop(const char *command) { insert(QString::fromLatin1(command), QVariant::fromValue<QObject *>(nullptr)); }
+    // Takes a command ("openCommand", "versions.showHistoryCommand") away, as a reader whose operation is not
+    // built has it: null.
+    void Drop(const char *command)
+    {
+        const QString path = QString::fromLatin1(command);
+        const qsizetype dot = path.indexOf(QLatin1Char('.'));
+        auto *owner = dot < 0 ? this : qobject_cast<QQmlPropertyMap *>(value(path.left(dot)).value<QObject *>());
+        owner->insert(path.mid(dot + 1), QVariant::fromValue<QObject *>(nullptr));
+    }
 
-    // The page box hands the typed text to the reader.
-    Q_INVOKABLE void goToPageText(const QString &text) { PageTexts.append(text); }
     // The signature menu asks for the saved signatures each time it opens.
     Q_INVOKABLE void loadSignatures() { ++SignatureLoads; }
 

@@ -2,6 +2,7 @@
 // and an arrow drawn on the page, saved as a new file that poppler renders and qpdf lists, then reopened
 // as editable marks that can be selected, moved and the move undone.
 
+#include "app/Navigation/NavigationController.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/MarkStyle.h"
 #include "app/Reader/PdfPageViewModel.h"
@@ -231,7 +232,7 @@ TEST_F(ReaderMarksWorkerTest, ToolsToggleAndSmallTurnedOrBusyDrawingsChangeNothi
     ASSERT_TRUE(AwaitInTest(std::move(rotating)));
 
     // On a turned view nothing is placed, and the user learns why.
-    m_reader->Rotate(1);
+    m_reader->Navigation()->Rotate(1);
     EXPECT_FALSE(AwaitInTest(
         m_reader->AddDrawnMarkAsync(FirstPage(), MarkTool::Rectangle, {QPointF(10, 10), QPointF(200, 200)})));
     EXPECT_EQ(Notices().filter(QStringLiteral("Turn the view back first")).size(), 1);

@@ -44,6 +44,7 @@ struct PageView {
 const PageView pageViews[] = {
     {WelcomePageViewModel::staticMetaObject, "qrc:/Lumivelle/Welcome/WelcomePageView.qml"},
     {ReaderPageViewModel::staticMetaObject, "qrc:/Lumivelle/Reader/ReaderPageView.qml"},
+    {organizer::OrganizerPageViewModel::staticMetaObject, "qrc:/Lumivelle/Organizer/OrganizerPageView.qml"},
     {compare::ComparePageViewModel::staticMetaObject, "qrc:/Lumivelle/Compare/ComparePageView.qml"},
 };
 
@@ -149,6 +150,8 @@ std::vector<std::unique_ptr<quorin::ui::shell::PageViewModel>> PdfModule::Create
     m_reader = reader.get();
 
     auto organizer = std::make_unique<organizer::OrganizerPageViewModel>(context, m_client, reader.get());
+    // The welcome page's organize task runs the organizer's add-files command.
+    welcome->SetOrganizer(organizer.get());
     // The reader's "organize current document" hands its working copy over under the tab's file name; the
     // organizer shows itself once the pages are in.
     QObject::connect(reader.get(), &ReaderPageViewModel::OrganizeRequested, organizer.get(),

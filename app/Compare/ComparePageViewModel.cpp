@@ -282,7 +282,7 @@ QCoro::Task<std::optional<PdfComparison>> ComparePageViewModel::CompareAsync()
         }
         if (original && changed) {
             // The worker compares with the very file this run opened as the changed document.
-            result = co_await original->RunToolAsync<PdfComparison>(QStringLiteral("compare"),
+            result = co_await original->RunToolAsync<quorin::pdfengine::worker::PdfToolCatalog::Compare>(
                 PdfCompareRequest {changed->Path(), changed->Password().value_or(QString())});
         }
     } catch (...) {

@@ -5,6 +5,7 @@
 #include "engine/edits/PdfPageEdit.h"
 #include "engine/security/PdfProtection.h"
 #include "engine/security/PdfSecurity.h"
+#include "engine/worker/PdfToolCatalog.h"
 #include "engine/worker/PdfToolJson.h"
 
 #include <QCoro/QCoroTask>
@@ -75,13 +76,13 @@ public:
     [[nodiscard]] virtual QCoro::Task<QString> RunToolTextAsync(
         QString name, QString argumentsJson, std::stop_token stop = {})
         = 0;
-    // The same with the records that travel as PdfToolJson; a reply that is null or not the result's JSON
-    // is InvalidDataException "Invalid reply from the PDF worker.", and the worker stays in use.
-    template<PdfToolJson::Travels Result, PdfToolJson::Travels Args>
-    [[nodiscard]] QCoro::Task<Result> RunToolAsync(QString name, Args args, std::stop_token stop = {})
+    // The tool T of the catalog with its records; a reply that is null or not the result's JSON is
+    // InvalidDataException "Invalid reply from the PDF worker.", and the worker stays in use.
+    template<PdfToolCatalog::Tool T>
+    [[nodiscard]] QCoro::Task<typename T::Result> RunToolAsync(typename T::Args args, std::stop_token stop = {})
     {
-        const QString reply = co_await RunToolTextAsync(std::move(name), PdfToolJson::Write(args), stop);
-        co_return PdfToolJson::ReadReply<Result>(reply);
+        const QString reply = co_await RunToolTextAsync(QString::fromLatin1(T::Name), PdfToolJson::Write(args), stop);
+        co_return PdfToolJson::ReadReply<typename T::Result>(reply);
     }
 };
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/creation/PdfCreateRequest.h"
 #include "engine/edits/PdfPageEdit.h"
 
 #include <vector>
@@ -40,38 +39,18 @@ enum Kind : quint8 {
     Content = 17,
 };
 
-// The kinds of a create request: its kind byte, then the kind's fields.
-enum CreateKind : quint8 {
-    CreateBlank = 1,
-    CreateImages = 2,
-    CreateText = 3,
-    CreateOffice = 4,
-};
-
-inline constexpr int MaxCreateImages = 10000;
-
-void Write(WireWriter &writer, const creation::PdfCreateRequest &request);
-// InvalidDataException "Unknown create request <kind>." for a kind outside 1 to 4; more than
-// MaxCreateImages pictures is an invalid count (Count).
-[[nodiscard]] creation::PdfCreateRequest ReadCreate(WireReader &reader);
-
+// The writer and the reader are made from one description of each kind's fields (PdfEditWire.cpp), so
+// they cannot differ. Writing refuses (ArgumentException) what the reader would refuse: a refused
+// request ends the worker, so it is cheaper to fail before anything is sent.
 void Write(WireWriter &writer, const std::vector<PdfPageEdit> &edits);
 // Throws InvalidDataException for bad counts, kinds and payloads, EndOfStreamException when the
 // stream ends inside the list.
 [[nodiscard]] std::vector<PdfPageEdit> Read(WireReader &reader);
 
+// Parts of an edit as they travel, for building edit lists by hand: a field's spec, and a page list
+// (an int32 count and the pages).
 void WriteSpec(WireWriter &writer, const writing::PdfFieldSpec &spec);
-[[nodiscard]] writing::PdfFieldSpec ReadSpec(WireReader &reader);
-
-// Left, bottom, right, top as four float64.
-void WriteRect(WireWriter &writer, const PdfRect &rect);
-[[nodiscard]] PdfRect ReadRect(WireReader &reader);
-
 void WritePages(WireWriter &writer, const std::vector<int> &pages);
-[[nodiscard]] std::vector<int> ReadPages(WireReader &reader);
-
-// An int32 in 0 to maximum, else InvalidDataException "Invalid count in a worker request.".
-[[nodiscard]] int Count(WireReader &reader, int maximum);
 
 // A mark's JSON with its page set to page; InvalidDataException when the text is not a mark.
 [[nodiscard]] PdfMark ReadMark(const QString &json, int page);

@@ -32,4 +32,9 @@ struct PdfPageArgs {
     [[nodiscard]] bool operator==(const PdfPageArgs &other) const = default;
 };
 
+// The result of a tool that answers nothing beyond having succeeded: an empty object.
+struct PdfToolDone {
+    [[nodiscard]] bool operator==(const PdfToolDone &other) const = default;
+};
+
 } // namespace quorin::pdfengine::worker

@@ -296,6 +296,11 @@ struct Members<PdfPageArgs> : DefaultBlank<PdfPageArgs> {
 };
 
 template<>
+struct Members<PdfToolDone> : DefaultBlank<PdfToolDone> {
+    static constexpr auto List = std::make_tuple();
+};
+
+template<>
 struct Members<PdfCompareRequest> : DefaultBlank<PdfCompareRequest> {
     static constexpr auto List
         = std::make_tuple(Member("other", &PdfCompareRequest::Other), Member("password", &PdfCompareRequest::Password));
@@ -587,6 +592,7 @@ VELLIX_TOOL_JSON_TYPE(PdfWord)
 VELLIX_TOOL_JSON_TYPE(PdfFileArgs)
 VELLIX_TOOL_JSON_TYPE(PdfFolderArgs)
 VELLIX_TOOL_JSON_TYPE(PdfPageArgs)
+VELLIX_TOOL_JSON_TYPE(PdfToolDone)
 VELLIX_TOOL_JSON_TYPE(std::vector<PdfContentObject>)
 VELLIX_TOOL_JSON_TYPE(std::vector<PdfLinkInfo>)
 VELLIX_TOOL_JSON_TYPE(std::vector<PdfTable>)

@@ -41,6 +41,7 @@ namespace quorin::pdfengine::worker {
 struct PdfFileArgs;
 struct PdfFolderArgs;
 struct PdfPageArgs;
+struct PdfToolDone;
 } // namespace quorin::pdfengine::worker
 
 // The JSON of the worker's named tools, both ways and at both ends: compact, camel-case member names
@@ -58,15 +59,16 @@ template<typename... T>
 struct TypeList { };
 
 // Every type that may travel; no other type has a JSON form here.
-using Types = TypeList<bool, qint32, qint64, double, QString, QByteArray, conversion::PdfBox,
-    conversion::PdfExportFormat, PdfBlockKind, PdfCheckStatus, PdfStructureStatus, conversion::PdfCompareRequest,
-    conversion::PdfComparison, conversion::PdfExportRequest, conversion::PdfExportResult, conversion::PdfPageDiff,
-    PdfAttachmentInfo, PdfCheck, PdfContentObject, PdfFontInfo, PdfInspection, PdfLinkInfo, PdfPageLayout,
-    PdfQualityPreview, PdfRect, PdfStructureCheck, PdfTable, PdfTextBlock, PdfTextLine, PdfWord, PdfFileArgs,
-    PdfFolderArgs, PdfPageArgs, std::vector<PdfContentObject>, std::vector<PdfLinkInfo>, std::vector<PdfTable>,
-    std::vector<PdfTextBlock>, std::vector<PdfTextLine>, std::vector<PdfWord>, std::vector<std::vector<QString>>,
-    std::vector<QString>, QStringList, std::vector<conversion::PdfBox>, std::vector<conversion::PdfPageDiff>,
-    std::vector<PdfAttachmentInfo>, std::vector<PdfCheck>, std::vector<PdfFontInfo>, std::vector<qint32>>;
+using Types
+    = TypeList<bool, qint32, qint64, double, QString, QByteArray, conversion::PdfBox, conversion::PdfExportFormat,
+        PdfBlockKind, PdfCheckStatus, PdfStructureStatus, conversion::PdfCompareRequest, conversion::PdfComparison,
+        conversion::PdfExportRequest, conversion::PdfExportResult, conversion::PdfPageDiff, PdfAttachmentInfo, PdfCheck,
+        PdfContentObject, PdfFontInfo, PdfInspection, PdfLinkInfo, PdfPageLayout, PdfQualityPreview, PdfRect,
+        PdfStructureCheck, PdfTable, PdfTextBlock, PdfTextLine, PdfWord, PdfFileArgs, PdfFolderArgs, PdfPageArgs,
+        PdfToolDone, std::vector<PdfContentObject>, std::vector<PdfLinkInfo>, std::vector<PdfTable>,
+        std::vector<PdfTextBlock>, std::vector<PdfTextLine>, std::vector<PdfWord>, std::vector<std::vector<QString>>,
+        std::vector<QString>, QStringList, std::vector<conversion::PdfBox>, std::vector<conversion::PdfPageDiff>,
+        std::vector<PdfAttachmentInfo>, std::vector<PdfCheck>, std::vector<PdfFontInfo>, std::vector<qint32>>;
 
 template<typename T, typename List>
 inline constexpr bool Listed = false;

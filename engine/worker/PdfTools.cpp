@@ -9,11 +9,13 @@
 #include "engine/security/PdfQualityPreview.h"
 #include "engine/security/PdfSecurity.h"
 #include "engine/worker/PdfToolArgs.h"
+#include "engine/worker/PdfToolCatalog.h"
 #include "engine/worker/PdfToolJson.h"
 #include "platform/core/Errors.h"
 
 #include <functional>
 #include <optional>
+#include <type_traits>
 
 namespace quorin::pdfengine::worker::PdfTools {
 
@@ -32,6 +34,8 @@ struct Tool {
     bool NeedsDocument;
     ToolWork Work;
 };
+
+namespace Catalog = PdfToolCatalog;
 
 // Malformed arguments are answered like the text null: the arguments were read whole, so the worker
 // stays in step and goes on serving.
@@ -54,13 +58,15 @@ std::optional<QString> PasswordOrNone(const QString &password)
     return password.isEmpty() ? std::nullopt : std::optional<QString>(password);
 }
 
-// A tool that reads Args and answers what work returns.
-template<typename Args, typename Work>
-ToolWork Reading(Work work)
+// The tool T served by work, which takes its arguments and answers its result.
+template<Catalog::Tool T, typename Work>
+requires std::is_invocable_r_v<typename T::Result, Work, const PdfDocument *, const typename T::Args &> Tool Serving(
+    Work work)
 {
-    return [work](const PdfDocument *document, const QString &json) {
-        return PdfToolJson::Write(work(document, ReadArguments<Args>(json)));
-    };
+    return {T::Name, T::NeedsDocument, [work](const PdfDocument *document, const QString &json) {
+                const typename T::Result result = work(document, ReadArguments<typename T::Args>(json));
+                return PdfToolJson::Write(result);
+            }};
 }
 
 // A second document that lives for one tool call and is released also when the work fails.
@@ -118,49 +124,39 @@ PdfPageArgs TextModeOf(const PdfDocument &document, const PdfPageArgs &args)
 const std::vector<Tool> &Tools()
 {
     static const std::vector<Tool> tools {
-        {"check", false,
-            Reading<PdfFileArgs>([](const PdfDocument *, const PdfFileArgs &args) { return CheckFile(args); })},
-        {"repair", false,
-            [](const PdfDocument *, const QString &json) {
-                const PdfFileArgs args = ReadArguments<PdfFileArgs>(json);
-                PdfSecurity::Repair(args.Input, args.Password, args.Output);
-                return QStringLiteral("{}");
-            }},
-        {"links", true, Reading<PdfPageArgs>([](const PdfDocument *document, const PdfPageArgs &args) {
-             return document->GetLinks(args.Page);
-         })},
-        {"layout", true, Reading<PdfPageArgs>([](const PdfDocument *document, const PdfPageArgs &args) {
-             return document->GetPageLayout(args.Page);
-         })},
-        {"text-edit-mode", true, Reading<PdfPageArgs>([](const PdfDocument *document, const PdfPageArgs &args) {
-             return TextModeOf(*document, args);
-         })},
-        {"content-objects", true, Reading<PdfPageArgs>([](const PdfDocument *document, const PdfPageArgs &args) {
-             return document->GetContentObjects(args.Page);
-         })},
-        {"export", true,
-            Reading<conversion::PdfExportRequest>(
-                [](const PdfDocument *document, const conversion::PdfExportRequest &request) {
-                    return conversion::PdfExport::Export(*document, request);
-                })},
-        {"compare", true, Reading<PdfCompareRequest>([](const PdfDocument *document, const PdfCompareRequest &request) {
-             return CompareWith(*document, request);
-         })},
-        {"inspect", true, Reading<PdfFileArgs>([](const PdfDocument *document, const PdfFileArgs &args) {
-             return document->Inspect(args.Input.isEmpty() ? std::nullopt : std::optional<QString>(args.Input));
-         })},
-        {"extract-images", true, Reading<PdfFolderArgs>([](const PdfDocument *document, const PdfFolderArgs &args) {
-             RequireFolder(args);
-             return document->ExtractImages(args.Folder, PictureStem(args.Stem));
-         })},
-        {"extract-attachments", true,
-            Reading<PdfFolderArgs>([](const PdfDocument *document, const PdfFolderArgs &args) {
-                RequireFolder(args);
-                return document->ExtractAttachments(args.Folder);
-            })},
-        {"quality-preview", true, Reading<PdfFileArgs>([](const PdfDocument *document, const PdfFileArgs &args) {
-             return PreviewOf(*document, args);
-         })},
+        Serving<Catalog::Check>([](const PdfDocument *, const PdfFileArgs &args) { return CheckFile(args); }),
+        Serving<Catalog::Repair>([](const PdfDocument *, const PdfFileArgs &args) {
+            PdfSecurity::Repair(args.Input, args.Password, args.Output);
+            return PdfToolDone {};
+        }),
+        Serving<Catalog::Links>(
+            [](const PdfDocument *document, const PdfPageArgs &args) { return document->GetLinks(args.Page); }),
+        Serving<Catalog::Layout>(
+            [](const PdfDocument *document, const PdfPageArgs &args) { return document->GetPageLayout(args.Page); }),
+        Serving<Catalog::TextEditMode>(
+            [](const PdfDocument *document, const PdfPageArgs &args) { return TextModeOf(*document, args); }),
+        Serving<Catalog::ContentObjects>([](const PdfDocument *document, const PdfPageArgs &args) {
+            return document->GetContentObjects(args.Page);
+        }),
+        Serving<Catalog::Export>([](const PdfDocument *document, const conversion::PdfExportRequest &request) {
+            return conversion::PdfExport::Export(*document, request);
+        }),
+        Serving<Catalog::Compare>([](const PdfDocument *document, const PdfCompareRequest &request) {
+            return CompareWith(*document, request);
+        }),
+        Serving<Catalog::Inspect>([](const PdfDocument *document, const PdfFileArgs &args) {
+            return document->Inspect(args.Input.isEmpty() ? std::nullopt : std::optional<QString>(args.Input));
+        }),
+        Serving<Catalog::ExtractImages>([](const PdfDocument *document, const PdfFolderArgs &args) {
+            RequireFolder(args);
+            return document->ExtractImages(args.Folder, PictureStem(args.Stem));
+        }),
+        Serving<Catalog::ExtractAttachments>([](const PdfDocument *document, const PdfFolderArgs &args) {
+            RequireFolder(args);
+            return document->ExtractAttachments(args.Folder);
+        }),
+        Serving<Catalog::QualityPreview>(
+            [](const PdfDocument *document, const PdfFileArgs &args) { return PreviewOf(*document, args); }),
     };
     return tools;
 }

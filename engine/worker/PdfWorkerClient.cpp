@@ -2,9 +2,8 @@
 
 #include "engine/PdfDocument.h"
 #include "engine/PdfException.h"
-#include "engine/worker/PdfEditWire.h"
+#include "engine/worker/PdfWorkerClient_p.h"
 #include "engine/worker/PdfWorkerProtocol.h"
-#include "engine/worker/PdfWorkerReplies_p.h"
 #include "engine/worker/RemotePdfDocument.h"
 #include "engine/worker/RenderSlotPool.h"
 #include "engine/worker/SharedRenderMemory.h"
@@ -24,24 +23,30 @@ namespace {
 
 using namespace PdfWorkerProtocol;
 
-using PdfWorkerReplies::DocumentReply;
-
-void WritePlan(WireWriter &writer, const std::vector<PdfPagePlan> &plan)
+// The worker refuses a longer plan and then ends; refused here, nothing is sent.
+void CheckPlan(const std::vector<PdfPagePlan> &plan)
 {
-    // The worker refuses a longer plan and then ends; refused here, nothing is sent.
     if (plan.size() > static_cast<size_t>(PdfDocument::MaxComposedPages)) {
         throw core::ArgumentException(
             QStringLiteral("At most %1 pages can be composed.").arg(PdfDocument::MaxComposedPages),
             QStringLiteral("plan"));
     }
-    writer.WriteInt32(static_cast<qint32>(plan.size()));
-    for (const PdfPagePlan &entry : plan) {
-        writer.WriteInt32(entry.Source);
-        writer.WriteInt32(entry.Page);
-        writer.WriteInt32(entry.QuarterTurns);
-        writer.WriteFloat64(entry.BlankWidth);
-        writer.WriteFloat64(entry.BlankHeight);
+}
+
+PdfException ReadError(WireReader &reader)
+{
+    const auto error = Wire::ReadReply<Wire::ErrorReply>(reader);
+    return PdfException(static_cast<PdfError>(error.Code), error.Message);
+}
+
+// A composed or created document, copied to output as it arrives; a failed write is told once the
+// reply has been read whole.
+int PageCountOf(const Wire::DocumentReply &reply)
+{
+    if (reply.Pdf.WriteFailure) {
+        throw PdfException(PdfError::WriteFailed, *reply.Pdf.WriteFailure);
     }
+    return reply.PageCount;
 }
 
 // The client's own documents behind the interface; the compose request names them by their ids in this
@@ -109,22 +114,17 @@ void PdfWorkerClient::SetDeadlines(const PdfWorkerDeadlines &deadlines)
 std::chrono::milliseconds PdfWorkerClient::DeadlineFor(quint8 opcode) const
 {
     const std::lock_guard lock(m_mutex);
-    switch (opcode) {
-    case OpOpen:
+    switch (Wire::DeadlineOf(opcode)) {
+    case Wire::Wait::Open:
         return m_deadlines.Open;
-    case OpSearch:
+    case Wire::Wait::Search:
         return m_deadlines.Search;
-    case OpCompose:
-    case OpCreate:
-    case OpProtect:
-    case OpUnprotect:
-    case OpCompress:
-    case OpExportImages:
-    case OpTool:
+    case Wire::Wait::Production:
         return m_deadlines.Production;
-    default:
-        return m_deadlines.Page;
+    case Wire::Wait::Page:
+        break;
     }
+    return m_deadlines.Page;
 }
 
 template<typename Work>
@@ -214,10 +214,7 @@ void PdfWorkerClient::ShareRenderMemory()
         return;
     }
     WireWriter request;
-    request.WriteByte(OpShareRenderMemory);
-    request.WriteInt64(::getpid());
-    request.WriteInt32(slot->Memory->Descriptor());
-    request.WriteInt64(slot->Number);
+    Wire::WriteRequest(request, Wire::ShareRenderMemoryRequest {::getpid(), slot->Memory->Descriptor(), slot->Number});
     try {
         Exchange(request, [](WireReader &) {});
         m_renderMemoryShared = true;
@@ -246,14 +243,9 @@ qint32 PdfWorkerClient::EnsureOpen(RemotePdfDocument &doc)
         return slot.Id;
     }
     WireWriter request;
-    request.WriteByte(OpOpen);
-    request.WriteString(doc.Path());
-    request.WriteBool(doc.Password().has_value());
-    if (doc.Password()) {
-        request.WriteString(*doc.Password());
-    }
+    Wire::WriteRequest(request, Wire::OpenRequest {doc.Path(), doc.Password()});
     Exchange(request, [this, &doc, generation](WireReader &reader) {
-        doc.Apply(*this, RemotePdfDocument::ReadOpenReply(reader), generation);
+        doc.Apply(*this, Wire::ReadReply<Wire::OpenReply>(reader), generation);
     });
     return doc.SlotIn(*this).Id;
 }
@@ -272,7 +264,7 @@ void PdfWorkerClient::Exchange(const WireWriter &request, const std::function<vo
             throw PdfWorkerException::OutOfMemory(); // the worker ends after this byte
         }
         if (status != StatusOk) {
-            PdfException error = PdfWorkerReplies::ReadError(*m_reader);
+            PdfException error = ReadError(*m_reader);
             replyRead = status != StatusRefused; // a worker that refused a request ends after its reply
             throw error;
         }
@@ -288,7 +280,7 @@ void PdfWorkerClient::Exchange(const WireWriter &request, const std::function<vo
         AbandonWorker();
         throw PdfWorkerException::TimedOut();
     } catch (const core::OperationCanceledException &) {
-        if (statusRead || request.FirstByte() != OpSearch) {
+        if (statusRead || request.FirstByte() != Wire::SearchRequest::Opcode) {
             AbandonWorker();
         } else {
             StopRunningSearch(read);
@@ -317,7 +309,7 @@ void PdfWorkerClient::StopRunningSearch(const std::function<void(WireReader &)> 
         if (m_reader->ReadByte() == StatusOk) {
             read(*m_reader);
         } else {
-            (void)PdfWorkerReplies::ReadError(*m_reader);
+            (void)ReadError(*m_reader);
         }
     } catch (...) {
         AbandonWorker();
@@ -374,82 +366,97 @@ QCoro::Task<int> PdfWorkerClient::ComposeAsync(std::vector<std::shared_ptr<IRemo
     if (output == nullptr) {
         throw core::ArgumentNullException(QStringLiteral("output"));
     }
-    // Built before the gate: an edit that cannot be written fails here and
-    // nothing is sent.
-    WireWriter tail;
-    WritePlan(tail, plan);
-    PdfEditWire::Write(tail, edits);
+    CheckPlan(plan);
+    // Written once before the gate: an edit that cannot be written fails here and nothing is sent.
+    Wire::ComposeRequest compose {{}, std::move(plan), std::move(edits)};
+    (void)Wire::Encode(compose);
 
     std::shared_ptr<PdfWorkerClient> self = shared_from_this();
     const AsyncGate::Admission admission = co_await EnterAsync(stop);
-    const DocumentReply reply = co_await core::RunOnPool([self, sources, tail = tail.Take(), output, stop] {
+    const Wire::DocumentReply reply = co_await core::RunOnPool([self, sources, compose, output, stop]() mutable {
         return self->Watched(stop, [&] {
             self->EnsureWorker();
-            WireWriter request;
-            request.WriteByte(OpCompose);
-            request.WriteInt32(static_cast<qint32>(sources.size()));
+            compose.Sources.clear();
             for (const auto &source : sources) {
-                request.WriteInt32(self->EnsureOpen(*source));
+                compose.Sources.push_back(self->EnsureOpen(*source));
             }
-            request.AppendRaw(tail);
-            DocumentReply result;
-            self->Exchange(request,
-                [&result, output](WireReader &reader) { result = PdfWorkerReplies::ReadDocument(reader, *output); });
+            WireWriter request;
+            Wire::WriteRequest(request, compose);
+            Wire::DocumentReply result {.PageCount = 0, .Pdf = {.Bytes = {}, .Output = output, .WriteFailure = {}}};
+            self->Exchange(request, [&result](WireReader &reader) { Wire::ReadReplyInto(reader, result); });
             return result;
         });
     });
-    if (reply.WriteFailure) {
-        throw PdfException(PdfError::WriteFailed, *reply.WriteFailure);
+    co_return PageCountOf(reply);
+}
+
+QCoro::Task<int> PdfWorkerClient::CreateAsync(
+    creation::PdfCreateRequest request, QIODevice *output, std::stop_token stop)
+{
+    if (output == nullptr) {
+        throw core::ArgumentNullException(QStringLiteral("output"));
     }
-    co_return reply.PageCount;
+    if (const auto *images = std::get_if<creation::ImagesPdfRequest>(&request);
+        images != nullptr && images->Images.size() > Wire::MaxCreateImages) {
+        throw core::ArgumentException(QStringLiteral("Choose at most 10,000 images."), QStringLiteral("request"));
+    }
+    Wire::CreateRequest create {std::move(request)};
+    (void)Wire::Encode(create); // a request that cannot be written fails here and nothing is sent
+    const Wire::DocumentReply reply = co_await SendAsync(*this, nullptr, std::move(create), std::move(stop),
+        Wire::DocumentReply {.PageCount = 0, .Pdf = {.Bytes = {}, .Output = output, .WriteFailure = {}}});
+    co_return PageCountOf(reply);
 }
 
 QCoro::Task<> PdfWorkerClient::ProtectAsync(
     QString input, std::optional<QString> inputPassword, QString output, PdfProtection protection, std::stop_token stop)
 {
-    WriteStep write = [input, inputPassword, output, protection](WireWriter &writer, qint32) {
-        writer.WriteByte(OpProtect);
-        writer.WriteString(input);
-        writer.WriteString(inputPassword.value_or(QString()));
-        writer.WriteString(output);
-        writer.WriteString(protection.UserPassword);
-        writer.WriteString(protection.OwnerPassword);
-        writer.WriteInt32(static_cast<qint32>(protection.Print));
-        for (const bool allowed : {protection.AllowCopy, protection.AllowEdit, protection.AllowComments,
-                 protection.AllowForms, protection.AllowAssemble}) {
-            writer.WriteBool(allowed);
-        }
-    };
-    ReadStep<bool> read = [](WireReader &) { return true; };
-    (void)co_await RequestAsync<bool>(nullptr, std::move(write), std::move(read), std::move(stop));
+    PdfWorkerPending::ProtectRequest request {.Input = std::move(input),
+        .InputPassword = std::move(inputPassword),
+        .Output = std::move(output),
+        .UserPassword = protection.UserPassword,
+        .OwnerPassword = protection.OwnerPassword,
+        .Print = static_cast<int>(protection.Print),
+        .AllowCopy = protection.AllowCopy,
+        .AllowEdit = protection.AllowEdit,
+        .AllowComments = protection.AllowComments,
+        .AllowForms = protection.AllowForms,
+        .AllowAssemble = protection.AllowAssemble};
+    (void)co_await SendAsync(*this, nullptr, Wire::ProtectRequest {std::move(request)}, std::move(stop));
 }
 
 QCoro::Task<> PdfWorkerClient::RemoveProtectionAsync(
     QString input, QString password, QString output, std::stop_token stop)
 {
-    WriteStep write = [input, password, output](WireWriter &writer, qint32) {
-        writer.WriteByte(OpUnprotect);
-        writer.WriteString(input);
-        writer.WriteString(password);
-        writer.WriteString(output);
-    };
-    ReadStep<bool> read = [](WireReader &) { return true; };
-    (void)co_await RequestAsync<bool>(nullptr, std::move(write), std::move(read), std::move(stop));
+    (void)co_await SendAsync(*this, nullptr,
+        Wire::UnprotectRequest {std::move(input), std::move(password), std::move(output)}, std::move(stop));
 }
 
 QCoro::Task<qint64> PdfWorkerClient::CompressAsync(QString input, std::optional<QString> inputPassword, QString output,
     PdfCompression level, bool removeMetadata, std::stop_token stop)
 {
-    WriteStep write = [input, inputPassword, output, level, removeMetadata](WireWriter &writer, qint32) {
-        writer.WriteByte(OpCompress);
-        writer.WriteString(input);
-        writer.WriteString(inputPassword.value_or(QString()));
-        writer.WriteString(output);
-        writer.WriteInt32(static_cast<qint32>(level));
-        writer.WriteBool(removeMetadata);
-    };
-    ReadStep<qint64> read = [](WireReader &reader) { return reader.ReadInt64(); };
-    co_return co_await RequestAsync<qint64>(nullptr, std::move(write), std::move(read), std::move(stop));
+    PdfWorkerPending::CompressRequest request {.Input = std::move(input),
+        .InputPassword = std::move(inputPassword),
+        .Output = std::move(output),
+        .Level = static_cast<int>(level),
+        .RemoveMetadata = removeMetadata};
+    const Wire::CompressReply reply
+        = co_await SendAsync(*this, nullptr, Wire::CompressRequest {std::move(request)}, std::move(stop));
+    co_return reply.Bytes;
+}
+
+QCoro::Task<QString> PdfWorkerClient::RunToolTextAsync(QString name, QString argumentsJson, std::stop_token stop)
+{
+    co_return co_await RunToolTextAsync(nullptr, std::move(name), std::move(argumentsJson), std::move(stop));
+}
+
+// The reply is read whole as text before it is parsed, so a reply that is not the expected JSON leaves
+// the worker in step.
+QCoro::Task<QString> PdfWorkerClient::RunToolTextAsync(
+    std::shared_ptr<RemotePdfDocument> doc, QString name, QString argumentsJson, std::stop_token stop)
+{
+    const Wire::TextReply reply = co_await SendAsync(
+        *this, std::move(doc), Wire::ToolRequest {0, std::move(name), std::move(argumentsJson)}, std::move(stop));
+    co_return reply.Text;
 }
 
 QCoro::Task<> PdfWorkerClient::StartAsync()

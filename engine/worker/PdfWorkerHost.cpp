@@ -5,6 +5,7 @@
 #include "engine/PdfSearchTexts.h"
 #include "engine/worker/CancelOnInput.h"
 #include "engine/worker/MappedRenderSlots.h"
+#include "engine/worker/PdfWorkerHost_p.h"
 #include "engine/worker/PdfWorkerMemoryLimit.h"
 #include "engine/worker/PdfWorkerProtocol.h"
 #include "engine/worker/SharedRenderMemory.h"
@@ -25,34 +26,11 @@ namespace {
 
 using namespace PdfWorkerProtocol;
 
-void WriteInfo(WireWriter &reply, const PdfDocumentInfo &info)
-{
-    for (const QString *text : {&info.Title, &info.Author, &info.Subject, &info.Keywords, &info.Creator, &info.Producer,
-             &info.CreationDate, &info.ModificationDate, &info.Version}) {
-        reply.WriteString(*text);
-    }
-    reply.WriteBool(info.IsEncrypted);
-    reply.WriteBool(info.CanPrint);
-    reply.WriteBool(info.CanCopy);
-    reply.WriteBool(info.CanModify);
-    reply.WriteInt32(info.SignatureCount);
-    reply.WriteBool(info.HasForm);
-}
-
-void WriteRect(WireWriter &reply, const PdfRect &rect)
-{
-    reply.WriteFloat64(rect.Left);
-    reply.WriteFloat64(rect.Bottom);
-    reply.WriteFloat64(rect.Right);
-    reply.WriteFloat64(rect.Top);
-}
-
 void WriteError(WireWriter &reply, const core::Exception &error, quint8 status = StatusError)
 {
     const auto *engine = dynamic_cast<const PdfException *>(&error);
     reply.WriteByte(status);
-    reply.WriteInt32(engine ? static_cast<qint32>(engine->Error()) : 0);
-    reply.WriteString(error.Message());
+    Wire::Write(reply, Wire::ErrorReply {engine ? static_cast<qint32>(engine->Error()) : 0, error.Message()});
 }
 
 class Host
@@ -72,10 +50,10 @@ public:
 
 private:
     [[nodiscard]] const PdfDocument &Document(qint32 id) const;
-    [[nodiscard]] Action ReadOpen(WireReader &reader);
-    [[nodiscard]] Action ReadPageRequest(quint8 opcode, WireReader &reader);
-    [[nodiscard]] Action ReadRender(quint8 opcode, qint32 id, qint32 page, WireReader &reader);
-    void RenderIntoSlot(WireWriter &reply, qint32 id, int page, QSize size, int turns, qint32 fd, qint64 slot);
+    [[nodiscard]] Wire::OpenReply Open(const Wire::OpenRequest &request);
+    [[nodiscard]] Wire::SearchReply Search(const Wire::SearchRequest &request);
+    [[nodiscard]] Wire::PageTextReply PageText(const Wire::PageTextRequest &request) const;
+    [[nodiscard]] Wire::RenderSharedReply RenderIntoSlot(const Wire::RenderSharedRequest &request);
 
     const IByteSource &m_input; // watched for a cancel while a search runs
     FurtherRequests m_further;
@@ -110,87 +88,42 @@ WireWriter Host::Serve(const Action &action)
     return reply;
 }
 
-Action Host::ReadOpen(WireReader &reader)
+Wire::OpenReply Host::Open(const Wire::OpenRequest &request)
 {
-    QString path = reader.ReadString();
-    std::optional<QString> password;
-    if (reader.ReadBool()) {
-        password = reader.ReadString();
+    if (m_nextId == std::numeric_limits<qint32>::max()) {
+        throw core::InvalidOperationException(QStringLiteral("The PDF worker has opened too many documents."));
     }
-    return [this, path = std::move(path), password = std::move(password)](WireWriter &reply) {
-        if (m_nextId == std::numeric_limits<qint32>::max()) {
-            throw core::InvalidOperationException(QStringLiteral("The PDF worker has opened too many documents."));
-        }
-        // The document enters the table only once everything about it has been
-        // read, so an open that fails half-way leaves nothing behind.
-        std::unique_ptr<PdfDocument> document = PdfDocument::Open(path, password);
-        const std::vector<PdfPageSize> sizes = document->GetPageSizes();
-        const PdfDocumentInfo info = document->GetInfo();
-        const qint32 id = m_nextId;
-        reply.WriteInt32(id);
-        reply.WriteInt32(static_cast<qint32>(sizes.size()));
-        for (const PdfPageSize &size : sizes) {
-            reply.WriteFloat64(size.Width);
-            reply.WriteFloat64(size.Height);
-        }
-        WriteInfo(reply, info);
-        m_documents.emplace(id, std::move(document));
-        ++m_nextId;
-    };
+    // The document enters the table only once everything about it has been
+    // read, so an open that fails half-way leaves nothing behind.
+    std::unique_ptr<PdfDocument> document = PdfDocument::Open(request.Path, request.Password);
+    Wire::OpenReply reply {.Id = m_nextId, .Sizes = document->GetPageSizes(), .Info = document->GetInfo()};
+    m_documents.emplace(reply.Id, std::move(document));
+    ++m_nextId;
+    return reply;
 }
 
-// Requests that name a document and one page.
-Action Host::ReadPageRequest(quint8 opcode, WireReader &reader)
+Wire::SearchReply Host::Search(const Wire::SearchRequest &request)
 {
-    const qint32 id = reader.ReadInt32();
-    const qint32 page = reader.ReadInt32();
-    switch (opcode) {
-    case OpRender:
-    case OpRenderShared:
-        return ReadRender(opcode, id, page, reader);
-    case OpText:
-        return [this, id, page](WireWriter &reply) { reply.WriteString(Document(id).GetPageText(page)); };
-    case OpPageText:
-        return [this, id, page](WireWriter &reply) {
-            const PdfPageText text = Document(id).GetPageCharacters(page);
-            reply.WriteString(text.Text);
-            reply.WriteInt32(static_cast<qint32>(text.Boxes.size()));
-            for (const PdfRect &box : text.Boxes) {
-                for (const double value : {box.Left, box.Bottom, box.Right, box.Top}) {
-                    reply.WriteFloat32(static_cast<float>(value));
-                }
-            }
-        };
-    default: // OpGeometry
-        return [this, id, page](WireWriter &reply) {
-            const PdfPageGeometry geometry = Document(id).GetPageGeometry(page);
-            reply.WriteInt32(geometry.Turns);
-            reply.WriteFloat64(geometry.Left);
-            reply.WriteFloat64(geometry.Bottom);
-            reply.WriteFloat64(geometry.Width);
-            reply.WriteFloat64(geometry.Height);
-        };
-    }
+    const CancelOnInput cancel(m_input);
+    const PdfDocument &document = Document(request.Document);
+    return {document.Search(request.Query, request.MatchCase, cancel.Token(), &m_searchTexts[request.Document])};
 }
 
-Action Host::ReadRender(quint8 opcode, qint32 id, qint32 page, WireReader &reader)
+Wire::PageTextReply Host::PageText(const Wire::PageTextRequest &request) const
 {
-    const qint32 width = reader.ReadInt32();
-    const qint32 height = reader.ReadInt32();
-    const int turns = ((reader.ReadInt32() % 4) + 4) % 4; // a negative count wraps to 3, 2, 1
-    if (opcode == OpRender) {
-        return [this, id, page, width, height, turns](
-                   WireWriter &reply) { reply.WriteBlock(Document(id).RenderBgra(page, width, height, turns)); };
-    }
-    const qint32 fd = reader.ReadInt32();
-    const qint64 slot = reader.ReadInt64();
-    return [this, id, page, size = QSize(width, height), turns, fd, slot](
-               WireWriter &reply) { RenderIntoSlot(reply, id, page, size, turns, fd, slot); };
+    return {Document(request.Document).GetPageCharacters(request.Page)};
 }
 
-void Host::RenderIntoSlot(WireWriter &reply, qint32 id, int page, QSize size, int turns, qint32 fd, qint64 slot)
+// A negative count of quarter turns wraps to 3, 2, 1.
+int Turns(qint32 quarterTurns)
 {
-    const PdfDocument &document = Document(id);
+    return ((quarterTurns % 4) + 4) % 4;
+}
+
+Wire::RenderSharedReply Host::RenderIntoSlot(const Wire::RenderSharedRequest &request)
+{
+    const PdfDocument &document = Document(request.Document);
+    const QSize size(request.Width, request.Height);
     // Checked before the byte count is taken, which two huge sides would overflow.
     if (size.width() <= 0 || size.height() <= 0
         || qint64(size.width()) * size.height() > SharedRenderMemory::MaxBytes / 4) {
@@ -199,57 +132,48 @@ void Host::RenderIntoSlot(WireWriter &reply, qint32 id, int page, QSize size, in
     }
     const qint64 bytes = qint64(size.width()) * size.height() * 4;
     // PDFium draws straight into the client's slot, which the client hands on as the page's image.
-    document.RenderBgraInto(page, size.width(), size.height(), turns, m_renderSlots.Map(fd, slot, bytes));
-    reply.WriteInt32(static_cast<qint32>(bytes));
+    document.RenderBgraInto(request.Page, size.width(), size.height(), Turns(request.QuarterTurns),
+        m_renderSlots.Map(request.Descriptor, request.Slot, bytes));
+    return {static_cast<qint32>(bytes)};
 }
 
 Action Host::ReadRequest(quint8 opcode, WireReader &reader)
 {
+    using namespace Wire;
     switch (opcode) {
-    case OpOpen:
-        return ReadOpen(reader);
-    case OpRender:
-    case OpRenderShared:
-    case OpText:
-    case OpPageText:
-    case OpGeometry:
-        return ReadPageRequest(opcode, reader);
-    case OpSearch: {
-        const qint32 id = reader.ReadInt32();
-        QString query = reader.ReadString();
-        const bool matchCase = reader.ReadBool();
-        return [this, id, query = std::move(query), matchCase](WireWriter &reply) {
-            const CancelOnInput cancel(m_input);
-            const PdfDocument &document = Document(id);
-            const PdfSearchResult result = document.Search(query, matchCase, cancel.Token(), &m_searchTexts[id]);
-            reply.WriteBool(result.Truncated);
-            reply.WriteInt32(static_cast<qint32>(result.Hits.size()));
-            for (const PdfSearchHit &hit : result.Hits) {
-                reply.WriteInt32(hit.Page);
-                reply.WriteInt32(static_cast<qint32>(hit.Rects.size()));
-                for (const PdfRect &rect : hit.Rects) {
-                    WriteRect(reply, rect);
-                }
-            }
-        };
-    }
-    case OpShareRenderMemory: {
-        const qint64 pid = reader.ReadInt64();
-        const qint32 fd = reader.ReadInt32();
-        const qint64 slot = reader.ReadInt64();
-        return [this, pid, fd, slot](WireWriter &) { m_renderSlots.Share(pid, fd, slot); };
-    }
-    case OpClose: {
-        const qint32 id = reader.ReadInt32();
-        return [this, id](WireWriter &) { // an id that is not open is no error
-            m_documents.erase(id);
-            m_searchTexts.erase(id);
-        };
-    }
-    case OpOutline: {
-        const qint32 id = reader.ReadInt32();
-        return [this, id](WireWriter &reply) { WriteOutline(reply, Document(id).GetOutline()); };
-    }
+    case OpenRequest::Opcode:
+        return Accept<OpenRequest>(reader, [this](const OpenRequest &r) { return Open(r); });
+    case RenderRequest::Opcode:
+        return Accept<RenderRequest>(reader, [this](const RenderRequest &r) {
+            return RenderReply {
+                {Document(r.Document).RenderBgra(r.Page, r.Width, r.Height, Turns(r.QuarterTurns)), -1}};
+        });
+    case RenderSharedRequest::Opcode:
+        return Accept<RenderSharedRequest>(reader, [this](const RenderSharedRequest &r) { return RenderIntoSlot(r); });
+    case TextRequest::Opcode:
+        return Accept<TextRequest>(
+            reader, [this](const TextRequest &r) { return TextReply {Document(r.Document).GetPageText(r.Page)}; });
+    case PageTextRequest::Opcode:
+        return Accept<PageTextRequest>(reader, [this](const PageTextRequest &r) { return PageText(r); });
+    case GeometryRequest::Opcode:
+        return Accept<GeometryRequest>(reader,
+            [this](const GeometryRequest &r) { return GeometryReply {Document(r.Document).GetPageGeometry(r.Page)}; });
+    case SearchRequest::Opcode:
+        return Accept<SearchRequest>(reader, [this](const SearchRequest &r) { return Search(r); });
+    case ShareRenderMemoryRequest::Opcode:
+        return Accept<ShareRenderMemoryRequest>(reader, [this](const ShareRenderMemoryRequest &r) {
+            m_renderSlots.Share(r.Process, r.Descriptor, r.Slot);
+            return EmptyReply {};
+        });
+    case CloseRequest::Opcode: // an id that is not open is no error
+        return Accept<CloseRequest>(reader, [this](const CloseRequest &r) {
+            m_documents.erase(r.Document);
+            m_searchTexts.erase(r.Document);
+            return EmptyReply {};
+        });
+    case OutlineRequest::Opcode:
+        return Accept<OutlineRequest>(
+            reader, [this](const OutlineRequest &r) { return OutlineReply {Document(r.Document).GetOutline()}; });
     default:
         return m_further(opcode, reader, [this](qint32 id) -> const PdfDocument & { return Document(id); });
     }
@@ -266,16 +190,6 @@ std::optional<quint8> ReadOpcode(WireReader &reader)
 }
 
 } // namespace
-
-void WriteOutline(WireWriter &writer, const std::vector<PdfOutlineItem> &items)
-{
-    writer.WriteInt32(static_cast<qint32>(items.size()));
-    for (const PdfOutlineItem &item : items) {
-        writer.WriteString(item.Title);
-        writer.WriteInt32(item.PageIndex);
-        WriteOutline(writer, item.Children);
-    }
-}
 
 int Run(IByteSource &input, IByteSink &output, FurtherRequests further)
 {

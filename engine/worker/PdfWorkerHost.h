@@ -1,7 +1,5 @@
 #pragma once
 
-#include "engine/PdfOutlineItem.h"
-
 #include <QtGlobal>
 
 #include <functional>
@@ -59,10 +57,6 @@ using FurtherRequests = Action (*)(quint8 opcode, WireReader &reader, const Docu
 // is applied first; one that cannot be applied ends the worker at once (answers 1).
 [[nodiscard]] int RunOnStandardStreams(int &argc, char **argv);
 [[nodiscard]] int RunOnStandardStreams(int &argc, char **argv, FurtherRequests further);
-
-// An outline list: int32 count, then per item its title, page index and
-// children.
-void WriteOutline(WireWriter &writer, const std::vector<PdfOutlineItem> &items);
 
 } // namespace PdfWorkerHost
 

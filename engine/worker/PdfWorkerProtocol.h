@@ -4,8 +4,9 @@
 
 // The constants both ends of the document worker's pipes share. One request,
 // one reply: a request is its opcode byte and its fields; a reply is a status
-// byte and, on success, the request's fields, or on failure an int32 error code
-// and a message. Page numbers are zero-based.
+// byte and, on success, the reply's fields, or on failure an int32 error code
+// and a message. The fields of each request and reply are declared in
+// WireMessages. Page numbers are zero-based.
 namespace quorin::pdfengine::worker::PdfWorkerProtocol {
 
 inline constexpr quint8 OpOpen = 1;
@@ -25,11 +26,9 @@ inline constexpr quint8 OpUnprotect = 14;
 inline constexpr quint8 OpCompress = 15;
 inline constexpr quint8 OpExportImages = 16;
 inline constexpr quint8 OpTool = 17;
-// int64 process id, int32 descriptor, int64 slot number: the first of the client's render slots
-// (RenderSlotPool), which the worker maps at once; OpRenderShared may follow from then on. An empty reply.
+// The first of the client's render slots (RenderSlotPool); OpRenderShared may follow from then on.
 inline constexpr quint8 OpShareRenderMemory = 18;
-// The fields of OpRender, then int32 descriptor and int64 slot number: the client's slot to draw into,
-// which the client has grown to the page's size. The reply is the int32 byte count alone.
+// A render drawn into one of the client's slots instead of sent through the pipe.
 inline constexpr quint8 OpRenderShared = 19;
 // A lone byte the client sends while a search runs to stop it: the worker ends the search between pages
 // with an error reply. One that arrives after the reply was sent is read as a request and ignored.

@@ -1,15 +1,19 @@
 #include "engine/worker/RemotePdfDocument.h"
 
 #include "engine/PdfException.h"
+#include "engine/forms/PdfFormJson.h"
 #include "engine/worker/PageImage.h"
-#include "engine/worker/PdfWorkerClient.h"
+#include "engine/worker/PdfEditWire.h"
+#include "engine/worker/PdfWorkerClient_p.h"
 #include "engine/worker/PdfWorkerProtocol.h"
-#include "engine/worker/PdfWorkerReplies_p.h"
 #include "engine/worker/RenderSlot.h"
+#include "engine/worker/SharedRenderMemory.h"
 #include "engine/worker/WireFormat.h"
+#include "engine/worker/WireMessages.h"
 
 #include <QSize>
 
+#include <cstring>
 #include <utility>
 
 namespace quorin::pdfengine::worker {
@@ -27,57 +31,60 @@ PdfDocumentInfo ClosedDocumentInfo()
     return info;
 }
 
-// Writes the opcode and the document's id; page requests add the page.
-PdfWorkerClient::WriteStep DocumentRequest(quint8 opcode)
+// The byte count of pixels drawn into a render slot; a refused size is an error reply, never another count.
+void ReadSharedCount(WireReader &reader, qint64 expected)
 {
-    return [opcode](WireWriter &writer, qint32 id) {
-        writer.WriteByte(opcode);
-        writer.WriteInt32(id);
-    };
-}
-
-PdfWorkerClient::WriteStep PageRequest(quint8 opcode, int page)
-{
-    return [opcode, page](WireWriter &writer, qint32 id) {
-        writer.WriteByte(opcode);
-        writer.WriteInt32(id);
-        writer.WriteInt32(page);
-    };
+    if (Wire::ReadReply<Wire::RenderSharedReply>(reader).Bytes != expected) {
+        throw core::InvalidDataException(Wire::InvalidReply<Wire::RenderSharedReply>());
+    }
 }
 
 // A render request of client's; slot receives the render slot it takes, if any. Where the pixels arrive is
 // decided inside the gate, for the worker that renders them.
-PdfWorkerClient::WriteStep RenderRequest(PdfWorkerClient *client, std::shared_ptr<std::shared_ptr<RenderSlot>> slot,
-    int page, QSize size, int quarterTurns)
+PdfWorkerClient::WriteStep RenderRequest(
+    PdfWorkerClient *client, std::shared_ptr<std::shared_ptr<RenderSlot>> slot, int page, QSize size, int quarterTurns)
 {
     const int width = size.width();
     const int height = size.height();
     return [client, slot, page, width, height, quarterTurns](WireWriter &writer, qint32 id) {
         *slot = width > 0 && height > 0 ? client->RenderSlotFor(qint64(width) * height * 4) : nullptr;
-        writer.WriteByte(*slot ? OpRenderShared : OpRender);
-        writer.WriteInt32(id);
-        writer.WriteInt32(page);
-        writer.WriteInt32(width);
-        writer.WriteInt32(height);
-        writer.WriteInt32(quarterTurns);
         if (*slot) {
-            writer.WriteInt32((*slot)->Memory->Descriptor());
-            writer.WriteInt64((*slot)->Number);
+            Wire::WriteRequest(writer,
+                Wire::RenderSharedRequest {
+                    id, page, width, height, quarterTurns, (*slot)->Memory->Descriptor(), (*slot)->Number});
+        } else {
+            Wire::WriteRequest(writer, Wire::RenderRequest {id, page, width, height, quarterTurns});
         }
     };
 }
 
+// The pixels of a render reply, width x height x 4 bytes: through the pipe, or copied from shared when
+// the worker drew them there.
+QByteArray ReadPixels(WireReader &reader, int width, int height, const char *shared)
+{
+    const qint64 expected = qint64(width) * height * 4;
+    if (shared == nullptr) {
+        Wire::RenderReply reply;
+        reply.Pixels.Expected = expected;
+        Wire::ReadReplyInto(reader, reply);
+        return std::move(reply.Pixels.Bytes);
+    }
+    ReadSharedCount(reader, expected);
+    QByteArray pixels = Wire::PixelBlock::Fresh(expected);
+    std::memcpy(pixels.data(), shared, static_cast<size_t>(expected));
+    return pixels;
+}
+
 } // namespace
 
-RemotePdfDocument::RemotePdfDocument(std::shared_ptr<PdfWorkerClient> client,
-    std::shared_ptr<PdfWorkerClient> longWork, QString path, std::optional<QString> password)
+RemotePdfDocument::RemotePdfDocument(std::shared_ptr<PdfWorkerClient> client, std::shared_ptr<PdfWorkerClient> longWork,
+    QString path, std::optional<QString> password)
     : m_client(std::move(client))
     , m_longWork(std::move(longWork))
     , m_path(std::move(path))
     , m_password(std::move(password))
     , m_info(ClosedDocumentInfo())
-{
-}
+{ }
 
 int RemotePdfDocument::PageCount() const
 {
@@ -122,7 +129,7 @@ RemotePdfDocument::WorkerSlot RemotePdfDocument::SlotIn(const PdfWorkerClient &c
     return &client == m_client.get() ? m_viewingSlot : m_longWorkSlot;
 }
 
-void RemotePdfDocument::Apply(const PdfWorkerClient &client, OpenReply reply, int generation)
+void RemotePdfDocument::Apply(const PdfWorkerClient &client, Wire::OpenReply reply, int generation)
 {
     const std::lock_guard lock(m_mutex);
     SlotOf(client) = WorkerSlot {reply.Id, generation};
@@ -135,7 +142,7 @@ QCoro::Task<QByteArray> RemotePdfDocument::RenderAsync(
 {
     auto slot = std::make_shared<std::shared_ptr<RenderSlot>>();
     PdfWorkerClient::ReadStep<QByteArray> read = [width, height, slot](WireReader &reader) {
-        QByteArray pixels = PdfWorkerReplies::ReadPixels(reader, width, height, *slot ? (*slot)->Data : nullptr);
+        QByteArray pixels = ReadPixels(reader, width, height, *slot ? (*slot)->Data : nullptr);
         slot->reset(); // copied: the slot waits for the next page
         return pixels;
     };
@@ -150,11 +157,11 @@ QCoro::Task<QImage> RemotePdfDocument::RenderImageAsync(
     PdfWorkerClient::ReadStep<QImage> read = [width, height, slot](WireReader &reader) {
         if (*slot && (*slot)->Keep) {
             // The worker drew into the slot: it becomes the image, which returns it to the pool when dropped.
-            (void)PdfWorkerReplies::ReadPixelCount(reader, width, height);
+            ReadSharedCount(reader, qint64(width) * height * 4);
             return PageImage::FromSlot(std::exchange(*slot, nullptr), width, height);
         }
-        QImage image = PageImage::FromBgra(
-            PdfWorkerReplies::ReadPixels(reader, width, height, *slot ? (*slot)->Data : nullptr), width, height);
+        QImage image
+            = PageImage::FromBgra(ReadPixels(reader, width, height, *slot ? (*slot)->Data : nullptr), width, height);
         slot->reset();
         return image;
     };
@@ -164,56 +171,88 @@ QCoro::Task<QImage> RemotePdfDocument::RenderImageAsync(
 
 QCoro::Task<QString> RemotePdfDocument::GetTextAsync(int page, std::stop_token stop)
 {
-    PdfWorkerClient::ReadStep<QString> read = [](WireReader &reader) { return reader.ReadString(); };
-    co_return co_await m_client->RequestAsync(shared_from_this(), PageRequest(OpText, page), std::move(read), stop);
+    co_return (co_await SendAsync(*m_client, shared_from_this(), Wire::TextRequest {0, page}, stop)).Text;
 }
 
+// A whole-document search is long work: the pages in view keep rendering meanwhile.
 QCoro::Task<PdfSearchResult> RemotePdfDocument::SearchAsync(QString query, bool matchCase, std::stop_token stop)
 {
-    PdfWorkerClient::WriteStep write = [query, matchCase](WireWriter &writer, qint32 id) {
-        writer.WriteByte(OpSearch);
-        writer.WriteInt32(id);
-        writer.WriteString(query);
-        writer.WriteBool(matchCase);
-    };
-    // A whole-document search is long work: the pages in view keep rendering meanwhile.
-    co_return co_await m_longWork->RequestAsync(shared_from_this(), std::move(write),
-        PdfWorkerClient::ReadStep<PdfSearchResult>(PdfWorkerReplies::ReadSearch), stop);
+    Wire::SearchRequest search {0, std::move(query), matchCase};
+    Wire::SearchReply reply = co_await SendAsync(*m_longWork, shared_from_this(), std::move(search), stop);
+    co_return std::move(reply.Result);
 }
 
 QCoro::Task<std::vector<PdfOutlineItem>> RemotePdfDocument::GetOutlineAsync(std::stop_token stop)
 {
-    PdfWorkerClient::ReadStep<std::vector<PdfOutlineItem>> read
-        = [](WireReader &reader) { return ReadOutline(reader, 0); };
-    co_return co_await m_client->RequestAsync(shared_from_this(), DocumentRequest(OpOutline), std::move(read), stop);
+    co_return (co_await SendAsync(*m_client, shared_from_this(), Wire::OutlineRequest {0}, stop)).Items;
 }
 
 QCoro::Task<PdfPageText> RemotePdfDocument::GetPageCharactersAsync(int page, std::stop_token stop)
 {
-    co_return co_await m_client->RequestAsync(shared_from_this(), PageRequest(OpPageText, page),
-        PdfWorkerClient::ReadStep<PdfPageText>(PdfWorkerReplies::ReadPageCharacters), stop);
+    co_return (co_await SendAsync(*m_client, shared_from_this(), Wire::PageTextRequest {0, page}, stop)).Text;
 }
 
 QCoro::Task<std::vector<PdfMark>> RemotePdfDocument::GetMarksAsync(int page, std::stop_token stop)
 {
-    PdfWorkerClient::ReadStep<std::vector<PdfMark>> read
-        = [page](WireReader &reader) { return PdfWorkerReplies::ReadMarks(reader, page); };
-    co_return co_await m_client->RequestAsync(shared_from_this(), PageRequest(OpMarks, page), std::move(read), stop);
+    const Wire::MarksReply reply
+        = co_await SendAsync(*m_client, shared_from_this(), Wire::MarksRequest {0, page}, stop);
+    co_return MarksFromJson(reply.Marks, page);
 }
 
-QCoro::Task<std::vector<PdfFormField>> RemotePdfDocument::GetFormFieldsAsync(std::optional<int> page,
-                                                                            std::stop_token stop)
+// The worker reads a negative page as every page.
+QCoro::Task<std::vector<PdfFormField>> RemotePdfDocument::GetFormFieldsAsync(
+    std::optional<int> page, std::stop_token stop)
 {
-    PdfWorkerClient::ReadStep<std::vector<PdfFormField>> read(PdfWorkerReplies::ReadFormFields);
-    // The worker reads a negative page as every page.
-    co_return co_await m_client->RequestAsync(
-        shared_from_this(), PageRequest(OpFields, page.value_or(-1)), std::move(read), stop);
+    const Wire::FieldsReply reply
+        = co_await SendAsync(*m_client, shared_from_this(), Wire::FieldsRequest {0, page.value_or(-1)}, stop);
+    co_return FormFieldsFromJson(reply.Json);
 }
 
 QCoro::Task<PdfPageGeometry> RemotePdfDocument::GetPageGeometryAsync(int page, std::stop_token stop)
 {
-    PdfWorkerClient::ReadStep<PdfPageGeometry> read(PdfWorkerReplies::ReadGeometry);
-    co_return co_await m_client->RequestAsync(shared_from_this(), PageRequest(OpGeometry, page), std::move(read), stop);
+    Wire::GeometryReply reply
+        = co_await SendAsync(*m_client, shared_from_this(), Wire::GeometryRequest {0, page}, stop);
+    reply.Geometry.Turns &= 3;
+    co_return reply.Geometry;
+}
+
+QCoro::Task<QStringList> RemotePdfDocument::ExportImagesAsync(
+    creation::PdfImageExportRequest request, QString folder, QString stem, std::stop_token stop)
+{
+    if (request.Pages.size() > static_cast<size_t>(PdfWorkerProtocol::MaxImagePages)) {
+        throw core::ArgumentOutOfRangeException(QStringLiteral("request"));
+    }
+    Wire::ExportImagesRequest exportImages {0, std::move(request), std::move(folder), std::move(stem)};
+    co_return (co_await SendAsync(*m_longWork, shared_from_this(), std::move(exportImages), stop)).Paths;
+}
+
+QCoro::Task<QString> RemotePdfDocument::RunToolTextAsync(QString name, QString argumentsJson, std::stop_token stop)
+{
+    co_return co_await m_longWork->RunToolTextAsync(
+        shared_from_this(), std::move(name), std::move(argumentsJson), std::move(stop));
+}
+
+std::vector<PdfMark> RemotePdfDocument::MarksFromJson(const std::vector<QString> &marks, int page)
+{
+    std::vector<PdfMark> result;
+    result.reserve(marks.size());
+    for (const QString &json : marks) {
+        try {
+            result.push_back(PdfEditWire::ReadMark(json, page));
+        } catch (const core::InvalidDataException &) {
+            throw core::InvalidDataException(Wire::MarksReply::Invalid); // the shared reader speaks of a request
+        }
+    }
+    return result;
+}
+
+std::vector<PdfFormField> RemotePdfDocument::FormFieldsFromJson(const QString &json)
+{
+    try {
+        return json.isEmpty() ? std::vector<PdfFormField>() : PdfFormJson::ListFromJson(json);
+    } catch (const core::InvalidDataException &) {
+        throw core::InvalidDataException(QStringLiteral("Invalid form fields from the PDF worker."));
+    }
 }
 
 QCoro::Task<> RemotePdfDocument::DisposeAsync()
@@ -232,9 +271,8 @@ QCoro::Task<> RemotePdfDocument::CloseInAsync(std::shared_ptr<PdfWorkerClient> c
     if (slot.Id == 0 || slot.Generation != client->Generation()) {
         co_return; // the worker that knew this document is gone, or it was never opened there
     }
-    PdfWorkerClient::ReadStep<bool> read = [](WireReader &) { return true; };
     try {
-        (void)co_await client->RequestAsync(shared_from_this(), DocumentRequest(OpClose), std::move(read), {});
+        (void)co_await SendAsync(*client, shared_from_this(), Wire::CloseRequest {0}, {});
     } catch (const PdfException &) {
     } catch (const PdfWorkerException &) {
     } catch (const core::ObjectDisposedException &) {

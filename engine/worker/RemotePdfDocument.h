@@ -12,7 +12,10 @@
 namespace quorin::pdfengine::worker {
 
 class PdfWorkerClient;
-class WireReader;
+
+namespace Wire {
+struct OpenReply;
+}
 
 // The application's handle on one document open in a worker. It keeps the path
 // and password it was opened with, so that a client opens it again in a new
@@ -31,16 +34,6 @@ class WireReader;
 class RemotePdfDocument : public IRemotePdfDocument, public std::enable_shared_from_this<RemotePdfDocument>
 {
 public:
-    // Reply 1: the id, the page sizes and the document information.
-    struct OpenReply {
-        qint32 Id = 0;
-        std::vector<PdfPageSize> Sizes;
-        PdfDocumentInfo Info;
-    };
-
-    static constexpr int MaxPages = 16777216; // far above any real document; bounds a broken reply
-    static constexpr int MaxSearchRects = 100000;
-
     // Where the document is open in one client's worker: its id there and the client's generation that
     // issued it (0 and -1 before it was first opened there).
     struct WorkerSlot {
@@ -49,8 +42,8 @@ public:
     };
 
     // Only PdfWorkerClient's opens create documents.
-    RemotePdfDocument(std::shared_ptr<PdfWorkerClient> client, std::shared_ptr<PdfWorkerClient> longWork,
-        QString path, std::optional<QString> password);
+    RemotePdfDocument(std::shared_ptr<PdfWorkerClient> client, std::shared_ptr<PdfWorkerClient> longWork, QString path,
+        std::optional<QString> password);
 
     [[nodiscard]] const QString &Path() const override { return m_path; }
     [[nodiscard]] const std::optional<QString> &Password() const override { return m_password; }
@@ -71,11 +64,13 @@ public:
         return m_client.get() == &client || m_longWork.get() == &client;
     }
     // An open reply from client's worker of generation; page sizes and information are the file's latest.
-    void Apply(const PdfWorkerClient &client, OpenReply reply, int generation);
-    [[nodiscard]] static OpenReply ReadOpenReply(WireReader &reader);
-    // An outline list; InvalidDataException for more than 10,000 items in a list
-    // or nesting below 32 levels.
-    [[nodiscard]] static std::vector<PdfOutlineItem> ReadOutline(WireReader &reader, int depth);
+    void Apply(const PdfWorkerClient &client, Wire::OpenReply reply, int generation);
+    // The marks of a marks reply, each with its page set to page; InvalidDataException "Invalid marks
+    // from the PDF worker." for a text that is not a mark.
+    [[nodiscard]] static std::vector<PdfMark> MarksFromJson(const std::vector<QString> &marks, int page);
+    // The fields of a fields reply; InvalidDataException "Invalid form fields from the PDF worker." for a
+    // text that is not their list.
+    [[nodiscard]] static std::vector<PdfFormField> FormFieldsFromJson(const QString &json);
 
     [[nodiscard]] QCoro::Task<QByteArray> RenderAsync(
         int page, int width, int height, int quarterTurns, std::stop_token stop = {}) override;
@@ -92,8 +87,8 @@ public:
         std::optional<int> page = std::nullopt, std::stop_token stop = {}) override;
     [[nodiscard]] QCoro::Task<PdfPageGeometry> GetPageGeometryAsync(int page, std::stop_token stop = {}) override;
 
-    [[nodiscard]] QCoro::Task<QStringList> ExportImagesAsync(creation::PdfImageExportRequest request, QString folder,
-        QString stem, std::stop_token stop = {}) override;
+    [[nodiscard]] QCoro::Task<QStringList> ExportImagesAsync(
+        creation::PdfImageExportRequest request, QString folder, QString stem, std::stop_token stop = {}) override;
 
     [[nodiscard]] QCoro::Task<QString> RunToolTextAsync(
         QString name, QString argumentsJson, std::stop_token stop = {}) override;

@@ -322,9 +322,9 @@ QString WireReader::ReadString()
     return QString::fromUtf8(ReadBytes(static_cast<qsizetype>(length)));
 }
 
-QByteArray WireReader::ReadBlock(qint32 maximum)
+QByteArray WireReader::ReadBlock(qint32 maximum, const QString &message)
 {
-    return ReadBytes(ReadCount(maximum, QStringLiteral("Invalid count in a worker request.")));
+    return ReadBytes(ReadCount(maximum, message));
 }
 
 QByteArray WireReader::ReadBytes(qsizetype length)

@@ -160,8 +160,10 @@ public:
     [[nodiscard]] float ReadFloat32();
     [[nodiscard]] double ReadFloat64();
     [[nodiscard]] QString ReadString();
-    // maximum bounds the length a peer may announce, so a corrupt length cannot exhaust memory.
-    [[nodiscard]] QByteArray ReadBlock(qint32 maximum = std::numeric_limits<qint32>::max());
+    // maximum bounds the length a peer may announce, so a corrupt length cannot exhaust memory; a length
+    // outside 0 to maximum throws InvalidDataException with message.
+    [[nodiscard]] QByteArray ReadBlock(qint32 maximum = std::numeric_limits<qint32>::max(),
+        const QString &message = QStringLiteral("Invalid count in a worker request."));
     // Fills destination straight from the source, for payloads whose size the caller already knows.
     void ReadRaw(char *destination, qsizetype length) { m_source.ReadExact(destination, length); }
 

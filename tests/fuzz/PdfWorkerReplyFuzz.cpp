@@ -1,12 +1,13 @@
 // The application's readers of worker replies: a worker taken over by a hostile
-// file can answer anything. The first byte picks the reader; the rest is the
-// reply after its status byte, or for the JSON readers the text a reply carries.
-// Whatever a JSON reader accepts must write back and read again to the same record.
+// file can answer anything. The first byte picks the reply (every declared reply,
+// then the error reply); the rest is the reply after its status byte, or for the
+// JSON readers the text a reply carries. Whatever a reply reader accepts must
+// write back to the same bytes; whatever a JSON reader accepts must write back
+// and read again to the same record.
 #include "engine/forms/PdfFormJson.h"
 #include "engine/marks/PdfMark.h"
-#include "engine/worker/PdfWorkerReplies_p.h"
-#include "engine/worker/RemotePdfDocument.h"
 #include "engine/worker/WireFormat.h"
+#include "engine/worker/WireMessages.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <QBuffer>
@@ -23,56 +24,51 @@ void Check(bool holds)
     }
 }
 
+// Reads a reply from the bytes; what was read writes back to bytes that read again to the same reply
+// (text that is not UTF-8 settles after one pass, so the written form is compared).
+template<typename Reply>
+void ReadAndRewrite(const QByteArray &bytes)
+{
+    BufferSource source(bytes);
+    WireReader wire(source);
+    const QByteArray once = Wire::Encode(Wire::ReadReply<Reply>(wire));
+    BufferSource again(once);
+    WireReader rereader(again);
+    Check(Wire::Encode(Wire::ReadReply<Reply>(rereader)) == once && again.Remaining() == 0);
+}
+
 void ReadWire(quint8 reader, const QByteArray &reply)
 {
-    BufferSource source(reply);
-    WireReader wire(source);
-    switch (reader) {
-    case 0:
-        (void)PdfWorkerReplies::ReadError(wire);
-        break;
-    case 1:
-        (void)RemotePdfDocument::ReadOpenReply(wire);
-        break;
-    case 2:
-        (void)RemotePdfDocument::ReadOutline(wire, 0);
-        break;
-    case 3: {
-        const int width = wire.ReadByte();
-        const int height = wire.ReadByte();
-        Check(PdfWorkerReplies::ReadPixels(wire, width, height).size() == qsizetype(width) * height * 4);
-        break;
+    constexpr size_t requests = std::tuple_size_v<Wire::Requests>;
+    if (reader == requests) {
+        ReadAndRewrite<Wire::ErrorReply>(reply);
+        return;
     }
-    case 4:
-        (void)wire.ReadString(); // the text of a page
-        break;
-    case 5:
-        (void)PdfWorkerReplies::ReadSearch(wire);
-        break;
-    case 6: {
-        const PdfPageText text = PdfWorkerReplies::ReadPageCharacters(wire);
-        Check(text.Boxes.size() <= static_cast<size_t>(text.Text.size()));
-        break;
+    if (reader == requests + 1) { // the pixels of a page of the size asked for
+        Wire::RenderReply pixels;
+        pixels.Pixels.Expected = reply.isEmpty() ? 0 : quint8(reply.front()) * 4;
+        BufferSource source(reply.mid(1));
+        WireReader wire(source);
+        Wire::ReadReplyInto(wire, pixels);
+        Check(pixels.Pixels.Bytes.size() == pixels.Pixels.Expected);
+        return;
     }
-    case 7:
-        for (const PdfMark &mark : PdfWorkerReplies::ReadMarks(wire, 3)) {
-            Check(mark.Page == 3);
-        }
-        break;
-    case 8:
-        (void)PdfWorkerReplies::ReadFormFields(wire);
-        break;
-    case 9:
-        Check(PdfWorkerReplies::ReadGeometry(wire).Turns <= 3);
-        break;
-    default: {
+    if (reader == requests + 2) { // a document copied to its output as it arrives
         QBuffer output;
         output.open(QIODevice::WriteOnly);
-        const PdfWorkerReplies::DocumentReply document = PdfWorkerReplies::ReadDocument(wire, output);
-        Check(document.PageCount >= 0 && !document.WriteFailure);
-        break;
+        Wire::DocumentReply document {.PageCount = 0, .Pdf = {.Bytes = {}, .Output = &output, .WriteFailure = {}}};
+        BufferSource source(reply);
+        WireReader wire(source);
+        Wire::ReadReplyInto(wire, document);
+        Check(document.PageCount >= 0 && !document.Pdf.WriteFailure);
+        return;
     }
-    }
+    size_t index = 0;
+    Wire::ForEachRequest([&]<typename R>(std::type_identity<R>) {
+        if (index++ == reader) {
+            ReadAndRewrite<typename R::Reply>(reply);
+        }
+    });
 }
 
 void ReadJson(quint8 reader, const QString &json)
@@ -109,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size == 0) {
         return 0;
     }
-    constexpr quint8 WireReaders = 11;
+    constexpr quint8 WireReaders = std::tuple_size_v<Wire::Requests> + 3;
     constexpr quint8 JsonReaders = 3;
     const quint8 choice = data[0] % (WireReaders + JsonReaders);
     const QByteArray rest = vellix::fuzz::Bytes(data + 1, size - 1);

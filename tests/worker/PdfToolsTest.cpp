@@ -143,15 +143,13 @@ TEST_F(PdfToolsTest, ReadsPageAnalysesWithGoldenJson)
         QStringLiteral(R"({"page":0,"index":0,"text":"InPlace"})"));
     EXPECT_EQ(RunText(doc, QStringLiteral("links"), QStringLiteral(R"({"page":1})")), QStringLiteral("[]"));
 
-    const PdfPageLayout layout
-        = AwaitInTest(doc->RunToolAsync<PdfPageLayout>(QStringLiteral("layout"), PdfPageArgs {}));
+    const PdfPageLayout layout = AwaitInTest(doc->RunToolAsync<PdfToolCatalog::Layout>(PdfPageArgs {}));
     ASSERT_EQ(layout.Lines.size(), 2U);
     EXPECT_EQ(layout.Lines[0].Text, QStringLiteral("Hello world"));
     EXPECT_EQ(layout.Lines[0].Words.size(), 2U);
     EXPECT_EQ(layout.Width, 612);
 
-    const auto objects = AwaitInTest(
-        doc->RunToolAsync<std::vector<PdfContentObject>>(QStringLiteral("content-objects"), PdfPageArgs {}));
+    const auto objects = AwaitInTest(doc->RunToolAsync<PdfToolCatalog::ContentObjects>(PdfPageArgs {}));
     ASSERT_FALSE(objects.empty());
     EXPECT_EQ(objects[0].Kind, QStringLiteral("text"));
     EXPECT_EQ(objects[0].Text.trimmed(), QStringLiteral("Hello world"));
@@ -172,7 +170,7 @@ TEST_F(PdfToolsTest, ChecksAndRepairsFilesWithoutADocument)
     const QString damaged = WriteTestFile(m_dir, QStringLiteral("damaged.pdf"), bytes);
     const auto doc = Open(sound); // a document named by the request is not what "check" reads
     const PdfStructureCheck check
-        = AwaitInTest(doc->RunToolAsync<PdfStructureCheck>(QStringLiteral("check"), PdfFileArgs {damaged, {}, {}}));
+        = AwaitInTest(doc->RunToolAsync<PdfToolCatalog::Check>(PdfFileArgs {damaged, {}, {}}));
     EXPECT_NE(check.Status, PdfStructureStatus::Sound);
     EXPECT_FALSE(check.Problems.isEmpty());
 
@@ -209,7 +207,7 @@ TEST_F(PdfToolsTest, ExportsTheChosenPagesAsMarkdown)
     outside.Pages = {7};
     outside.Output = m_dir.filePath(QStringLiteral("none.txt"));
     try {
-        (void)AwaitInTest(doc->RunToolAsync<PdfExportResult>(QStringLiteral("export"), outside));
+        (void)AwaitInTest(doc->RunToolAsync<PdfToolCatalog::Export>(outside));
         ADD_FAILURE() << "pages outside the document were exported";
     } catch (const PdfException &error) {
         EXPECT_EQ(error.Error(), PdfError::PageNotFound);
@@ -221,8 +219,7 @@ TEST_F(PdfToolsTest, ComparesWithASecondFileThatNeedsItsPassword)
 {
     const auto doc = Open(TextFile(QStringLiteral("a.pdf"), {QStringLiteral("the quick brown fox")}));
     const QString other = TextFile(QStringLiteral("b.pdf"), {QStringLiteral("the slow brown fox")});
-    const PdfComparison result
-        = AwaitInTest(doc->RunToolAsync<PdfComparison>(QStringLiteral("compare"), PdfCompareRequest {other, {}}));
+    const PdfComparison result = AwaitInTest(doc->RunToolAsync<PdfToolCatalog::Compare>(PdfCompareRequest {other, {}}));
     ASSERT_EQ(result.Pages.size(), 1U);
     EXPECT_EQ(result.Pages[0].RemovedText, std::vector<QString> {QStringLiteral("quick")});
     EXPECT_EQ(result.Pages[0].AddedText, std::vector<QString> {QStringLiteral("slow")});
@@ -230,13 +227,13 @@ TEST_F(PdfToolsTest, ComparesWithASecondFileThatNeedsItsPassword)
 
     const QString locked = vellix::testing::WorkerEncryptedCopy(m_dir, other);
     try {
-        (void)AwaitInTest(doc->RunToolAsync<PdfComparison>(QStringLiteral("compare"), PdfCompareRequest {locked, {}}));
+        (void)AwaitInTest(doc->RunToolAsync<PdfToolCatalog::Compare>(PdfCompareRequest {locked, {}}));
         ADD_FAILURE() << "compared without the password";
     } catch (const PdfException &error) {
         EXPECT_EQ(error.Error(), PdfError::PasswordRequired);
     }
-    const PdfComparison unlocked = AwaitInTest(doc->RunToolAsync<PdfComparison>(
-        QStringLiteral("compare"), PdfCompareRequest {locked, QStringLiteral("secret")}));
+    const PdfComparison unlocked
+        = AwaitInTest(doc->RunToolAsync<PdfToolCatalog::Compare>(PdfCompareRequest {locked, QStringLiteral("secret")}));
     EXPECT_EQ(unlocked, result);
     EXPECT_EQ(m_client->Generation(), 1);
 }
@@ -252,7 +249,7 @@ TEST_F(PdfToolsTest, ComparesATurnedPageAsTurned)
 
     const auto doc = Open(original);
     const PdfComparison result
-        = AwaitInTest(doc->RunToolAsync<PdfComparison>(QStringLiteral("compare"), PdfCompareRequest {turned, {}}));
+        = AwaitInTest(doc->RunToolAsync<PdfToolCatalog::Compare>(PdfCompareRequest {turned, {}}));
     ASSERT_EQ(result.Pages.size(), 1U);
     EXPECT_EQ(result.Pages[0].Rotation, 90);
     EXPECT_TRUE(result.Pages[0].RemovedText.empty());
@@ -269,9 +266,9 @@ TEST_F(PdfToolsTest, InspectsAndExtractsPicturesAndAttachments)
         {pictures, QStringLiteral("--add-attachment"), note, QStringLiteral("--"), attached});
     const auto doc = Open(attached);
 
-    EXPECT_EQ(AwaitInTest(doc->RunToolAsync<PdfInspection>(QStringLiteral("inspect"), PdfFileArgs {})).FileSize, 0);
+    EXPECT_EQ(AwaitInTest(doc->RunToolAsync<PdfToolCatalog::Inspect>(PdfFileArgs {})).FileSize, 0);
     const PdfInspection inspection
-        = AwaitInTest(doc->RunToolAsync<PdfInspection>(QStringLiteral("inspect"), PdfFileArgs {attached, {}, {}}));
+        = AwaitInTest(doc->RunToolAsync<PdfToolCatalog::Inspect>(PdfFileArgs {attached, {}, {}}));
     EXPECT_EQ(inspection.FileSize, QFileInfo(attached).size());
     EXPECT_EQ(inspection.Pages, 1);
     EXPECT_EQ(inspection.Images, 1);
@@ -280,7 +277,7 @@ TEST_F(PdfToolsTest, InspectsAndExtractsPicturesAndAttachments)
 
     const QString folder = m_dir.filePath(QStringLiteral("out"));
     const QStringList images
-        = AwaitInTest(doc->RunToolAsync<QStringList>(QStringLiteral("extract-images"), PdfFolderArgs {folder, {}}));
+        = AwaitInTest(doc->RunToolAsync<PdfToolCatalog::ExtractImages>(PdfFolderArgs {folder, {}}));
     EXPECT_EQ(images, QStringList {folder + QStringLiteral("/image-p1-1.png")});
     const ProgramResult listed = RunProgram(QStringLiteral("pdfimages"), {QStringLiteral("-list"), attached});
     // Its soft mask is no picture of its own.
@@ -288,8 +285,8 @@ TEST_F(PdfToolsTest, InspectsAndExtractsPicturesAndAttachments)
         << listed.Output.toStdString();
     EXPECT_EQ(QImage(images.value(0)).size(), QSize(200, 100));
 
-    const QStringList files = AwaitInTest(doc->RunToolAsync<QStringList>(
-        QStringLiteral("extract-attachments"), PdfFolderArgs {folder, QStringLiteral("ignored")}));
+    const QStringList files = AwaitInTest(
+        doc->RunToolAsync<PdfToolCatalog::ExtractAttachments>(PdfFolderArgs {folder, QStringLiteral("ignored")}));
     ASSERT_EQ(files, QStringList {folder + QStringLiteral("/note.txt")});
     QFile extracted(files[0]);
     ASSERT_TRUE(extracted.open(QIODevice::ReadOnly));
@@ -302,8 +299,8 @@ TEST_F(PdfToolsTest, PreviewsACompressedCopyBesideTheOpenDocument)
     const QString compressed = m_dir.filePath(QStringLiteral("small.pdf"));
     (void)AwaitInTest(m_client->CompressAsync(original, std::nullopt, compressed, PdfCompression::Smallest, false));
     const auto doc = Open(original);
-    const PdfQualityPreview preview = AwaitInTest(
-        doc->RunToolAsync<PdfQualityPreview>(QStringLiteral("quality-preview"), PdfFileArgs {compressed, {}, {}}));
+    const PdfQualityPreview preview
+        = AwaitInTest(doc->RunToolAsync<PdfToolCatalog::QualityPreview>(PdfFileArgs {compressed, {}, {}}));
     EXPECT_TRUE(preview.HasPicture);
     EXPECT_EQ(preview.Page, 0);
     for (const QByteArray &png : {preview.Before, preview.After}) {

@@ -58,6 +58,16 @@ TEST_F(PdfWorkerProductionTest, CreatesThreeBlankPagesIntoAFileTheCheckersAccept
     EXPECT_EQ(m_client->Generation(), 1);
     EXPECT_THROW((void)AwaitInTest(m_client->CreateAsync(BlankPdfRequest {595, 842, 1}, nullptr)),
         quorin::core::ArgumentNullException);
+
+    // More pictures than the worker reads are refused before anything is sent.
+    try {
+        const QStringList pictures(10001, QStringLiteral("/a.png"));
+        (void)AwaitInTest(m_client->CreateAsync(ImagesPdfRequest {pictures, 0, 0, 0}, &refused));
+        ADD_FAILURE() << "10,001 pictures were accepted";
+    } catch (const quorin::core::ArgumentException &error) {
+        EXPECT_TRUE(error.Message().startsWith(QStringLiteral("Choose at most 10,000 images."))) << error.what();
+    }
+    EXPECT_EQ(m_client->Generation(), 1);
 }
 
 TEST_F(PdfWorkerProductionTest, ExportsTwoPagesAsPngFilesOfADocumentItCreated)

@@ -179,8 +179,8 @@ QCoro::Task<std::vector<PdfLinkInfo>> ReaderPageViewModel::LinksOfAsync(PdfPageV
     QPointer<PdfPageViewModel> guard(page);
     std::vector<PdfLinkInfo> links;
     try {
-        links = co_await page->Owner().Document().RunToolAsync<std::vector<PdfLinkInfo>>(
-            QStringLiteral("links"), PdfPageArgs {page->Index(), -1, QString()});
+        links = co_await page->Owner().Document().RunToolAsync<quorin::pdfengine::worker::PdfToolCatalog::Links>(
+            PdfPageArgs {page->Index(), -1, QString()});
     } catch (const quorin::pdfengine::PdfException &) {
     } catch (const quorin::pdfengine::worker::PdfWorkerException &) {
     } catch (const quorin::core::InvalidDataException &) {
@@ -214,8 +214,10 @@ QCoro::Task<bool> ReaderPageViewModel::SelectContentAtAsync(PdfPageViewModel *pa
         link = reader::ContentHits::LinkAt(co_await LinksOfAsync(page), at.X, at.Y);
         if (self && guard && !link) {
             object = reader::ContentHits::ObjectAt(
-                co_await page->Owner().Document().RunToolAsync<std::vector<PdfContentObject>>(
-                    QStringLiteral("content-objects"), PdfPageArgs {page->Index(), -1, QString()}),
+                co_await page->Owner()
+                    .Document()
+                    .RunToolAsync<quorin::pdfengine::worker::PdfToolCatalog::ContentObjects>(
+                        PdfPageArgs {page->Index(), -1, QString()}),
                 at.X, at.Y);
         }
     } catch (const quorin::pdfengine::PdfException &) {
@@ -287,7 +289,7 @@ QCoro::Task<> ReaderPageViewModel::EditContentTextAsync()
     QPointer self(this);
     QPointer<PdfPageViewModel> page = m_contentPage;
     const PdfContentObject content = *m_selectedContent;
-    const std::optional<QString> answer = co_await m_context.Dialogs().PromptAsync(
+    const std::optional<QString> answer = co_await Context().Dialogs().PromptAsync(
         Text("pdf.content.editText"), Text("pdf.content.editText.message"), content.Text.trimmed());
     if (!self || !page || !answer) {
         co_return;
@@ -307,8 +309,9 @@ QCoro::Task<bool> ReaderPageViewModel::SetContentTextAsync(
     PdfTextEditMode mode = PdfTextEditMode::Unsupported;
     std::optional<QString> failure;
     try {
-        const PdfPageArgs answer = co_await page->Owner().Document().RunToolAsync<PdfPageArgs>(
-            QStringLiteral("text-edit-mode"), PdfPageArgs {page->Index(), content.Index, text});
+        const PdfPageArgs answer
+            = co_await page->Owner().Document().RunToolAsync<quorin::pdfengine::worker::PdfToolCatalog::TextEditMode>(
+                PdfPageArgs {page->Index(), content.Index, text});
         mode = TextEditModeFrom(answer.Text);
     } catch (const quorin::pdfengine::PdfException &error) {
         failure = error.Message();
@@ -351,7 +354,7 @@ QCoro::Task<> ReaderPageViewModel::ReplaceContentImageAsync()
     }
     QPointer self(this);
     const QStringList files
-        = co_await m_context.Dialogs().OpenFilesAsync(Text("pdf.content.replaceImage"), false, PictureFilters());
+        = co_await Context().Dialogs().OpenFilesAsync(Text("pdf.content.replaceImage"), false, PictureFilters());
     if (!self || files.isEmpty()) {
         co_return;
     }
@@ -405,8 +408,8 @@ QCoro::Task<bool> ReaderPageViewModel::DeleteSelectedContentAsync()
 void ReaderPageViewModel::NotifyContent(
     NotificationSeverity severity, const QString &title, const QString &message) const
 {
-    if (m_context.Shell() != nullptr) {
-        m_context.Shell()->Notify(severity, title, message);
+    if (Context().Shell() != nullptr) {
+        Context().Shell()->Notify(severity, title, message);
     }
 }
 

@@ -59,8 +59,8 @@ QCoro::Task<> ReaderPageViewModel::InspectAsync()
     std::optional<PdfInspection> report;
     std::exception_ptr failure;
     try {
-        report = co_await tab->SharedDocument()->RunToolAsync<PdfInspection>(
-            QStringLiteral("inspect"), PdfFileArgs {tab->WorkingPath(), {}, {}});
+        report = co_await tab->SharedDocument()->RunToolAsync<quorin::pdfengine::worker::PdfToolCatalog::Inspect>(
+            PdfFileArgs {tab->WorkingPath(), {}, {}});
     } catch (...) {
         failure = std::current_exception();
     }
@@ -110,7 +110,7 @@ QCoro::Task<QStringList> ReaderPageViewModel::ExtractAsync(
     QPointer<PdfTabViewModel> guarded(tab);
     const Localizer &texts = Localizer::Current();
     if (!parent) {
-        parent = co_await m_context.Dialogs().OpenFolderAsync(texts.Get(QStringLiteral("pdf.inspect.chooseFolder")));
+        parent = co_await Context().Dialogs().OpenFolderAsync(texts.Get(QStringLiteral("pdf.inspect.chooseFolder")));
     }
     if (!self || !guarded || !parent) {
         co_return {};
@@ -121,7 +121,11 @@ QCoro::Task<QStringList> ReaderPageViewModel::ExtractAsync(
     QStringList paths;
     std::exception_ptr failure;
     try {
-        paths = co_await tab->SharedDocument()->RunToolAsync<QStringList>(tool, PdfFolderArgs {folder, stem});
+        const PdfFolderArgs args {folder, stem};
+        const auto document = tab->SharedDocument();
+        paths = co_await (tool == QLatin1String(quorin::pdfengine::worker::PdfToolCatalog::ExtractImages::Name)
+                ? document->RunToolAsync<quorin::pdfengine::worker::PdfToolCatalog::ExtractImages>(args)
+                : document->RunToolAsync<quorin::pdfengine::worker::PdfToolCatalog::ExtractAttachments>(args));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -134,7 +138,7 @@ QCoro::Task<QStringList> ReaderPageViewModel::ExtractAsync(
         ReportError(texts.Get(QStringLiteral("pdf.inspect.failed")), reader::EditFailures::MessageOrRethrow(failure));
         co_return {};
     }
-    quorin::ui::shell::ShellViewModel *shell = m_context.Shell();
+    quorin::ui::shell::ShellViewModel *shell = Context().Shell();
     if (paths.isEmpty()) {
         TryDeleteEmpty(folder);
         if (shell != nullptr) {
@@ -162,7 +166,7 @@ QCoro::Task<std::optional<PdfStructureCheck>> ReaderPageViewModel::CheckStructur
     std::optional<PdfStructureCheck> check;
     std::exception_ptr failure;
     try {
-        check = co_await m_client->RunToolAsync<PdfStructureCheck>(QStringLiteral("check"),
+        check = co_await m_shared->Client()->RunToolAsync<quorin::pdfengine::worker::PdfToolCatalog::Check>(
             PdfFileArgs {tab->WorkingPath(), tab->Document().Password().value_or(QString()), {}});
     } catch (...) {
         failure = std::current_exception();

@@ -120,6 +120,7 @@ Flickable {
         viewportHeight: root.height
         delegate: PageSheet {
             reader: root.reader
+            view: root
         }
     }
 

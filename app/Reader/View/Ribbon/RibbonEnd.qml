@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Layouts
 import Quorin.Localization
 import Quorin.Themes
+import "../CommandPath.js" as CommandPath
 
 // The ribbon's right-hand area over the end of the tab headers, on screen also while the ribbon shows
 // only its headers: the busy bar, the document search field `SearchBox` with match case and the previous
@@ -21,6 +22,8 @@ RowLayout {
     // match case and the two arrows, and the ribbon toggle, with their gaps.
     readonly property real fixedWidth: (busy.visible ? 70 : 0) + 130 + 36
     readonly property bool roomy: room - fixedWidth - 190 >= 76
+    // The least the area takes: the search box at its narrowest, the summary given way.
+    readonly property real smallestWidth: fixedWidth + 80
     readonly property bool searchOffered: reader !== null && reader.searchText !== undefined
                                           && (reader.searchCommand ?? null) !== null
 
@@ -34,7 +37,7 @@ RowLayout {
     }
 
     function run(name: string): void {
-        const command = reader[name] ?? null
+        const command = CommandPath.resolve(reader, name)
         if (command !== null && command.canExecute)
             command.execute(undefined)
     }

@@ -70,8 +70,7 @@ protected:
 
     void Shoot(const QString &name)
     {
-        for (const auto &[theme, suffix] :
-            {std::pair {ThemePreference::Light, "light"}, std::pair {ThemePreference::Dark, "dark"}}) {
+        for (const auto &[theme, suffix] : vellix::testing::screenshotThemes) {
             SCOPED_TRACE(suffix);
             ApplyTheme(theme);
             Settle();

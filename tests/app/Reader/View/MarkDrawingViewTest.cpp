@@ -347,8 +347,7 @@ TEST_F(MarkDrawingViewTest, ScreenshotsOfAPageWithMarksAndASelectedFrame)
     ASSERT_FALSE(m_reader->HasSelectedMark());
     ASSERT_TRUE(AwaitInTest(m_reader->SelectMarkAtAsync(FirstPage(), 150, 170)));
 
-    for (const auto &[theme, suffix] :
-        {std::pair {ThemePreference::Light, "light"}, std::pair {ThemePreference::Dark, "dark"}}) {
+    for (const auto &[theme, suffix] : vellix::testing::screenshotThemes) {
         SCOPED_TRACE(suffix);
         ApplyTheme(theme);
         Settle();

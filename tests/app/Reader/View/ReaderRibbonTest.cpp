@@ -19,6 +19,7 @@
 #include <string_view>
 
 using lumivelle::ReaderPageViewModel;
+using quorin::core::settings::ThemePreference;
 using namespace vellix::testing;
 namespace ReaderCommandTable = lumivelle::reader::ReaderCommandTable;
 
@@ -42,7 +43,7 @@ const RibbonControl controls[] = {
     {"home.new", 0, "newDocumentCommand"},
     {"home.open", 0, "openCommand"},
     {"home.saveAs", 0, "saveAsCommand"},
-    {"home.print", 0, "printCommand"},
+    {"home.print", 0, "printing.printCommand"},
     {"home.close", 0, "closeCurrentCommand"},
     {"home.organize", 0, "organizeCurrentCommand"},
     {"home.undoEdit", 0, "undoEditCommand"},
@@ -277,7 +278,7 @@ TEST_F(ReaderRibbonTest, EveryControlIsBoundToItsCommandHasATooltipAndAName)
         EXPECT_EQ(item->property("flagName").toString(), QString::fromLatin1(c.Flag));
         EXPECT_EQ(item->property("tag").toString(), QString::fromLatin1(c.Tool));
         if (!command.isEmpty()) {
-            EXPECT_TRUE(ReaderCommandTable::Find(command.toStdString()).has_value()) << "not a reader command";
+            EXPECT_TRUE(RibbonTestReader::IsReaderCommand(command)) << "not a reader command";
         }
         const QString tip = item->property("toolTip").toString();
         EXPECT_FALSE(tip.isEmpty());
@@ -704,6 +705,74 @@ TEST_F(ReaderRibbonTest, ThePageToolPanelsShareTheOptionsAndShowTheChosenToolsSe
     m_reader.Edit.insert(QStringLiteral("isIdle"), false);
     Settle();
     EXPECT_FALSE(Item(QStringLiteral("edit.crop.panel.apply"))->isEnabled());
+}
+
+// In a narrow window every tab stays reachable: the search box narrows first, then the last tab headers
+// give way to "More", whose menu selects their tabs; the selected tab's header always shows, and nothing
+// overlaps. Widths: a common window, the smallest window, and the reader's part of the smallest window
+// beside the open navigation pane.
+TEST_F(ReaderRibbonTest, InANarrowWindowEveryTabStaysReachable)
+{
+    struct Width {
+        int Pixels;
+        bool Overflows;
+    };
+    for (const Width width : {Width {1280, false}, Width {760, true}, Width {532, true}}) {
+        SCOPED_TRACE(width.Pixels);
+        m_view.Unload();
+        Load(&m_reader, width.Pixels);
+        ShowTab(0);
+        QQuickItem *more = Item(QStringLiteral("ribbonMoreTabs"));
+        ASSERT_NE(more, nullptr);
+        EXPECT_EQ(more->isVisible(), width.Overflows);
+        QQuickItem *end = Item(QStringLiteral("ribbonEnd"));
+        QQuickItem *search = Item(QStringLiteral("SearchBox"));
+        EXPECT_GE(search->width(), 60);
+        EXPECT_LE(end->mapToScene(QPointF(end->width(), 0)).x(), width.Pixels);
+        // The headers and the More button end before the search area starts.
+        double headersEnd = 0;
+        for (int tab = 0; tab < ReaderPageViewModel::RibbonTabCount; ++tab) {
+            QQuickItem *header = Item(QStringLiteral("tabHeader%1").arg(tab));
+            if (header->isVisible()) {
+                headersEnd = std::max(headersEnd, header->mapToScene(QPointF(header->width(), 0)).x());
+            }
+        }
+        if (more->isVisible()) {
+            headersEnd = std::max(headersEnd, more->mapToScene(QPointF(more->width(), 0)).x());
+        }
+        EXPECT_LE(headersEnd, end->mapToScene(QPointF(0, 0)).x());
+
+        // Every tab: its header shows, or "More" offers it; choosing it there selects it and shows its header.
+        for (int tab = 0; tab < ReaderPageViewModel::RibbonTabCount; ++tab) {
+            SCOPED_TRACE(tab);
+            if (Visible(QStringLiteral("tabHeader%1").arg(tab))) {
+                continue;
+            }
+            ASSERT_TRUE(width.Overflows);
+            Click(QStringLiteral("ribbonMoreTabs"));
+            ASSERT_TRUE(m_view.Read(QStringLiteral("ribbonMoreMenu"), "visible").toBool());
+            Click(QStringLiteral("ribbonMoreTab%1").arg(tab));
+            EXPECT_EQ(m_reader.value(QStringLiteral("ribbonTab")).toInt(), tab);
+            EXPECT_TRUE(Visible(QStringLiteral("tabHeader%1").arg(tab)));
+            ShowTab(0);
+        }
+    }
+}
+
+// The narrow ribbon with its "More" menu open, in the light and the dark theme.
+TEST_F(ReaderRibbonTest, ScreenshotANarrowRibbonWithItsMoreMenu)
+{
+    for (const auto &[theme, name] : {std::pair {ThemePreference::Light, "light"}, {ThemePreference::Dark, "dark"}}) {
+        m_theme.Apply(theme);
+        m_view.Unload();
+        Load(&m_reader, 532);
+        ShowTab(0);
+        Click(QStringLiteral("ribbonMoreTabs"));
+        ASSERT_TRUE(m_view.Read(QStringLiteral("ribbonMoreMenu"), "visible").toBool());
+        m_view.Screenshot(QStringLiteral("reader-ribbon-more-%1.png").arg(QLatin1String(name)));
+        QTest::keyClick(m_view.Window(), Qt::Key_Escape);
+        Settle();
+    }
 }
 
 TEST_F(ReaderRibbonTest, TheKeyboardSwitchesTabsAndReachesAndRunsTheControls)

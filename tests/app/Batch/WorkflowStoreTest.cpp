@@ -200,18 +200,19 @@ TEST_F(WorkflowStoreTest, ADamagedFileIsMovedAsideBeforeItIsReplaced)
     const struct {
         const char *Name;
         QString Path;
+        std::function<bool()> LoadsDefaults;
         std::function<void()> Save;
     } cases[] = {
-        {"Workflows", m_store.WorkflowsPath(),
+        {"Workflows", m_store.WorkflowsPath(), [this] { return m_store.LoadWorkflows().empty(); },
             [this] { AwaitInTest(m_store.SaveWorkflowsAsync({SavedWorkflow {QStringLiteral("New"), {}, {}}})); }},
-        {"Watch", m_store.WatchPath(), [this] { AwaitInTest(m_store.SaveWatchAsync(WatchSettings {})); }},
+        {"Watch", m_store.WatchPath(), [this] { return m_store.LoadWatch() == WatchSettings(); },
+            [this] { AwaitInTest(m_store.SaveWatchAsync(WatchSettings {true, {}, {}, 9, {}})); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         const QByteArray damaged = "[{\"Name\": \"Kept by the user\", \"Steps\": [{\"Action\": \"Compr";
         WriteAll(c.Path, damaged);
-        EXPECT_TRUE(m_store.LoadWorkflows().empty());
-        EXPECT_EQ(m_store.LoadWatch(), WatchSettings());
+        EXPECT_TRUE(c.LoadsDefaults());
         EXPECT_EQ(ReadAll(c.Path), damaged); // loading leaves it alone
 
         const size_t warnings = m_log->Records().size();
@@ -220,7 +221,7 @@ TEST_F(WorkflowStoreTest, ADamagedFileIsMovedAsideBeforeItIsReplaced)
                                       .entryList({QFileInfo(c.Path).fileName() + QLatin1String(".unreadable-*")});
         ASSERT_EQ(aside.size(), 1);
         EXPECT_EQ(ReadAll(QDir(QFileInfo(c.Path).path()).filePath(aside.front())), damaged);
-        EXPECT_NE(ReadAll(c.Path), damaged);
+        EXPECT_FALSE(c.LoadsDefaults());
         ASSERT_EQ(m_log->Records().size(), warnings + 1);
         EXPECT_EQ(m_log->Records().back().Level, quorin::core::LogLevel::Warning);
         EXPECT_TRUE(m_log->Records().back().Message.contains(aside.front()));

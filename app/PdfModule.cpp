@@ -1,5 +1,6 @@
 #include "app/PdfModule.h"
 
+#include "app/Batch/PdfBatchJob.h"
 #include "app/Compare/ComparePageViewModel.h"
 #include "app/PdfCommands.h"
 #include "app/Reader/ReaderPageViewModel.h"
@@ -107,6 +108,11 @@ PdfWorkerStarter PdfModule::DefaultWorkerStarter(qint64 memoryLimit)
     const QString executable = QCoreApplication::applicationFilePath();
     return quorin::pdfengine::worker::PdfWorkerStarters::Process(
         executable.isEmpty() ? QString::fromLatin1(fallbackExecutable) : executable, arguments);
+}
+
+std::vector<std::shared_ptr<quorin::jobs::IJobHandler>> PdfModule::JobHandlers() const
+{
+    return {std::make_shared<batch::PdfBatchJob>(WorkerStarter())};
 }
 
 PdfWorkerStarter PdfModule::WorkerStarter()

@@ -1,6 +1,7 @@
 #include "app/PdfModule.h"
 
 #include "app/PdfCommands.h"
+#include "app/Batch/BatchPageViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Welcome/WelcomePageViewModel.h"
 #include "platform/core/Errors.h"
@@ -67,7 +68,8 @@ TEST(PdfModuleTest, CreatesTheWorkspacePagesAndListsOnlyThoseWithAView)
     AppTestContext app;
     const QList<quorin::ui::shell::PageViewModel *> pages = app.Shell->Pages()->Items();
     EXPECT_EQ(Ids(pages),
-        (QStringList {QStringLiteral("welcome"), QStringLiteral("reader"), QStringLiteral("pdf-compare")}));
+        (QStringList {QStringLiteral("welcome"), QStringLiteral("reader"), QStringLiteral("pdf-batch"),
+            QStringLiteral("pdf-compare")}));
     for (const auto *page : pages) {
         SCOPED_TRACE(page->Id().toStdString());
         EXPECT_EQ(page->NavigationGroupKey(), QStringLiteral("nav.workspace"));
@@ -145,7 +147,7 @@ TEST(PdfModuleTest, OffersTheCommandsWhoseWorkExists)
     EXPECT_EQ(open->GestureText(), QStringLiteral("Ctrl+O"));
 }
 
-TEST(PdfModuleTest, TheWelcomeAndReaderViewsAreRegisteredAndBuild)
+TEST(PdfModuleTest, TheWelcomeReaderAndBatchViewsAreRegisteredAndBuild)
 {
     AppTestContext app;
     quorin::ui::shell::ViewRegistry views;
@@ -153,7 +155,8 @@ TEST(PdfModuleTest, TheWelcomeAndReaderViewsAreRegisteredAndBuild)
     QQmlEngine engine;
     quorin::ui::ConfigureQmlEngine(engine);
     for (QObject *page : std::initializer_list<QObject *> {
-             app.PageOf<lumivelle::WelcomePageViewModel>(), app.PageOf<lumivelle::ReaderPageViewModel>()}) {
+             app.PageOf<lumivelle::WelcomePageViewModel>(), app.PageOf<lumivelle::ReaderPageViewModel>(),
+             app.PageOf<lumivelle::batch::BatchPageViewModel>()}) {
         SCOPED_TRACE(page->metaObject()->className());
         ASSERT_TRUE(views.Match(page));
         const std::unique_ptr<QObject> view(views.Build(engine, page));

@@ -1,6 +1,6 @@
 #include "app/PdfCommands.h"
 
-#include "app/ForwardedCommand.h"
+#include "ui/commands/ForwardedCommand.h"
 #include "app/PdfModule.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "ui/AsyncRelayCommand.h"
@@ -95,7 +95,7 @@ QObject *MakeWork(const Row &row, ShellViewModel &shell, ReaderPageViewModel &re
     switch (row.Work) {
     case Work::ReaderCommand: {
         QObject *target = ReaderCommand(reader, row.Target);
-        return target == nullptr ? nullptr : new ForwardedCommand(target);
+        return target == nullptr ? nullptr : new quorin::ui::commands::ForwardedCommand(target);
     }
     case Work::ShowReaderThenRun:
     case Work::ShowReaderThenAwait: {

@@ -1,9 +1,9 @@
-#include "app/ForwardedCommand.h"
+#include "ui/commands/ForwardedCommand.h"
 
 #include <QMetaMethod>
 #include <QMetaProperty>
 
-namespace lumivelle {
+namespace quorin::ui::commands {
 
 ForwardedCommand::ForwardedCommand(QObject *target, QObject *parent)
     : QObject(parent)
@@ -30,4 +30,4 @@ void ForwardedCommand::execute()
     }
 }
 
-} // namespace lumivelle
+} // namespace quorin::ui::commands

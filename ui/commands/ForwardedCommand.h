@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
-namespace lumivelle {
+namespace quorin::ui::commands {
 
 // Lets a shell command run another object's command without owning it: the shell takes ownership of
 // its command objects, while a page's commands belong to the page. canExecute follows the target's;
@@ -27,4 +27,4 @@ private:
     QPointer<QObject> m_target;
 };
 
-} // namespace lumivelle
+} // namespace quorin::ui::commands

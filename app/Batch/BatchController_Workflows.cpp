@@ -1,6 +1,6 @@
 // The batch page's workflow steps, saved workflows and watched folder.
 
-#include "app/Batch/BatchPageViewModel.h"
+#include "app/Batch/BatchController.h"
 
 #include "app/Batch/FolderWatcher.h"
 #include "app/Batch/PdfBatchJob.h"
@@ -10,8 +10,6 @@
 #include "platform/core/logging/Logging.h"
 #include "platform/jobs/JobQueue.h"
 #include "platform/localization/Localizer.h"
-#include "ui/AsyncRelayCommand.h"
-#include "ui/RelayCommand.h"
 #include "ui/SafetyNet.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/services/IDialogService.h"
@@ -54,7 +52,7 @@ QString FullFolder(const QString &folder)
 
 } // namespace
 
-bool BatchPageViewModel::CanAddStep() const
+bool BatchController::CanAddStep() const
 {
     if (!Problem().isEmpty()) {
         return false;
@@ -65,14 +63,14 @@ bool BatchPageViewModel::CanAddStep() const
     return !IsRemovePassword() || !HasSteps();
 }
 
-void BatchPageViewModel::AddStep()
+void BatchController::AddStep()
 {
     if (CanAddStep()) {
         m_steps->Append(std::make_unique<WorkflowStep>(BuildPayload({}, {}, {}, std::nullopt)));
     }
 }
 
-void BatchPageViewModel::RemoveStep(const WorkflowStep *step)
+void BatchController::RemoveStep(const WorkflowStep *step)
 {
     const int row = step == nullptr ? -1 : m_steps->IndexOf(step);
     if (row >= 0) {
@@ -80,7 +78,7 @@ void BatchPageViewModel::RemoveStep(const WorkflowStep *step)
     }
 }
 
-void BatchPageViewModel::MoveStepUp(const WorkflowStep *step)
+void BatchController::MoveStepUp(const WorkflowStep *step)
 {
     const int row = step == nullptr ? -1 : m_steps->IndexOf(step);
     if (row <= 0 || IsFinal(*step)) {
@@ -91,13 +89,13 @@ void BatchPageViewModel::MoveStepUp(const WorkflowStep *step)
     RaiseProblem();
 }
 
-void BatchPageViewModel::ClearSteps()
+void BatchController::ClearSteps()
 {
     m_steps->Clear();
     SetSelectedWorkflowIndex(-1);
 }
 
-QStringList BatchPageViewModel::WorkflowNames() const
+QStringList BatchController::WorkflowNames() const
 {
     QStringList names;
     for (const SavedWorkflow &workflow : m_workflows) {
@@ -106,7 +104,7 @@ QStringList BatchPageViewModel::WorkflowNames() const
     return names;
 }
 
-void BatchPageViewModel::SetSelectedWorkflowIndex(int value)
+void BatchController::SetSelectedWorkflowIndex(int value)
 {
     if (value < -1 || value >= int(m_workflows.size())) {
         value = -1;
@@ -129,7 +127,7 @@ void BatchPageViewModel::SetSelectedWorkflowIndex(int value)
     Q_EMIT SelectedWorkflowChanged();
 }
 
-QCoro::Task<> BatchPageViewModel::SaveWorkflowAsync()
+QCoro::Task<> BatchController::SaveWorkflowAsync()
 {
     QPointer self(this);
     const QString current = m_selectedWorkflow >= 0 ? m_workflows.at(size_t(m_selectedWorkflow)).Name : QString();
@@ -141,7 +139,7 @@ QCoro::Task<> BatchPageViewModel::SaveWorkflowAsync()
     co_await SaveWorkflowAsAsync(answer->trimmed());
 }
 
-QCoro::Task<> BatchPageViewModel::SaveWorkflowAsAsync(QString name)
+QCoro::Task<> BatchController::SaveWorkflowAsAsync(QString name)
 {
     QPointer self(this);
     SavedWorkflow workflow {name, m_suffix, StepPayloads()};
@@ -169,7 +167,7 @@ QCoro::Task<> BatchPageViewModel::SaveWorkflowAsAsync(QString name)
     }
 }
 
-QCoro::Task<> BatchPageViewModel::DeleteWorkflowAsync()
+QCoro::Task<> BatchController::DeleteWorkflowAsync()
 {
     if (m_selectedWorkflow < 0) {
         co_return;
@@ -181,26 +179,26 @@ QCoro::Task<> BatchPageViewModel::DeleteWorkflowAsync()
     co_await Store()->SaveWorkflowsAsync(m_workflows);
 }
 
-void BatchPageViewModel::SetWatchFolder(const QString &value)
+void BatchController::SetWatchFolder(const QString &value)
 {
-    if (Set(m_watchFolder, value, &BatchPageViewModel::WatchFolderChanged, false)) {
-        m_startWatchingCommand->RaiseCanExecuteChanged();
+    if (Set(m_watchFolder, value, &BatchController::WatchFolderChanged, false)) {
+        RaiseCanExecute();
     }
 }
 
-void BatchPageViewModel::SetIntervalMinutes(int value)
+void BatchController::SetIntervalMinutes(int value)
 {
-    Set(m_intervalMinutes, value, &BatchPageViewModel::IntervalMinutesChanged, false);
+    Set(m_intervalMinutes, value, &BatchController::IntervalMinutesChanged, false);
 }
 
-void BatchPageViewModel::SetIsWatching(bool value)
+void BatchController::SetIsWatching(bool value)
 {
-    if (Set(m_isWatching, value, &BatchPageViewModel::IsWatchingChanged, false)) {
-        m_startWatchingCommand->RaiseCanExecuteChanged();
+    if (Set(m_isWatching, value, &BatchController::IsWatchingChanged, false)) {
+        RaiseCanExecute();
     }
 }
 
-QString BatchPageViewModel::WatchStatus() const
+QString BatchController::WatchStatus() const
 {
     if (!m_isWatching) {
         return L().Get(QStringLiteral("pdf.watch.off"));
@@ -208,12 +206,12 @@ QString BatchPageViewModel::WatchStatus() const
     return L().Format(QStringLiteral("pdf.watch.on"), {m_watchFolder, m_intervalMinutes});
 }
 
-bool BatchPageViewModel::CanStartWatching() const
+bool BatchController::CanStartWatching() const
 {
     return !m_isWatching && !m_watchFolder.isEmpty() && (HasSteps() || Problem().isEmpty());
 }
 
-QCoro::Task<> BatchPageViewModel::ChooseWatchFolderAsync()
+QCoro::Task<> BatchController::ChooseWatchFolderAsync()
 {
     QPointer self(this);
     const std::optional<QString> folder =
@@ -223,7 +221,7 @@ QCoro::Task<> BatchPageViewModel::ChooseWatchFolderAsync()
     }
 }
 
-QCoro::Task<> BatchPageViewModel::StartWatchingAsync()
+QCoro::Task<> BatchController::StartWatchingAsync()
 {
     std::vector<PdfBatchPayload> steps = StepPayloads();
     if (steps.empty()) {
@@ -259,7 +257,7 @@ QCoro::Task<> BatchPageViewModel::StartWatchingAsync()
     }
 }
 
-QCoro::Task<> BatchPageViewModel::StopWatchingAsync()
+QCoro::Task<> BatchController::StopWatchingAsync()
 {
     m_watcher.reset();
     SetIsWatching(false);
@@ -269,7 +267,7 @@ QCoro::Task<> BatchPageViewModel::StopWatchingAsync()
     co_await store->SaveWatchAsync(stored);
 }
 
-void BatchPageViewModel::ResumeWatching()
+void BatchController::ResumeWatching()
 {
     const WatchSettings stored = Store()->LoadWatch();
     m_watchFolder = stored.Folder;
@@ -285,14 +283,14 @@ void BatchPageViewModel::ResumeWatching()
     }
 }
 
-void BatchPageViewModel::Watch(const WatchSettings &settings)
+void BatchController::Watch(const WatchSettings &settings)
 {
     m_watcher.reset();
     SetWatchFolder(settings.Folder);
     SetIntervalMinutes(settings.IntervalMinutes);
     // The watcher calls back on its own thread and only posts the file here; it is disposed (waiting for
     // a call in flight) before this page goes, and a post that arrives after the page went is dropped.
-    BatchPageViewModel *page = this;
+    BatchController *page = this;
     m_watcher = std::make_unique<FolderWatcher>(settings.Folder, std::chrono::minutes(settings.IntervalMinutes),
         [page, settings](const QString &path) {
             QMetaObject::invokeMethod(
@@ -307,7 +305,7 @@ void BatchPageViewModel::Watch(const WatchSettings &settings)
     SetIsWatching(true);
 }
 
-void BatchPageViewModel::Enqueue(const WatchSettings &settings, const QString &file)
+void BatchController::Enqueue(const WatchSettings &settings, const QString &file)
 {
     const std::vector<PdfBatchPayload> &steps = settings.Workflow.Steps;
     if (steps.empty()) {

@@ -155,6 +155,8 @@ Item {
                         anchors.margins: 6
                         classes: "plain"
                         clip: true
+                        // Nothing is selected until the user picks a file.
+                        currentIndex: -1
                         visible: root.batch.hasFiles
                         model: root.batch.files
                         Accessible.name: Tr.t("pdf.batch.files")
@@ -170,17 +172,14 @@ Item {
         }
 
         ScrollViewer {
+            id: settingsColumn
+
             objectName: "settingsColumn"
             Layout.preferredWidth: 420
             Layout.fillHeight: true
-            contentWidth: width
-            contentHeight: cards.implicitHeight
-            clip: true
 
             ColumnLayout {
-                id: cards
-
-                width: parent.width
+                width: settingsColumn.width
                 spacing: 16
 
                 Border {

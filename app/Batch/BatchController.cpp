@@ -4,6 +4,7 @@
 #include "app/Batch/FolderWatcher.h"
 #include "app/Batch/PdfBatchJob.h"
 #include "app/Batch/PdfBatchSecrets.h"
+#include "app/Batch/PdfFolder.h"
 #include "app/Batch/WorkflowStep.h"
 #include "app/Batch/WorkflowStore.h"
 #include "app/Ocr/OcrLanguageOption.h"
@@ -40,24 +41,6 @@ const QString pageNumbersText = QStringLiteral("{n} / {total}");
 Localizer &L()
 {
     return Localizer::Current();
-}
-
-bool IsPdfPath(const QString &path)
-{
-    return path.size() >= 4 && path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
-}
-
-// The files directly in folder whose names end in ".pdf" (any case), in the file system's order.
-QStringList PdfsIn(const QString &folder)
-{
-    const QDir dir(folder);
-    QStringList paths;
-    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort)) {
-        if (IsPdfPath(name)) {
-            paths.push_back(dir.filePath(name));
-        }
-    }
-    return paths;
 }
 
 } // namespace
@@ -139,7 +122,7 @@ QString BatchController::Summary() const
 void BatchController::AddFiles(const QStringList &paths)
 {
     for (const QString &path : paths) {
-        if (!IsPdfPath(path) || !QFileInfo(path).isFile()) {
+        if (!IsPdfName(path) || !QFileInfo(path).isFile()) {
             continue;
         }
         bool listed = false;
@@ -451,10 +434,7 @@ QCoro::Task<> BatchController::StartAsync()
     if (!self || !passwords || !CanStart()) {
         co_return;
     }
-    const bool stepsNeedPasswords = std::any_of(steps.begin(), steps.end(), [](const PdfBatchPayload &step) {
-        return step.Action == PdfBatchAction::Protect || step.Action == PdfBatchAction::RemovePassword;
-    });
-    const bool needsKey = IsProtect() || IsRemovePassword() || !passwords->Input.isEmpty() || stepsNeedPasswords;
+    const bool needsKey = IsProtect() || IsRemovePassword() || !passwords->Input.isEmpty() || NeedPasswords(steps);
     const QString key =
         needsKey ? PdfBatchSecrets::Keep(passwords->Input, passwords->Open, passwords->Permissions) : QString();
     QStringList inputs;
@@ -534,6 +514,13 @@ QCoro::Task<std::optional<QString>> BatchController::AskPasswordAsync(QString me
 {
     co_return co_await m_context.Dialogs().PromptPasswordAsync(
         L().Get(QStringLiteral("pdf.batch.passwords.title")), L().Get(messageKey));
+}
+
+bool BatchController::NeedPasswords(const std::vector<PdfBatchPayload> &steps)
+{
+    return std::any_of(steps.begin(), steps.end(), [](const PdfBatchPayload &step) {
+        return step.Action == PdfBatchAction::Protect || step.Action == PdfBatchAction::RemovePassword;
+    });
 }
 
 void BatchController::LoadOcr()

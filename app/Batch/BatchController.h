@@ -306,6 +306,8 @@ private:
     void SetFontSizeValue(const QVariant &value);
     [[nodiscard]] QString OutputProblem() const;
     [[nodiscard]] std::vector<PdfBatchPayload> StepPayloads() const;
+    // Whether a step needs passwords (protecting, removing a password), which are never stored.
+    [[nodiscard]] static bool NeedPasswords(const std::vector<PdfBatchPayload> &steps);
     // The passwords of this start: the page's, or for a workflow that needs ones the page lacks, the
     // user's answers; nothing when the user cancelled or an answer is missing (a warning says which).
     [[nodiscard]] QCoro::Task<std::optional<Passwords>> PasswordsForStartAsync(std::vector<PdfBatchPayload> steps);

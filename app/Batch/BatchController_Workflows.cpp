@@ -227,11 +227,8 @@ QCoro::Task<> BatchController::StartWatchingAsync()
     if (steps.empty()) {
         steps.push_back(BuildPayload({}, {}, {}, std::nullopt));
     }
-    const bool needsPasswords = std::any_of(steps.begin(), steps.end(), [](const PdfBatchPayload &step) {
-        return step.Action == PdfBatchAction::Protect || step.Action == PdfBatchAction::RemovePassword;
-    });
     const QString title = QStringLiteral("pdf.watch.title");
-    if (needsPasswords) {
+    if (NeedPasswords(steps)) {
         Warn(title, QStringLiteral("pdf.watch.noPasswords"));
         co_return;
     }

@@ -1,6 +1,7 @@
 #include "app/Batch/FolderWatcher.h"
 
 #include "app/Batch/OpenForWriting.h"
+#include "app/Batch/PdfFolder.h"
 #include "platform/core/Errors.h"
 #include "ui/SafetyNet.h"
 
@@ -28,11 +29,6 @@ namespace {
 // and a writer closing the file; and the folder itself going away.
 constexpr uint32_t fileEvents = IN_CREATE | IN_MOVED_TO | IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE;
 constexpr uint32_t folderGone = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT;
-
-bool IsPdfName(const QString &name)
-{
-    return name.size() >= 4 && name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
-}
 
 // Hidden and editors' lock or backup files ("~$name.pdf") are never work for the watcher.
 bool IsIgnoredName(const QString &name)
@@ -95,7 +91,7 @@ public:
     // The PDFs present now are never handed over.
     void ExcludeExisting()
     {
-        for (const QString &path : List()) {
+        for (const QString &path : PdfsIn(m_folder)) {
             m_seen.insert(path);
         }
     }
@@ -121,7 +117,7 @@ public:
         if (m_watch < 0 && QFileInfo(m_folder).isDir()) {
             AddWatch(); // the folder is back after it was removed
         }
-        for (const QString &path : List()) {
+        for (const QString &path : PdfsIn(m_folder)) {
             Candidate(path, false);
         }
     }
@@ -138,19 +134,6 @@ private:
         m_watch = inotify_add_watch(m_inotify.Get(), QFile::encodeName(m_folder).constData(),
             fileEvents | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
         return m_watch >= 0;
-    }
-
-    // The PDFs directly in the folder, in listing order; none when it cannot be listed.
-    [[nodiscard]] QStringList List() const
-    {
-        const QDir folder(m_folder);
-        QStringList paths;
-        for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort)) {
-            if (IsPdfName(name)) {
-                paths.push_back(folder.filePath(name));
-            }
-        }
-        return paths;
     }
 
     void ReadEvents()

@@ -54,7 +54,9 @@ protected:
 
     void SetUp() override
     {
-        m_app = std::make_unique<vellix::testing::AppTestContext>();
+        // The jobs the tests start run in a worker process of their own, as in the application, so that
+        // they share no engine state with other tests.
+        m_app = std::make_unique<vellix::testing::AppTestContext>(lumivelle::PdfModule::DefaultWorkerStarter());
         m_app->Context->SetDialogs(m_dialogs);
         m_page = std::make_unique<BatchPageViewModel>(*m_app->Context);
     }
@@ -341,13 +343,22 @@ TEST_F(BatchControllerTest, StepsFollowTheOrderRules)
     EXPECT_EQ(Batch().Steps().At(0)->Settings().Action, PdfBatchAction::Compress);
     Batch().RemoveStep(images);
     EXPECT_TRUE(Batch().CanAddStep());
-    // The steps carry no password, no inputs and no output folder.
+    // The steps carry no password, no inputs and no output folder, and neither does their saved workflow.
     for (int row = 0; row < Batch().Steps().Count(); ++row) {
         const PdfBatchPayload &step = Batch().Steps().At(row)->Settings();
         EXPECT_TRUE(step.SecretKey.isEmpty());
         EXPECT_EQ(step.Inputs, QStringList());
         EXPECT_EQ(step.OutputFolder, QString());
     }
+    Batch().SetActionIndex(static_cast<int>(PdfBatchAction::Protect));
+    Batch().SetOpenPassword(QStringLiteral("Open-Secret-0815"));
+    Batch().SetPermissionsPassword(QStringLiteral("Owner-Secret-0815"));
+    Batch().SetInputPassword(QStringLiteral("Input-Secret-0815"));
+    Batch().AddStep();
+    AwaitInTest(Batch().SaveWorkflowAsAsync(QStringLiteral("Protected")));
+    const QByteArray saved = ReadAll(WorkflowStore(DataPdf(), nullptr).WorkflowsPath());
+    EXPECT_TRUE(saved.contains("\"Action\": \"Protect\""));
+    EXPECT_FALSE(saved.contains("Secret-0815"));
 }
 
 TEST_F(BatchControllerTest, WorkflowsAreSavedReplacedSelectedAndDeleted)

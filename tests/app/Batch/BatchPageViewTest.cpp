@@ -29,7 +29,9 @@ class BatchPageViewTest : public vellix::testing::DialogViewFixture
 protected:
     void SetUp() override
     {
-        m_app = std::make_unique<vellix::testing::AppTestContext>();
+        // The jobs the tests start run in a worker process of their own, as in the application, so that
+        // they share no engine state with other tests.
+        m_app = std::make_unique<vellix::testing::AppTestContext>(lumivelle::PdfModule::DefaultWorkerStarter());
         m_app->Context->SetDialogs(m_dialogs);
         m_page = std::make_unique<BatchPageViewModel>(*m_app->Context);
         LoadView(QUrl(QStringLiteral("qrc:/Lumivelle/Batch/BatchPageView.qml")), m_page.get());

@@ -15,6 +15,7 @@
 #include "platform/localization/Localizer.h"
 #include "ui/OptionalNumber.h"
 #include "ui/RelayCommand.h"
+#include "ui/commands/WhileAlive.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/services/IDialogService.h"
 #include "ui/shell/NotificationItem.h"
@@ -23,7 +24,6 @@
 #include <QCollator>
 #include <QDir>
 #include <QFileInfo>
-#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +34,7 @@ namespace {
 
 using quorin::localization::Localizer;
 using quorin::ui::RelayCommand;
+using quorin::ui::commands::WhileAlive;
 using quorin::ui::shell::NotificationSeverity;
 
 const QString pageNumbersText = QStringLiteral("{n} / {total}");
@@ -161,20 +162,15 @@ void BatchController::AddDropped(const QStringList &paths)
 
 QCoro::Task<> BatchController::AddFilesFromDialogAsync()
 {
-    QPointer self(this);
-    const QStringList paths = co_await m_context.Dialogs().OpenFilesAsync(
-        L().Get(QStringLiteral("pdf.batch.add")), true, quorin::ui::services::PdfFilter());
-    if (self) {
-        AddFiles(paths);
-    }
+    AddFiles(co_await WhileAlive(this, m_context.Dialogs().OpenFilesAsync(
+        L().Get(QStringLiteral("pdf.batch.add")), true, quorin::ui::services::PdfFilter())));
 }
 
 QCoro::Task<> BatchController::AddFolderAsync()
 {
-    QPointer self(this);
     const std::optional<QString> folder =
-        co_await m_context.Dialogs().OpenFolderAsync(L().Get(QStringLiteral("pdf.batch.addFolder")));
-    if (!self || !folder) {
+        co_await WhileAlive(this, m_context.Dialogs().OpenFolderAsync(L().Get(QStringLiteral("pdf.batch.addFolder"))));
+    if (!folder) {
         co_return;
     }
     QStringList paths = PdfsIn(*folder);
@@ -310,10 +306,9 @@ void BatchController::SetExistingIndex(int value)
 
 QCoro::Task<> BatchController::ChooseFolderAsync()
 {
-    QPointer self(this);
     const std::optional<QString> folder =
-        co_await m_context.Dialogs().OpenFolderAsync(L().Get(QStringLiteral("pdf.batch.output")));
-    if (self && folder) {
+        co_await WhileAlive(this, m_context.Dialogs().OpenFolderAsync(L().Get(QStringLiteral("pdf.batch.output"))));
+    if (folder) {
         SetOutputFolder(*folder);
     }
 }
@@ -428,10 +423,9 @@ bool BatchController::CanStart() const
 
 QCoro::Task<> BatchController::StartAsync()
 {
-    QPointer self(this);
     const std::vector<PdfBatchPayload> steps = StepPayloads();
     const std::optional<Passwords> passwords = co_await PasswordsForStartAsync(steps);
-    if (!self || !passwords || !CanStart()) {
+    if (!passwords || !CanStart()) {
         co_return;
     }
     const bool needsKey = IsProtect() || IsRemovePassword() || !passwords->Input.isEmpty() || NeedPasswords(steps);
@@ -479,10 +473,9 @@ QCoro::Task<std::optional<BatchController::Passwords>> BatchController::Password
         steps.begin(), steps.end(), [](const PdfBatchPayload &step) { return step.Action == PdfBatchAction::Protect; });
     const bool removes = std::any_of(steps.begin(), steps.end(),
         [](const PdfBatchPayload &step) { return step.Action == PdfBatchAction::RemovePassword; });
-    QPointer self(this);
     if (protects && passwords.Open.isEmpty() && passwords.Permissions.isEmpty()) {
         const std::optional<QString> open = co_await AskPasswordAsync(QStringLiteral("pdf.batch.passwords.open"));
-        if (!self || !open) {
+        if (!open) {
             co_return std::nullopt;
         }
         passwords.Open = *open;
@@ -494,7 +487,7 @@ QCoro::Task<std::optional<BatchController::Passwords>> BatchController::Password
     const bool needsOwner = removes || limited || (protects && passwords.Open.isEmpty());
     if (needsOwner && passwords.Permissions.isEmpty()) {
         const std::optional<QString> owner = co_await AskPasswordAsync(QStringLiteral("pdf.batch.passwords.owner"));
-        if (!self || !owner) {
+        if (!owner) {
             co_return std::nullopt;
         }
         passwords.Permissions = *owner;
@@ -512,8 +505,8 @@ QCoro::Task<std::optional<BatchController::Passwords>> BatchController::Password
 // A masked prompt for one password of the workflow; nothing when cancelled.
 QCoro::Task<std::optional<QString>> BatchController::AskPasswordAsync(QString messageKey)
 {
-    co_return co_await m_context.Dialogs().PromptPasswordAsync(
-        L().Get(QStringLiteral("pdf.batch.passwords.title")), L().Get(messageKey));
+    co_return co_await WhileAlive(this, m_context.Dialogs().PromptPasswordAsync(
+        L().Get(QStringLiteral("pdf.batch.passwords.title")), L().Get(messageKey)));
 }
 
 bool BatchController::NeedPasswords(const std::vector<PdfBatchPayload> &steps)
@@ -565,10 +558,9 @@ void BatchController::LoadOcr()
 
 QCoro::Task<> BatchController::ChooseTesseractAsync()
 {
-    QPointer self(this);
     const std::optional<QString> folder =
-        co_await m_context.Dialogs().OpenFolderAsync(L().Get(QStringLiteral("pdf.ocr.chooseFolder")));
-    if (!self || !folder) {
+        co_await WhileAlive(this, m_context.Dialogs().OpenFolderAsync(L().Get(QStringLiteral("pdf.ocr.chooseFolder"))));
+    if (!folder) {
         co_return;
     }
     if (!quorin::pdfengine::ocr::TesseractOcr::Locate(*folder)) {
@@ -578,10 +570,8 @@ QCoro::Task<> BatchController::ChooseTesseractAsync()
     const std::unique_ptr<OcrStore> store = Ocr();
     OcrSettings settings = store->Load();
     settings.TesseractPath = *folder;
-    co_await store->SaveAsync(settings);
-    if (self) {
-        LoadOcr();
-    }
+    co_await WhileAlive(this, store->SaveAsync(settings));
+    LoadOcr();
 }
 
 void BatchController::Warn(const QString &titleKey, const QString &messageKey) const

@@ -11,6 +11,7 @@
 #include "platform/jobs/JobQueue.h"
 #include "platform/localization/Localizer.h"
 #include "ui/SafetyNet.h"
+#include "ui/commands/WhileAlive.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/services/IDialogService.h"
 #include "ui/shell/ShellViewModel.h"
@@ -18,7 +19,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QPointer>
 
 #include <algorithm>
 #include <chrono>
@@ -28,6 +28,7 @@ namespace lumivelle::batch {
 namespace {
 
 using quorin::localization::Localizer;
+using quorin::ui::commands::WhileAlive;
 using quorin::ui::shell::NotificationSeverity;
 
 Localizer &L()
@@ -129,11 +130,10 @@ void BatchController::SetSelectedWorkflowIndex(int value)
 
 QCoro::Task<> BatchController::SaveWorkflowAsync()
 {
-    QPointer self(this);
     const QString current = m_selectedWorkflow >= 0 ? m_workflows.at(size_t(m_selectedWorkflow)).Name : QString();
-    const std::optional<QString> answer = co_await m_context.Dialogs().PromptAsync(
-        L().Get(QStringLiteral("pdf.workflow.save")), L().Get(QStringLiteral("pdf.workflow.save.message")), current);
-    if (!self || !answer || answer->trimmed().isEmpty()) {
+    const std::optional<QString> answer = co_await WhileAlive(this, m_context.Dialogs().PromptAsync(
+        L().Get(QStringLiteral("pdf.workflow.save")), L().Get(QStringLiteral("pdf.workflow.save.message")), current));
+    if (!answer || answer->trimmed().isEmpty()) {
         co_return;
     }
     co_await SaveWorkflowAsAsync(answer->trimmed());
@@ -141,7 +141,6 @@ QCoro::Task<> BatchController::SaveWorkflowAsync()
 
 QCoro::Task<> BatchController::SaveWorkflowAsAsync(QString name)
 {
-    QPointer self(this);
     SavedWorkflow workflow {name, m_suffix, StepPayloads()};
     const auto same = std::find_if(m_workflows.begin(), m_workflows.end(),
         [&name](const SavedWorkflow &saved) { return saved.Name.compare(name, Qt::CaseInsensitive) == 0; });
@@ -155,10 +154,7 @@ QCoro::Task<> BatchController::SaveWorkflowAsAsync(QString name)
     m_selectedWorkflow = -1;
     Q_EMIT WorkflowsChanged();
     Q_EMIT SelectedWorkflowChanged();
-    co_await Store()->SaveWorkflowsAsync(m_workflows);
-    if (!self) {
-        co_return;
-    }
+    co_await WhileAlive(this, Store()->SaveWorkflowsAsync(m_workflows));
     SetSelectedWorkflowIndex(row);
     if (m_context.Shell() != nullptr) {
         m_context.Shell()->Notify(NotificationSeverity::Success,
@@ -213,10 +209,9 @@ bool BatchController::CanStartWatching() const
 
 QCoro::Task<> BatchController::ChooseWatchFolderAsync()
 {
-    QPointer self(this);
     const std::optional<QString> folder =
-        co_await m_context.Dialogs().OpenFolderAsync(L().Get(QStringLiteral("pdf.watch.choose")));
-    if (self && folder) {
+        co_await WhileAlive(this, m_context.Dialogs().OpenFolderAsync(L().Get(QStringLiteral("pdf.watch.choose"))));
+    if (folder) {
         SetWatchFolder(*folder);
     }
 }
@@ -247,11 +242,8 @@ QCoro::Task<> BatchController::StartWatchingAsync()
     const QString name = m_selectedWorkflow >= 0 ? m_workflows.at(size_t(m_selectedWorkflow)).Name : QString();
     const WatchSettings settings {true, m_watchFolder, output,
         std::clamp(m_intervalMinutes, MinIntervalMinutes, MaxIntervalMinutes), SavedWorkflow {name, m_suffix, steps}};
-    QPointer self(this);
-    co_await Store()->SaveWatchAsync(settings);
-    if (self) {
-        Watch(settings);
-    }
+    co_await WhileAlive(this, Store()->SaveWatchAsync(settings));
+    Watch(settings);
 }
 
 QCoro::Task<> BatchController::StopWatchingAsync()

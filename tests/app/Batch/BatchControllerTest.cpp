@@ -479,7 +479,8 @@ TEST_F(BatchControllerTest, AWatchedFolderGivesOneJobPerFileAndResumesAfterARest
     EXPECT_EQ(Batch().IntervalMinutes(), 3);
     QFile::copy(m_app->Pdf(QStringLiteral("next.pdf")), QDir(inbox).filePath(QStringLiteral("next.pdf")));
     ASSERT_TRUE(RunUntil([&] {
-        return std::any_of(Jobs().begin(), Jobs().end(), [](const quorin::jobs::JobSnapshot &job) {
+        const std::vector<quorin::jobs::JobSnapshot> jobs = Jobs();
+        return std::any_of(jobs.begin(), jobs.end(), [](const quorin::jobs::JobSnapshot &job) {
             return job.Definition.DisplayName == QStringLiteral("Watched folder: next.pdf");
         });
     }));

@@ -114,8 +114,12 @@ Target PdfTarget(const PdfBatchPayload &p, const QString &input, const QString &
     case PdfBatchExisting::Skip:
         return Target {true, output, {}};
     case PdfBatchExisting::Rename:
+        // A name held by anything, a folder included, is taken.
         return Target {false,
-            filesystem::OutputPathResolver::Resolve(output, filesystem::CollisionPolicy::AutoRename).Path, {}};
+            filesystem::OutputPathResolver::Resolve(output, filesystem::CollisionPolicy::AutoRename, std::nullopt,
+                [](const QString &path) { return QFileInfo::exists(path); })
+                .Path,
+            {}};
     default:
         break;
     }

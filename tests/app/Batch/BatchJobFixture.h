@@ -100,6 +100,8 @@ protected:
 
     // Called on the thread of each change of any job, as the queue's listeners are.
     std::function<void(const quorin::jobs::JobSnapshot &)> m_onUpdate;
+    // Called on the job's thread each time a worker has started, before its first request.
+    std::function<void()> m_onWorkerStarted;
 
     // A folder of the private folder, created empty.
     [[nodiscard]] QString Folder(const QString &name) const
@@ -152,11 +154,14 @@ protected:
 private:
     quorin::pdfengine::worker::PdfWorkerStarter RecordingStarter() const
     {
-        return [start = quorin::pdfengine::worker::PdfWorkerStarters::Process(WorkerProgram()),
+        return [this, start = quorin::pdfengine::worker::PdfWorkerStarters::Process(WorkerProgram()),
                    latest = m_latestWorker, started = m_workersStarted] {
             quorin::pdfengine::worker::PdfWorkerConnection connection = start();
             latest->store(connection.Lifetime->ProcessId());
             ++*started;
+            if (m_onWorkerStarted) {
+                m_onWorkerStarted();
+            }
             return connection;
         };
     }

@@ -1,8 +1,10 @@
 #include "app/PdfCommands.h"
 
-#include "ui/commands/ForwardedCommand.h"
 #include "app/PdfModule.h"
 #include "app/Reader/ReaderPageViewModel.h"
+#include "ui/commands/FeatureController.h"
+#include "ui/commands/ForwardedCommand.h"
+#include "ui/commands/PaletteEntries.h"
 #include "ui/AsyncRelayCommand.h"
 #include "ui/RelayCommand.h"
 #include "ui/hosting/QuorinContext.h"
@@ -42,7 +44,6 @@ constexpr Row rows[] = {
     {"pdf.properties", "pdf.cmd.properties", "Ctrl+D", nullptr, Work::ReaderCommand, "togglePropertiesCommand"},
     {"pdf.copy", "pdf.cmd.copy", "Ctrl+C", nullptr, Work::ReaderCommand, "copyCommand"},
     {"pdf.selectPage", "pdf.cmd.selectPage", "Ctrl+A", nullptr, Work::ReaderCommand, "selectPageCommand"},
-    {"pdf.print", "pdf.cmd.print", "Ctrl+P", nullptr, Work::ReaderCommand, "printCommand"},
     {"pdf.history", "pdf.cmd.history", nullptr, nullptr, Work::ShowReaderThenAwait, "showHistoryCommand"},
     {"pdf.present", "pdf.cmd.present", "F5", nullptr, Work::ShowReaderThenRun, "presentCommand"},
     {"pdf.singlePage", "pdf.cmd.singlePage", nullptr, nullptr, Work::ReaderCommand, "toggleSinglePageCommand"},
@@ -160,6 +161,11 @@ std::vector<std::unique_ptr<ShellCommand>> Create(
             command->SetDefaultAlternates({QString::fromLatin1(row.AlternateGesture)});
         }
         commands.push_back(std::move(command));
+    }
+    for (const quorin::ui::commands::FeatureController *feature : reader.Features()) {
+        for (auto &entry : quorin::ui::commands::PaletteEntries(*feature)) {
+            commands.push_back(std::move(entry));
+        }
     }
     return commands;
 }

@@ -43,7 +43,7 @@ struct Row {
 
 // The commands whose work exists: the reader offers the named command or method, the page is among the
 // shell's pages. Reader commands are found by their property names, so each one is offered as soon as
-// the reader has it.
+// the reader has it. The declared commands of the reader's features follow, feature by feature.
 [[nodiscard]] std::vector<std::unique_ptr<quorin::ui::shell::ShellCommand>> Create(
     quorin::ui::hosting::QuorinContext &context, ReaderPageViewModel &reader);
 

@@ -1,5 +1,6 @@
 // Closing tabs, the tab menu and moving a tab to a window of its own.
 
+#include "app/Printing/PrintingController.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/Notes/TextDraft.h"
 #include "app/Reader/PdfPageViewModel.h"
@@ -52,7 +53,7 @@ QCoro::Task<bool> ReaderPageViewModel::ConfirmCloseAsync(PdfTabViewModel *tab)
     // to keep the tab.
     const Localizer &texts = Localizer::Current();
     const quorin::ui::services::DialogChoice choice
-        = co_await m_context.Dialogs().ChooseAsync(texts.Get(QStringLiteral("pdf.reader.unsaved.title")),
+        = co_await Context().Dialogs().ChooseAsync(texts.Get(QStringLiteral("pdf.reader.unsaved.title")),
             texts.Format(QStringLiteral("pdf.reader.unsaved.message"), {QFileInfo(tab->Path()).fileName()}),
             texts.Get(QStringLiteral("pdf.reader.unsaved.save")),
             texts.Get(QStringLiteral("pdf.reader.unsaved.discard")), texts.Get(QStringLiteral("common.cancel")));
@@ -81,7 +82,7 @@ QCoro::Task<bool> ReaderPageViewModel::SaveWithTypedTextAsync(PdfTabViewModel *t
             co_return false;
         }
     }
-    co_return co_await SaveAsAsync(IsOpen(guarded) ? guarded.data() : m_selected.data());
+    co_return co_await SaveAsAsync(IsOpen(guarded) ? guarded.data() : SelectedDocument());
 }
 
 QCoro::Task<> ReaderPageViewModel::CloseAsync(PdfTabViewModel *tab)
@@ -96,7 +97,7 @@ QCoro::Task<> ReaderPageViewModel::CloseAsync(PdfTabViewModel *tab)
         co_return;
     }
     // The answer may have swapped the tab for a saved one, which is then the selected tab.
-    PdfTabViewModel *closing = IsOpen(guarded) ? guarded.data() : m_selected.data();
+    PdfTabViewModel *closing = IsOpen(guarded) ? guarded.data() : SelectedDocument();
     if (closing == nullptr) {
         co_return;
     }
@@ -117,17 +118,17 @@ QCoro::Task<> ReaderPageViewModel::DisposeTabAsync(PdfTabViewModel *tab)
 
 QCoro::Task<> ReaderPageViewModel::CloseCurrentAsync()
 {
-    co_await CloseAsync(m_selected);
+    co_await CloseAsync(SelectedDocument());
 }
 
 QCoro::Task<> ReaderPageViewModel::CloseManyAsync(QList<PdfTabViewModel *> tabs)
 {
     QPointer self(this);
     for (const QPointer<PdfTabViewModel> &tab : Guarded(tabs)) {
-        const int before = m_documents->Count();
+        const int before = Documents()->Count();
         co_await CloseAsync(tab);
         // A close that left the strip as it was was refused (or a change runs): stop there.
-        if (!self || m_documents->Count() == before) {
+        if (!self || Documents()->Count() == before) {
             co_return;
         }
     }
@@ -152,7 +153,7 @@ QCoro::Task<> ReaderPageViewModel::CloseToTheRightAsync(PdfTabViewModel *tab)
     if (!IsOpen(tab)) {
         co_return;
     }
-    QList<PdfTabViewModel *> right = Tabs().mid(m_documents->IndexOf(tab) + 1);
+    QList<PdfTabViewModel *> right = Tabs().mid(Documents()->IndexOf(tab) + 1);
     right.removeIf([](const PdfTabViewModel *other) { return other->IsPinned(); });
     co_await CloseManyAsync(std::move(right));
 }
@@ -201,7 +202,7 @@ void ReaderPageViewModel::TogglePin(PdfTabViewModel *tab)
     const QList<PdfTabViewModel *> tabs = Tabs();
     const auto pinnedOthers = std::count_if(
         tabs.cbegin(), tabs.cend(), [tab](const PdfTabViewModel *other) { return other != tab && other->IsPinned(); });
-    const int index = m_documents->IndexOf(tab);
+    const int index = Documents()->IndexOf(tab);
     if (index != static_cast<int>(pinnedOthers)) {
         MoveTab(index, static_cast<int>(pinnedOthers));
     }
@@ -214,7 +215,7 @@ QCoro::Task<> ReaderPageViewModel::CopyTabPathAsync(PdfTabViewModel *tab)
     if (tab == nullptr) {
         co_return;
     }
-    co_await m_context.Dialogs().CopyTextAsync(tab->Path());
+    co_await Context().Dialogs().CopyTextAsync(tab->Path());
 }
 
 QCoro::Task<> ReaderPageViewModel::RevealTabAsync(PdfTabViewModel *tab)
@@ -224,7 +225,7 @@ QCoro::Task<> ReaderPageViewModel::RevealTabAsync(PdfTabViewModel *tab)
     if (tab == nullptr || IsAppFile(tab->Path())) {
         co_return;
     }
-    co_await m_context.Dialogs().RevealFileInSystemAsync(tab->Path());
+    co_await Context().Dialogs().RevealFileInSystemAsync(tab->Path());
 }
 
 void ReaderPageViewModel::ShowTabProperties(PdfTabViewModel *tab)
@@ -245,7 +246,7 @@ bool ReaderPageViewModel::canRevealTab(QObject *tab) const
 bool ReaderPageViewModel::canOpenInNewWindow(QObject *tab) const
 {
     const auto *typed = qobject_cast<PdfTabViewModel *>(tab);
-    return !IsBusy() && (typed != nullptr || m_selected != nullptr);
+    return !IsBusy() && (typed != nullptr || SelectedDocument() != nullptr);
 }
 
 void ReaderPageViewModel::OpenInNewWindow(PdfTabViewModel *tab)
@@ -253,7 +254,7 @@ void ReaderPageViewModel::OpenInNewWindow(PdfTabViewModel *tab)
     if (!canOpenInNewWindow(tab)) {
         return;
     }
-    if (ReaderPageViewModel *secondary = MoveToNewReader(tab != nullptr ? tab : m_selected.data())) {
+    if (ReaderPageViewModel *secondary = MoveToNewReader(tab != nullptr ? tab : SelectedDocument())) {
         Q_EMIT NewWindowRequested(secondary);
     }
 }
@@ -264,7 +265,7 @@ ReaderPageViewModel *ReaderPageViewModel::MoveToNewReader(PdfTabViewModel *tab)
         return nullptr;
     }
     DetachTab(tab);
-    auto *secondary = new ReaderPageViewModel(m_context, m_client, m_printServices, true, this);
+    auto *secondary = new ReaderPageViewModel(Context(), m_shared->Client(), m_printing->Services(), true, this);
     // One history for the run: its snapshots stay in one queue, and a failure to keep them is told once.
     secondary->m_versionHistory = VersionHistory();
     // The tab keeps its document, history, unsaved changes and view.

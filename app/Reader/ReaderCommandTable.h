@@ -18,7 +18,6 @@ enum class Enabling {
     ContentImageSelected, // the selected content object is an image object
     CanUndo, // the selected tab's edit history can step back
     CanRedo, // … or forward
-    NotPrinting,
     FieldSelected, // a form field is selected
     HasForm, // the selected tab's document has a form
     HasSelection, // a tab is selected

@@ -186,7 +186,7 @@ QCoro::Task<> ReaderPageViewModel::GoToPageAsync()
     }
     const Localizer &texts = Localizer::Current();
     const std::optional<QString> answer
-        = co_await m_context.Dialogs().PromptAsync(texts.Get(QStringLiteral("pdf.cmd.goToPage")),
+        = co_await Context().Dialogs().PromptAsync(texts.Get(QStringLiteral("pdf.cmd.goToPage")),
             texts.Format(QStringLiteral("pdf.goTo.message"), {tab->PageCount()}),
             texts.FormatCulture().toString(tab->CurrentPage()));
     if (!tab || !answer) {
@@ -275,12 +275,12 @@ QCoro::Task<> ReaderPageViewModel::CopyAsync()
     }
     if (!tab->Info().CanCopy) {
         const Localizer &texts = Localizer::Current();
-        m_context.Shell()->Notify(quorin::ui::shell::NotificationSeverity::Warning,
+        Context().Shell()->Notify(quorin::ui::shell::NotificationSeverity::Warning,
             texts.Get(QStringLiteral("pdf.copy.notAllowed.title")), texts.Get(QStringLiteral("pdf.copy.notAllowed")));
         co_return;
     }
     // Line feeds stay: they are this desktop's line ends.
-    co_await m_context.Dialogs().CopyTextAsync(tab->SelectedText());
+    co_await Context().Dialogs().CopyTextAsync(tab->SelectedText());
 }
 
 QCoro::Task<> ReaderPageViewModel::SelectPageAsync()

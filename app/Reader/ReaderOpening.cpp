@@ -85,7 +85,7 @@ QCoro::Task<> ReaderPageViewModel::OpenAsync()
 {
     QPointer self(this);
     const QString title = Localizer::Current().Get(QStringLiteral("pdf.open.title"));
-    const QStringList paths = co_await m_context.Dialogs().OpenFilesAsync(title, true, OpenFilters());
+    const QStringList paths = co_await Context().Dialogs().OpenFilesAsync(title, true, OpenFilters());
     if (!self || paths.isEmpty()) {
         co_return;
     }
@@ -183,7 +183,7 @@ QCoro::Task<std::shared_ptr<IRemotePdfDocument>> ReaderPageViewModel::OpenWithPa
     std::optional<QString> password;
     for (int prompts = 0;; ++prompts) {
         try {
-            co_return co_await m_client->OpenAsync(path, password);
+            co_return co_await m_shared->Client()->OpenAsync(path, password);
         } catch (const PdfException &error) {
             if (!interactive || !IsPasswordRequired(error) || prompts >= MaxPasswordPrompts || !self) {
                 throw;
@@ -194,7 +194,7 @@ QCoro::Task<std::shared_ptr<IRemotePdfDocument>> ReaderPageViewModel::OpenWithPa
             = texts.Format(prompts == 0 ? QStringLiteral("pdf.password.message") : QStringLiteral("pdf.password.wrong"),
                 {FileNameOf(path)});
         // An empty entry is a password too; only a cancelled prompt ends the open, silently.
-        password = co_await m_context.Dialogs().PromptPasswordAsync(
+        password = co_await Context().Dialogs().PromptPasswordAsync(
             texts.Get(QStringLiteral("pdf.password.title")), message);
         if (!self || !password) {
             co_return std::shared_ptr<IRemotePdfDocument>();
@@ -209,7 +209,7 @@ PdfTabViewModel *ReaderPageViewModel::AdoptDocument(
     AddTab(tab);
     // While a start opens its files and the stored workspace, the first tab shown keeps the screen: the
     // others open behind it, and the restore selects the stored tab at its end.
-    if (m_isSecondary || m_sessionLoaded || m_selected == nullptr) {
+    if (m_isSecondary || m_sessionLoaded || SelectedDocument() == nullptr) {
         SetSelectedDocument(tab);
     }
     if (page && *page > 1) {
@@ -221,13 +221,13 @@ PdfTabViewModel *ReaderPageViewModel::AdoptDocument(
 void ReaderPageViewModel::NoticeOpened(const PdfTabViewModel &tab)
 {
     // The offer only asks; the user's answer in its notice decides.
-    m_context.DefaultApp().SuggestAfterOpening();
+    Context().DefaultApp().SuggestAfterOpening();
     const int signatures = tab.Info().SignatureCount;
-    if (signatures <= 0 || m_context.Shell() == nullptr) {
+    if (signatures <= 0 || Context().Shell() == nullptr) {
         return;
     }
     const Localizer &texts = Localizer::Current();
-    m_context.Shell()->Notify(NotificationSeverity::Info,
+    Context().Shell()->Notify(NotificationSeverity::Info,
         texts.Format(QStringLiteral("pdf.sigs.opened.title"), {signatures}),
         texts.Get(QStringLiteral("pdf.sigs.opened")),
         {quorin::ui::shell::NotificationAction{
@@ -236,31 +236,31 @@ void ReaderPageViewModel::NoticeOpened(const PdfTabViewModel &tab)
 
 void ReaderPageViewModel::RecordOpened(const QString &path)
 {
-    m_context.RecentItems().Touch(fileKind, path, FileNameOf(path), RecentRetain);
+    Context().RecentItems().Touch(fileKind, path, FileNameOf(path), RecentRetain);
     Q_EMIT RecentFilesChanged();
 }
 
 void ReaderPageViewModel::ShowThisPage() const
 {
     // A secondary reader is already its window's only page; a page without a view stays hidden.
-    if (!m_isSecondary && ShowInNavigation() && m_context.Shell() != nullptr) {
-        m_context.Shell()->Navigate(Id());
+    if (!m_isSecondary && ShowInNavigation() && Context().Shell() != nullptr) {
+        Context().Shell()->Navigate(Id());
     }
 }
 
 bool ReaderPageViewModel::IsAppFile(const QString &path) const
 {
-    return quorin::core::filesystem::PathGuard::IsInside(m_context.Temp().Root(), path) || IsWorkFile(path);
+    return quorin::core::filesystem::PathGuard::IsInside(Context().Temp().Root(), path) || IsWorkFile(path);
 }
 
 bool ReaderPageViewModel::IsWorkFile(const QString &path) const
 {
-    return quorin::core::filesystem::PathGuard::IsInside(m_context.Paths().Recovery(), path);
+    return quorin::core::filesystem::PathGuard::IsInside(Context().Paths().Recovery(), path);
 }
 
 bool ReaderPageViewModel::IsOtherRunsFile(const QString &path) const
 {
-    return IsWorkFile(path) && !quorin::core::filesystem::PathGuard::IsInside(m_context.WorkFolder().Path(), path);
+    return IsWorkFile(path) && !quorin::core::filesystem::PathGuard::IsInside(Context().WorkFolder().Path(), path);
 }
 
 void ReaderPageViewModel::ReportOpenFailure(const QString &path, const std::exception &error) const
@@ -270,15 +270,15 @@ void ReaderPageViewModel::ReportOpenFailure(const QString &path, const std::exce
 
 void ReaderPageViewModel::ReportError(const QString &title, const QString &message) const
 {
-    if (m_context.Shell() != nullptr) {
-        m_context.Shell()->Notify(NotificationSeverity::Error, title, message);
+    if (Context().Shell() != nullptr) {
+        Context().Shell()->Notify(NotificationSeverity::Error, title, message);
     }
 }
 
 void ReaderPageViewModel::ReportWarning(const QString &title, const QString &message) const
 {
-    if (m_context.Shell() != nullptr) {
-        m_context.Shell()->Notify(NotificationSeverity::Warning, title, message);
+    if (Context().Shell() != nullptr) {
+        Context().Shell()->Notify(NotificationSeverity::Warning, title, message);
     }
 }
 
@@ -292,8 +292,8 @@ QCoro::Task<PdfTabViewModel *> ReaderPageViewModel::OpenOfficeAsync(QString path
         co_return nullptr;
     }
     const Localizer &texts = Localizer::Current();
-    if (m_context.Shell() != nullptr) {
-        m_context.Shell()->Notify(NotificationSeverity::Info,
+    if (Context().Shell() != nullptr) {
+        Context().Shell()->Notify(NotificationSeverity::Info,
             texts.Format(QStringLiteral("pdf.office.opened"), {FileNameOf(path)}),
             texts.Get(QStringLiteral("pdf.office.opened.note")));
     }
@@ -309,7 +309,7 @@ QCoro::Task<PdfTabViewModel *> ReaderPageViewModel::CreateDocumentAsync(
         : quorin::core::filesystem::OutputPathResolver::SanitizeFileName(name.trimmed());
     // A folder of its own, so that the document keeps its name beside other new documents; in the work
     // folder, so that a crash does not lose it.
-    const QString folder = QDir(m_context.WorkFolder().Path()).filePath(QUuid::createUuid().toString(QUuid::Id128));
+    const QString folder = QDir(Context().WorkFolder().Path()).filePath(QUuid::createUuid().toString(QUuid::Id128));
     const QString path = QDir(folder).filePath(stem + QStringLiteral(".pdf"));
     SetBusyText(Localizer::Current().Get(QStringLiteral("pdf.create.working")));
     SetIsBusy(true);
@@ -323,7 +323,7 @@ QCoro::Task<PdfTabViewModel *> ReaderPageViewModel::CreateDocumentAsync(
             throw quorin::core::IOException(QStringLiteral("The folder for the new document could not be made."));
         }
         co_await quorin::core::filesystem::AtomicFileWriter::WriteAsync(path,
-            [client = m_client, request](QIODevice &output, std::stop_token stop) -> QCoro::Task<> {
+            [client = m_shared->Client(), request](QIODevice &output, std::stop_token stop) -> QCoro::Task<> {
                 (void)co_await client->CreateAsync(request, &output, stop);
             },
             false, {});

@@ -1,5 +1,6 @@
 #include "app/Reader/ReaderPageViewModel.h"
 
+#include "app/Printing/PrintingController.h"
 #include "app/Reader/CommentItem.h"
 #include "app/Reader/MarkStyle.h"
 #include "app/Reader/PageEdit/PageEditOptions.h"
@@ -57,26 +58,26 @@ ReaderPageViewModel::ReaderPageViewModel(quorin::ui::hosting::QuorinContext &con
     bool isSecondary, QObject *parent)
     : PageViewModel(
         QString::fromLatin1(PageId), QStringLiteral("page.reader"), QStringLiteral("Icon.FileDocument"), parent)
-    , m_context(context)
-    , m_client(std::move(client))
+    , m_shared(new reader::DocumentContext(context, std::move(client), QStringLiteral("ReaderPageViewModel"), this))
     , m_isSecondary(isSecondary)
-    , m_logger(context.CreateLogger(QStringLiteral("ReaderPageViewModel")))
-    , m_state(std::make_unique<reader::WorkspaceStateStore>(context.State(), m_logger))
-    , m_documents(new reader::TabListModel(this))
-    , m_printServices(std::move(printing))
+    , m_state(std::make_unique<reader::WorkspaceStateStore>(context.State(), m_shared->Logger()))
+    , m_printing(new printing::PrintingController(*m_shared, std::move(printing), this))
     , m_edit(new editing::PageEditOptions(this))
     , m_markStyle(new reader::MarkStyle(this))
 {
-    WirePrinting();
+    m_shared->SetEditing(*this);
+    connect(m_shared, &reader::DocumentContext::SelectedTabChanged, this, &ReaderPageViewModel::OnSelectedTabChanged);
+    connect(m_shared, &reader::DocumentContext::IsBusyChanged, this, &ReaderPageViewModel::OnBusyChanged);
+    connect(m_shared, &reader::DocumentContext::BusyTextChanged, this, &ReaderPageViewModel::BusyTextChanged);
     CreateCommands();
     InitEditing();
     InitMarks();
     InitNotes();
-    connect(m_documents, &reader::TabListModel::CountChanged, this, &ReaderPageViewModel::DocumentsChanged);
+    connect(Documents(), &reader::TabListModel::CountChanged, this, &ReaderPageViewModel::DocumentsChanged);
     // The open tabs reopen their documents by themselves on their next request; the line says why a
     // page may take a moment. The handler may run on any thread; the logger is thread-safe.
-    m_client->AddWorkerRestartedHandler(
-        [logger = m_logger] { logger->Warning(u"PDF worker restarted after it stopped unexpectedly"); });
+    m_shared->Client()->AddWorkerRestartedHandler(
+        [logger = m_shared->Logger()] { logger->Warning(u"PDF worker restarted after it stopped unexpectedly"); });
     LoadRibbon();
     AwaitFirstScreen();
     if (!m_isSecondary) {
@@ -88,7 +89,11 @@ ReaderPageViewModel::ReaderPageViewModel(quorin::ui::hosting::QuorinContext &con
     }
 }
 
-ReaderPageViewModel::~ReaderPageViewModel() = default;
+ReaderPageViewModel::~ReaderPageViewModel()
+{
+    // The shared context outlives this page's members: it tells the page nothing more while they go.
+    m_shared->disconnect(this);
+}
 
 void ReaderPageViewModel::AwaitFirstScreen()
 {
@@ -105,52 +110,60 @@ void ReaderPageViewModel::AwaitFirstScreen()
     });
 }
 
+std::vector<quorin::ui::commands::FeatureController *> ReaderPageViewModel::Features() const
+{
+    return {m_printing};
+}
+
 QList<PdfTabViewModel *> ReaderPageViewModel::Tabs() const
 {
-    return m_documents->Items();
+    return Documents()->Items();
 }
 
 PdfTabViewModel *ReaderPageViewModel::SelectedDocument() const
 {
-    return m_selected;
+    return m_shared->SelectedTab();
 }
 
 QString ReaderPageViewModel::DocumentTitle() const
 {
-    return m_selected ? m_selected->Title() : QString();
+    return SelectedDocument() ? SelectedDocument()->Title() : QString();
 }
 
 bool ReaderPageViewModel::HasDocuments() const
 {
-    return m_documents->Count() > 0;
+    return Documents()->Count() > 0;
 }
 
 bool ReaderPageViewModel::IsOpen(const PdfTabViewModel *tab) const
 {
-    return tab != nullptr && m_documents->Contains(tab);
+    return m_shared->IsOpen(tab);
 }
 
 void ReaderPageViewModel::SetSelectedDocument(PdfTabViewModel *tab)
 {
-    if (m_selected == tab || (tab != nullptr && !IsOpen(tab))) {
-        return;
-    }
-    if (m_selected) {
-        disconnect(m_selected, &PdfTabViewModel::CurrentPageChanged, this, &ReaderPageViewModel::TargetTextChanged);
-        disconnect(m_selected, &PdfTabViewModel::IsModifiedChanged, this, &ReaderPageViewModel::DocumentTitleChanged);
+    m_shared->SelectTab(tab);
+}
+
+void ReaderPageViewModel::OnSelectedTabChanged()
+{
+    if (m_shownTab) {
+        disconnect(m_shownTab, &PdfTabViewModel::CurrentPageChanged, this, &ReaderPageViewModel::TargetTextChanged);
+        disconnect(m_shownTab, &PdfTabViewModel::IsModifiedChanged, this, &ReaderPageViewModel::DocumentTitleChanged);
         // Only the selected tab is on screen: the others keep no page images.
-        m_selected->SetIsShown(false);
+        m_shownTab->SetIsShown(false);
     }
-    m_selected = tab;
-    if (m_selected) {
-        connect(m_selected, &PdfTabViewModel::CurrentPageChanged, this, &ReaderPageViewModel::TargetTextChanged);
+    m_shownTab = SelectedDocument();
+    if (m_shownTab) {
+        connect(m_shownTab, &PdfTabViewModel::CurrentPageChanged, this, &ReaderPageViewModel::TargetTextChanged);
         // The tab's title carries the changed mark, so it changes with IsModified.
-        connect(m_selected, &PdfTabViewModel::IsModifiedChanged, this, &ReaderPageViewModel::DocumentTitleChanged);
-        m_selected->SetIsShown(true);
+        connect(m_shownTab, &PdfTabViewModel::IsModifiedChanged, this, &ReaderPageViewModel::DocumentTitleChanged);
+        m_shownTab->SetIsShown(true);
     }
     // File choosers start beside the document at hand.
-    quorin::ui::services::ChooserFolders::SetDocumentFolder(
-        m_selected && !m_selected->IsNew() ? QFileInfo(m_selected->Path()).absolutePath() : QString());
+    quorin::ui::services::ChooserFolders::SetDocumentFolder(SelectedDocument() && !SelectedDocument()->IsNew()
+            ? QFileInfo(SelectedDocument()->Path()).absolutePath()
+            : QString());
     SaveSession();
     SetSelectedPages({});
     OnSelectedForNavigation();
@@ -208,10 +221,10 @@ void ReaderPageViewModel::SetRibbonCollapsed(bool value)
 
 QString ReaderPageViewModel::TargetText() const
 {
-    if (!m_selected) {
+    if (!SelectedDocument()) {
         return {};
     }
-    const std::vector<int> targets = TargetPages(*m_selected);
+    const std::vector<int> targets = TargetPages(*SelectedDocument());
     const Localizer &texts = Localizer::Current();
     return targets.size() == 1 ? texts.Format(QStringLiteral("pdf.pages.target.one"), {targets.front() + 1})
                                : texts.Plural(QStringLiteral("pdf.pages.target.many"), qint64(targets.size()));
@@ -219,7 +232,7 @@ QString ReaderPageViewModel::TargetText() const
 
 std::vector<quorin::storage::RecentItem> ReaderPageViewModel::RecentFiles() const
 {
-    return m_context.RecentItems().List(fileKind);
+    return Context().RecentItems().List(fileKind);
 }
 
 void ReaderPageViewModel::OnLanguageChanged()
@@ -236,7 +249,14 @@ void ReaderPageViewModel::OnLanguageChanged()
 
 QObject *ReaderPageViewModel::Command(const char *name) const
 {
-    return m_commands.value(QByteArray(name));
+    const QByteArray path(name);
+    const qsizetype dot = path.indexOf('.');
+    if (dot < 0) {
+        return m_commands.value(path);
+    }
+    const auto *feature = qobject_cast<quorin::ui::commands::FeatureController *>(
+        property(path.left(dot).constData()).value<QObject *>());
+    return feature == nullptr ? nullptr : feature->Command(QByteArrayView(path).sliced(dot + 1));
 }
 
 void ReaderPageViewModel::CreateCommands()
@@ -288,8 +308,6 @@ bool ReaderPageViewModel::IsEnabled(Enabling rule) const
         return HasSelection();
     case Enabling::CanOpenInNewWindow:
         return canOpenInNewWindow(nullptr);
-    case Enabling::NotPrinting:
-        return CanPrint();
     case Enabling::CanUndo:
         return CanUndo();
     case Enabling::CanRedo:
@@ -392,44 +410,29 @@ quorin::ui::RelayCommand *ReaderPageViewModel::ToggleRibbonCommand() const
     return CommandAs<quorin::ui::RelayCommand>("toggleRibbonCommand");
 }
 
-quorin::ui::AsyncRelayCommand *ReaderPageViewModel::PrintCommand() const
-{
-    return CommandAs<quorin::ui::AsyncRelayCommand>("printCommand");
-}
-
-quorin::ui::AsyncRelayCommand *ReaderPageViewModel::PrintTabCommand() const
-{
-    return CommandAs<quorin::ui::AsyncRelayCommand>("printTabCommand");
-}
-
-quorin::ui::RelayCommand *ReaderPageViewModel::CancelPrintCommand() const
-{
-    return CommandAs<quorin::ui::RelayCommand>("cancelPrintCommand");
-}
-
 // The tab strip.
 
 void ReaderPageViewModel::AddTab(PdfTabViewModel *tab)
 {
     tab->setParent(this);
-    m_documents->Append(tab);
+    Documents()->Append(tab);
     SaveSession();
 }
 
 void ReaderPageViewModel::MoveTab(int from, int to)
 {
-    m_documents->Move(from, to);
+    Documents()->Move(from, to);
     SaveSession();
 }
 
 void ReaderPageViewModel::DetachTab(PdfTabViewModel *tab)
 {
-    const bool moveSelection = m_selected == tab || !m_selected;
-    const int index = m_documents->IndexOf(tab);
-    m_documents->RemoveAt(index);
+    const bool moveSelection = SelectedDocument() == tab || !SelectedDocument();
+    const int index = Documents()->IndexOf(tab);
+    Documents()->RemoveAt(index);
     if (moveSelection) {
-        const int count = m_documents->Count();
-        SetSelectedDocument(count == 0 ? nullptr : m_documents->At(std::min(index, count - 1)));
+        const int count = Documents()->Count();
+        SetSelectedDocument(count == 0 ? nullptr : Documents()->At(std::min(index, count - 1)));
     }
     SaveSession();
 }
@@ -491,9 +494,6 @@ std::vector<Operation> Operations()
         {"closeToTheRightCommand", WithTab(&R::CloseToTheRightAsync)},
         {"copyTabPathCommand", WithTab(&R::CopyTabPathAsync)},
         {"revealTabCommand", WithTab(&R::RevealTabAsync)},
-        {"printCommand", AsyncOperation([](R &reader, QVariant) { return reader.PrintAsync(); })},
-        {"printTabCommand", WithTab(&R::PrintTabAsync)},
-        {"cancelPrintCommand", PlainOperation([](R &reader, const QVariant &) { reader.CancelPrint(); })},
         // Editing.
         {"undoEditCommand", AsyncOperation([](R &reader, QVariant) { return reader.StepAsync(true); })},
         {"redoEditCommand", AsyncOperation([](R &reader, QVariant) { return reader.StepAsync(false); })},
@@ -591,8 +591,9 @@ std::vector<Operation> Operations()
         {"createSignatureCommand", Later(&R::CreateSignatureAsync)},
         {"useSignatureCommand",
             PlainOperation([](R &reader, const QVariant &signature) { reader.UseSignature(signature); })},
-        {"forgetSignatureCommand",
-            AsyncOperation([](R &reader, QVariant signature) { return reader.ForgetSignatureAsync(std::move(signature)); })},
+        {"forgetSignatureCommand", AsyncOperation([](R &reader, QVariant signature) {
+             return reader.ForgetSignatureAsync(std::move(signature));
+         })},
         {"useStampCommand", PlainOperation([](R &reader, const QVariant &choice) { reader.UseStamp(choice); })},
         {"chooseStampPictureCommand", Later(&R::ChooseStampPictureAsync)},
         // The certificate-signing area.

@@ -3,7 +3,8 @@
 #include "app/Reader/MarkFrame.h"
 #include "app/Reader/Marks/MarkTool.h"
 #include "app/Reader/PageOperations/PagePlans.h"
-#include "app/Reader/Printing/ReaderPrintServices.h"
+#include "app/Reader/DocumentContext.h"
+#include "app/Reader/IEditPipeline.h"
 #include "app/Reader/ReaderCommandTable.h"
 #include "engine/PdfPagePlan.h"
 #include "engine/content/PdfContentObject.h"
@@ -56,6 +57,9 @@ class ValueListModelBase;
 namespace quorin::ui::hosting {
 class QuorinContext;
 }
+namespace quorin::ui::commands {
+class FeatureController;
+}
 namespace lumivelle::editing {
 class PageEditOptions;
 }
@@ -70,6 +74,9 @@ class FieldPropertiesViewModel;
 }
 namespace lumivelle::signing {
 struct HandSignature;
+}
+namespace lumivelle::printing {
+class PrintingController;
 }
 namespace quorin::pdfengine::ocr {
 struct OcrRunResult;
@@ -88,7 +95,7 @@ class PdfPageViewModel;
 class PdfTabViewModel;
 class TextDraft;
 class TextStyle;
-class ReaderPrintFlow;
+struct ReaderPrintServices;
 class SignatureDesk;
 class TabListModel;
 struct UnsavedDocument;
@@ -103,7 +110,7 @@ namespace lumivelle {
 // hand over; a reader of a secondary window holds the tabs moved into it and never touches the session.
 // Its members are grouped by feature over several source files (opening, closing, session). UI thread
 // only.
-class ReaderPageViewModel : public quorin::ui::shell::PageViewModel
+class ReaderPageViewModel : public quorin::ui::shell::PageViewModel, public reader::IEditPipeline
 {
     Q_OBJECT
     QML_ELEMENT
@@ -121,8 +128,8 @@ class ReaderPageViewModel : public quorin::ui::shell::PageViewModel
     Q_PROPERTY(int ribbonTab READ RibbonTab WRITE SetRibbonTab NOTIFY RibbonTabChanged)
     Q_PROPERTY(bool ribbonCollapsed READ RibbonCollapsed WRITE SetRibbonCollapsed NOTIFY RibbonCollapsedChanged)
     Q_PROPERTY(QString targetText READ TargetText NOTIFY TargetTextChanged)
-    Q_PROPERTY(bool isPrinting READ IsPrinting NOTIFY IsPrintingChanged)
-    Q_PROPERTY(QString printStatus READ PrintStatus NOTIFY PrintStatusChanged)
+    Q_PROPERTY(lumivelle::printing::PrintingController *printing READ Printing CONSTANT)
+    Q_MOC_INCLUDE("app/Printing/PrintingController.h")
     Q_PROPERTY(quorin::ui::AsyncRelayCommand *openCommand READ OpenCommand CONSTANT)
     Q_PROPERTY(quorin::ui::AsyncRelayCommand *openRecentCommand READ OpenRecentCommand CONSTANT)
     Q_PROPERTY(quorin::ui::AsyncRelayCommand *closeCommand READ CloseCommand CONSTANT)
@@ -138,9 +145,6 @@ class ReaderPageViewModel : public quorin::ui::shell::PageViewModel
     Q_PROPERTY(quorin::ui::RelayCommand *toggleThumbnailsCommand READ ToggleThumbnailsCommand CONSTANT)
     Q_PROPERTY(quorin::ui::RelayCommand *togglePropertiesCommand READ TogglePropertiesCommand CONSTANT)
     Q_PROPERTY(quorin::ui::RelayCommand *toggleRibbonCommand READ ToggleRibbonCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *printCommand READ PrintCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *printTabCommand READ PrintTabCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::RelayCommand *cancelPrintCommand READ CancelPrintCommand CONSTANT)
     // Editing: the edit pipeline, undo and redo, the page selection, saving and the page operations.
     Q_PROPERTY(bool isBusy READ IsBusy NOTIFY IsBusyChanged)
     Q_PROPERTY(bool isIdle READ IsIdle NOTIFY IsBusyChanged)
@@ -247,11 +251,17 @@ public:
         bool isSecondary, QObject *parent = nullptr);
     ~ReaderPageViewModel() override;
 
-    [[nodiscard]] quorin::ui::hosting::QuorinContext &Context() const { return m_context; }
+    [[nodiscard]] quorin::ui::hosting::QuorinContext &Context() const { return m_shared->Services(); }
+    // What the reader's features share: the tabs, the selected one, the busy rule, the worker, notices.
+    [[nodiscard]] reader::DocumentContext &Shared() const { return *m_shared; }
+    // The features, each a property of the page for the view ("reader.printing.printCommand").
+    [[nodiscard]] printing::PrintingController *Printing() const { return m_printing; }
+    // Every feature controller of the page, for the palette and the key bindings.
+    [[nodiscard]] std::vector<quorin::ui::commands::FeatureController *> Features() const;
     [[nodiscard]] bool IsSecondary() const { return m_isSecondary; }
 
     // The open tabs in tab-strip order; the reader owns them.
-    [[nodiscard]] reader::TabListModel *Documents() const { return m_documents; }
+    [[nodiscard]] reader::TabListModel *Documents() const { return m_shared->Tabs(); }
     [[nodiscard]] QList<reader::PdfTabViewModel *> Tabs() const;
     [[nodiscard]] reader::PdfTabViewModel *SelectedDocument() const;
     // The selected tab's title; empty without a selected tab.
@@ -264,7 +274,7 @@ public:
     // the page shows no empty state meanwhile, though no document is open yet. False from the first
     // screen on, also when nothing could be opened.
     [[nodiscard]] bool AwaitsFirstDocument() const { return m_awaitsFirstDocument; }
-    [[nodiscard]] bool HasSelection() const { return !m_selected.isNull(); }
+    [[nodiscard]] bool HasSelection() const { return SelectedDocument() != nullptr; }
 
     [[nodiscard]] bool ShowThumbnails() const { return m_showThumbnails; }
     void SetShowThumbnails(bool value);
@@ -283,7 +293,8 @@ public:
     // last use, newest first.
     [[nodiscard]] std::vector<quorin::storage::RecentItem> RecentFiles() const;
 
-    // The command of a property name ("openCommand"), or null while its operation is not built.
+    // The command of a property name ("openCommand") or of a feature's ("printing.printCommand"), or null
+    // while its operation is not built.
     [[nodiscard]] QObject *Command(const char *name) const;
     // The same as the command type T that its property has.
     template<typename T>
@@ -306,24 +317,6 @@ public:
     [[nodiscard]] quorin::ui::RelayCommand *ToggleThumbnailsCommand() const;
     [[nodiscard]] quorin::ui::RelayCommand *TogglePropertiesCommand() const;
     [[nodiscard]] quorin::ui::RelayCommand *ToggleRibbonCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *PrintCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *PrintTabCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *CancelPrintCommand() const;
-
-    // Printing (ReaderPrinting.cpp).
-
-    // A print job runs; the print command waits until it has ended.
-    [[nodiscard]] bool IsPrinting() const;
-    [[nodiscard]] bool CanPrint() const { return !IsPrinting(); }
-    // The running job's progress ("Printing page 3 of 12…"), empty when idle.
-    [[nodiscard]] QString PrintStatus() const;
-    // Prints the selected tab: nothing without one; the document's permission, the print dialog and the job.
-    [[nodiscard]] QCoro::Task<> PrintAsync();
-    // Selects an open tab, then prints it; nothing for null.
-    [[nodiscard]] QCoro::Task<> PrintTabAsync(reader::PdfTabViewModel *tab);
-    // Stops the running job before its next page; nothing when none runs.
-    void CancelPrint();
-
     // Opening (ReaderOpening.cpp).
 
     // Shows the open picker and opens the chosen files.
@@ -388,9 +381,9 @@ public:
     // working copy, verified, pushed on the tab's history and shown in a new tab at the old one's place;
     // the opened file is never written. One change or file write runs at a time: IsBusy.
 
-    [[nodiscard]] bool IsBusy() const { return m_isBusy; }
-    [[nodiscard]] bool IsIdle() const { return !m_isBusy; }
-    [[nodiscard]] const QString &BusyText() const { return m_busyText; }
+    [[nodiscard]] bool IsBusy() const { return m_shared->IsBusy(); }
+    [[nodiscard]] bool IsIdle() const { return !IsBusy(); }
+    [[nodiscard]] const QString &BusyText() const { return m_shared->BusyText(); }
     // The thumbnails selected: zero-based, distinct, ascending.
     [[nodiscard]] const std::vector<int> &SelectedPages() const { return m_selectedPages; }
     [[nodiscard]] QList<int> SelectedPagesList() const;
@@ -440,14 +433,13 @@ public:
     // nothing changed, while busy or after a reported failure. The extra documents are closed in every case.
     [[nodiscard]] QCoro::Task<bool> ChangeAsync(reader::PdfTabViewModel *tab,
         std::vector<quorin::pdfengine::PdfPagePlan> plan, std::vector<quorin::pdfengine::PdfPageEdit> edits = {},
-        std::vector<std::shared_ptr<quorin::pdfengine::worker::IRemotePdfDocument>> extra = {},
-        std::optional<int> goToPage = std::nullopt, std::optional<std::vector<int>> select = std::nullopt,
-        bool keepScroll = false);
+        DocumentList extra = {}, std::optional<int> goToPage = std::nullopt,
+        std::optional<std::vector<int>> select = std::nullopt, bool keepScroll = false) override;
     // Puts a new tab over document in old's place (same path; history, else old's) at page, then closes
     // old. False, closing document, when old is no longer open: the change was dropped.
     [[nodiscard]] QCoro::Task<bool> ReplaceAsync(reader::PdfTabViewModel *old,
         std::shared_ptr<quorin::pdfengine::worker::IRemotePdfDocument> document, int page,
-        std::shared_ptr<reader::EditHistory> history, bool keepScroll);
+        std::shared_ptr<reader::EditHistory> history, bool keepScroll) override;
     // One undo (true) or redo step of the selected tab; nothing while busy or at the history's end.
     [[nodiscard]] QCoro::Task<> StepAsync(bool undo);
 
@@ -657,8 +649,8 @@ public:
     // the edits become one document change, after which the mark with selectId on page pageIndex of the
     // rebuilt tab is selected. False, with the selection cleared, when no tab is selected or the change was
     // refused (busy) or failed (reported by the edit pipeline).
-    [[nodiscard]] QCoro::Task<bool> SaveMarksAsync(
-        std::vector<quorin::pdfengine::PdfPageEdit> edits, int pageIndex, std::optional<QString> selectId);
+    [[nodiscard]] QCoro::Task<bool> SaveMarksAsync(std::vector<quorin::pdfengine::PdfPageEdit> edits, int pageIndex,
+        std::optional<QString> selectId) override;
     // Moves the selected item by an offset in DIP.
     [[nodiscard]] QCoro::Task<bool> MoveSelectedMarkAsync(double dx, double dy);
     // Gives the selected item a new frame (page DIP); a text box wraps to the new width.
@@ -847,8 +839,6 @@ Q_SIGNALS:
     void RibbonCollapsedChanged();
     void TargetTextChanged();
     void RecentFilesChanged();
-    void IsPrintingChanged();
-    void PrintStatusChanged();
     void IsBusyChanged();
     void BusyTextChanged();
     void SelectedPagesChanged();
@@ -891,8 +881,11 @@ private:
     [[nodiscard]] bool IsOpen(const reader::PdfTabViewModel *tab) const;
     void InitEditing();
     void UpdateSelectedPagesText();
+    // Begins (true) or ends the page's own change in the shared busy state.
     void SetIsBusy(bool value);
     void SetBusyText(const QString &value);
+    // Follows the shared busy state: the page-tools panel and the commands that need an idle reader.
+    void OnBusyChanged();
     // Announces the undo, redo and modified state and re-evaluates the commands that read it.
     void RaiseEditState();
     [[nodiscard]] QCoro::Task<bool> ApplyAsync(reader::PdfTabViewModel *tab, reader::PlannedChange change,
@@ -953,16 +946,14 @@ private:
     // The newly selected tab takes over the search box and loads its outline (once per tab).
     void OnSelectedForNavigation();
     void ListenForLaterLaunches();
-    void WirePrinting();
+    // Follows the context's selected tab: shows it, listens to it and saves the session.
+    void OnSelectedTabChanged();
 
-    quorin::ui::hosting::QuorinContext &m_context;
-    std::shared_ptr<quorin::pdfengine::worker::IPdfWorkerClient> m_client;
+    reader::DocumentContext *m_shared; // child of this page
     bool m_isSecondary;
     bool m_awaitsFirstDocument = false;
-    std::shared_ptr<quorin::core::ILogger> m_logger;
     std::unique_ptr<reader::WorkspaceStateStore> m_state;
-    reader::TabListModel *m_documents;
-    QPointer<reader::PdfTabViewModel> m_selected;
+    QPointer<reader::PdfTabViewModel> m_shownTab; // the selected tab as this page last showed it
     bool m_showThumbnails = true;
     bool m_showProperties = false;
     int m_ribbonTab = 0;
@@ -973,11 +964,9 @@ private:
     bool m_sessionLoaded = false; // gates SaveSession until the restore has finished
     bool m_ribbonLoaded = false; // gates SaveRibbon until the stored state was read
     QHash<QByteArray, QObject *> m_commands; // children of this page, by property name
-    reader::ReaderPrintServices m_printServices; // handed on to the readers of secondary windows
-    reader::ReaderPrintFlow *m_printing; // child of this page
+    printing::PrintingController *m_printing; // child of this page
     editing::PageEditOptions *m_edit; // child of this page
-    bool m_isBusy = false;
-    QString m_busyText;
+    std::optional<reader::DocumentContext::Change> m_change; // the change SetIsBusy began
     std::vector<int> m_selectedPages;
     reader::SplitMode m_splitMode = reader::SplitMode::EveryN;
     std::optional<double> m_splitSize = 1;

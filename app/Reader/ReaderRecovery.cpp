@@ -36,17 +36,17 @@ QCoro::Task<> ReaderPageViewModel::OfferUnsavedChangesAsync()
 {
     QPointer self(this);
     // Folders with documents left undecided are let go when this ends; the next start offers them again.
-    auto recovery = std::make_shared<reader::CrashRecovery>(m_context.TakeEndedWork(), m_logger);
+    auto recovery = std::make_shared<reader::CrashRecovery>(Context().TakeEndedWork(), m_shared->Logger());
     // Copied: settling a document changes the list.
     const std::vector<reader::UnsavedDocument> documents = recovery->Documents();
     if (!documents.empty()) {
-        m_logger->Information(
+        m_shared->Logger()->Information(
             u"Unsaved changes of runs that crashed, to offer back: {Count}", static_cast<int>(documents.size()));
     }
     for (const reader::UnsavedDocument &document : documents) {
         const Localizer &texts = Localizer::Current();
         const DialogChoice choice
-            = co_await m_context.Dialogs().ChooseAsync(texts.Get(QStringLiteral("pdf.recovery.title")),
+            = co_await Context().Dialogs().ChooseAsync(texts.Get(QStringLiteral("pdf.recovery.title")),
                 texts.Format(QStringLiteral("pdf.recovery.message"), {document.FileName(), document.Path()}),
                 texts.Get(QStringLiteral("pdf.recovery.restore")), texts.Get(QStringLiteral("pdf.recovery.discard")),
                 texts.Get(QStringLiteral("pdf.recovery.later")));
@@ -79,7 +79,7 @@ QCoro::Task<bool> ReaderPageViewModel::RestoreUnsavedAsync(
     });
     std::shared_ptr<EditHistory> history;
     try {
-        history = recovery->TakeOver(document, m_context.WorkFolder().Path());
+        history = recovery->TakeOver(document, Context().WorkFolder().Path());
     } catch (const quorin::core::Exception &error) {
         ReportError(failedTitle, error.Message());
         co_return false;
@@ -97,7 +97,8 @@ QCoro::Task<bool> ReaderPageViewModel::RestoreUnsavedAsync(
     bool shown = false;
     try {
         const std::optional<QString> password = base ? base->Document().Password() : std::nullopt;
-        std::shared_ptr<IRemotePdfDocument> opened = co_await m_client->OpenAsync(history->Current(), password);
+        std::shared_ptr<IRemotePdfDocument> opened
+            = co_await m_shared->Client()->OpenAsync(history->Current(), password);
         if (!self) {
             co_await opened->DisposeAsync();
             co_return false;
@@ -118,8 +119,8 @@ QCoro::Task<bool> ReaderPageViewModel::RestoreUnsavedAsync(
     }
     if (shown) {
         recovery->Settle(document);
-        if (m_selected) {
-            m_selected->SetIsNew(document.Record.IsNew);
+        if (SelectedDocument()) {
+            SelectedDocument()->SetIsNew(document.Record.IsNew);
         }
         ShowThisPage();
     }

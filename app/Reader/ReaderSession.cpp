@@ -30,7 +30,7 @@ void ReaderPageViewModel::SaveSession()
     }
     const QList<PdfTabViewModel *> tabs = Tabs();
     const reader::Session session
-        = reader::WorkspaceSession::Capture(std::span(tabs.cbegin(), tabs.cend()), m_selected);
+        = reader::WorkspaceSession::Capture(std::span(tabs.cbegin(), tabs.cend()), SelectedDocument());
     // The save follows tab clicks and property writes from the view, where an exception must not reach
     // Qt's event loop: a store that fails is reported through the safety net instead.
     quorin::ui::Guarded(QStringLiteral("saving the workspace session"), [&] { m_state->SaveSession(session); });
@@ -50,13 +50,13 @@ QCoro::Task<> ReaderPageViewModel::RestoreSessionAsync()
         // The start waited for a page of these files; the screen as it is now is the first one.
         quorin::ui::hosting::FirstScreen::Abandon();
     }
-    const QPointer<PdfTabViewModel> shown = opened ? m_selected : nullptr;
+    const QPointer<PdfTabViewModel> shown = opened ? SelectedDocument() : nullptr;
     const std::optional<reader::Session> stored
-        = m_context.Settings().Current().RestoreWorkspace ? m_state->LoadSession() : std::nullopt;
+        = Context().Settings().Current().RestoreWorkspace ? m_state->LoadSession() : std::nullopt;
     if (stored) {
         for (const reader::SessionTab &tab : stored->Tabs) {
             if (!QFileInfo(tab.Path).isFile()) {
-                m_logger->Information(u"A tab of the stored workspace is skipped: its file no longer exists");
+                m_shared->Logger()->Information(u"A tab of the stored workspace is skipped: its file no longer exists");
             }
         }
         const QPointer<PdfTabViewModel> selected = co_await reader::WorkspaceSession::RestoreTabsAsync(
@@ -85,7 +85,7 @@ QCoro::Task<> ReaderPageViewModel::RestoreSessionAsync()
 
 void ReaderPageViewModel::ListenForLaterLaunches()
 {
-    m_context.SubscribeOpenFiles(this, [this](const QStringList &paths) {
+    Context().SubscribeOpenFiles(this, [this](const QStringList &paths) {
         // Files handed over go straight to the reader, which shows them as they open.
         if (!paths.isEmpty()) {
             ShowThisPage();

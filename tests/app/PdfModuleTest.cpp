@@ -9,6 +9,7 @@
 #include "tests/app/AppTestContext.h"
 #include "tests/support/RunUntil.h"
 #include "ui/QmlEngineSetup.h"
+#include "ui/commands/FeatureController.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/shell/ShellCommand.h"
 #include "ui/shell/ViewRegistry.h"
@@ -109,14 +110,26 @@ TEST(PdfModuleTest, CommandsNeedThePagesFirst)
 TEST(PdfModuleTest, EveryCommandHasATitleAndAGestureQtUnderstands)
 {
     AppTestContext app;
-    const auto rows = lumivelle::PdfCommands::Rows();
-    EXPECT_EQ(rows.size(), 27U);
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.Id);
-        EXPECT_TRUE(app.Context->Localizer().HasKey(QString::fromLatin1(row.TitleKey)));
-        for (const char *gesture : {row.Gesture, row.AlternateGesture}) {
+    const auto expectSound = [&app](const char *titleKey, std::initializer_list<const char *> gestures) {
+        EXPECT_TRUE(app.Context->Localizer().HasKey(QString::fromLatin1(titleKey)));
+        for (const char *gesture : gestures) {
             if (gesture != nullptr) {
                 EXPECT_TRUE(quorin::ui::shell::ShellCommand::ParseGesture(QString::fromLatin1(gesture)));
+            }
+        }
+    };
+    const auto rows = lumivelle::PdfCommands::Rows();
+    EXPECT_EQ(rows.size(), 26U);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.Id);
+        expectSound(row.TitleKey, {row.Gesture, row.AlternateGesture});
+    }
+    // The reader's features declare the rest.
+    for (const auto *feature : app.PageOf<lumivelle::ReaderPageViewModel>()->Features()) {
+        for (const auto &declaration : feature->Declarations()) {
+            if (declaration.Id != nullptr) {
+                SCOPED_TRACE(declaration.Id);
+                expectSound(declaration.TitleKey, {declaration.Gesture, declaration.AlternateGesture});
             }
         }
     }
@@ -140,8 +153,8 @@ TEST(PdfModuleTest, OffersTheCommandsWhoseWorkExists)
     EXPECT_EQ(product.join(QLatin1Char(' ')),
         QStringLiteral("pdf.new pdf.open pdf.close pdf.find pdf.findNext pdf.findPrevious pdf.zoomIn pdf.zoomOut "
                        "pdf.actualSize pdf.fitWidth pdf.fitPage pdf.rotate pdf.rotateBack pdf.goToPage pdf.firstPage "
-                       "pdf.lastPage pdf.thumbnails pdf.properties pdf.copy pdf.selectPage pdf.print pdf.history pdf.present "
-                       "pdf.singlePage pdf.bookmarks"));
+                       "pdf.lastPage pdf.thumbnails pdf.properties pdf.copy pdf.selectPage pdf.history pdf.present "
+                       "pdf.singlePage pdf.bookmarks pdf.print"));
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->Title(), QStringLiteral("Open PDF…"));
     EXPECT_EQ(open->GestureText(), QStringLiteral("Ctrl+O"));

@@ -9,6 +9,7 @@ using TestApplication = QCoreApplication;
 #endif
 
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <csignal>
 
@@ -50,6 +51,11 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // The user's own desktop files (registered applications, default applications) are not the tests':
+    // each program reads and writes a desktop of its own, the same on every machine.
+    const QTemporaryDir desktop;
+    qputenv("XDG_DATA_HOME", desktop.filePath(QStringLiteral("data")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", desktop.filePath(QStringLiteral("config")).toLocal8Bit());
     ::testing::InitGoogleTest(&argc, argv);
     printMessage = qInstallMessageHandler(&FailTestsOnQmlWarnings);
     TestApplication app(argc, argv);

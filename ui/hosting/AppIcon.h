@@ -20,7 +20,8 @@ public:
     AppIcon() = delete;
 
     // Loads the icon at iconPath (one picture, or a folder whose pictures are the icon's sizes) and makes it
-    // every window's icon; a missing or unreadable icon is no
+    // every window's icon once the first screen of a start is shown, with the sizes up to 128 pixels (the
+    // smallest when none is that small); a missing or unreadable icon is no
     // error: Current stays empty and the windows keep the default icon. Sets the desktop file name in
     // any case. Throws ArgumentNullException naming "app" for a null application.
     static void Apply(QGuiApplication *app, const QString &iconPath, const QString &desktopFileName);

@@ -287,7 +287,7 @@ QCoro::Task<> ReaderPageViewModel::EditContentTextAsync()
     QPointer self(this);
     QPointer<PdfPageViewModel> page = m_contentPage;
     const PdfContentObject content = *m_selectedContent;
-    const std::optional<QString> answer = co_await m_context.Dialogs().PromptAsync(
+    const std::optional<QString> answer = co_await Context().Dialogs().PromptAsync(
         Text("pdf.content.editText"), Text("pdf.content.editText.message"), content.Text.trimmed());
     if (!self || !page || !answer) {
         co_return;
@@ -351,7 +351,7 @@ QCoro::Task<> ReaderPageViewModel::ReplaceContentImageAsync()
     }
     QPointer self(this);
     const QStringList files
-        = co_await m_context.Dialogs().OpenFilesAsync(Text("pdf.content.replaceImage"), false, PictureFilters());
+        = co_await Context().Dialogs().OpenFilesAsync(Text("pdf.content.replaceImage"), false, PictureFilters());
     if (!self || files.isEmpty()) {
         co_return;
     }
@@ -405,8 +405,8 @@ QCoro::Task<bool> ReaderPageViewModel::DeleteSelectedContentAsync()
 void ReaderPageViewModel::NotifyContent(
     NotificationSeverity severity, const QString &title, const QString &message) const
 {
-    if (m_context.Shell() != nullptr) {
-        m_context.Shell()->Notify(severity, title, message);
+    if (Context().Shell() != nullptr) {
+        Context().Shell()->Notify(severity, title, message);
     }
 }
 

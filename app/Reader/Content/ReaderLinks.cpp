@@ -52,7 +52,7 @@ QCoro::Task<bool> ReaderPageViewModel::AddLinkAsync(
         co_return false;
     }
     if (!address) {
-        address = co_await m_context.Dialogs().PromptAsync(Text("pdf.content.link"), Text("pdf.content.link.message"),
+        address = co_await Context().Dialogs().PromptAsync(Text("pdf.content.link"), Text("pdf.content.link.message"),
             QString::fromUtf16(reader::LinkAddress::Prompt));
         if (!self || !guard) {
             co_return false;
@@ -108,7 +108,7 @@ QCoro::Task<bool> ReaderPageViewModel::OpenLinkAsync(PdfLinkInfo link)
         // is started with it.
         QPointer self(this);
         const Localizer &texts = Localizer::Current();
-        const bool agreed = co_await m_context.Dialogs().ConfirmAsync(Text("pdf.link.open.title"),
+        const bool agreed = co_await Context().Dialogs().ConfirmAsync(Text("pdf.link.open.title"),
             texts.Format(QStringLiteral("pdf.link.open.message"), {link.Uri}), Text("pdf.link.open.confirm"),
             texts.Get(QStringLiteral("common.cancel")));
         if (!self || !agreed) {

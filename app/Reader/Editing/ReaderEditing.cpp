@@ -67,11 +67,16 @@ quorin::ui::AsyncRelayCommand *AsyncCommand(const ReaderPageViewModel &reader, c
 
 void ReaderPageViewModel::SetIsBusy(bool value)
 {
-    if (m_isBusy == value) {
-        return;
+    if (!value) {
+        m_change.reset();
+    } else if (!m_change) {
+        m_change = m_shared->TryBeginChange(BusyText());
     }
-    m_isBusy = value;
-    m_edit->SetIsBusy(value);
+}
+
+void ReaderPageViewModel::OnBusyChanged()
+{
+    m_edit->SetIsBusy(IsBusy());
     Q_EMIT IsBusyChanged();
     RaiseCanExecute(Enabling::Idle);
     RaiseCanExecute(Enabling::CanOpenInNewWindow);
@@ -79,11 +84,7 @@ void ReaderPageViewModel::SetIsBusy(bool value)
 
 void ReaderPageViewModel::SetBusyText(const QString &value)
 {
-    if (m_busyText == value) {
-        return;
-    }
-    m_busyText = value;
-    Q_EMIT BusyTextChanged();
+    m_shared->SetBusyText(value);
 }
 
 QList<int> ReaderPageViewModel::SelectedPagesList() const
@@ -125,10 +126,10 @@ std::vector<int> ReaderPageViewModel::TargetPages(const PdfTabViewModel &tab) co
 
 void ReaderPageViewModel::SelectAllPages()
 {
-    if (!m_selected) {
+    if (!SelectedDocument()) {
         return;
     }
-    std::vector<int> all(static_cast<std::size_t>(m_selected->PageCount()));
+    std::vector<int> all(static_cast<std::size_t>(SelectedDocument()->PageCount()));
     std::iota(all.begin(), all.end(), 0);
     SetSelectedPages(all);
     Q_EMIT SelectionRestoreRequested(SelectedPagesList());
@@ -136,17 +137,17 @@ void ReaderPageViewModel::SelectAllPages()
 
 bool ReaderPageViewModel::CanUndo() const
 {
-    return m_selected && m_selected->History().CanUndo();
+    return SelectedDocument() && SelectedDocument()->History().CanUndo();
 }
 
 bool ReaderPageViewModel::CanRedo() const
 {
-    return m_selected && m_selected->History().CanRedo();
+    return SelectedDocument() && SelectedDocument()->History().CanRedo();
 }
 
 bool ReaderPageViewModel::IsModified() const
 {
-    return m_selected && m_selected->IsModified();
+    return SelectedDocument() && SelectedDocument()->IsModified();
 }
 
 void ReaderPageViewModel::RaiseEditState()
@@ -194,7 +195,8 @@ bool ReaderPageViewModel::AcceptOutput(const QString &path) const
 
 // The pipeline.
 
-QCoro::Task<bool> ReaderPageViewModel::ApplyAsync(PdfTabViewModel *tab, reader::PlannedChange change, DocumentList extra)
+QCoro::Task<bool> ReaderPageViewModel::ApplyAsync(
+    PdfTabViewModel *tab, reader::PlannedChange change, DocumentList extra)
 {
     return ChangeAsync(tab, std::move(change.Plan), {}, std::move(extra), change.GoToPage, std::move(change.Select));
 }
@@ -209,7 +211,7 @@ QCoro::Task<bool> ReaderPageViewModel::ChangeAsync(PdfTabViewModel *tab, std::ve
     }
     QPointer self(this);
     QPointer<PdfTabViewModel> guarded(tab);
-    const QString workingCopy = m_context.WorkFolder().NewFilePath(QStringLiteral(".pdf"));
+    const QString workingCopy = Context().WorkFolder().NewFilePath(QStringLiteral(".pdf"));
     SetBusyText(Localizer::Current().Get(QStringLiteral("pdf.reader.working")));
     SetIsBusy(true);
     const std::shared_ptr<EditHistory> history = tab->SharedHistory();
@@ -222,13 +224,13 @@ QCoro::Task<bool> ReaderPageViewModel::ChangeAsync(PdfTabViewModel *tab, std::ve
         sources.insert(sources.end(), extra.cbegin(), extra.cend());
         const int planned = static_cast<int>(plan.size());
         co_await quorin::core::filesystem::AtomicFileWriter::WriteAsync(workingCopy,
-            [client = m_client, sources, plan = std::move(plan), edits = std::move(edits)](
+            [client = m_shared->Client(), sources, plan = std::move(plan), edits = std::move(edits)](
                 QIODevice &output, std::stop_token stop) -> QCoro::Task<> {
                 (void)co_await client->ComposeAsync(sources, plan, edits, &output, stop);
             },
             false, {});
         // An encrypted document's password opens its working copies as well (where it is not needed).
-        std::shared_ptr<IRemotePdfDocument> opened = co_await m_client->OpenAsync(workingCopy, password);
+        std::shared_ptr<IRemotePdfDocument> opened = co_await m_shared->Client()->OpenAsync(workingCopy, password);
         if (opened->PageCount() != planned) {
             co_await opened->DisposeAsync();
             throw reader::EditFailures::VerifyFailed();
@@ -287,7 +289,7 @@ PdfTabViewModel *ReaderPageViewModel::CreateTab(
         // Every change of the new history is recorded in this run's work folder, for a later run to give
         // back should this one crash.
         history = std::make_shared<EditHistory>(document->Path(), document->Info().IsEncrypted);
-        history->SetJournal(std::make_unique<reader::EditJournal>(m_context.WorkFolder().Path(), m_logger));
+        history->SetJournal(std::make_unique<reader::EditJournal>(Context().WorkFolder().Path(), m_shared->Logger()));
     }
     return new PdfTabViewModel(
         std::move(document),
@@ -301,16 +303,16 @@ PdfTabViewModel *ReaderPageViewModel::CreateTab(
 
 QCoro::Task<> ReaderPageViewModel::SwapTabAsync(PdfTabViewModel *old, PdfTabViewModel *tab)
 {
-    const int index = m_documents->IndexOf(old);
+    const int index = Documents()->IndexOf(old);
     HandOnRedactionRests(*old, *tab);
     tab->setParent(this);
-    m_documents->Insert(index, tab);
+    Documents()->Insert(index, tab);
     SetSelectedDocument(tab);
-    m_documents->RemoveAt(index + 1);
+    Documents()->RemoveAt(index + 1);
     SaveSession();
     // The new document is shown: a failure to close the old one in the worker must not undo the change.
     // The logger is held here because the page may be gone when the close ends.
-    const std::shared_ptr<quorin::core::ILogger> logger = m_logger;
+    const std::shared_ptr<quorin::core::ILogger> logger = m_shared->Logger();
     try {
         co_await DisposeReplacedAsync(old);
     } catch (const std::exception &error) {
@@ -340,7 +342,7 @@ QCoro::Task<bool> ReaderPageViewModel::ReplaceAsync(PdfTabViewModel *old, std::s
 
 QCoro::Task<> ReaderPageViewModel::StepAsync(bool undo)
 {
-    PdfTabViewModel *tab = m_selected;
+    PdfTabViewModel *tab = SelectedDocument();
     if (tab == nullptr || IsBusy() || !(undo ? tab->History().CanUndo() : tab->History().CanRedo())) {
         co_return;
     }
@@ -354,7 +356,8 @@ QCoro::Task<> ReaderPageViewModel::StepAsync(bool undo)
     bool shown = false;
     try {
         // The opened file of a protected document needs its password again; working copies ignore it.
-        std::shared_ptr<IRemotePdfDocument> opened = co_await m_client->OpenAsync(path, tab->Document().Password());
+        std::shared_ptr<IRemotePdfDocument> opened
+            = co_await m_shared->Client()->OpenAsync(path, tab->Document().Password());
         if (self && guarded) {
             const int page = std::min(opened->PageCount(), guarded->CurrentPage());
             shown = co_await ReplaceAsync(guarded, std::move(opened), page, nullptr, false);

@@ -43,7 +43,7 @@ QCoro::Task<> CloseAll(DocumentList documents)
 
 QCoro::Task<bool> ReaderPageViewModel::RotatePagesAsync(int turns)
 {
-    PdfTabViewModel *tab = m_selected;
+    PdfTabViewModel *tab = SelectedDocument();
     if (tab == nullptr) {
         co_return false;
     }
@@ -52,7 +52,7 @@ QCoro::Task<bool> ReaderPageViewModel::RotatePagesAsync(int turns)
 
 QCoro::Task<bool> ReaderPageViewModel::DeletePagesAsync()
 {
-    PdfTabViewModel *tab = m_selected;
+    PdfTabViewModel *tab = SelectedDocument();
     if (tab == nullptr) {
         co_return false;
     }
@@ -68,7 +68,7 @@ QCoro::Task<bool> ReaderPageViewModel::DeletePagesAsync()
 
 QCoro::Task<bool> ReaderPageViewModel::DuplicatePagesAsync()
 {
-    PdfTabViewModel *tab = m_selected;
+    PdfTabViewModel *tab = SelectedDocument();
     if (tab == nullptr) {
         co_return false;
     }
@@ -77,7 +77,7 @@ QCoro::Task<bool> ReaderPageViewModel::DuplicatePagesAsync()
 
 QCoro::Task<bool> ReaderPageViewModel::MovePagesAsync(int step)
 {
-    PdfTabViewModel *tab = m_selected;
+    PdfTabViewModel *tab = SelectedDocument();
     if (tab == nullptr) {
         co_return false;
     }
@@ -90,7 +90,7 @@ QCoro::Task<bool> ReaderPageViewModel::MovePagesAsync(int step)
 
 QCoro::Task<bool> ReaderPageViewModel::MovePagesToAsync(int target)
 {
-    PdfTabViewModel *tab = m_selected;
+    PdfTabViewModel *tab = SelectedDocument();
     if (tab == nullptr) {
         co_return false;
     }
@@ -111,7 +111,7 @@ void ReaderPageViewModel::movePagesTo(int target)
 
 QCoro::Task<bool> ReaderPageViewModel::ReversePagesAsync()
 {
-    PdfTabViewModel *tab = m_selected;
+    PdfTabViewModel *tab = SelectedDocument();
     if (tab == nullptr) {
         co_return false;
     }
@@ -124,7 +124,7 @@ QCoro::Task<bool> ReaderPageViewModel::ReversePagesAsync()
 
 QCoro::Task<bool> ReaderPageViewModel::InsertBlankPageAsync()
 {
-    PdfTabViewModel *tab = m_selected;
+    PdfTabViewModel *tab = SelectedDocument();
     if (tab == nullptr) {
         co_return false;
     }
@@ -136,7 +136,7 @@ QCoro::Task<bool> ReaderPageViewModel::InsertBlankPageAsync()
 QCoro::Task<> ReaderPageViewModel::InsertFromFileAsync()
 {
     QPointer self(this);
-    const QStringList files = co_await m_context.Dialogs().OpenFilesAsync(
+    const QStringList files = co_await Context().Dialogs().OpenFilesAsync(
         Localizer::Current().Get(QStringLiteral("pdf.pages.insertFile.title")), false, PdfFilter());
     if (self && !files.isEmpty()) {
         (void)co_await InsertFilesAsync(files, false);
@@ -146,7 +146,7 @@ QCoro::Task<> ReaderPageViewModel::InsertFromFileAsync()
 QCoro::Task<> ReaderPageViewModel::CombineFilesAsync()
 {
     QPointer self(this);
-    const QStringList files = co_await m_context.Dialogs().OpenFilesAsync(
+    const QStringList files = co_await Context().Dialogs().OpenFilesAsync(
         Localizer::Current().Get(QStringLiteral("pdf.pages.combine.title")), true, PdfFilter());
     if (self && !files.isEmpty()) {
         (void)co_await InsertFilesAsync(files, true);
@@ -156,7 +156,7 @@ QCoro::Task<> ReaderPageViewModel::CombineFilesAsync()
 QCoro::Task<> ReaderPageViewModel::InsertImagesAsync()
 {
     QPointer self(this);
-    const QStringList images = co_await m_context.Dialogs().OpenFilesAsync(
+    const QStringList images = co_await Context().Dialogs().OpenFilesAsync(
         Localizer::Current().Get(QStringLiteral("pdf.pages.insertImage.title")), true, PictureFilters());
     if (self && !images.isEmpty()) {
         (void)co_await InsertImageFilesAsync(images);
@@ -165,18 +165,18 @@ QCoro::Task<> ReaderPageViewModel::InsertImagesAsync()
 
 QCoro::Task<bool> ReaderPageViewModel::InsertFilesAsync(QStringList files, bool atEnd)
 {
-    if (m_selected == nullptr) {
+    if (SelectedDocument() == nullptr) {
         co_return false;
     }
     QPointer self(this);
     std::optional<DocumentList> extra = co_await OpenSourcesAsync(files);
-    if (!self || !extra || extra->empty() || m_selected == nullptr) {
+    if (!self || !extra || extra->empty() || SelectedDocument() == nullptr) {
         if (extra) {
             co_await CloseAll(std::move(*extra));
         }
         co_return false;
     }
-    PdfTabViewModel *tab = m_selected;
+    PdfTabViewModel *tab = SelectedDocument();
     const int at = atEnd ? tab->PageCount() : TargetPages(*tab).back() + 1;
     std::vector<int> counts;
     for (const std::shared_ptr<IRemotePdfDocument> &document : *extra) {
@@ -187,7 +187,7 @@ QCoro::Task<bool> ReaderPageViewModel::InsertFilesAsync(QStringList files, bool 
 
 QCoro::Task<bool> ReaderPageViewModel::InsertImageFilesAsync(QStringList images)
 {
-    PdfTabViewModel *tab = m_selected;
+    PdfTabViewModel *tab = SelectedDocument();
     if (tab == nullptr || images.isEmpty()) {
         co_return false;
     }
@@ -195,12 +195,12 @@ QCoro::Task<bool> ReaderPageViewModel::InsertImageFilesAsync(QStringList images)
     const int last = TargetPages(*tab).back();
     const quorin::pdfengine::PdfPageSize size = tab->Pages().at(static_cast<std::size_t>(last))->Size();
     // Left to the start-up sweep of old temporary files, like every file of the temporary folder.
-    const QString pictures = m_context.Temp().CreateTempFilePath(QStringLiteral(".pdf"));
+    const QString pictures = Context().Temp().CreateTempFilePath(QStringLiteral(".pdf"));
     std::exception_ptr failure;
     bool inserted = false;
     try {
         co_await quorin::core::filesystem::AtomicFileWriter::WriteAsync(pictures,
-            [client = m_client,
+            [client = m_shared->Client(),
                 request = quorin::pdfengine::creation::ImagesPdfRequest {images, size.Width, size.Height, 0}](
                 QIODevice &output, std::stop_token stop) -> QCoro::Task<> {
                 (void)co_await client->CreateAsync(request, &output, stop);
@@ -227,7 +227,7 @@ QCoro::Task<bool> ReaderPageViewModel::InsertImageFilesAsync(QStringList images)
 QCoro::Task<> ReaderPageViewModel::ReplacePagesAsync()
 {
     QPointer self(this);
-    const QStringList files = co_await m_context.Dialogs().OpenFilesAsync(
+    const QStringList files = co_await Context().Dialogs().OpenFilesAsync(
         Localizer::Current().Get(QStringLiteral("pdf.pages.replace.title")), false, PdfFilter());
     if (self && !files.isEmpty()) {
         (void)co_await ReplacePagesWithAsync(files.front(), std::nullopt);
@@ -236,25 +236,25 @@ QCoro::Task<> ReaderPageViewModel::ReplacePagesAsync()
 
 QCoro::Task<bool> ReaderPageViewModel::ReplacePagesWithAsync(QString file, std::optional<QString> range)
 {
-    if (m_selected == nullptr) {
+    if (SelectedDocument() == nullptr) {
         co_return false;
     }
     QPointer self(this);
     std::optional<DocumentList> extra = co_await OpenSourcesAsync({file});
-    if (!self || !extra || extra->size() != 1 || m_selected == nullptr) {
+    if (!self || !extra || extra->size() != 1 || SelectedDocument() == nullptr) {
         if (extra) {
             co_await CloseAll(std::move(*extra));
         }
         co_return false;
     }
-    PdfTabViewModel *tab = m_selected;
+    PdfTabViewModel *tab = SelectedDocument();
     QPointer<PdfTabViewModel> guarded(tab);
     const int sourcePages = extra->front()->PageCount();
     const std::vector<int> targets = TargetPages(*tab);
     const Localizer &texts = Localizer::Current();
     if (!range) {
         const int targetCount = static_cast<int>(targets.size());
-        range = co_await m_context.Dialogs().PromptAsync(texts.Get(QStringLiteral("pdf.pages.replace.title")),
+        range = co_await Context().Dialogs().PromptAsync(texts.Get(QStringLiteral("pdf.pages.replace.title")),
             texts.Format(QStringLiteral("pdf.pages.replace.which"),
                 {QFileInfo(file).fileName(), texts.Plural(QStringLiteral("pdf.org.pages"), sourcePages),
                     texts.Plural(QStringLiteral("pdf.org.pages"), targetCount)}),
@@ -277,7 +277,7 @@ QCoro::Task<bool> ReaderPageViewModel::ReplacePagesWithAsync(QString file, std::
 QCoro::Task<> ReaderPageViewModel::InterleaveAsync()
 {
     QPointer self(this);
-    const QStringList files = co_await m_context.Dialogs().OpenFilesAsync(
+    const QStringList files = co_await Context().Dialogs().OpenFilesAsync(
         Localizer::Current().Get(QStringLiteral("pdf.org.interleave.title")), false, PdfFilter());
     if (self && !files.isEmpty()) {
         (void)co_await InterleaveWithAsync(files.front());
@@ -286,18 +286,18 @@ QCoro::Task<> ReaderPageViewModel::InterleaveAsync()
 
 QCoro::Task<bool> ReaderPageViewModel::InterleaveWithAsync(QString path)
 {
-    if (m_selected == nullptr) {
+    if (SelectedDocument() == nullptr) {
         co_return false;
     }
     QPointer self(this);
     std::optional<DocumentList> extra = co_await OpenSourcesAsync({path});
-    if (!self || !extra || extra->size() != 1 || m_selected == nullptr) {
+    if (!self || !extra || extra->size() != 1 || SelectedDocument() == nullptr) {
         if (extra) {
             co_await CloseAll(std::move(*extra));
         }
         co_return false;
     }
-    PdfTabViewModel *tab = m_selected;
+    PdfTabViewModel *tab = SelectedDocument();
     const PlannedChange change
         = PagePlans::Interleave(tab->PageCount(), extra->front()->PageCount(), m_interleaveReverse);
     co_return co_await ApplyAsync(tab, change, std::move(*extra));

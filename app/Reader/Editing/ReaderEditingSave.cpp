@@ -102,7 +102,7 @@ QCoro::Task<bool> ReaderPageViewModel::SaveAsAsync(PdfTabViewModel *tab)
     const QString suffix
         = tab->IsNew() ? QString() : (tab->IsModified() ? QStringLiteral("-edited") : QStringLiteral("-copy"));
     const QString name = StemOf(tab->Path()) + suffix + QStringLiteral(".pdf");
-    const std::optional<QString> path = co_await m_context.Dialogs().SaveFileAsync(
+    const std::optional<QString> path = co_await Context().Dialogs().SaveFileAsync(
         Localizer::Current().Get(QStringLiteral("pdf.reader.saveAs.title")), name, PdfFilter());
     if (!self || !guarded || !path) {
         co_return false;
@@ -121,7 +121,7 @@ QCoro::Task<bool> ReaderPageViewModel::SaveToAsync(PdfTabViewModel *tab, QString
     if (tab->History().IsOpenedProtected() && tab->History().IsModified()) {
         // The engine writes working copies without encryption: say so before the copy leaves the
         // application's own folder.
-        const bool accepted = co_await m_context.Dialogs().ConfirmAsync(
+        const bool accepted = co_await Context().Dialogs().ConfirmAsync(
             texts.Get(QStringLiteral("pdf.reader.saveAs.unprotected.title")),
             texts.Format(QStringLiteral("pdf.reader.saveAs.unprotected"), {FileNameOf(tab->Path())}),
             texts.Get(QStringLiteral("pdf.reader.saveAs.unprotected.save")),
@@ -146,9 +146,9 @@ QCoro::Task<bool> ReaderPageViewModel::SaveToAsync(PdfTabViewModel *tab, QString
                 // The output lives until the writer's task ends, which awaits this copy.
                 co_await quorin::core::RunOnPool([source, device = &output, stop] { CopyFile(source, *device, stop); });
             },
-            true, {}, PageCountCheck(m_client, password, tab->PageCount()));
+            true, {}, PageCountCheck(m_shared->Client(), password, tab->PageCount()));
         // Opened again at its own path: the tab's document must name the saved file.
-        std::shared_ptr<IRemotePdfDocument> opened = co_await m_client->OpenAsync(path, password);
+        std::shared_ptr<IRemotePdfDocument> opened = co_await m_shared->Client()->OpenAsync(path, password);
         if (!self || !guarded || !IsOpen(guarded)) {
             co_await opened->DisposeAsync();
             co_return false;
@@ -171,8 +171,8 @@ QCoro::Task<bool> ReaderPageViewModel::SaveToAsync(PdfTabViewModel *tab, QString
     }
     RecordOpened(path);
     QueueSnapshot(path, path, versions::PdfHistoryReason::Saved);
-    if (m_context.Shell() != nullptr) {
-        m_context.Shell()->NotifySaved(
+    if (Context().Shell() != nullptr) {
+        Context().Shell()->NotifySaved(
             texts.Format(QStringLiteral("pdf.org.saved"), {FileNameOf(path)}), path, QFileInfo(path).absolutePath());
     }
     RaiseEditState();
@@ -197,11 +197,11 @@ QCoro::Task<std::optional<QString>> ReaderPageViewModel::WritePagesAsync(
         const int count = static_cast<int>(pages.size());
         co_await AtomicFileWriter::WriteAsync(
             path,
-            [client = m_client, source = tab->SharedDocument(), plan = reader::PagePlans::Pick(pages)](
+            [client = m_shared->Client(), source = tab->SharedDocument(), plan = reader::PagePlans::Pick(pages)](
                 QIODevice &output, std::stop_token stop) -> QCoro::Task<> {
                 (void)co_await client->ComposeAsync({source}, plan, {}, &output, stop);
             },
-            overwriteAllowed, {}, PageCountCheck(m_client, tab->Document().Password(), count));
+            overwriteAllowed, {}, PageCountCheck(m_shared->Client(), tab->Document().Password(), count));
     } catch (...) {
         if (self) {
             ReportError(Localizer::Current().Format(QStringLiteral("pdf.org.saveFailed"), {FileNameOf(path)}),
@@ -214,7 +214,7 @@ QCoro::Task<std::optional<QString>> ReaderPageViewModel::WritePagesAsync(
 
 QCoro::Task<> ReaderPageViewModel::ExtractPagesAsync()
 {
-    PdfTabViewModel *tab = m_selected;
+    PdfTabViewModel *tab = SelectedDocument();
     if (tab == nullptr) {
         co_return;
     }
@@ -222,28 +222,28 @@ QCoro::Task<> ReaderPageViewModel::ExtractPagesAsync()
     QPointer<PdfTabViewModel> guarded(tab);
     const Localizer &texts = Localizer::Current();
     const std::optional<QString> path
-        = co_await m_context.Dialogs().SaveFileAsync(texts.Get(QStringLiteral("pdf.org.extract.title")),
+        = co_await Context().Dialogs().SaveFileAsync(texts.Get(QStringLiteral("pdf.org.extract.title")),
             StemOf(tab->Path()) + QStringLiteral("-extract.pdf"), PdfFilter());
     if (!self || !guarded || !path) {
         co_return;
     }
     const std::vector<int> pages = TargetPages(*guarded);
     const std::optional<QString> written = co_await WritePagesAsync(guarded, *path, pages, true);
-    if (self && written && m_context.Shell() != nullptr) {
-        m_context.Shell()->NotifySaved(texts.Format(QStringLiteral("pdf.org.saved"), {FileNameOf(*written)}), *written,
+    if (self && written && Context().Shell() != nullptr) {
+        Context().Shell()->NotifySaved(texts.Format(QStringLiteral("pdf.org.saved"), {FileNameOf(*written)}), *written,
             texts.Plural(QStringLiteral("pdf.org.pages"), qint64(pages.size())));
     }
 }
 
 QCoro::Task<> ReaderPageViewModel::SplitAsync()
 {
-    PdfTabViewModel *tab = m_selected;
+    PdfTabViewModel *tab = SelectedDocument();
     if (tab == nullptr) {
         co_return;
     }
     QPointer self(this);
     QPointer<PdfTabViewModel> guarded(tab);
-    const std::optional<QString> folder = co_await m_context.Dialogs().OpenFolderAsync(
+    const std::optional<QString> folder = co_await Context().Dialogs().OpenFolderAsync(
         Localizer::Current().Get(QStringLiteral("pdf.org.split.folder")));
     if (!self || !guarded || !folder) {
         co_return;
@@ -274,8 +274,8 @@ QCoro::Task<QStringList> ReaderPageViewModel::SplitToAsync(PdfTabViewModel *tab,
         }
         written.append(*path);
     }
-    if (m_context.Shell() != nullptr) {
-        m_context.Shell()->NotifySavedFolder(
+    if (Context().Shell() != nullptr) {
+        Context().Shell()->NotifySavedFolder(
             Localizer::Current().Plural(QStringLiteral("pdf.org.splitDone"), count), folder);
     }
     co_return written;

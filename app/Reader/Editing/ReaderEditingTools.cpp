@@ -41,7 +41,7 @@ void ReaderPageViewModel::UpdateSelectedPagesText()
 
 QCoro::Task<bool> ReaderPageViewModel::ApplyEditAsync()
 {
-    PdfTabViewModel *tab = m_selected;
+    PdfTabViewModel *tab = SelectedDocument();
     if (tab == nullptr) {
         co_return false;
     }
@@ -83,7 +83,7 @@ void ReaderPageViewModel::OpenEditTool(const QString &parameter)
 {
     bool ok = false;
     const int value = parameter.toInt(&ok);
-    if (!m_selected || !ok) {
+    if (!SelectedDocument() || !ok) {
         return;
     }
     const int tool = std::clamp(value, 0, editing::PageEditOptions::ToolCount - 1);

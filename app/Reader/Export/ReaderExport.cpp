@@ -77,7 +77,7 @@ QCoro::Task<> ReaderPageViewModel::ExportAsAsync(std::optional<PdfExportFormat> 
     }
     const conversion::ExportChoice *choice = model.Selected();
     const std::optional<QString> path
-        = co_await m_context.Dialogs().SaveFileAsync(Localizer::Current().Get(QStringLiteral("pdf.export.title")),
+        = co_await Context().Dialogs().SaveFileAsync(Localizer::Current().Get(QStringLiteral("pdf.export.title")),
             QFileInfo(tab->Path()).completeBaseName() + choice->Extension(), ExportFilter(choice->Extension()));
     if (!self || !tab || !path) {
         co_return;
@@ -115,8 +115,8 @@ QCoro::Task<std::optional<PdfExportResult>> ReaderPageViewModel::ExportToAsync(
     }
     const QString fileName = QFileInfo(path).fileName();
     const QStringList notes = ExportNotes(format, *result);
-    if (m_context.Shell() != nullptr) {
-        m_context.Shell()->NotifySaved(texts.Format(QStringLiteral("pdf.export.done"), {fileName}), path,
+    if (Context().Shell() != nullptr) {
+        Context().Shell()->NotifySaved(texts.Format(QStringLiteral("pdf.export.done"), {fileName}), path,
             notes.isEmpty() ? fileName : notes.join(QLatin1Char(' ')));
     }
     co_return result;
@@ -125,7 +125,7 @@ QCoro::Task<std::optional<PdfExportResult>> ReaderPageViewModel::ExportToAsync(
 QCoro::Task<> ReaderPageViewModel::NewDocumentAsync()
 {
     QPointer self(this);
-    creation::CreatePdfViewModel model(m_context.Dialogs());
+    creation::CreatePdfViewModel model(Context().Dialogs());
     co_await PresentToolDialogAsync(&model, reader::ToolDialogs::CreatePdfView);
     // The previews are of no use once the window has closed.
     model.Release();
@@ -137,9 +137,9 @@ QCoro::Task<> ReaderPageViewModel::NewDocumentAsync()
 
 void ReaderPageViewModel::CompareWith()
 {
-    if (m_selected) {
+    if (SelectedDocument()) {
         // The working copy carries the unsaved changes, so they are part of the comparison.
-        Q_EMIT CompareRequested(m_selected->WorkingPath());
+        Q_EMIT CompareRequested(SelectedDocument()->WorkingPath());
     }
 }
 

@@ -110,7 +110,7 @@ QCoro::Task<QStringList> ReaderPageViewModel::ExtractAsync(
     QPointer<PdfTabViewModel> guarded(tab);
     const Localizer &texts = Localizer::Current();
     if (!parent) {
-        parent = co_await m_context.Dialogs().OpenFolderAsync(texts.Get(QStringLiteral("pdf.inspect.chooseFolder")));
+        parent = co_await Context().Dialogs().OpenFolderAsync(texts.Get(QStringLiteral("pdf.inspect.chooseFolder")));
     }
     if (!self || !guarded || !parent) {
         co_return {};
@@ -134,7 +134,7 @@ QCoro::Task<QStringList> ReaderPageViewModel::ExtractAsync(
         ReportError(texts.Get(QStringLiteral("pdf.inspect.failed")), reader::EditFailures::MessageOrRethrow(failure));
         co_return {};
     }
-    quorin::ui::shell::ShellViewModel *shell = m_context.Shell();
+    quorin::ui::shell::ShellViewModel *shell = Context().Shell();
     if (paths.isEmpty()) {
         TryDeleteEmpty(folder);
         if (shell != nullptr) {
@@ -162,7 +162,7 @@ QCoro::Task<std::optional<PdfStructureCheck>> ReaderPageViewModel::CheckStructur
     std::optional<PdfStructureCheck> check;
     std::exception_ptr failure;
     try {
-        check = co_await m_client->RunToolAsync<PdfStructureCheck>(QStringLiteral("check"),
+        check = co_await m_shared->Client()->RunToolAsync<PdfStructureCheck>(QStringLiteral("check"),
             PdfFileArgs {tab->WorkingPath(), tab->Document().Password().value_or(QString()), {}});
     } catch (...) {
         failure = std::current_exception();

@@ -194,7 +194,7 @@ QCoro::Task<bool> ReaderPageViewModel::ShowFieldDialogAsync(forms::FieldProperti
     if (m_fieldDialog) {
         co_await m_fieldDialog(model);
     } else {
-        quorin::ui::services::IDialogService &dialogs = m_context.Dialogs();
+        quorin::ui::services::IDialogService &dialogs = Context().Dialogs();
         co_await forms::FieldPropertiesWindow::ShowAsync(
             tooldialogs::ToolDialogWindow::MainWindowEngine(dialogs), dialogs, model);
     }
@@ -214,7 +214,7 @@ QCoro::Task<QString> ReaderPageViewModel::FreeExportValueAsync(QString group)
 
 QCoro::Task<bool> ReaderPageViewModel::CreateFieldAsync(PdfPageViewModel *page, int tool, std::vector<QPointF> points)
 {
-    if (page == nullptr || points.empty() || !m_selected || &page->Owner() != m_selected.data()) {
+    if (page == nullptr || points.empty() || !SelectedDocument() || &page->Owner() != SelectedDocument()) {
         co_return false;
     }
     QPointer self(this);
@@ -287,11 +287,11 @@ QCoro::Task<> ReaderPageViewModel::FieldPropertiesAsync()
 QCoro::Task<> ReaderPageViewModel::ReselectFieldAsync(
     int page, std::function<bool(const PdfFormField &)> match, bool last)
 {
-    if (!m_selected || page < 0 || page >= m_selected->PageCount()) {
+    if (!SelectedDocument() || page < 0 || page >= SelectedDocument()->PageCount()) {
         co_return;
     }
     QPointer self(this);
-    QPointer<PdfPageViewModel> sheet(m_selected->Pages().at(size_t(page)));
+    QPointer<PdfPageViewModel> sheet(SelectedDocument()->Pages().at(size_t(page)));
     const std::vector<PdfFormField> fields = co_await FieldsOfAsync(sheet);
     if (!self || !sheet) {
         co_return;
@@ -353,7 +353,7 @@ QCoro::Task<> ReaderPageViewModel::ResizeFieldAsync()
     const PdfFormField field = *m_selectedField;
     const Localizer &texts = Localizer::Current();
     const std::optional<QString> answer
-        = co_await m_context.Dialogs().PromptAsync(texts.Get(QStringLiteral("pdf.field.size.title")),
+        = co_await Context().Dialogs().PromptAsync(texts.Get(QStringLiteral("pdf.field.size.title")),
             texts.Format(QStringLiteral("pdf.field.size.message"), {reader::FieldValueRules::FieldLabel(field)}),
             Rules::SizeText(field.Right - field.Left, field.Top - field.Bottom));
     if (!self || !answer) {

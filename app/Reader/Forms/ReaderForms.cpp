@@ -101,7 +101,7 @@ void ReaderPageViewModel::SetHighlightFields(bool value)
 
 bool ReaderPageViewModel::HasForm() const
 {
-    return m_selected && m_selected->HasForm();
+    return SelectedDocument() && SelectedDocument()->HasForm();
 }
 
 void ReaderPageViewModel::RaiseFormState()
@@ -109,7 +109,7 @@ void ReaderPageViewModel::RaiseFormState()
     if (m_fieldDraft != nullptr) {
         // A change replaced the tab: the editor moves to the new tab's page. Another document selected
         // drops it, since its field is not in that document.
-        if (!m_selected || m_selected->Path() != m_fieldDraftDocument) {
+        if (!SelectedDocument() || SelectedDocument()->Path() != m_fieldDraftDocument) {
             SetFieldDraft(nullptr);
         } else {
             Q_EMIT FieldDraftChanged();
@@ -152,8 +152,8 @@ quorin::ui::RelayCommand *ReaderPageViewModel::CancelFieldDraftCommand() const
 
 void ReaderPageViewModel::NotifyForm(NotificationSeverity severity, const QString &title, const QString &message) const
 {
-    if (m_context.Shell() != nullptr) {
-        m_context.Shell()->Notify(severity, title, message);
+    if (Context().Shell() != nullptr) {
+        Context().Shell()->Notify(severity, title, message);
     }
 }
 
@@ -194,10 +194,10 @@ QCoro::Task<std::vector<PdfFormField>> ReaderPageViewModel::FieldsOfAsync(PdfPag
 
 QCoro::Task<std::vector<PdfFormField>> ReaderPageViewModel::AllFieldsAsync()
 {
-    if (!m_selected) {
+    if (!SelectedDocument()) {
         co_return std::vector<PdfFormField> {};
     }
-    const auto document = m_selected->SharedDocument();
+    const auto document = SelectedDocument()->SharedDocument();
     co_return co_await document->GetFormFieldsAsync(std::nullopt);
 }
 
@@ -222,10 +222,10 @@ void ReaderPageViewModel::ShowFieldBoxes(PdfPageViewModel *page)
 
 void ReaderPageViewModel::RefreshFieldBoxes()
 {
-    if (!m_selected) {
+    if (!SelectedDocument()) {
         return;
     }
-    for (PdfPageViewModel *page : m_selected->Pages()) {
+    for (PdfPageViewModel *page : SelectedDocument()->Pages()) {
         if (page->Fields()) {
             ShowFieldBoxes(page);
         }
@@ -314,11 +314,11 @@ bool ReaderPageViewModel::selectFieldForMenu(PdfPageViewModel *page, double x, d
 
 PdfPageViewModel *ReaderPageViewModel::PageOfField(const PdfFormField &field) const
 {
-    if (!m_selected || m_selected->PageCount() == 0) {
+    if (!SelectedDocument() || SelectedDocument()->PageCount() == 0) {
         return nullptr;
     }
-    const int index = std::clamp(field.Page, 0, m_selected->PageCount() - 1);
-    return m_selected->Pages().at(size_t(index));
+    const int index = std::clamp(field.Page, 0, SelectedDocument()->PageCount() - 1);
+    return SelectedDocument()->Pages().at(size_t(index));
 }
 
 QCoro::Task<bool> ReaderPageViewModel::ActivateFieldAsync(PdfFormField field)
@@ -363,9 +363,9 @@ QCoro::Task<bool> ReaderPageViewModel::ActivateFieldAsync(PdfFormField field)
         if (page == nullptr) {
             co_return false;
         }
-        const reader::MarkFrame frame = m_selected->FrameOf(*page, MarkOver(field));
+        const reader::MarkFrame frame = SelectedDocument()->FrameOf(*page, MarkOver(field));
         const QRectF box(frame.Left, frame.Top, frame.Width, frame.Height);
-        m_fieldDraftDocument = m_selected->Path();
+        m_fieldDraftDocument = SelectedDocument()->Path();
         SetFieldDraft(new reader::FieldDraft(page->Index(), std::move(field), box, this));
         co_return true;
     }
@@ -444,7 +444,7 @@ void ReaderPageViewModel::CancelFieldDraft()
 QCoro::Task<> ReaderPageViewModel::OpenNextFieldAsync(PdfFormField current)
 {
     QPointer self(this);
-    QPointer<PdfTabViewModel> tab(m_selected);
+    QPointer<PdfTabViewModel> tab(SelectedDocument());
     if (!tab) {
         co_return;
     }
@@ -484,15 +484,15 @@ QCoro::Task<bool> ReaderPageViewModel::SaveFieldEditsAsync(std::vector<PdfPageEd
 
 QCoro::Task<> ReaderPageViewModel::ExportFormDataAsync()
 {
-    if (!m_selected) {
+    if (!SelectedDocument()) {
         co_return;
     }
     QPointer self(this);
     const Localizer &texts = Localizer::Current();
-    const QString documentName = QFileInfo(m_selected->Path()).fileName();
-    const QString suggested = QFileInfo(m_selected->Path()).completeBaseName() + QStringLiteral("-data.json");
+    const QString documentName = QFileInfo(SelectedDocument()->Path()).fileName();
+    const QString suggested = QFileInfo(SelectedDocument()->Path()).completeBaseName() + QStringLiteral("-data.json");
     const std::optional<QString> path
-        = co_await m_context.Dialogs().SaveFileAsync(texts.Get(QStringLiteral("pdf.form.export")), suggested,
+        = co_await Context().Dialogs().SaveFileAsync(texts.Get(QStringLiteral("pdf.form.export")), suggested,
             std::vector<quorin::ui::services::FileFilter> {{QStringLiteral("JSON"), {QStringLiteral("*.json")}},
                 {QStringLiteral("XFDF"), {QStringLiteral("*.xfdf")}}});
     if (!self || !path) {
@@ -513,15 +513,15 @@ QCoro::Task<> ReaderPageViewModel::ExportFormDataAsync()
         }
         co_return;
     }
-    if (self && m_context.Shell() != nullptr) {
-        m_context.Shell()->NotifySaved(texts.Format(QStringLiteral("pdf.form.exported"), {values.Size()}), *path);
+    if (self && Context().Shell() != nullptr) {
+        Context().Shell()->NotifySaved(texts.Format(QStringLiteral("pdf.form.exported"), {values.Size()}), *path);
     }
 }
 
 QCoro::Task<> ReaderPageViewModel::ImportFormDataAsync()
 {
     QPointer self(this);
-    const QStringList files = co_await m_context.Dialogs().OpenFilesAsync(
+    const QStringList files = co_await Context().Dialogs().OpenFilesAsync(
         Localizer::Current().Get(QStringLiteral("pdf.form.import")), false,
         std::vector<quorin::ui::services::FileFilter> {{Localizer::Current().Get(QStringLiteral("pdf.form.dataFiles")),
             {QStringLiteral("*.json"), QStringLiteral("*.xfdf"), QStringLiteral("*.xml")}}});
@@ -579,19 +579,19 @@ QCoro::Task<> ReaderPageViewModel::ClearFormAsync()
 
 QCoro::Task<> ReaderPageViewModel::FlattenAsync()
 {
-    if (!m_selected) {
+    if (!SelectedDocument()) {
         co_return;
     }
     QPointer self(this);
     const Localizer &texts = Localizer::Current();
-    const bool confirmed = co_await m_context.Dialogs().ConfirmAsync(
+    const bool confirmed = co_await Context().Dialogs().ConfirmAsync(
         texts.Get(QStringLiteral("pdf.form.flatten.title")), texts.Get(QStringLiteral("pdf.form.flatten.message")),
         texts.Get(QStringLiteral("pdf.form.flatten.confirm")), texts.Get(QStringLiteral("common.cancel")));
-    if (!self || !confirmed || !m_selected) {
+    if (!self || !confirmed || !SelectedDocument()) {
         co_return;
     }
     PdfFlattenEdit flatten;
-    flatten.Pages.resize(size_t(m_selected->PageCount()));
+    flatten.Pages.resize(size_t(SelectedDocument()->PageCount()));
     std::iota(flatten.Pages.begin(), flatten.Pages.end(), 0);
     (void)co_await SaveFieldEditsAsync({flatten});
 }

@@ -39,7 +39,7 @@ void ReaderPageViewModel::InitMarks()
     }
     // A selection belongs to its tab: the mark operations act on the selected tab's document.
     connect(this, &ReaderPageViewModel::SelectedDocumentChanged, this, [this] {
-        if (m_markPage && &m_markPage->Owner() != m_selected) {
+        if (m_markPage && &m_markPage->Owner() != SelectedDocument()) {
             ClearMarkSelection();
         }
     });

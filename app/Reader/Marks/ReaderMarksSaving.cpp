@@ -147,7 +147,7 @@ QCoro::Task<bool> ReaderPageViewModel::SaveMarksAsync(
     std::vector<PdfPageEdit> edits, int pageIndex, std::optional<QString> selectId)
 {
     QPointer self(this);
-    PdfTabViewModel *tab = m_selected;
+    PdfTabViewModel *tab = SelectedDocument();
     if (tab == nullptr) {
         co_return false;
     }
@@ -169,15 +169,15 @@ QCoro::Task<bool> ReaderPageViewModel::SaveMarksAsync(
     if (!ok) {
         // The pipeline reported the failure and the document is as it was: so is the selection, ready for
         // another try.
-        if (previous && previousPage && m_selected == tab) {
+        if (previous && previousPage && SelectedDocument() == tab) {
             SelectMark(previousPage, previous);
         }
         co_return false;
     }
-    if (!selectId || !m_selected || pageIndex < 0 || pageIndex >= m_selected->PageCount()) {
+    if (!selectId || !SelectedDocument() || pageIndex < 0 || pageIndex >= SelectedDocument()->PageCount()) {
         co_return true;
     }
-    PdfPageViewModel *page = m_selected->Pages().at(static_cast<std::size_t>(pageIndex));
+    PdfPageViewModel *page = SelectedDocument()->Pages().at(static_cast<std::size_t>(pageIndex));
     QPointer<PdfPageViewModel> guard(page);
     const std::vector<PdfMark> marks = co_await MarksOfAsync(page);
     if (!self || !guard) {
@@ -294,7 +294,7 @@ QCoro::Task<bool> ReaderPageViewModel::AddDrawnMarkAsync(
 
 QCoro::Task<> ReaderPageViewModel::MarkupOrToolAsync(MarkTool tool)
 {
-    if (m_selected && !m_selected->SelectedText().isEmpty()) {
+    if (SelectedDocument() && !SelectedDocument()->SelectedText().isEmpty()) {
         (void)co_await MarkSelectedTextAsync(tool);
         co_return;
     }
@@ -303,7 +303,7 @@ QCoro::Task<> ReaderPageViewModel::MarkupOrToolAsync(MarkTool tool)
 
 QCoro::Task<bool> ReaderPageViewModel::MarkSelectedTextAsync(MarkTool tool)
 {
-    PdfTabViewModel *tab = m_selected;
+    PdfTabViewModel *tab = SelectedDocument();
     if (tab == nullptr) {
         co_return false;
     }
@@ -419,12 +419,12 @@ void ReaderPageViewModel::OnMarkStyleChanged()
 
 bool ReaderPageViewModel::ViewIsUpright() const
 {
-    if (!m_selected || m_selected->Rotation() == 0) {
+    if (!SelectedDocument() || SelectedDocument()->Rotation() == 0) {
         return true;
     }
-    if (m_context.Shell() != nullptr) {
+    if (Context().Shell() != nullptr) {
         const Localizer &texts = Localizer::Current();
-        m_context.Shell()->Notify(quorin::ui::shell::NotificationSeverity::Info,
+        Context().Shell()->Notify(quorin::ui::shell::NotificationSeverity::Info,
             texts.Get(QStringLiteral("pdf.text.turned.title")), texts.Get(QStringLiteral("pdf.text.turned")));
     }
     return false;

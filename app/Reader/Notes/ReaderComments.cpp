@@ -180,7 +180,7 @@ QCoro::Task<> ReaderPageViewModel::ReplyToCommentAsync(CommentItem item)
     }
     const Localizer &texts = Localizer::Current();
     const std::optional<QString> text
-        = co_await m_context.Dialogs().PromptAsync(texts.Get(QStringLiteral("pdf.comments.reply")),
+        = co_await Context().Dialogs().PromptAsync(texts.Get(QStringLiteral("pdf.comments.reply")),
             texts.Format(QStringLiteral("pdf.comments.reply.message"), {item.Kind()}), QString());
     if (text) {
         (void)co_await AddReplyAsync(item.Mark(), *text);

@@ -38,15 +38,15 @@ constexpr const char *OcrView = "qrc:/Lumivelle/Ocr/OcrDialog.qml";
 OcrStore &ReaderPageViewModel::OcrFiles()
 {
     if (!m_ocrFiles) {
-        m_ocrFiles = std::make_shared<OcrStore>(QDir(m_context.Paths().Data()).filePath(QStringLiteral("pdf/ocr")),
-            m_context.CreateLogger(QStringLiteral("OcrStore")));
+        m_ocrFiles = std::make_shared<OcrStore>(QDir(Context().Paths().Data()).filePath(QStringLiteral("pdf/ocr")),
+            Context().CreateLogger(QStringLiteral("OcrStore")));
     }
     return *m_ocrFiles;
 }
 
 QCoro::Task<> ReaderPageViewModel::RecognizeTextAsync()
 {
-    PdfTabViewModel *tab = m_selected;
+    PdfTabViewModel *tab = SelectedDocument();
     if (tab == nullptr || IsBusy()) {
         co_return;
     }
@@ -60,7 +60,7 @@ QCoro::Task<> ReaderPageViewModel::RecognizeTextAsync()
                   std::move(progress), std::move(stop));
           };
     auto *model = new OcrViewModel(
-        OcrFiles(), m_context.Dialogs(), tab->PageCount(), tab->CurrentPage(), std::move(recognize), this);
+        OcrFiles(), Context().Dialogs(), tab->PageCount(), tab->CurrentPage(), std::move(recognize), this);
     const auto end = reader::EndAfterWindow(model);
     co_await PresentToolDialogAsync(model, OcrView);
     if (!self || !guarded || !model->Result()) {
@@ -87,7 +87,7 @@ QCoro::Task<bool> ReaderPageViewModel::ApplyOcrAsync(PdfTabViewModel *tab, OcrRu
     }
     const bool changed = co_await ChangeAsync(
         tab, reader::PagePlans::Identity(tab->PageCount()), std::move(edits), {}, std::nullopt, std::nullopt, true);
-    if (!changed || !self || m_context.Shell() == nullptr) {
+    if (!changed || !self || Context().Shell() == nullptr) {
         co_return changed;
     }
     QString message = texts.Format(
@@ -98,13 +98,13 @@ QCoro::Task<bool> ReaderPageViewModel::ApplyOcrAsync(PdfTabViewModel *tab, OcrRu
     const QString title = texts.Plural(QStringLiteral("pdf.ocr.done"), pages);
     const QString text = result.Text();
     if (text.isEmpty()) {
-        m_context.Shell()->Notify(NotificationSeverity::Success, title, message);
+        Context().Shell()->Notify(NotificationSeverity::Success, title, message);
         co_return true;
     }
-    quorin::ui::hosting::QuorinContext *context = &m_context;
+    quorin::ui::hosting::QuorinContext *context = &Context();
     auto *copy = new quorin::ui::AsyncRelayCommand(
         [context, text](std::stop_token) { return context->Dialogs().CopyTextAsync(text); });
-    quorin::ui::shell::NotificationItem *notice = m_context.Shell()->Notify(NotificationSeverity::Success, title,
+    quorin::ui::shell::NotificationItem *notice = Context().Shell()->Notify(NotificationSeverity::Success, title,
         message,
         {quorin::ui::shell::NotificationAction {.Text = texts.Get(QStringLiteral("pdf.ocr.copy")), .Command = copy}});
     // The notice keeps its action for as long as it is listed.

@@ -108,7 +108,7 @@ QCoro::Task<> ReaderPageViewModel::RedactTextAsync()
     QPointer self(this);
     const Localizer &texts = Localizer::Current();
     const std::optional<QString> answer
-        = co_await m_context.Dialogs().PromptAsync(texts.Get(QStringLiteral("pdf.redact.find.title")),
+        = co_await Context().Dialogs().PromptAsync(texts.Get(QStringLiteral("pdf.redact.find.title")),
             texts.Get(QStringLiteral("pdf.redact.find.message")), QString());
     if (!self || !tab || !answer || answer->trimmed().isEmpty()) {
         co_return;
@@ -141,8 +141,8 @@ QCoro::Task<int> ReaderPageViewModel::MarkTextForRedactionAsync(PdfTabViewModel 
     RedactionMarks::TextMarking marking
         = RedactionMarks::FromHits(found, quorin::pdfengine::worker::PdfEditWire::MaxEdits);
     if (marking.Marks.empty()) {
-        if (m_context.Shell() != nullptr) {
-            m_context.Shell()->Notify(NotificationSeverity::Info, texts.Get(QStringLiteral("pdf.redact.none.title")),
+        if (Context().Shell() != nullptr) {
+            Context().Shell()->Notify(NotificationSeverity::Info, texts.Get(QStringLiteral("pdf.redact.none.title")),
                 texts.Format(QStringLiteral("pdf.redact.notFound"), {text}));
         }
         co_return 0;
@@ -173,8 +173,8 @@ QCoro::Task<int> ReaderPageViewModel::MarkTextForRedactionAsync(PdfTabViewModel 
         if (PdfTabViewModel *marked = SelectedDocument()) {
             ReportPartialRedaction(*marked, text, count);
         }
-    } else if (m_context.Shell() != nullptr) {
-        m_context.Shell()->Notify(NotificationSeverity::Info, texts.Plural(QStringLiteral("pdf.redact.marked"), count),
+    } else if (Context().Shell() != nullptr) {
+        Context().Shell()->Notify(NotificationSeverity::Info, texts.Plural(QStringLiteral("pdf.redact.marked"), count),
             texts.Get(QStringLiteral("pdf.redact.check")));
     }
     co_return count;
@@ -182,7 +182,7 @@ QCoro::Task<int> ReaderPageViewModel::MarkTextForRedactionAsync(PdfTabViewModel 
 
 void ReaderPageViewModel::ReportPartialRedaction(const PdfTabViewModel &tab, const QString &text, int count)
 {
-    if (m_context.Shell() == nullptr) {
+    if (Context().Shell() == nullptr) {
         return;
     }
     auto rest = std::make_shared<RedactionRest>(RedactionRest {tab.SharedHistory(), text});
@@ -197,7 +197,7 @@ void ReaderPageViewModel::ReportPartialRedaction(const PdfTabViewModel &tab, con
     connect(
         this, &ReaderPageViewModel::DocumentsChanged, command, &quorin::ui::AsyncRelayCommand::RaiseCanExecuteChanged);
     const Localizer &texts = Localizer::Current();
-    m_context.Shell()->Notify(NotificationSeverity::Warning, texts.Plural(QStringLiteral("pdf.redact.partial"), count),
+    Context().Shell()->Notify(NotificationSeverity::Warning, texts.Plural(QStringLiteral("pdf.redact.partial"), count),
         texts.Format(QStringLiteral("pdf.redact.partial.message"), {text}),
         {quorin::ui::shell::NotificationAction {
             .Text = texts.Get(QStringLiteral("pdf.redact.partial.again")), .Command = command}});
@@ -278,15 +278,15 @@ QCoro::Task<> ReaderPageViewModel::ReportRedactionOutcomeAsync(std::weak_ptr<rea
             m_markedTexts.push_back(marked);
         }
     }
-    if (m_context.Shell() == nullptr) {
+    if (Context().Shell() == nullptr) {
         co_return;
     }
     if (remaining.isEmpty()) {
-        m_context.Shell()->Notify(NotificationSeverity::Success, texts.Plural(QStringLiteral("pdf.redact.done"), count),
+        Context().Shell()->Notify(NotificationSeverity::Success, texts.Plural(QStringLiteral("pdf.redact.done"), count),
             texts.Get(QStringLiteral("pdf.redact.done.save")));
     } else {
         const QString advice = texts.Get(QStringLiteral("pdf.redact.remains.advice"));
-        m_context.Shell()->Notify(NotificationSeverity::Warning, texts.Get(QStringLiteral("pdf.redact.remains.title")),
+        Context().Shell()->Notify(NotificationSeverity::Warning, texts.Get(QStringLiteral("pdf.redact.remains.title")),
             remaining.join(QLatin1Char('\n')) + QLatin1Char('\n') + advice);
     }
 }
@@ -301,9 +301,9 @@ QCoro::Task<bool> ReaderPageViewModel::ApplyRedactionsAsync(PdfTabViewModel *tab
     if (applied.has_value()) {
         co_return *applied;
     }
-    if (self && m_context.Shell() != nullptr) {
+    if (self && Context().Shell() != nullptr) {
         const Localizer &texts = Localizer::Current();
-        m_context.Shell()->Notify(NotificationSeverity::Info, texts.Get(QStringLiteral("pdf.redact.none.title")),
+        Context().Shell()->Notify(NotificationSeverity::Info, texts.Get(QStringLiteral("pdf.redact.none.title")),
             texts.Get(QStringLiteral("pdf.redact.none")));
     }
     co_return false;
@@ -343,7 +343,7 @@ QCoro::Task<std::optional<bool>> ReaderPageViewModel::ApplyMarkedRedactionsAsync
         message += QStringLiteral("\n\n") + texts.Get(QStringLiteral("pdf.redact.apply.signed"));
     }
     const bool confirmed
-        = co_await m_context.Dialogs().ConfirmAsync(texts.Get(QStringLiteral("pdf.redact.apply.title")), message,
+        = co_await Context().Dialogs().ConfirmAsync(texts.Get(QStringLiteral("pdf.redact.apply.title")), message,
             texts.Get(QStringLiteral("pdf.redact.apply.go")), texts.Get(QStringLiteral("common.cancel")));
     if (!self || !guarded || !confirmed) {
         co_return false;

@@ -74,13 +74,13 @@ QCoro::Task<> ReaderPageViewModel::ShowSignaturesAsync()
     // The cryptographic library's own words stay out of the verdicts; the log keeps them for support.
     for (const PdfSignatureInfo &info : results) {
         if (!info.Diagnostics.isEmpty()) {
-            m_logger->Information(
+            m_shared->Logger()->Information(
                 u"Signature {Field}: {Detail} ({Diagnostics})", info.FieldName, info.Detail, info.Diagnostics);
         }
     }
     if (results.empty()) {
-        if (m_context.Shell() != nullptr) {
-            m_context.Shell()->Notify(quorin::ui::shell::NotificationSeverity::Info,
+        if (Context().Shell() != nullptr) {
+            Context().Shell()->Notify(quorin::ui::shell::NotificationSeverity::Info,
                 texts.Get(QStringLiteral("pdf.sigs.none.title")), texts.Get(QStringLiteral("pdf.sigs.none")));
         }
         co_return;

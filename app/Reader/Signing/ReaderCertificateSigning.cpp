@@ -137,7 +137,7 @@ QCoro::Task<> ReaderPageViewModel::SignWithCertificateAsync()
         ReportError(Text("pdf.cert.failed"), Text("pdf.cert.encrypted"));
         co_return;
     }
-    signing::CertificateSignViewModel model(m_context.Dialogs());
+    signing::CertificateSignViewModel model(Context().Dialogs());
     // Whatever happens, the dialog lets go of every certificate it read except the chosen one.
     const auto dispose = qScopeGuard([&model] { model.Dispose(); });
     co_await PresentToolDialogAsync(&model, certificateSignView);
@@ -149,7 +149,7 @@ QCoro::Task<> ReaderPageViewModel::SignWithCertificateAsync()
     m_signingChain = model.ResultChain();
     m_signingKey = {};
     if (const std::optional<NssCertificateStore::Entry> entry = model.ResultEntry()) {
-        const bool unlocked = co_await UnlockAsync(&m_context.Dialogs(), *entry);
+        const bool unlocked = co_await UnlockAsync(&Context().Dialogs(), *entry);
         if (!self) {
             co_return;
         }
@@ -242,9 +242,9 @@ QCoro::Task<bool> ReaderPageViewModel::SignDocumentAsync(
     QPointer<PdfTabViewModel> guarded(tab);
     SetBusyText(Text("pdf.cert.signing"));
     SetIsBusy(true);
-    const QString signedCopy = m_context.WorkFolder().NewFilePath(QStringLiteral(".pdf"));
+    const QString signedCopy = Context().WorkFolder().NewFilePath(QStringLiteral(".pdf"));
     // The stamped copy is a step on the way, never shown: the stamp and the signature are one change.
-    const QString stampedCopy = stamp ? m_context.Temp().CreateTempFilePath(QStringLiteral(".pdf")) : QString();
+    const QString stampedCopy = stamp ? Context().Temp().CreateTempFilePath(QStringLiteral(".pdf")) : QString();
     const auto removeStamped = qScopeGuard([&stampedCopy] {
         if (!stampedCopy.isEmpty()) {
             reader::EditHistory::Delete(stampedCopy);
@@ -253,7 +253,7 @@ QCoro::Task<bool> ReaderPageViewModel::SignDocumentAsync(
     const std::shared_ptr<reader::EditHistory> history = tab->SharedHistory();
     const std::shared_ptr<IRemotePdfDocument> document = tab->SharedDocument();
     const std::optional<QString> password = reader::OpeningPassword(*document);
-    const std::shared_ptr<quorin::pdfengine::worker::IPdfWorkerClient> client = m_client;
+    const std::shared_ptr<quorin::pdfengine::worker::IPdfWorkerClient> client = m_shared->Client();
     bool pushed = false;
     bool changed = false;
     QStringList notCovered;

@@ -94,7 +94,7 @@ QVariantList ReaderPageViewModel::StampsList()
 SignatureDesk &ReaderPageViewModel::Signatures()
 {
     if (m_signatureDesk == nullptr) {
-        m_signatureDesk = new SignatureDesk(m_context, this);
+        m_signatureDesk = new SignatureDesk(Context(), this);
         connect(m_signatureDesk, &SignatureDesk::SavedChanged, this, &ReaderPageViewModel::SavedSignaturesChanged);
         // Whatever waits to be placed goes when the user picks another tool (Escape picks Select).
         connect(this, &ReaderPageViewModel::ToolChanged, m_signatureDesk, [this] {
@@ -140,7 +140,7 @@ QCoro::Task<> ReaderPageViewModel::CreateSignatureAsync()
 {
     QPointer self(this);
     // A child of the page, deleted after the window that shows it, so the window never sees it go.
-    auto *model = new signing::SignatureViewModel(m_context.Dialogs(), this);
+    auto *model = new signing::SignatureViewModel(Context().Dialogs(), this);
     const auto drop = qScopeGuard([model = QPointer(model)] {
         if (model) {
             model->deleteLater();
@@ -183,7 +183,7 @@ void ReaderPageViewModel::UseStamp(const QVariant &choice)
 QCoro::Task<> ReaderPageViewModel::ChooseStampPictureAsync()
 {
     QPointer self(this);
-    const QStringList files = co_await m_context.Dialogs().OpenFilesAsync(
+    const QStringList files = co_await Context().Dialogs().OpenFilesAsync(
         Text("pdf.stamp.picture.choose"), false, signing::SignatureViewModel::ImageFilter());
     if (!self || files.isEmpty()) {
         co_return;

@@ -187,8 +187,8 @@ QCoro::Task<bool> ReaderPageViewModel::WriteToolOutputAsync(
             Localizer::Current().Get(failedKey), reader::EditFailures::MessageOrRethrow(std::current_exception()));
         co_return false;
     }
-    if (self && m_context.Shell() != nullptr) {
-        m_context.Shell()->NotifySaved(done, destination);
+    if (self && Context().Shell() != nullptr) {
+        Context().Shell()->NotifySaved(done, destination);
     }
     co_return true;
 }
@@ -200,7 +200,7 @@ QCoro::Task<> ReaderPageViewModel::PresentToolDialogAsync(QObject *model, const 
         co_await present(model);
         co_return;
     }
-    quorin::ui::services::IDialogService &dialogs = m_context.Dialogs();
+    quorin::ui::services::IDialogService &dialogs = Context().Dialogs();
     QQmlEngine &engine = tooldialogs::ToolDialogWindow::MainWindowEngine(dialogs);
     if (view == nullptr) {
         co_await tooldialogs::ToolDialogWindow::ShowAsync(engine, dialogs, model);
@@ -211,7 +211,7 @@ QCoro::Task<> ReaderPageViewModel::PresentToolDialogAsync(QObject *model, const 
 
 QCoro::Task<> ReaderPageViewModel::ProtectDocumentAsync()
 {
-    PdfTabViewModel *tab = m_selected;
+    PdfTabViewModel *tab = SelectedDocument();
     if (tab == nullptr || IsBusy()) {
         co_return;
     }
@@ -225,13 +225,13 @@ QCoro::Task<> ReaderPageViewModel::ProtectDocumentAsync()
     }
     const Localizer &texts = Localizer::Current();
     const std::optional<QString> path
-        = co_await m_context.Dialogs().SaveFileAsync(texts.Get(QStringLiteral("pdf.protect.title")),
+        = co_await Context().Dialogs().SaveFileAsync(texts.Get(QStringLiteral("pdf.protect.title")),
             Suggest(*guarded, QStringLiteral("pdf.protect.suffix")), PdfFilter());
     if (!self || !guarded || !path) {
         co_return;
     }
-    ToolWork work = [client = m_client, document = guarded->SharedDocument(), protection = model->Protection()](
-                        QString destination) -> QCoro::Task<> {
+    ToolWork work = [client = m_shared->Client(), document = guarded->SharedDocument(),
+                        protection = model->Protection()](QString destination) -> QCoro::Task<> {
         co_await client->ProtectAsync(document->Path(), document->Password(), destination, protection);
     };
     (void)co_await RunToolAsync(texts.Get(QStringLiteral("pdf.protect.working")), std::move(work), *path,
@@ -240,7 +240,7 @@ QCoro::Task<> ReaderPageViewModel::ProtectDocumentAsync()
 
 QCoro::Task<> ReaderPageViewModel::RemoveProtectionAsync()
 {
-    PdfTabViewModel *tab = m_selected;
+    PdfTabViewModel *tab = SelectedDocument();
     if (tab == nullptr || IsBusy()) {
         co_return;
     }
@@ -249,8 +249,8 @@ QCoro::Task<> ReaderPageViewModel::RemoveProtectionAsync()
     const Localizer &texts = Localizer::Current();
     const quorin::pdfengine::PdfDocumentInfo info = tab->Document().Info();
     if (!info.IsEncrypted) {
-        if (m_context.Shell() != nullptr) {
-            m_context.Shell()->Notify(NotificationSeverity::Info, texts.Get(QStringLiteral("pdf.unprotect.none.title")),
+        if (Context().Shell() != nullptr) {
+            Context().Shell()->Notify(NotificationSeverity::Info, texts.Get(QStringLiteral("pdf.unprotect.none.title")),
                 texts.Get(QStringLiteral("pdf.unprotect.none")));
         }
         co_return;
@@ -259,7 +259,7 @@ QCoro::Task<> ReaderPageViewModel::RemoveProtectionAsync()
     QString password;
     if (!(info.CanPrint && info.CanCopy && info.CanModify)) {
         const std::optional<QString> answer
-            = co_await m_context.Dialogs().PromptPasswordAsync(texts.Get(QStringLiteral("pdf.unprotect.title")),
+            = co_await Context().Dialogs().PromptPasswordAsync(texts.Get(QStringLiteral("pdf.unprotect.title")),
                 texts.Format(QStringLiteral("pdf.unprotect.owner"), {FileNameOf(tab->Path())}));
         if (!self || !guarded || !answer || answer->isEmpty()) {
             co_return;
@@ -268,7 +268,7 @@ QCoro::Task<> ReaderPageViewModel::RemoveProtectionAsync()
         // The password is checked before anything else is asked: a wrong one ends here.
         bool granted = false;
         try {
-            granted = co_await GrantsEverythingAsync(m_client, guarded->Path(), password);
+            granted = co_await GrantsEverythingAsync(m_shared->Client(), guarded->Path(), password);
         } catch (...) {
             if (self) {
                 ReportError(texts.Get(QStringLiteral("pdf.tools.failed")),
@@ -286,13 +286,13 @@ QCoro::Task<> ReaderPageViewModel::RemoveProtectionAsync()
         }
     }
     const std::optional<QString> path
-        = co_await m_context.Dialogs().SaveFileAsync(texts.Get(QStringLiteral("pdf.unprotect.title")),
+        = co_await Context().Dialogs().SaveFileAsync(texts.Get(QStringLiteral("pdf.unprotect.title")),
             Suggest(*guarded, QStringLiteral("pdf.unprotect.suffix")), PdfFilter());
     if (!self || !guarded || !path) {
         co_return;
     }
-    ToolWork work
-        = [client = m_client, document = guarded->SharedDocument(), password](QString destination) -> QCoro::Task<> {
+    ToolWork work = [client = m_shared->Client(), document = guarded->SharedDocument(), password](
+                        QString destination) -> QCoro::Task<> {
         const QString given = password.isEmpty() ? document->Password().value_or(QString()) : password;
         co_await client->RemoveProtectionAsync(document->Path(), given, destination);
     };
@@ -302,7 +302,7 @@ QCoro::Task<> ReaderPageViewModel::RemoveProtectionAsync()
 
 QCoro::Task<> ReaderPageViewModel::CompressAsync()
 {
-    PdfTabViewModel *tab = m_selected;
+    PdfTabViewModel *tab = SelectedDocument();
     if (tab == nullptr || IsBusy()) {
         co_return;
     }
@@ -311,7 +311,7 @@ QCoro::Task<> ReaderPageViewModel::CompressAsync()
     const std::shared_ptr<IRemotePdfDocument> document = tab->SharedDocument();
     auto *model = new CompressViewModel(
         FileNameOf(tab->Path()), QFileInfo(tab->WorkingPath()).size(),
-        CompressInto(m_client, document, m_context.Temp()),
+        CompressInto(m_shared->Client(), document, Context().Temp()),
         [document](QString path, std::stop_token stop) { return QualityPreviewAsync(document, std::move(path), stop); },
         this);
     // The trial files never outlive the tool, whatever happens below.
@@ -322,7 +322,7 @@ QCoro::Task<> ReaderPageViewModel::CompressAsync()
     }
     const Localizer &texts = Localizer::Current();
     const std::optional<QString> path
-        = co_await m_context.Dialogs().SaveFileAsync(texts.Get(QStringLiteral("pdf.compress.title")),
+        = co_await Context().Dialogs().SaveFileAsync(texts.Get(QStringLiteral("pdf.compress.title")),
             Suggest(*guarded, QStringLiteral("pdf.compress.suffix")), PdfFilter());
     if (!self || !path || !model->ResultPath() || IsBusy() || !AcceptOutput(*path)) {
         co_return;
@@ -337,8 +337,8 @@ QCoro::Task<> ReaderPageViewModel::CompressAsync()
         }
         co_return;
     }
-    if (self && m_context.Shell() != nullptr) {
-        m_context.Shell()->NotifySaved(
+    if (self && Context().Shell() != nullptr) {
+        Context().Shell()->NotifySaved(
             texts.Format(QStringLiteral("pdf.compress.done"), {FileNameOf(*path)}), *path, resultText);
     }
 }
@@ -352,13 +352,14 @@ QCoro::Task<bool> ReaderPageViewModel::RepairAsync(PdfTabViewModel *tab, std::op
     QPointer<PdfTabViewModel> guarded(tab);
     const Localizer &texts = Localizer::Current();
     if (!target) {
-        target = co_await m_context.Dialogs().SaveFileAsync(texts.Get(QStringLiteral("pdf.inspect.structure.repair")),
+        target = co_await Context().Dialogs().SaveFileAsync(texts.Get(QStringLiteral("pdf.inspect.structure.repair")),
             Suggest(*tab, QStringLiteral("pdf.inspect.repairedSuffix")), PdfFilter());
         if (!self || !guarded || !target) {
             co_return false;
         }
     }
-    ToolWork work = [client = m_client, document = guarded->SharedDocument()](QString destination) -> QCoro::Task<> {
+    ToolWork work
+        = [client = m_shared->Client(), document = guarded->SharedDocument()](QString destination) -> QCoro::Task<> {
         // The tool answers an empty object; a failure arrives as the worker's error.
         (void)co_await client->RunToolTextAsync(QStringLiteral("repair"),
             quorin::pdfengine::worker::PdfToolJson::Write(

@@ -31,7 +31,7 @@ using reader::PdfTabViewModel;
 
 QCoro::Task<> ReaderPageViewModel::ExportImagesAsync()
 {
-    PdfTabViewModel *tab = m_selected;
+    PdfTabViewModel *tab = SelectedDocument();
     if (tab == nullptr || IsBusy()) {
         co_return;
     }
@@ -44,7 +44,7 @@ QCoro::Task<> ReaderPageViewModel::ExportImagesAsync()
         co_return;
     }
     const std::optional<QString> folder
-        = co_await m_context.Dialogs().OpenFolderAsync(Localizer::Current().Get(QStringLiteral("pdf.images.folder")));
+        = co_await Context().Dialogs().OpenFolderAsync(Localizer::Current().Get(QStringLiteral("pdf.images.folder")));
     if (!self || !guarded || !folder) {
         co_return;
     }
@@ -87,8 +87,8 @@ QCoro::Task<QStringList> ReaderPageViewModel::ExportImagesToAsync(
         }
         co_return {};
     }
-    if (m_context.Shell() != nullptr) {
-        m_context.Shell()->NotifySavedFolder(
+    if (Context().Shell() != nullptr) {
+        Context().Shell()->NotifySavedFolder(
             texts.Format(QStringLiteral("pdf.images.done"), {static_cast<qint64>(written.size())}), folder);
     }
     co_return written;
@@ -102,7 +102,7 @@ QCoro::Task<bool> ReaderPageViewModel::RemoveHiddenInfoAsync(PdfTabViewModel *ta
     QPointer self(this);
     QPointer<PdfTabViewModel> guarded(tab);
     const Localizer &texts = Localizer::Current();
-    const bool confirmed = co_await m_context.Dialogs().ConfirmAsync(
+    const bool confirmed = co_await Context().Dialogs().ConfirmAsync(
         texts.Get(QStringLiteral("pdf.redact.hidden.title")), texts.Get(QStringLiteral("pdf.redact.hidden.message")),
         texts.Get(QStringLiteral("pdf.redact.hidden.go")), texts.Get(QStringLiteral("common.cancel")));
     if (!self || !guarded || !confirmed) {
@@ -110,8 +110,8 @@ QCoro::Task<bool> ReaderPageViewModel::RemoveHiddenInfoAsync(PdfTabViewModel *ta
     }
     const bool changed = co_await ChangeAsync(guarded, reader::PagePlans::Identity(guarded->PageCount()),
         {quorin::pdfengine::PdfRemoveHiddenEdit {}}, {}, std::nullopt, std::nullopt, true);
-    if (changed && self && m_context.Shell() != nullptr) {
-        m_context.Shell()->Notify(quorin::ui::shell::NotificationSeverity::Success,
+    if (changed && self && Context().Shell() != nullptr) {
+        Context().Shell()->Notify(quorin::ui::shell::NotificationSeverity::Success,
             texts.Get(QStringLiteral("pdf.redact.hidden.done")), texts.Get(QStringLiteral("pdf.redact.done.save")));
     }
     co_return changed;

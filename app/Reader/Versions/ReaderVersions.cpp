@@ -99,8 +99,8 @@ const std::shared_ptr<PdfVersionHistory> &ReaderPageViewModel::VersionHistory()
         // The history tells its first failed snapshot on its own thread; the notice is shown on the UI
         // thread, once for the run (a reader in another window shares this history).
         m_versionHistory = std::make_shared<PdfVersionHistory>(
-            std::make_shared<FileHistoryStore>(m_context.Paths().History(), maxVersionsPerDocument, maxHistoryBytes),
-            m_context.CreateLogger(QStringLiteral("PdfVersionHistory")),
+            std::make_shared<FileHistoryStore>(Context().Paths().History(), maxVersionsPerDocument, maxHistoryBytes),
+            Context().CreateLogger(QStringLiteral("PdfVersionHistory")),
             [self = QPointer(this)](const QString &reason) {
                 quorin::ui::PostToUiThread(
                     [self, reason] {
@@ -143,7 +143,7 @@ QCoro::Task<> ReaderPageViewModel::ShowHistoryAsync()
     if (m_presentHistory) {
         co_await m_presentHistory(model.get());
     } else {
-        quorin::ui::services::IDialogService &dialogs = m_context.Dialogs();
+        quorin::ui::services::IDialogService &dialogs = Context().Dialogs();
         co_await versions::PdfHistoryDialogWindow::ShowAsync(
             tooldialogs::ToolDialogWindow::MainWindowEngine(dialogs), dialogs, model.get());
     }
@@ -180,9 +180,9 @@ QCoro::Task<std::optional<PdfVersionPreview>> ReaderPageViewModel::PreviewAsync(
     QByteArray bytes, std::optional<QString> password)
 {
     // Held here: the page may be gone before the preview ends.
-    const std::shared_ptr<quorin::core::ILogger> logger = m_logger;
-    const std::shared_ptr<quorin::pdfengine::worker::IPdfWorkerClient> client = m_client;
-    const QString temp = m_context.Temp().CreateTempFilePath(QStringLiteral(".pdf"));
+    const std::shared_ptr<quorin::core::ILogger> logger = m_shared->Logger();
+    const std::shared_ptr<quorin::pdfengine::worker::IPdfWorkerClient> client = m_shared->Client();
+    const QString temp = Context().Temp().CreateTempFilePath(QStringLiteral(".pdf"));
     std::shared_ptr<IRemotePdfDocument> document;
     std::optional<PdfVersionPreview> preview;
     try {
@@ -228,9 +228,9 @@ QCoro::Task<> ReaderPageViewModel::ApplyHistoryActionAsync(PdfHistoryDialogViewM
             co_return;
         }
         const bool restored = co_await RestoreAsync(guarded, *model->SelectedBytes());
-        if (self && restored && m_context.Shell() != nullptr) {
+        if (self && restored && Context().Shell() != nullptr) {
             const Localizer &texts = Localizer::Current();
-            m_context.Shell()->Notify(quorin::ui::shell::NotificationSeverity::Success,
+            Context().Shell()->Notify(quorin::ui::shell::NotificationSeverity::Success,
                 texts.Get(QStringLiteral("pdf.history.restored")),
                 texts.Get(QStringLiteral("pdf.history.restored.message")));
         }
@@ -247,7 +247,7 @@ QCoro::Task<> ReaderPageViewModel::ApplyHistoryActionAsync(PdfHistoryDialogViewM
 QCoro::Task<> ReaderPageViewModel::OpenVersionCopyAsync(const PdfHistoryDialogViewModel &model, PdfTabViewModel *tab)
 {
     // A private folder of its own, so the copy keeps its readable name beside nothing else.
-    const QString folder = QDir(m_context.Temp().Root()).filePath(QUuid::createUuid().toString(QUuid::Id128));
+    const QString folder = QDir(Context().Temp().Root()).filePath(QUuid::createUuid().toString(QUuid::Id128));
     quorin::core::CreatePrivateFolder(folder);
     const QString time
         = quorin::core::Format::DateTime(model.SelectedItem()->Entry.Time.toLocalTime(), u"yyyy-MM-dd HH.mm");
@@ -270,7 +270,7 @@ QCoro::Task<bool> ReaderPageViewModel::RestoreAsync(PdfTabViewModel *tab, QByteA
     }
     QPointer self(this);
     QPointer<PdfTabViewModel> guarded(tab);
-    const QString workingCopy = m_context.WorkFolder().NewFilePath(QStringLiteral(".pdf"));
+    const QString workingCopy = Context().WorkFolder().NewFilePath(QStringLiteral(".pdf"));
     const std::shared_ptr<reader::EditHistory> history = tab->SharedHistory();
     const QString userFile = tab->Path();
     // Versions of an encrypted document are stored as they were read: they open with its password.
@@ -280,7 +280,7 @@ QCoro::Task<bool> ReaderPageViewModel::RestoreAsync(PdfTabViewModel *tab, QByteA
     bool restored = false;
     try {
         co_await WriteNewFileAsync(workingCopy, std::move(bytes));
-        std::shared_ptr<IRemotePdfDocument> opened = co_await m_client->OpenAsync(workingCopy, password);
+        std::shared_ptr<IRemotePdfDocument> opened = co_await m_shared->Client()->OpenAsync(workingCopy, password);
         if (!self || !guarded || !IsOpen(guarded)) {
             co_await opened->DisposeAsync();
             reader::EditHistory::Delete(workingCopy);

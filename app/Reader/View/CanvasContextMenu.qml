@@ -68,7 +68,7 @@ ReaderMenu {
     Entry { id: fitWidth; objectName: "ctx.fitWidth"; commandName: "fitWidthCommand"; text: Tr.t("pdf.cmd.fitWidth"); iconKey: "Icon.FitWidth"; gestureText: "Ctrl+2" }
     Entry { id: fitPage; objectName: "ctx.fitPage"; commandName: "fitPageCommand"; text: Tr.t("pdf.cmd.fitPage"); iconKey: "Icon.FitPage"; gestureText: "Ctrl+0" }
     Separator { shown: print.offered }
-    Entry { id: print; objectName: "ctx.print"; commandName: "printCommand"; text: Tr.t("pdf.ribbon.print"); iconKey: "Icon.Printer"; gestureText: "Ctrl+P" }
+    Entry { id: print; objectName: "ctx.print"; commandName: "printing.printCommand"; text: Tr.t("pdf.ribbon.print"); iconKey: "Icon.Printer"; gestureText: "Ctrl+P" }
 
     // The page tools' submenu joins the menu, before the view group, while the view model offers them.
     Instantiator {

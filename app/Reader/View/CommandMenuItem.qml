@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Quorin.Themes
+import "CommandPath.js" as CommandPath
 
 // A menu entry that runs the named command of the reader's view model with its parameter: shown while
 // the view model has that command and onlyWhen holds, enabled while the command can run and
@@ -14,7 +15,7 @@ ContextMenuItem {
     property string iconKey
     property bool onlyWhen: true
     property bool enabledWhen: true
-    readonly property QtObject command: viewModel ? viewModel[commandName] ?? null : null
+    readonly property QtObject command: viewModel ? CommandPath.resolve(viewModel, commandName) : null
     // Whether the entry is part of the menu; `visible` also says whether the menu is open.
     readonly property bool offered: command !== null && onlyWhen
 

@@ -44,7 +44,7 @@ Item {
     Border {
         objectName: "printingOverlay"
         classes: "callout"
-        visible: root.viewModel.isPrinting ?? false
+        visible: root.viewModel.printing?.isPrinting ?? false
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 24
@@ -63,12 +63,12 @@ Item {
 
                 objectName: "printStatus"
                 Layout.alignment: Qt.AlignVCenter
-                text: root.viewModel.printStatus ?? ""
+                text: root.viewModel.printing?.printStatus ?? ""
             }
             CommandButton {
                 objectName: "cancelPrint"
                 classes: "tool"
-                command: root.viewModel.cancelPrintCommand ?? null
+                command: root.viewModel.printing?.cancelPrintCommand ?? null
                 text: Tr.t("common.cancel")
             }
         }

@@ -34,10 +34,11 @@ protected:
     {
         LoadApplicationStrings();
         m_reader.insert(QStringLiteral("openCommand"), QVariant::fromValue<QObject *>(&m_open));
-        m_reader.insert(QStringLiteral("cancelPrintCommand"), QVariant::fromValue<QObject *>(&m_cancelPrint));
+        m_printing.insert(QStringLiteral("cancelPrintCommand"), QVariant::fromValue<QObject *>(&m_cancelPrint));
+        m_reader.insert(QStringLiteral("printing"), QVariant::fromValue<QObject *>(&m_printing));
         ShowDocument(nullptr);
         Set("isBusy", false);
-        Set("isPrinting", false);
+        SetPrinting("isPrinting", false);
         Set("showProperties", true);
     }
 
@@ -50,6 +51,13 @@ protected:
     void Set(const char *name, const QVariant &value)
     {
         m_reader.insert(QString::fromLatin1(name), value);
+        Settle();
+    }
+
+    // The same for the reader's printing feature.
+    void SetPrinting(const char *name, const QVariant &value)
+    {
+        m_printing.insert(QString::fromLatin1(name), value);
         Settle();
     }
 
@@ -91,6 +99,7 @@ protected:
     int m_printCancelled = 0;
     RelayCommand m_open {[this] { ++m_opened; }};
     RelayCommand m_cancelPrint {[this] { ++m_printCancelled; }};
+    QQmlPropertyMap m_printing;
     QQmlPropertyMap m_reader;
     QmlHarness m_view;
 };
@@ -131,8 +140,8 @@ TEST_F(ReaderPageViewTest, BusyAndPrintingOverlaysFollowTheirFlagsAndCancelStops
         m_view.Read(QStringLiteral("busyText"), "text").toString(), QStringLiteral("Saving <i>the</i> document…"));
     EXPECT_EQ(m_view.Read(QStringLiteral("busyText"), "textFormat").toInt(), 0); // Text.PlainText
 
-    Set("isPrinting", true);
-    Set("printStatus", QStringLiteral("Printing page 2 of 3"));
+    SetPrinting("isPrinting", true);
+    SetPrinting("printStatus", QStringLiteral("Printing page 2 of 3"));
     EXPECT_TRUE(Visible(QStringLiteral("printingOverlay")));
     Click(QStringLiteral("cancelPrint"));
     EXPECT_EQ(m_printCancelled, 1);
@@ -195,3 +204,17 @@ TEST(ReaderPageViewOverTheReaderTest, AFileTheReaderOpensShowsItsPages)
 }
 
 } // namespace
+
+// A start given documents draws their first page before the ribbon's commands, and the ribbon keeps its
+// height meanwhile, so the page does not move when they come.
+TEST_F(ReaderPageViewTest, WhileTheFirstPageIsAwaitedTheRibbonKeepsItsPlaceWithoutItsCommands)
+{
+    Set("awaitsFirstDocument", true);
+    Load();
+    EXPECT_EQ(m_view.Find(QStringLiteral("HomeTab")), nullptr);
+    const double waiting = m_view.Read(QStringLiteral("Ribbon"), "height").toDouble();
+
+    Set("awaitsFirstDocument", false);
+    EXPECT_NE(m_view.Find(QStringLiteral("HomeTab")), nullptr);
+    EXPECT_EQ(m_view.Read(QStringLiteral("Ribbon"), "height").toDouble(), waiting);
+}

@@ -1,4 +1,5 @@
 #include "ui/hosting/AppIcon.h"
+#include "ui/hosting/FirstScreen.h"
 #include "ui/hosting/PictureFilesIconEngine.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <vector>
 
 using quorin::ui::hosting::AppIcon;
+using quorin::ui::hosting::FirstScreen;
 using quorin::ui::hosting::PictureFilesIconEngine;
 
 namespace {
@@ -28,18 +30,23 @@ TEST(AppIconTest, MissingIconIsNoErrorAndAPresentOneReachesEveryWindow)
     EXPECT_FALSE(AppIcon::Current().has_value());
     EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("vellix"));
 
-    // A folder of the icon's sizes gives one icon with every size.
+    // A folder of the icon's sizes gives one icon with every size a window shows (the large ones are the
+    // desktop entry's).
     const QString sizes = dir.filePath(QStringLiteral("AppIcon"));
     ASSERT_TRUE(QDir().mkpath(sizes));
-    for (const int side : {16, 32}) {
+    for (const int side : {16, 32, 256}) {
         QImage image(side, side, QImage::Format_ARGB32);
         image.fill(Qt::red);
         ASSERT_TRUE(image.save(QDir(sizes).filePath(QStringLiteral("app-%1.png").arg(side))));
     }
+    // Within a start the windows get it once the first screen is shown.
+    FirstScreen::Begin(false);
     AppIcon::Apply(app, sizes, QStringLiteral("vellix"));
-
     ASSERT_TRUE(AppIcon::Current().has_value());
     EXPECT_EQ(AppIcon::Current()->availableSizes(), (QList<QSize> {QSize(16, 16), QSize(32, 32)}));
+    EXPECT_TRUE(QGuiApplication::windowIcon().isNull()) << "decoded before the first screen";
+    FirstScreen::Shown();
+    FirstScreen::End();
     EXPECT_FALSE(QGuiApplication::windowIcon().isNull());
 }
 

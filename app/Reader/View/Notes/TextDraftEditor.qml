@@ -5,6 +5,7 @@ import QtQuick.Layouts
 import Quorin.Localization
 import Quorin.Themes
 import Lumivelle.Reader
+import "../CommandPath.js" as CommandPath
 
 // The text-box or note editor over its page ("textdraft") with the style toolbar above it
 // ("texttools"). What is typed goes straight into the reader's draft; the style controls write the
@@ -37,7 +38,7 @@ Item {
     }
 
     function run(commandName: string) {
-        const command = reader ? reader[commandName] ?? null : null
+        const command = reader ? CommandPath.resolve(reader, commandName) : null
         if (command !== null && command.canExecute)
             command.execute(undefined)
     }

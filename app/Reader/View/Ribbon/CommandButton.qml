@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Quorin.Localization
 import Quorin.Themes
+import "../CommandPath.js" as CommandPath
 
 // A ribbon button that runs one command of the reader. It is offered, and so shown, only while the
 // reader has that command; it is enabled while the command can run and enabledWhen holds. A large button
@@ -17,7 +18,7 @@ Button {
     property string tipKey
     property string iconKey
     property bool enabledWhen: true
-    readonly property QtObject command: reader ? reader[commandName] ?? null : null
+    readonly property QtObject command: reader ? CommandPath.resolve(reader, commandName) : null
     readonly property bool offered: command !== null
 
     classes: large ? "tool ribbon-large" : "tool ribbon-small"

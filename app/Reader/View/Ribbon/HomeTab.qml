@@ -24,7 +24,7 @@ RibbonTab {
         RibbonColumn {
             enabled: root.hasSelection
 
-            Command { objectName: "home.print"; commandName: "printCommand"; labelKey: "pdf.ribbon.print"; tipKey: "pdf.cmd.print"; iconKey: "Icon.Printer" }
+            Command { objectName: "home.print"; commandName: "printing.printCommand"; labelKey: "pdf.ribbon.print"; tipKey: "pdf.cmd.print"; iconKey: "Icon.Printer" }
             Command { objectName: "home.close"; commandName: "closeCurrentCommand"; labelKey: "pdf.ribbon.close"; tipKey: "pdf.cmd.close"; iconKey: "Icon.Close" }
             Command { objectName: "home.organize"; commandName: "organizeCurrentCommand"; labelKey: "pdf.ribbon.organize"; tipKey: "pdf.cmd.organizeCurrent"; iconKey: "Icon.Apps" }
         }

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Layouts
 import Quorin.Localization
 import Quorin.Themes
+import "../CommandPath.js" as CommandPath
 
 // The ribbon's right-hand area over the end of the tab headers, on screen also while the ribbon shows
 // only its headers: the busy bar, the document search field `SearchBox` with match case and the previous
@@ -34,7 +35,7 @@ RowLayout {
     }
 
     function run(name: string): void {
-        const command = reader[name] ?? null
+        const command = CommandPath.resolve(reader, name)
         if (command !== null && command.canExecute)
             command.execute(undefined)
     }

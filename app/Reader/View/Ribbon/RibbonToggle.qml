@@ -3,6 +3,7 @@ import QtQuick
 import Quorin.Localization
 import Quorin.Themes
 import "Ribbon.js" as Ribbon
+import "../CommandPath.js" as CommandPath
 
 // A ribbon toggle of one of three kinds, and offered (shown) only while the reader has what it binds:
 // - a tool toggle (tag names a tool, class "marktool"): a click runs the tool's command; it is checked
@@ -25,7 +26,7 @@ ToggleButton {
     property string iconKey
 
     readonly property int toolValue: tag !== "" ? Ribbon.toolValue(tag) : -1
-    readonly property QtObject command: reader && commandName !== "" ? reader[commandName] ?? null : null
+    readonly property QtObject command: reader && commandName !== "" ? CommandPath.resolve(reader, commandName) : null
     readonly property bool offered: flagName !== "" ? reader !== null && reader[flagName] !== undefined
                                                     : command !== null && (tag === "" || toolBuilt)
     // A tool is offered once the reader completes its gestures (a reader that cannot tell offers them all).

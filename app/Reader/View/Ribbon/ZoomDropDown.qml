@@ -4,6 +4,7 @@ import QtQuick.Controls.Basic as B
 import Quorin.Localization
 import Quorin.Themes
 import Lumivelle.Reader
+import "../CommandPath.js" as CommandPath
 
 // The zoom drop-down of the Home and View tabs: it reads the selected tab's zoom ("—" without a tab) and
 // opens a menu of the three fit commands and the zoom presets. A preset applies its factor (its tag,
@@ -51,7 +52,7 @@ DropDownButton {
     // A menu entry that runs a command of the reader, shown while the reader has it.
     component Entry: ContextMenuItem {
         property string commandName
-        readonly property QtObject command: root.reader ? root.reader[commandName] ?? null : null
+        readonly property QtObject command: root.reader ? CommandPath.resolve(root.reader, commandName) : null
 
         visible: command !== null
         enabled: command !== null && command.canExecute

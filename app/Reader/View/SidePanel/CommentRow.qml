@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Quorin.Localization
 import Quorin.Themes
 import Lumivelle.Reader
+import "../CommandPath.js" as CommandPath
 
 // One row of the comments list: the mark's icon, its kind and page, its text (at most three lines),
 // its author and its replies, with reply and delete buttons and a context menu of the same two actions.
@@ -19,7 +20,7 @@ ListBoxItem {
     readonly property bool actionsShown: hovered || selected || replyButton.visualFocus || deleteButton.visualFocus
 
     function run(commandName: string) {
-        const command = reader ? reader[commandName] ?? null : null
+        const command = reader ? CommandPath.resolve(reader, commandName) : null
         if (command !== null && command.canExecute)
             command.execute(root.model.item)
     }

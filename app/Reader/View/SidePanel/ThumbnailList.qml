@@ -4,6 +4,7 @@ import QtQuick.Controls.Basic as B
 import Quorin.Localization
 import Quorin.Themes
 import Lumivelle.Reader
+import "../CommandPath.js" as CommandPath
 
 // The selected tab's pages as thumbnails, one under the other. Only the thumbnails in view are built,
 // and each asks for its picture when it is built. A click selects a page (and goes to it), Ctrl adds or
@@ -41,7 +42,7 @@ Item {
     }
 
     function run(commandName: string) {
-        const command = viewModel ? viewModel[commandName] ?? null : null
+        const command = viewModel ? CommandPath.resolve(viewModel, commandName) : null
         if (command !== null && command.canExecute)
             command.execute(undefined)
     }

@@ -42,7 +42,7 @@ const RibbonControl controls[] = {
     {"home.new", 0, "newDocumentCommand"},
     {"home.open", 0, "openCommand"},
     {"home.saveAs", 0, "saveAsCommand"},
-    {"home.print", 0, "printCommand"},
+    {"home.print", 0, "printing.printCommand"},
     {"home.close", 0, "closeCurrentCommand"},
     {"home.organize", 0, "organizeCurrentCommand"},
     {"home.undoEdit", 0, "undoEditCommand"},
@@ -277,7 +277,7 @@ TEST_F(ReaderRibbonTest, EveryControlIsBoundToItsCommandHasATooltipAndAName)
         EXPECT_EQ(item->property("flagName").toString(), QString::fromLatin1(c.Flag));
         EXPECT_EQ(item->property("tag").toString(), QString::fromLatin1(c.Tool));
         if (!command.isEmpty()) {
-            EXPECT_TRUE(ReaderCommandTable::Find(command.toStdString()).has_value()) << "not a reader command";
+            EXPECT_TRUE(RibbonTestReader::IsReaderCommand(command)) << "not a reader command";
         }
         const QString tip = item->property("toolTip").toString();
         EXPECT_FALSE(tip.isEmpty());

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <algorithm>
 #include <vector>
 
 namespace vellix::testing {
@@ -112,8 +113,24 @@ protected:
     }
 };
 
-// A reader that has every command of the reader's command table (each one records its runs) and the
-// state the ribbon binds, with a selected tab: the ribbon as it looks once every command is built.
+// The commands of a feature of the reader, as the view reaches them: "printing.printCommand".
+struct FeatureCommands {
+    const char *Feature;
+    std::vector<const char *> Commands;
+};
+
+// The reader's features that have their own commands.
+inline const std::vector<FeatureCommands> &ReaderFeatures()
+{
+    static const std::vector<FeatureCommands> features {
+        {"printing", {"printCommand", "printTabCommand", "cancelPrintCommand"}},
+    };
+    return features;
+}
+
+// A reader that has every command of the reader's command table and of its features (each one records its
+// runs under the path the view names it by) and the state the ribbon binds, with a selected tab: the ribbon
+// as it looks once every command is built.
 class RibbonTestReader : public QQmlPropertyMap
 {
     Q_OBJECT
@@ -123,13 +140,16 @@ public:
         : QQmlPropertyMap(this, parent)
     {
         for (const lumivelle::reader::CommandRow &row : lumivelle::reader::ReaderCommandTable::Rows()) {
-            const QString name = QString::fromLatin1(row.Name);
-            auto *command = new quorin::ui::RelayCommand(
-                [this, name](const QVariant &parameter) {
-                    Runs.push_back({name, parameter});
-                },
-                this);
-            insert(name, QVariant::fromValue<QObject *>(command));
+            insert(QString::fromLatin1(row.Name), QVariant::fromValue(Recording(QString::fromLatin1(row.Name), this)));
+        }
+        for (const FeatureCommands &feature : ReaderFeatures()) {
+            auto *map = new QQmlPropertyMap(this);
+            const QString prefix = QString::fromLatin1(feature.Feature) + QLatin1Char('.');
+            for (const char *command : feature.Commands) {
+                map->insert(QString::fromLatin1(command),
+                    QVariant::fromValue(Recording(prefix + QString::fromLatin1(command), map)));
+            }
+            insert(QString::fromLatin1(feature.Feature), QVariant::fromValue<QObject *>(map));
         }
         insert(QStringLiteral("selectedDocument"), QVariant::fromValue<QObject *>(&Tab));
         insert(QStringLiteral("markStyle"), QVariant::fromValue<QObject *>(&Style));
@@ -168,6 +188,23 @@ public:
 
     [[nodiscard]] QString LastRun() const { return Runs.empty() ? QString() : Runs.back().Name; }
 
+    // Whether path names a command of the reader ("openCommand") or of one of its features
+    // ("printing.printCommand").
+    [[nodiscard]] static bool IsReaderCommand(const QString &path)
+    {
+        const qsizetype dot = path.indexOf(QLatin1Char('.'));
+        if (dot < 0) {
+            return lumivelle::reader::ReaderCommandTable::Find(path.toStdString()).has_value();
+        }
+        const QString feature = path.left(dot);
+        const QString command = path.mid(dot + 1);
+        return std::any_of(ReaderFeatures().cbegin(), ReaderFeatures().cend(), [&](const FeatureCommands &f) {
+            return feature == QLatin1String(f.Feature)
+                && std::any_of(f.Commands.cbegin(), f.Commands.cend(),
+                    [&](const char *name) { return command == QLatin1String(name); });
+        });
+    }
+
     RibbonTestTab Tab;
     lumivelle::reader::MarkStyle Style;
     RibbonTestEditOptions Edit;
@@ -178,6 +215,17 @@ public:
 Q_SIGNALS:
     // Asks the view to open the page-tools panel of this tool.
     void editToolRequested(int index);
+
+private:
+    // A stand-in command that records its runs under name.
+    QObject *Recording(const QString &name, QObject *parent)
+    {
+        return new quorin::ui::RelayCommand(
+            [this, name](const QVariant &parameter) {
+                Runs.push_back({name, parameter});
+            },
+            parent);
+    }
 
 protected:
     // The split modes are views of one mode: choosing one clears the others; clearing one does nothing.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Reader/Printing/ReaderPrintFlow.h"
+#include "app/Printing/ReaderPrintFlow.h"
 
 #include <memory>
 

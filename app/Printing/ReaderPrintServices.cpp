@@ -1,4 +1,4 @@
-#include "app/Reader/Printing/ReaderPrintServices.h"
+#include "app/Printing/ReaderPrintServices.h"
 
 #include "app/Printing/PrintDialogWindow.h"
 #include "app/Printing/PrintSystem.h"

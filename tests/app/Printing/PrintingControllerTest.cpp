@@ -1,3 +1,4 @@
+#include "app/Printing/PrintingController.h"
 #include "app/Printing/PrintDialogViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
@@ -22,6 +23,7 @@
 using lumivelle::ReaderPageViewModel;
 using lumivelle::printing::PageRenderer;
 using lumivelle::printing::PrintDialogViewModel;
+using lumivelle::printing::PrintingController;
 using lumivelle::printing::PrintProgress;
 using lumivelle::printing::PrintRequest;
 using lumivelle::reader::PdfTabViewModel;
@@ -46,10 +48,10 @@ struct Notice {
 // A reader over the fake worker that prints through a scripted print system ("Home" the default) and a
 // user who chooses Print in the dialog. The job renders each page through the tab and reports it, like the
 // printing path; OnPage runs after each page while the job is still running.
-class ReaderPrintCommandsTest : public ::testing::Test
+class PrintingControllerTest : public ::testing::Test
 {
 protected:
-    ReaderPrintCommandsTest()
+    PrintingControllerTest()
     {
         m_app.Context->SetDialogs(m_dialogService);
         m_backend->Add(QStringLiteral("Home"));
@@ -114,6 +116,20 @@ protected:
             }};
     }
 
+    [[nodiscard]] PrintingController *Printing() const { return m_reader.Printing(); }
+    [[nodiscard]] static quorin::ui::AsyncRelayCommand *PrintCommand(const ReaderPageViewModel &reader)
+    {
+        return qobject_cast<quorin::ui::AsyncRelayCommand *>(reader.Printing()->Command("printCommand"));
+    }
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *PrintTabCommand() const
+    {
+        return qobject_cast<quorin::ui::AsyncRelayCommand *>(Printing()->Command("printTabCommand"));
+    }
+    [[nodiscard]] quorin::ui::RelayCommand *CancelPrintCommand() const
+    {
+        return qobject_cast<quorin::ui::RelayCommand *>(Printing()->Command("cancelPrintCommand"));
+    }
+
     AppTestContext m_app;
     std::shared_ptr<FakePdfWorkerClient> m_client = FakePdfWorkerClient::Create();
     std::shared_ptr<ScriptedDialogService> m_dialogService = std::make_shared<ScriptedDialogService>();
@@ -127,27 +143,27 @@ protected:
 
 } // namespace
 
-TEST_F(ReaderPrintCommandsTest, PrintingRunsTheJobAndDisablesThePrintCommandUntilItEnds)
+TEST_F(PrintingControllerTest, PrintingRunsTheJobAndDisablesThePrintCommandUntilItEnds)
 {
     PdfTabViewModel *tab = Open(QStringLiteral("Minutes.pdf"));
     std::vector<bool> printing;
     QObject::connect(
-        &m_reader, &ReaderPageViewModel::IsPrintingChanged, [&] { printing.push_back(m_reader.IsPrinting()); });
+        Printing(), &PrintingController::IsPrintingChanged, [&] { printing.push_back(Printing()->IsPrinting()); });
     QStringList statuses;
     QObject::connect(
-        &m_reader, &ReaderPageViewModel::PrintStatusChanged, [&] { statuses.append(m_reader.PrintStatus()); });
+        Printing(), &PrintingController::PrintStatusChanged, [&] { statuses.append(Printing()->PrintStatus()); });
     // The tab strip's entry starts the job, so the print command is idle and only its rule disables it.
     bool printingWhileRunning = false;
     bool printEnabledWhileRunning = true;
     m_onPage = [&](int) {
-        printingWhileRunning = m_reader.property("isPrinting").toBool();
-        printEnabledWhileRunning = m_reader.PrintCommand()->CanExecute();
+        printingWhileRunning = Printing()->property("isPrinting").toBool();
+        printEnabledWhileRunning = PrintCommand(m_reader)->CanExecute();
     };
     int printEnablingChanges = 0;
     QObject::connect(
-        m_reader.PrintCommand(), &quorin::ui::AsyncRelayCommand::CanExecuteChanged, [&] { ++printEnablingChanges; });
+        PrintCommand(m_reader), &quorin::ui::AsyncRelayCommand::CanExecuteChanged, [&] { ++printEnablingChanges; });
 
-    AwaitInTest(m_reader.PrintTabCommand()->ExecuteAsync(QVariant::fromValue<QObject *>(tab)));
+    AwaitInTest(PrintTabCommand()->ExecuteAsync(QVariant::fromValue<QObject *>(tab)));
 
     EXPECT_EQ(m_dialogsShown, 1);
     EXPECT_EQ(m_jobs, std::vector<QString>({tab->Title()}));
@@ -157,53 +173,53 @@ TEST_F(ReaderPrintCommandsTest, PrintingRunsTheJobAndDisablesThePrintCommandUnti
     EXPECT_GE(printEnablingChanges, 2);
     EXPECT_EQ(statuses.first(), QStringLiteral("Printing page 0 of 4…"));
     EXPECT_EQ(statuses.last(), QString());
-    EXPECT_TRUE(m_reader.PrintCommand()->CanExecute());
+    EXPECT_TRUE(PrintCommand(m_reader)->CanExecute());
     ASSERT_EQ(Notices().size(), 1u);
     EXPECT_EQ(Notices()[0].Severity, NotificationSeverity::Success);
     EXPECT_EQ(Notices()[0].Title, QStringLiteral("Sent 4 pages to the printer"));
 }
 
-TEST_F(ReaderPrintCommandsTest, PrintingATabFromTheStripSelectsItFirstAndNoTabPrintsNothing)
+TEST_F(PrintingControllerTest, PrintingATabFromTheStripSelectsItFirstAndNoTabPrintsNothing)
 {
     PdfTabViewModel *first = Open(QStringLiteral("First.pdf"));
     PdfTabViewModel *second = Open(QStringLiteral("Second.pdf"));
     ASSERT_EQ(m_reader.SelectedDocument(), second);
 
-    AwaitInTest(m_reader.PrintTabCommand()->ExecuteAsync(QVariant::fromValue<QObject *>(nullptr)));
+    AwaitInTest(PrintTabCommand()->ExecuteAsync(QVariant::fromValue<QObject *>(nullptr)));
     EXPECT_EQ(m_dialogsShown, 0);
 
-    AwaitInTest(m_reader.PrintTabCommand()->ExecuteAsync(QVariant::fromValue<QObject *>(first)));
+    AwaitInTest(PrintTabCommand()->ExecuteAsync(QVariant::fromValue<QObject *>(first)));
     EXPECT_EQ(m_reader.SelectedDocument(), first);
     EXPECT_EQ(m_jobs, std::vector<QString>({first->Title()}));
 }
 
-TEST_F(ReaderPrintCommandsTest, TheCancelCommandStopsTheRunningJob)
+TEST_F(PrintingControllerTest, TheCancelCommandStopsTheRunningJob)
 {
     PdfTabViewModel *tab = Open(QStringLiteral("Minutes.pdf"));
     m_onPage = [&](int page) {
         if (page == 2) {
-            m_reader.CancelPrintCommand()->Execute();
+            CancelPrintCommand()->Execute();
         }
     };
 
-    AwaitInTest(m_reader.PrintCommand()->ExecuteAsync());
+    AwaitInTest(PrintCommand(m_reader)->ExecuteAsync());
 
     ASSERT_EQ(Notices().size(), 1u);
     EXPECT_EQ(Notices()[0].Severity, NotificationSeverity::Info);
     EXPECT_EQ(Notices()[0].Title, QStringLiteral("Printing cancelled"));
     EXPECT_EQ(Notices()[0].Message, tab->Title());
-    EXPECT_FALSE(m_reader.IsPrinting());
-    EXPECT_EQ(m_reader.PrintStatus(), QString());
+    EXPECT_FALSE(Printing()->IsPrinting());
+    EXPECT_EQ(Printing()->PrintStatus(), QString());
     // Cancelling with no job running does nothing.
-    m_reader.CancelPrintCommand()->Execute();
+    CancelPrintCommand()->Execute();
     EXPECT_EQ(Notices().size(), 1u);
 }
 
-TEST_F(ReaderPrintCommandsTest, ATabWhoseOwnerForbidsPrintingGetsTheNoticeAndNoDialog)
+TEST_F(PrintingControllerTest, ATabWhoseOwnerForbidsPrintingGetsTheNoticeAndNoDialog)
 {
     Open(QStringLiteral("Locked.pdf"), false);
 
-    AwaitInTest(m_reader.PrintCommand()->ExecuteAsync());
+    AwaitInTest(PrintCommand(m_reader)->ExecuteAsync());
 
     EXPECT_EQ(m_dialogsShown, 0);
     EXPECT_TRUE(m_jobs.empty());
@@ -212,7 +228,7 @@ TEST_F(ReaderPrintCommandsTest, ATabWhoseOwnerForbidsPrintingGetsTheNoticeAndNoD
     EXPECT_EQ(Notices()[0].Title, QStringLiteral("Printing is not allowed"));
 }
 
-TEST_F(ReaderPrintCommandsTest, AReaderOfASecondaryWindowPrintsThroughTheSameServices)
+TEST_F(PrintingControllerTest, AReaderOfASecondaryWindowPrintsThroughTheSameServices)
 {
     PdfTabViewModel *tab = Open(QStringLiteral("Minutes.pdf"));
     Open(QStringLiteral("Other.pdf"));
@@ -222,14 +238,14 @@ TEST_F(ReaderPrintCommandsTest, AReaderOfASecondaryWindowPrintsThroughTheSameSer
     m_reader.OpenInNewWindowCommand()->Execute(QVariant::fromValue<QObject *>(tab));
     ASSERT_NE(secondary, nullptr);
 
-    AwaitInTest(secondary->PrintCommand()->ExecuteAsync());
+    AwaitInTest(PrintCommand(*secondary)->ExecuteAsync());
 
     EXPECT_EQ(m_jobs, std::vector<QString>({tab->Title()}));
 }
 
 // The application's dialog needs the QML engine of the main window the dialog service is bound to; a
 // dialog service without one is a wiring fault, reported as such rather than a dialog that never shows.
-TEST_F(ReaderPrintCommandsTest, TheApplicationsDialogNeedsTheMainWindowsEngine)
+TEST_F(PrintingControllerTest, TheApplicationsDialogNeedsTheMainWindowsEngine)
 {
     const ReaderPrintServices services = ReaderPrintServices::Application(*m_app.Context);
     PrintDialogViewModel model(

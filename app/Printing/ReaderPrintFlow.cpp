@@ -1,4 +1,4 @@
-#include "app/Reader/Printing/ReaderPrintFlow.h"
+#include "app/Printing/ReaderPrintFlow.h"
 
 #include "app/Printing/PrintDialogViewModel.h"
 #include "app/Printing/PrintSystem.h"

@@ -96,19 +96,20 @@ public:
         }
     }
 
-    // On the watcher's thread: the notifications and both timers start; the first rescan runs now.
+    // On the watcher's thread: the notifications and both timers (children of this object) start; the first
+    // rescan runs now.
     void Start()
     {
-        m_notifier = new QSocketNotifier(m_inotify.Get(), QSocketNotifier::Read, this);
-        connect(m_notifier, &QSocketNotifier::activated, this, [this] { Guard([this] { ReadEvents(); }); });
-        m_settle = new QTimer(this);
-        m_settle->setInterval(m_options.SettlePeriod);
-        connect(m_settle, &QTimer::timeout, this, [this] { Guard([this] { Check(); }); });
-        m_settle->start();
-        m_rescan = new QTimer(this);
-        m_rescan->setInterval(m_interval);
-        connect(m_rescan, &QTimer::timeout, this, [this] { Guard([this] { Scan(); }); });
-        m_rescan->start();
+        auto *notifier = new QSocketNotifier(m_inotify.Get(), QSocketNotifier::Read, this);
+        connect(notifier, &QSocketNotifier::activated, this, [this] { Guard([this] { ReadEvents(); }); });
+        auto *settle = new QTimer(this);
+        settle->setInterval(m_options.SettlePeriod);
+        connect(settle, &QTimer::timeout, this, [this] { Guard([this] { Check(); }); });
+        settle->start();
+        auto *rescan = new QTimer(this);
+        rescan->setInterval(m_interval);
+        connect(rescan, &QTimer::timeout, this, [this] { Guard([this] { Scan(); }); });
+        rescan->start();
         Guard([this] { Scan(); });
     }
 
@@ -264,9 +265,6 @@ private:
     int m_watch = -1;
     QSet<QString> m_seen; // handed over (or present at the start and excluded); only grows
     QHash<QString, Pending> m_pending;
-    QSocketNotifier *m_notifier = nullptr; // children of this object
-    QTimer *m_settle = nullptr;
-    QTimer *m_rescan = nullptr;
 };
 
 FolderWatcher::FolderWatcher(QString folder, std::chrono::milliseconds interval, Found found, bool includeExisting,

@@ -458,7 +458,11 @@ TEST_F(QuorinApplicationTest, AStartAwaitingContentIsReadyAtTheFrameThatShowsIt)
             = quorin::core::diagnostics::StartupTimeline::Snapshot();
         ASSERT_EQ(marks.size(), marksBefore + 1);
         EXPECT_EQ(marks.back().Name, QStringLiteral("ready"));
-        EXPECT_EQ(TimelineNames(ReadText(LogFile())).back(), QStringLiteral("ready"));
+        // The log is written on a thread of its own.
+        EXPECT_TRUE(RunUntil([this] {
+            const QStringList names = TimelineNames(ReadText(LogFile()));
+            return !names.isEmpty() && names.back() == QStringLiteral("ready");
+        }));
         CloseAndWait(*app);
         m_module->AwaitsContent = false;
     }

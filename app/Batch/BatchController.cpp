@@ -92,6 +92,14 @@ BatchController::BatchController(quorin::ui::hosting::QuorinContext &context, QO
         Q_EMIT StepsChanged();
         RaiseProblem();
     });
+    // The texts made here (count, note, problem, watch status) follow a new language at once; the texts
+    // already stored (suffix, stamp text, folders) stay as they are.
+    connect(&L(), &Localizer::TextsChanged, this, [this] {
+        Q_EMIT FilesChanged();
+        Q_EMIT ActionIndexChanged();
+        Q_EMIT ProblemChanged();
+        Q_EMIT IsWatchingChanged();
+    });
     m_suffix = L().Get(QStringLiteral("pdf.batch.suffix.0"));
     m_workflows = Store()->LoadWorkflows();
     ResumeWatching();

@@ -8,6 +8,7 @@
 #include "app/Batch/WorkflowStep.h"
 #include "app/Batch/WorkflowStore.h"
 #include "platform/jobs/JobQueue.h"
+#include "platform/localization/Localizer.h"
 #include "tests/app/AppTestContext.h"
 #include "tests/app/kit/DialogViewFixture.h"
 #include "tests/support/RunUntil.h"
@@ -253,6 +254,27 @@ TEST_F(BatchPageViewTest, ScreenshotsOfTheProtectSettingsTypedWithTheKeys)
         }
         EXPECT_TRUE(Visible(QStringLiteral("inputPasswordBox")));
     }
+}
+
+// A new language reaches every text in place: combo-box entries, placeholders, names and notes.
+TEST_F(BatchPageViewTest, ANewLanguageRetranslatesTheChoicesPlaceholdersAndNotes)
+{
+    auto &localizer = quorin::localization::Localizer::Current();
+    const QString action = m_view.Read(QStringLiteral("actionBox"), "displayText").toString();
+    const QString placeholder = m_view.Read(QStringLiteral("inputPasswordBox"), "placeholderText").toString();
+    const QString problem = Text(QStringLiteral("problemText"));
+    localizer.SetCulture(QStringLiteral("qps-ploc"));
+    m_view.Settle();
+    const QString pseudoAction = m_view.Read(QStringLiteral("actionBox"), "displayText").toString();
+    const QString pseudoPlaceholder = m_view.Read(QStringLiteral("inputPasswordBox"), "placeholderText").toString();
+    const QString pseudoProblem = Text(QStringLiteral("problemText"));
+    localizer.SetCulture(QStringLiteral("en"));
+    m_view.Settle();
+    EXPECT_EQ(action, QStringLiteral("Compress"));
+    EXPECT_NE(pseudoAction, action);
+    EXPECT_NE(pseudoPlaceholder, placeholder);
+    EXPECT_NE(pseudoProblem, problem);
+    EXPECT_EQ(m_view.Read(QStringLiteral("actionBox"), "displayText").toString(), action);
 }
 
 } // namespace

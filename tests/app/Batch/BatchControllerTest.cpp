@@ -64,6 +64,9 @@ protected:
     void TearDown() override
     {
         m_page.reset();
+        // The jobs a test started end first: a job cut off by the shutdown could still be running when the
+        // application's services go.
+        EXPECT_TRUE(vellix::testing::RunUntil([this] { return m_app->Context->Jobs()->ActiveCount() == 0; }, 120000));
         AwaitInTest(m_app->Context->ShutdownJobsAsync());
         m_app.reset();
     }
@@ -269,6 +272,7 @@ TEST_F(BatchControllerTest, StartEnqueuesOneJobAndKeepsPasswordsOutOfThePayloadA
     ASSERT_FALSE(payload.SecretKey.isEmpty());
     EXPECT_EQ(lumivelle::batch::PdfBatchSecrets::Get(payload.SecretKey)->Input, secret);
     EXPECT_FALSE(Jobs().back().Definition.PayloadJson.contains(secret));
+    ASSERT_TRUE(RunUntil([this] { return m_app->Context->Jobs()->ActiveCount() == 0; }, 120000));
     AwaitInTest(m_app->Context->ShutdownJobsAsync());
     // Nowhere on disk: not in the database (nor its journal), the logs or the page's files.
     const auto &paths = m_app->Context->Paths();

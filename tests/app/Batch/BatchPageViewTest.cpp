@@ -42,6 +42,9 @@ protected:
     {
         m_view.Unload();
         m_page.reset();
+        // The jobs a test started end first: a job cut off by the shutdown could still be running when the
+        // application's services go.
+        EXPECT_TRUE(vellix::testing::RunUntil([this] { return m_app->Context->Jobs()->ActiveCount() == 0; }, 120000));
         vellix::testing::AwaitInTest(m_app->Context->ShutdownJobsAsync());
         m_app.reset();
     }

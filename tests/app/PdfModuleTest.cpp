@@ -2,6 +2,7 @@
 
 #include "app/PdfCommands.h"
 #include "app/Organizer/OrganizerPageViewModel.h"
+#include "app/Batch/BatchPageViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Welcome/WelcomePageViewModel.h"
 #include "platform/core/Errors.h"
@@ -70,6 +71,7 @@ TEST(PdfModuleTest, CreatesTheWorkspacePagesAndListsOnlyThoseWithAView)
     const QList<quorin::ui::shell::PageViewModel *> pages = app.Shell->Pages()->Items();
     EXPECT_EQ(Ids(pages),
         (QStringList {QStringLiteral("welcome"), QStringLiteral("reader"), QStringLiteral("organize"),
+            QStringLiteral("pdf-batch"),
             QStringLiteral("pdf-compare")}));
     for (const auto *page : pages) {
         SCOPED_TRACE(page->Id().toStdString());
@@ -191,7 +193,7 @@ TEST(PdfModuleTest, AFeaturesPaletteEntryShowsTheReaderOnlyWhenItsCommandAsksFor
     EXPECT_EQ(app.Shell->SelectedPage(), reader);
 }
 
-TEST(PdfModuleTest, TheWelcomeReaderAndOrganizerViewsAreRegisteredAndBuild)
+TEST(PdfModuleTest, TheWelcomeReaderOrganizerAndBatchViewsAreRegisteredAndBuild)
 {
     AppTestContext app;
     quorin::ui::shell::ViewRegistry views;
@@ -200,7 +202,8 @@ TEST(PdfModuleTest, TheWelcomeReaderAndOrganizerViewsAreRegisteredAndBuild)
     quorin::ui::ConfigureQmlEngine(engine);
     for (QObject *page : std::initializer_list<QObject *> {
              app.PageOf<lumivelle::WelcomePageViewModel>(), app.PageOf<lumivelle::ReaderPageViewModel>(),
-             app.PageOf<lumivelle::organizer::OrganizerPageViewModel>()}) {
+             app.PageOf<lumivelle::organizer::OrganizerPageViewModel>(),
+             app.PageOf<lumivelle::batch::BatchPageViewModel>()}) {
         SCOPED_TRACE(page->metaObject()->className());
         ASSERT_TRUE(views.Match(page));
         const std::unique_ptr<QObject> view(views.Build(engine, page));

@@ -1,5 +1,6 @@
 #include "app/PdfModule.h"
 
+#include "app/Batch/BatchPageViewModel.h"
 #include "app/Batch/PdfBatchJob.h"
 #include "app/Compare/ComparePageViewModel.h"
 #include "app/Organizer/OrganizerPageViewModel.h"
@@ -46,6 +47,7 @@ const PageView pageViews[] = {
     {WelcomePageViewModel::staticMetaObject, "qrc:/Lumivelle/Welcome/WelcomePageView.qml"},
     {ReaderPageViewModel::staticMetaObject, "qrc:/Lumivelle/Reader/ReaderPageView.qml"},
     {organizer::OrganizerPageViewModel::staticMetaObject, "qrc:/Lumivelle/Organizer/OrganizerPageView.qml"},
+    {batch::BatchPageViewModel::staticMetaObject, "qrc:/Lumivelle/Batch/BatchPageView.qml"},
     {compare::ComparePageViewModel::staticMetaObject, "qrc:/Lumivelle/Compare/ComparePageView.qml"},
 };
 
@@ -179,6 +181,7 @@ std::vector<std::unique_ptr<quorin::ui::shell::PageViewModel>> PdfModule::Create
     pages.push_back(std::move(welcome));
     pages.push_back(std::move(reader));
     pages.push_back(std::move(organizer));
+    pages.push_back(std::make_unique<batch::BatchPageViewModel>(context));
     pages.push_back(std::move(compare));
     for (const auto &page : pages) {
         page->SetNavigationGroupKey(QString::fromLatin1(NavigationGroupKey));

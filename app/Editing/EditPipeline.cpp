@@ -14,6 +14,7 @@
 #include "platform/core/filesystem/WorkFolder.h"
 #include "platform/core/logging/Logging.h"
 #include "platform/localization/Localizer.h"
+#include "ui/commands/WhileAlive.h"
 #include "ui/hosting/QuorinContext.h"
 
 #include <algorithm>
@@ -25,6 +26,7 @@ namespace {
 using quorin::localization::Localizer;
 using quorin::pdfengine::PdfPagePlan;
 using quorin::pdfengine::worker::IRemotePdfDocument;
+using quorin::ui::commands::WhileAlive;
 using reader::EditHistory;
 using reader::PdfTabViewModel;
 using DocumentList = std::vector<std::shared_ptr<IRemotePdfDocument>>;
@@ -61,8 +63,7 @@ QCoro::Task<bool> EditingController::ChangeAsync(PdfTabViewModel *tab, std::vect
         co_await CloseAll(std::move(extra));
         co_return false;
     }
-    // Not WhileAlive: the copy made meanwhile and the extra documents are cleaned up even when this
-    // controller went.
+    // The copy made meanwhile and the extra documents are cleaned up even when this controller went.
     QPointer self(this);
     QPointer<PdfTabViewModel> guarded(tab);
     const QString workingCopy = m_document.Services().WorkFolder().NewFilePath(QStringLiteral(".pdf"));
@@ -78,10 +79,14 @@ QCoro::Task<bool> EditingController::ChangeAsync(PdfTabViewModel *tab, std::vect
         DocumentList sources {tab->SharedDocument()};
         sources.insert(sources.end(), extra.cbegin(), extra.cend());
         const int planned = static_cast<int>(plan.size());
-        co_await quorin::core::filesystem::AtomicFileWriter::WriteAsync(workingCopy,
-            [client, sources, plan = std::move(plan), edits = std::move(edits)](QIODevice &output, std::stop_token stop)
-                -> QCoro::Task<> { (void)co_await client->ComposeAsync(sources, plan, edits, &output, stop); },
-            false, {});
+        // A reader closed meanwhile ends the change here: the copy is dropped below.
+        co_await WhileAlive(this,
+            quorin::core::filesystem::AtomicFileWriter::WriteAsync(workingCopy,
+                [client, sources, plan = std::move(plan), edits = std::move(edits)](
+                    QIODevice &output, std::stop_token stop) -> QCoro::Task<> {
+                    (void)co_await client->ComposeAsync(sources, plan, edits, &output, stop);
+                },
+                false, {}));
         // An encrypted document's password opens its working copies as well (where it is not needed).
         std::shared_ptr<IRemotePdfDocument> opened = co_await client->OpenAsync(workingCopy, password);
         if (opened->PageCount() != planned) {

@@ -67,7 +67,7 @@ public:
     [[nodiscard]] bool CanRedo() const;
     [[nodiscard]] bool IsModified() const;
     // Announces the undo, redo and modified state and re-evaluates the commands that read it.
-    void RaiseEditState();
+    void RaiseEditState() override;
     // The language changed: the texts of the page-tools panel follow.
     void RaiseTexts();
 

@@ -138,13 +138,16 @@ QCoro::Task<bool> EditingController::SaveToAsync(PdfTabViewModel *tab, QString p
     const std::shared_ptr<reader::EditHistory> oldHistory = tab->SharedHistory();
     try {
         const std::optional<QString> password = tab->Document().Password();
-        co_await AtomicFileWriter::WriteAsync(
-            path,
-            [source = tab->WorkingPath()](QIODevice &output, std::stop_token stop) -> QCoro::Task<> {
-                // The output lives until the writer's task ends, which awaits this copy.
-                co_await quorin::core::RunOnPool([source, device = &output, stop] { CopyFile(source, *device, stop); });
-            },
-            true, {}, PageCountCheck(m_document.Client(), password, tab->PageCount()));
+        // The saved file stays when the reader closes meanwhile; nothing is shown of it then.
+        co_await WhileAlive(this,
+            AtomicFileWriter::WriteAsync(
+                path,
+                [source = tab->WorkingPath()](QIODevice &output, std::stop_token stop) -> QCoro::Task<> {
+                    // The output lives until the writer's task ends, which awaits this copy.
+                    co_await quorin::core::RunOnPool(
+                        [source, device = &output, stop] { CopyFile(source, *device, stop); });
+                },
+                true, {}, PageCountCheck(m_document.Client(), password, tab->PageCount())));
         // Opened again at its own path: the tab's document must name the saved file.
         std::shared_ptr<IRemotePdfDocument> opened = co_await m_document.Client()->OpenAsync(path, password);
         if (!self || !guarded || !m_document.IsOpen(guarded)) {
@@ -188,13 +191,14 @@ QCoro::Task<std::optional<QString>> EditingController::WritePagesAsync(
         = m_document.TryBeginChange(Localizer::Current().Get(QStringLiteral("pdf.org.working")));
     try {
         const int count = static_cast<int>(pages.size());
-        co_await AtomicFileWriter::WriteAsync(
-            path,
-            [client = m_document.Client(), source = tab->SharedDocument(), plan = reader::PagePlans::Pick(pages)](
-                QIODevice &output, std::stop_token stop) -> QCoro::Task<> {
-                (void)co_await client->ComposeAsync({source}, plan, {}, &output, stop);
-            },
-            overwriteAllowed, {}, PageCountCheck(m_document.Client(), tab->Document().Password(), count));
+        co_await WhileAlive(this,
+            AtomicFileWriter::WriteAsync(
+                path,
+                [client = m_document.Client(), source = tab->SharedDocument(), plan = reader::PagePlans::Pick(pages)](
+                    QIODevice &output, std::stop_token stop) -> QCoro::Task<> {
+                    (void)co_await client->ComposeAsync({source}, plan, {}, &output, stop);
+                },
+                overwriteAllowed, {}, PageCountCheck(m_document.Client(), tab->Document().Password(), count)));
     } catch (...) {
         if (self) {
             ReportError(Localizer::Current().Format(QStringLiteral("pdf.org.saveFailed"), {FileNameOf(path)}),

@@ -15,7 +15,6 @@
 #include "ui/services/IDialogService.h"
 #include "ui/shell/ShellViewModel.h"
 
-#include <QCoroSignal>
 #include <QFileInfo>
 #include <QPointer>
 #include <QScopeGuard>
@@ -206,19 +205,18 @@ QCoro::Task<> OrganizerPageViewModel::RenderThumbnailsAsync()
         m_thumbnailsAgain = false;
         const std::vector<PagePointer> cards = m_pages->Items();
         for (const PagePointer &card : cards) {
-            // A save or a start-over has the worker first; the pass waits until they end.
-            while (m_thumbnailPauses > 0) {
-                co_await qCoro(this, &OrganizerPageViewModel::ThumbnailsResumed);
-                if (!self) {
-                    co_return;
-                }
+            // A save or a start-over has the worker first: the pass stops here, and the end of the last
+            // pause starts a new one.
+            if (m_thumbnailPauses > 0) {
+                m_thumbnailsDeferred = true;
+                co_return;
             }
             // A card that left the row meanwhile gets its picture when it comes back (undo starts a pass).
             if (m_pages->IndexOf(card.get()) >= 0) {
                 co_await RenderThumbnailAsync(card);
-            }
-            if (!self) {
-                co_return;
+                if (!self) {
+                    co_return;
+                }
             }
         }
     } while (m_thumbnailsAgain);

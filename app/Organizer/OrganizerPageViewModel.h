@@ -295,8 +295,6 @@ Q_SIGNALS:
     void RibbonTabChanged();
     void RibbonCollapsedChanged();
     void RenderScalingChanged();
-    // A write or start-over that paused the thumbnails has ended.
-    void ThumbnailsResumed();
 
 protected:
     void OnLanguageChanged() override;
@@ -332,6 +330,7 @@ private:
     bool m_thumbnailsRunning = false;
     bool m_thumbnailsAgain = false;
     int m_thumbnailPauses = 0;
+    bool m_thumbnailsDeferred = false; // a pass stopped for a pause
     organizer::SplitMode m_splitMode = SplitMode::EveryN;
     std::optional<double> m_splitSize = 1.0;
     bool m_interleaveReverse = false;

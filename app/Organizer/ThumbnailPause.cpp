@@ -1,6 +1,9 @@
 #include "app/Organizer/ThumbnailPause.h"
 
 #include "app/Organizer/OrganizerPageViewModel.h"
+#include "ui/SafetyNet.h"
+
+#include <utility>
 
 namespace lumivelle::organizer {
 
@@ -12,11 +15,16 @@ ThumbnailPause::ThumbnailPause(OrganizerPageViewModel &page)
 
 ThumbnailPause::~ThumbnailPause()
 {
-    if (m_page && --m_page->m_thumbnailPauses == 0) {
-        // Later, from the event loop: the pass must not resume inside the end of the task that paused it.
-        QMetaObject::invokeMethod(
-            m_page, [page = m_page] { Q_EMIT page->ThumbnailsResumed(); }, Qt::QueuedConnection);
+    if (!m_page || --m_page->m_thumbnailPauses > 0 || !std::exchange(m_page->m_thumbnailsDeferred, false)) {
+        return;
     }
+    // Later, from the event loop: the new pass must not start inside the end of the task that paused it.
+    QMetaObject::invokeMethod(
+        m_page,
+        [page = m_page] {
+            quorin::ui::StartAndReport(page->RenderThumbnailsAsync(), QStringLiteral("rendering organizer thumbnails"));
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace lumivelle::organizer

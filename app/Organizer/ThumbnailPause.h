@@ -7,7 +7,8 @@ namespace lumivelle::organizer {
 class OrganizerPageViewModel;
 
 // Holds the organizer's thumbnail pass back for its lifetime, so that a write or a start-over is not
-// queued behind thumbnail renders at the worker. The pass goes on when the last pause ends.
+// queued behind thumbnail renders at the worker: a pass stops before its next render, and the end of the
+// last pause starts a new pass when one stopped.
 class ThumbnailPause
 {
 public:

@@ -7,6 +7,7 @@
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Versions/PdfVersionHistory.h"
+#include "app/Versions/VersionsController.h"
 #include "engine/PdfException.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "engine/worker/PdfWorkerConnection.h"
@@ -44,7 +45,7 @@ editing::EditingController *ReaderPageViewModel::CreateEditing()
         .IsTakenByOpenTab = [this](const QString &path) { return IsTakenByOpenTab(path); },
         .Snapshot =
             [this](const QString &userFile, const QString &content, bool saved) {
-                QueueSnapshot(
+                m_versions->QueueSnapshot(
                     userFile, content, saved ? versions::PdfHistoryReason::Saved : versions::PdfHistoryReason::Change);
             },
         .RecordSaved = [this](const QString &path) { RecordOpened(path); },

@@ -1,8 +1,10 @@
 #include "app/Reader/ReaderPageViewModel.h"
 
 #include "app/Editing/EditingController.h"
+#include "app/Navigation/NavigationController.h"
 #include "app/Ocr/OcrController.h"
 #include "app/Printing/PrintingController.h"
+#include "app/Versions/VersionsController.h"
 #include "app/Reader/CommentItem.h"
 #include "app/Reader/MarkStyle.h"
 #include "app/Reader/PdfTabViewModel.h"
@@ -63,6 +65,11 @@ ReaderPageViewModel::ReaderPageViewModel(quorin::ui::hosting::QuorinContext &con
     , m_isSecondary(isSecondary)
     , m_state(std::make_unique<reader::WorkspaceStateStore>(context.State(), m_shared->Logger()))
     , m_printing(new printing::PrintingController(*m_shared, std::move(printing), this))
+    , m_versions(new versions::VersionsController(
+          *m_shared,
+          [this](QString path) -> QCoro::Task<> { (void)co_await OpenPathAsync(std::move(path), std::nullopt, true); },
+          this))
+    , m_navigation(new navigation::NavigationController(*m_shared, this))
     , m_editing(CreateEditing())
     , m_ocr(new OcrController(
           *m_shared, [this](QObject *model, const char *view) { return PresentToolDialogAsync(model, view); }, this))
@@ -114,7 +121,7 @@ void ReaderPageViewModel::AwaitFirstScreen()
 
 std::vector<quorin::ui::commands::FeatureController *> ReaderPageViewModel::Features() const
 {
-    return {m_printing, m_editing, m_ocr};
+    return {m_printing, m_versions, m_navigation, m_editing, m_ocr};
 }
 
 QList<PdfTabViewModel *> ReaderPageViewModel::Tabs() const
@@ -489,28 +496,14 @@ std::vector<Operation> Operations()
         {"closeToTheRightCommand", WithTab(&R::CloseToTheRightAsync)},
         {"copyTabPathCommand", WithTab(&R::CopyTabPathAsync)},
         {"revealTabCommand", WithTab(&R::RevealTabAsync)},
-        // Navigation, zoom, panels, search, copy and presentation.
-        {"zoomInCommand", Now(&R::ZoomIn)},
-        {"zoomOutCommand", Now(&R::ZoomOut)},
-        {"actualSizeCommand", Now(&R::ActualSize)},
-        {"fitWidthCommand", Now(&R::FitWidth)},
-        {"fitPageCommand", Now(&R::FitPage)},
-        {"rotateClockwiseCommand", PlainOperation([](R &reader, const QVariant &) { reader.Rotate(1); })},
-        {"rotateCounterclockwiseCommand", PlainOperation([](R &reader, const QVariant &) { reader.Rotate(-1); })},
-        {"nextPageCommand", Now(&R::NextPage)},
-        {"previousPageCommand", Now(&R::PreviousPage)},
-        {"firstPageCommand", Now(&R::FirstPage)},
-        {"lastPageCommand", Now(&R::LastPage)},
-        {"goToPageCommand", Later(&R::GoToPageAsync)},
+        // Panels, search, copy and presentation.
         {"showBookmarksCommand", Now(&R::ShowBookmarks)},
-        {"openBookmarkCommand", PlainOperation([](R &reader, const QVariant &node) { reader.OpenBookmark(node); })},
         {"searchCommand", Later(&R::SearchAsync)},
         {"findNextCommand", Later(&R::FindNextAsync)},
         {"findPreviousCommand", Now(&R::FindPrevious)},
         {"clearSearchCommand", Now(&R::ClearSearch)},
         {"copyCommand", Later(&R::CopyAsync)},
         {"selectPageCommand", Later(&R::SelectPageAsync)},
-        {"toggleSinglePageCommand", Now(&R::ToggleSinglePage)},
         {"presentCommand", Now(&R::Present)},
         // Marks.
         {"useToolCommand", PlainOperation([](R &reader, const QVariant &tool) {
@@ -532,8 +525,6 @@ std::vector<Operation> Operations()
         // The content-editing area.
         {"editContentTextCommand", Later(&R::EditContentTextAsync)},
         {"replaceContentImageCommand", Later(&R::ReplaceContentImageAsync)},
-        // Versions.
-        {"showHistoryCommand", Later(&R::ShowHistoryAsync)},
         // The forms area.
         {"exportFormDataCommand", Later(&R::ExportFormDataAsync)},
         {"importFormDataCommand", Later(&R::ImportFormDataAsync)},

@@ -41,6 +41,8 @@ protected:
     void TearDown() override
     {
         AwaitInTest(m_organizer->ClearAsync());
+        // No thumbnail render may still be on its way from the worker when the application goes.
+        EXPECT_TRUE(RunUntil([this] { return !m_organizer->IsRenderingThumbnails(); }));
         for (PdfTabViewModel *tab : m_reader->Tabs()) {
             AwaitInTest(tab->DisposeAsync());
         }

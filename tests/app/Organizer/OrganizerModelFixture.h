@@ -43,6 +43,7 @@ protected:
 
     void TearDown() override
     {
+        EXPECT_TRUE(RunUntil([this] { return !m_organizer->IsRenderingThumbnails(); }));
         m_organizer.reset();
         m_app.reset();
     }

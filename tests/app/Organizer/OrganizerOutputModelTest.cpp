@@ -331,8 +331,9 @@ TEST_F(OrganizerOutputModelTest, AWriteHoldsTheThumbnailPassBack)
     m_worker->ReleaseRenders(); // the render at the worker ends; no further one starts while the write runs
     EXPECT_EQ(m_worker->Renders().size(), 1U);
     EXPECT_TRUE(AwaitInTest(std::move(write)).has_value());
-    EXPECT_TRUE(RunUntil([this] { return !m_organizer->IsRenderingThumbnails(); }));
-    EXPECT_EQ(m_worker->Renders().size(), 3U);
+    // Once the write is done, a new pass renders the other two cards.
+    EXPECT_TRUE(RunUntil([this] { return m_worker->Renders().size() == 3U && !m_organizer->IsRenderingThumbnails(); }));
+    EXPECT_TRUE(Card(3)->HasThumbnail());
 }
 
 } // namespace

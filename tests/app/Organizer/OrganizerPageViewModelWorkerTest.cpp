@@ -56,6 +56,8 @@ protected:
     {
         if (m_organizer) {
             AwaitInTest(m_organizer->ClearAsync());
+            // No thumbnail render may still be on its way from the worker when the worker goes.
+            EXPECT_TRUE(RunUntil([this] { return !m_organizer->IsRenderingThumbnails(); }));
         }
         m_organizer.reset();
         m_app.reset();

@@ -3,6 +3,7 @@
 // as editable marks that can be selected, moved and the move undone.
 
 #include "app/Editing/EditingController.h"
+#include "app/Navigation/NavigationController.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/MarkStyle.h"
 #include "app/Reader/PdfPageViewModel.h"
@@ -232,7 +233,7 @@ TEST_F(ReaderMarksWorkerTest, ToolsToggleAndSmallTurnedOrBusyDrawingsChangeNothi
     ASSERT_TRUE(AwaitInTest(std::move(rotating)));
 
     // On a turned view nothing is placed, and the user learns why.
-    m_reader->Rotate(1);
+    m_reader->Navigation()->Rotate(1);
     EXPECT_FALSE(AwaitInTest(
         m_reader->AddDrawnMarkAsync(FirstPage(), MarkTool::Rectangle, {QPointF(10, 10), QPointF(200, 200)})));
     EXPECT_EQ(Notices().filter(QStringLiteral("Turn the view back first")).size(), 1);

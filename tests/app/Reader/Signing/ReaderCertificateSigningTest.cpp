@@ -7,10 +7,12 @@
 #include "app/Reader/Marks/MarkTool.h"
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
+#include "app/Navigation/NavigationController.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Reader/StampChoice.h"
 #include "app/Signing/CertificateSignViewModel.h"
 #include "app/Versions/PdfVersionHistory.h"
+#include "app/Versions/VersionsController.h"
 #include "engine/signing/X509Certificate.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "platform/core/filesystem/TempFileManager.h"
@@ -147,7 +149,7 @@ protected:
     [[nodiscard]] QStringList StrayTemporaryFiles() const
     {
         // A queued version snapshot pins its working copy in the folder until it has run.
-        m_reader->VersionHistory()->Pending().waitForFinished();
+        m_reader->Versions()->VersionHistory()->Pending().waitForFinished();
         QStringList stray;
         const QStringList kept = m_reader->SelectedDocument()->History().Versions();
         const QDir folder(m_app->Context->Temp().Root());
@@ -372,7 +374,7 @@ TEST_F(ReaderCertificateSigningTest, APendingCertificateGoesWithAnotherToolOrASt
     EXPECT_FALSE(m_reader->HasPendingCertificate());
 
     SignWithDialog();
-    m_reader->RotateClockwiseCommand()->Execute();
+    m_reader->Navigation()->Rotate(1);
     EXPECT_FALSE(AwaitInTest(m_reader->PlaceSignatureAsync(FirstPage(), 100, 100)));
     EXPECT_TRUE(m_reader->HasPendingCertificate());
     EXPECT_FALSE(m_reader->Editing()->CanUndo());

@@ -1,7 +1,7 @@
+#include "app/Navigation/NavigationController.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "tests/app/Reader/View/ReaderViewFixture.h"
 #include "tests/support/TestSupport.h"
-#include "ui/RelayCommand.h"
 
 #include <QFileInfo>
 #include <QQuickItem>
@@ -33,9 +33,9 @@ TEST_F(PageCanvasOverTheReaderTest, ALandscapePageWiderThanTheViewScrollsSideway
     Load();
     auto *canvas = Item(QStringLiteral("Pages"));
     ASSERT_NE(canvas, nullptr);
-    m_reader->ActualSizeCommand()->Execute();
-    m_reader->ZoomInCommand()->Execute();
-    m_reader->ZoomInCommand()->Execute();
+    m_reader->Navigation()->ActualSize();
+    m_reader->Navigation()->ZoomIn();
+    m_reader->Navigation()->ZoomIn();
     Tab()->GoToPage(2);
     Settle();
 

@@ -48,19 +48,19 @@ const RibbonControl controls[] = {
     {"home.organize", 0, "organizeCurrentCommand"},
     {"home.undoEdit", 0, "editing.undoEditCommand"},
     {"home.redoEdit", 0, "editing.redoEditCommand"},
-    {"home.history", 0, "showHistoryCommand"},
+    {"home.history", 0, "versions.showHistoryCommand"},
     {"home.copy", 0, "copyCommand"},
     {"home.selectText", 0, "selectPageCommand"},
-    {"home.previous", 0, "previousPageCommand"},
-    {"home.next", 0, "nextPageCommand"},
-    {"home.first", 0, "firstPageCommand"},
-    {"home.last", 0, "lastPageCommand"},
-    {"home.goTo", 0, "goToPageCommand"},
-    {"home.zoomIn", 0, "zoomInCommand"},
-    {"home.zoomOut", 0, "zoomOutCommand"},
-    {"home.fitWidth", 0, "fitWidthCommand"},
-    {"home.fitPage", 0, "fitPageCommand"},
-    {"home.actualSize", 0, "actualSizeCommand"},
+    {"home.previous", 0, "navigation.previousPageCommand"},
+    {"home.next", 0, "navigation.nextPageCommand"},
+    {"home.first", 0, "navigation.firstPageCommand"},
+    {"home.last", 0, "navigation.lastPageCommand"},
+    {"home.goTo", 0, "navigation.goToPageCommand"},
+    {"home.zoomIn", 0, "navigation.zoomInCommand"},
+    {"home.zoomOut", 0, "navigation.zoomOutCommand"},
+    {"home.fitWidth", 0, "navigation.fitWidthCommand"},
+    {"home.fitPage", 0, "navigation.fitPageCommand"},
+    {"home.actualSize", 0, "navigation.actualSizeCommand"},
     {"home.presentNow", 0, "presentCommand"},
     {.Name = "comment.select", .Tab = 1, .Command = "useToolCommand", .Tool = "Select"},
     {.Name = "comment.text", .Tab = 1, .Command = "useToolCommand", .Tool = "Text"},
@@ -126,17 +126,17 @@ const RibbonControl controls[] = {
     {"edit.compare", 5, "compareWithCommand"},
     {"edit.undoEdit", 5, "editing.undoEditCommand"},
     {"edit.redoEdit", 5, "editing.redoEditCommand"},
-    {"edit.history", 5, "showHistoryCommand"},
-    {"view.zoomIn", 6, "zoomInCommand"},
-    {"view.zoomOut", 6, "zoomOutCommand"},
-    {"view.fitWidth", 6, "fitWidthCommand"},
-    {"view.fitPage", 6, "fitPageCommand"},
-    {"view.actualSize", 6, "actualSizeCommand"},
-    {"view.singlePage", 6, "toggleSinglePageCommand"},
+    {"edit.history", 5, "versions.showHistoryCommand"},
+    {"view.zoomIn", 6, "navigation.zoomInCommand"},
+    {"view.zoomOut", 6, "navigation.zoomOutCommand"},
+    {"view.fitWidth", 6, "navigation.fitWidthCommand"},
+    {"view.fitPage", 6, "navigation.fitPageCommand"},
+    {"view.actualSize", 6, "navigation.actualSizeCommand"},
+    {"view.singlePage", 6, "navigation.toggleSinglePageCommand"},
     {"view.present", 6, "presentCommand"},
     {"view.newWindow", 6, "openInNewWindowCommand"},
-    {"view.turnLeft", 6, "rotateCounterclockwiseCommand"},
-    {"view.turnRight", 6, "rotateClockwiseCommand"},
+    {"view.turnLeft", 6, "navigation.rotateCounterclockwiseCommand"},
+    {"view.turnRight", 6, "navigation.rotateClockwiseCommand"},
     {.Name = "view.thumbnails", .Tab = 6, .Flag = "showThumbnails"},
     {"view.bookmarks", 6, "showBookmarksCommand"},
     {.Name = "view.properties", .Tab = 6, .Flag = "showProperties"},
@@ -327,9 +327,9 @@ TEST_F(ReaderRibbonTest, AClickRunsTheBoundCommandOrWritesTheBoundFlag)
 
 TEST_F(ReaderRibbonTest, AControlShowsOnlyWhileTheReaderHasItsCommandAndEmptyGroupsAndTabsHide)
 {
-    m_reader.Drop("zoomInCommand");
-    m_reader.Drop("zoomOutCommand");
-    for (const char *command : {"editing.undoEditCommand", "editing.redoEditCommand", "showHistoryCommand"}) {
+    m_reader.Drop("navigation.zoomInCommand");
+    m_reader.Drop("navigation.zoomOutCommand");
+    for (const char *command : {"editing.undoEditCommand", "editing.redoEditCommand", "versions.showHistoryCommand"}) {
         m_reader.Drop(command);
     }
     Load(&m_reader);
@@ -518,7 +518,7 @@ TEST_F(ReaderRibbonTest, TheZoomMenuShowsTheZoomAndRunsTheFitCommands)
     Click(QStringLiteral("view.zoomMenu"));
     ASSERT_TRUE(m_view.Read(QStringLiteral("view.zoomMenu.menu"), "opened").toBool());
     Click(QStringLiteral("view.zoomMenu.fitPage"));
-    EXPECT_EQ(m_reader.LastRun(), QStringLiteral("fitPageCommand"));
+    EXPECT_EQ(m_reader.LastRun(), QStringLiteral("navigation.fitPageCommand"));
 }
 
 TEST_F(ReaderRibbonTest, TheSearchBoxWritesTheQueryAndItsKeysSearchStepBackAndClear)

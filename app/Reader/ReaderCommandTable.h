@@ -21,7 +21,6 @@ enum class Enabling {
     FieldSelected, // a form field is selected
     HasForm, // the selected tab's document has a form
     HasSelection, // a tab is selected
-    SomethingSelected, // a mark, a form field, a content object or a link is selected
     MarkTextEditable, // the selected mark is a text box or note whose text can be edited
     CanUseTools, // a tab is selected, for the document tools
     TextDraftReady, // a text-box or note editor is open with text that is not blank

@@ -1,8 +1,8 @@
 #include "app/Reader/ReaderPageViewModel.h"
 
+#include "app/Marks/MarksController.h"
 #include "app/Printing/PrintingController.h"
 #include "app/Reader/CommentItem.h"
-#include "app/Reader/MarkStyle.h"
 #include "app/Reader/PageEdit/PageEditOptions.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/TabListModel.h"
@@ -63,15 +63,14 @@ ReaderPageViewModel::ReaderPageViewModel(quorin::ui::hosting::QuorinContext &con
     , m_state(std::make_unique<reader::WorkspaceStateStore>(context.State(), m_shared->Logger()))
     , m_printing(new printing::PrintingController(*m_shared, std::move(printing), this))
     , m_edit(new editing::PageEditOptions(this))
-    , m_markStyle(new reader::MarkStyle(this))
 {
     m_shared->SetEditing(*this);
     connect(m_shared, &reader::DocumentContext::SelectedTabChanged, this, &ReaderPageViewModel::OnSelectedTabChanged);
     connect(m_shared, &reader::DocumentContext::IsBusyChanged, this, &ReaderPageViewModel::OnBusyChanged);
     connect(m_shared, &reader::DocumentContext::BusyTextChanged, this, &ReaderPageViewModel::BusyTextChanged);
+    InitMarks();
     CreateCommands();
     InitEditing();
-    InitMarks();
     InitNotes();
     connect(Documents(), &reader::TabListModel::CountChanged, this, &ReaderPageViewModel::DocumentsChanged);
     // The open tabs reopen their documents by themselves on their next request; the line says why a
@@ -110,9 +109,63 @@ void ReaderPageViewModel::AwaitFirstScreen()
     });
 }
 
+void ReaderPageViewModel::InitMarks()
+{
+    m_marks = new marks::MarksController(*m_shared, this);
+    connect(m_marks, &marks::MarksController::ToolChanging, this, &ReaderPageViewModel::CommitDraftForTool);
+    connect(m_marks, &marks::MarksController::ToolChanged, this, &ReaderPageViewModel::ToolChanged);
+    connect(m_marks, &marks::MarksController::SelectedMarkChanged, this,
+        [this] { RaiseCanExecute(Enabling::MarkTextEditable); });
+    using Change = reader::SelectableItems::Change;
+    // A selected content object or link is tried before a selected form field.
+    m_shared->AddSelectables({
+        [this] { return HasSelectedContent() || HasSelectedLink(); },
+        [this] { ClearContentSelection(); },
+        [this] { ShowContentFrame(); },
+        [this](double dx, double dy) -> Change {
+            return m_selectedContent ? Change(MoveSelectedContentAsync(dx, dy)) : std::nullopt;
+        },
+        [](reader::MarkFrame) -> Change { return std::nullopt; },
+        [this]() -> Change {
+            return m_selectedContent || m_selectedLink ? Change(DeleteSelectedContentAsync()) : std::nullopt;
+        },
+        [this](reader::PdfPageViewModel *page, reader::MarkTool tool, std::vector<QPointF> points) -> Change {
+            return tool == reader::MarkTool::Link ? Change(AddLinkAsync(page, std::move(points), std::nullopt))
+                                                  : std::nullopt;
+        },
+    });
+    m_shared->AddSelectables({
+        [this] { return HasSelectedField(); },
+        [this] { DropFieldSelection(); },
+        [this] { ShowFieldFrame(); },
+        [this](double dx, double dy) -> Change {
+            return m_selectedField ? Change(MoveSelectedFieldAsync(dx, dy)) : std::nullopt;
+        },
+        [this](reader::MarkFrame frame) -> Change {
+            return m_selectedField ? Change(PlaceSelectedFieldAsync(frame)) : std::nullopt;
+        },
+        [this]() -> Change { return m_selectedField ? Change(DeleteSelectedFieldAsync()) : std::nullopt; },
+        [this](reader::PdfPageViewModel *page, reader::MarkTool tool, std::vector<QPointF> points) -> Change {
+            return reader::IsFieldTool(tool) ? Change(CreateFieldAsync(page, static_cast<int>(tool), std::move(points)))
+                                             : std::nullopt;
+        },
+    });
+}
+
+QCoro::Task<bool> ReaderPageViewModel::SaveMarksAsync(
+    std::vector<quorin::pdfengine::PdfPageEdit> edits, int pageIndex, std::optional<QString> selectId)
+{
+    return m_marks->SaveMarksAsync(std::move(edits), pageIndex, std::move(selectId));
+}
+
+bool ReaderPageViewModel::IsTextTool() const
+{
+    return m_marks->Tool() == reader::MarkTool::Text;
+}
+
 std::vector<quorin::ui::commands::FeatureController *> ReaderPageViewModel::Features() const
 {
-    return {m_printing};
+    return {m_printing, m_marks};
 }
 
 QList<PdfTabViewModel *> ReaderPageViewModel::Tabs() const
@@ -314,15 +367,13 @@ bool ReaderPageViewModel::IsEnabled(Enabling rule) const
         return CanRedo();
     case Enabling::Idle:
         return IsIdle();
-    case Enabling::SomethingSelected:
-        return CanDeleteMark();
     case Enabling::FieldSelected:
     case Enabling::HasForm:
         return IsFormEnabled(rule);
     case Enabling::TextDraftReady:
         return CanAddDraft();
     case Enabling::MarkTextEditable:
-        return CanEditSelectedMark();
+        return m_marks->CanEditSelectedMark();
     // The content-editing area.
     case Enabling::ContentTextSelected:
         return IsTextContentSelected();
@@ -545,23 +596,6 @@ std::vector<Operation> Operations()
         {"selectPageCommand", Later(&R::SelectPageAsync)},
         {"toggleSinglePageCommand", Now(&R::ToggleSinglePage)},
         {"presentCommand", Now(&R::Present)},
-        // Marks.
-        {"useToolCommand", PlainOperation([](R &reader, const QVariant &tool) {
-             if (const std::optional<reader::MarkTool> chosen = reader::MarkToolFrom(tool)) {
-                 reader.UseTool(*chosen);
-             }
-         })},
-        {"highlightCommand",
-            AsyncOperation([](R &reader, QVariant) { return reader.MarkupOrToolAsync(reader::MarkTool::Highlight); })},
-        {"underlineCommand",
-            AsyncOperation([](R &reader, QVariant) { return reader.MarkupOrToolAsync(reader::MarkTool::Underline); })},
-        {"strikeOutCommand",
-            AsyncOperation([](R &reader, QVariant) { return reader.MarkupOrToolAsync(reader::MarkTool::StrikeOut); })},
-        {"duplicateMarkCommand", AsyncOperation([](R &reader, QVariant) { return Drop(reader.DuplicateMarkAsync()); })},
-        {"deleteMarkCommand", AsyncOperation([](R &reader, QVariant) { return Drop(reader.DeleteMarkAsync()); })},
-        {"toggleTextBorderCommand",
-            AsyncOperation([](R &reader, QVariant) { return Drop(reader.ToggleTextBorderAsync()); })},
-        {"fitTextBoxCommand", AsyncOperation([](R &reader, QVariant) { return Drop(reader.FitTextBoxAsync()); })},
         // The content-editing area.
         {"editContentTextCommand", Later(&R::EditContentTextAsync)},
         {"replaceContentImageCommand", Later(&R::ReplaceContentImageAsync)},
@@ -602,21 +636,20 @@ std::vector<Operation> Operations()
         {"showSignaturesCommand", Later(&R::ShowSignaturesAsync)},
         // Export, creation, inspection and comparison.
         {"newDocumentCommand", Later(&R::NewDocumentAsync)},
-        {"exportAsCommand",
-            AsyncOperation([](R &reader, QVariant format) {
-                // The ribbon's menu passes a format number; the plain button passes nothing.
-                bool isNumber = false;
-                const int value = format.toInt(&isNumber);
-                return reader.ExportAsAsync(format.isNull() || !isNumber
-                        ? std::nullopt
-                        : std::optional(static_cast<quorin::pdfengine::conversion::PdfExportFormat>(value)));
-            })},
+        {"exportAsCommand", AsyncOperation([](R &reader, QVariant format) {
+             // The ribbon's menu passes a format number; the plain button passes nothing.
+             bool isNumber = false;
+             const int value = format.toInt(&isNumber);
+             return reader.ExportAsAsync(format.isNull() || !isNumber
+                     ? std::nullopt
+                     : std::optional(static_cast<quorin::pdfengine::conversion::PdfExportFormat>(value)));
+         })},
         {"inspectCommand", Later(&R::InspectAsync)},
         {"compareWithCommand", Now(&R::CompareWith)},
         // Text boxes, notes and comments. A row command without a row does nothing.
         {"editMarkCommand", AsyncOperation([](R &reader, QVariant) -> QCoro::Task<> {
-             if (reader.CanEditSelectedMark()) {
-                 (void)co_await reader.EditMarkTextAsync(reader.MarkPage(), *reader.SelectedMark());
+             if (reader.Marks()->CanEditSelectedMark()) {
+                 (void)co_await reader.EditMarkTextAsync(reader.Marks()->MarkPage(), *reader.Marks()->SelectedMark());
              }
          })},
         {"addTextDraftCommand",

@@ -78,6 +78,9 @@ struct HandSignature;
 namespace lumivelle::printing {
 class PrintingController;
 }
+namespace lumivelle::marks {
+class MarksController;
+}
 namespace quorin::pdfengine::ocr {
 struct OcrRunResult;
 }
@@ -210,23 +213,8 @@ class ReaderPageViewModel : public quorin::ui::shell::PageViewModel, public read
     Q_PROPERTY(quorin::ui::AsyncRelayCommand *selectPageCommand READ SelectPageCommand CONSTANT)
     Q_PROPERTY(quorin::ui::RelayCommand *toggleSinglePageCommand READ ToggleSinglePageCommand CONSTANT)
     Q_PROPERTY(quorin::ui::RelayCommand *presentCommand READ PresentCommand CONSTANT)
-    // The marks area: the current tool, the selected mark and the mark commands (Marks/).
-    Q_PROPERTY(int tool READ ToolValue NOTIFY ToolChanged)
-    Q_PROPERTY(lumivelle::reader::MarkStyle *markStyle READ MarkStyle CONSTANT)
-    Q_PROPERTY(bool hasSelectedMark READ HasSelectedMark NOTIFY SelectedMarkChanged)
-    Q_PROPERTY(bool canEditSelectedMark READ CanEditSelectedMark NOTIFY SelectedMarkChanged)
-    Q_PROPERTY(bool isTextBoxSelected READ IsTextBoxSelected NOTIFY SelectedMarkChanged)
-    Q_PROPERTY(bool isSizedTextBoxSelected READ IsSizedTextBoxSelected NOTIFY SelectedMarkChanged)
-    Q_PROPERTY(bool hasSelectedItem READ HasSelectedItem NOTIFY SelectedMarkChanged)
-    Q_PROPERTY(quorin::ui::RelayCommand *useToolCommand READ UseToolCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *highlightCommand READ HighlightCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *underlineCommand READ UnderlineCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *strikeOutCommand READ StrikeOutCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *duplicateMarkCommand READ DuplicateMarkCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *deleteMarkCommand READ DeleteMarkCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *toggleTextBorderCommand READ ToggleTextBorderCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *fitTextBoxCommand READ FitTextBoxCommand CONSTANT)
-    Q_MOC_INCLUDE("app/Reader/MarkStyle.h")
+    Q_PROPERTY(lumivelle::marks::MarksController *marks READ Marks CONSTANT)
+    Q_MOC_INCLUDE("app/Marks/MarksController.h")
     Q_MOC_INCLUDE("app/Reader/PdfTabViewModel.h")
     Q_MOC_INCLUDE("app/Reader/TabListModel.h")
     Q_MOC_INCLUDE("ui/AsyncRelayCommand.h")
@@ -256,6 +244,7 @@ public:
     [[nodiscard]] reader::DocumentContext &Shared() const { return *m_shared; }
     // The features, each a property of the page for the view ("reader.printing.printCommand").
     [[nodiscard]] printing::PrintingController *Printing() const { return m_printing; }
+    [[nodiscard]] marks::MarksController *Marks() const { return m_marks; }
     // Every feature controller of the page, for the palette and the key bindings.
     [[nodiscard]] std::vector<quorin::ui::commands::FeatureController *> Features() const;
     [[nodiscard]] bool IsSecondary() const { return m_isSecondary; }
@@ -591,84 +580,9 @@ public:
     // crashed, then opens the launch's files and, from then on, the files of later launches.
     [[nodiscard]] QCoro::Task<> RestoreSessionAsync();
 
-    // The marks area (Marks/ReaderMarks*.cpp): the current tool, the marks of the pages, the selected mark
-    // with its frame, and every change of a mark, which leaves the reader as one document change.
-
-    [[nodiscard]] reader::MarkTool Tool() const { return m_tool; }
-    [[nodiscard]] int ToolValue() const { return static_cast<int>(m_tool); }
-    // Makes tool current; the other features react to the change before it is announced.
-    void SetTool(reader::MarkTool tool);
-    // A tool button toggles: the current tool again gives the select tool.
-    void UseTool(reader::MarkTool tool);
-    // Whether the work behind a tool is built, so that its ribbon toggle is offered; for the ribbon.
-    Q_INVOKABLE bool offersTool(int tool) const;
-    [[nodiscard]] quorin::ui::RelayCommand *UseToolCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *HighlightCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *UnderlineCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *StrikeOutCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *DuplicateMarkCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *DeleteMarkCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *ToggleTextBorderCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *FitTextBoxCommand() const;
-
-    // The style of new marks and of the selected one; a change restyles the selected mark.
-    [[nodiscard]] reader::MarkStyle *MarkStyle() const { return m_markStyle; }
-    [[nodiscard]] const std::optional<quorin::pdfengine::PdfMark> &SelectedMark() const { return m_selectedMark; }
-    [[nodiscard]] bool HasSelectedMark() const { return m_selectedMark.has_value(); }
-    // A text box or note of this application: its text can be edited.
-    [[nodiscard]] bool CanEditSelectedMark() const;
-    [[nodiscard]] bool IsTextBoxSelected() const;
-    [[nodiscard]] bool IsSizedTextBoxSelected() const;
-    // A mark, form field, content object or link is selected: something the delete command removes.
-    [[nodiscard]] bool HasSelectedItem() const;
-    [[nodiscard]] bool CanDeleteMark() const { return HasSelectedItem(); }
-    // The page that holds the mark selection (and the form-field selection), or null.
-    [[nodiscard]] reader::PdfPageViewModel *MarkPage() const;
-
-    // The page's marks, read from the worker once and kept on the page. A page whose marks cannot be
-    // read (an engine error, a lost worker, an invalid reply) keeps an empty list.
-    [[nodiscard]] QCoro::Task<std::vector<quorin::pdfengine::PdfMark>> MarksOfAsync(reader::PdfPageViewModel *page);
-    // The topmost mark under the point (page DIP), within 5 DIP at any zoom.
-    [[nodiscard]] QCoro::Task<std::optional<quorin::pdfengine::PdfMark>> MarkAtAsync(
-        reader::PdfPageViewModel *page, double x, double y);
-    // Selects the mark on page and shows its frame (none clears the selection); the mark style takes the
-    // mark's style without restyling it.
-    void SelectMark(reader::PdfPageViewModel *page, std::optional<quorin::pdfengine::PdfMark> mark);
-    // Clears the mark selection and every other item selection with it.
-    void ClearMarkSelection();
-    // For the canvas's Escape key.
-    Q_INVOKABLE void clearMarkSelection() { ClearMarkSelection(); }
-    // Puts the selected item's frame where the page now shows it (after a zoom, a turn or a cancelled drag).
-    void RefreshMarkFrame();
-    // Selects the mark under the point, or clears the selection; true when a mark was found.
-    [[nodiscard]] QCoro::Task<bool> SelectMarkAtAsync(reader::PdfPageViewModel *page, double x, double y);
-
-    // Adds a new mark (a new id when it has none; the author is always the user) and selects it.
-    [[nodiscard]] QCoro::Task<bool> AddMarkAsync(quorin::pdfengine::PdfMark mark);
-    // Every change of marks (and of the items other features save as mark-like edits) goes through here:
-    // the edits become one document change, after which the mark with selectId on page pageIndex of the
-    // rebuilt tab is selected. False, with the selection cleared, when no tab is selected or the change was
-    // refused (busy) or failed (reported by the edit pipeline).
+    // The marks feature saves the selected tab's mark edits (and the items other features save like marks).
     [[nodiscard]] QCoro::Task<bool> SaveMarksAsync(std::vector<quorin::pdfengine::PdfPageEdit> edits, int pageIndex,
         std::optional<QString> selectId) override;
-    // Moves the selected item by an offset in DIP.
-    [[nodiscard]] QCoro::Task<bool> MoveSelectedMarkAsync(double dx, double dy);
-    // Gives the selected item a new frame (page DIP); a text box wraps to the new width.
-    [[nodiscard]] QCoro::Task<bool> ResizeSelectedMarkAsync(reader::MarkFrame frame);
-    // Turns a finished drag (page DIP, the press point first) with tool into a mark, form field or link.
-    [[nodiscard]] QCoro::Task<bool> AddDrawnMarkAsync(
-        reader::PdfPageViewModel *page, reader::MarkTool tool, std::vector<QPointF> points);
-    // Marks the selected text with the markup tool's kind, or toggles that tool when no text is selected.
-    [[nodiscard]] QCoro::Task<> MarkupOrToolAsync(reader::MarkTool tool);
-    // One markup mark per page of the selected text; nothing is reselected when several were made.
-    [[nodiscard]] QCoro::Task<bool> MarkSelectedTextAsync(reader::MarkTool tool);
-    [[nodiscard]] QCoro::Task<bool> DuplicateMarkAsync();
-    [[nodiscard]] QCoro::Task<bool> DeleteMarkAsync();
-    [[nodiscard]] QCoro::Task<bool> FitTextBoxAsync();
-    [[nodiscard]] QCoro::Task<bool> ToggleTextBorderAsync();
-    // Items are placed only on an upright view; otherwise the user is told to turn it back and false is
-    // returned.
-    [[nodiscard]] bool ViewIsUpright() const;
     // Export, creation, inspection and comparison (Export/ReaderExport.cpp, Export/ReaderInspection.cpp).
     // Export and the report act on the selected tab and do nothing without one; their files are new files
     // of the user's, the tab stays as it was. Their dialogs show through the tool-dialog presenter.
@@ -744,7 +658,7 @@ public:
 public:
     [[nodiscard]] reader::TextStyle *TextStyle() const { return m_textStyle; }
     // The text tool is current; setting it chooses the text tool, clearing it goes back to Select.
-    [[nodiscard]] bool IsTextTool() const { return Tool() == reader::MarkTool::Text; }
+    [[nodiscard]] bool IsTextTool() const;
     void SetIsTextTool(bool value);
     // The open editor, or null.
     [[nodiscard]] reader::TextDraft *TextDraft() const { return m_textDraft; }
@@ -860,9 +774,8 @@ Q_SIGNALS:
     void searchFocusRequested();
     // The view shows the tab as a full-screen presentation on the screen of its window.
     void presentationRequested(lumivelle::reader::PdfTabViewModel *tab);
+    // The marks feature's tool changed (the text tool flag, the pending signature and certificate follow).
     void ToolChanged();
-    // The selected mark changed, and with it the flags derived from it.
-    void SelectedMarkChanged();
 
 protected:
     void OnLanguageChanged() override;
@@ -880,6 +793,8 @@ private:
     void DetachTab(reader::PdfTabViewModel *tab);
     [[nodiscard]] bool IsOpen(const reader::PdfTabViewModel *tab) const;
     void InitEditing();
+    // Builds the marks feature and hands it the items the forms and content features select.
+    void InitMarks();
     void UpdateSelectedPagesText();
     // Begins (true) or ends the page's own change in the shared busy state.
     void SetIsBusy(bool value);
@@ -965,20 +880,13 @@ private:
     bool m_ribbonLoaded = false; // gates SaveRibbon until the stored state was read
     QHash<QByteArray, QObject *> m_commands; // children of this page, by property name
     printing::PrintingController *m_printing; // child of this page
+    marks::MarksController *m_marks = nullptr; // child of this page
     editing::PageEditOptions *m_edit; // child of this page
     std::optional<reader::DocumentContext::Change> m_change; // the change SetIsBusy began
     std::vector<int> m_selectedPages;
     reader::SplitMode m_splitMode = reader::SplitMode::EveryN;
     std::optional<double> m_splitSize = 1;
     bool m_interleaveReverse = false;
-    // The marks area.
-    void InitMarks();
-    void OnMarkStyleChanged();
-    reader::MarkTool m_tool = reader::MarkTool::Select;
-    reader::MarkStyle *m_markStyle; // child of this page
-    std::optional<quorin::pdfengine::PdfMark> m_selectedMark;
-    QPointer<reader::PdfPageViewModel> m_markPage;
-    bool m_loadingStyle = false; // set while the style takes on a newly selected mark's
 
     // Versions: the version history of the user's files, the history dialog, previews, restoring a version
     // as an undoable change and opening one as a copy (bodies in Versions/ReaderVersions.cpp).

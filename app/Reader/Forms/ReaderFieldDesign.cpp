@@ -1,6 +1,7 @@
 // The reader's form-field design: selecting, creating, changing, moving, resizing, copying and deleting
 // fields, and the properties dialog.
 
+#include "app/Marks/MarksController.h"
 #include "app/FieldProperties/FieldPropertiesViewModel.h"
 #include "app/FieldProperties/FieldPropertiesWindow.h"
 #include "app/Reader/FieldDraft.h"
@@ -85,12 +86,12 @@ void ReaderPageViewModel::SetIsEditingFields(bool value)
     }
     m_isEditingFields = value;
     if (value) {
-        SetTool(reader::MarkTool::Select);
+        m_marks->SetTool(reader::MarkTool::Select);
         SetHighlightFields(true);
         commitFieldDraft(false);
-    } else if (reader::IsFieldTool(m_tool)) {
+    } else if (reader::IsFieldTool(m_marks->Tool())) {
         // A field tool left active would turn the next click meant to fill a field into a new field.
-        SetTool(reader::MarkTool::Select);
+        m_marks->SetTool(reader::MarkTool::Select);
     }
     SelectField(nullptr, std::nullopt);
     Q_EMIT IsEditingFieldsChanged();
@@ -100,8 +101,8 @@ void ReaderPageViewModel::SetIsEditingFields(bool value)
 void ReaderPageViewModel::SelectField(PdfPageViewModel *page, std::optional<PdfFormField> field)
 {
     // One item is selected at a time: the mark selection goes first.
-    if (HasSelectedMark()) {
-        SelectMark(MarkPage(), std::nullopt);
+    if (m_marks->HasSelectedMark()) {
+        m_marks->SelectMark(m_marks->MarkPage(), std::nullopt);
     }
     DropFieldSelection();
     if (!field || page == nullptr) {
@@ -112,7 +113,7 @@ void ReaderPageViewModel::SelectField(PdfPageViewModel *page, std::optional<PdfF
     ShowFieldFrame();
     Q_EMIT SelectedFieldChanged();
     RaiseCanExecute(reader::Enabling::FieldSelected);
-    RaiseCanExecute(reader::Enabling::SomethingSelected);
+    m_marks->RaiseCanExecute();
 }
 
 void ReaderPageViewModel::DropFieldSelection()
@@ -127,7 +128,7 @@ void ReaderPageViewModel::DropFieldSelection()
     m_selectedField.reset();
     Q_EMIT SelectedFieldChanged();
     RaiseCanExecute(reader::Enabling::FieldSelected);
-    RaiseCanExecute(reader::Enabling::SomethingSelected);
+    m_marks->RaiseCanExecute();
 }
 
 void ReaderPageViewModel::ShowFieldFrame()

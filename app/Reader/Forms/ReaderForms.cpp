@@ -1,6 +1,7 @@
 // The reader's form filling: field boxes, the value editor and its Tab order, fill, clear, flatten, and
 // form-data files.
 
+#include "app/Marks/MarksController.h"
 #include "app/Reader/Editing/EditFailures.h"
 #include "app/Reader/FieldBox.h"
 #include "app/Reader/FieldDraft.h"
@@ -266,7 +267,7 @@ bool ReaderPageViewModel::pressFieldAt(PdfPageViewModel *page, double x, double 
     if (m_fieldDraft != nullptr) {
         commitFieldDraft(false);
     }
-    if (page == nullptr || Tool() != reader::MarkTool::Select || !page->Owner().HasForm() || !page->Fields()) {
+    if (page == nullptr || m_marks->Tool() != reader::MarkTool::Select || !page->Owner().HasForm() || !page->Fields()) {
         return false;
     }
     if (OnFieldFrame(page, x, y)) {

@@ -1,6 +1,7 @@
 // The reader's comments panel: the list of every mark of the selected tab, going to a chosen mark,
 // replying to it and deleting it; and the setup of the text-box, note and comments area.
 
+#include "app/Marks/MarksController.h"
 #include "app/Reader/ReaderPageViewModel.h"
 
 #include "app/Reader/CommentItem.h"
@@ -161,15 +162,15 @@ QCoro::Task<> ReaderPageViewModel::OpenCommentAsync(CommentItem item)
     }
     tab->GoToPage(index + 1);
     QPointer<reader::PdfPageViewModel> page = tab->Pages().at(static_cast<std::size_t>(index));
-    const std::vector<quorin::pdfengine::PdfMark> marks = co_await MarksOfAsync(page);
+    const std::vector<quorin::pdfengine::PdfMark> marks = co_await m_marks->MarksOfAsync(page);
     if (!self || !page || SelectedDocument() != tab) {
         co_return;
     }
     const auto found = std::find_if(
         marks.begin(), marks.end(), [&](const quorin::pdfengine::PdfMark &mark) { return mark.Id == item.Mark().Id; });
     if (found != marks.end()) {
-        SetTool(reader::MarkTool::Select);
-        SelectMark(page, *found);
+        m_marks->SetTool(reader::MarkTool::Select);
+        m_marks->SelectMark(page, *found);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "app/Reader/ReaderPageViewModel.h"
 
+#include "app/Marks/MarksController.h"
 #include "app/Reader/MarkStyle.h"
 #include "app/Reader/Notes/TextDraft.h"
 #include "app/Reader/Notes/TextStyle.h"
@@ -73,7 +74,7 @@ QCoro::Task<bool> ReaderPageViewModel::StartTextAsync(PdfPageViewModel *page, do
 {
     QPointer self(this);
     PdfTabViewModel *tab = SelectedDocument();
-    if (tab == nullptr || page == nullptr || &page->Owner() != tab || !ViewIsUpright()) {
+    if (tab == nullptr || page == nullptr || &page->Owner() != tab || !m_marks->ViewIsUpright()) {
         co_return false;
     }
     const int index = page->Index();
@@ -110,7 +111,7 @@ QCoro::Task<bool> ReaderPageViewModel::EditMarkTextAsync(PdfPageViewModel *page,
     QPointer self(this);
     const bool text
         = mark.Kind == quorin::pdfengine::PdfMarkKind::TextBox || mark.Kind == quorin::pdfengine::PdfMarkKind::Note;
-    if (page == nullptr || mark.Foreign || !text || !ViewIsUpright()) {
+    if (page == nullptr || mark.Foreign || !text || !m_marks->ViewIsUpright()) {
         co_return false;
     }
     const int index = page->Index();
@@ -132,7 +133,7 @@ QCoro::Task<bool> ReaderPageViewModel::EditMarkTextAsync(PdfPageViewModel *page,
     if (!isNote) {
         m_textStyle->LoadFrom(mark);
     }
-    ClearMarkSelection();
+    m_marks->ClearMarkSelection();
     reader::TextDraft *draft = NewDraft(target, frame.Left, frame.Top);
     draft->SetIsNote(isNote);
     draft->SetText(mark.Text);
@@ -178,14 +179,14 @@ QCoro::Task<bool> ReaderPageViewModel::AddTextAsync(reader::TextDraft *draft)
             co_return false;
         }
     }
-    const quorin::pdfengine::PdfMark mark = draft->ToMark(m_markStyle->Color());
+    const quorin::pdfengine::PdfMark mark = draft->ToMark(m_marks->MarkStyle()->Color());
     const bool isNew = !draft->IsEditing();
     // The editor closes before the change runs (a changed document comes in a new tab with new pages);
     // it is kept aside to reopen with its text when the change is refused or fails.
     draft->setParent(nullptr);
     SetTextDraft(nullptr);
     const bool saved = isNew
-        ? co_await AddMarkAsync(mark)
+        ? co_await m_marks->AddMarkAsync(mark)
         : co_await SaveMarksAsync(
             {quorin::pdfengine::PdfMarkEdit {std::make_shared<const quorin::pdfengine::PdfMark>(mark)}}, mark.Page,
             mark.Id);
@@ -210,9 +211,9 @@ bool ReaderPageViewModel::CanAddDraft() const
 void ReaderPageViewModel::SetIsTextTool(bool value)
 {
     if (value) {
-        SetTool(reader::MarkTool::Text);
+        m_marks->SetTool(reader::MarkTool::Text);
     } else if (IsTextTool()) {
-        SetTool(reader::MarkTool::Select);
+        m_marks->SetTool(reader::MarkTool::Select);
     }
 }
 
@@ -245,7 +246,7 @@ QCoro::Task<> ReaderPageViewModel::AddTextHereAsync()
         co_return;
     }
     const auto [page, point] = *m_menuPoint;
-    SetTool(reader::MarkTool::Text);
+    m_marks->SetTool(reader::MarkTool::Text);
     (void)co_await StartTextAsync(page, point.x(), point.y(), false);
 }
 

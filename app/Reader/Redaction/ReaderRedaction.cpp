@@ -1,6 +1,7 @@
 // The reader's redaction area: marking every place a text occurs for redaction, applying the redaction
 // marks, and the offer to go on when the search limit cut a marking short.
 
+#include "app/Marks/MarksController.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/Editing/EditFailures.h"
 #include "app/Reader/Marks/MarkTool.h"
@@ -349,8 +350,8 @@ QCoro::Task<std::optional<bool>> ReaderPageViewModel::ApplyMarkedRedactionsAsync
         co_return false;
     }
     // The marks are consumed: neither the Redact tool nor a selected mark outlives them.
-    SetTool(reader::MarkTool::Select);
-    ClearMarkSelection();
+    m_marks->SetTool(reader::MarkTool::Select);
+    m_marks->ClearMarkSelection();
     const std::weak_ptr<reader::EditHistory> document = guarded->SharedHistory();
     const bool changed = co_await ChangeAsync(guarded, reader::PagePlans::Identity(guarded->PageCount()), {plan.Edit()},
         {}, std::nullopt, std::nullopt, true);

@@ -1,6 +1,7 @@
 // The certificate-signing area of the reader: the signing dialog, the pending certificate of a visible
 // signature and the signing run.
 
+#include "app/Marks/MarksController.h"
 #include "app/Reader/DocumentBytes.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/PdfPageViewModel.h"
@@ -181,7 +182,7 @@ void ReaderPageViewModel::BeginCertificatePlacing(X509Certificate certificate, Q
     // Any other tool lets go of the certificate (Escape picks Select).
     connect(this, &ReaderPageViewModel::ToolChanged, this, &ReaderPageViewModel::ReleaseCertificateUnlessSigning,
         Qt::UniqueConnection);
-    SetTool(reader::MarkTool::Signature);
+    m_marks->SetTool(reader::MarkTool::Signature);
     Signatures().DropPending();
     m_pendingCertificate = PendingCertificate {std::move(certificate), std::move(reason), std::move(location)};
     if (Context().Shell() != nullptr) {
@@ -197,7 +198,7 @@ void ReaderPageViewModel::ReleasePendingCertificate()
 
 void ReaderPageViewModel::ReleaseCertificateUnlessSigning()
 {
-    if (Tool() != reader::MarkTool::Signature) {
+    if (m_marks->Tool() != reader::MarkTool::Signature) {
         ReleasePendingCertificate();
     }
 }
@@ -205,7 +206,7 @@ void ReaderPageViewModel::ReleaseCertificateUnlessSigning()
 QCoro::Task<bool> ReaderPageViewModel::PlaceCertificateSignatureAsync(
     reader::PdfPageViewModel *page, double x, double y)
 {
-    if (!m_pendingCertificate || !ViewIsUpright()) {
+    if (!m_pendingCertificate || !m_marks->ViewIsUpright()) {
         co_return false;
     }
     // From here this run owns the certificate, also when it fails.
@@ -223,8 +224,8 @@ QCoro::Task<bool> ReaderPageViewModel::PlaceCertificateSignatureAsync(
     }
     PdfMark stamp = reader::CertificateStamp::Make(page->Index(), tab->ToPdf(*page, x, y),
         pending.Certificate.DisplayName(), pending.Reason, QDateTime::currentDateTime());
-    SetTool(reader::MarkTool::Select);
-    ClearMarkSelection();
+    m_marks->SetTool(reader::MarkTool::Select);
+    m_marks->ClearMarkSelection();
     PdfSignRequest request;
     request.Page = page->Index();
     request.Reason = pending.Reason;

@@ -1,3 +1,4 @@
+#include "app/Marks/MarksController.h"
 #include "app/Reader/ReaderPageViewModel.h"
 
 #include "app/HandSignatures/HandSignature.h"
@@ -98,7 +99,7 @@ SignatureDesk &ReaderPageViewModel::Signatures()
         connect(m_signatureDesk, &SignatureDesk::SavedChanged, this, &ReaderPageViewModel::SavedSignaturesChanged);
         // Whatever waits to be placed goes when the user picks another tool (Escape picks Select).
         connect(this, &ReaderPageViewModel::ToolChanged, m_signatureDesk, [this] {
-            if (Tool() != reader::MarkTool::Signature) {
+            if (m_marks->Tool() != reader::MarkTool::Signature) {
                 m_signatureDesk->DropPending();
             }
         });
@@ -203,7 +204,7 @@ QCoro::Task<> ReaderPageViewModel::ChooseStampPictureAsync()
 void ReaderPageViewModel::BeginPlacing(const HandSignature &signature)
 {
     ReleasePendingCertificate();
-    SetTool(reader::MarkTool::Signature);
+    m_marks->SetTool(reader::MarkTool::Signature);
     Signatures().SetPendingSignature(signature);
     ShowPlacingHint(*this, "pdf.sign.place.title", "pdf.sign.place");
 }
@@ -212,10 +213,10 @@ void ReaderPageViewModel::BeginPlacingStamp(const PdfMark &stamp)
 {
     ReleasePendingCertificate();
     // Choosing anew while the tool is on drops what was pending and announces the tool again.
-    if (Tool() == reader::MarkTool::Signature) {
-        SetTool(reader::MarkTool::Select);
+    if (m_marks->Tool() == reader::MarkTool::Signature) {
+        m_marks->SetTool(reader::MarkTool::Select);
     }
-    SetTool(reader::MarkTool::Signature);
+    m_marks->SetTool(reader::MarkTool::Signature);
     Signatures().SetPendingStamp(stamp);
     ShowPlacingHint(*this, "pdf.stamp.place.title", "pdf.stamp.place");
 }
@@ -230,7 +231,7 @@ QCoro::Task<bool> ReaderPageViewModel::PlaceSignatureAsync(reader::PdfPageViewMo
     if (desk.PendingStamp()) {
         co_return co_await PlaceStampAsync(page, x, y);
     }
-    if (!desk.PendingSignature() || !ViewIsUpright()) {
+    if (!desk.PendingSignature() || !m_marks->ViewIsUpright()) {
         co_return false;
     }
     const HandSignature signature = *desk.PendingSignature();
@@ -243,8 +244,8 @@ QCoro::Task<bool> ReaderPageViewModel::PlaceSignatureAsync(reader::PdfPageViewMo
     if (!mark) {
         co_return false;
     }
-    SetTool(reader::MarkTool::Select);
-    co_return co_await AddMarkAsync(*mark);
+    m_marks->SetTool(reader::MarkTool::Select);
+    co_return co_await m_marks->AddMarkAsync(*mark);
 }
 
 void ReaderPageViewModel::PlaceSignatureAt(reader::PdfPageViewModel *page, double x, double y)
@@ -257,7 +258,7 @@ void ReaderPageViewModel::PlaceSignatureAt(reader::PdfPageViewModel *page, doubl
 QCoro::Task<bool> ReaderPageViewModel::PlaceStampAsync(reader::PdfPageViewModel *page, double x, double y)
 {
     SignatureDesk &desk = Signatures();
-    if (!desk.PendingStamp() || !ViewIsUpright()) {
+    if (!desk.PendingStamp() || !m_marks->ViewIsUpright()) {
         co_return false;
     }
     const PdfMark stamp = *desk.PendingStamp();
@@ -267,8 +268,8 @@ QCoro::Task<bool> ReaderPageViewModel::PlaceStampAsync(reader::PdfPageViewModel 
         co_return false;
     }
     const PdfMark mark = reader::SignaturePlacement::ForStamp(stamp, *click, PdfMapper(page));
-    SetTool(reader::MarkTool::Select);
-    co_return co_await AddMarkAsync(mark);
+    m_marks->SetTool(reader::MarkTool::Select);
+    co_return co_await m_marks->AddMarkAsync(mark);
 }
 
 } // namespace lumivelle

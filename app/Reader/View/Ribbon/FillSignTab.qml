@@ -56,7 +56,7 @@ RibbonTab {
         }
         RibbonColumn {
             Command { objectName: "fill.fieldProperties"; commandName: "fieldPropertiesCommand"; labelKey: "pdf.field.properties"; tipKey: "pdf.field.properties.tip"; iconKey: "Icon.Settings" }
-            Command { objectName: "fill.deleteField"; commandName: "deleteMarkCommand"; labelKey: "pdf.field.delete"; tipKey: "pdf.field.delete.tip"; iconKey: "Icon.Delete" }
+            Command { objectName: "fill.deleteField"; commandName: "marks.deleteMarkCommand"; labelKey: "pdf.field.delete"; tipKey: "pdf.field.delete.tip"; iconKey: "Icon.Delete" }
         }
     }
     RibbonGroup {

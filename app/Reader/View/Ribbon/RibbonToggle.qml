@@ -29,9 +29,11 @@ ToggleButton {
     readonly property QtObject command: reader && commandName !== "" ? CommandPath.resolve(reader, commandName) : null
     readonly property bool offered: flagName !== "" ? reader !== null && reader[flagName] !== undefined
                                                     : command !== null && (tag === "" || toolBuilt)
+    // The reader's marks feature, which holds the current tool.
+    readonly property QtObject marks: reader ? reader.marks ?? null : null
     // A tool is offered once the reader completes its gestures (a reader that cannot tell offers them all).
-    readonly property bool toolBuilt: toolValue >= 0 && reader !== null
-                                      && (typeof reader.offersTool !== "function" || reader.offersTool(toolValue))
+    readonly property bool toolBuilt: toolValue >= 0 && marks !== null
+                                      && (typeof marks.offersTool !== "function" || marks.offersTool(toolValue))
 
     classes: (large ? "tool ribbon-large" : "tool ribbon-small") + (tag !== "" ? " marktool" : "")
     text: Tr.t(labelKey)
@@ -42,13 +44,13 @@ ToggleButton {
     checkable: false
     checked: !offered ? false
            : flagName !== "" ? root.reader[flagName] === true
-           : tag !== "" ? root.reader.tool === toolValue
+           : tag !== "" ? root.marks.tool === toolValue
            : pressedWhen
     Accessible.checkable: true
     onClicked: {
         if (flagName !== "")
             reader[flagName] = !checked
         else
-            command.execute(commandName === "useToolCommand" ? toolValue : undefined)
+            command.execute(commandName === "marks.useToolCommand" ? toolValue : undefined)
     }
 }

@@ -20,7 +20,7 @@ RibbonDropDown {
 
     // Choosing a stamp, a picture or a signature makes the signature tool current, which places it: the
     // menu gives way to the page.
-    readonly property bool placing: reader !== null && reader.tool === Ribbon.toolValue("Signature")
+    readonly property bool placing: reader !== null && (reader.marks?.tool ?? -1) === Ribbon.toolValue("Signature")
 
     onPlacingChanged: {
         if (placing)

@@ -2,6 +2,7 @@
 // a form with every field type designed on a blank page, filled, exported, cleared, imported and
 // flattened, checked with qpdf and pdftotext.
 
+#include "app/Marks/MarksController.h"
 #include "app/FieldProperties/FieldPropertiesViewModel.h"
 #include "app/Reader/FieldDraft.h"
 #include "app/Reader/Forms/FieldValueRules.h"
@@ -287,10 +288,10 @@ TEST_F(ReaderFormsWorkerTest, LeavingFieldDesignPutsTheFieldToolAway)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         m_reader->SetIsEditingFields(true);
-        m_reader->SetTool(c.Chosen);
+        m_reader->Marks()->SetTool(c.Chosen);
         m_reader->SetIsEditingFields(false);
-        EXPECT_EQ(m_reader->Tool(), c.Left);
-        m_reader->SetTool(lumivelle::reader::MarkTool::Select);
+        EXPECT_EQ(m_reader->Marks()->Tool(), c.Left);
+        m_reader->Marks()->SetTool(lumivelle::reader::MarkTool::Select);
     }
 }
 

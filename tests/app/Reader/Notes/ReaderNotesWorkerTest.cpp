@@ -2,6 +2,7 @@
 // with a reply saved as a new PDF that qpdf lists and pdftoppm draws, the box edited after reopening,
 // and a commit refused while another change runs.
 
+#include "app/Marks/MarksController.h"
 #include "app/Reader/CommentItem.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/Notes/TextDraft.h"
@@ -239,7 +240,7 @@ TEST_F(ReaderNotesWorkerTest, AnotherToolCommitsTheTextAndAChosenRowLeadsToItsMa
     EXPECT_TRUE(m_reader->ShowThumbnails());
 
     // A click with the note tool while a text box has text saves the box, then opens the note.
-    m_reader->SetTool(MarkTool::Text);
+    m_reader->Marks()->SetTool(MarkTool::Text);
     EXPECT_TRUE(m_reader->IsTextTool());
     ASSERT_TRUE(AwaitInTest(m_reader->StartTextAsync(Tab()->Pages().at(2), 100, 100, false)));
     m_reader->TextDraft()->SetText(QStringLiteral("Third page"));
@@ -250,7 +251,7 @@ TEST_F(ReaderNotesWorkerTest, AnotherToolCommitsTheTextAndAChosenRowLeadsToItsMa
     // Only spaces, then another tool: the note closes and the document stays as it was.
     m_reader->TextDraft()->SetText(QStringLiteral("   "));
     m_reader->SetIsTextTool(false);
-    EXPECT_EQ(m_reader->Tool(), MarkTool::Select);
+    EXPECT_EQ(m_reader->Marks()->Tool(), MarkTool::Select);
     EXPECT_FALSE(m_reader->HasTextDraft());
     EXPECT_EQ(Tab()->History().Count(), 2);
 
@@ -258,12 +259,12 @@ TEST_F(ReaderNotesWorkerTest, AnotherToolCommitsTheTextAndAChosenRowLeadsToItsMa
     ASSERT_EQ(m_reader->Comments().size(), 1u);
     const QString id = m_reader->Comments().front().Mark().Id;
     Tab()->GoToPage(1);
-    m_reader->SetTool(MarkTool::Pen);
+    m_reader->Marks()->SetTool(MarkTool::Pen);
     m_reader->SetSelectedComment(0);
-    ASSERT_TRUE(vellix::testing::RunUntil([this] { return m_reader->HasSelectedMark(); }));
-    EXPECT_EQ(m_reader->SelectedMark()->Id, id);
+    ASSERT_TRUE(vellix::testing::RunUntil([this] { return m_reader->Marks()->HasSelectedMark(); }));
+    EXPECT_EQ(m_reader->Marks()->SelectedMark()->Id, id);
     EXPECT_EQ(Tab()->CurrentPage(), 3);
-    EXPECT_EQ(m_reader->Tool(), MarkTool::Select);
+    EXPECT_EQ(m_reader->Marks()->Tool(), MarkTool::Select);
 }
 
 } // namespace

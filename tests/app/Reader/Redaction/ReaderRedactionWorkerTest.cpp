@@ -3,6 +3,7 @@
 // word was; undo brings the marks back; the refusals and the signed-document warning; and a marking that
 // cannot cover every place at once says so and, once applied, marks the rest.
 
+#include "app/Marks/MarksController.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/Marks/MarkTool.h"
 #include "app/Reader/PdfTabViewModel.h"
@@ -105,14 +106,14 @@ TEST_F(ReaderRedactionWorkerTest, EveryOccurrenceMarkedAppliedAndSavedLeavesNoTr
     EXPECT_EQ(Last()->Title(), QStringLiteral("%1 places marked").arg(marks.size()));
     EXPECT_EQ(m_dialogs->Asked.front().Title, QStringLiteral("Mark text for redaction"));
 
-    m_reader->UseTool(MarkTool::Redact);
+    m_reader->Marks()->UseTool(MarkTool::Redact);
     m_dialogs->ConfirmAnswers.push_back(true);
     ASSERT_TRUE(AwaitInTest(m_reader->ApplyRedactionsAsync(m_reader->SelectedDocument())));
     EXPECT_TRUE(m_dialogs->Asked.back().Message.startsWith(
         QStringLiteral("The content under %1 marked areas on ").arg(marks.size())))
         << m_dialogs->Asked.back().Message.toStdString();
     EXPECT_FALSE(m_dialogs->Asked.back().Message.contains(QStringLiteral("signed")));
-    EXPECT_EQ(m_reader->Tool(), MarkTool::Select);
+    EXPECT_EQ(m_reader->Marks()->Tool(), MarkTool::Select);
     EXPECT_EQ(Last()->Title(), QStringLiteral("%1 areas redacted").arg(marks.size()));
     EXPECT_TRUE(Redactions().empty()) << "applying consumes the marks";
     EXPECT_EQ(Text(m_reader->SelectedDocument()->WorkingPath()).count(word, Qt::CaseInsensitive), 0);

@@ -2,6 +2,7 @@
 // PKCS #12 file chosen in the signing dialog, a loopback time-stamping authority answering with
 // `openssl ts -reply`, and pdfsig and openssl judging the signed working copies.
 
+#include "app/Marks/MarksController.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/Marks/MarkTool.h"
 #include "app/Reader/PdfPageViewModel.h"
@@ -281,13 +282,13 @@ TEST_F(ReaderCertificateSigningTest, AVisibleSignatureWaitsForItsClickAndSignsOv
     Answer({.Visible = true, .Reason = QStringLiteral("  I have reviewed this document ")});
     SignWithDialog();
     EXPECT_TRUE(m_reader->HasPendingCertificate());
-    EXPECT_EQ(m_reader->Tool(), MarkTool::Signature);
+    EXPECT_EQ(m_reader->Marks()->Tool(), MarkTool::Signature);
     EXPECT_FALSE(m_reader->CanUndo()); // nothing is signed before the click
 
     ASSERT_TRUE(AwaitInTest(m_reader->PlaceSignatureAsync(FirstPage(), 100 * Scale(), 120 * Scale())))
         << Notices(&quorin::ui::shell::NotificationItem::IsError).join(u'\n').toStdString();
     EXPECT_FALSE(m_reader->HasPendingCertificate());
-    EXPECT_EQ(m_reader->Tool(), MarkTool::Select);
+    EXPECT_EQ(m_reader->Marks()->Tool(), MarkTool::Select);
     const std::vector<PdfMark> marks = MarksOfFirstPage();
     ASSERT_EQ(marks.size(), 1u);
     const QStringList lines = marks.front().Text.split(u'\n');
@@ -363,7 +364,7 @@ TEST_F(ReaderCertificateSigningTest, APendingCertificateGoesWithAnotherToolOrASt
     ASSERT_NE(Open(), nullptr);
     Answer({.Visible = true});
     SignWithDialog();
-    m_reader->SetTool(MarkTool::Select);
+    m_reader->Marks()->SetTool(MarkTool::Select);
     EXPECT_FALSE(m_reader->HasPendingCertificate());
 
     SignWithDialog();

@@ -1,3 +1,4 @@
+#include "app/Marks/MarksController.h"
 #include "app/HandSignatures/HandSignature.h"
 #include "app/HandSignatures/SignatureStore.h"
 #include "app/HandSignatures/SignatureViewModel.h"
@@ -104,7 +105,7 @@ TEST_F(ReaderSignaturesTest, ACreatedSignatureIsSavedFirstAndMadePending)
     EXPECT_EQ(Texts(Stored()), QStringList({QStringLiteral("Bob"), QStringLiteral("Ann")}));
     EXPECT_TRUE(m_reader.HasSavedSignatures());
     EXPECT_EQ(m_reader.SavedSignaturesList().size(), 2);
-    EXPECT_EQ(m_reader.Tool(), MarkTool::Signature);
+    EXPECT_EQ(m_reader.Marks()->Tool(), MarkTool::Signature);
     ASSERT_TRUE(m_reader.Signatures().PendingSignature().has_value());
     EXPECT_EQ(m_reader.Signatures().PendingSignature()->Text, QStringLiteral("Bob"));
 }
@@ -143,7 +144,7 @@ TEST_F(ReaderSignaturesTest, ACancelledEditorChangesNothing)
     m_answer = [](SignatureViewModel &model) { model.CancelCommand()->Execute(); };
     Create();
     EXPECT_FALSE(QFile::exists(QDir(m_app.Context->Paths().Data()).filePath(QStringLiteral("pdf/signatures.json"))));
-    EXPECT_NE(m_reader.Tool(), MarkTool::Signature);
+    EXPECT_NE(m_reader.Marks()->Tool(), MarkTool::Signature);
     EXPECT_FALSE(m_reader.Signatures().PendingSignature().has_value());
 }
 
@@ -157,9 +158,9 @@ TEST_F(ReaderSignaturesTest, ChoosingAStampReplacesAPendingSignatureAndAnotherTo
     ASSERT_TRUE(m_reader.Signatures().PendingStamp().has_value());
     EXPECT_EQ(m_reader.Signatures().PendingStamp()->Kind, PdfMarkKind::TextBox);
     EXPECT_EQ(m_reader.Signatures().PendingStamp()->Text, QStringLiteral("APPROVED"));
-    EXPECT_EQ(m_reader.Tool(), MarkTool::Signature);
+    EXPECT_EQ(m_reader.Marks()->Tool(), MarkTool::Signature);
 
-    m_reader.SetTool(MarkTool::Select);
+    m_reader.Marks()->SetTool(MarkTool::Select);
     EXPECT_FALSE(m_reader.Signatures().PendingStamp().has_value());
 }
 
@@ -173,7 +174,7 @@ TEST_F(ReaderSignaturesTest, AStampPictureThatCannotBeReadIsRefusedWithAWarning)
     EXPECT_EQ(Warnings(),
         QStringList({QStringLiteral("That file is not a picture Vellix can read, or it is larger than 20 MB.")}));
     EXPECT_FALSE(m_reader.Signatures().PendingStamp().has_value());
-    EXPECT_NE(m_reader.Tool(), MarkTool::Signature);
+    EXPECT_NE(m_reader.Marks()->Tool(), MarkTool::Signature);
     ASSERT_FALSE(m_dialogs->Asked.empty());
     EXPECT_EQ(m_dialogs->Asked.front().Title, QStringLiteral("Choose a picture for the stamp"));
 }

@@ -1,6 +1,7 @@
 // A hand signature made on the reader page with real pointer events: the editor drawn on, the signature
 // saved and listed in the Fill & Sign menu, reused from there and put on the page with a click.
 
+#include "app/Marks/MarksController.h"
 #include "app/HandSignatures/HandSignature.h"
 #include "app/HandSignatures/SignatureViewModel.h"
 #include "app/Reader/PdfPageViewModel.h"
@@ -97,7 +98,7 @@ TEST_F(ReaderSignaturesViewTest, ADrawnSignatureIsSavedListedReusedAndPlacedWith
     Click(QStringLiteral("createSignature"));
 
     ASSERT_TRUE(RunUntil([this] { return QFile::exists(SignaturesFile()); }));
-    EXPECT_EQ(m_reader->Tool(), MarkTool::Signature);
+    EXPECT_EQ(m_reader->Marks()->Tool(), MarkTool::Signature);
     EXPECT_FALSE(m_view.Read(QStringLiteral("SignButton.flyout"), "opened").toBool()); // gave way to the page
     ASSERT_EQ(m_reader->SavedSignaturesList().size(), 1);
     const HandSignature saved = m_reader->SavedSignaturesList().front().value<HandSignature>();
@@ -105,7 +106,7 @@ TEST_F(ReaderSignaturesViewTest, ADrawnSignatureIsSavedListedReusedAndPlacedWith
     EXPECT_EQ(saved.Strokes[0].size(), 12u);
 
     // The next time the menu lists it; its button makes it pending again.
-    m_reader->SetTool(MarkTool::Select);
+    m_reader->Marks()->SetTool(MarkTool::Select);
     Settle();
     Click(QStringLiteral("SignButton"));
     ASSERT_TRUE(m_view.Read(QStringLiteral("SignButton.flyout"), "opened").toBool());
@@ -113,7 +114,7 @@ TEST_F(ReaderSignaturesViewTest, ADrawnSignatureIsSavedListedReusedAndPlacedWith
     ASSERT_NE(first, nullptr);
     Press(first, Qt::LeftButton);
     Settle();
-    EXPECT_EQ(m_reader->Tool(), MarkTool::Signature);
+    EXPECT_EQ(m_reader->Marks()->Tool(), MarkTool::Signature);
     ASSERT_TRUE(m_reader->Signatures().PendingSignature().has_value());
     EXPECT_EQ(m_reader->Signatures().PendingSignature()->Id, saved.Id);
 
@@ -121,10 +122,10 @@ TEST_F(ReaderSignaturesViewTest, ADrawnSignatureIsSavedListedReusedAndPlacedWith
     QQuickItem *sheet = Item(QStringLiteral("sheet0"));
     ASSERT_NE(sheet, nullptr);
     QTest::mouseClick(m_view.Window(), Qt::LeftButton, {}, sheet->mapToScene(QPointF(90, 120)).toPoint());
-    ASSERT_TRUE(RunUntil([this] { return !m_reader->IsBusy() && m_reader->HasSelectedMark(); }));
-    EXPECT_EQ(m_reader->SelectedMark()->Kind, PdfMarkKind::Ink);
-    EXPECT_EQ(m_reader->SelectedMark()->Color, HandSignature::BlueInk);
-    EXPECT_EQ(m_reader->Tool(), MarkTool::Select);
+    ASSERT_TRUE(RunUntil([this] { return !m_reader->IsBusy() && m_reader->Marks()->HasSelectedMark(); }));
+    EXPECT_EQ(m_reader->Marks()->SelectedMark()->Kind, PdfMarkKind::Ink);
+    EXPECT_EQ(m_reader->Marks()->SelectedMark()->Color, HandSignature::BlueInk);
+    EXPECT_EQ(m_reader->Marks()->Tool(), MarkTool::Select);
     EXPECT_FALSE(m_reader->Signatures().PendingSignature().has_value());
 }
 

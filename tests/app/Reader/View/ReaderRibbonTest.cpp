@@ -1,3 +1,4 @@
+#include "app/Marks/MarksController.h"
 #include "app/Reader/ReaderCommandTable.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "tests/app/AppTestContext.h"
@@ -61,21 +62,21 @@ const RibbonControl controls[] = {
     {"home.fitPage", 0, "fitPageCommand"},
     {"home.actualSize", 0, "actualSizeCommand"},
     {"home.presentNow", 0, "presentCommand"},
-    {.Name = "comment.select", .Tab = 1, .Command = "useToolCommand", .Tool = "Select"},
-    {.Name = "comment.text", .Tab = 1, .Command = "useToolCommand", .Tool = "Text"},
-    {.Name = "comment.note", .Tab = 1, .Command = "useToolCommand", .Tool = "Note"},
-    {.Name = "comment.highlight", .Tab = 1, .Command = "highlightCommand", .Tool = "Highlight"},
-    {.Name = "comment.underline", .Tab = 1, .Command = "underlineCommand", .Tool = "Underline"},
-    {.Name = "comment.strike", .Tab = 1, .Command = "strikeOutCommand", .Tool = "StrikeOut"},
-    {.Name = "comment.pen", .Tab = 1, .Command = "useToolCommand", .Tool = "Pen"},
-    {.Name = "comment.rect", .Tab = 1, .Command = "useToolCommand", .Tool = "Rectangle"},
-    {.Name = "comment.ellipse", .Tab = 1, .Command = "useToolCommand", .Tool = "Ellipse"},
-    {.Name = "comment.line", .Tab = 1, .Command = "useToolCommand", .Tool = "Line"},
-    {.Name = "comment.arrow", .Tab = 1, .Command = "useToolCommand", .Tool = "Arrow"},
+    {.Name = "comment.select", .Tab = 1, .Command = "marks.useToolCommand", .Tool = "Select"},
+    {.Name = "comment.text", .Tab = 1, .Command = "marks.useToolCommand", .Tool = "Text"},
+    {.Name = "comment.note", .Tab = 1, .Command = "marks.useToolCommand", .Tool = "Note"},
+    {.Name = "comment.highlight", .Tab = 1, .Command = "marks.highlightCommand", .Tool = "Highlight"},
+    {.Name = "comment.underline", .Tab = 1, .Command = "marks.underlineCommand", .Tool = "Underline"},
+    {.Name = "comment.strike", .Tab = 1, .Command = "marks.strikeOutCommand", .Tool = "StrikeOut"},
+    {.Name = "comment.pen", .Tab = 1, .Command = "marks.useToolCommand", .Tool = "Pen"},
+    {.Name = "comment.rect", .Tab = 1, .Command = "marks.useToolCommand", .Tool = "Rectangle"},
+    {.Name = "comment.ellipse", .Tab = 1, .Command = "marks.useToolCommand", .Tool = "Ellipse"},
+    {.Name = "comment.line", .Tab = 1, .Command = "marks.useToolCommand", .Tool = "Line"},
+    {.Name = "comment.arrow", .Tab = 1, .Command = "marks.useToolCommand", .Tool = "Arrow"},
     {"comment.edit", 1, "editMarkCommand"},
-    {"comment.delete", 1, "deleteMarkCommand"},
+    {"comment.delete", 1, "marks.deleteMarkCommand"},
     {"comment.undo", 1, "undoEditCommand"},
-    {.Name = "fill.textbox", .Tab = 2, .Command = "useToolCommand", .Tool = "Text"},
+    {.Name = "fill.textbox", .Tab = 2, .Command = "marks.useToolCommand", .Tool = "Text"},
     {"fill.certificate", 2, "signWithCertificateCommand"},
     {"fill.signatures", 2, "showSignaturesCommand"},
     {.Name = "fill.showFields", .Tab = 2, .Flag = "highlightFields"},
@@ -83,20 +84,20 @@ const RibbonControl controls[] = {
     {"fill.export", 2, "exportFormDataCommand"},
     {"fill.clear", 2, "clearFormCommand"},
     {.Name = "fill.editFields", .Tab = 2, .Flag = "isEditingFields"},
-    {.Name = "fill.fieldText", .Tab = 2, .Command = "useToolCommand", .Tool = "FieldText"},
-    {.Name = "fill.fieldCheck", .Tab = 2, .Command = "useToolCommand", .Tool = "FieldCheck"},
-    {.Name = "fill.fieldRadio", .Tab = 2, .Command = "useToolCommand", .Tool = "FieldRadio"},
-    {.Name = "fill.fieldCombo", .Tab = 2, .Command = "useToolCommand", .Tool = "FieldCombo"},
-    {.Name = "fill.fieldList", .Tab = 2, .Command = "useToolCommand", .Tool = "FieldList"},
-    {.Name = "fill.fieldSignature", .Tab = 2, .Command = "useToolCommand", .Tool = "FieldSignature"},
+    {.Name = "fill.fieldText", .Tab = 2, .Command = "marks.useToolCommand", .Tool = "FieldText"},
+    {.Name = "fill.fieldCheck", .Tab = 2, .Command = "marks.useToolCommand", .Tool = "FieldCheck"},
+    {.Name = "fill.fieldRadio", .Tab = 2, .Command = "marks.useToolCommand", .Tool = "FieldRadio"},
+    {.Name = "fill.fieldCombo", .Tab = 2, .Command = "marks.useToolCommand", .Tool = "FieldCombo"},
+    {.Name = "fill.fieldList", .Tab = 2, .Command = "marks.useToolCommand", .Tool = "FieldList"},
+    {.Name = "fill.fieldSignature", .Tab = 2, .Command = "marks.useToolCommand", .Tool = "FieldSignature"},
     {"fill.fieldProperties", 2, "fieldPropertiesCommand"},
-    {"fill.deleteField", 2, "deleteMarkCommand"},
+    {"fill.deleteField", 2, "marks.deleteMarkCommand"},
     {"fill.flatten", 2, "flattenCommand"},
     {"fill.undo", 2, "undoEditCommand"},
     {"fill.saveAs", 2, "saveAsCommand"},
     {"tools.protect.password", 3, "protectDocumentCommand"},
     {"tools.unprotect", 3, "removeProtectionCommand"},
-    {.Name = "tools.markArea", .Tab = 3, .Command = "useToolCommand", .Tool = "Redact"},
+    {.Name = "tools.markArea", .Tab = 3, .Command = "marks.useToolCommand", .Tool = "Redact"},
     {"tools.redactText", 3, "redactTextCommand"},
     {"tools.applyRedactions", 3, "applyRedactionsCommand"},
     {"tools.removeHidden", 3, "removeHiddenInfoCommand"},
@@ -121,7 +122,7 @@ const RibbonControl controls[] = {
     {"pages.organize", 4, "organizeCurrentCommand"},
     {.Name = "edit.addText", .Tab = 5, .Flag = "isTextTool"},
     {.Name = "edit.editContent", .Tab = 5, .Flag = "isEditingContent"},
-    {.Name = "edit.addLink", .Tab = 5, .Command = "useToolCommand", .Tool = "Link"},
+    {.Name = "edit.addLink", .Tab = 5, .Command = "marks.useToolCommand", .Tool = "Link"},
     {"edit.compare", 5, "compareWithCommand"},
     {"edit.undoEdit", 5, "undoEditCommand"},
     {"edit.redoEdit", 5, "redoEditCommand"},
@@ -311,7 +312,7 @@ TEST_F(ReaderRibbonTest, AClickRunsTheBoundCommandOrWritesTheBoundFlag)
             // A tool toggle hands its tool's number to the command that chooses tools; the text markups
             // run their own command with no parameter.
             const QVariant parameter = m_reader.Runs.back().Parameter;
-            if (QString::fromLatin1(c.Command) == QLatin1String("useToolCommand")) {
+            if (QString::fromLatin1(c.Command) == QLatin1String("marks.useToolCommand")) {
                 EXPECT_EQ(parameter.toInt(), ToolNumber(c.Tool));
             } else {
                 EXPECT_FALSE(parameter.isValid() && !parameter.isNull());
@@ -388,7 +389,7 @@ TEST_F(ReaderRibbonTest, TheRealReaderShowsOnlyTheCommandsItHasBuilt)
         const QString command = QString::fromLatin1(c.Command);
         const bool has = command.isEmpty() ? reader->property(c.Flag).isValid() : reader->Command(c.Command) != nullptr;
         // A tool toggle also waits until the reader completes its tool's gestures.
-        const bool toolBuilt = std::string_view(c.Tool).empty() || reader->offersTool(ToolNumber(c.Tool));
+        const bool toolBuilt = std::string_view(c.Tool).empty() || reader->Marks()->offersTool(ToolNumber(c.Tool));
         EXPECT_EQ(item->property("offered").toBool(), has && toolBuilt);
     }
     // A tab of which nothing is built offers no header.
@@ -407,7 +408,7 @@ TEST_F(ReaderRibbonTest, AStoredTabThatOffersNothingShowsTheFirstTabThatDoesAndT
 {
     m_reader.Drop("protectDocumentCommand");
     m_reader.Drop("removeProtectionCommand");
-    m_reader.Drop("useToolCommand");
+    m_reader.Drop("marks.useToolCommand");
     for (const char *command : {"redactTextCommand", "applyRedactionsCommand", "removeHiddenInfoCommand",
              "compressCommand", "exportAsCommand", "exportImagesCommand", "recognizeTextCommand", "inspectCommand"}) {
         m_reader.Drop(command);
@@ -545,7 +546,7 @@ TEST_F(ReaderRibbonTest, ToolTogglesAreCheckedExactlyWhileTheirToolIsCurrent)
     ShowEveryTab();
     for (int tool = 0; tool < int(std::size(tools)); ++tool) {
         SCOPED_TRACE(tools[tool]);
-        m_reader.insert(QStringLiteral("tool"), tool);
+        m_reader.Feature("marks")->insert(QStringLiteral("tool"), tool);
         Settle();
         for (const RibbonControl &c : controls) {
             if (*c.Tool != '\0') {
@@ -555,7 +556,7 @@ TEST_F(ReaderRibbonTest, ToolTogglesAreCheckedExactlyWhileTheirToolIsCurrent)
         }
     }
     // A click does not check a toggle by itself: the reader's tool decides.
-    m_reader.insert(QStringLiteral("tool"), 0);
+    m_reader.Feature("marks")->insert(QStringLiteral("tool"), 0);
     ShowTab(1);
     Click(QStringLiteral("comment.pen"));
     EXPECT_FALSE(Item(QStringLiteral("comment.pen"))->property("checked").toBool());
@@ -589,7 +590,7 @@ TEST_F(ReaderRibbonTest, AReadyMadeStampIsDrawnInItsColourAndChoosingItUsesItAnd
     EXPECT_EQ(m_reader.LastRun(), QStringLiteral("useStampCommand"));
     EXPECT_EQ(m_reader.Runs.back().Parameter.value<lumivelle::reader::StampChoice>(), stamps.at(4));
     // The reader makes the signature tool current to place the stamp, and the menu gives way.
-    m_reader.insert(QStringLiteral("tool"), ToolNumber("Signature"));
+    m_reader.Feature("marks")->insert(QStringLiteral("tool"), ToolNumber("Signature"));
     Settle();
     EXPECT_FALSE(m_view.Read(QStringLiteral("StampButton.flyout"), "opened").toBool());
 }

@@ -124,6 +124,9 @@ inline const std::vector<FeatureCommands> &ReaderFeatures()
 {
     static const std::vector<FeatureCommands> features {
         {"printing", {"printCommand", "printTabCommand", "cancelPrintCommand"}},
+        {"marks",
+            {"useToolCommand", "highlightCommand", "underlineCommand", "strikeOutCommand", "duplicateMarkCommand",
+                "deleteMarkCommand", "toggleTextBorderCommand", "fitTextBoxCommand"}},
     };
     return features;
 }
@@ -151,8 +154,9 @@ public:
             }
             insert(QString::fromLatin1(feature.Feature), QVariant::fromValue<QObject *>(map));
         }
+        Feature("marks")->insert(QStringLiteral("markStyle"), QVariant::fromValue<QObject *>(&Style));
+        Feature("marks")->insert(QStringLiteral("tool"), 0);
         insert(QStringLiteral("selectedDocument"), QVariant::fromValue<QObject *>(&Tab));
-        insert(QStringLiteral("markStyle"), QVariant::fromValue<QObject *>(&Style));
         insert(QStringLiteral("edit"), QVariant::fromValue<QObject *>(&Edit));
         QVariantList stamps;
         for (const lumivelle::reader::StampChoice &stamp : lumivelle::reader::StampChoice::ReadyMade()) {
@@ -170,7 +174,6 @@ public:
         insert(QStringLiteral("ribbonTab"), 0);
         insert(QStringLiteral("ribbonCollapsed"), false);
         insert(QStringLiteral("isBusy"), false);
-        insert(QStringLiteral("tool"), 0);
         insert(QStringLiteral("searchText"), QString());
         for (const char *flag : {"showThumbnails", "showProperties", "matchCase", "highlightFields", "isEditingFields",
                  "isTextTool", "isEditingContent", "interleaveReverse"}) {
@@ -178,8 +181,21 @@ public:
         }
     }
 
-    // Takes a command away, as a reader whose operation is not built has it: null.
-    void Drop(const char *command) { insert(QString::fromLatin1(command), QVariant::fromValue<QObject *>(nullptr)); }
+    // The state and commands of one of the reader's features ("marks").
+    [[nodiscard]] QQmlPropertyMap *Feature(const char *name) const
+    {
+        return qobject_cast<QQmlPropertyMap *>(value(QString::fromLatin1(name)).value<QObject *>());
+    }
+
+    // Takes a command away ("zoomInCommand", "marks.useToolCommand"), as a reader whose operation is not
+    // built has it: null.
+    void Drop(const char *command)
+    {
+        const QString path = QString::fromLatin1(command);
+        const qsizetype dot = path.indexOf(QLatin1Char('.'));
+        QQmlPropertyMap *owner = dot < 0 ? this : Feature(path.left(dot).toLatin1().constData());
+        owner->insert(path.mid(dot + 1), QVariant::fromValue<QObject *>(nullptr));
+    }
 
     // The page box hands the typed text to the reader.
     Q_INVOKABLE void goToPageText(const QString &text) { PageTexts.append(text); }

@@ -1,5 +1,6 @@
 // Closing tabs, the tab menu and moving a tab to a window of its own.
 
+#include "app/Marks/NotesController.h"
 #include "app/Printing/PrintingController.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/Notes/TextDraft.h"
@@ -32,7 +33,7 @@ QList<QPointer<PdfTabViewModel>> Guarded(const QList<PdfTabViewModel *> &tabs)
 // that closing it would lose.
 reader::TextDraft *TypedTextOn(const ReaderPageViewModel &reader, const PdfTabViewModel *tab)
 {
-    reader::TextDraft *draft = reader.TextDraft();
+    reader::TextDraft *draft = reader.Notes()->TextDraft();
     if (draft == nullptr || !draft->HasText() || draft->Page() == nullptr || &draft->Page()->Owner() != tab) {
         return nullptr;
     }
@@ -77,7 +78,7 @@ QCoro::Task<bool> ReaderPageViewModel::SaveWithTypedTextAsync(PdfTabViewModel *t
     QPointer<PdfTabViewModel> guarded(tab);
     if (reader::TextDraft *typed = TypedTextOn(*this, tab)) {
         // The text goes into the document first; the change shows it in a new tab in the old one's place.
-        const bool added = co_await AddTextAsync(typed);
+        const bool added = co_await m_notes->AddTextAsync(typed);
         if (!self || !added) {
             co_return false;
         }

@@ -8,7 +8,6 @@ namespace {
 
 constexpr CommandRow rows[] = {
     // Plain, no parameter.
-    {"showCommentsCommand", CommandKind::Plain, Enabling::Always},
     {"compareWithCommand", CommandKind::Plain, Enabling::Always},
     {"zoomInCommand", CommandKind::Plain, Enabling::Always},
     {"zoomOutCommand", CommandKind::Plain, Enabling::Always},
@@ -31,7 +30,6 @@ constexpr CommandRow rows[] = {
     {"presentCommand", CommandKind::Plain, Enabling::Always},
     {"cancelFieldDraftCommand", CommandKind::Plain, Enabling::Always},
     {"toggleRibbonCommand", CommandKind::Plain, Enabling::Always},
-    {"cancelTextDraftCommand", CommandKind::Plain, Enabling::Always},
     {"selectAllPagesCommand", CommandKind::Plain, Enabling::Always},
     // Plain, with a parameter.
     {"openBookmarkCommand", CommandKind::PlainWithParameter, Enabling::Always},
@@ -82,7 +80,6 @@ constexpr CommandRow rows[] = {
     {"clearFormCommand", CommandKind::Async, Enabling::HasForm},
     {"flattenCommand", CommandKind::Async, Enabling::HasSelection},
     {"showHistoryCommand", CommandKind::Async, Enabling::Always},
-    {"editMarkCommand", CommandKind::Async, Enabling::MarkTextEditable},
     {"recognizeTextCommand", CommandKind::Async, Enabling::CanUseTools},
     {"redactTextCommand", CommandKind::Async, Enabling::CanUseTools},
     {"removeHiddenInfoCommand", CommandKind::Async, Enabling::CanUseTools},
@@ -90,16 +87,11 @@ constexpr CommandRow rows[] = {
     {"createSignatureCommand", CommandKind::Async, Enabling::Always},
     {"chooseStampPictureCommand", CommandKind::Async, Enabling::Always},
     {"closeAllCommand", CommandKind::Async, Enabling::Always},
-    {"addTextDraftCommand", CommandKind::Async, Enabling::TextDraftReady},
-    {"addTextHereCommand", CommandKind::Async, Enabling::Always},
-    {"addNoteHereCommand", CommandKind::Async, Enabling::Always},
     {"protectDocumentCommand", CommandKind::Async, Enabling::CanUseTools},
     {"removeProtectionCommand", CommandKind::Async, Enabling::CanUseTools},
     {"compressCommand", CommandKind::Async, Enabling::CanUseTools},
     {"exportImagesCommand", CommandKind::Async, Enabling::CanUseTools},
     // Asynchronous, with a parameter.
-    {"replyToCommentCommand", CommandKind::AsyncWithParameter, Enabling::Always},
-    {"deleteCommentCommand", CommandKind::AsyncWithParameter, Enabling::Always},
     {"exportAsCommand", CommandKind::AsyncWithParameter, Enabling::Always},
     {"closeCommand", CommandKind::AsyncWithParameter, Enabling::Always},
     {"openRecentCommand", CommandKind::AsyncWithParameter, Enabling::Always},

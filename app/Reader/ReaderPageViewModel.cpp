@@ -1,8 +1,8 @@
 #include "app/Reader/ReaderPageViewModel.h"
 
 #include "app/Marks/MarksController.h"
+#include "app/Marks/NotesController.h"
 #include "app/Printing/PrintingController.h"
-#include "app/Reader/CommentItem.h"
 #include "app/Reader/PageEdit/PageEditOptions.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/TabListModel.h"
@@ -71,7 +71,6 @@ ReaderPageViewModel::ReaderPageViewModel(quorin::ui::hosting::QuorinContext &con
     InitMarks();
     CreateCommands();
     InitEditing();
-    InitNotes();
     connect(Documents(), &reader::TabListModel::CountChanged, this, &ReaderPageViewModel::DocumentsChanged);
     // The open tabs reopen their documents by themselves on their next request; the line says why a
     // page may take a moment. The handler may run on any thread; the logger is thread-safe.
@@ -112,10 +111,17 @@ void ReaderPageViewModel::AwaitFirstScreen()
 void ReaderPageViewModel::InitMarks()
 {
     m_marks = new marks::MarksController(*m_shared, this);
-    connect(m_marks, &marks::MarksController::ToolChanging, this, &ReaderPageViewModel::CommitDraftForTool);
     connect(m_marks, &marks::MarksController::ToolChanged, this, &ReaderPageViewModel::ToolChanged);
-    connect(m_marks, &marks::MarksController::SelectedMarkChanged, this,
-        [this] { RaiseCanExecute(Enabling::MarkTextEditable); });
+    m_notes = new marks::NotesController(*m_shared, *m_marks, this);
+    // The comments share the side panel with the bookmarks and the thumbnails, which show exactly while
+    // neither the bookmarks nor the comments do.
+    connect(m_notes, &marks::NotesController::ShowCommentsPanelChanged, this, [this] {
+        if (m_notes->ShowCommentsPanel()) {
+            SetShowOutlinePanel(false);
+            SetShowThumbnails(true);
+        }
+        Q_EMIT ShowOutlinePanelChanged();
+    });
     using Change = reader::SelectableItems::Change;
     // A selected content object or link is tried before a selected form field.
     m_shared->AddSelectables({
@@ -158,14 +164,9 @@ QCoro::Task<bool> ReaderPageViewModel::SaveMarksAsync(
     return m_marks->SaveMarksAsync(std::move(edits), pageIndex, std::move(selectId));
 }
 
-bool ReaderPageViewModel::IsTextTool() const
-{
-    return m_marks->Tool() == reader::MarkTool::Text;
-}
-
 std::vector<quorin::ui::commands::FeatureController *> ReaderPageViewModel::Features() const
 {
-    return {m_printing, m_marks};
+    return {m_printing, m_marks, m_notes};
 }
 
 QList<PdfTabViewModel *> ReaderPageViewModel::Tabs() const
@@ -370,10 +371,6 @@ bool ReaderPageViewModel::IsEnabled(Enabling rule) const
     case Enabling::FieldSelected:
     case Enabling::HasForm:
         return IsFormEnabled(rule);
-    case Enabling::TextDraftReady:
-        return CanAddDraft();
-    case Enabling::MarkTextEditable:
-        return m_marks->CanEditSelectedMark();
     // The content-editing area.
     case Enabling::ContentTextSelected:
         return IsTextContentSelected();
@@ -646,28 +643,6 @@ std::vector<Operation> Operations()
          })},
         {"inspectCommand", Later(&R::InspectAsync)},
         {"compareWithCommand", Now(&R::CompareWith)},
-        // Text boxes, notes and comments. A row command without a row does nothing.
-        {"editMarkCommand", AsyncOperation([](R &reader, QVariant) -> QCoro::Task<> {
-             if (reader.Marks()->CanEditSelectedMark()) {
-                 (void)co_await reader.EditMarkTextAsync(reader.Marks()->MarkPage(), *reader.Marks()->SelectedMark());
-             }
-         })},
-        {"addTextDraftCommand",
-            AsyncOperation([](R &reader, QVariant) { return Drop(reader.CommitOrCancelDraftAsync()); })},
-        {"cancelTextDraftCommand", Now(&R::CancelTextDraft)},
-        {"addTextHereCommand", Later(&R::AddTextHereAsync)},
-        {"addNoteHereCommand", Later(&R::AddNoteHereAsync)},
-        {"showCommentsCommand", Now(&R::ShowComments)},
-        {"replyToCommentCommand", AsyncOperation([](R &reader, QVariant row) -> QCoro::Task<> {
-             if (row.canConvert<reader::CommentItem>()) {
-                 co_await reader.ReplyToCommentAsync(row.value<reader::CommentItem>());
-             }
-         })},
-        {"deleteCommentCommand", AsyncOperation([](R &reader, QVariant row) -> QCoro::Task<> {
-             if (row.canConvert<reader::CommentItem>()) {
-                 (void)co_await reader.DeleteCommentAsync(row.value<reader::CommentItem>());
-             }
-         })},
         // The redaction area.
         {"redactTextCommand", Later(&R::RedactTextAsync)},
         {"applyRedactionsCommand", AsyncOperation([](R &reader, QVariant) {

@@ -80,7 +80,8 @@ class PrintingController;
 }
 namespace lumivelle::marks {
 class MarksController;
-}
+class NotesController;
+} // namespace lumivelle::marks
 namespace quorin::pdfengine::ocr {
 struct OcrRunResult;
 }
@@ -88,7 +89,6 @@ namespace lumivelle {
 class OcrStore;
 }
 namespace lumivelle::reader {
-class CommentItem;
 class CrashRecovery;
 class EditHistory;
 class FieldDraft;
@@ -96,8 +96,6 @@ class MarkStyle;
 struct MarkFrame;
 class PdfPageViewModel;
 class PdfTabViewModel;
-class TextDraft;
-class TextStyle;
 struct ReaderPrintServices;
 class SignatureDesk;
 class TabListModel;
@@ -214,7 +212,9 @@ class ReaderPageViewModel : public quorin::ui::shell::PageViewModel, public read
     Q_PROPERTY(quorin::ui::RelayCommand *toggleSinglePageCommand READ ToggleSinglePageCommand CONSTANT)
     Q_PROPERTY(quorin::ui::RelayCommand *presentCommand READ PresentCommand CONSTANT)
     Q_PROPERTY(lumivelle::marks::MarksController *marks READ Marks CONSTANT)
+    Q_PROPERTY(lumivelle::marks::NotesController *notes READ Notes CONSTANT)
     Q_MOC_INCLUDE("app/Marks/MarksController.h")
+    Q_MOC_INCLUDE("app/Marks/NotesController.h")
     Q_MOC_INCLUDE("app/Reader/PdfTabViewModel.h")
     Q_MOC_INCLUDE("app/Reader/TabListModel.h")
     Q_MOC_INCLUDE("ui/AsyncRelayCommand.h")
@@ -245,6 +245,7 @@ public:
     // The features, each a property of the page for the view ("reader.printing.printCommand").
     [[nodiscard]] printing::PrintingController *Printing() const { return m_printing; }
     [[nodiscard]] marks::MarksController *Marks() const { return m_marks; }
+    [[nodiscard]] marks::NotesController *Notes() const { return m_notes; }
     // Every feature controller of the page, for the palette and the key bindings.
     [[nodiscard]] std::vector<quorin::ui::commands::FeatureController *> Features() const;
     [[nodiscard]] bool IsSecondary() const { return m_isSecondary; }
@@ -503,7 +504,7 @@ public:
     // and loads the selected tab's outline.
     [[nodiscard]] bool ShowOutlinePanel() const { return m_showOutlinePanel; }
     void SetShowOutlinePanel(bool value);
-    [[nodiscard]] bool ShowThumbnailsPanel() const { return !m_showOutlinePanel && !m_showCommentsPanel; }
+    [[nodiscard]] bool ShowThumbnailsPanel() const;
     // True switches the side panel to the thumbnails; false changes nothing.
     void SetShowThumbnailsPanel(bool value);
     // The search box's text; the query searched is this text trimmed.
@@ -629,119 +630,6 @@ private:
     // window of the model's kind).
     [[nodiscard]] QCoro::Task<> PresentToolDialogAsync(QObject *model, const char *view = nullptr);
 
-public:
-    // Text boxes, notes and comments (Notes/ReaderNotes*.cpp): the one in-place editor of a new or edited
-    // text box or note, the text style, and the comments panel's list of every mark of the selected tab.
-    // A commit that cannot be saved keeps the editor open with its text; the user is told why.
-    Q_PROPERTY(lumivelle::reader::TextStyle *textStyle READ TextStyle CONSTANT)
-    Q_PROPERTY(bool isTextTool READ IsTextTool WRITE SetIsTextTool NOTIFY ToolChanged)
-    Q_PROPERTY(lumivelle::reader::TextDraft *textDraft READ TextDraft NOTIFY TextDraftChanged)
-    Q_PROPERTY(bool hasTextDraft READ HasTextDraft NOTIFY TextDraftChanged)
-    Q_PROPERTY(quorin::ui::ValueListModelBase *comments READ CommentsModel CONSTANT)
-    Q_PROPERTY(bool showCommentsPanel READ ShowCommentsPanel WRITE SetShowCommentsPanel NOTIFY ShowCommentsPanelChanged)
-    Q_PROPERTY(bool hasComments READ HasComments NOTIFY CommentsChanged)
-    Q_PROPERTY(bool hasNoComments READ HasNoComments NOTIFY CommentsChanged)
-    Q_PROPERTY(QString commentCount READ CommentCount NOTIFY CommentsChanged)
-    Q_PROPERTY(int selectedComment READ SelectedComment WRITE SetSelectedComment NOTIFY SelectedCommentChanged)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *editMarkCommand READ EditMarkCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *addTextDraftCommand READ AddTextDraftCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::RelayCommand *cancelTextDraftCommand READ CancelTextDraftCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *addTextHereCommand READ AddTextHereCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *addNoteHereCommand READ AddNoteHereCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::RelayCommand *showCommentsCommand READ ShowCommentsCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *replyToCommentCommand READ ReplyToCommentCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *deleteCommentCommand READ DeleteCommentCommand CONSTANT)
-    Q_MOC_INCLUDE("app/Reader/Notes/TextDraft.h")
-    Q_MOC_INCLUDE("app/Reader/Notes/TextStyle.h")
-    Q_MOC_INCLUDE("ui/ValueListModel.h")
-
-public:
-    [[nodiscard]] reader::TextStyle *TextStyle() const { return m_textStyle; }
-    // The text tool is current; setting it chooses the text tool, clearing it goes back to Select.
-    [[nodiscard]] bool IsTextTool() const;
-    void SetIsTextTool(bool value);
-    // The open editor, or null.
-    [[nodiscard]] reader::TextDraft *TextDraft() const { return m_textDraft; }
-    [[nodiscard]] bool HasTextDraft() const { return m_textDraft != nullptr; }
-    // Opens a new editor at a point (DIP) of a page of the selected tab, after committing or discarding
-    // the open one; false when the page is not the selected tab's, the view is turned, or the open
-    // editor's text could not be saved (it then stays open).
-    [[nodiscard]] QCoro::Task<bool> StartTextAsync(reader::PdfPageViewModel *page, double x, double y, bool isNote);
-    // For the canvas: a click with the text or note tool.
-    Q_INVOKABLE void startText(QObject *page, double x, double y, bool isNote);
-    // Opens the editor over a text box or note of this program, after committing or discarding the open
-    // one; the style controls take on a text box's look.
-    [[nodiscard]] QCoro::Task<bool> EditMarkTextAsync(reader::PdfPageViewModel *page, quorin::pdfengine::PdfMark mark);
-    // Saves a non-blank open editor as a mark and discards a blank one; true when no editor is left open.
-    [[nodiscard]] QCoro::Task<bool> CommitOrCancelDraftAsync();
-    [[nodiscard]] bool CanAddDraft() const;
-    // Saves the editor's text as a new mark or in place of the edited one, and selects it. False when the
-    // save was refused or failed: the editor is then open again with its text.
-    [[nodiscard]] QCoro::Task<bool> AddTextAsync(reader::TextDraft *draft);
-    void CancelTextDraft();
-    // Where the page's context menu opened, for "Add text here" and "Add note here".
-    Q_INVOKABLE void setMenuPoint(QObject *page, double x, double y);
-    [[nodiscard]] QCoro::Task<> AddTextHereAsync();
-    [[nodiscard]] QCoro::Task<> AddNoteHereAsync();
-
-    [[nodiscard]] quorin::ui::ValueListModelBase *CommentsModel() const;
-    [[nodiscard]] std::vector<reader::CommentItem> Comments() const;
-    [[nodiscard]] bool ShowCommentsPanel() const { return m_showCommentsPanel; }
-    // Showing the comments hides the bookmarks, shows the side panel and loads the list.
-    void SetShowCommentsPanel(bool value);
-    void ShowComments();
-    [[nodiscard]] bool HasComments() const;
-    [[nodiscard]] bool HasNoComments() const { return !HasComments(); }
-    // "3 comments".
-    [[nodiscard]] QString CommentCount() const;
-    // The chosen row, -1 for none; choosing one goes to its mark.
-    [[nodiscard]] int SelectedComment() const { return m_selectedComment; }
-    void SetSelectedComment(int row);
-    // Rebuilds the list from every page of the selected tab; a worker failure keeps the previous rows, a
-    // tab switch meanwhile drops the late answer.
-    [[nodiscard]] QCoro::Task<> LoadCommentsAsync();
-    // Goes to the row's page and selects its mark with the Select tool.
-    [[nodiscard]] QCoro::Task<> OpenCommentAsync(reader::CommentItem item);
-    // Asks for a reply to the row's mark and adds it; nothing for a mark of another program.
-    [[nodiscard]] QCoro::Task<> ReplyToCommentAsync(reader::CommentItem item);
-    // Adds one reply (trimmed, by the user, dated now) to a mark of this program; false for blank text.
-    [[nodiscard]] QCoro::Task<bool> AddReplyAsync(quorin::pdfengine::PdfMark mark, QString text);
-    [[nodiscard]] QCoro::Task<bool> DeleteCommentAsync(reader::CommentItem item);
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *EditMarkCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *AddTextDraftCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *CancelTextDraftCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *AddTextHereCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *AddNoteHereCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *ShowCommentsCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *ReplyToCommentCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *DeleteCommentCommand() const;
-
-private:
-    void InitNotes();
-    // A tool other than Text or Note commits or discards the open editor, without waiting.
-    void CommitDraftForTool(reader::MarkTool tool);
-    void SetTextDraft(reader::TextDraft *draft);
-    [[nodiscard]] reader::TextDraft *NewDraft(reader::PdfPageViewModel *page, double x, double y);
-    // Moves an open editor onto the new tab when a change swapped the selected tab for a new one, and
-    // closes it with its tab.
-    void FollowSelectedTab();
-    [[nodiscard]] QCoro::Task<> ReloadCommentsIfShownAsync();
-
-    reader::TextStyle *m_textStyle = nullptr; // child of this page
-    reader::TextDraft *m_textDraft = nullptr; // child of this page
-    std::optional<std::pair<QPointer<reader::PdfPageViewModel>, QPointF>> m_menuPoint;
-    quorin::ui::ValueListModelBase *m_comments = nullptr; // child of this page
-    bool m_showCommentsPanel = false;
-    int m_selectedComment = -1;
-
-Q_SIGNALS:
-    void TextDraftChanged();
-    // The view focuses the open editor.
-    void textDraftFocusRequested();
-    void ShowCommentsPanelChanged();
-    void CommentsChanged();
-    void SelectedCommentChanged();
-    // End of the text boxes, notes and comments.
 
 Q_SIGNALS:
     void DocumentsChanged();
@@ -774,7 +662,7 @@ Q_SIGNALS:
     void searchFocusRequested();
     // The view shows the tab as a full-screen presentation on the screen of its window.
     void presentationRequested(lumivelle::reader::PdfTabViewModel *tab);
-    // The marks feature's tool changed (the text tool flag, the pending signature and certificate follow).
+    // The marks feature's tool changed (the pending signature and certificate follow).
     void ToolChanged();
 
 protected:
@@ -881,6 +769,7 @@ private:
     QHash<QByteArray, QObject *> m_commands; // children of this page, by property name
     printing::PrintingController *m_printing; // child of this page
     marks::MarksController *m_marks = nullptr; // child of this page
+    marks::NotesController *m_notes = nullptr; // child of this page
     editing::PageEditOptions *m_edit; // child of this page
     std::optional<reader::DocumentContext::Change> m_change; // the change SetIsBusy began
     std::vector<int> m_selectedPages;

@@ -27,7 +27,7 @@ ReaderMenu {
 
     Entry { objectName: "ctx.copy"; commandName: "copyCommand"; text: Tr.t("pdf.cmd.copy"); iconKey: "Icon.Copy"; gestureText: "Ctrl+C"; onlyWhen: true; enabledWhen: root.hasTextSelection }
     Entry { objectName: "ctx.selectPage"; commandName: "selectPageCommand"; text: Tr.t("pdf.cmd.selectPage"); iconKey: "Icon.TextBox"; gestureText: "Ctrl+A" }
-    Entry { id: editMark; objectName: "ctx.editMark"; commandName: "editMarkCommand"; text: Tr.t("pdf.mark.edit"); iconKey: "Icon.Edit"; onlyWhen: root.flag("marks.canEditSelectedMark") }
+    Entry { id: editMark; objectName: "ctx.editMark"; commandName: "notes.editMarkCommand"; text: Tr.t("pdf.mark.edit"); iconKey: "Icon.Edit"; onlyWhen: root.flag("marks.canEditSelectedMark") }
     Entry { id: textBorder; commandName: "marks.toggleTextBorderCommand"; text: Tr.t("pdf.textbox.ctx.border"); iconKey: "Icon.Square"; onlyWhen: root.flag("marks.isTextBoxSelected") }
     Entry { id: fitText; commandName: "marks.fitTextBoxCommand"; text: Tr.t("pdf.textbox.ctx.fit"); iconKey: "Icon.FitPage"; onlyWhen: root.flag("marks.isSizedTextBoxSelected") }
     Entry { id: duplicateMark; objectName: "ctx.duplicateMark"; commandName: "marks.duplicateMarkCommand"; text: Tr.t("pdf.textbox.ctx.duplicate"); iconKey: "Icon.Copy"; onlyWhen: root.flag("marks.hasSelectedMark") }
@@ -46,8 +46,8 @@ ReaderMenu {
     Entry { id: deleteField; commandName: "marks.deleteMarkCommand"; text: Tr.t("pdf.field.ctx.delete"); iconKey: "Icon.Delete"; gestureText: "Delete"; onlyWhen: root.flag("hasSelectedField") }
     Caption { id: fieldGroup; shown: fillField.offered || fieldProperties.offered || resizeField.offered || duplicateField.offered || deleteField.offered; text: Tr.t("pdf.field.ctx.hint") }
     Separator { shown: fieldGroup.shown }
-    Entry { id: addText; commandName: "addTextHereCommand"; text: Tr.t("pdf.text.here"); iconKey: "Icon.TextBox" }
-    Entry { id: addNote; commandName: "addNoteHereCommand"; text: Tr.t("pdf.mark.note.here"); iconKey: "Icon.Note" }
+    Entry { id: addText; commandName: "notes.addTextHereCommand"; text: Tr.t("pdf.text.here"); iconKey: "Icon.TextBox" }
+    Entry { id: addNote; commandName: "notes.addNoteHereCommand"; text: Tr.t("pdf.mark.note.here"); iconKey: "Icon.Note" }
     Entry { id: highlight; objectName: "ctx.highlight"; commandName: "marks.highlightCommand"; text: Tr.t("pdf.mark.highlight"); iconKey: "Icon.Highlight"; onlyWhen: root.hasTextSelection }
 
     Separator { shown: rotateLeft.offered || rotateRight.offered }

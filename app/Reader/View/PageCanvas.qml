@@ -82,8 +82,8 @@ Flickable {
         const page = pageItems.pageAt(onList.x, onList.y)
         const sheet = page ? pageItems.itemOf(page) : null
         const at = sheet !== null ? sheet.mapFromItem(pageItems, onList.x, onList.y) : Qt.point(0, 0)
-        if (reader.setMenuPoint !== undefined)
-            reader.setMenuPoint(sheet !== null ? page : null, at.x, at.y)
+        if (reader.notes?.setMenuPoint !== undefined)
+            reader.notes.setMenuPoint(sheet !== null ? page : null, at.x, at.y)
         if (menu === null)
             menu = Qt.createComponent("CanvasContextMenu.qml").createObject(root, {viewModel: reader, parent: root})
         menu.popup(root, x, y)

@@ -18,7 +18,7 @@ Item {
     property QtObject reader: null
 
     readonly property QtObject textDraft: {
-        const draft = reader ? reader.textDraft ?? null : null
+        const draft = reader ? reader.notes?.textDraft ?? null : null
         return draft !== null && page !== null && draft.page === page ? draft : null
     }
 
@@ -237,7 +237,7 @@ Item {
     }
 
     Connections {
-        target: root.reader
+        target: root.reader ? root.reader.notes ?? null : null
         ignoreUnknownSignals: true
 
         function onTextDraftFocusRequested() {

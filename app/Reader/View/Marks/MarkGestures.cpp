@@ -1,6 +1,7 @@
 #include "app/Reader/View/Marks/MarkGestures.h"
 
 #include "app/Marks/MarksController.h"
+#include "app/Marks/NotesController.h"
 #include "app/Reader/MarkStyle.h"
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
@@ -130,7 +131,7 @@ void MarkGestures::press(PdfPageViewModel *page, double x, double y, int clicks)
     } else if (tool == MarkTool::Signature) {
         m_reader->PlaceSignatureAt(page, x, y);
     } else if (tool == MarkTool::Text || tool == MarkTool::Note) {
-        m_reader->startText(page, x, y, tool == MarkTool::Note);
+        m_reader->Notes()->startText(page, x, y, tool == MarkTool::Note);
     }
 }
 
@@ -193,7 +194,7 @@ QCoro::Task<bool> MarkGestures::ChooseSelectPressAsync(QPointer<PdfPageViewModel
     if (m_reader->Marks()->HasSelectedItem() && frame && (handle >= 0 || frame->Contains(x, y, FrameTolerance))) {
         // A double click on an editable text box or note opens its editor.
         if (clicks >= 2 && handle < 0 && m_reader->Marks()->CanEditSelectedMark()) {
-            (void)co_await m_reader->EditMarkTextAsync(page, *m_reader->Marks()->SelectedMark());
+            (void)co_await m_reader->Notes()->EditMarkTextAsync(page, *m_reader->Marks()->SelectedMark());
             co_return false;
         }
         BeginMarkDrag(page, *frame, QPointF(x, y), handle);

@@ -73,7 +73,7 @@ const RibbonControl controls[] = {
     {.Name = "comment.ellipse", .Tab = 1, .Command = "marks.useToolCommand", .Tool = "Ellipse"},
     {.Name = "comment.line", .Tab = 1, .Command = "marks.useToolCommand", .Tool = "Line"},
     {.Name = "comment.arrow", .Tab = 1, .Command = "marks.useToolCommand", .Tool = "Arrow"},
-    {"comment.edit", 1, "editMarkCommand"},
+    {"comment.edit", 1, "notes.editMarkCommand"},
     {"comment.delete", 1, "marks.deleteMarkCommand"},
     {"comment.undo", 1, "undoEditCommand"},
     {.Name = "fill.textbox", .Tab = 2, .Command = "marks.useToolCommand", .Tool = "Text"},
@@ -120,7 +120,7 @@ const RibbonControl controls[] = {
     {"pages.replace", 4, "replacePagesCommand"},
     {"pages.reverse", 4, "reversePagesCommand"},
     {"pages.organize", 4, "organizeCurrentCommand"},
-    {.Name = "edit.addText", .Tab = 5, .Flag = "isTextTool"},
+    {.Name = "edit.addText", .Tab = 5, .Flag = "notes.isTextTool"},
     {.Name = "edit.editContent", .Tab = 5, .Flag = "isEditingContent"},
     {.Name = "edit.addLink", .Tab = 5, .Command = "marks.useToolCommand", .Tool = "Link"},
     {"edit.compare", 5, "compareWithCommand"},
@@ -156,6 +156,19 @@ int ToolNumber(const char *name)
     const auto *found = std::find_if(
         std::begin(tools), std::end(tools), [name](const char *tool) { return std::string_view(tool) == name; });
     return found == std::end(tools) ? -1 : int(found - std::begin(tools));
+}
+
+// A flag of the real reader ("matchCase") or of one of its features ("notes.isTextTool"); invalid when the
+// reader has no such flag.
+QVariant FlagOf(const ReaderPageViewModel &reader, const char *path)
+{
+    const QByteArray name(path);
+    const qsizetype dot = name.indexOf('.');
+    if (dot < 0) {
+        return reader.property(path);
+    }
+    const QObject *feature = reader.property(name.left(dot).constData()).value<QObject *>();
+    return feature == nullptr ? QVariant() : feature->property(name.mid(dot + 1).constData());
 }
 
 // Every item below root, depth first.
@@ -304,7 +317,7 @@ TEST_F(ReaderRibbonTest, AClickRunsTheBoundCommandOrWritesTheBoundFlag)
         ShowTab(c.Tab);
         m_reader.Runs.clear();
         const QString flag = QString::fromLatin1(c.Flag);
-        const bool before = !flag.isEmpty() && m_reader.value(flag).toBool();
+        const bool before = !flag.isEmpty() && m_reader.Flag(flag).toBool();
         Click(QString::fromLatin1(c.Name));
         if (flag.isEmpty()) {
             ASSERT_EQ(m_reader.Runs.size(), 1U);
@@ -319,7 +332,7 @@ TEST_F(ReaderRibbonTest, AClickRunsTheBoundCommandOrWritesTheBoundFlag)
             }
         } else {
             EXPECT_TRUE(m_reader.Runs.empty());
-            EXPECT_EQ(m_reader.value(flag).toBool(), !before);
+            EXPECT_EQ(m_reader.Flag(flag).toBool(), !before);
             EXPECT_EQ(Item(QString::fromLatin1(c.Name))->property("checked").toBool(), !before);
         }
     }
@@ -387,7 +400,7 @@ TEST_F(ReaderRibbonTest, TheRealReaderShowsOnlyTheCommandsItHasBuilt)
         QQuickItem *item = Item(QString::fromLatin1(c.Name));
         ASSERT_NE(item, nullptr);
         const QString command = QString::fromLatin1(c.Command);
-        const bool has = command.isEmpty() ? reader->property(c.Flag).isValid() : reader->Command(c.Command) != nullptr;
+        const bool has = command.isEmpty() ? FlagOf(*reader, c.Flag).isValid() : reader->Command(c.Command) != nullptr;
         // A tool toggle also waits until the reader completes its tool's gestures.
         const bool toolBuilt = std::string_view(c.Tool).empty() || reader->Marks()->offersTool(ToolNumber(c.Tool));
         EXPECT_EQ(item->property("offered").toBool(), has && toolBuilt);

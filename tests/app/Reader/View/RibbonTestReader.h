@@ -124,6 +124,9 @@ inline const std::vector<FeatureCommands> &ReaderFeatures()
 {
     static const std::vector<FeatureCommands> features {
         {"printing", {"printCommand", "printTabCommand", "cancelPrintCommand"}},
+        {"notes",
+            {"editMarkCommand", "addTextDraftCommand", "cancelTextDraftCommand", "addTextHereCommand",
+                "addNoteHereCommand", "showCommentsCommand", "replyToCommentCommand", "deleteCommentCommand"}},
         {"marks",
             {"useToolCommand", "highlightCommand", "underlineCommand", "strikeOutCommand", "duplicateMarkCommand",
                 "deleteMarkCommand", "toggleTextBorderCommand", "fitTextBoxCommand"}},
@@ -156,6 +159,7 @@ public:
         }
         Feature("marks")->insert(QStringLiteral("markStyle"), QVariant::fromValue<QObject *>(&Style));
         Feature("marks")->insert(QStringLiteral("tool"), 0);
+        Feature("notes")->insert(QStringLiteral("isTextTool"), false);
         insert(QStringLiteral("selectedDocument"), QVariant::fromValue<QObject *>(&Tab));
         insert(QStringLiteral("edit"), QVariant::fromValue<QObject *>(&Edit));
         QVariantList stamps;
@@ -176,7 +180,7 @@ public:
         insert(QStringLiteral("isBusy"), false);
         insert(QStringLiteral("searchText"), QString());
         for (const char *flag : {"showThumbnails", "showProperties", "matchCase", "highlightFields", "isEditingFields",
-                 "isTextTool", "isEditingContent", "interleaveReverse"}) {
+                 "isEditingContent", "interleaveReverse"}) {
             insert(QString::fromLatin1(flag), false);
         }
     }
@@ -185,6 +189,13 @@ public:
     [[nodiscard]] QQmlPropertyMap *Feature(const char *name) const
     {
         return qobject_cast<QQmlPropertyMap *>(value(QString::fromLatin1(name)).value<QObject *>());
+    }
+
+    // The value of a flag of the reader ("matchCase") or of one of its features ("notes.isTextTool").
+    [[nodiscard]] QVariant Flag(const QString &path) const
+    {
+        const qsizetype dot = path.indexOf(QLatin1Char('.'));
+        return dot < 0 ? value(path) : Feature(path.left(dot).toLatin1().constData())->value(path.mid(dot + 1));
     }
 
     // Takes a command away ("zoomInCommand", "marks.useToolCommand"), as a reader whose operation is not

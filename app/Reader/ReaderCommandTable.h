@@ -18,9 +18,6 @@ enum class Enabling {
     ContentImageSelected, // the selected content object is an image object
     CanUndo, // the selected tab's edit history can step back
     CanRedo, // … or forward
-    FieldSelected, // a form field is selected
-    HasForm, // the selected tab's document has a form
-    HasSelection, // a tab is selected
     CanUseTools, // a tab is selected, for the document tools
     CanOpenInNewWindow, // no document change runs and the parameter, or else the selected tab, is set
     Idle, // no document change or file write runs

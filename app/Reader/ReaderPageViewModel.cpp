@@ -1,5 +1,6 @@
 #include "app/Reader/ReaderPageViewModel.h"
 
+#include "app/Forms/FormsController.h"
 #include "app/Marks/MarksController.h"
 #include "app/Marks/NotesController.h"
 #include "app/Printing/PrintingController.h"
@@ -123,7 +124,8 @@ void ReaderPageViewModel::InitMarks()
         Q_EMIT ShowOutlinePanelChanged();
     });
     using Change = reader::SelectableItems::Change;
-    // A selected content object or link is tried before a selected form field.
+    // A selected content object or link is tried before a selected form field (the forms feature adds its
+    // own next).
     m_shared->AddSelectables({
         [this] { return HasSelectedContent() || HasSelectedLink(); },
         [this] { ClearContentSelection(); },
@@ -140,22 +142,7 @@ void ReaderPageViewModel::InitMarks()
                                                   : std::nullopt;
         },
     });
-    m_shared->AddSelectables({
-        [this] { return HasSelectedField(); },
-        [this] { DropFieldSelection(); },
-        [this] { ShowFieldFrame(); },
-        [this](double dx, double dy) -> Change {
-            return m_selectedField ? Change(MoveSelectedFieldAsync(dx, dy)) : std::nullopt;
-        },
-        [this](reader::MarkFrame frame) -> Change {
-            return m_selectedField ? Change(PlaceSelectedFieldAsync(frame)) : std::nullopt;
-        },
-        [this]() -> Change { return m_selectedField ? Change(DeleteSelectedFieldAsync()) : std::nullopt; },
-        [this](reader::PdfPageViewModel *page, reader::MarkTool tool, std::vector<QPointF> points) -> Change {
-            return reader::IsFieldTool(tool) ? Change(CreateFieldAsync(page, static_cast<int>(tool), std::move(points)))
-                                             : std::nullopt;
-        },
-    });
+    m_forms = new forms::FormsController(*m_shared, *m_marks, this);
 }
 
 QCoro::Task<bool> ReaderPageViewModel::SaveMarksAsync(
@@ -166,7 +153,7 @@ QCoro::Task<bool> ReaderPageViewModel::SaveMarksAsync(
 
 std::vector<quorin::ui::commands::FeatureController *> ReaderPageViewModel::Features() const
 {
-    return {m_printing, m_marks, m_notes};
+    return {m_printing, m_marks, m_notes, m_forms};
 }
 
 QList<PdfTabViewModel *> ReaderPageViewModel::Tabs() const
@@ -226,7 +213,6 @@ void ReaderPageViewModel::OnSelectedTabChanged()
     Q_EMIT TargetTextChanged();
     RaiseEditState();
     RaiseCanExecute(Enabling::CanUseTools);
-    RaiseCanExecute(Enabling::HasSelection);
     RaiseCanExecute(Enabling::CanOpenInNewWindow);
 }
 
@@ -357,7 +343,6 @@ bool ReaderPageViewModel::IsEnabled(Enabling rule) const
     switch (rule) {
     case Enabling::Always:
         return true;
-    case Enabling::HasSelection:
     case Enabling::CanUseTools:
         return HasSelection();
     case Enabling::CanOpenInNewWindow:
@@ -368,9 +353,6 @@ bool ReaderPageViewModel::IsEnabled(Enabling rule) const
         return CanRedo();
     case Enabling::Idle:
         return IsIdle();
-    case Enabling::FieldSelected:
-    case Enabling::HasForm:
-        return IsFormEnabled(rule);
     // The content-editing area.
     case Enabling::ContentTextSelected:
         return IsTextContentSelected();
@@ -598,16 +580,6 @@ std::vector<Operation> Operations()
         {"replaceContentImageCommand", Later(&R::ReplaceContentImageAsync)},
         // Versions.
         {"showHistoryCommand", Later(&R::ShowHistoryAsync)},
-        // The forms area.
-        {"exportFormDataCommand", Later(&R::ExportFormDataAsync)},
-        {"importFormDataCommand", Later(&R::ImportFormDataAsync)},
-        {"clearFormCommand", Later(&R::ClearFormAsync)},
-        {"flattenCommand", Later(&R::FlattenAsync)},
-        {"cancelFieldDraftCommand", Now(&R::CancelFieldDraft)},
-        {"fieldPropertiesCommand", Later(&R::FieldPropertiesAsync)},
-        {"fillSelectedFieldCommand", Later(&R::FillSelectedFieldAsync)},
-        {"resizeFieldCommand", Later(&R::ResizeFieldAsync)},
-        {"duplicateFieldCommand", Later(&R::DuplicateFieldAsync)},
         // Document tools.
         {"protectDocumentCommand", Later(&R::ProtectDocumentAsync)},
         {"removeProtectionCommand", Later(&R::RemoveProtectionAsync)},

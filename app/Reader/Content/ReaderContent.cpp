@@ -1,6 +1,7 @@
 // The reader's content editing: the mode, selecting a content object or link under the pointer with its
 // frame, and the changes of the selection (move, retype, replace, delete) as content edits.
 
+#include "app/Forms/FormsController.h"
 #include "app/Marks/MarksController.h"
 #include "app/Reader/Content/ContentHits.h"
 #include "app/Reader/PdfPageViewModel.h"
@@ -107,7 +108,7 @@ void ReaderPageViewModel::SetIsEditingContent(bool value)
     m_isEditingContent = value;
     if (value) {
         m_marks->SetTool(reader::MarkTool::Select);
-        SetIsEditingFields(false);
+        m_forms->SetIsEditingFields(false);
     }
     m_marks->ClearMarkSelection();
     Q_EMIT IsEditingContentChanged();

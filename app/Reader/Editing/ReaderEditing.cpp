@@ -1,6 +1,7 @@
 // The edit pipeline: the busy state, the page selection, changes through working copies, the tab swap,
 // undo and redo.
 
+#include "app/Forms/FormsController.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/EditJournal.h"
 #include "app/Reader/Editing/EditFailures.h"
@@ -155,7 +156,7 @@ void ReaderPageViewModel::RaiseEditState()
     Q_EMIT EditStateChanged();
     RaiseCanExecute(Enabling::CanUndo);
     RaiseCanExecute(Enabling::CanRedo);
-    RaiseFormState();
+    m_forms->RaiseFormState();
 }
 
 // Output targets.

@@ -39,11 +39,11 @@ ReaderMenu {
     Entry { id: deleteLink; commandName: "marks.deleteMarkCommand"; text: Tr.t("pdf.content.ctx.deleteLink"); iconKey: "Icon.Delete"; gestureText: "Delete"; onlyWhen: root.flag("hasSelectedLink") }
     Caption { id: contentHint; shown: editContent.offered || replaceImage.offered || deleteContent.offered; text: Tr.t("pdf.content.ctx.hint") }
     Separator { shown: editContent.offered || replaceImage.offered || deleteContent.offered || deleteLink.offered || fieldGroup.shown }
-    Entry { id: fillField; commandName: "fillSelectedFieldCommand"; text: Tr.t("pdf.field.ctx.fill"); iconKey: "Icon.TextBox"; onlyWhen: root.flag("hasSelectedField") }
-    Entry { id: fieldProperties; commandName: "fieldPropertiesCommand"; text: Tr.t("pdf.field.ctx.properties"); iconKey: "Icon.Edit"; onlyWhen: root.flag("hasSelectedField") }
-    Entry { id: resizeField; commandName: "resizeFieldCommand"; text: Tr.t("pdf.field.ctx.size"); iconKey: "Icon.FitPage"; onlyWhen: root.flag("hasSelectedField") }
-    Entry { id: duplicateField; commandName: "duplicateFieldCommand"; text: Tr.t("pdf.field.ctx.duplicate"); iconKey: "Icon.Copy"; onlyWhen: root.flag("hasSelectedField") }
-    Entry { id: deleteField; commandName: "marks.deleteMarkCommand"; text: Tr.t("pdf.field.ctx.delete"); iconKey: "Icon.Delete"; gestureText: "Delete"; onlyWhen: root.flag("hasSelectedField") }
+    Entry { id: fillField; commandName: "forms.fillSelectedFieldCommand"; text: Tr.t("pdf.field.ctx.fill"); iconKey: "Icon.TextBox"; onlyWhen: root.flag("forms.hasSelectedField") }
+    Entry { id: fieldProperties; commandName: "forms.fieldPropertiesCommand"; text: Tr.t("pdf.field.ctx.properties"); iconKey: "Icon.Edit"; onlyWhen: root.flag("forms.hasSelectedField") }
+    Entry { id: resizeField; commandName: "forms.resizeFieldCommand"; text: Tr.t("pdf.field.ctx.size"); iconKey: "Icon.FitPage"; onlyWhen: root.flag("forms.hasSelectedField") }
+    Entry { id: duplicateField; commandName: "forms.duplicateFieldCommand"; text: Tr.t("pdf.field.ctx.duplicate"); iconKey: "Icon.Copy"; onlyWhen: root.flag("forms.hasSelectedField") }
+    Entry { id: deleteField; commandName: "marks.deleteMarkCommand"; text: Tr.t("pdf.field.ctx.delete"); iconKey: "Icon.Delete"; gestureText: "Delete"; onlyWhen: root.flag("forms.hasSelectedField") }
     Caption { id: fieldGroup; shown: fillField.offered || fieldProperties.offered || resizeField.offered || duplicateField.offered || deleteField.offered; text: Tr.t("pdf.field.ctx.hint") }
     Separator { shown: fieldGroup.shown }
     Entry { id: addText; commandName: "notes.addTextHereCommand"; text: Tr.t("pdf.text.here"); iconKey: "Icon.TextBox" }

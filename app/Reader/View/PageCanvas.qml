@@ -158,13 +158,14 @@ Flickable {
             // presses, a field under the pointer is filled (or selected while fields are designed).
             const fieldPage = pageItems.pageAt(mouse.x, mouse.y)
             const fieldSheet = fieldPage ? pageItems.itemOf(fieldPage) : null
-            if (fieldSheet !== null && root.reader !== null && root.reader.pressFieldAt !== undefined) {
+            const forms = root.reader ? root.reader.forms ?? null : null
+            if (fieldSheet !== null && forms !== null && forms.pressFieldAt !== undefined) {
                 const onSheet = fieldSheet.mapFromItem(selecting, mouse.x, mouse.y)
                 if (fieldSheet.inFieldDraft(onSheet.x, onSheet.y)) {
                     mouse.accepted = false
                     return
                 }
-                if (root.reader.pressFieldAt(fieldPage, onSheet.x, onSheet.y))
+                if (forms.pressFieldAt(fieldPage, onSheet.x, onSheet.y))
                     return
             }
             root.forceActiveFocus()

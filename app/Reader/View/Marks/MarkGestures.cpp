@@ -1,5 +1,6 @@
 #include "app/Reader/View/Marks/MarkGestures.h"
 
+#include "app/Forms/FormsController.h"
 #include "app/Marks/MarksController.h"
 #include "app/Marks/NotesController.h"
 #include "app/Reader/MarkStyle.h"
@@ -150,7 +151,7 @@ void MarkGestures::SelectForMenu(PdfPageViewModel *page, double x, double y)
 {
     // While content is edited the menu acts on the page's own object or link under the pointer; otherwise
     // on the form field there, else on the mark there. The menu opens at once and its groups follow.
-    if (!m_reader->IsEditingContent() && m_reader->selectFieldForMenu(page, x, y)) {
+    if (!m_reader->IsEditingContent() && m_reader->Forms()->selectFieldForMenu(page, x, y)) {
         return;
     }
     quorin::ui::StartAndReport(

@@ -127,6 +127,10 @@ inline const std::vector<FeatureCommands> &ReaderFeatures()
         {"notes",
             {"editMarkCommand", "addTextDraftCommand", "cancelTextDraftCommand", "addTextHereCommand",
                 "addNoteHereCommand", "showCommentsCommand", "replyToCommentCommand", "deleteCommentCommand"}},
+        {"forms",
+            {"exportFormDataCommand", "importFormDataCommand", "clearFormCommand", "flattenCommand",
+                "cancelFieldDraftCommand", "fieldPropertiesCommand", "fillSelectedFieldCommand", "resizeFieldCommand",
+                "duplicateFieldCommand"}},
         {"marks",
             {"useToolCommand", "highlightCommand", "underlineCommand", "strikeOutCommand", "duplicateMarkCommand",
                 "deleteMarkCommand", "toggleTextBorderCommand", "fitTextBoxCommand"}},
@@ -160,6 +164,8 @@ public:
         Feature("marks")->insert(QStringLiteral("markStyle"), QVariant::fromValue<QObject *>(&Style));
         Feature("marks")->insert(QStringLiteral("tool"), 0);
         Feature("notes")->insert(QStringLiteral("isTextTool"), false);
+        Feature("forms")->insert(QStringLiteral("highlightFields"), false);
+        Feature("forms")->insert(QStringLiteral("isEditingFields"), false);
         insert(QStringLiteral("selectedDocument"), QVariant::fromValue<QObject *>(&Tab));
         insert(QStringLiteral("edit"), QVariant::fromValue<QObject *>(&Edit));
         QVariantList stamps;
@@ -179,8 +185,8 @@ public:
         insert(QStringLiteral("ribbonCollapsed"), false);
         insert(QStringLiteral("isBusy"), false);
         insert(QStringLiteral("searchText"), QString());
-        for (const char *flag : {"showThumbnails", "showProperties", "matchCase", "highlightFields", "isEditingFields",
-                 "isEditingContent", "interleaveReverse"}) {
+        for (const char *flag :
+            {"showThumbnails", "showProperties", "matchCase", "isEditingContent", "interleaveReverse"}) {
             insert(QString::fromLatin1(flag), false);
         }
     }

@@ -5,6 +5,7 @@
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Reader/TabListModel.h"
 #include "app/Reader/TabLookup.h"
+#include "app/Signatures/SignaturesController.h"
 #include "app/Versions/PdfVersionHistory.h"
 #include "engine/PdfException.h"
 #include "engine/conversion/OfficeReader.h"
@@ -19,9 +20,9 @@
 #include "platform/core/filesystem/TempFileManager.h"
 #include "platform/core/filesystem/WorkFolder.h"
 #include "platform/localization/Localizer.h"
-#include "ui/hosting/FirstScreen.h"
 #include "ui/AsyncRelayCommand.h"
 #include "ui/Pages/DefaultAppViewModel.h"
+#include "ui/hosting/FirstScreen.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/services/IDialogService.h"
 #include "ui/shell/ShellViewModel.h"
@@ -230,8 +231,8 @@ void ReaderPageViewModel::NoticeOpened(const PdfTabViewModel &tab)
     Context().Shell()->Notify(NotificationSeverity::Info,
         texts.Format(QStringLiteral("pdf.sigs.opened.title"), {signatures}),
         texts.Get(QStringLiteral("pdf.sigs.opened")),
-        {quorin::ui::shell::NotificationAction{
-            .Text = texts.Get(QStringLiteral("pdf.sigs.check")), .Command = ShowSignaturesCommand()}});
+        {quorin::ui::shell::NotificationAction {.Text = texts.Get(QStringLiteral("pdf.sigs.check")),
+            .Command = m_signatures->Command("showSignaturesCommand")}});
 }
 
 void ReaderPageViewModel::RecordOpened(const QString &path)

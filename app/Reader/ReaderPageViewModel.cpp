@@ -8,6 +8,7 @@
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/TabListModel.h"
 #include "app/Reader/WorkspaceStateStore.h"
+#include "app/Signatures/SignaturesController.h"
 #include "engine/worker/IPdfWorkerClient.h"
 #include "platform/core/logging/Logging.h"
 #include "platform/localization/Localizer.h"
@@ -143,6 +144,12 @@ void ReaderPageViewModel::InitMarks()
         },
     });
     m_forms = new forms::FormsController(*m_shared, *m_marks, this);
+    m_signatures = new signatures::SignaturesController(
+        *m_shared, *m_marks, [this](QObject *model, const char *view) { return PresentToolDialogAsync(model, view); },
+        this);
+    // A signature or a stamp waiting for its click replaces a certificate that waited.
+    connect(m_signatures, &signatures::SignaturesController::PlacingBegins, this,
+        &ReaderPageViewModel::ReleasePendingCertificate);
 }
 
 QCoro::Task<bool> ReaderPageViewModel::SaveMarksAsync(
@@ -153,7 +160,7 @@ QCoro::Task<bool> ReaderPageViewModel::SaveMarksAsync(
 
 std::vector<quorin::ui::commands::FeatureController *> ReaderPageViewModel::Features() const
 {
-    return {m_printing, m_marks, m_notes, m_forms};
+    return {m_printing, m_marks, m_notes, m_forms, m_signatures};
 }
 
 QList<PdfTabViewModel *> ReaderPageViewModel::Tabs() const
@@ -590,19 +597,8 @@ std::vector<Operation> Operations()
          })},
         // The text-recognition area.
         {"recognizeTextCommand", Later(&R::RecognizeTextAsync)},
-        // Hand signatures and stamps.
-        {"createSignatureCommand", Later(&R::CreateSignatureAsync)},
-        {"useSignatureCommand",
-            PlainOperation([](R &reader, const QVariant &signature) { reader.UseSignature(signature); })},
-        {"forgetSignatureCommand", AsyncOperation([](R &reader, QVariant signature) {
-             return reader.ForgetSignatureAsync(std::move(signature));
-         })},
-        {"useStampCommand", PlainOperation([](R &reader, const QVariant &choice) { reader.UseStamp(choice); })},
-        {"chooseStampPictureCommand", Later(&R::ChooseStampPictureAsync)},
         // The certificate-signing area.
         {"signWithCertificateCommand", Later(&R::SignWithCertificateAsync)},
-        // The signature list.
-        {"showSignaturesCommand", Later(&R::ShowSignaturesAsync)},
         // Export, creation, inspection and comparison.
         {"newDocumentCommand", Later(&R::NewDocumentAsync)},
         {"exportAsCommand", AsyncOperation([](R &reader, QVariant format) {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/Reader/DocumentContext.h"
+#include "app/Reader/IEditPipeline.h"
 #include "app/Reader/MarkFrame.h"
 #include "app/Reader/Marks/MarkTool.h"
 #include "app/Reader/PageOperations/PagePlans.h"
-#include "app/Reader/DocumentContext.h"
-#include "app/Reader/IEditPipeline.h"
 #include "app/Reader/ReaderCommandTable.h"
 #include "engine/PdfPagePlan.h"
 #include "engine/content/PdfContentObject.h"
@@ -72,8 +72,8 @@ struct PdfVersionPreview;
 namespace lumivelle::forms {
 class FormsController;
 }
-namespace lumivelle::signing {
-struct HandSignature;
+namespace lumivelle::signatures {
+class SignaturesController;
 }
 namespace lumivelle::printing {
 class PrintingController;
@@ -96,7 +96,6 @@ struct MarkFrame;
 class PdfPageViewModel;
 class PdfTabViewModel;
 struct ReaderPrintServices;
-class SignatureDesk;
 class TabListModel;
 struct UnsavedDocument;
 class WorkspaceStateStore;
@@ -213,6 +212,8 @@ class ReaderPageViewModel : public quorin::ui::shell::PageViewModel, public read
     Q_PROPERTY(lumivelle::marks::MarksController *marks READ Marks CONSTANT)
     Q_PROPERTY(lumivelle::marks::NotesController *notes READ Notes CONSTANT)
     Q_PROPERTY(lumivelle::forms::FormsController *forms READ Forms CONSTANT)
+    Q_PROPERTY(lumivelle::signatures::SignaturesController *signatures READ Signatures CONSTANT)
+    Q_MOC_INCLUDE("app/Signatures/SignaturesController.h")
     Q_MOC_INCLUDE("app/Forms/FormsController.h")
     Q_MOC_INCLUDE("app/Marks/MarksController.h")
     Q_MOC_INCLUDE("app/Marks/NotesController.h")
@@ -248,6 +249,7 @@ public:
     [[nodiscard]] marks::MarksController *Marks() const { return m_marks; }
     [[nodiscard]] marks::NotesController *Notes() const { return m_notes; }
     [[nodiscard]] forms::FormsController *Forms() const { return m_forms; }
+    [[nodiscard]] signatures::SignaturesController *Signatures() const { return m_signatures; }
     // Every feature controller of the page, for the palette and the key bindings.
     [[nodiscard]] std::vector<quorin::ui::commands::FeatureController *> Features() const;
     [[nodiscard]] bool IsSecondary() const { return m_isSecondary; }
@@ -584,8 +586,8 @@ public:
     [[nodiscard]] QCoro::Task<> RestoreSessionAsync();
 
     // The marks feature saves the selected tab's mark edits (and the items other features save like marks).
-    [[nodiscard]] QCoro::Task<bool> SaveMarksAsync(std::vector<quorin::pdfengine::PdfPageEdit> edits, int pageIndex,
-        std::optional<QString> selectId) override;
+    [[nodiscard]] QCoro::Task<bool> SaveMarksAsync(
+        std::vector<quorin::pdfengine::PdfPageEdit> edits, int pageIndex, std::optional<QString> selectId) override;
     // Export, creation, inspection and comparison (Export/ReaderExport.cpp, Export/ReaderInspection.cpp).
     // Export and the report act on the selected tab and do nothing without one; their files are new files
     // of the user's, the tab stays as it was. Their dialogs show through the tool-dialog presenter.
@@ -613,8 +615,8 @@ public:
     [[nodiscard]] QCoro::Task<> InspectAsync();
     // Runs an extraction tool ("extract-images", "extract-attachments") into a new folder named by
     // folderKey under parent (asked for when none), never an existing one; the paths written.
-    [[nodiscard]] QCoro::Task<QStringList> ExtractAsync(reader::PdfTabViewModel *tab, QString tool, QString folderKey,
-        QString doneKey, std::optional<QString> parent);
+    [[nodiscard]] QCoro::Task<QStringList> ExtractAsync(
+        reader::PdfTabViewModel *tab, QString tool, QString folderKey, QString doneKey, std::optional<QString> parent);
     // Deletes folder when it exists and is empty; input/output errors are ignored.
     static void TryDeleteEmpty(const QString &folder);
     // The structure check of the tab's working copy; none after a reported failure.
@@ -631,7 +633,6 @@ private:
     // The tool-dialog presenter when one is set, else the window at view (without one, the tool dialog
     // window of the model's kind).
     [[nodiscard]] QCoro::Task<> PresentToolDialogAsync(QObject *model, const char *view = nullptr);
-
 
 Q_SIGNALS:
     void DocumentsChanged();
@@ -773,6 +774,7 @@ private:
     marks::MarksController *m_marks = nullptr; // child of this page
     marks::NotesController *m_notes = nullptr; // child of this page
     forms::FormsController *m_forms = nullptr; // child of this page
+    signatures::SignaturesController *m_signatures = nullptr; // child of this page
     editing::PageEditOptions *m_edit; // child of this page
     std::optional<reader::DocumentContext::Change> m_change; // the change SetIsBusy began
     std::vector<int> m_selectedPages;
@@ -868,61 +870,14 @@ private:
         QString busyText, ToolWork work, QString destination, QString done, QString failedKey);
 
     ToolDialogPresenter m_presentToolDialog; // empty: the application's windows
-    // Hand signatures and stamps (Stamps/ReaderSignatures.cpp): the saved signatures and their editor, the
-    // ready-made and picture stamps, and placing either with one click of the Signature tool.
-    Q_PROPERTY(QVariantList savedSignatures READ SavedSignaturesList NOTIFY SavedSignaturesChanged)
-    Q_PROPERTY(bool hasSavedSignatures READ HasSavedSignatures NOTIFY SavedSignaturesChanged)
-    Q_PROPERTY(QVariantList stamps READ StampsList CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *createSignatureCommand READ CreateSignatureCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::RelayCommand *useSignatureCommand READ UseSignatureCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *forgetSignatureCommand READ ForgetSignatureCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::RelayCommand *useStampCommand READ UseStampCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *chooseStampPictureCommand READ ChooseStampPictureCommand CONSTANT)
 
 public:
-    // The saved signatures, newest first, as QML lists them; empty until LoadSignatures ran.
-    [[nodiscard]] QVariantList SavedSignaturesList() const;
-    [[nodiscard]] bool HasSavedSignatures() const;
-    // The six ready-made stamps in menu order.
-    [[nodiscard]] static QVariantList StampsList();
-    // The saved signatures, the editor and what is pending; made on first use.
-    [[nodiscard]] reader::SignatureDesk &Signatures();
-    // Reads the saved signatures from their store, the first time only (the signature menu calls it as it
-    // opens).
-    Q_INVOKABLE void loadSignatures();
-    // Shows the editor; a result is saved when the user asked for it, then made pending.
-    [[nodiscard]] QCoro::Task<> CreateSignatureAsync();
-    // The command parameter is a HandSignature; anything else does nothing.
-    void UseSignature(const QVariant &signature);
-    // Removes a saved signature and writes the rest; one that is not saved changes nothing.
-    [[nodiscard]] QCoro::Task<> ForgetSignatureAsync(QVariant signature);
-    // The command parameter is a StampChoice: its word becomes the pending stamp.
-    void UseStamp(const QVariant &choice);
-    // Asks for a picture and makes it the pending stamp; a file that is not a usable picture is refused
-    // with a warning and changes nothing.
-    [[nodiscard]] QCoro::Task<> ChooseStampPictureAsync();
-    // The Signature tool with the signature, or the stamp, pending; a hint says to click on the page.
-    void BeginPlacing(const signing::HandSignature &signature);
-    void BeginPlacingStamp(const quorin::pdfengine::PdfMark &stamp);
-    // A click with the Signature tool at (x, y) in page DIP: places what is pending there as a mark of the
-    // selected tab and selects it. False when nothing is pending, the view is turned, a drawing has no
-    // stroke, or adding the mark failed (reported there).
+    // The Signature tool's click: a certificate waiting for it signs there, else the signatures feature
+    // places its pending stamp or signature. False when nothing was placed.
     [[nodiscard]] QCoro::Task<bool> PlaceSignatureAsync(reader::PdfPageViewModel *page, double x, double y);
-    [[nodiscard]] QCoro::Task<bool> PlaceStampAsync(reader::PdfPageViewModel *page, double x, double y);
     // The page canvas's click with the Signature tool: starts PlaceSignatureAsync, whose failure goes to
     // the safety net.
     void PlaceSignatureAt(reader::PdfPageViewModel *page, double x, double y);
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *CreateSignatureCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *UseSignatureCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *ForgetSignatureCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *UseStampCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *ChooseStampPictureCommand() const;
-
-Q_SIGNALS:
-    void SavedSignaturesChanged();
-
-private:
-    reader::SignatureDesk *m_signatureDesk = nullptr; // child of this page, made on first use
 
     // The redaction area (Redaction/ReaderRedaction.cpp): marking every place a text occurs for redaction,
     // and applying the redaction marks (drawn with the Redact tool or marked from a text), which removes
@@ -1151,16 +1106,6 @@ private:
     std::function<QByteArray(const QByteArray &content)> m_signingKey;
     quorin::pdfengine::signing::PdfLongTermValidation::Fetch m_revocationFetch;
     // The end of the certificate-signing area.
-
-    // The signature-list area (SignatureList/ReaderSignatureList.cpp): checks the signatures of the selected
-    // tab's working copy on a pool thread, offline, and lists them in a dialog, or says there are none.
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *showSignaturesCommand READ ShowSignaturesCommand CONSTANT)
-
-public:
-    // Nothing without a selected tab. A file that cannot be read or checked is reported as an error.
-    [[nodiscard]] QCoro::Task<> ShowSignaturesAsync();
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *ShowSignaturesCommand() const;
-    // The end of the signature-list area.
 };
 
 } // namespace lumivelle

@@ -9,6 +9,7 @@
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Reader/Signing/CertificateStamp.h"
 #include "app/Reader/Stamps/SignatureDesk.h"
+#include "app/Signatures/SignaturesController.h"
 #include "app/Signing/CertificateSignViewModel.h"
 #include "app/Signing/RevocationClient.h"
 #include "app/Signing/TimestampClient.h"
@@ -24,6 +25,7 @@
 #include "platform/core/filesystem/WorkFolder.h"
 #include "platform/localization/Localizer.h"
 #include "ui/AsyncRelayCommand.h"
+#include "ui/SafetyNet.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/services/IDialogService.h"
 #include "ui/shell/ShellViewModel.h"
@@ -183,7 +185,7 @@ void ReaderPageViewModel::BeginCertificatePlacing(X509Certificate certificate, Q
     connect(this, &ReaderPageViewModel::ToolChanged, this, &ReaderPageViewModel::ReleaseCertificateUnlessSigning,
         Qt::UniqueConnection);
     m_marks->SetTool(reader::MarkTool::Signature);
-    Signatures().DropPending();
+    m_signatures->Signatures().DropPending();
     m_pendingCertificate = PendingCertificate {std::move(certificate), std::move(reason), std::move(location)};
     if (Context().Shell() != nullptr) {
         Context().Shell()->Notify(
@@ -357,6 +359,22 @@ QCoro::Task<bool> ReaderPageViewModel::SignDocumentAsync(
         }
     }
     co_return changed;
+}
+
+QCoro::Task<bool> ReaderPageViewModel::PlaceSignatureAsync(reader::PdfPageViewModel *page, double x, double y)
+{
+    // A certificate waiting for its click goes first, whatever else is pending.
+    if (HasPendingCertificate()) {
+        co_return co_await PlaceCertificateSignatureAsync(page, x, y);
+    }
+    co_return co_await m_signatures->PlaceSignatureAsync(page, x, y);
+}
+
+void ReaderPageViewModel::PlaceSignatureAt(reader::PdfPageViewModel *page, double x, double y)
+{
+    quorin::ui::StartAndReport([](QCoro::Task<bool> placing) -> QCoro::Task<> { (void)co_await std::move(placing); }(
+                                                                 PlaceSignatureAsync(page, x, y)),
+        QStringLiteral("placing a signature or a stamp"));
 }
 
 } // namespace lumivelle

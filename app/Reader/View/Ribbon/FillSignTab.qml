@@ -23,7 +23,7 @@ RibbonTab {
         }
         Command { objectName: "fill.certificate"; large: true; commandName: "signWithCertificateCommand"; labelKey: "pdf.cert.button"; tipKey: "pdf.cert.tip"; iconKey: "Icon.Certificate" }
         RibbonColumn {
-            Command { objectName: "fill.signatures"; commandName: "showSignaturesCommand"; labelKey: "pdf.sigs.title"; tipKey: "pdf.sigs.tip"; iconKey: "Icon.ShieldCheck" }
+            Command { objectName: "fill.signatures"; commandName: "signatures.showSignaturesCommand"; labelKey: "pdf.sigs.title"; tipKey: "pdf.sigs.tip"; iconKey: "Icon.ShieldCheck" }
         }
     }
     RibbonGroup {

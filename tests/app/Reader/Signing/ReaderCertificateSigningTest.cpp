@@ -9,6 +9,7 @@
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Reader/StampChoice.h"
+#include "app/Signatures/SignaturesController.h"
 #include "app/Signing/CertificateSignViewModel.h"
 #include "app/Versions/PdfVersionHistory.h"
 #include "engine/signing/X509Certificate.h"
@@ -368,7 +369,8 @@ TEST_F(ReaderCertificateSigningTest, APendingCertificateGoesWithAnotherToolOrASt
     EXPECT_FALSE(m_reader->HasPendingCertificate());
 
     SignWithDialog();
-    m_reader->UseStampCommand()->Execute(QVariant::fromValue(lumivelle::reader::StampChoice::ReadyMade().front()));
+    qobject_cast<quorin::ui::RelayCommand *>(m_reader->Signatures()->Command("useStampCommand"))
+        ->Execute(QVariant::fromValue(lumivelle::reader::StampChoice::ReadyMade().front()));
     EXPECT_FALSE(m_reader->HasPendingCertificate());
 
     SignWithDialog();

@@ -1,12 +1,13 @@
 // A hand signature made on the reader page with real pointer events: the editor drawn on, the signature
 // saved and listed in the Fill & Sign menu, reused from there and put on the page with a click.
 
-#include "app/Marks/MarksController.h"
 #include "app/HandSignatures/HandSignature.h"
 #include "app/HandSignatures/SignatureViewModel.h"
+#include "app/Marks/MarksController.h"
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/Stamps/SignatureDesk.h"
+#include "app/Signatures/SignaturesController.h"
 #include "tests/app/Reader/View/ReaderViewFixture.h"
 #include "tests/support/RunUntil.h"
 #include "tests/support/WorkerTestFiles.h"
@@ -39,7 +40,7 @@ protected:
         Open({QStringLiteral("signed.pdf")});
         Load();
         // The editor opens in a window of its own, where the user draws two strokes and uses them.
-        m_reader->Signatures().SetPresenter([this](SignatureViewModel *model) -> QCoro::Task<> {
+        m_reader->Signatures()->Signatures().SetPresenter([this](SignatureViewModel *model) -> QCoro::Task<> {
             m_editor.Load(QUrl(QStringLiteral("qrc:/Lumivelle/HandSignatures/SignatureDialog.qml")),
                 {{QStringLiteral("viewModel"), QVariant::fromValue<QObject *>(model)}});
             Draw({{40, 120}, {90, 50}, {130, 115}, {180, 45}, {240, 110}, {320, 70}});
@@ -100,8 +101,8 @@ TEST_F(ReaderSignaturesViewTest, ADrawnSignatureIsSavedListedReusedAndPlacedWith
     ASSERT_TRUE(RunUntil([this] { return QFile::exists(SignaturesFile()); }));
     EXPECT_EQ(m_reader->Marks()->Tool(), MarkTool::Signature);
     EXPECT_FALSE(m_view.Read(QStringLiteral("SignButton.flyout"), "opened").toBool()); // gave way to the page
-    ASSERT_EQ(m_reader->SavedSignaturesList().size(), 1);
-    const HandSignature saved = m_reader->SavedSignaturesList().front().value<HandSignature>();
+    ASSERT_EQ(m_reader->Signatures()->SavedSignaturesList().size(), 1);
+    const HandSignature saved = m_reader->Signatures()->SavedSignaturesList().front().value<HandSignature>();
     ASSERT_EQ(saved.Strokes.size(), 2u);
     EXPECT_EQ(saved.Strokes[0].size(), 12u);
 
@@ -115,8 +116,8 @@ TEST_F(ReaderSignaturesViewTest, ADrawnSignatureIsSavedListedReusedAndPlacedWith
     Press(first, Qt::LeftButton);
     Settle();
     EXPECT_EQ(m_reader->Marks()->Tool(), MarkTool::Signature);
-    ASSERT_TRUE(m_reader->Signatures().PendingSignature().has_value());
-    EXPECT_EQ(m_reader->Signatures().PendingSignature()->Id, saved.Id);
+    ASSERT_TRUE(m_reader->Signatures()->Signatures().PendingSignature().has_value());
+    EXPECT_EQ(m_reader->Signatures()->Signatures().PendingSignature()->Id, saved.Id);
 
     // A click on the page puts it there and selects it.
     QQuickItem *sheet = Item(QStringLiteral("sheet0"));
@@ -126,7 +127,7 @@ TEST_F(ReaderSignaturesViewTest, ADrawnSignatureIsSavedListedReusedAndPlacedWith
     EXPECT_EQ(m_reader->Marks()->SelectedMark()->Kind, PdfMarkKind::Ink);
     EXPECT_EQ(m_reader->Marks()->SelectedMark()->Color, HandSignature::BlueInk);
     EXPECT_EQ(m_reader->Marks()->Tool(), MarkTool::Select);
-    EXPECT_FALSE(m_reader->Signatures().PendingSignature().has_value());
+    EXPECT_FALSE(m_reader->Signatures()->Signatures().PendingSignature().has_value());
 }
 
 } // namespace

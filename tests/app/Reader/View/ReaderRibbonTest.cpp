@@ -78,7 +78,7 @@ const RibbonControl controls[] = {
     {"comment.undo", 1, "undoEditCommand"},
     {.Name = "fill.textbox", .Tab = 2, .Command = "marks.useToolCommand", .Tool = "Text"},
     {"fill.certificate", 2, "signWithCertificateCommand"},
-    {"fill.signatures", 2, "showSignaturesCommand"},
+    {"fill.signatures", 2, "signatures.showSignaturesCommand"},
     {.Name = "fill.showFields", .Tab = 2, .Flag = "forms.highlightFields"},
     {"fill.import", 2, "forms.importFormDataCommand"},
     {"fill.export", 2, "forms.exportFormDataCommand"},
@@ -600,7 +600,7 @@ TEST_F(ReaderRibbonTest, AReadyMadeStampIsDrawnInItsColourAndChoosingItUsesItAnd
 
     Click(QStringLiteral("stamp.4"));
     ASSERT_EQ(m_reader.Runs.size(), 1U);
-    EXPECT_EQ(m_reader.LastRun(), QStringLiteral("useStampCommand"));
+    EXPECT_EQ(m_reader.LastRun(), QStringLiteral("signatures.useStampCommand"));
     EXPECT_EQ(m_reader.Runs.back().Parameter.value<lumivelle::reader::StampChoice>(), stamps.at(4));
     // The reader makes the signature tool current to place the stamp, and the menu gives way.
     m_reader.Feature("marks")->insert(QStringLiteral("tool"), ToolNumber("Signature"));
@@ -636,7 +636,7 @@ TEST_F(ReaderRibbonTest, OpeningTheSignatureMenuLoadsTheSavedSignaturesAndWithou
     EXPECT_EQ(m_reader.SignatureLoads, 1);
     EXPECT_TRUE(Visible(QStringLiteral("createSignature")));
     Click(QStringLiteral("createSignature"));
-    EXPECT_EQ(m_reader.LastRun(), QStringLiteral("createSignatureCommand"));
+    EXPECT_EQ(m_reader.LastRun(), QStringLiteral("signatures.createSignatureCommand"));
 }
 
 TEST_F(ReaderRibbonTest, TheSplitModesShowTheReadersOneModeAndChoosingOneKeepsTheOthersOff)

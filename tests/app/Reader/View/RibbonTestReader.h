@@ -113,6 +113,25 @@ protected:
     }
 };
 
+// The signatures feature as the signature menu reads it: it counts the menu's requests for the saved
+// signatures.
+class RibbonTestSignatures : public QQmlPropertyMap
+{
+    Q_OBJECT
+
+public:
+    RibbonTestSignatures(int &loads, QObject *parent)
+        : QQmlPropertyMap(this, parent)
+        , m_loads(loads)
+    { }
+
+    // The signature menu asks for the saved signatures each time it opens.
+    Q_INVOKABLE void loadSignatures() { ++m_loads; }
+
+private:
+    int &m_loads;
+};
+
 // The commands of a feature of the reader, as the view reaches them: "printing.printCommand".
 struct FeatureCommands {
     const char *Feature;
@@ -127,6 +146,9 @@ inline const std::vector<FeatureCommands> &ReaderFeatures()
         {"notes",
             {"editMarkCommand", "addTextDraftCommand", "cancelTextDraftCommand", "addTextHereCommand",
                 "addNoteHereCommand", "showCommentsCommand", "replyToCommentCommand", "deleteCommentCommand"}},
+        {"signatures",
+            {"createSignatureCommand", "useSignatureCommand", "forgetSignatureCommand", "useStampCommand",
+                "chooseStampPictureCommand", "showSignaturesCommand"}},
         {"forms",
             {"exportFormDataCommand", "importFormDataCommand", "clearFormCommand", "flattenCommand",
                 "cancelFieldDraftCommand", "fieldPropertiesCommand", "fillSelectedFieldCommand", "resizeFieldCommand",
@@ -153,7 +175,8 @@ public:
             insert(QString::fromLatin1(row.Name), QVariant::fromValue(Recording(QString::fromLatin1(row.Name), this)));
         }
         for (const FeatureCommands &feature : ReaderFeatures()) {
-            auto *map = new QQmlPropertyMap(this);
+            auto *map = QByteArrayView(feature.Feature) == "signatures" ? new RibbonTestSignatures(SignatureLoads, this)
+                                                                        : new QQmlPropertyMap(this);
             const QString prefix = QString::fromLatin1(feature.Feature) + QLatin1Char('.');
             for (const char *command : feature.Commands) {
                 map->insert(QString::fromLatin1(command),
@@ -172,9 +195,9 @@ public:
         for (const lumivelle::reader::StampChoice &stamp : lumivelle::reader::StampChoice::ReadyMade()) {
             stamps.append(QVariant::fromValue(stamp));
         }
-        insert(QStringLiteral("stamps"), stamps);
-        insert(QStringLiteral("savedSignatures"), QVariantList());
-        insert(QStringLiteral("hasSavedSignatures"), false);
+        Feature("signatures")->insert(QStringLiteral("stamps"), stamps);
+        Feature("signatures")->insert(QStringLiteral("savedSignatures"), QVariantList());
+        Feature("signatures")->insert(QStringLiteral("hasSavedSignatures"), false);
         insert(QStringLiteral("targetText"), QStringLiteral("Page 3"));
         insert(QStringLiteral("splitEveryN"), true);
         insert(QStringLiteral("splitEachPage"), false);
@@ -216,8 +239,6 @@ public:
 
     // The page box hands the typed text to the reader.
     Q_INVOKABLE void goToPageText(const QString &text) { PageTexts.append(text); }
-    // The signature menu asks for the saved signatures each time it opens.
-    Q_INVOKABLE void loadSignatures() { ++SignatureLoads; }
 
     [[nodiscard]] QString LastRun() const { return Runs.empty() ? QString() : Runs.back().Name; }
 

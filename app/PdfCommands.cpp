@@ -27,26 +27,11 @@ constexpr Row rows[] = {
     {"pdf.find", "pdf.cmd.find", "Ctrl+F", nullptr, Work::ShowReaderThenCall, "FocusSearch"},
     {"pdf.findNext", "pdf.cmd.findNext", "F3", nullptr, Work::ReaderCommand, "findNextCommand"},
     {"pdf.findPrevious", "pdf.cmd.findPrevious", "Shift+F3", nullptr, Work::ReaderCommand, "findPreviousCommand"},
-    // Most layouts reach "+" only with Shift; "=" is the same key without it, so zoom also takes "Ctrl+="
-    // and rotation "Ctrl+Shift+=".
-    {"pdf.zoomIn", "pdf.cmd.zoomIn", "Ctrl++", "Ctrl+=", Work::ReaderCommand, "zoomInCommand"},
-    {"pdf.zoomOut", "pdf.cmd.zoomOut", "Ctrl+-", nullptr, Work::ReaderCommand, "zoomOutCommand"},
-    {"pdf.actualSize", "pdf.cmd.actualSize", "Ctrl+1", nullptr, Work::ReaderCommand, "actualSizeCommand"},
-    {"pdf.fitWidth", "pdf.cmd.fitWidth", "Ctrl+2", nullptr, Work::ReaderCommand, "fitWidthCommand"},
-    {"pdf.fitPage", "pdf.cmd.fitPage", "Ctrl+0", nullptr, Work::ReaderCommand, "fitPageCommand"},
-    {"pdf.rotate", "pdf.cmd.rotate", "Ctrl+Shift++", "Ctrl+Shift+=", Work::ReaderCommand, "rotateClockwiseCommand"},
-    {"pdf.rotateBack", "pdf.cmd.rotateBack", "Ctrl+Shift+-", nullptr, Work::ReaderCommand,
-        "rotateCounterclockwiseCommand"},
-    {"pdf.goToPage", "pdf.cmd.goToPage", "Ctrl+G", nullptr, Work::ReaderCommand, "goToPageCommand"},
-    {"pdf.firstPage", "pdf.cmd.firstPage", "Ctrl+Home", nullptr, Work::ReaderCommand, "firstPageCommand"},
-    {"pdf.lastPage", "pdf.cmd.lastPage", "Ctrl+End", nullptr, Work::ReaderCommand, "lastPageCommand"},
     {"pdf.thumbnails", "pdf.cmd.thumbnails", "F4", nullptr, Work::ReaderCommand, "toggleThumbnailsCommand"},
     {"pdf.properties", "pdf.cmd.properties", "Ctrl+D", nullptr, Work::ReaderCommand, "togglePropertiesCommand"},
     {"pdf.copy", "pdf.cmd.copy", "Ctrl+C", nullptr, Work::ReaderCommand, "copyCommand"},
     {"pdf.selectPage", "pdf.cmd.selectPage", "Ctrl+A", nullptr, Work::ReaderCommand, "selectPageCommand"},
-    {"pdf.history", "pdf.cmd.history", nullptr, nullptr, Work::ShowReaderThenAwait, "showHistoryCommand"},
     {"pdf.present", "pdf.cmd.present", "F5", nullptr, Work::ShowReaderThenRun, "presentCommand"},
-    {"pdf.singlePage", "pdf.cmd.singlePage", nullptr, nullptr, Work::ReaderCommand, "toggleSinglePageCommand"},
     {"pdf.organize", "pdf.cmd.organize", nullptr, nullptr, Work::ShowPage, "organize"},
     {"pdf.organizeCurrent", "pdf.cmd.organizeCurrent", nullptr, nullptr, Work::ReaderCommand, "organizeCurrentCommand"},
     {"pdf.bookmarks", "pdf.cmd.bookmarks", nullptr, nullptr, Work::ShowReaderThenRun, "showBookmarksCommand"},
@@ -77,6 +62,15 @@ void ShowReader(ShellViewModel &shell, const ReaderPageViewModel &reader)
     }
 }
 
+// The features' commands that show the reader before they run, and how.
+struct ShownFirst {
+    const char *Name;
+    Work Work;
+};
+constexpr ShownFirst shownFirst[] = {
+    {"showHistoryCommand", Work::ShowReaderThenAwait},
+};
+
 QCoro::Task<> Run(QPointer<QObject> command, bool awaitEnd)
 {
     if (!command || !command->property("canExecute").toBool()) {
@@ -87,6 +81,31 @@ QCoro::Task<> Run(QPointer<QObject> command, bool awaitEnd)
         co_return;
     }
     QMetaObject::invokeMethod(command, "execute", Qt::DirectConnection);
+}
+
+// Shows the reader, then runs target (to its end for ShowReaderThenAwait).
+QObject *ShowReaderThen(ShellViewModel &shell, ReaderPageViewModel &reader, QObject *target, Work work)
+{
+    const bool awaitEnd = work == Work::ShowReaderThenAwait;
+    return new quorin::ui::AsyncRelayCommand(
+        [&shell, guardedReader = QPointer<ReaderPageViewModel>(&reader), command = QPointer<QObject>(target),
+            awaitEnd](std::stop_token) {
+            if (guardedReader) {
+                ShowReader(shell, *guardedReader);
+            }
+            return Run(command, awaitEnd);
+        });
+}
+
+// What a feature's palette entry runs: its command, after showing the reader when the command asks for that.
+QObject *FeatureWork(ShellViewModel &shell, ReaderPageViewModel &reader, QObject *command)
+{
+    for (const ShownFirst &shown : shownFirst) {
+        if (command->objectName() == QLatin1String(shown.Name)) {
+            return ShowReaderThen(shell, reader, command, shown.Work);
+        }
+    }
+    return new quorin::ui::commands::ForwardedCommand(command);
 }
 
 // The command object of a row, or null when its work is not built yet.
@@ -101,17 +120,7 @@ QObject *MakeWork(const Row &row, ShellViewModel &shell, ReaderPageViewModel &re
     case Work::ShowReaderThenRun:
     case Work::ShowReaderThenAwait: {
         QObject *target = ReaderCommand(reader, row.Target);
-        if (target == nullptr) {
-            return nullptr;
-        }
-        const bool awaitEnd = row.Work == Work::ShowReaderThenAwait;
-        return new quorin::ui::AsyncRelayCommand(
-            [&shell, guardedReader, command = QPointer<QObject>(target), awaitEnd](std::stop_token) {
-                if (guardedReader) {
-                    ShowReader(shell, *guardedReader);
-                }
-                return Run(command, awaitEnd);
-            });
+        return target == nullptr ? nullptr : ShowReaderThen(shell, reader, target, row.Work);
     }
     case Work::ShowReaderThenCall: {
         if (!HasMethod(reader, row.Target)) {
@@ -163,7 +172,8 @@ std::vector<std::unique_ptr<ShellCommand>> Create(
         commands.push_back(std::move(command));
     }
     for (const quorin::ui::commands::FeatureController *feature : reader.Features()) {
-        for (auto &entry : quorin::ui::commands::PaletteEntries(*feature)) {
+        for (auto &entry : quorin::ui::commands::PaletteEntries(
+                 *feature, [&](QObject *command) { return FeatureWork(shell, reader, command); })) {
             commands.push_back(std::move(entry));
         }
     }

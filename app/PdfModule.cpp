@@ -1,6 +1,9 @@
 #include "app/PdfModule.h"
 
+#include "app/Batch/BatchPageViewModel.h"
+#include "app/Batch/PdfBatchJob.h"
 #include "app/Compare/ComparePageViewModel.h"
+#include "app/Organizer/OrganizerPageViewModel.h"
 #include "app/PdfCommands.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Reader/ReaderWindows.h"
@@ -10,8 +13,8 @@
 #include "engine/worker/PdfWorkerStarters.h"
 #include "platform/core/Errors.h"
 #include "platform/core/settings/AppSettings.h"
-#include "platform/storage/SettingsService.h"
 #include "platform/localization/StringTable.h"
+#include "platform/storage/SettingsService.h"
 #include "ui/SafetyNet.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/shell/PageViewModel.h"
@@ -43,6 +46,8 @@ struct PageView {
 const PageView pageViews[] = {
     {WelcomePageViewModel::staticMetaObject, "qrc:/Lumivelle/Welcome/WelcomePageView.qml"},
     {ReaderPageViewModel::staticMetaObject, "qrc:/Lumivelle/Reader/ReaderPageView.qml"},
+    {organizer::OrganizerPageViewModel::staticMetaObject, "qrc:/Lumivelle/Organizer/OrganizerPageView.qml"},
+    {batch::BatchPageViewModel::staticMetaObject, "qrc:/Lumivelle/Batch/BatchPageView.qml"},
     {compare::ComparePageViewModel::staticMetaObject, "qrc:/Lumivelle/Compare/ComparePageView.qml"},
 };
 
@@ -67,6 +72,12 @@ PdfWorkerStarter StarterFor(const quorin::core::settings::AppSettings &settings)
     }
     const qint64 megabytes = settings.Normalize().WorkerMemoryLimitMegabytes;
     return PdfModule::DefaultWorkerStarter(megabytes * 1024 * 1024);
+}
+
+// The reader's document handed to the organizer: the working copy's path, shown under name.
+QCoro::Task<> HandOverAsync(organizer::OrganizerPageViewModel *organizer, QString path, QString name)
+{
+    (void)co_await organizer->AddFilesAsync({path}, true, QStringList {name});
 }
 
 } // namespace
@@ -109,6 +120,11 @@ PdfWorkerStarter PdfModule::DefaultWorkerStarter(qint64 memoryLimit)
         executable.isEmpty() ? QString::fromLatin1(fallbackExecutable) : executable, arguments);
 }
 
+std::vector<std::shared_ptr<quorin::jobs::IJobHandler>> PdfModule::JobHandlers() const
+{
+    return {std::make_shared<batch::PdfBatchJob>(WorkerStarter())};
+}
+
 PdfWorkerStarter PdfModule::WorkerStarter()
 {
     return ChosenStarter() ? *ChosenStarter() : DefaultWorkerStarter();
@@ -141,6 +157,16 @@ std::vector<std::unique_ptr<quorin::ui::shell::PageViewModel>> PdfModule::Create
     auto welcome = std::make_unique<WelcomePageViewModel>(context, *reader);
     m_reader = reader.get();
 
+    auto organizer = std::make_unique<organizer::OrganizerPageViewModel>(context, m_client, reader.get());
+    // The welcome page's organize task runs the organizer's add-files command.
+    welcome->SetOrganizer(organizer.get());
+    // The reader's "organize current document" hands its working copy over under the tab's file name; the
+    // organizer shows itself once the pages are in.
+    QObject::connect(reader.get(), &ReaderPageViewModel::OrganizeRequested, organizer.get(),
+        [page = organizer.get()](const QString &path, const QString &name) {
+            quorin::ui::StartAndReport(
+                HandOverAsync(page, path, name), QStringLiteral("organizing the current document"));
+        });
     auto compare = std::make_unique<compare::ComparePageViewModel>(context, m_client);
     // The reader's "compare with" makes its document the original and shows the compare page.
     QObject::connect(reader.get(), &ReaderPageViewModel::CompareRequested, compare.get(),
@@ -154,6 +180,8 @@ std::vector<std::unique_ptr<quorin::ui::shell::PageViewModel>> PdfModule::Create
     std::vector<std::unique_ptr<quorin::ui::shell::PageViewModel>> pages;
     pages.push_back(std::move(welcome));
     pages.push_back(std::move(reader));
+    pages.push_back(std::move(organizer));
+    pages.push_back(std::make_unique<batch::BatchPageViewModel>(context));
     pages.push_back(std::move(compare));
     for (const auto &page : pages) {
         page->SetNavigationGroupKey(QString::fromLatin1(NavigationGroupKey));

@@ -23,7 +23,7 @@ class ReaderWindows;
 // The PDF application's plug-in into the shell: its product record, its string tables, its pages (the
 // welcome and reader pages, wired to each other), their views and the application's commands. A page
 // whose view is not built yet is kept out of the navigation, and a command whose work is not built yet
-// is not offered. The batch job handler joins when the batch job exists.
+// is not offered.
 class PdfModule : public quorin::ui::hosting::IProductModule
 {
 public:
@@ -36,7 +36,8 @@ public:
     [[nodiscard]] const quorin::core::ProductInfo &Product() const override { return m_product; }
     [[nodiscard]] QString StringsAssembly() const override;
     [[nodiscard]] std::vector<quorin::storage::Migration> Migrations() const override { return {}; }
-    [[nodiscard]] std::vector<std::shared_ptr<quorin::jobs::IJobHandler>> JobHandlers() const override { return {}; }
+    // The batch job's handler, whose jobs share a worker of their own started by the current WorkerStarter.
+    [[nodiscard]] std::vector<std::shared_ptr<quorin::jobs::IJobHandler>> JobHandlers() const override;
     // The pages in navigation order; the reader, kept here, serves the commands.
     [[nodiscard]] std::vector<std::unique_ptr<quorin::ui::shell::PageViewModel>> CreatePages(
         quorin::ui::hosting::QuorinContext &context) override;

@@ -165,7 +165,8 @@ AppWindow {
                             text: "✕"
                             textFormat: Text.PlainText
                             font.pixelSize: 16
-                            color: "#66000000"
+                            // Dark enough on the white paper to read as text must (4.7:1).
+                            color: "#8C000000"
                         }
                         Shape {
                             objectName: "ink"

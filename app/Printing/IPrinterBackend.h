@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Printing/PaperGeometry.h"
+#include "app/Printing/PrinterOptions.h"
 #include "app/Printing/PrinterSettings.h"
 
 #include <QString>
@@ -16,7 +17,9 @@ struct PrinterList {
     std::optional<QString> Default;
 };
 
-// How the print dialog reaches printers, each named by its system queue name. Every operation may
+// How the print dialog reaches printers, each named by its system queue name. The empty name is the PDF
+// printer, which writes the job to a file: it is always there, offers the common paper sizes and prints
+// on the whole sheet. Every operation may
 // block on the print system, so callers run them on the thread pool; implementations keep no state
 // that one call leaves for another and may be called from any thread.
 class IPrinterBackend
@@ -33,6 +36,8 @@ public:
     // printer cannot be reached.
     [[nodiscard]] virtual std::optional<PaperGeometry> Paper(
         const QString &printer, const std::optional<PrinterSettings> &settings) const = 0;
+    // What the printer's properties sheet offers; empty lists when the printer is unknown or names none.
+    [[nodiscard]] virtual PrinterOptions Options(const QString &printer) const = 0;
 };
 
 } // namespace lumivelle::printing

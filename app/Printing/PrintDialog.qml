@@ -37,13 +37,15 @@ AppWindow {
         }
     }
 
+    // The properties sheet takes Enter and Escape while it is open.
     Shortcut {
         sequence: "Escape"
+        enabled: !propertiesSheet.visible
         onActivated: root.viewModel.cancelCommand.execute()
     }
     Shortcut {
         sequences: ["Return", "Enter"]
-        enabled: root.viewModel.printCommand.canExecute
+        enabled: !propertiesSheet.visible && root.viewModel.printCommand.canExecute
         onActivated: root.viewModel.printCommand.execute()
     }
 
@@ -247,6 +249,13 @@ AppWindow {
                             onActivated: index => root.viewModel.selectedPrinter = root.viewModel.printers[index]
                             Accessible.name: Tr.t("pdf.print.printer")
                         }
+                        CommandButton {
+                            objectName: "propertiesLink"
+                            classes: "link"
+                            Layout.alignment: Qt.AlignLeft
+                            text: Tr.t("pdf.print.properties")
+                            command: root.viewModel.printerPropertiesCommand
+                        }
                         Border {
                             objectName: "problemCallout"
                             classes: "callout warning"
@@ -421,11 +430,122 @@ AppWindow {
         }
     }
 
+    Flyout {
+        id: propertiesSheet
+
+        readonly property PrinterPropertiesSheet sheet: root.viewModel.propertiesSheet
+
+        objectName: "propertiesSheet"
+        x: (root.width - width) / 2
+        y: (root.height - height) / 2
+        width: 380
+        modal: true
+        focus: true
+        closePolicy: B.Popup.CloseOnEscape
+        onClosed: sheet.cancelCommand.execute()
+
+        Shortcut {
+            sequences: ["Return", "Enter"]
+            enabled: propertiesSheet.visible
+            onActivated: propertiesSheet.sheet.acceptCommand.execute()
+        }
+
+        ColumnLayout {
+            width: parent.width
+            spacing: 6
+
+            TextBlock {
+                classes: "subtitle"
+                Layout.fillWidth: true
+                elide: Text.ElideRight
+                text: Tr.t("pdf.print.properties.title")
+            }
+            TextBlock {
+                classes: "caption"
+                Layout.fillWidth: true
+                Layout.bottomMargin: 8
+                elide: Text.ElideRight
+                text: propertiesSheet.sheet.printer
+            }
+            GridLayout {
+                Layout.fillWidth: true
+                columns: 2
+                rowSpacing: 6
+                columnSpacing: 12
+
+                TextBlock {
+                    text: Tr.t("pdf.print.properties.paper")
+                }
+                ComboBox {
+                    objectName: "paperSizeBox"
+                    Layout.fillWidth: true
+                    model: propertiesSheet.sheet.paperSizes
+                    currentIndex: propertiesSheet.sheet.paperIndex
+                    onActivated: index => propertiesSheet.sheet.paperIndex = index
+                    Accessible.name: Tr.t("pdf.print.properties.paper")
+                }
+                TextBlock {
+                    text: Tr.t("pdf.print.properties.source")
+                }
+                ComboBox {
+                    objectName: "paperSourceBox"
+                    Layout.fillWidth: true
+                    model: propertiesSheet.sheet.sources
+                    currentIndex: propertiesSheet.sheet.sourceIndex
+                    onActivated: index => propertiesSheet.sheet.sourceIndex = index
+                    Accessible.name: Tr.t("pdf.print.properties.source")
+                }
+                TextBlock {
+                    text: Tr.t("pdf.print.properties.quality")
+                }
+                ComboBox {
+                    objectName: "qualityBox"
+                    Layout.fillWidth: true
+                    model: propertiesSheet.sheet.qualities
+                    currentIndex: propertiesSheet.sheet.qualityIndex
+                    onActivated: index => propertiesSheet.sheet.qualityIndex = index
+                    Accessible.name: Tr.t("pdf.print.properties.quality")
+                }
+            }
+            RowLayout {
+                Layout.alignment: Qt.AlignRight
+                Layout.topMargin: 10
+                spacing: 8
+
+                CommandButton {
+                    objectName: "propertiesCancel"
+                    classes: "secondary"
+                    Layout.minimumWidth: 90
+                    text: Tr.t("common.cancel")
+                    command: propertiesSheet.sheet.cancelCommand
+                }
+                CommandButton {
+                    objectName: "propertiesOk"
+                    classes: "accent"
+                    Layout.minimumWidth: 90
+                    text: Tr.t("common.ok")
+                    command: propertiesSheet.sheet.acceptCommand
+                }
+            }
+        }
+    }
+
     Connections {
         target: root.viewModel
 
         function onCloseRequested() {
             root.close()
+        }
+    }
+    Connections {
+        target: propertiesSheet.sheet
+
+        function onIsOpenChanged() {
+            if (propertiesSheet.sheet.isOpen) {
+                propertiesSheet.open()
+            } else {
+                propertiesSheet.close()
+            }
         }
     }
 

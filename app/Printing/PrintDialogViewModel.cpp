@@ -1,15 +1,19 @@
 #include "app/Printing/PrintDialogViewModel.h"
 
 #include "app/Printing/PrintLayout.h"
+#include "app/Printing/PrinterPropertiesSheet.h"
 #include "engine/PdfException.h"
 #include "engine/PdfPageRange.h"
 #include "engine/worker/PdfWorkerConnection.h"
 #include "platform/core/Errors.h"
 #include "platform/core/RunOnPool.h"
+#include "platform/core/filesystem/PathGuard.h"
 #include "platform/localization/Localizer.h"
+#include "ui/AsyncRelayCommand.h"
 #include "ui/RelayCommand.h"
 #include "ui/SafetyNet.h"
 
+#include <QFileInfo>
 #include <QPointer>
 #include <QScopeGuard>
 
@@ -52,6 +56,11 @@ PrintDialogViewModel::PrintDialogViewModel(std::shared_ptr<const IPrinterBackend
     , m_printCommand(new quorin::ui::RelayCommand([this] { Print(); },
           [this] { return m_selectedPrinter.has_value() && !Pages().empty() && m_problem.isEmpty(); }, this))
     , m_cancelCommand(new quorin::ui::RelayCommand([this] { Cancel(); }, this))
+    , m_printerPropertiesCommand(
+          new quorin::ui::AsyncRelayCommand([this](std::stop_token) { return PrinterPropertiesAsync(); },
+              [this] { return m_settings.has_value(); }, this))
+    , m_propertiesSheet(new PrinterPropertiesSheet(
+          [this](PrinterSettings settings) { PropertiesAccepted(std::move(settings)); }, this))
 {
     connect(&Localizer::Current(), &Localizer::TextsChanged, this, &PrintDialogViewModel::TextsChanged);
 }
@@ -326,12 +335,12 @@ QCoro::Task<> PrintDialogViewModel::LoadAsync()
         co_return;
     }
     m_printers = printers.Names;
-    Q_EMIT PrintersChanged();
     if (m_printers.isEmpty()) {
-        SetProblem(Text("pdf.print.noPrinters"));
-        SetIsLoading(false);
-        co_return;
+        // No queue at all: the PDF printer still makes the printout, as a file.
+        m_pdfPrinter = Text("pdf.print.saveAsPdf");
+        m_printers.append(*m_pdfPrinter);
     }
+    Q_EMIT PrintersChanged();
     const QString fallback = printers.Default.value_or(QString());
     SetSelectedPrinter(m_printers.contains(fallback) ? fallback : m_printers.first());
 }
@@ -346,7 +355,7 @@ QCoro::Task<> PrintDialogViewModel::LoadPrinterAsync(QString printer)
     std::optional<PrinterSettings> settings;
     try {
         settings = co_await quorin::core::RunOnPool(
-            [backend = m_backend, printer] { return backend->DefaultSettings(printer); });
+            [backend = m_backend, queue = QueueOf(printer)] { return backend->DefaultSettings(queue); });
     } catch (const std::exception &) {
         settings.reset(); // the paper is then read with the printer's defaults, which reports what is wrong
     }
@@ -358,6 +367,7 @@ QCoro::Task<> PrintDialogViewModel::LoadPrinterAsync(QString printer)
         co_return; // another printer was chosen meanwhile; its own load goes on
     }
     m_settings = settings;
+    m_printerPropertiesCommand->RaiseCanExecuteChanged();
     co_await RefreshAsync();
 }
 
@@ -380,7 +390,7 @@ QCoro::Task<> PrintDialogViewModel::RefreshAsync()
     bool failed = false;
     try {
         outcome = co_await quorin::core::RunOnPool(
-            [backend = m_backend, printer, current, copies, collate, orientation, color, duplex] {
+            [backend = m_backend, printer = QueueOf(printer), current, copies, collate, orientation, color, duplex] {
                 RefreshOutcome read;
                 if (current) {
                     read.Settings = current->WithChoices(copies, collate, orientation, color, duplex);
@@ -481,8 +491,65 @@ QByteArray PrintDialogViewModel::Grayscale(QByteArray pixels)
     return pixels;
 }
 
+QString PrintDialogViewModel::QueueOf(const QString &shown) const
+{
+    return shown == m_pdfPrinter ? QString() : shown;
+}
+
+bool PrintDialogViewModel::IsPdfPrinterSelected() const
+{
+    return m_pdfPrinter.has_value() && m_selectedPrinter == m_pdfPrinter;
+}
+
+QCoro::Task<> PrintDialogViewModel::PrinterPropertiesAsync()
+{
+    if (!m_selectedPrinter || !m_settings) {
+        co_return;
+    }
+    QPointer self(this);
+    const QString shown = *m_selectedPrinter;
+    PrinterOptions options = co_await quorin::core::RunOnPool(
+        [backend = m_backend, queue = QueueOf(shown)] { return backend->Options(queue); });
+    if (!self || m_selectedPrinter != shown || !m_settings) {
+        co_return; // another printer was chosen while its options were read
+    }
+    m_propertiesSheet->Open(shown, std::move(options), *m_settings);
+}
+
+void PrintDialogViewModel::PropertiesAccepted(PrinterSettings settings)
+{
+    // The refresh writes the dialog's own choices over the sheet's, which keep paper, source and quality.
+    m_settings = std::move(settings);
+    Start(RefreshAsync());
+}
+
+QCoro::Task<> PrintDialogViewModel::SaveAsPdfAsync()
+{
+    if (!m_chooseFile) {
+        co_return;
+    }
+    QPointer self(this);
+    const QString suggested = Localizer::Current().Format(
+                                  QStringLiteral("pdf.print.saveAsPdf.name"), {QFileInfo(m_title).completeBaseName()})
+        + QStringLiteral(".pdf");
+    const std::optional<QString> path = co_await m_chooseFile(suggested);
+    if (!self || !path) {
+        co_return;
+    }
+    if (!m_documentPath.isEmpty() && quorin::core::filesystem::PathGuard::IsSameFile(*path, m_documentPath)) {
+        SetProblem(Text("pdf.org.sameFile")); // the document itself is never written over
+        co_return;
+    }
+    m_result = PrintJob {QString(), m_settings, Pages(), Scale(), *path};
+    Q_EMIT closeRequested();
+}
+
 void PrintDialogViewModel::Print()
 {
+    if (IsPdfPrinterSelected()) {
+        Start(SaveAsPdfAsync());
+        return;
+    }
     m_result = PrintJob {m_selectedPrinter.value_or(QString()), m_settings, Pages(), Scale()};
     Q_EMIT closeRequested();
 }

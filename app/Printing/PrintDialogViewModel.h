@@ -15,21 +15,29 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
+
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace quorin::ui {
+class AsyncRelayCommand;
 class RelayCommand;
-}
+} // namespace quorin::ui
 
 namespace lumivelle::printing {
+
+class PrinterPropertiesSheet;
 
 // The print dialog's model: the user's choices (printer, copies, collation, pages, orientation, scale,
 // colour, two-sided), the chosen printer's job settings kept in step with them through the backend, the
 // paper's geometry, and a live preview of one sheet at a time that shows where the page lands on the
 // paper (the printing path's own placement), in grey for black and white. Print makes a PrintJob its
-// result and asks to be closed; it never prints itself.
+// result and asks to be closed; it never prints itself. Without any printer it offers the PDF printer
+// ("Save as PDF"), whose Print first asks for the file to write. The printer's properties sheet is the
+// dialog's own: the paper, source and quality the printer offers, which the dialog's choices then
+// overlay.
 //
 // UI thread only. Backend calls run on the thread pool; overlapping refreshes and preview renders are
 // not cancelled: each takes the next generation number, and only the latest keeps its result.
@@ -69,9 +77,16 @@ class PrintDialogViewModel : public QObject
     Q_PROPERTY(quorin::ui::RelayCommand *nextPageCommand READ NextPageCommand CONSTANT)
     Q_PROPERTY(quorin::ui::RelayCommand *printCommand READ PrintCommand CONSTANT)
     Q_PROPERTY(quorin::ui::RelayCommand *cancelCommand READ CancelCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *printerPropertiesCommand READ PrinterPropertiesCommand CONSTANT)
+    Q_PROPERTY(lumivelle::printing::PrinterPropertiesSheet *propertiesSheet READ PropertiesSheet CONSTANT)
     Q_MOC_INCLUDE("ui/RelayCommand.h")
+    Q_MOC_INCLUDE("ui/AsyncRelayCommand.h")
+    Q_MOC_INCLUDE("app/Printing/PrinterPropertiesSheet.h")
 
 public:
+    // Asks the user for the file the PDF printer writes, suggesting a name; none when cancelled.
+    using FileChooser = std::function<QCoro::Task<std::optional<QString>>(QString suggestedName)>;
+
     // The box, in device-independent pixels, into which the preview sheet is fitted.
     static constexpr double PreviewWidth = 400;
     static constexpr double PreviewHeight = 520;
@@ -82,6 +97,11 @@ public:
         std::vector<quorin::pdfengine::PdfPageSize> pageSizes, int currentPage, PageRenderer render,
         QObject *parent = nullptr);
     ~PrintDialogViewModel() override;
+
+    // How the PDF printer asks for its file; without one it cannot print.
+    void SetFileChooser(FileChooser choose) { m_chooseFile = std::move(choose); }
+    // The printed document's own file, which the PDF printer refuses to write over.
+    void SetDocumentPath(QString path) { m_documentPath = std::move(path); }
 
     [[nodiscard]] const QString &Title() const { return m_title; }
     [[nodiscard]] const QStringList &Printers() const { return m_printers; }
@@ -136,6 +156,8 @@ public:
     [[nodiscard]] quorin::ui::RelayCommand *NextPageCommand() const { return m_nextPageCommand; }
     [[nodiscard]] quorin::ui::RelayCommand *PrintCommand() const { return m_printCommand; }
     [[nodiscard]] quorin::ui::RelayCommand *CancelCommand() const { return m_cancelCommand; }
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *PrinterPropertiesCommand() const { return m_printerPropertiesCommand; }
+    [[nodiscard]] PrinterPropertiesSheet *PropertiesSheet() const { return m_propertiesSheet; }
 
     // Lists the printers, selects the default one (else the first), reads its settings and paper and
     // renders the first preview. The window starts it once when it has opened.
@@ -190,6 +212,12 @@ private:
     [[nodiscard]] QCoro::Task<> LoadPrinterAsync(QString printer);
     [[nodiscard]] QCoro::Task<> RefreshAsync();
     [[nodiscard]] QCoro::Task<> RenderPreviewAsync();
+    // The print system's name of a printer the list shows: the empty name for the PDF printer.
+    [[nodiscard]] QString QueueOf(const QString &shown) const;
+    [[nodiscard]] bool IsPdfPrinterSelected() const;
+    [[nodiscard]] QCoro::Task<> PrinterPropertiesAsync();
+    void PropertiesAccepted(PrinterSettings settings);
+    [[nodiscard]] QCoro::Task<> SaveAsPdfAsync();
     void Print();
     void Cancel();
 
@@ -198,6 +226,9 @@ private:
     std::vector<quorin::pdfengine::PdfPageSize> m_pageSizes;
     int m_currentPage;
     PageRenderer m_render;
+    FileChooser m_chooseFile;
+    QString m_documentPath;
+    std::optional<QString> m_pdfPrinter; // its shown name, when the list offers it
 
     std::optional<PrinterSettings> m_settings;
     std::optional<PaperGeometry> m_paper;
@@ -230,6 +261,8 @@ private:
     quorin::ui::RelayCommand *m_nextPageCommand;
     quorin::ui::RelayCommand *m_printCommand;
     quorin::ui::RelayCommand *m_cancelCommand;
+    quorin::ui::AsyncRelayCommand *m_printerPropertiesCommand;
+    PrinterPropertiesSheet *m_propertiesSheet;
 };
 
 } // namespace lumivelle::printing

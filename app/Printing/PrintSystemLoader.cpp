@@ -29,6 +29,7 @@ public:
     {
         return Loaded().Paper(printer, settings);
     }
+    [[nodiscard]] PrinterOptions Options(const QString &printer) const override { return Loaded().Options(printer); }
 
 private:
     [[nodiscard]] static const IPrinterBackend &Loaded()

@@ -129,6 +129,9 @@ std::unique_ptr<QPrinter> CreateSpool(const QString &printer, const std::optiona
         }
         // A file has no border that a printer cannot reach: the whole sheet is printable.
         spool->setPageMargins(QMarginsF(0, 0, 0, 0));
+        if (settings && settings->Resolution && *settings->Resolution > 0) {
+            spool->setResolution(*settings->Resolution);
+        }
         return spool;
     }
     const std::unique_ptr<QPrinter> queue = QtPrinterBackend::CreatePrinter(printer, settings);
@@ -152,6 +155,16 @@ QStringList SubmitArguments(const QString &printer, const std::optional<PrinterS
                   << QStringLiteral("-o") << SidesOption(settings->Duplex) << QStringLiteral("-o")
                   << (settings->Color ? QStringLiteral("print-color-mode=color")
                                       : QStringLiteral("print-color-mode=monochrome"));
+        // The spool is laid out on this paper; the queue must take it from the same tray size.
+        if (settings->PaperSize.id() != QPageSize::Custom) {
+            arguments << QStringLiteral("-o") << QStringLiteral("media=") + settings->PaperSize.key();
+        }
+        if (settings->Source) {
+            arguments << QStringLiteral("-o") << QStringLiteral("InputSlot=") + *settings->Source;
+        }
+        if (settings->Resolution) {
+            arguments << QStringLiteral("-o") << QStringLiteral("Resolution=%1dpi").arg(*settings->Resolution);
+        }
     }
     // The file comes after "--", so that no name is ever read as an option.
     arguments << QStringLiteral("--") << spoolFile;
@@ -163,6 +176,12 @@ QCoro::Task<> PrintAsync(PrintRequest request, QString documentName, std::vector
 {
     if (request.Pages.empty()) {
         co_return; // an empty job would come out of the printer as one blank sheet
+    }
+    if (!outputFile) {
+        outputFile = request.OutputFile;
+    }
+    if (request.Printer.isEmpty() && !outputFile) {
+        throw NotAccepted(); // the PDF printer needs a file to write
     }
     for (const int index : request.Pages) {
         if (index < 0 || static_cast<size_t>(index) >= sizes.size()) {

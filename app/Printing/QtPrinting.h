@@ -39,11 +39,11 @@ inline constexpr int MaxDpi = 300;
     const QString &printer, const std::optional<PrinterSettings> &settings);
 
 // Prints the request's pages of a document whose page sizes (points, as displayed) are sizes, naming the
-// job documentName. With an outputFile the finished spool is written there and nothing goes to a
-// printer. Completes when the job is in the queue (or the file is written). Fails with IOException when
-// the queue is unknown, a page cannot be drawn or the queue refuses the job; with
-// OperationCanceledException when stop is requested before a page; a render failure passes through
-// unchanged. The spool is removed in every case.
+// job documentName. With an outputFile (the argument, else the request's) the finished spool is written
+// there and nothing goes to a printer; the PDF printer (the empty name) needs one. Completes when the job is in the
+// queue (or the file is written). Fails with IOException when the queue is unknown, a page cannot be drawn or the queue
+// refuses the job; with OperationCanceledException when stop is requested before a page; a render failure passes
+// through unchanged. The spool is removed in every case.
 [[nodiscard]] QCoro::Task<> PrintAsync(PrintRequest request, QString documentName,
     std::vector<quorin::pdfengine::PdfPageSize> sizes, PageRenderer render, PrintProgress progress,
     std::stop_token stop, std::optional<QString> outputFile = std::nullopt);

@@ -77,6 +77,7 @@ QCoro::Task<> ReaderPrintFlow::PrintAsync(PdfTabViewModel *tab)
     QPointer guardedTab(tab);
     printing::PrintDialogViewModel dialog(
         m_backend, QFileInfo(tab->Path()).fileName(), SizesOf(*tab), tab->CurrentPage(), RendererOf(tab));
+    dialog.SetDocumentPath(tab->Path());
     co_await m_present(&dialog);
     if (!self || !guardedTab || !dialog.Result()) {
         co_return; // cancelled, or the reader or the tab went away while the dialog was open
@@ -119,8 +120,8 @@ QCoro::Task<bool> ReaderPrintFlow::RunAsync(PdfTabViewModel *tab, printing::Prin
             co_return false;
         }
         co_await m_run(
-            printing::PrintRequest {job.Printer, job.Settings, job.Pages, job.Scale}, title, SizesOf(*tab),
-            RendererOf(tab),
+            printing::PrintRequest {job.Printer, job.Settings, job.Pages, job.Scale, job.OutputFile}, title,
+            SizesOf(*tab), RendererOf(tab),
             [self, count](int sent) {
                 if (self) {
                     self->SetPrintStatus(self->Progress(sent, count));

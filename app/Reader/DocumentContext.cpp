@@ -3,6 +3,9 @@
 #include "app/Reader/IEditPipeline.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/TabListModel.h"
+#include "platform/core/AppPaths.h"
+#include "platform/core/filesystem/PathGuard.h"
+#include "platform/core/filesystem/TempFileManager.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/shell/ShellViewModel.h"
 
@@ -96,6 +99,16 @@ void DocumentContext::SetBusyText(const QString &value)
     }
     m_busyText = value;
     Q_EMIT BusyTextChanged();
+}
+
+bool DocumentContext::IsAppFile(const QString &path) const
+{
+    return quorin::core::filesystem::PathGuard::IsInside(m_services.Temp().Root(), path) || IsWorkFile(path);
+}
+
+bool DocumentContext::IsWorkFile(const QString &path) const
+{
+    return quorin::core::filesystem::PathGuard::IsInside(m_services.Paths().Recovery(), path);
 }
 
 void DocumentContext::Notify(

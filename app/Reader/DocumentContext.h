@@ -87,6 +87,11 @@ public:
     // The changes in progress, which quitting waits for.
     [[nodiscard]] quorin::ui::commands::ChangeTracker &Changes() { return m_changes; }
 
+    // Whether path is a file of the application's own: a temporary file or a file of a run's work folder.
+    [[nodiscard]] bool IsAppFile(const QString &path) const;
+    // Whether path lies in the work folder of this run or of another.
+    [[nodiscard]] bool IsWorkFile(const QString &path) const;
+
     // Shows a notice in the shell; title and message arrive localised.
     void Notify(quorin::ui::shell::NotificationSeverity severity, const QString &title, const QString &message) const;
 

@@ -52,6 +52,9 @@ public:
     [[nodiscard]] virtual QCoro::Task<bool> SaveMarksAsync(
         std::vector<quorin::pdfengine::PdfPageEdit> edits, int pageIndex, std::optional<QString> selectId)
         = 0;
+    // Announces that a tab's undo, redo and modified state may have changed, after a feature put a change
+    // on or took one off its history.
+    virtual void RaiseEditState() = 0;
 
 protected:
     IEditPipeline() = default;

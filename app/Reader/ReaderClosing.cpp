@@ -8,7 +8,9 @@
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Reader/TabListModel.h"
+#include "app/Versions/VersionsController.h"
 #include "platform/localization/Localizer.h"
+#include "ui/commands/WhileAlive.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/services/IDialogService.h"
 
@@ -21,6 +23,7 @@ namespace lumivelle {
 namespace {
 
 using quorin::localization::Localizer;
+using quorin::ui::commands::WhileAlive;
 using reader::PdfTabViewModel;
 
 // Watched, because a close awaits the user and the tabs may change meanwhile.
@@ -161,6 +164,15 @@ QCoro::Task<> ReaderPageViewModel::CloseToTheRightAsync(PdfTabViewModel *tab)
 
 QCoro::Task<bool> ReaderPageViewModel::CanCloseAsync()
 {
+    // A running change is let finish first, so that its file is whole and its tab shows it when the
+    // question below is asked; one that takes longer than the limit is left to end on its own.
+    if (!m_shared->Changes().IsIdle()) {
+        try {
+            (void)co_await WhileAlive(this, m_shared->Changes().Idle(ChangeWaitLimit));
+        } catch (const quorin::core::OperationCanceledException &) {
+            co_return true;
+        }
+    }
     QPointer self(this);
     for (const QPointer<PdfTabViewModel> &tab : Guarded(Tabs())) {
         if (!tab || (!tab->IsModified() && TypedTextOn(*this, tab) == nullptr)) {
@@ -268,7 +280,7 @@ ReaderPageViewModel *ReaderPageViewModel::MoveToNewReader(PdfTabViewModel *tab)
     DetachTab(tab);
     auto *secondary = new ReaderPageViewModel(Context(), m_shared->Client(), m_printing->Services(), true, this);
     // One history for the run: its snapshots stay in one queue, and a failure to keep them is told once.
-    secondary->m_versionHistory = VersionHistory();
+    secondary->m_versions->ShareVersionHistory(m_versions->VersionHistory());
     // The tab keeps its document, history, unsaved changes and view.
     secondary->AddTab(tab);
     secondary->SetSelectedDocument(tab);

@@ -20,25 +20,7 @@
 namespace lumivelle {
 
 using quorin::localization::Localizer;
-using reader::FitMode;
 using reader::PdfTabViewModel;
-
-namespace {
-
-// A whole number as the user typed it: white space around it and a sign allowed, in the formatting
-// culture or else in plain digits.
-std::optional<int> ParsePageNumber(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    bool ok = false;
-    int number = Localizer::Current().FormatCulture().toInt(trimmed, &ok);
-    if (!ok) {
-        number = trimmed.toInt(&ok);
-    }
-    return ok ? std::optional(number) : std::nullopt;
-}
-
-} // namespace
 
 void ReaderPageViewModel::SetShowOutlinePanel(bool value)
 {
@@ -109,121 +91,9 @@ void ReaderPageViewModel::OnSelectedForNavigation()
     });
 }
 
-void ReaderPageViewModel::ZoomIn()
-{
-    if (PdfTabViewModel *tab = SelectedDocument()) {
-        tab->ZoomIn();
-    }
-}
-
-void ReaderPageViewModel::ZoomOut()
-{
-    if (PdfTabViewModel *tab = SelectedDocument()) {
-        tab->ZoomOut();
-    }
-}
-
-void ReaderPageViewModel::ActualSize()
-{
-    if (PdfTabViewModel *tab = SelectedDocument()) {
-        tab->ApplyZoom(1.0, FitMode::None);
-    }
-}
-
-void ReaderPageViewModel::FitWidth()
-{
-    if (PdfTabViewModel *tab = SelectedDocument()) {
-        tab->Fit(FitMode::Width);
-    }
-}
-
-void ReaderPageViewModel::FitPage()
-{
-    if (PdfTabViewModel *tab = SelectedDocument()) {
-        tab->Fit(FitMode::Page);
-    }
-}
-
-void ReaderPageViewModel::Rotate(int turns)
-{
-    if (PdfTabViewModel *tab = SelectedDocument()) {
-        tab->Rotate(turns);
-    }
-}
-
-void ReaderPageViewModel::GoToPage(int number)
-{
-    if (PdfTabViewModel *tab = SelectedDocument()) {
-        tab->GoToPage(number);
-    }
-}
-
-void ReaderPageViewModel::NextPage()
-{
-    if (PdfTabViewModel *tab = SelectedDocument()) {
-        tab->GoToPage(tab->CurrentPage() + 1);
-    }
-}
-
-void ReaderPageViewModel::PreviousPage()
-{
-    if (PdfTabViewModel *tab = SelectedDocument()) {
-        tab->GoToPage(tab->CurrentPage() - 1);
-    }
-}
-
-void ReaderPageViewModel::FirstPage()
-{
-    GoToPage(1);
-}
-
-void ReaderPageViewModel::LastPage()
-{
-    if (PdfTabViewModel *tab = SelectedDocument()) {
-        tab->GoToPage(tab->PageCount());
-    }
-}
-
-QCoro::Task<> ReaderPageViewModel::GoToPageAsync()
-{
-    QPointer<PdfTabViewModel> tab = SelectedDocument();
-    if (!tab) {
-        co_return;
-    }
-    const Localizer &texts = Localizer::Current();
-    const std::optional<QString> answer
-        = co_await Context().Dialogs().PromptAsync(texts.Get(QStringLiteral("pdf.cmd.goToPage")),
-            texts.Format(QStringLiteral("pdf.goTo.message"), {tab->PageCount()}),
-            texts.FormatCulture().toString(tab->CurrentPage()));
-    if (!tab || !answer) {
-        co_return;
-    }
-    if (const std::optional<int> number = ParsePageNumber(*answer)) {
-        tab->GoToPage(*number);
-    }
-}
-
-void ReaderPageViewModel::goToPageText(const QString &text)
-{
-    if (const std::optional<int> number = ParsePageNumber(text)) {
-        GoToPage(*number);
-    }
-}
-
 void ReaderPageViewModel::ShowBookmarks()
 {
     SetShowOutlinePanel(true);
-}
-
-void ReaderPageViewModel::OpenBookmark(const QVariant &node)
-{
-    if (!node.canConvert<reader::OutlineNode>()) {
-        return;
-    }
-    const auto bookmark = node.value<reader::OutlineNode>();
-    if (bookmark.HasPage()) {
-        GoToPage(bookmark.PageIndex() + 1);
-    }
 }
 
 void ReaderPageViewModel::FocusSearch()
@@ -296,13 +166,6 @@ QCoro::Task<> ReaderPageViewModel::SelectPageAsync()
     }
 }
 
-void ReaderPageViewModel::ToggleSinglePage()
-{
-    if (PdfTabViewModel *tab = SelectedDocument()) {
-        tab->SetSinglePage(!tab->IsSinglePage());
-    }
-}
-
 void ReaderPageViewModel::Present()
 {
     if (PdfTabViewModel *tab = SelectedDocument()) {
@@ -319,74 +182,9 @@ using quorin::ui::RelayCommand;
 
 } // namespace
 
-RelayCommand *ReaderPageViewModel::ZoomInCommand() const
-{
-    return CommandAs<RelayCommand>("zoomInCommand");
-}
-
-RelayCommand *ReaderPageViewModel::ZoomOutCommand() const
-{
-    return CommandAs<RelayCommand>("zoomOutCommand");
-}
-
-RelayCommand *ReaderPageViewModel::ActualSizeCommand() const
-{
-    return CommandAs<RelayCommand>("actualSizeCommand");
-}
-
-RelayCommand *ReaderPageViewModel::FitWidthCommand() const
-{
-    return CommandAs<RelayCommand>("fitWidthCommand");
-}
-
-RelayCommand *ReaderPageViewModel::FitPageCommand() const
-{
-    return CommandAs<RelayCommand>("fitPageCommand");
-}
-
-RelayCommand *ReaderPageViewModel::RotateClockwiseCommand() const
-{
-    return CommandAs<RelayCommand>("rotateClockwiseCommand");
-}
-
-RelayCommand *ReaderPageViewModel::RotateCounterclockwiseCommand() const
-{
-    return CommandAs<RelayCommand>("rotateCounterclockwiseCommand");
-}
-
-RelayCommand *ReaderPageViewModel::NextPageCommand() const
-{
-    return CommandAs<RelayCommand>("nextPageCommand");
-}
-
-RelayCommand *ReaderPageViewModel::PreviousPageCommand() const
-{
-    return CommandAs<RelayCommand>("previousPageCommand");
-}
-
-RelayCommand *ReaderPageViewModel::FirstPageCommand() const
-{
-    return CommandAs<RelayCommand>("firstPageCommand");
-}
-
-RelayCommand *ReaderPageViewModel::LastPageCommand() const
-{
-    return CommandAs<RelayCommand>("lastPageCommand");
-}
-
-AsyncRelayCommand *ReaderPageViewModel::GoToPageCommand() const
-{
-    return CommandAs<AsyncRelayCommand>("goToPageCommand");
-}
-
 RelayCommand *ReaderPageViewModel::ShowBookmarksCommand() const
 {
     return CommandAs<RelayCommand>("showBookmarksCommand");
-}
-
-RelayCommand *ReaderPageViewModel::OpenBookmarkCommand() const
-{
-    return CommandAs<RelayCommand>("openBookmarkCommand");
 }
 
 AsyncRelayCommand *ReaderPageViewModel::SearchCommand() const
@@ -417,11 +215,6 @@ AsyncRelayCommand *ReaderPageViewModel::CopyCommand() const
 AsyncRelayCommand *ReaderPageViewModel::SelectPageCommand() const
 {
     return CommandAs<AsyncRelayCommand>("selectPageCommand");
-}
-
-RelayCommand *ReaderPageViewModel::ToggleSinglePageCommand() const
-{
-    return CommandAs<RelayCommand>("toggleSinglePageCommand");
 }
 
 RelayCommand *ReaderPageViewModel::PresentCommand() const

@@ -7,6 +7,7 @@
 #include "app/Reader/TabLookup.h"
 #include "app/Signatures/SignaturesController.h"
 #include "app/Versions/PdfVersionHistory.h"
+#include "app/Versions/VersionsController.h"
 #include "engine/PdfException.h"
 #include "engine/conversion/OfficeReader.h"
 #include "engine/creation/PdfCreateRequest.h"
@@ -172,7 +173,7 @@ QCoro::Task<PdfTabViewModel *> ReaderPageViewModel::OpenPathAsync(
                     self->NoticeOpened(*opened);
                 }
             }
-            self->QueueSnapshot(path, path, versions::PdfHistoryReason::Opened);
+            self->m_versions->QueueSnapshot(path, path, versions::PdfHistoryReason::Opened);
         });
     co_return tab;
 }
@@ -251,17 +252,13 @@ void ReaderPageViewModel::ShowThisPage() const
 
 bool ReaderPageViewModel::IsAppFile(const QString &path) const
 {
-    return quorin::core::filesystem::PathGuard::IsInside(Context().Temp().Root(), path) || IsWorkFile(path);
-}
-
-bool ReaderPageViewModel::IsWorkFile(const QString &path) const
-{
-    return quorin::core::filesystem::PathGuard::IsInside(Context().Paths().Recovery(), path);
+    return m_shared->IsAppFile(path);
 }
 
 bool ReaderPageViewModel::IsOtherRunsFile(const QString &path) const
 {
-    return IsWorkFile(path) && !quorin::core::filesystem::PathGuard::IsInside(Context().WorkFolder().Path(), path);
+    return m_shared->IsWorkFile(path)
+        && !quorin::core::filesystem::PathGuard::IsInside(Context().WorkFolder().Path(), path);
 }
 
 void ReaderPageViewModel::ReportOpenFailure(const QString &path, const std::exception &error) const

@@ -3,12 +3,14 @@
 #include "app/Forms/FormsController.h"
 #include "app/Marks/MarksController.h"
 #include "app/Marks/NotesController.h"
+#include "app/Navigation/NavigationController.h"
 #include "app/Printing/PrintingController.h"
 #include "app/Reader/PageEdit/PageEditOptions.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/TabListModel.h"
 #include "app/Reader/WorkspaceStateStore.h"
 #include "app/Signatures/SignaturesController.h"
+#include "app/Versions/VersionsController.h"
 #include "engine/worker/IPdfWorkerClient.h"
 #include "platform/core/logging/Logging.h"
 #include "platform/localization/Localizer.h"
@@ -64,6 +66,11 @@ ReaderPageViewModel::ReaderPageViewModel(quorin::ui::hosting::QuorinContext &con
     , m_isSecondary(isSecondary)
     , m_state(std::make_unique<reader::WorkspaceStateStore>(context.State(), m_shared->Logger()))
     , m_printing(new printing::PrintingController(*m_shared, std::move(printing), this))
+    , m_versions(new versions::VersionsController(
+          *m_shared,
+          [this](QString path) -> QCoro::Task<> { (void)co_await OpenPathAsync(std::move(path), std::nullopt, true); },
+          this))
+    , m_navigation(new navigation::NavigationController(*m_shared, this))
     , m_edit(new editing::PageEditOptions(this))
 {
     m_shared->SetEditing(*this);
@@ -160,7 +167,7 @@ QCoro::Task<bool> ReaderPageViewModel::SaveMarksAsync(
 
 std::vector<quorin::ui::commands::FeatureController *> ReaderPageViewModel::Features() const
 {
-    return {m_printing, m_marks, m_notes, m_forms, m_signatures};
+    return {m_printing, m_versions, m_navigation, m_marks, m_notes, m_forms, m_signatures};
 }
 
 QList<PdfTabViewModel *> ReaderPageViewModel::Tabs() const
@@ -559,34 +566,18 @@ std::vector<Operation> Operations()
         {"selectAllPagesCommand", PlainOperation([](R &reader, const QVariant &) { reader.SelectAllPages(); })},
         {"openEditToolCommand",
             PlainOperation([](R &reader, const QVariant &tool) { reader.OpenEditTool(tool.toString()); })},
-        // Navigation, zoom, panels, search, copy and presentation.
-        {"zoomInCommand", Now(&R::ZoomIn)},
-        {"zoomOutCommand", Now(&R::ZoomOut)},
-        {"actualSizeCommand", Now(&R::ActualSize)},
-        {"fitWidthCommand", Now(&R::FitWidth)},
-        {"fitPageCommand", Now(&R::FitPage)},
-        {"rotateClockwiseCommand", PlainOperation([](R &reader, const QVariant &) { reader.Rotate(1); })},
-        {"rotateCounterclockwiseCommand", PlainOperation([](R &reader, const QVariant &) { reader.Rotate(-1); })},
-        {"nextPageCommand", Now(&R::NextPage)},
-        {"previousPageCommand", Now(&R::PreviousPage)},
-        {"firstPageCommand", Now(&R::FirstPage)},
-        {"lastPageCommand", Now(&R::LastPage)},
-        {"goToPageCommand", Later(&R::GoToPageAsync)},
+        // Panels, search, copy and presentation.
         {"showBookmarksCommand", Now(&R::ShowBookmarks)},
-        {"openBookmarkCommand", PlainOperation([](R &reader, const QVariant &node) { reader.OpenBookmark(node); })},
         {"searchCommand", Later(&R::SearchAsync)},
         {"findNextCommand", Later(&R::FindNextAsync)},
         {"findPreviousCommand", Now(&R::FindPrevious)},
         {"clearSearchCommand", Now(&R::ClearSearch)},
         {"copyCommand", Later(&R::CopyAsync)},
         {"selectPageCommand", Later(&R::SelectPageAsync)},
-        {"toggleSinglePageCommand", Now(&R::ToggleSinglePage)},
         {"presentCommand", Now(&R::Present)},
         // The content-editing area.
         {"editContentTextCommand", Later(&R::EditContentTextAsync)},
         {"replaceContentImageCommand", Later(&R::ReplaceContentImageAsync)},
-        // Versions.
-        {"showHistoryCommand", Later(&R::ShowHistoryAsync)},
         // Document tools.
         {"protectDocumentCommand", Later(&R::ProtectDocumentAsync)},
         {"removeProtectionCommand", Later(&R::RemoveProtectionAsync)},
@@ -611,6 +602,7 @@ std::vector<Operation> Operations()
          })},
         {"inspectCommand", Later(&R::InspectAsync)},
         {"compareWithCommand", Now(&R::CompareWith)},
+        {"organizeCurrentCommand", Now(&R::OrganizeCurrent)},
         // The redaction area.
         {"redactTextCommand", Later(&R::RedactTextAsync)},
         {"applyRedactionsCommand", AsyncOperation([](R &reader, QVariant) {

@@ -64,11 +64,11 @@ namespace lumivelle::editing {
 class PageEditOptions;
 }
 namespace lumivelle::versions {
-enum class PdfHistoryReason : int;
-class PdfHistoryDialogViewModel;
-class PdfVersionHistory;
-struct PdfVersionPreview;
-} // namespace lumivelle::versions
+class VersionsController;
+}
+namespace lumivelle::navigation {
+class NavigationController;
+}
 namespace lumivelle::forms {
 class FormsController;
 }
@@ -107,8 +107,10 @@ namespace lumivelle {
 // and every user action of the reader as a command. The main window's reader restores the workspace
 // session once the pages exist, then opens the files of the command line and those that later launches
 // hand over; a reader of a secondary window holds the tabs moved into it and never touches the session.
-// Its members are grouped by feature over several source files (opening, closing, session). UI thread
-// only.
+// The features that are their own controllers (printing, versions, navigation) are properties of the page
+// ("reader.printing.printCommand") and share its DocumentContext; the page implements the edit pipeline
+// they change documents through. Its other members are grouped by feature over several source files
+// (opening, closing, session). UI thread only.
 class ReaderPageViewModel : public quorin::ui::shell::PageViewModel, public reader::IEditPipeline
 {
     Q_OBJECT
@@ -128,7 +130,11 @@ class ReaderPageViewModel : public quorin::ui::shell::PageViewModel, public read
     Q_PROPERTY(bool ribbonCollapsed READ RibbonCollapsed WRITE SetRibbonCollapsed NOTIFY RibbonCollapsedChanged)
     Q_PROPERTY(QString targetText READ TargetText NOTIFY TargetTextChanged)
     Q_PROPERTY(lumivelle::printing::PrintingController *printing READ Printing CONSTANT)
+    Q_PROPERTY(lumivelle::versions::VersionsController *versions READ Versions CONSTANT)
+    Q_PROPERTY(lumivelle::navigation::NavigationController *navigation READ Navigation CONSTANT)
     Q_MOC_INCLUDE("app/Printing/PrintingController.h")
+    Q_MOC_INCLUDE("app/Versions/VersionsController.h")
+    Q_MOC_INCLUDE("app/Navigation/NavigationController.h")
     Q_PROPERTY(quorin::ui::AsyncRelayCommand *openCommand READ OpenCommand CONSTANT)
     Q_PROPERTY(quorin::ui::AsyncRelayCommand *openRecentCommand READ OpenRecentCommand CONSTANT)
     Q_PROPERTY(quorin::ui::AsyncRelayCommand *closeCommand READ CloseCommand CONSTANT)
@@ -181,33 +187,19 @@ class ReaderPageViewModel : public quorin::ui::shell::PageViewModel, public read
     Q_PROPERTY(quorin::ui::RelayCommand *selectAllPagesCommand READ SelectAllPagesCommand CONSTANT)
     Q_PROPERTY(quorin::ui::RelayCommand *openEditToolCommand READ OpenEditToolCommand CONSTANT)
     Q_MOC_INCLUDE("app/Reader/PageEdit/PageEditOptions.h")
-    // Navigation, zoom, panels, search, copy and presentation (ReaderNavigation.cpp).
+    // Panels, search, copy and presentation (ReaderNavigation.cpp).
     Q_PROPERTY(bool showOutlinePanel READ ShowOutlinePanel WRITE SetShowOutlinePanel NOTIFY ShowOutlinePanelChanged)
     Q_PROPERTY(
         bool showThumbnailsPanel READ ShowThumbnailsPanel WRITE SetShowThumbnailsPanel NOTIFY ShowOutlinePanelChanged)
     Q_PROPERTY(QString searchText READ SearchText WRITE SetSearchText NOTIFY SearchTextChanged)
     Q_PROPERTY(bool matchCase READ MatchCase WRITE SetMatchCase NOTIFY MatchCaseChanged)
-    Q_PROPERTY(quorin::ui::RelayCommand *zoomInCommand READ ZoomInCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::RelayCommand *zoomOutCommand READ ZoomOutCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::RelayCommand *actualSizeCommand READ ActualSizeCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::RelayCommand *fitWidthCommand READ FitWidthCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::RelayCommand *fitPageCommand READ FitPageCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::RelayCommand *rotateClockwiseCommand READ RotateClockwiseCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::RelayCommand *rotateCounterclockwiseCommand READ RotateCounterclockwiseCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::RelayCommand *nextPageCommand READ NextPageCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::RelayCommand *previousPageCommand READ PreviousPageCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::RelayCommand *firstPageCommand READ FirstPageCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::RelayCommand *lastPageCommand READ LastPageCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *goToPageCommand READ GoToPageCommand CONSTANT)
     Q_PROPERTY(quorin::ui::RelayCommand *showBookmarksCommand READ ShowBookmarksCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::RelayCommand *openBookmarkCommand READ OpenBookmarkCommand CONSTANT)
     Q_PROPERTY(quorin::ui::AsyncRelayCommand *searchCommand READ SearchCommand CONSTANT)
     Q_PROPERTY(quorin::ui::AsyncRelayCommand *findNextCommand READ FindNextCommand CONSTANT)
     Q_PROPERTY(quorin::ui::RelayCommand *findPreviousCommand READ FindPreviousCommand CONSTANT)
     Q_PROPERTY(quorin::ui::RelayCommand *clearSearchCommand READ ClearSearchCommand CONSTANT)
     Q_PROPERTY(quorin::ui::AsyncRelayCommand *copyCommand READ CopyCommand CONSTANT)
     Q_PROPERTY(quorin::ui::AsyncRelayCommand *selectPageCommand READ SelectPageCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::RelayCommand *toggleSinglePageCommand READ ToggleSinglePageCommand CONSTANT)
     Q_PROPERTY(quorin::ui::RelayCommand *presentCommand READ PresentCommand CONSTANT)
     Q_PROPERTY(lumivelle::marks::MarksController *marks READ Marks CONSTANT)
     Q_PROPERTY(lumivelle::marks::NotesController *notes READ Notes CONSTANT)
@@ -229,6 +221,8 @@ public:
     static constexpr int RibbonTabCount = 7;
     // Password prompts per open; the next refusal is reported like any other failure.
     static constexpr int MaxPasswordPrompts = 3;
+    // How long closing waits for a running document change to finish.
+    static constexpr std::chrono::seconds ChangeWaitLimit {10};
 
     // The worker client is shared with the organizer and compare pages: their documents live in one worker.
     // Printing goes through the application's print system and dialog.
@@ -250,6 +244,8 @@ public:
     [[nodiscard]] marks::NotesController *Notes() const { return m_notes; }
     [[nodiscard]] forms::FormsController *Forms() const { return m_forms; }
     [[nodiscard]] signatures::SignaturesController *Signatures() const { return m_signatures; }
+    [[nodiscard]] versions::VersionsController *Versions() const { return m_versions; }
+    [[nodiscard]] navigation::NavigationController *Navigation() const { return m_navigation; }
     // Every feature controller of the page, for the palette and the key bindings.
     [[nodiscard]] std::vector<quorin::ui::commands::FeatureController *> Features() const;
     [[nodiscard]] bool IsSecondary() const { return m_isSecondary; }
@@ -349,7 +345,8 @@ public:
     [[nodiscard]] QCoro::Task<> CloseAllAsync();
     [[nodiscard]] QCoro::Task<> CloseOthersAsync(reader::PdfTabViewModel *tab);
     [[nodiscard]] QCoro::Task<> CloseToTheRightAsync(reader::PdfTabViewModel *tab);
-    // The main window is about to close: the session is saved while every tab is still open.
+    // The main window is about to close: a running change is awaited (ChangeWaitLimit at most), the
+    // modified tabs are asked about and the session is saved while every tab is still open.
     [[nodiscard]] QCoro::Task<bool> CanCloseAsync() override;
     // A secondary window is about to close: its tabs close; false when one stays open.
     [[nodiscard]] QCoro::Task<bool> CloseWindowAsync();
@@ -434,6 +431,8 @@ public:
     [[nodiscard]] QCoro::Task<bool> ReplaceAsync(reader::PdfTabViewModel *old,
         std::shared_ptr<quorin::pdfengine::worker::IRemotePdfDocument> document, int page,
         std::shared_ptr<reader::EditHistory> history, bool keepScroll) override;
+    // Announces the undo, redo and modified state and re-evaluates the commands that read it.
+    void RaiseEditState() override;
     // One undo (true) or redo step of the selected tab; nothing while busy or at the history's end.
     [[nodiscard]] QCoro::Task<> StepAsync(bool undo);
 
@@ -501,7 +500,7 @@ public:
         std::optional<std::vector<std::shared_ptr<quorin::pdfengine::worker::IRemotePdfDocument>>>>
     OpenSourcesAsync(QStringList files);
     void SelectAllPages();
-    // Navigation, zoom, panels, search, copy and presentation (ReaderNavigation.cpp). The operations act
+    // Panels, search, copy and presentation (ReaderNavigation.cpp). The operations act
     // on the selected tab and do nothing without one; the panel switches and the search focus need none.
 
     // The side panel shows the bookmarks (else the page thumbnails); showing them shows the side panel
@@ -518,25 +517,7 @@ public:
     // A change repeats the selected tab's search with the new rule.
     void SetMatchCase(bool value);
 
-    void ZoomIn();
-    void ZoomOut();
-    void ActualSize();
-    void FitWidth();
-    void FitPage();
-    void Rotate(int turns);
-    // Goes to a page (1-based) of the selected tab, clamped to the document.
-    void GoToPage(int number);
-    void NextPage();
-    void PreviousPage();
-    void FirstPage();
-    void LastPage();
-    // Asks for a page number and goes there; a cancelled prompt or text that is not a number goes nowhere.
-    [[nodiscard]] QCoro::Task<> GoToPageAsync();
-    // The page-number box: a whole number goes to that page, other text is ignored.
-    Q_INVOKABLE void goToPageText(const QString &text);
     void ShowBookmarks();
-    // Goes to a bookmark's page; a bookmark without one does nothing.
-    void OpenBookmark(const QVariant &node);
     // Asks the view to focus the search box.
     Q_SLOT void FocusSearch();
     // The search box's Enter: the next hit of an unchanged query that found some, else a new search.
@@ -549,31 +530,16 @@ public:
     // Copies the selected text when the document allows it; otherwise warns and copies nothing.
     [[nodiscard]] QCoro::Task<> CopyAsync();
     [[nodiscard]] QCoro::Task<> SelectPageAsync();
-    void ToggleSinglePage();
     // Asks the view to present the selected tab.
     void Present();
 
-    [[nodiscard]] quorin::ui::RelayCommand *ZoomInCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *ZoomOutCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *ActualSizeCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *FitWidthCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *FitPageCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *RotateClockwiseCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *RotateCounterclockwiseCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *NextPageCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *PreviousPageCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *FirstPageCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *LastPageCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *GoToPageCommand() const;
     [[nodiscard]] quorin::ui::RelayCommand *ShowBookmarksCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *OpenBookmarkCommand() const;
     [[nodiscard]] quorin::ui::AsyncRelayCommand *SearchCommand() const;
     [[nodiscard]] quorin::ui::AsyncRelayCommand *FindNextCommand() const;
     [[nodiscard]] quorin::ui::RelayCommand *FindPreviousCommand() const;
     [[nodiscard]] quorin::ui::RelayCommand *ClearSearchCommand() const;
     [[nodiscard]] quorin::ui::AsyncRelayCommand *CopyCommand() const;
     [[nodiscard]] quorin::ui::AsyncRelayCommand *SelectPageCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *ToggleSinglePageCommand() const;
     [[nodiscard]] quorin::ui::RelayCommand *PresentCommand() const;
 
     // Session and ribbon (ReaderSession.cpp).
@@ -595,6 +561,7 @@ public:
     Q_PROPERTY(quorin::ui::AsyncRelayCommand *exportAsCommand READ ExportAsCommand CONSTANT)
     Q_PROPERTY(quorin::ui::AsyncRelayCommand *inspectCommand READ InspectCommand CONSTANT)
     Q_PROPERTY(quorin::ui::RelayCommand *compareWithCommand READ CompareWithCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *organizeCurrentCommand READ OrganizeCurrentCommand CONSTANT)
 
 public:
     [[nodiscard]] quorin::ui::AsyncRelayCommand *NewDocumentCommand() const;
@@ -624,10 +591,16 @@ public:
         reader::PdfTabViewModel *tab);
     // Hands the selected tab's working copy, unsaved changes included, to the compare page.
     void CompareWith();
+    [[nodiscard]] quorin::ui::RelayCommand *OrganizeCurrentCommand() const;
+    // Hands the selected tab's working copy, unsaved changes included, to the organizer, named as the
+    // user knows the document.
+    void OrganizeCurrent();
 
 Q_SIGNALS:
     // The compare page takes path as its original.
     void CompareRequested(const QString &path);
+    // The organizer takes the pages of the working copy at path and shows them under name.
+    void OrganizeRequested(const QString &path, const QString &name);
 
 private:
     // The tool-dialog presenter when one is set, else the window at view (without one, the tool dialog
@@ -692,8 +665,6 @@ private:
     void SetBusyText(const QString &value);
     // Follows the shared busy state: the page-tools panel and the commands that need an idle reader.
     void OnBusyChanged();
-    // Announces the undo, redo and modified state and re-evaluates the commands that read it.
-    void RaiseEditState();
     [[nodiscard]] QCoro::Task<bool> ApplyAsync(reader::PdfTabViewModel *tab, reader::PlannedChange change,
         std::vector<std::shared_ptr<quorin::pdfengine::worker::IRemotePdfDocument>> extra = {});
     // Whether path is the opened file or a working copy of any open tab, of this window or another.
@@ -719,8 +690,6 @@ private:
     void ShowThisPage() const;
     // Whether path is a file of the application's own: a temporary file or a file of a run's work folder.
     [[nodiscard]] bool IsAppFile(const QString &path) const;
-    // Whether path lies in the work folder of this run or of another.
-    [[nodiscard]] bool IsWorkFile(const QString &path) const;
     // Whether path lies in the work folder of another run: that run's document, which it may offer back.
     [[nodiscard]] bool IsOtherRunsFile(const QString &path) const;
     // For a modified tab, or one with text typed into its open editor, asks whether its changes may be
@@ -775,50 +744,14 @@ private:
     marks::NotesController *m_notes = nullptr; // child of this page
     forms::FormsController *m_forms = nullptr; // child of this page
     signatures::SignaturesController *m_signatures = nullptr; // child of this page
+    versions::VersionsController *m_versions; // child of this page
+    navigation::NavigationController *m_navigation; // child of this page
     editing::PageEditOptions *m_edit; // child of this page
     std::optional<reader::DocumentContext::Change> m_change; // the change SetIsBusy began
     std::vector<int> m_selectedPages;
     reader::SplitMode m_splitMode = reader::SplitMode::EveryN;
     std::optional<double> m_splitSize = 1;
     bool m_interleaveReverse = false;
-
-    // Versions: the version history of the user's files, the history dialog, previews, restoring a version
-    // as an undoable change and opening one as a copy (bodies in Versions/ReaderVersions.cpp).
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *showHistoryCommand READ ShowHistoryCommand CONSTANT)
-
-public:
-    // Shows the version-history dialog over its model and completes when it has closed.
-    using HistoryPresenter = std::function<QCoro::Task<>(versions::PdfHistoryDialogViewModel *model)>;
-
-    // Made on first use over the history folder of the data root.
-    [[nodiscard]] const std::shared_ptr<versions::PdfVersionHistory> &VersionHistory();
-    // Queues a version of content for the document userFile, unless userFile is one of the application's
-    // own temporary files; not awaited.
-    void QueueSnapshot(const QString &userFile, const QString &content, versions::PdfHistoryReason reason);
-    [[nodiscard]] QCoro::Task<> ShowHistoryAsync();
-    // The dialog's model for the tab (the selected one when none is given); none for an application file.
-    [[nodiscard]] QCoro::Task<std::unique_ptr<versions::PdfHistoryDialogViewModel>> CreateHistoryDialogAsync(
-        reader::PdfTabViewModel *tab = nullptr);
-    // The first pages of a stored version, opened with password (a version of an encrypted document needs
-    // the document's); none when the version cannot be shown. No temporary file is left behind.
-    [[nodiscard]] QCoro::Task<std::optional<versions::PdfVersionPreview>> PreviewAsync(
-        QByteArray bytes, std::optional<QString> password);
-    // Carries out what the user chose in the closed dialog for the tab.
-    [[nodiscard]] QCoro::Task<> ApplyHistoryActionAsync(
-        versions::PdfHistoryDialogViewModel *model, reader::PdfTabViewModel *tab);
-    // Shows a stored version in the tab as a new working copy: one undoable change. False after a
-    // reported failure, the tab unchanged.
-    [[nodiscard]] QCoro::Task<bool> RestoreAsync(reader::PdfTabViewModel *tab, QByteArray bytes);
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *ShowHistoryCommand() const;
-    // Tests show the dialog their own way; the application builds its window.
-    void SetHistoryPresenter(HistoryPresenter present) { m_presentHistory = std::move(present); }
-
-private:
-    [[nodiscard]] QCoro::Task<> OpenVersionCopyAsync(
-        const versions::PdfHistoryDialogViewModel &model, reader::PdfTabViewModel *tab);
-
-    std::shared_ptr<versions::PdfVersionHistory> m_versionHistory; // shared with the open dialog's model
-    HistoryPresenter m_presentHistory;
 
     // Document tools (Tools/ReaderTools*.cpp): protected, unprotected, compressed and repaired copies and
     // page images, each written as a new file that is never the opened file or a working copy of an open

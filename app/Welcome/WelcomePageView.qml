@@ -236,6 +236,23 @@ Item {
                         description: Tr.t("pdf.welcome.open.text")
                         keyHint: "Ctrl+O"
                     }
+                    TaskButton {
+                        objectName: "createTask"
+                        Layout.fillWidth: true
+                        command: root.viewModel.createCommand
+                        iconKey: "Icon.FilePlus"
+                        title: Tr.t("pdf.create.title")
+                        description: Tr.t("pdf.welcome.create.text")
+                        keyHint: "Ctrl+N"
+                    }
+                    TaskButton {
+                        objectName: "organizeTask"
+                        Layout.fillWidth: true
+                        command: root.viewModel.organizeCommand
+                        iconKey: "Icon.Apps"
+                        title: Tr.t("pdf.welcome.organize.title")
+                        description: Tr.t("pdf.welcome.organize.text")
+                    }
                     Border {
                         id: privacyCard
 

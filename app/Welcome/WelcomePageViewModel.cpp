@@ -36,6 +36,9 @@ WelcomePageViewModel::WelcomePageViewModel(
     , m_recentFiles(new RecentFilesModel(this))
     , m_openCommand(new quorin::ui::AsyncRelayCommand(
           [this](std::stop_token) -> QCoro::Task<> { co_await m_reader.OpenCommand()->ExecuteAsync(); }, this))
+    , m_createCommand(new quorin::ui::AsyncRelayCommand(
+          [this](std::stop_token) -> QCoro::Task<> { co_await m_reader.NewDocumentCommand()->ExecuteAsync(); }, this))
+    , m_organizeCommand(new quorin::ui::AsyncRelayCommand([this](std::stop_token) { return OrganizeAsync(); }, this))
     , m_openRecentCommand(
           new quorin::ui::RelayCommand([this](const QVariant &parameter) { OpenRecent(parameter); }, this))
     , m_toggleFavoriteCommand(
@@ -149,6 +152,21 @@ void WelcomePageViewModel::ToggleFavorite(const QVariant &parameter)
     m_context.RecentItems().SetFavorite(
         QString::fromLatin1(quorin::storage::RecentItemsStore::FileKind), item->Path(), !item->IsFavorite());
     RefreshRecentFiles();
+}
+
+void WelcomePageViewModel::SetOrganizer(QObject *organizer)
+{
+    m_organizer = organizer;
+}
+
+QCoro::Task<> WelcomePageViewModel::OrganizeAsync()
+{
+    auto *addFiles = m_organizer
+        ? qobject_cast<quorin::ui::AsyncRelayCommand *>(m_organizer->property("addFilesCommand").value<QObject *>())
+        : nullptr;
+    if (addFiles != nullptr) {
+        co_await addFiles->ExecuteAsync();
+    }
 }
 
 void WelcomePageViewModel::OnActivated()

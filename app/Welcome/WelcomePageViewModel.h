@@ -4,6 +4,7 @@
 #include "ui/ObjectListModel.h"
 #include "ui/shell/PageViewModel.h"
 
+#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoro/QCoroTask>
@@ -42,6 +43,8 @@ class WelcomePageViewModel : public quorin::ui::shell::PageViewModel
     Q_PROPERTY(bool hasOpenDocuments READ HasOpenDocuments NOTIFY OpenDocumentsChanged)
     Q_PROPERTY(QString openDocumentsText READ OpenDocumentsText NOTIFY OpenDocumentsChanged)
     Q_PROPERTY(quorin::ui::AsyncRelayCommand *openCommand READ OpenCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *createCommand READ CreateCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *organizeCommand READ OrganizeCommand CONSTANT)
     Q_PROPERTY(quorin::ui::RelayCommand *openRecentCommand READ OpenRecentCommand CONSTANT)
     Q_PROPERTY(quorin::ui::RelayCommand *toggleFavoriteCommand READ ToggleFavoriteCommand CONSTANT)
     Q_PROPERTY(quorin::ui::RelayCommand *continueReadingCommand READ ContinueReadingCommand CONSTANT)
@@ -71,6 +74,13 @@ public:
 
     // The reader's picker and opening.
     [[nodiscard]] quorin::ui::AsyncRelayCommand *OpenCommand() const { return m_openCommand; }
+    // The reader's new-document dialog.
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *CreateCommand() const { return m_createCommand; }
+    // The organizer's picker and adding the chosen files; nothing without an organizer.
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *OrganizeCommand() const { return m_organizeCommand; }
+    // The organizer page, whose "addFilesCommand" (an asynchronous command) the organize task runs. Set by
+    // the module after construction; it may stay unset.
+    void SetOrganizer(QObject *organizer);
     // Parameter: a RecentFileItem of the list; opens its path in the reader.
     [[nodiscard]] quorin::ui::RelayCommand *OpenRecentCommand() const { return m_openRecentCommand; }
     // Parameter: a RecentFileItem of the list; flips its favourite flag in the store.
@@ -103,11 +113,15 @@ private:
     [[nodiscard]] std::vector<quorin::storage::RecentItem> ListedEntries() const;
     void OpenRecent(const QVariant &parameter);
     void ToggleFavorite(const QVariant &parameter);
+    [[nodiscard]] QCoro::Task<> OrganizeAsync();
 
     quorin::ui::hosting::QuorinContext &m_context;
     ReaderPageViewModel &m_reader;
     RecentFilesModel *m_recentFiles;
+    QPointer<QObject> m_organizer;
     quorin::ui::AsyncRelayCommand *m_openCommand;
+    quorin::ui::AsyncRelayCommand *m_createCommand;
+    quorin::ui::AsyncRelayCommand *m_organizeCommand;
     quorin::ui::RelayCommand *m_openRecentCommand;
     quorin::ui::RelayCommand *m_toggleFavoriteCommand;
     quorin::ui::RelayCommand *m_continueReadingCommand;

@@ -1,6 +1,8 @@
 #include "app/PdfModule.h"
 
 #include "app/PdfCommands.h"
+#include "app/Organizer/OrganizerPageViewModel.h"
+#include "app/Batch/BatchPageViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Welcome/WelcomePageViewModel.h"
 #include "platform/core/Errors.h"
@@ -68,7 +70,9 @@ TEST(PdfModuleTest, CreatesTheWorkspacePagesAndListsOnlyThoseWithAView)
     AppTestContext app;
     const QList<quorin::ui::shell::PageViewModel *> pages = app.Shell->Pages()->Items();
     EXPECT_EQ(Ids(pages),
-        (QStringList {QStringLiteral("welcome"), QStringLiteral("reader"), QStringLiteral("pdf-compare")}));
+        (QStringList {QStringLiteral("welcome"), QStringLiteral("reader"), QStringLiteral("organize"),
+            QStringLiteral("pdf-batch"),
+            QStringLiteral("pdf-compare")}));
     for (const auto *page : pages) {
         SCOPED_TRACE(page->Id().toStdString());
         EXPECT_EQ(page->NavigationGroupKey(), QStringLiteral("nav.workspace"));
@@ -117,7 +121,7 @@ TEST(PdfModuleTest, EveryCommandHasATitleAndAGestureQtUnderstands)
         }
     };
     const auto rows = lumivelle::PdfCommands::Rows();
-    EXPECT_EQ(rows.size(), 26U);
+    EXPECT_EQ(rows.size(), 14U);
     for (const Row &row : rows) {
         SCOPED_TRACE(row.Id);
         expectSound(row.TitleKey, {row.Gesture, row.AlternateGesture});
@@ -149,16 +153,47 @@ TEST(PdfModuleTest, OffersTheCommandsWhoseWorkExists)
         }
     }
     EXPECT_EQ(product.join(QLatin1Char(' ')),
-        QStringLiteral("pdf.new pdf.open pdf.close pdf.find pdf.findNext pdf.findPrevious pdf.zoomIn pdf.zoomOut "
-                       "pdf.actualSize pdf.fitWidth pdf.fitPage pdf.rotate pdf.rotateBack pdf.goToPage pdf.firstPage "
-                       "pdf.lastPage pdf.thumbnails pdf.properties pdf.copy pdf.selectPage pdf.history pdf.present "
-                       "pdf.singlePage pdf.bookmarks pdf.print"));
+        QStringLiteral("pdf.new pdf.open pdf.close pdf.find pdf.findNext pdf.findPrevious pdf.thumbnails "
+                       "pdf.properties pdf.copy pdf.selectPage pdf.present pdf.organize pdf.organizeCurrent pdf.bookmarks pdf.print pdf.history "
+                       "pdf.zoomIn pdf.zoomOut pdf.actualSize pdf.fitWidth pdf.fitPage pdf.rotate pdf.rotateBack "
+                       "pdf.goToPage pdf.firstPage pdf.lastPage pdf.singlePage"));
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->Title(), QStringLiteral("Open PDF…"));
     EXPECT_EQ(open->GestureText(), QStringLiteral("Ctrl+O"));
 }
 
-TEST(PdfModuleTest, TheWelcomeAndReaderViewsAreRegisteredAndBuild)
+// A feature's palette entry runs its command as the palette row did: the version history shows the reader
+// first, zooming leaves the page shown as it is.
+TEST(PdfModuleTest, AFeaturesPaletteEntryShowsTheReaderOnlyWhenItsCommandAsksForIt)
+{
+    AppTestContext app;
+    auto *reader = app.PageOf<lumivelle::ReaderPageViewModel>();
+    auto *welcome = app.PageOf<lumivelle::WelcomePageViewModel>();
+    ASSERT_TRUE(reader->ShowInNavigation());
+    const auto entry = [&app](const QString &id) -> quorin::ui::shell::ShellCommand * {
+        for (auto *command : app.Shell->Commands()) {
+            if (command->Id() == id) {
+                return command;
+            }
+        }
+        ADD_FAILURE() << "no entry " << id.toStdString();
+        return nullptr;
+    };
+
+    for (const char *id : {"pdf.zoomIn", "pdf.print"}) {
+        SCOPED_TRACE(id);
+        app.Shell->SetSelectedPage(welcome);
+        ASSERT_NE(entry(QString::fromLatin1(id)), nullptr);
+        EXPECT_TRUE(entry(QString::fromLatin1(id))->TryExecute());
+        EXPECT_EQ(app.Shell->SelectedPage(), welcome);
+    }
+    app.Shell->SetSelectedPage(welcome);
+    ASSERT_NE(entry(QStringLiteral("pdf.history")), nullptr);
+    EXPECT_TRUE(entry(QStringLiteral("pdf.history"))->TryExecute());
+    EXPECT_EQ(app.Shell->SelectedPage(), reader);
+}
+
+TEST(PdfModuleTest, TheWelcomeReaderOrganizerAndBatchViewsAreRegisteredAndBuild)
 {
     AppTestContext app;
     quorin::ui::shell::ViewRegistry views;
@@ -166,7 +201,9 @@ TEST(PdfModuleTest, TheWelcomeAndReaderViewsAreRegisteredAndBuild)
     QQmlEngine engine;
     quorin::ui::ConfigureQmlEngine(engine);
     for (QObject *page : std::initializer_list<QObject *> {
-             app.PageOf<lumivelle::WelcomePageViewModel>(), app.PageOf<lumivelle::ReaderPageViewModel>()}) {
+             app.PageOf<lumivelle::WelcomePageViewModel>(), app.PageOf<lumivelle::ReaderPageViewModel>(),
+             app.PageOf<lumivelle::organizer::OrganizerPageViewModel>(),
+             app.PageOf<lumivelle::batch::BatchPageViewModel>()}) {
         SCOPED_TRACE(page->metaObject()->className());
         ASSERT_TRUE(views.Match(page));
         const std::unique_ptr<QObject> view(views.Build(engine, page));

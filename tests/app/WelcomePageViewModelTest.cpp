@@ -6,6 +6,7 @@
 #include "tests/app/AppTestContext.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/SignalCounter.h"
+#include "ui/AsyncRelayCommand.h"
 #include "ui/RelayCommand.h"
 #include "ui/shell/NotificationItem.h"
 #include "ui/shell/ShellViewModel.h"
@@ -34,6 +35,21 @@ QStringList ListedPaths(const WelcomePageViewModel &welcome)
 QString Pdf(const AppTestContext &app, const QString &name)
 {
     return app.Pdf(name);
+}
+
+// Without an organizer the organize task does nothing, and an organizer that goes away leaves it so.
+TEST(WelcomePageViewModelTest, TheOrganizeTaskWithoutAnOrganizerDoesNothing)
+{
+    AppTestContext app;
+    WelcomePageViewModel welcome(*app.Context, *app.PageOf<ReaderPageViewModel>());
+    AwaitInTest(welcome.OrganizeCommand()->ExecuteAsync());
+    {
+        QObject gone;
+        welcome.SetOrganizer(&gone);
+    }
+    AwaitInTest(welcome.OrganizeCommand()->ExecuteAsync());
+    EXPECT_TRUE(welcome.OrganizeCommand()->CanExecute());
+    EXPECT_EQ(app.Shell->Notifications()->Count(), 0);
 }
 
 TEST(WelcomePageViewModelTest, ListsExistingFavouritesFirstThenTheEightMostRecentOthers)

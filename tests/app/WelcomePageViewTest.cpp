@@ -1,13 +1,17 @@
+#include "app/Organizer/OrganizerPageList.h"
+#include "app/Organizer/OrganizerPageViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Welcome/RecentFileItem.h"
 #include "app/Welcome/WelcomePageViewModel.h"
 #include "tests/app/AppTestContext.h"
+#include "tests/app/kit/ScriptedDialogService.h"
 #include "tests/support/RunUntil.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/QmlHarness.h"
 #include "tests/ui/Pages/PagesFixture.h"
 #include "tests/ui/SignalCounter.h"
 #include "tests/ui/theming/ThemeFixture.h"
+#include "ui/AsyncRelayCommand.h"
 #include "ui/Pages/DefaultAppViewModel.h"
 #include "ui/shell/CommandPaletteViewModel.h"
 #include "ui/shell/ShellViewModel.h"
@@ -65,9 +69,28 @@ protected:
     {
         QQuickItem *item = Item(name);
         ASSERT_NE(item, nullptr);
+        ScrollIntoView(item);
         const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
         QTest::mouseClick(m_view.Window(), Qt::LeftButton, {}, centre);
         m_view.Settle();
+    }
+
+    // Scrolls the page so that item shows whole and clear of the scroll bar, as a user would before clicking
+    // it.
+    void ScrollIntoView(QQuickItem *item)
+    {
+        auto *page = qobject_cast<QQuickItem *>(m_view.Find(QStringLiteral("welcomeScroller")));
+        auto *flickable = page != nullptr ? page->property("contentItem").value<QQuickItem *>() : nullptr;
+        if (flickable == nullptr) {
+            return;
+        }
+        const QRectF shown = item->mapRectToItem(flickable, QRectF(0, 0, item->width(), item->height()));
+        const double room = 24;
+        if (shown.bottom() + room > flickable->height()) {
+            const double contentY = flickable->property("contentY").toDouble();
+            flickable->setProperty("contentY", contentY + shown.bottom() + room - flickable->height());
+            m_view.Settle();
+        }
     }
 
     [[nodiscard]] QString FirstListed() const { return Welcome()->RecentFiles()->At(0)->Path(); }
@@ -212,6 +235,45 @@ TEST_F(WelcomePageViewTest, TheKeyboardReachesARecentRowAndOpensIt)
     EXPECT_FALSE(Welcome()->RecentFiles()->At(1)->IsFavorite());
 }
 
+// The create task shows the reader's dialog for a new PDF.
+TEST_F(WelcomePageViewTest, TheCreateTaskShowsTheNewPdfDialog)
+{
+    QStringList presented; // the dialogs the reader shows, by the class of their model
+    m_app.PageOf<ReaderPageViewModel>()->SetToolDialogPresenter([&presented](QObject *model) -> QCoro::Task<> {
+        presented.append(QString::fromLatin1(model->metaObject()->className()));
+        co_return;
+    });
+    Load(false);
+    Click(QStringLiteral("createTask"));
+    ASSERT_TRUE(vellix::testing::RunUntil([&] { return Welcome()->CreateCommand()->CanExecute(); }));
+    EXPECT_EQ(presented, QStringList {QStringLiteral("lumivelle::creation::CreatePdfViewModel")});
+}
+
+// The organize task asks for PDF files with the organizer's picker, adds their pages to the organizer and
+// shows it; a cancelled picker changes nothing.
+TEST_F(WelcomePageViewTest, TheOrganizeTaskAddsTheChosenFilesToTheOrganizer)
+{
+    auto dialogs = std::make_shared<vellix::testing::ScriptedDialogService>();
+    m_app.Context->SetDialogs(dialogs);
+    auto *organizer = m_app.PageOf<lumivelle::organizer::OrganizerPageViewModel>();
+    m_app.Shell->Navigate(QStringLiteral("welcome"));
+    Load(false);
+
+    dialogs->OpenFilesAnswers.push_back({});
+    Click(QStringLiteral("organizeTask"));
+    ASSERT_TRUE(vellix::testing::RunUntil([&] { return Welcome()->OrganizeCommand()->CanExecute(); }));
+    ASSERT_EQ(dialogs->AskedKinds(), std::vector {vellix::testing::DialogKind::OpenFiles});
+    EXPECT_EQ(dialogs->Asked.front().Title, QStringLiteral("Add PDF files"));
+    EXPECT_EQ(m_app.Shell->SelectedPage(), Welcome());
+    EXPECT_TRUE(organizer->Pages().IsEmpty());
+
+    dialogs->OpenFilesAnswers.push_back(
+        {m_app.PagesPdf(QStringLiteral("Fronts.pdf"), 2), m_app.Pdf(QStringLiteral("Cover.pdf"))});
+    Click(QStringLiteral("organizeTask"));
+    ASSERT_TRUE(vellix::testing::RunUntil([&] { return organizer->Pages().Count() == 3; }));
+    EXPECT_EQ(m_app.Shell->SelectedPage(), organizer);
+}
+
 TEST_F(WelcomePageViewTest, TheShortcutHintOpensTheCommandPalette)
 {
     Load();
@@ -258,9 +320,7 @@ TEST_F(WelcomePageViewTest, ScreenshotsInEveryContrastTheme)
     m_app.Context->SetFileAssociations(std::make_shared<vellix::testing::FakeFileAssociations>());
     Load();
     const QString scale = QStringLiteral("%1x").arg(qRound(m_view.Window()->devicePixelRatio()));
-    const std::pair<ThemePreference, const char *> themes[] = {{ThemePreference::Light, "light"},
-        {ThemePreference::Dark, "dark"}, {ThemePreference::HighContrast, "contrast"}};
-    for (const auto &[theme, name] : themes) {
+    for (const auto &[theme, name] : vellix::testing::screenshotThemes) {
         m_theme.Apply(theme);
         // The shell shows pages on its canvas.
         m_view.Window()->setColor(m_theme.Lookup(QStringLiteral("Quorin.CanvasBrush")).value<QColor>());

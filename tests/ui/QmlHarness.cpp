@@ -1,10 +1,12 @@
 #include "tests/ui/QmlHarness.h"
 
 #include "tests/support/TestSupport.h"
+#include "tests/ui/ScreenshotCheck.h"
 #include "ui/QmlEngineSetup.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QMouseEvent>
 #include <QQmlComponent>
@@ -171,7 +173,14 @@ void QmlHarness::Settle()
     }
 }
 
-QString SaveScreenshot(QQuickWindow &window, const QString &fileName)
+namespace {
+
+struct SavedPicture {
+    QString Path;
+    QImage Image;
+};
+
+SavedPicture Save(QQuickWindow &window, const QString &fileName)
 {
     const QString folder = QDir(BinaryFolder()).absoluteFilePath(QStringLiteral("../screenshots"));
     QDir().mkpath(folder);
@@ -191,7 +200,21 @@ QString SaveScreenshot(QQuickWindow &window, const QString &fileName)
     // again at twice the scale.
     QSaveFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit()) << path.toStdString();
-    return path;
+    return {path, image};
+}
+
+} // namespace
+
+QString SaveScreenshot(QQuickWindow &window, const QString &fileName, const QStringList &depictions)
+{
+    const SavedPicture saved = Save(window, fileName);
+    ExpectSeenAsAUserWould(window, saved.Image, QFileInfo(saved.Path).fileName(), depictions);
+    return saved.Path;
+}
+
+QString SavePicture(QQuickWindow &window, const QString &fileName)
+{
+    return Save(window, fileName).Path;
 }
 
 QString SaveSettledScreenshot(QQuickWindow &window, const QString &fileName)
@@ -234,10 +257,10 @@ ProgramResult RunOnScreen(const QString &screenConfig, const QString &testFilter
             QStringLiteral("offscreen:configfile=") + screenConfig});
 }
 
-QString QmlHarness::Screenshot(const QString &fileName)
+QString QmlHarness::Screenshot(const QString &fileName, const QStringList &depictions)
 {
     AdvanceAnimations(1000); // transitions finish before the picture is taken
-    return SaveScreenshot(*m_window, fileName);
+    return SaveScreenshot(*m_window, fileName, depictions);
 }
 
 } // namespace vellix::testing

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QQmlEngine>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariant>
 #include <QVariantAnimation>
@@ -18,10 +19,16 @@ class QQuickWindow;
 
 namespace vellix::testing {
 
-// Renders window into build/screenshots/<fileName>, for a person to look at, and returns the path;
-// a window that cannot be grabbed or saved fails the test. On a high-density screen "@2x" is added
-// before the extension.
-QString SaveScreenshot(QQuickWindow &window, const QString &fileName);
+// Renders window into build/screenshots/<fileName>, for a person to look at, checks in it what a user
+// would see (ScreenshotCheck.h: not blank, readable text, nothing cut off) and returns the path; a window
+// that cannot be grabbed or saved, or that fails a check, fails the test. On a high-density screen "@2x"
+// is added before the extension. depictions names items that show content in its own colours, whose text
+// the theme's contrast does not bind (see TextContrastProblems).
+QString SaveScreenshot(QQuickWindow &window, const QString &fileName, const QStringList &depictions = {});
+
+// Saves the picture as SaveScreenshot does without looking at it, for a picture that is not a view a user
+// reads (a first frame that is only the window's colour, which its test checks itself).
+QString SavePicture(QQuickWindow &window, const QString &fileName);
 
 // Renders window as SaveScreenshot does, once the colour transitions that a change of theme or state
 // started have finished, so that the picture shows the settled look.
@@ -85,8 +92,9 @@ public:
     // test sees the same frames on every machine and never waits.
     void AdvanceAnimations(int milliseconds);
 
-    // Renders the window into build/screenshots/<fileName> and returns the path.
-    QString Screenshot(const QString &fileName);
+    // Renders the window into build/screenshots/<fileName> once its transitions have finished, checks it
+    // as SaveScreenshot does and returns the path.
+    QString Screenshot(const QString &fileName, const QStringList &depictions = {});
 
 private:
     class SteppedAnimationDriver : public QAnimationDriver

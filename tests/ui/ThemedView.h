@@ -35,12 +35,11 @@ inline std::unique_ptr<QmlHarness> LoadThemedView(
     return item;
 }
 
-// Light and Dark pictures of the loaded view for a person to look at: build/screenshots/<prefix>-light.png
-// and <prefix>-dark.png.
-inline void SaveLightAndDarkScreenshots(QmlHarness &view, CurrentTheme &theme, const QString &prefix)
+// Pictures of the loaded view in every screenshot theme, for a person to look at and checked for what a user
+// sees: build/screenshots/<prefix>-light.png, <prefix>-dark.png and <prefix>-contrast.png.
+inline void SaveThemedScreenshots(QmlHarness &view, CurrentTheme &theme, const QString &prefix)
 {
-    using quorin::core::settings::ThemePreference;
-    for (const auto &[look, name] : {std::pair {ThemePreference::Light, "light"}, {ThemePreference::Dark, "dark"}}) {
+    for (const auto &[look, name] : screenshotThemes) {
         theme.Apply(look);
         view.Window()->setColor(theme.Lookup(QStringLiteral("Quorin.CanvasBrush")).value<QColor>());
         view.Settle();

@@ -28,8 +28,11 @@ JobsPageViewModel::JobsPageViewModel(hosting::QuorinContext &context, QObject *p
     , m_pauseResumeCommand(new RelayCommand([this](const QVariant &row) { PauseResume(RowOf(row)); }, this))
     , m_retryCommand(new RelayCommand([this](const QVariant &row) { Retry(RowOf(row)); }, this))
     , m_duplicateCommand(new RelayCommand([this](const QVariant &row) { Duplicate(RowOf(row)); }, this))
-    , m_cancelAllCommand(new RelayCommand([this] { CancelAll(); }, this))
-    , m_clearFinishedCommand(new RelayCommand([this] { ClearFinished(); }, this))
+    // The page's own buttons are enabled only when they have a job to act on.
+    , m_cancelAllCommand(new RelayCommand([this] { CancelAll(); },
+          [this] { return AnyJob([](const JobItemViewModel &row) { return !row.Snapshot().IsFinished(); }); }, this))
+    , m_clearFinishedCommand(new RelayCommand([this] { ClearFinished(); },
+          [this] { return AnyJob([](const JobItemViewModel &row) { return row.Snapshot().IsFinished(); }); }, this))
 {
     // The queue lists its jobs oldest first; the page shows the newest on top.
     for (const jobs::JobSnapshot &snapshot : m_context.Jobs()->Snapshot()) {
@@ -40,6 +43,22 @@ JobsPageViewModel::JobsPageViewModel(hosting::QuorinContext &context, QObject *p
 JobItemViewModel *JobsPageViewModel::RowOf(const QVariant &parameter)
 {
     return qobject_cast<JobItemViewModel *>(parameter.value<QObject *>());
+}
+
+bool JobsPageViewModel::AnyJob(const std::function<bool(const JobItemViewModel &)> &matches) const
+{
+    for (int row = 0; row < m_jobs->Count(); ++row) {
+        if (matches(*m_jobs->At(row))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void JobsPageViewModel::RaiseListCommands()
+{
+    m_cancelAllCommand->RaiseCanExecuteChanged();
+    m_clearFinishedCommand->RaiseCanExecuteChanged();
 }
 
 JobItemViewModel *JobsPageViewModel::Find(const QUuid &id) const
@@ -60,6 +79,7 @@ void JobsPageViewModel::Apply(const jobs::JobSnapshot &snapshot)
         m_jobs->Insert(0, std::make_unique<JobItemViewModel>(snapshot));
         Q_EMIT IsEmptyChanged();
     }
+    RaiseListCommands();
     if (m_selectedJob && m_selectedJob->Id() == snapshot.Id && snapshot.IsFinished()) {
         StartLoadingLog(snapshot.Id);
     }
@@ -165,6 +185,7 @@ void JobsPageViewModel::ClearFinished()
         m_jobs->RemoveAt(m_jobs->IndexOf(row));
     }
     Q_EMIT IsEmptyChanged();
+    RaiseListCommands();
 }
 
 void JobsPageViewModel::OnLanguageChanged()

@@ -10,6 +10,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
+
 namespace quorin::jobs {
 struct JobSnapshot;
 }
@@ -95,6 +97,8 @@ protected:
 
 private:
     [[nodiscard]] QAbstractListModel *JobsList() const { return m_jobs; }
+    [[nodiscard]] bool AnyJob(const std::function<bool(const JobItemViewModel &)> &matches) const;
+    void RaiseListCommands();
     [[nodiscard]] QObject *SelectedJobObject() const { return m_selectedJob; }
     void SetSelectedJobObject(QObject *row) { SetSelectedJob(qobject_cast<JobItemViewModel *>(row)); }
     [[nodiscard]] JobItemViewModel *Find(const QUuid &id) const;

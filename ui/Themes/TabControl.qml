@@ -9,7 +9,8 @@ import "Classes.js" as Classes
 // canvas colour, with 36-pixel headers in the secondary text colour and the selected one in the primary
 // colour and semi-bold; a "collapsed" ribbon shows its headers only. The headers form one tab stop: the
 // arrow keys (mirrored in right-to-left layouts), Home and End select another tab. A tab that is not
-// "shown" keeps its index but loses its header and is skipped by the keys.
+// "shown" keeps its index but loses its header and is skipped by the keys. Headers that do not fit in
+// headerRoom give way from the last one on ("overflowed"); the view offers those tabs in a menu of its own.
 FocusScope {
     id: root
 
@@ -20,6 +21,36 @@ FocusScope {
 
     // The width the row of headers needs, for what a view lays over the row's free end.
     readonly property real headersWidth: headers.implicitWidth
+    // The width the headers of every shown tab would need together.
+    readonly property real allHeadersWidth: {
+        let total = 0
+        for (let index = 0; index < headerRepeater.count; ++index)
+            total += shown(index) ? headerRepeater.itemAt(index)?.implicitWidth ?? 0 : 0
+        return total
+    }
+    // Where the row must end: past it, headers give way from the last one on, for a view that offers
+    // those tabs elsewhere. The selected tab's header always stays.
+    property real headerRoom: Infinity
+    // The shown tabs whose headers gave way, in order.
+    readonly property var overflowed: {
+        if (allHeadersWidth <= headerRoom)
+            return []
+        const selectedWidth = headerRepeater.itemAt(currentIndex)?.implicitWidth ?? 0
+        let used = shown(currentIndex) ? selectedWidth : 0
+        let full = false
+        const result = []
+        for (let index = 0; index < headerRepeater.count; ++index) {
+            if (!shown(index) || index === currentIndex)
+                continue
+            const width = headerRepeater.itemAt(index)?.implicitWidth ?? 0
+            full = full || used + width > headerRoom
+            if (full)
+                result.push(index)
+            else
+                used += width
+        }
+        return result
+    }
     readonly property bool ribbon: Classes.has(classes, "ribbon")
     readonly property bool collapsed: ribbon && Classes.has(classes, "collapsed")
 
@@ -30,6 +61,11 @@ FocusScope {
 
     function shown(index: int): bool {
         return index >= 0 && index < host.children.length && (host.children[index].shown ?? true)
+    }
+
+    // The header text of a tab.
+    function headerOf(index: int): string {
+        return index >= 0 && index < host.children.length ? host.children[index].header ?? "" : ""
     }
 
     // The next shown tab from index in steps of step (+1 or -1), or -1.
@@ -72,7 +108,7 @@ FocusScope {
 
                     objectName: "tabHeader" + index
                     text: host.children[index].header ?? ""
-                    visible: root.shown(index)
+                    visible: root.shown(index) && root.overflowed.indexOf(index) < 0
                     hoverEnabled: true
                     // One tab stop for the row: the selected header takes it.
                     focusPolicy: selected ? Qt.StrongFocus : Qt.NoFocus
@@ -99,6 +135,9 @@ FocusScope {
                         // Focus moves first: a header that loses its tab stop must not hold the focus.
                         headerRepeater.itemAt(target)?.forceActiveFocus(Qt.TabFocusReason)
                         root.select(target)
+                        // A header that had given way shows once selected, and only then takes the focus.
+                        if (!(headerRepeater.itemAt(target)?.activeFocus ?? true))
+                            headerRepeater.itemAt(target).forceActiveFocus(Qt.TabFocusReason)
                         event.accepted = true
                     }
 

@@ -440,8 +440,9 @@ QCoro::Task<> QuorinApplication::OnStartedAsync()
             L().Get(QStringLiteral("startup.dbRecovered.message")));
     }
     if (context.CrashMonitor().PreviousSessionCrashed()) {
+        // There is no one to contact: the notice says what was kept and where.
         shell.Notify(NotificationSeverity::Warning, L().Get(QStringLiteral("startup.crashed.title")),
-            L().Get(QStringLiteral("startup.crashed.message")));
+            L().Format(QStringLiteral("startup.crashed.message"), {context.CrashMonitor().CrashFolder()}));
     }
     const int recovered = co_await context.RecoverJobsAsync({});
     if (!self || m_exiting) {

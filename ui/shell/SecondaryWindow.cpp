@@ -15,8 +15,11 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 
 namespace quorin::ui::shell {
+
+#include <algorithm>
 
 QUrl SecondaryWindow::ViewUrl()
 {
@@ -36,6 +39,13 @@ SecondaryWindow::~SecondaryWindow()
     m_window.reset();
 }
 
+void SecondaryWindow::FitToScreen(QWindow &window, const QRect &room)
+{
+    const int width = std::max(static_cast<int>(MinimumWidth), room.width() - FrameAllowance);
+    const int height = std::max(static_cast<int>(MinimumHeight), room.height() - FrameAllowance);
+    window.resize(std::min(window.width(), width), std::min(window.height(), height));
+}
+
 std::unique_ptr<SecondaryWindow> SecondaryWindow::Create(
     QQmlEngine &engine, hosting::QuorinContext *context, QQuickItem *content, QObject *dataContext)
 {
@@ -53,6 +63,9 @@ std::unique_ptr<SecondaryWindow> SecondaryWindow::Create(
     }
     root.release();
     secondary->m_window.reset(window);
+    if (const QScreen *screen = window->screen()) {
+        FitToScreen(*window, screen->availableGeometry());
+    }
     QQuickItem *host = FindItem(window->contentItem(), QStringLiteral("Host"));
     if (host != nullptr) {
         host->setProperty("dataContext", QVariant::fromValue(dataContext));

@@ -14,6 +14,8 @@
 class QQmlEngine;
 class QQuickItem;
 class QQuickWindow;
+class QRect;
+class QWindow;
 
 namespace quorin::ui::hosting {
 class QuorinContext;
@@ -43,6 +45,13 @@ public:
     static constexpr double DefaultHeight = 860;
     static constexpr double MinimumWidth = 640;
     static constexpr double MinimumHeight = 420;
+    // What the window manager's title bar and borders may take around the window, which is not known
+    // before the window shows.
+    static constexpr int FrameAllowance = 48;
+
+    // Makes the window no larger than room, its screen's free area, less the frame allowance, and never
+    // smaller than its minimum size: the declared size does not fit a small screen.
+    static void FitToScreen(QWindow &window, const QRect &room);
 
     // The layout, compiled into the Quorin.Shell module.
     [[nodiscard]] static QUrl ViewUrl();

@@ -1,5 +1,6 @@
 // The reader's links: a new link over a dragged area, and following a link of the document.
 
+#include "app/Navigation/NavigationController.h"
 #include "app/Reader/Content/ContentHits.h"
 #include "app/Reader/Content/LinkAddress.h"
 #include "app/Reader/PdfPageViewModel.h"
@@ -94,7 +95,7 @@ QCoro::Task<bool> ReaderPageViewModel::OpenLinkAsync(PdfLinkInfo link)
 {
     if (link.Uri.isEmpty()) {
         if (link.TargetPage >= 0) {
-            GoToPage(link.TargetPage + 1);
+            m_navigation->GoToPage(link.TargetPage + 1);
         }
         co_return false;
     }

@@ -10,6 +10,7 @@
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Reader/TabListModel.h"
 #include "app/Versions/PdfVersionHistory.h"
+#include "app/Versions/VersionsController.h"
 #include "engine/PdfException.h"
 #include "engine/worker/IPdfWorkerClient.h"
 #include "engine/worker/IRemotePdfDocument.h"
@@ -20,6 +21,7 @@
 #include "platform/localization/Localizer.h"
 #include "ui/AsyncRelayCommand.h"
 #include "ui/RelayCommand.h"
+#include "ui/commands/WhileAlive.h"
 #include "ui/hosting/QuorinContext.h"
 
 #include <QScopeGuard>
@@ -29,6 +31,8 @@
 #include <set>
 
 namespace lumivelle {
+
+using quorin::ui::commands::WhileAlive;
 
 namespace {
 
@@ -224,12 +228,14 @@ QCoro::Task<bool> ReaderPageViewModel::ChangeAsync(PdfTabViewModel *tab, std::ve
         DocumentList sources {tab->SharedDocument()};
         sources.insert(sources.end(), extra.cbegin(), extra.cend());
         const int planned = static_cast<int>(plan.size());
-        co_await quorin::core::filesystem::AtomicFileWriter::WriteAsync(workingCopy,
-            [client = m_shared->Client(), sources, plan = std::move(plan), edits = std::move(edits)](
-                QIODevice &output, std::stop_token stop) -> QCoro::Task<> {
-                (void)co_await client->ComposeAsync(sources, plan, edits, &output, stop);
-            },
-            false, {});
+        // A reader closed meanwhile ends the change here: the copy is dropped below.
+        co_await WhileAlive(this,
+            quorin::core::filesystem::AtomicFileWriter::WriteAsync(workingCopy,
+                [client = m_shared->Client(), sources, plan = std::move(plan), edits = std::move(edits)](
+                    QIODevice &output, std::stop_token stop) -> QCoro::Task<> {
+                    (void)co_await client->ComposeAsync(sources, plan, edits, &output, stop);
+                },
+                false, {}));
         // An encrypted document's password opens its working copies as well (where it is not needed).
         std::shared_ptr<IRemotePdfDocument> opened = co_await m_shared->Client()->OpenAsync(workingCopy, password);
         if (opened->PageCount() != planned) {
@@ -249,7 +255,7 @@ QCoro::Task<bool> ReaderPageViewModel::ChangeAsync(PdfTabViewModel *tab, std::ve
         history->Push(workingCopy);
         pushed = true;
         // The change is a version of the file the user works on (none for the application's own files).
-        QueueSnapshot(guarded->Path(), workingCopy, versions::PdfHistoryReason::Change);
+        m_versions->QueueSnapshot(guarded->Path(), workingCopy, versions::PdfHistoryReason::Change);
         const int page = goToPage.value_or(std::min(guarded->CurrentPage(), planned));
         changed = co_await ReplaceAsync(guarded, std::move(opened), page, nullptr, keepScroll);
         if (!changed) {

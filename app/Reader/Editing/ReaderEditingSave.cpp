@@ -7,6 +7,7 @@
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Versions/PdfVersionHistory.h"
+#include "app/Versions/VersionsController.h"
 #include "engine/worker/IPdfWorkerClient.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "platform/core/Errors.h"
@@ -14,6 +15,7 @@
 #include "platform/core/filesystem/AtomicFileWriter.h"
 #include "platform/core/filesystem/OutputPathResolver.h"
 #include "platform/localization/Localizer.h"
+#include "ui/commands/WhileAlive.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/services/IDialogService.h"
 #include "ui/shell/ShellViewModel.h"
@@ -30,6 +32,7 @@ namespace {
 using quorin::core::filesystem::AtomicFileWriter;
 using quorin::localization::Localizer;
 using quorin::pdfengine::worker::IRemotePdfDocument;
+using quorin::ui::commands::WhileAlive;
 using quorin::ui::services::PdfFilter;
 using reader::PdfTabViewModel;
 
@@ -140,13 +143,16 @@ QCoro::Task<bool> ReaderPageViewModel::SaveToAsync(PdfTabViewModel *tab, QString
     const std::shared_ptr<reader::EditHistory> oldHistory = tab->SharedHistory();
     try {
         const std::optional<QString> password = tab->Document().Password();
-        co_await AtomicFileWriter::WriteAsync(
-            path,
-            [source = tab->WorkingPath()](QIODevice &output, std::stop_token stop) -> QCoro::Task<> {
-                // The output lives until the writer's task ends, which awaits this copy.
-                co_await quorin::core::RunOnPool([source, device = &output, stop] { CopyFile(source, *device, stop); });
-            },
-            true, {}, PageCountCheck(m_shared->Client(), password, tab->PageCount()));
+        // The saved file stays when the reader closes meanwhile; nothing is shown of it then.
+        co_await WhileAlive(this,
+            AtomicFileWriter::WriteAsync(
+                path,
+                [source = tab->WorkingPath()](QIODevice &output, std::stop_token stop) -> QCoro::Task<> {
+                    // The output lives until the writer's task ends, which awaits this copy.
+                    co_await quorin::core::RunOnPool(
+                        [source, device = &output, stop] { CopyFile(source, *device, stop); });
+                },
+                true, {}, PageCountCheck(m_shared->Client(), password, tab->PageCount())));
         // Opened again at its own path: the tab's document must name the saved file.
         std::shared_ptr<IRemotePdfDocument> opened = co_await m_shared->Client()->OpenAsync(path, password);
         if (!self || !guarded || !IsOpen(guarded)) {
@@ -170,7 +176,7 @@ QCoro::Task<bool> ReaderPageViewModel::SaveToAsync(PdfTabViewModel *tab, QString
         co_return true;
     }
     RecordOpened(path);
-    QueueSnapshot(path, path, versions::PdfHistoryReason::Saved);
+    m_versions->QueueSnapshot(path, path, versions::PdfHistoryReason::Saved);
     if (Context().Shell() != nullptr) {
         Context().Shell()->NotifySaved(
             texts.Format(QStringLiteral("pdf.org.saved"), {FileNameOf(path)}), path, QFileInfo(path).absolutePath());
@@ -195,13 +201,14 @@ QCoro::Task<std::optional<QString>> ReaderPageViewModel::WritePagesAsync(
     });
     try {
         const int count = static_cast<int>(pages.size());
-        co_await AtomicFileWriter::WriteAsync(
-            path,
-            [client = m_shared->Client(), source = tab->SharedDocument(), plan = reader::PagePlans::Pick(pages)](
-                QIODevice &output, std::stop_token stop) -> QCoro::Task<> {
-                (void)co_await client->ComposeAsync({source}, plan, {}, &output, stop);
-            },
-            overwriteAllowed, {}, PageCountCheck(m_shared->Client(), tab->Document().Password(), count));
+        co_await WhileAlive(this,
+            AtomicFileWriter::WriteAsync(
+                path,
+                [client = m_shared->Client(), source = tab->SharedDocument(), plan = reader::PagePlans::Pick(pages)](
+                    QIODevice &output, std::stop_token stop) -> QCoro::Task<> {
+                    (void)co_await client->ComposeAsync({source}, plan, {}, &output, stop);
+                },
+                overwriteAllowed, {}, PageCountCheck(m_shared->Client(), tab->Document().Password(), count)));
     } catch (...) {
         if (self) {
             ReportError(Localizer::Current().Format(QStringLiteral("pdf.org.saveFailed"), {FileNameOf(path)}),

@@ -143,6 +143,18 @@ void ReaderPageViewModel::CompareWith()
     }
 }
 
+void ReaderPageViewModel::OrganizeCurrent()
+{
+    if (const PdfTabViewModel *tab = SelectedDocument()) {
+        Q_EMIT OrganizeRequested(tab->WorkingPath(), QFileInfo(tab->Path()).fileName());
+    }
+}
+
+quorin::ui::RelayCommand *ReaderPageViewModel::OrganizeCurrentCommand() const
+{
+    return CommandAs<quorin::ui::RelayCommand>("organizeCurrentCommand");
+}
+
 quorin::ui::AsyncRelayCommand *ReaderPageViewModel::NewDocumentCommand() const
 {
     return CommandAs<quorin::ui::AsyncRelayCommand>("newDocumentCommand");

@@ -14,6 +14,7 @@
 #include "app/Signing/RevocationClient.h"
 #include "app/Signing/TimestampClient.h"
 #include "app/Versions/PdfVersionHistory.h"
+#include "app/Versions/VersionsController.h"
 #include "engine/signing/NssCertificateStore.h"
 #include "engine/signing/PdfSigner.h"
 #include "engine/worker/IPdfWorkerClient.h"
@@ -322,7 +323,7 @@ QCoro::Task<bool> ReaderPageViewModel::SignDocumentAsync(
         }
         history->Push(signedCopy);
         pushed = true;
-        QueueSnapshot(guarded->Path(), signedCopy, versions::PdfHistoryReason::Change);
+        m_versions->QueueSnapshot(guarded->Path(), signedCopy, versions::PdfHistoryReason::Change);
         changed = co_await ReplaceAsync(guarded, std::move(opened), guarded->CurrentPage(), nullptr, true);
         if (!changed) {
             history->DiscardLast();

@@ -65,10 +65,10 @@ ReaderMenu {
     Entry { id: extract; commandName: "extractPagesCommand"; text: Tr.t("pdf.ctx.extract"); iconKey: "Icon.Download" }
     Separator { shown: root.offersEditTools }
     Separator { id: viewGroup; objectName: "ctx.viewGroup"; shown: zoomIn.offered || zoomOut.offered || fitWidth.offered || fitPage.offered }
-    Entry { id: zoomIn; objectName: "ctx.zoomIn"; commandName: "zoomInCommand"; text: Tr.t("pdf.cmd.zoomIn"); iconKey: "Icon.ZoomIn" }
-    Entry { id: zoomOut; objectName: "ctx.zoomOut"; commandName: "zoomOutCommand"; text: Tr.t("pdf.cmd.zoomOut"); iconKey: "Icon.ZoomOut" }
-    Entry { id: fitWidth; objectName: "ctx.fitWidth"; commandName: "fitWidthCommand"; text: Tr.t("pdf.cmd.fitWidth"); iconKey: "Icon.FitWidth"; gestureText: "Ctrl+2" }
-    Entry { id: fitPage; objectName: "ctx.fitPage"; commandName: "fitPageCommand"; text: Tr.t("pdf.cmd.fitPage"); iconKey: "Icon.FitPage"; gestureText: "Ctrl+0" }
+    Entry { id: zoomIn; objectName: "ctx.zoomIn"; commandName: "navigation.zoomInCommand"; text: Tr.t("pdf.cmd.zoomIn"); iconKey: "Icon.ZoomIn" }
+    Entry { id: zoomOut; objectName: "ctx.zoomOut"; commandName: "navigation.zoomOutCommand"; text: Tr.t("pdf.cmd.zoomOut"); iconKey: "Icon.ZoomOut" }
+    Entry { id: fitWidth; objectName: "ctx.fitWidth"; commandName: "navigation.fitWidthCommand"; text: Tr.t("pdf.cmd.fitWidth"); iconKey: "Icon.FitWidth"; gestureText: "Ctrl+2" }
+    Entry { id: fitPage; objectName: "ctx.fitPage"; commandName: "navigation.fitPageCommand"; text: Tr.t("pdf.cmd.fitPage"); iconKey: "Icon.FitPage"; gestureText: "Ctrl+0" }
     Separator { shown: print.offered }
     Entry { id: print; objectName: "ctx.print"; commandName: "printing.printCommand"; text: Tr.t("pdf.ribbon.print"); iconKey: "Icon.Printer"; gestureText: "Ctrl+P" }
 

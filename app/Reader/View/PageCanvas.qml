@@ -122,6 +122,7 @@ Flickable {
         viewportHeight: root.height
         delegate: PageSheet {
             reader: root.reader
+            view: root
         }
     }
 

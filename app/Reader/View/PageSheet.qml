@@ -16,6 +16,8 @@ Item {
     // The reader page's view model, which reads the page's form fields and holds the open field and text
     // editors; null where the sheet shows a page outside the reader.
     property QtObject reader: null
+    // The scrolling canvas that shows this sheet, which the text editors keep inside; null for none.
+    property Flickable view: null
 
     readonly property QtObject textDraft: {
         const draft = reader ? reader.notes?.textDraft ?? null : null
@@ -236,6 +238,7 @@ Item {
         anchors.fill: parent
         draft: root.textDraft
         reader: root.reader
+        view: root.view
     }
 
     Connections {

@@ -7,7 +7,8 @@ import Lumivelle.Reader
 
 // The document properties panel: the file and document information of the reader's selected tab as
 // fifteen labelled rows. It only shows; values a user may want to copy can be selected. Without a tab
-// every value is empty, and no row ever hides.
+// every value is empty, and no row ever hides; a document that leaves a value out shows "Not set" there,
+// dimmed, rather than an empty row.
 Rectangle {
     id: root
 
@@ -109,7 +110,10 @@ Rectangle {
                         text: Tr.t(row.modelData.key)
                     }
                     TextEdit {
+                        id: value
+
                         objectName: "prop." + row.modelData.name
+                        visible: text !== "" || root.tab === null
                         width: parent.width
                         readOnly: true
                         selectByMouse: row.modelData.selectable
@@ -123,6 +127,12 @@ Rectangle {
                         font.family: Theme.tokens["Quorin.UiFont"]
                         font.pixelSize: Theme.tokens[row.modelData.name === "path" ? "Quorin.FontSizeCaption" : "Quorin.FontSizeBody"]
                         Accessible.name: Tr.t(row.modelData.key)
+                    }
+                    TextBlock {
+                        objectName: "prop." + row.modelData.name + ".unset"
+                        classes: "tertiary"
+                        visible: !value.visible
+                        text: Tr.t("pdf.prop.unset")
                     }
                 }
             }

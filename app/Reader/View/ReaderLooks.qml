@@ -6,6 +6,9 @@ import QtQuick
 QtObject {
     readonly property color paper: "#FFFFFFFF"
     readonly property color transparent: "#00FFFFFF"
+    // Behind the text of a new text box: the page shows through, and typed text stays readable where the
+    // box runs past the page's edge onto the dark view.
+    readonly property color veil: "#D9FFFFFF"
     readonly property color sheetShadowNear: "#40000000"
     readonly property color sheetShadowFar: "#29000000"
     readonly property color markFrameFill: "#142F6FEB"
@@ -15,7 +18,8 @@ QtObject {
     readonly property color fieldDesignFill: "#262F6FEB"
     readonly property color fieldDesignBorder: "#FF2F6FEB"
     readonly property color fieldReadOnlyBorder: "#40808080"
-    readonly property color fieldLabel: "#8A5A6B8C"
+    // Opaque, so that a field's name reads on its blue fill as body text must (4.7:1).
+    readonly property color fieldLabel: "#FF5A6B8C"
     readonly property color fieldLabelDesign: "#FF1E4FBF"
     // Values typed into a field: black on the white paper.
     readonly property color fieldText: "#FF000000"

@@ -1,5 +1,5 @@
 // The compare page's view over a real page model and worker: the empty state, then a result with its
-// list and its two pictures, in the light and dark themes (the 2x run repeats the screenshots).
+// list and its two pictures, in the light, dark and high-contrast themes (the 2x run repeats the screenshots).
 
 #include "app/Compare/ComparePageViewModel.h"
 #include "platform/localization/Localizer.h"
@@ -117,8 +117,7 @@ TEST_F(ComparePageViewTest, ScreenshotsOfTheEmptyStateAndOfAResult)
     for (const int row : {0, 1}) {
         m_page->SetSelectedIndex(row);
         ASSERT_TRUE(vellix::testing::RunUntil([this] { return !m_page->IsShowing(); }));
-        for (const auto &[theme, name] :
-            {std::pair {ThemePreference::Light, "light"}, std::pair {ThemePreference::Dark, "dark"}}) {
+        for (const auto &[theme, name] : vellix::testing::screenshotThemes) {
             Theme(theme);
             m_view->Settle();
             m_view->Screenshot(

@@ -3,6 +3,7 @@
 // as editable marks that can be selected, moved and the move undone.
 
 #include "app/Marks/MarksController.h"
+#include "app/Navigation/NavigationController.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/MarkStyle.h"
 #include "app/Reader/PdfPageViewModel.h"
@@ -237,7 +238,7 @@ TEST_F(MarksControllerWorkerTest, ToolsToggleAndSmallTurnedOrBusyDrawingsChangeN
     ASSERT_TRUE(AwaitInTest(std::move(rotating)));
 
     // On a turned view nothing is placed, and the user learns why.
-    m_reader->Rotate(1);
+    m_reader->Navigation()->Rotate(1);
     EXPECT_FALSE(AwaitInTest(
         m_reader->Marks()->AddDrawnMarkAsync(FirstPage(), MarkTool::Rectangle, {QPointF(10, 10), QPointF(200, 200)})));
     EXPECT_EQ(Notices().filter(QStringLiteral("Turn the view back first")).size(), 1);

@@ -1,11 +1,13 @@
 #include "app/Printing/PrintDialogViewModel.h"
 
+#include "app/Printing/PrinterPropertiesSheet.h"
 #include "engine/PdfException.h"
 #include "tests/app/kit/FakePrinterBackend.h"
 #include "tests/app/kit/StringTables.h"
 #include "tests/support/RunUntil.h"
 #include "tests/ui/QtPrinters.h"
 #include "tests/ui/SignalCounter.h"
+#include "ui/AsyncRelayCommand.h"
 #include "ui/RelayCommand.h"
 
 #include <gtest/gtest.h>
@@ -116,16 +118,122 @@ TEST_F(PrintDialogViewModelTest, LoadsTheDefaultPrinterAndPreviewsItsFirstSheet)
     EXPECT_EQ(model->PreviewText(), QStringLiteral("Sheet 1 of 5 · page 1"));
 }
 
-TEST_F(PrintDialogViewModelTest, WithoutPrintersItSaysSoAndCannotPrint)
+TEST_F(PrintDialogViewModelTest, WithoutPrintersItOffersSaveAsPdfWhichAsksForTheFile)
 {
     m_backend = std::make_shared<FakePrinterBackend>();
-    const auto model = Loaded();
+    m_backend->Change(QString(), {}); // the PDF printer, which every print system has
+    const auto model = Make();
+    std::vector<QString> suggested;
+    std::optional<QString> answer; // the file chooser's answer: cancelled at first
+    model->SetFileChooser([&](QString name) -> QCoro::Task<std::optional<QString>> {
+        suggested.push_back(name);
+        co_return answer;
+    });
+    model->SetDocumentPath(QStringLiteral("/docs/Report.pdf"));
+    model->load();
+    Settle(*model);
 
-    EXPECT_EQ(model->Problem(), QStringLiteral("No printer is installed. Add one in your system's printer settings."));
-    EXPECT_FALSE(model->SelectedPrinter().has_value());
-    EXPECT_FALSE(model->IsLoading());
-    EXPECT_FALSE(model->PrintCommand()->CanExecute());
-    EXPECT_TRUE(model->PreviewImage().isNull());
+    EXPECT_EQ(model->Printers(), QStringList({"Save as PDF"}));
+    EXPECT_EQ(model->SelectedPrinter(), QStringLiteral("Save as PDF"));
+    EXPECT_FALSE(model->HasProblem()) << model->Problem().toStdString();
+    EXPECT_FALSE(model->PreviewImage().isNull());
+    ASSERT_TRUE(model->PrintCommand()->CanExecute());
+    const SignalCounter closes(model.get(), &PrintDialogViewModel::closeRequested);
+
+    struct Step {
+        const char *Name;
+        std::optional<QString> Answer;
+        bool Closes;
+    };
+    const Step steps[] = {
+        {"CancelledChooserKeepsTheDialogOpen", std::nullopt, false},
+        {"TheDocumentItselfIsRefused", QStringLiteral("/docs/Report.pdf"), false},
+        {"ANewFileIsTheJobsOutput", QStringLiteral("/docs/Report (printed).pdf"), true},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.Name);
+        answer = step.Answer;
+        model->SetCopies(1.0 + double(&step - steps)); // a change refreshes, which clears an earlier refusal
+        Settle(*model);
+        model->PrintCommand()->Execute();
+        Settle(*model);
+        EXPECT_EQ(closes.count(), step.Closes ? 1 : 0);
+        EXPECT_EQ(model->Result().has_value(), step.Closes);
+    }
+    EXPECT_EQ(suggested.front(), QStringLiteral("Report (printed).pdf"));
+    ASSERT_TRUE(model->Result().has_value());
+    EXPECT_EQ(model->Result()->Printer, QString());
+    EXPECT_EQ(model->Result()->OutputFile, QStringLiteral("/docs/Report (printed).pdf"));
+    EXPECT_EQ(model->Result()->Pages, std::vector<int>({0, 1, 2, 3, 4}));
+}
+
+TEST_F(PrintDialogViewModelTest, RefusingTheDocumentItselfSaysWhy)
+{
+    m_backend = std::make_shared<FakePrinterBackend>();
+    m_backend->Change(QString(), {});
+    const auto model = Make();
+    model->SetFileChooser([](QString) -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("/d/a.pdf"); });
+    model->SetDocumentPath(QStringLiteral("/d/a.pdf"));
+    model->load();
+    Settle(*model);
+
+    model->PrintCommand()->Execute();
+    Settle(*model);
+
+    EXPECT_EQ(model->Problem(),
+        QStringLiteral("The original files are never overwritten. Save the result under a new name."));
+    EXPECT_FALSE(model->Result().has_value());
+}
+
+TEST_F(PrintDialogViewModelTest, ThePropertiesSheetOffersThePrintersChoicesUnderTheDialogsOwn)
+{
+    using lumivelle::printing::PrinterOptions;
+    FakePrinterBackend::Printer home;
+    home.Options = PrinterOptions {{QPageSize(QPageSize::A4), QPageSize(QPageSize::Letter), QPageSize(QPageSize::A5)},
+        {{"Tray1", "Tray 1"}, {"Tray2", "Tray 2"}}, {300, 600}};
+    m_backend->Change(QStringLiteral("Home"), home);
+    const auto model = Loaded();
+    model->SetCopies(3);
+    model->SetColorIndex(1);
+    Settle(*model);
+    lumivelle::printing::PrinterPropertiesSheet &sheet = *model->PropertiesSheet();
+
+    // Opened at the current settings: A4, the printer's own source and quality.
+    model->PrinterPropertiesCommand()->Execute();
+    ASSERT_TRUE(RunUntil([&] { return sheet.IsOpen(); }));
+    EXPECT_EQ(sheet.PaperSizeNames(), QStringList({"A4", "Letter / ANSI A", "A5"}));
+    EXPECT_EQ(sheet.SourceNames(), QStringList({"Printer's default", "Tray 1", "Tray 2"}));
+    EXPECT_EQ(sheet.QualityNames(), QStringList({"Printer's default", "300 dpi", "600 dpi"}));
+    EXPECT_EQ(sheet.PaperIndex(), 0);
+    EXPECT_EQ(sheet.SourceIndex(), 0);
+
+    // Cancelled: nothing changes and nothing is read again.
+    const int reads = m_backend->PaperReads();
+    sheet.SetPaperIndex(2);
+    sheet.CancelCommand()->Execute();
+    Settle(*model);
+    EXPECT_FALSE(sheet.IsOpen());
+    EXPECT_EQ(m_backend->PaperReads(), reads);
+    EXPECT_EQ(model->Settings()->PaperSize.id(), QPageSize::A4);
+
+    // Accepted: the sheet's paper, source and quality, with the dialog's copies and colour over them.
+    model->PrinterPropertiesCommand()->Execute();
+    ASSERT_TRUE(RunUntil([&] { return sheet.IsOpen(); }));
+    sheet.SetPaperIndex(1);
+    sheet.SetSourceIndex(2);
+    sheet.SetQualityIndex(2);
+    sheet.AcceptCommand()->Execute();
+    Settle(*model);
+    const std::optional<lumivelle::printing::PrinterSettings> read = m_backend->LastPaperSettings();
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->PaperSize.id(), QPageSize::Letter);
+    EXPECT_EQ(read->Source, QStringLiteral("Tray2"));
+    EXPECT_EQ(read->Resolution, 600);
+    EXPECT_EQ(read->Copies, 3);
+    EXPECT_FALSE(read->Color);
+    model->PrintCommand()->Execute();
+    ASSERT_TRUE(model->Result().has_value());
+    EXPECT_EQ(model->Result()->Settings, read);
 }
 
 TEST_F(PrintDialogViewModelTest, PrintingThatCannotBeLoadedSaysWhyAndCannotPrint)

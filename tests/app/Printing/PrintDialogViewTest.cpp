@@ -5,6 +5,9 @@
 #include "tests/app/kit/FakePrinterBackend.h"
 #include "tests/support/RunUntil.h"
 
+#include <QQuickItem>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 using lumivelle::printing::PrintDialogViewModel;
@@ -165,6 +168,95 @@ TEST_F(PrintDialogViewTest, ScreenshotsInEveryContrastTheme)
     m_model->SetRangeText(QStringLiteral("3, 5-8"));
     Settle();
     Screenshots(QStringLiteral("print-dialog"));
+}
+
+// "Printer properties…" opens the dialog's own sheet with what the printer offers; the keyboard chooses
+// the paper, OK writes it into the printer's settings (the preview's sheet follows), Escape closes only
+// the sheet.
+TEST_F(PrintDialogViewTest, ThePropertiesLinkOpensTheSheetWhoseChoicesReachThePrinter)
+{
+    FakePrinterBackend::Printer laser;
+    laser.Options = lumivelle::printing::PrinterOptions {
+        {QPageSize(QPageSize::A4), QPageSize(QPageSize::A3)}, {{"Tray1", "Tray 1"}, {"Tray2", "Tray 2"}}, {300, 600}};
+    m_backend->Change(QStringLiteral("Office laser"), laser);
+    Load();
+    EXPECT_FALSE(Visible(QStringLiteral("propertiesSheet")));
+    EXPECT_EQ(m_view.Read(QStringLiteral("propertiesLink"), "text").toString(), QStringLiteral("Printer properties…"));
+
+    Click(QStringLiteral("propertiesLink"));
+    ASSERT_TRUE(vellix::testing::RunUntil([&] { return Visible(QStringLiteral("propertiesSheet")); }));
+    m_view.Settle();
+    EXPECT_EQ(m_view.Read(QStringLiteral("paperSizeBox"), "currentText").toString(), QStringLiteral("A4"));
+    EXPECT_EQ(
+        m_view.Read(QStringLiteral("paperSourceBox"), "currentText").toString(), QStringLiteral("Printer's default"));
+    Item(QStringLiteral("paperSizeBox"))->forceActiveFocus();
+    Press(Qt::Key_Down); // A3
+    Item(QStringLiteral("paperSourceBox"))->forceActiveFocus();
+    Press(Qt::Key_Down); // Tray 1
+    EXPECT_EQ(m_view.Read(QStringLiteral("paperSizeBox"), "currentText").toString(), QStringLiteral("A3"));
+    Click(QStringLiteral("propertiesOk"));
+    Settle();
+
+    EXPECT_FALSE(Visible(QStringLiteral("propertiesSheet")));
+    ASSERT_TRUE(m_backend->LastPaperSettings().has_value());
+    EXPECT_EQ(m_backend->LastPaperSettings()->PaperSize.id(), QPageSize::A3);
+    EXPECT_EQ(m_backend->LastPaperSettings()->Source, QStringLiteral("Tray1"));
+
+    // Escape in the sheet closes the sheet, not the dialog, and changes nothing.
+    Click(QStringLiteral("propertiesLink"));
+    ASSERT_TRUE(vellix::testing::RunUntil([&] { return Visible(QStringLiteral("propertiesSheet")); }));
+    m_view.Settle();
+    Press(Qt::Key_Escape);
+    Settle();
+    EXPECT_FALSE(Visible(QStringLiteral("propertiesSheet")));
+    EXPECT_TRUE(m_view.Window()->isVisible());
+    EXPECT_EQ(m_backend->LastPaperSettings()->PaperSize.id(), QPageSize::A3);
+}
+
+// Without any printer queue the dialog still previews the pages on the PDF printer's paper, and Print
+// asks for the file to write.
+TEST_F(PrintDialogViewTest, WithoutPrintersSaveAsPdfPreviewsAndAsksForTheFile)
+{
+    m_backend = std::make_shared<FakePrinterBackend>();
+    m_backend->Change(QString(), {});
+    Load();
+    std::vector<QString> asked;
+    m_model->SetFileChooser([&asked](QString name) -> QCoro::Task<std::optional<QString>> {
+        asked.push_back(name);
+        co_return QStringLiteral("/tmp/out.pdf");
+    });
+
+    EXPECT_EQ(m_view.Read(QStringLiteral("printerBox"), "currentText").toString(), QStringLiteral("Save as PDF"));
+    EXPECT_FALSE(Visible(QStringLiteral("problemCallout")));
+    EXPECT_FALSE(m_model->PreviewImage().isNull());
+    EXPECT_TRUE(m_view.Read(QStringLiteral("printButton"), "enabled").toBool());
+
+    Press(Qt::Key_Return);
+    Settle();
+
+    EXPECT_EQ(asked, std::vector<QString>({"Quarterly report (printed).pdf"}));
+    ASSERT_TRUE(m_model->Result().has_value());
+    EXPECT_EQ(m_model->Result()->OutputFile, QStringLiteral("/tmp/out.pdf"));
+    EXPECT_FALSE(m_view.Window()->isVisible());
+}
+
+// The properties sheet over the dialog, for a person to look at in every theme.
+TEST_F(PrintDialogViewTest, ScreenshotsOfThePropertiesSheet)
+{
+    FakePrinterBackend::Printer laser;
+    laser.Options = lumivelle::printing::PrinterOptions {{QPageSize(QPageSize::A4), QPageSize(QPageSize::Letter)},
+        {{"Tray1", "Tray 1"}, {"Tray2", "Tray 2"}}, {300, 600}};
+    m_backend->Change(QStringLiteral("Office laser"), laser);
+    Load();
+    Click(QStringLiteral("propertiesLink"));
+    ASSERT_TRUE(vellix::testing::RunUntil([&] { return Visible(QStringLiteral("propertiesSheet")); }));
+    m_view.Settle();
+    // The sheet lies inside the window, over its middle.
+    QQuickItem *ok = Item(QStringLiteral("propertiesOk"));
+    const QPointF corner = ok->mapToScene(QPointF(ok->width(), ok->height()));
+    EXPECT_LT(corner.x(), m_view.Window()->width());
+    EXPECT_LT(corner.y(), m_view.Window()->height());
+    Screenshots(QStringLiteral("print-properties"));
 }
 
 } // namespace

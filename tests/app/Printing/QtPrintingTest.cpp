@@ -1,15 +1,24 @@
 #include "app/Printing/QtPrinting.h"
 
+#include "app/Printing/PrintDialogViewModel.h"
 #include "app/Printing/PrintSystem.h"
+#include "app/Printing/PrinterPropertiesSheet.h"
+#include "app/Printing/QtPrinterBackend.h"
 
 #include "engine/PdfException.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "platform/core/Errors.h"
+#include "tests/app/kit/PrintServer.h"
+#include "tests/app/kit/StringTables.h"
+#include "tests/support/RunUntil.h"
 #include "tests/support/WorkerProcessTest.h"
+#include "ui/AsyncRelayCommand.h"
+#include "ui/RelayCommand.h"
 
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -252,10 +261,80 @@ TEST(QtPrintingSubmitTest, PassesTheSettingsAsOptionsAndTheFileAfterTheEndOfOpti
 
     EXPECT_EQ(arguments,
         QStringList({"-d", "Office", "-t", "-n 9 report.pdf", "-n", "3", "-o", "collate=false", "-o",
-            "sides=two-sided-short-edge", "-o", "print-color-mode=monochrome", "--", "/tmp/spool/job.pdf"}));
+            "sides=two-sided-short-edge", "-o", "print-color-mode=monochrome", "-o", "media=A4", "--",
+            "/tmp/spool/job.pdf"}));
+    // The properties sheet's choices: the paper the spool is laid out on, the tray and the resolution.
+    settings.PaperSize = QPageSize(QPageSize::Legal);
+    settings.Source = QStringLiteral("Tray2");
+    settings.Resolution = 600;
+    EXPECT_EQ(QtPrinting::SubmitArguments(QStringLiteral("Office"), settings, QStringLiteral("a"), QStringLiteral("/f"))
+                  .mid(12, 7),
+        QStringList({"-o", "media=Legal", "-o", "InputSlot=Tray2", "-o", "Resolution=600dpi", "--"}));
     EXPECT_EQ(
         QtPrinting::SubmitArguments(QStringLiteral("Office"), std::nullopt, QStringLiteral("a"), QStringLiteral("/f")),
         QStringList({"-d", "Office", "-t", "a", "--", "/f"}));
+}
+
+// Without any printer queue (the print system's server is not there), the dialog offers the PDF printer:
+// its properties sheet chooses the paper, and Print writes the pages to the file the user chose.
+TEST_F(QtPrintingTest, WithoutAnyQueueTheDialogSavesThePagesAsPdf)
+{
+    vellix::testing::AddStringTables();
+    const QByteArray server = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", m_dir.filePath(QStringLiteral("no-print-server.sock")).toLocal8Bit());
+    vellix::testing::ForgetPrintServer();
+    const auto restore = qScopeGuard([server] {
+        qputenv("CUPS_SERVER", server);
+        vellix::testing::ForgetPrintServer();
+    });
+    const QString file = Output("Saved as PDF.pdf");
+    lumivelle::printing::PrintDialogViewModel dialog(std::make_shared<lumivelle::printing::QtPrinterBackend>(),
+        QStringLiteral("libtasn1.pdf"), m_document->PageSizes(), 1, Renderer());
+    dialog.SetFileChooser([file](QString) -> QCoro::Task<std::optional<QString>> { co_return file; });
+    dialog.load();
+    ASSERT_TRUE(vellix::testing::RunUntil([&] { return dialog.IsSettled(); }));
+    ASSERT_EQ(dialog.Printers(), QStringList({"Save as PDF"}));
+    EXPECT_FALSE(dialog.HasProblem()) << dialog.Problem().toStdString();
+    EXPECT_FALSE(dialog.PreviewImage().isNull()); // a preview, not a blank sheet
+
+    lumivelle::printing::PrinterPropertiesSheet &sheet = *dialog.PropertiesSheet();
+    dialog.PrinterPropertiesCommand()->Execute();
+    ASSERT_TRUE(vellix::testing::RunUntil([&] { return sheet.IsOpen(); }));
+    const qsizetype legal = sheet.PaperSizeNames().indexOf(QPageSize(QPageSize::Legal).name());
+    ASSERT_GE(legal, 0) << sheet.PaperSizeNames().join(QStringLiteral(", ")).toStdString();
+    sheet.SetPaperIndex(static_cast<int>(legal));
+    sheet.AcceptCommand()->Execute();
+    dialog.SetPagesIndex(2);
+    dialog.SetRangeText(QStringLiteral("2-4"));
+    ASSERT_TRUE(vellix::testing::RunUntil([&] { return dialog.IsSettled(); }));
+    dialog.PrintCommand()->Execute();
+    ASSERT_TRUE(vellix::testing::RunUntil([&] { return dialog.Result().has_value(); }));
+    const lumivelle::printing::PrintJob job = *dialog.Result();
+    EXPECT_EQ(job.OutputFile, file);
+
+    AwaitInTest(QtPrinting::PrintAsync(PrintRequest {job.Printer, job.Settings, job.Pages, job.Scale, job.OutputFile},
+        QStringLiteral("libtasn1.pdf"), m_document->PageSizes(), Renderer(), {}, {}));
+
+    const QString info = Info(file);
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("612 x 1008 pts"))) << info.toStdString(); // US Legal
+    // Each sheet carries its page's print, not a blank: some of it is dark, as text is.
+    for (const int page : {1, 3}) {
+        SCOPED_TRACE(page);
+        const QString prefix = m_dir.filePath(QStringLiteral("sheet%1").arg(page));
+        const ProgramResult shown = RunProgram(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-gray"), QStringLiteral("-png"),
+                QStringLiteral("-singlefile"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                QString::number(page), file, prefix});
+        ASSERT_EQ(shown.ExitCode, 0) << shown.Output.toStdString();
+        const QImage sheet = QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8);
+        qint64 dark = 0;
+        for (int y = 0; y < sheet.height(); ++y) {
+            const uchar *row = sheet.constScanLine(y);
+            dark += std::count_if(row, row + sheet.width(), [](uchar grey) { return grey < 160; });
+        }
+        EXPECT_GT(dark, static_cast<qint64>(sheet.width()) * sheet.height() / 200);
+    }
 }
 
 } // namespace

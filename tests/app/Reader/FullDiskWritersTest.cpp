@@ -12,6 +12,7 @@
 #include "app/ToolDialogs/ExportImagesViewModel.h"
 #include "app/ToolDialogs/ProtectViewModel.h"
 #include "app/Versions/PdfVersionHistory.h"
+#include "app/Versions/VersionsController.h"
 #include "engine/creation/PdfCreateRequest.h"
 #include "engine/export/PdfExport.h"
 #include "platform/core/filesystem/TempFileManager.h"
@@ -139,7 +140,7 @@ public:
     // in the work folder for a moment.
     [[nodiscard]] QStringList SettledEntries(const QString &folder) const
     {
-        m_reader->VersionHistory()->Pending().waitForFinished();
+        m_reader->Versions()->VersionHistory()->Pending().waitForFinished();
         QCoreApplication::processEvents();
         return EntriesUnder(folder);
     }
@@ -419,10 +420,10 @@ TEST_F(FullDiskWritersTest, VersionsThatCannotBeKeptAreToldOncePerRun)
     ASSERT_NE(pages, nullptr);
     lumivelle::ReaderPageViewModel *secondary = m_reader->MoveToNewReader(pages);
     ASSERT_NE(secondary, nullptr);
-    EXPECT_EQ(secondary->VersionHistory(), m_reader->VersionHistory());
+    EXPECT_EQ(secondary->Versions()->VersionHistory(), m_reader->Versions()->VersionHistory());
     ASSERT_TRUE(AwaitInTest(
         secondary->SaveToAsync(secondary->SelectedDocument(), m_dir.filePath(QStringLiteral("saved.pdf")))));
-    m_reader->VersionHistory()->Pending().waitForFinished();
+    m_reader->Versions()->VersionHistory()->Pending().waitForFinished();
     QCoreApplication::processEvents();
 
     QStringList notices;

@@ -126,7 +126,7 @@ TEST_F(PageCanvasSelectionTest, ADoubleClickSelectsAWordAndATripleClickTheLine)
 
 TEST_F(PageCanvasSelectionTest, ScreenshotOfSearchHitsAndASelection)
 {
-    for (const auto &[theme, name] : {std::pair {ThemePreference::Light, "light"}, {ThemePreference::Dark, "dark"}}) {
+    for (const auto &[theme, name] : vellix::testing::screenshotThemes) {
         SCOPED_TRACE(name);
         Load(theme);
         AwaitInTest(m_tab->Search().SearchAsync(QStringLiteral("th"), false));

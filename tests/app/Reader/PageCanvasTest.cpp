@@ -35,8 +35,9 @@ class PageCanvasTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_reader.insert(QStringLiteral("zoomInCommand"), QVariant::fromValue<QObject *>(&m_zoomIn));
-        m_reader.insert(QStringLiteral("fitWidthCommand"), QVariant::fromValue<QObject *>(&m_fitWidth));
+        m_navigation.insert(QStringLiteral("zoomInCommand"), QVariant::fromValue<QObject *>(&m_zoomIn));
+        m_navigation.insert(QStringLiteral("fitWidthCommand"), QVariant::fromValue<QObject *>(&m_fitWidth));
+        m_reader.insert(QStringLiteral("navigation"), QVariant::fromValue<QObject *>(&m_navigation));
         m_view.Load(canvasUrl,
             {{QStringLiteral("tab"), QVariant::fromValue<QObject *>(m_tab.get())},
                 {QStringLiteral("reader"), QVariant::fromValue<QObject *>(&m_reader)},
@@ -98,6 +99,7 @@ protected:
     // The reader offers two of the menu's commands.
     quorin::ui::RelayCommand m_zoomIn {[this] { m_tab->ZoomIn(); }};
     quorin::ui::RelayCommand m_fitWidth {[this] { m_tab->Fit(lumivelle::reader::FitMode::Width); }};
+    QQmlPropertyMap m_navigation;
     QQmlPropertyMap m_reader;
     QmlHarness m_view;
 };

@@ -1,5 +1,6 @@
 #include "app/Reader/ReaderPageViewModel.h"
 
+#include "app/Navigation/NavigationController.h"
 #include "app/Reader/Outline/OutlineNode.h"
 #include "app/Reader/Outline/OutlineTreeModel.h"
 #include "app/Reader/PdfTabViewModel.h"
@@ -90,24 +91,34 @@ protected:
     AppTestContext m_app;
     std::shared_ptr<FakePdfWorkerClient> m_client = FakePdfWorkerClient::Create();
     std::shared_ptr<ScriptedDialogService> m_dialogs = std::make_shared<ScriptedDialogService>();
+    // A command of the reader's navigation feature.
+    [[nodiscard]] quorin::ui::RelayCommand *Navigation(const char *name) const
+    {
+        return qobject_cast<quorin::ui::RelayCommand *>(m_reader.Navigation()->Command(name));
+    }
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *NavigationAsync(const char *name) const
+    {
+        return qobject_cast<quorin::ui::AsyncRelayCommand *>(m_reader.Navigation()->Command(name));
+    }
+
     ReaderPageViewModel m_reader {*m_app.Context, m_client, true};
     PdfTabViewModel *m_tab = nullptr;
 };
 
 TEST_F(ReaderNavigationTest, PageCommandsStayInsideTheDocument)
 {
-    m_reader.PreviousPageCommand()->Execute();
+    Navigation("previousPageCommand")->Execute();
     EXPECT_EQ(m_tab->CurrentPage(), 1);
-    m_reader.LastPageCommand()->Execute();
+    Navigation("lastPageCommand")->Execute();
     EXPECT_EQ(m_tab->CurrentPage(), 12);
-    m_reader.NextPageCommand()->Execute();
+    Navigation("nextPageCommand")->Execute();
     EXPECT_EQ(m_tab->CurrentPage(), 12);
-    m_reader.FirstPageCommand()->Execute();
-    m_reader.NextPageCommand()->Execute();
+    Navigation("firstPageCommand")->Execute();
+    Navigation("nextPageCommand")->Execute();
     EXPECT_EQ(m_tab->CurrentPage(), 2);
-    m_reader.goToPageText(QStringLiteral(" 7 "));
+    m_reader.Navigation()->goToPageText(QStringLiteral(" 7 "));
     EXPECT_EQ(m_tab->CurrentPage(), 7);
-    m_reader.goToPageText(QStringLiteral("seven"));
+    m_reader.Navigation()->goToPageText(QStringLiteral("seven"));
     EXPECT_EQ(m_tab->CurrentPage(), 7);
 }
 
@@ -124,7 +135,7 @@ TEST_F(ReaderNavigationTest, GoToPageAsksAndClampsTheAnswer)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
         m_dialogs->PromptAnswers.push_back(c.Answer);
-        AwaitInTest(m_reader.GoToPageCommand()->ExecuteAsync());
+        AwaitInTest(NavigationAsync("goToPageCommand")->ExecuteAsync());
         EXPECT_EQ(m_tab->CurrentPage(), c.Page);
     }
     EXPECT_EQ(m_dialogs->Asked.front().Title, QStringLiteral("Go to page\u2026"));
@@ -134,20 +145,20 @@ TEST_F(ReaderNavigationTest, GoToPageAsksAndClampsTheAnswer)
 
 TEST_F(ReaderNavigationTest, ZoomFitAndRotateActOnTheSelectedTab)
 {
-    m_reader.ActualSizeCommand()->Execute();
+    Navigation("actualSizeCommand")->Execute();
     EXPECT_EQ(m_tab->Zoom(), 1.0);
     EXPECT_EQ(m_tab->FitMode(), FitMode::None);
-    m_reader.ZoomInCommand()->Execute();
+    Navigation("zoomInCommand")->Execute();
     EXPECT_GT(m_tab->Zoom(), 1.0);
-    m_reader.FitPageCommand()->Execute();
+    Navigation("fitPageCommand")->Execute();
     EXPECT_EQ(m_tab->FitMode(), FitMode::Page);
-    m_reader.FitWidthCommand()->Execute();
+    Navigation("fitWidthCommand")->Execute();
     EXPECT_EQ(m_tab->FitMode(), FitMode::Width);
-    m_reader.RotateCounterclockwiseCommand()->Execute();
+    Navigation("rotateCounterclockwiseCommand")->Execute();
     EXPECT_EQ(m_tab->Rotation(), 3);
-    m_reader.RotateClockwiseCommand()->Execute();
+    Navigation("rotateClockwiseCommand")->Execute();
     EXPECT_EQ(m_tab->Rotation(), 0);
-    m_reader.ToggleSinglePageCommand()->Execute();
+    Navigation("toggleSinglePageCommand")->Execute();
     EXPECT_TRUE(m_tab->IsSinglePage());
 }
 
@@ -234,10 +245,10 @@ TEST_F(ReaderNavigationTest, TheBookmarksPanelShowsTheSidePanelAndLoadsTheOutlin
     EXPECT_TRUE(m_reader.ShowThumbnails());
     ASSERT_TRUE(m_tab->HasOutline());
 
-    m_reader.OpenBookmarkCommand()->Execute(QVariant::fromValue(m_tab->Outline()->Roots().front()));
+    Navigation("openBookmarkCommand")->Execute(QVariant::fromValue(m_tab->Outline()->Roots().front()));
     EXPECT_EQ(m_tab->CurrentPage(), 7);
-    m_reader.OpenBookmarkCommand()->Execute(QVariant::fromValue(OutlineNode(PdfOutlineItem {})));
-    m_reader.OpenBookmarkCommand()->Execute(QVariant());
+    Navigation("openBookmarkCommand")->Execute(QVariant::fromValue(OutlineNode(PdfOutlineItem {})));
+    Navigation("openBookmarkCommand")->Execute(QVariant());
     EXPECT_EQ(m_tab->CurrentPage(), 7);
 
     // A newly selected tab loads its own.

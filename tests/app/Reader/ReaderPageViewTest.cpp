@@ -164,6 +164,11 @@ TEST_F(ReaderPageViewTest, ThePropertiesPanelShowsTheSelectedTabAndGivesItsWidth
     EXPECT_EQ(m_view.Read(QStringLiteral("prop.title"), "textFormat").toInt(), 0); // plain text
     EXPECT_EQ(m_view.Read(QStringLiteral("prop.author"), "text").toString(), QString());
     EXPECT_EQ(m_view.Read(QStringLiteral("prop.version"), "text").toString(), QStringLiteral("1.7"));
+    // A value the document leaves out reads "Not set" instead of leaving an empty row.
+    EXPECT_FALSE(Visible(QStringLiteral("prop.author")));
+    EXPECT_TRUE(Visible(QStringLiteral("prop.author.unset")));
+    EXPECT_EQ(m_view.Read(QStringLiteral("prop.author.unset"), "text").toString(), QStringLiteral("Not set"));
+    EXPECT_FALSE(Visible(QStringLiteral("prop.title.unset")));
 
     auto *pages = qobject_cast<QQuickItem *>(m_view.Find(QStringLiteral("Pages")));
     ASSERT_NE(pages, nullptr);

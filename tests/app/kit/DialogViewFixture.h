@@ -77,9 +77,7 @@ protected:
     {
         using quorin::core::settings::ThemePreference;
         const QString scale = QStringLiteral("%1x").arg(qRound(m_view.Window()->devicePixelRatio()));
-        const std::pair<ThemePreference, const char *> themes[] = {{ThemePreference::Light, "light"},
-            {ThemePreference::Dark, "dark"}, {ThemePreference::HighContrast, "contrast"}};
-        for (const auto &[theme, name] : themes) {
+        for (const auto &[theme, name] : screenshotThemes) {
             ApplyTheme(theme);
             m_view.Settle();
             const QImage shot(

@@ -62,6 +62,7 @@ enum class FakeCall {
     Compress,
     Create,
     ExportImages,
+    Dispose, // closing a document, which a real worker that cannot be reached fails
 };
 
 } // namespace vellix::testing

@@ -47,18 +47,13 @@ bool FakePdfWorkerClient::HasDocument(const QString &path) const
     return m_documents.contains(path);
 }
 
-void FakePdfWorkerClient::HoldRenders()
+void RequestHold::Release()
 {
-    m_holdRenders = true;
-}
-
-void FakePdfWorkerClient::ReleaseRenders()
-{
-    m_holdRenders = false;
-    // A resumed render may start another one; take the list first so that one runs at once.
-    const std::vector<std::coroutine_handle<>> held = std::exchange(m_heldRenders, {});
-    for (const std::coroutine_handle<> render : held) {
-        render.resume();
+    m_held = false;
+    // A resumed request may start another one; take the list first so that one runs at once.
+    const std::vector<std::coroutine_handle<>> held = std::exchange(m_waiting, {});
+    for (const std::coroutine_handle<> request : held) {
+        request.resume();
     }
 }
 
@@ -163,6 +158,7 @@ QCoro::Task<int> FakePdfWorkerClient::ComposeAsync(std::vector<std::shared_ptr<I
     }
     m_composes.push_back(call);
     Enter(FakeCall::Compose, stop);
+    co_await m_composeHold.Wait();
     FakeDocument result = Composed(scripts, plan);
 
     WriteDocument(std::move(result), *output);

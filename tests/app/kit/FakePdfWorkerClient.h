@@ -62,9 +62,31 @@ struct FakeExportImagesCall {
     QString Stem;
 };
 
+// Requests of one kind held back while held, and resumed in request order once released.
+class RequestHold
+{
+public:
+    struct Awaiter {
+        RequestHold *Hold;
+        [[nodiscard]] bool await_ready() const noexcept { return !Hold->m_held; }
+        void await_suspend(std::coroutine_handle<> waiting) { Hold->m_waiting.push_back(waiting); }
+        void await_resume() const noexcept { }
+    };
+
+    void Hold() { m_held = true; }
+    void Release();
+    [[nodiscard]] int Count() const { return static_cast<int>(m_waiting.size()); }
+    // Awaited by a request: passes at once unless held.
+    [[nodiscard]] Awaiter Wait() { return {this}; }
+
+private:
+    bool m_held = false;
+    std::vector<std::coroutine_handle<>> m_waiting;
+};
+
 // A document worker that answers from scripts registered by path and records what it was asked. Every
-// request completes at once on the caller's thread (renders can be held, see HoldRenders); the fake is
-// used from one thread.
+// request completes at once on the caller's thread (renders and composes can be held, see HoldRenders);
+// the fake is used from one thread.
 //
 // Writing requests behave like the worker's: compose writes a real PDF of the plan's pages to its output
 // and, when the output is a file, registers the result under that file's path, so the application can
@@ -95,9 +117,13 @@ public:
     }
 
     // While held, renders wait until ReleaseRenders, which resumes them in request order.
-    void HoldRenders();
-    void ReleaseRenders();
-    [[nodiscard]] int HeldRenderCount() const { return static_cast<int>(m_heldRenders.size()); }
+    void HoldRenders() { m_renderHold.Hold(); }
+    void ReleaseRenders() { m_renderHold.Release(); }
+    [[nodiscard]] int HeldRenderCount() const { return m_renderHold.Count(); }
+    // The same for composes, which a document change awaits: a slow change.
+    void HoldComposes() { m_composeHold.Hold(); }
+    void ReleaseComposes() { m_composeHold.Release(); }
+    [[nodiscard]] int HeldComposeCount() const { return m_composeHold.Count(); }
 
     // Runs the restart handlers, as after the loss of a worker.
     void SimulateWorkerRestart();
@@ -136,14 +162,6 @@ public:
 private:
     friend class FakeRemotePdfDocument;
 
-    // Suspends a render while renders are held.
-    struct RenderHold {
-        FakePdfWorkerClient *Client;
-        [[nodiscard]] bool await_ready() const noexcept { return !Client->m_holdRenders; }
-        void await_suspend(std::coroutine_handle<> waiting) { Client->m_heldRenders.push_back(waiting); }
-        void await_resume() const noexcept { }
-    };
-
     FakePdfWorkerClient() = default;
 
     // Throws what stop or a scripted failure asks for; the start of every request.
@@ -162,8 +180,8 @@ private:
     std::map<QString, FakeDocument> m_documents;
     std::map<FakeCall, std::vector<std::exception_ptr>> m_failures;
     std::vector<std::function<void()>> m_restartedHandlers;
-    bool m_holdRenders = false;
-    std::vector<std::coroutine_handle<>> m_heldRenders;
+    RequestHold m_renderHold;
+    RequestHold m_composeHold;
 
     std::vector<FakeOpenCall> m_opens;
     std::vector<FakeRenderRequest> m_renders;

@@ -22,6 +22,7 @@ struct FakePrinter {
     std::optional<lumivelle::printing::PrinterSettings> Defaults = lumivelle::printing::PrinterSettings {};
     std::optional<lumivelle::printing::PaperGeometry> Paper = A4At600Dpi();
     bool PaperThrows = false;
+    lumivelle::printing::PrinterOptions Options {};
 };
 
 // A print system scripted by the test: its printers, each one's defaults and paper, and a failure to
@@ -93,6 +94,12 @@ public:
             throw std::runtime_error("the print system did not answer");
         }
         return scripted.Paper;
+    }
+
+    [[nodiscard]] lumivelle::printing::PrinterOptions Options(const QString &printer) const override
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_printers.value(printer).Options;
     }
 
 private:

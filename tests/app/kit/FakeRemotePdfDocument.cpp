@@ -50,7 +50,7 @@ QCoro::Task<QByteArray> FakeRemotePdfDocument::RenderAsync(
     int page, int width, int height, int quarterTurns, std::stop_token stop)
 {
     m_client->m_renders.push_back({m_path, page, width, height, quarterTurns});
-    co_await FakePdfWorkerClient::RenderHold {m_client.get()};
+    co_await m_client->m_renderHold.Wait();
     const FakeDocument &document = Enter(FakeCall::Render, stop);
     const QRgb colour = PageOf(document, page).ColourAt(page);
     if (width <= 0 || height <= 0) {
@@ -124,6 +124,7 @@ QCoro::Task<QString> FakeRemotePdfDocument::RunToolTextAsync(QString name, QStri
 
 QCoro::Task<> FakeRemotePdfDocument::DisposeAsync()
 {
+    m_client->Enter(FakeCall::Dispose, {});
     if (!m_disposed) {
         m_disposed = true;
         m_client->m_disposed.append(m_path);

@@ -189,8 +189,7 @@ TEST_F(JobsPageTest, QueuedJobsShowProgressAndPauseAndResumeThroughTheirRows)
     ASSERT_TRUE(RowReaches(QStringLiteral("Merge"), JobState::Paused));
     EXPECT_EQ(merge->StateText(), QStringLiteral("Paused"));
     handler->Release(QStringLiteral("pause:a"));
-    ASSERT_TRUE(ProcessUntil(
-        [&] { return handler->HasEvent(QStringLiteral("at-pause-point:pause:a")); }));
+    ASSERT_TRUE(ProcessUntil([&] { return handler->HasEvent(QStringLiteral("at-pause-point:pause:a")); }));
     EXPECT_FALSE(handler->HasEvent(QStringLiteral("resumed:pause:a"))) << "held while paused";
 
     Jobs().PauseResumeCommand()->Execute(Parameter(merge));
@@ -267,6 +266,26 @@ TEST_F(JobsPageTest, ClearFinishedKeepsUnfinishedRowsAndDropsTheSelectionOfAClea
 
     Jobs().CancelAllCommand()->Execute();
     ASSERT_TRUE(RowReaches(QStringLiteral("Busy"), JobState::Cancelled));
+}
+
+// "Cancel all" and "Clear finished" are enabled only while some job is unfinished or finished.
+TEST_F(JobsPageTest, ThePageButtonsAreEnabledOnlyWithAJobToActOn)
+{
+    const auto enabled = [this] {
+        return std::pair {Jobs().CancelAllCommand()->CanExecute(), Jobs().ClearFinishedCommand()->CanExecute()};
+    };
+    EXPECT_EQ(enabled(), std::pair(false, false));
+
+    Start(QStringLiteral("block:c"), QStringLiteral("Busy"));
+    ASSERT_TRUE(RowReaches(QStringLiteral("Busy"), JobState::Running));
+    EXPECT_EQ(enabled(), std::pair(true, false));
+
+    Jobs().CancelAllCommand()->Execute();
+    ASSERT_TRUE(RowReaches(QStringLiteral("Busy"), JobState::Cancelled));
+    EXPECT_EQ(enabled(), std::pair(false, true));
+
+    Jobs().ClearFinishedCommand()->Execute();
+    EXPECT_EQ(enabled(), std::pair(false, false));
 }
 
 TEST_F(JobsPageTest, TheSelectedJobShowsItsLogAndReadsItAgainWhenItFinishes)

@@ -56,10 +56,10 @@ protected:
         }
     }
 
-    // Light and Dark pictures of the loaded view for a person to look at (build/screenshots).
+    // Pictures of the loaded view in every screenshot theme, for a person to look at (build/screenshots).
     void Screenshots(const QString &name)
     {
-        vellix::testing::SaveLightAndDarkScreenshots(*m_view, m_theme, QStringLiteral("pages-") + name);
+        vellix::testing::SaveThemedScreenshots(*m_view, m_theme, QStringLiteral("pages-") + name);
     }
 
     // Rows of every kind, as the queue would report them.
@@ -166,6 +166,12 @@ TEST_F(PagesViewTest, TheDefaultAppCardShowsExactlyOneOfItsButtonAndItsBadge)
     m_view->Settle();
     EXPECT_FALSE(Visible(QStringLiteral("MakeDefaultButton")));
     EXPECT_TRUE(Visible(QStringLiteral("defaultBadge")));
+    // The badge's text lies inside its border.
+    QQuickItem *badge = Item(QStringLiteral("defaultBadge"));
+    QQuickItem *text = Item(QStringLiteral("defaultBadgeText"));
+    const QRectF inBadge = text->mapRectToItem(badge, QRectF(0, 0, text->width(), text->height()));
+    EXPECT_TRUE(QRectF(0, 0, badge->width(), badge->height()).contains(inBadge))
+        << inBadge.right() << " " << inBadge.bottom() << " in " << badge->width() << " x " << badge->height();
 
     associations->Supported = false;
     m_view.reset();

@@ -97,7 +97,7 @@ protected:
 
     void Screenshots(const QString &name)
     {
-        vellix::testing::SaveLightAndDarkScreenshots(*m_view, m_theme, QStringLiteral("tools-") + name);
+        vellix::testing::SaveThemedScreenshots(*m_view, m_theme, QStringLiteral("tools-") + name);
     }
 
     // Fills the sample tool's inputs and runs its primary action.

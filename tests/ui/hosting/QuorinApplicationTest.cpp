@@ -314,7 +314,8 @@ TEST_F(QuorinApplicationTest, TheWindowOpensInTheStoredThemeAndPlaceBeforeTheDat
     EXPECT_EQ(app->Resources().ActualVariant().Key(), quorin::ui::theming::ThemeVariant::Dark().Key());
     EXPECT_EQ(window->color(), app->Resources().Lookup(QStringLiteral("Quorin.WindowBrush")).value<QColor>());
     EXPECT_EQ(FindItem(window->contentItem(), QStringLiteral("pageHost")), nullptr);
-    const QImage frame(vellix::testing::SaveScreenshot(*window, QStringLiteral("startup-first-frame-dark.png")));
+    // The first frame is the window's colour alone, before any view exists: nothing for a user to read yet.
+    const QImage frame(vellix::testing::SavePicture(*window, QStringLiteral("startup-first-frame-dark.png")));
     EXPECT_EQ(frame.pixelColor(frame.width() / 2, frame.height() / 2), window->color());
 
     // After the first frame the rest follows into the same window, which stays where it is.
@@ -366,9 +367,16 @@ struct NoticeCase {
 const QString recoveredNotice = QStringLiteral(
     "warning Local data was repaired: The settings database was damaged and has been recreated. The damaged copy "
     "was kept in the backups folder.");
-const QString crashedNotice = QStringLiteral(
-    "warning The application closed unexpectedly last time: If this keeps happening, export a diagnostic report "
-    "from Settings and contact support.");
+// The crash notice names the folder where the record of the crash was kept.
+QString CrashedNotice(const QString &crashFolder)
+{
+    return QStringLiteral("warning The application closed unexpectedly last time: A record of what went wrong was "
+                          "kept in %1. Your documents were not changed: changes are always saved to new files. To "
+                          "share the record, export a diagnostic report from Settings.")
+        .arg(crashFolder);
+}
+// Stands for CrashedNotice in a case's expected notices: the folder is known only once the application runs.
+const QString crashedNotice = QStringLiteral("<crash notice>");
 const QString jobsNotice
     = QStringLiteral("info Unfinished jobs resumed: 1 job from the previous session was queued again.");
 
@@ -410,7 +418,13 @@ TEST_F(QuorinApplicationTest, StartupNoticesComeInTheirOrder)
             }
             shown.prepend(Describe(*item)); // the newest is listed first
         }
-        EXPECT_EQ(shown, c.Expected);
+        QStringList expected = c.Expected;
+        for (QString &notice : expected) {
+            if (notice == crashedNotice) {
+                notice = CrashedNotice(app->Context()->CrashMonitor().CrashFolder());
+            }
+        }
+        EXPECT_EQ(shown, expected);
         // The resumed job runs on a job thread of its own; closing while it runs would ask the user first.
         ASSERT_TRUE(RunUntil([&app] { return app->Context()->Jobs()->ActiveCount() == 0; }));
         CloseAndWait(*app);

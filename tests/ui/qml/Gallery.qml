@@ -8,7 +8,8 @@ import Quorin.Themes
 Rectangle {
     id: root
 
-    implicitWidth: 980
+    // Wide enough for its widest row, so that nothing reaches past the window.
+    implicitWidth: Math.max(980, column.implicitWidth + 48)
     implicitHeight: column.implicitHeight + 48
     color: Theme.tokens["Quorin.WindowBrush"]
 

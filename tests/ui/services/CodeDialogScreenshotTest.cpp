@@ -19,7 +19,7 @@ using vellix::testing::QmlHarness;
 
 namespace {
 
-// Pictures of a three-way choice and a password prompt in the light and dark themes, for a person to
+// Pictures of a three-way choice and a password prompt in the light, dark and high-contrast themes, for a person to
 // look at (build/screenshots).
 TEST(CodeDialogScreenshotTest, SavesPicturesInLightAndDark)
 {
@@ -29,9 +29,7 @@ TEST(CodeDialogScreenshotTest, SavesPicturesInLightAndDark)
     owner.LoadText("import QtQuick\nimport QtQuick.Window\nWindow { width: 900; height: 700 }");
 
     using quorin::core::settings::ThemePreference;
-    const std::pair<ThemePreference, const char *> themes[] = {{ThemePreference::Light, "light"},
-                                                               {ThemePreference::Dark, "dark"}};
-    for (const auto &[theme, name] : themes) {
+    for (const auto &[theme, name] : vellix::testing::screenshotThemes) {
         ThemeManager::ApplyAppearance(app.get(), vellix::testing::Appearance(theme), QString());
         const CodeDialogRequest requests[] = {
             {.Title = QStringLiteral("Unsaved changes"),

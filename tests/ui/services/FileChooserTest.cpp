@@ -330,9 +330,7 @@ protected:
 TEST_F(FileChooserScreenshotTest, SavesPicturesInEveryTheme)
 {
     using quorin::core::settings::ThemePreference;
-    const std::pair<ThemePreference, const char *> themes[] = {
-        {ThemePreference::Light, "light"}, {ThemePreference::Dark, "dark"}, {ThemePreference::HighContrast, "contrast"}};
-    for (const auto &[theme, name] : themes) {
+    for (const auto &[theme, name] : vellix::testing::screenshotThemes) {
         m_theme.Apply(theme);
         SaveBoth(name);
         ASSERT_TRUE(QDir(m_dir.filePath(QStringLiteral("Invoices"))).removeRecursively());

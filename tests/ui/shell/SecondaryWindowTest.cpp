@@ -16,7 +16,9 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -109,8 +111,12 @@ TEST_F(SecondaryWindowTest, HostsTheContentOverItsDataContextAtTheDeclaredSize)
 {
     SecondaryWindow &window = Open();
     QQuickWindow *quick = window.Window();
-    EXPECT_EQ(quick->width(), SecondaryWindow::DefaultWidth);
-    EXPECT_EQ(quick->height(), SecondaryWindow::DefaultHeight);
+    // The declared size, or less on a screen too small for it.
+    const QRect room = quick->screen()->availableGeometry();
+    EXPECT_EQ(
+        quick->width(), std::min<int>(SecondaryWindow::DefaultWidth, room.width() - SecondaryWindow::FrameAllowance));
+    EXPECT_EQ(quick->height(),
+        std::min<int>(SecondaryWindow::DefaultHeight, room.height() - SecondaryWindow::FrameAllowance));
     EXPECT_EQ(quick->minimumWidth(), SecondaryWindow::MinimumWidth);
     EXPECT_EQ(quick->minimumHeight(), SecondaryWindow::MinimumHeight);
     QQuickItem *host = FindItem(quick->contentItem(), QStringLiteral("Host"));
@@ -121,6 +127,32 @@ TEST_F(SecondaryWindowTest, HostsTheContentOverItsDataContextAtTheDeclaredSize)
     quick->resize(700, 500);
     Settle();
     EXPECT_EQ(window.Content()->width(), 700);
+}
+
+// A window opened on a 1280 x 720 screen (a laptop's, its panel taking 30 pixels) keeps its frame and
+// title bar on the screen; on a large screen it has its declared size; never less than its minimum.
+TEST_F(SecondaryWindowTest, ANewWindowFitsTheScreensFreeArea)
+{
+    struct Screen {
+        const char *Name;
+        QSize Free;
+        QSize Expected;
+    };
+    const Screen screens[] = {
+        {"Laptop", {1280, 690}, {1280 - SecondaryWindow::FrameAllowance, 690 - SecondaryWindow::FrameAllowance}},
+        {"Large", {2560, 1400}, {1280, 860}},
+    };
+    for (const Screen &screen : screens) {
+        SCOPED_TRACE(screen.Name);
+        QWindow window;
+        window.resize(SecondaryWindow::DefaultWidth, SecondaryWindow::DefaultHeight);
+        SecondaryWindow::FitToScreen(window, QRect(QPoint(0, 30), screen.Free));
+        EXPECT_EQ(window.size(), screen.Expected);
+    }
+    QWindow tiny;
+    tiny.resize(SecondaryWindow::DefaultWidth, SecondaryWindow::DefaultHeight);
+    SecondaryWindow::FitToScreen(tiny, QRect(0, 0, 500, 300));
+    EXPECT_EQ(tiny.size(), QSize(SecondaryWindow::MinimumWidth, SecondaryWindow::MinimumHeight));
 }
 
 TEST_F(SecondaryWindowTest, TheLastActivatedWindowOwnsDialogsAndToastsUntilItCloses)

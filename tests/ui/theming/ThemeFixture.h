@@ -65,6 +65,29 @@ private:
     QString m_accent;
 };
 
+// A base theme with the word that the pictures taken in it carry.
+struct NamedTheme {
+    quorin::core::settings::ThemePreference Theme;
+    const char *Name;
+};
+
+// The themes that the screenshots of every view are taken and checked in: each promises readable text.
+inline constexpr NamedTheme screenshotThemes[] = {{quorin::core::settings::ThemePreference::Light, "light"},
+    {quorin::core::settings::ThemePreference::Dark, "dark"},
+    {quorin::core::settings::ThemePreference::HighContrast, "contrast"}};
+
+// The word that the pictures taken in theme carry, or an empty text for a theme that screenshots are not
+// taken in.
+[[nodiscard]] inline QString ScreenshotThemeName(quorin::core::settings::ThemePreference theme)
+{
+    for (const auto &[look, name] : screenshotThemes) {
+        if (look == theme) {
+            return QString::fromLatin1(name);
+        }
+    }
+    return {};
+}
+
 // A looked-up colour in the tables' notation, or "(none)".
 inline QString ColorAt(const quorin::ui::theming::ThemeResources &app, const QString &key)
 {

@@ -140,7 +140,9 @@ Item {
             Layout.fillWidth: true
             Layout.topMargin: 12
             Layout.preferredHeight: 190
+            // The card's size comes from the layout; its content fills it, so it asks for none itself.
             implicitWidth: 0
+            implicitHeight: 0
             visible: root.viewModel.hasSelectedJob
 
             // The card's own padding is left out: the log reaches nearly to its edges.

@@ -208,13 +208,20 @@ Item {
                     }
                 }
                 Border {
+                    id: defaultBadge
+
                     objectName: "defaultBadge"
                     classes: "badge success"
                     visible: root.defaultApp.isDefault
+                    // The badge's size comes from its row, whose place inside the border is set here.
+                    implicitWidth: defaultRow.implicitWidth + 18
+                    implicitHeight: defaultRow.implicitHeight + 6
 
                     Row {
-                        x: 2
-                        y: 3
+                        id: defaultRow
+
+                        x: 9 - defaultBadge.padding.left
+                        y: 3 - defaultBadge.padding.top
                         spacing: 6
 
                         PathIcon {
@@ -225,6 +232,7 @@ Item {
                             inheritedForeground: Theme.tokens["Quorin.SuccessBrush"]
                         }
                         TextBlock {
+                            objectName: "defaultBadgeText"
                             anchors.verticalCenter: parent.verticalCenter
                             text: Tr.t("defaultApp.default")
                         }
@@ -272,9 +280,9 @@ Item {
                         geometry: Theme.icon("Icon.Info")
                         inheritedForeground: Theme.tokens["Quorin.AccentBrush"]
                     }
+                    // The caption's own colour: an accent that the user picks may not be readable as text.
                     TextBlock {
                         classes: "caption"
-                        color: Theme.tokens["Quorin.AccentBrush"]
                         text: Tr.t("settings.gpu.restart")
                     }
                 }

@@ -10,16 +10,31 @@ import "../CommandPath.js" as CommandPath
 // The text-box or note editor over its page ("textdraft") with the style toolbar above it
 // ("texttools"). What is typed goes straight into the reader's draft; the style controls write the
 // reader's text style, which the draft's font follows at once. Ctrl+Enter adds the text, Esc cancels.
-// A note shows only Add and Cancel. Both parts take their own pointer and key input.
+// A note shows only Add and Cancel. Both parts take their own pointer and key input. Near the right or
+// bottom edge of the page in sight, the toolbar and a note's editor move back inside it.
 Item {
     id: root
 
     // The reader's open TextDraft when it lies on this page, else null.
     required property QtObject draft
     required property QtObject reader
+    // The scrolling canvas that shows the page; the editors stay inside the part of the page it shows.
+    property Flickable view: null
 
     readonly property QtObject style: reader ? reader.notes?.textStyle ?? null : null
     readonly property bool isNote: draft ? draft.isNote : false
+    // The part of the page in sight, in this layer's coordinates: the page within the canvas's viewport.
+    readonly property rect shown: {
+        if (view === null || draft === null)
+            return Qt.rect(0, 0, width, height)
+        // Read so that scrolling and resizing, which move the viewport over the page, come back here.
+        const moved = [view.contentX, view.contentY, view.width, view.height]
+        const corner = moved.length > 0 ? view.mapToItem(root, 0, 0) : Qt.point(0, 0)
+        const left = Math.max(0, corner.x)
+        const top = Math.max(0, corner.y)
+        return Qt.rect(left, top, Math.max(0, Math.min(width, corner.x + view.width) - left),
+                       Math.max(0, Math.min(height, corner.y + view.height) - top))
+    }
 
     function focusEditor() {
         box.forceActiveFocus()
@@ -37,6 +52,12 @@ Item {
         return false
     }
 
+    // The start of a span of length size placed at wanted, moved so that it lies between first and last
+    // (the start wins when the span is longer than the room).
+    function within(wanted: real, size: real, first: real, last: real): real {
+        return Math.max(first, Math.min(wanted, last - size))
+    }
+
     function run(commandName: string) {
         const command = reader ? CommandPath.resolve(reader, commandName) : null
         if (command !== null && command.canExecute)
@@ -52,13 +73,17 @@ Item {
         readonly property real padX: root.isNote ? 8 : 4
         readonly property real padY: root.isNote ? 6 : 3
 
+        // Where the draft puts it; a note, whose editor stands apart from the mark, is kept on the page.
+        readonly property real wantedX: (root.draft ? root.draft.left : 0) - 5
+        readonly property real wantedY: (root.draft ? root.draft.top : 0) - 4
+
         objectName: "textdraft"
-        x: (root.draft ? root.draft.left : 0) - 5
-        y: (root.draft ? root.draft.top : 0) - 4
+        x: root.isNote ? root.within(wantedX, width, root.shown.x, root.shown.right) : wantedX
+        y: root.isNote ? root.within(wantedY, height, root.shown.y, root.shown.bottom) : wantedY
         width: Math.max(root.draft ? root.draft.minWidthDip : 0, box.width + 2 * padX)
         height: Math.max(root.draft ? root.draft.minHeightDip : 0, box.height + 2 * padY)
         radius: 3
-        color: root.isNote ? ReaderLooks.noteFill : root.draft && root.draft.isEditing ? ReaderLooks.paper : ReaderLooks.transparent
+        color: root.isNote ? ReaderLooks.noteFill : root.draft && root.draft.isEditing ? ReaderLooks.paper : ReaderLooks.veil
         border.width: 1.5
         border.color: root.isNote ? ReaderLooks.noteBorder : Theme.tokens["Quorin.AccentBrush"]
 
@@ -113,8 +138,9 @@ Item {
         id: toolbar
 
         objectName: "texttools"
-        x: (root.draft ? root.draft.left : 0) - 5
-        y: root.draft ? root.draft.toolbarTop : 0
+        // Over the editor, moved with it, and never past the right edge of the page in sight.
+        x: root.within(frame.wantedX, width, root.shown.x, root.shown.right)
+        y: Math.max(root.shown.y, (root.draft ? root.draft.toolbarTop : 0) + frame.y - frame.wantedY)
         z: 1
         width: tools.implicitWidth + 12
         height: tools.implicitHeight + 8

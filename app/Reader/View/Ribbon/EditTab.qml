@@ -63,7 +63,7 @@ RibbonTab {
         RibbonColumn {
             Command { objectName: "edit.undoEdit"; commandName: "undoEditCommand"; labelKey: "pdf.org.undo"; tipKey: "pdf.reader.undo.tip"; iconKey: "Icon.Undo" }
             Command { objectName: "edit.redoEdit"; commandName: "redoEditCommand"; labelKey: "pdf.org.redo"; tipKey: "pdf.reader.redo.tip"; iconKey: "Icon.Redo" }
-            Command { objectName: "edit.history"; commandName: "showHistoryCommand"; labelKey: "pdf.history.button"; tipKey: "pdf.history.tip"; iconKey: "Icon.Clock" }
+            Command { objectName: "edit.history"; commandName: "versions.showHistoryCommand"; labelKey: "pdf.history.button"; tipKey: "pdf.history.tip"; iconKey: "Icon.Clock" }
         }
     }
 

@@ -37,7 +37,7 @@ RibbonTab {
         RibbonColumn {
             Command { objectName: "home.undoEdit"; commandName: "undoEditCommand"; labelKey: "pdf.org.undo"; tipKey: "pdf.reader.undo.tip"; iconKey: "Icon.Undo" }
             Command { objectName: "home.redoEdit"; commandName: "redoEditCommand"; labelKey: "pdf.org.redo"; tipKey: "pdf.reader.redo.tip"; iconKey: "Icon.Redo" }
-            Command { objectName: "home.history"; commandName: "showHistoryCommand"; labelKey: "pdf.history.button"; tipKey: "pdf.history.tip"; iconKey: "Icon.Clock" }
+            Command { objectName: "home.history"; commandName: "versions.showHistoryCommand"; labelKey: "pdf.history.button"; tipKey: "pdf.history.tip"; iconKey: "Icon.Clock" }
         }
     }
     RibbonGroup {
@@ -56,16 +56,16 @@ RibbonTab {
         enabled: root.hasSelection
 
         RibbonColumn {
-            Command { objectName: "home.previous"; commandName: "previousPageCommand"; labelKey: "pdf.ribbon.previous"; tipKey: "pdf.cmd.previousPage"; iconKey: "Icon.ArrowUp" }
-            Command { objectName: "home.next"; commandName: "nextPageCommand"; labelKey: "pdf.ribbon.next"; tipKey: "pdf.cmd.nextPage"; iconKey: "Icon.ArrowDown" }
+            Command { objectName: "home.previous"; commandName: "navigation.previousPageCommand"; labelKey: "pdf.ribbon.previous"; tipKey: "pdf.cmd.previousPage"; iconKey: "Icon.ArrowUp" }
+            Command { objectName: "home.next"; commandName: "navigation.nextPageCommand"; labelKey: "pdf.ribbon.next"; tipKey: "pdf.cmd.nextPage"; iconKey: "Icon.ArrowDown" }
             PageNumberRow {
                 reader: root.reader
             }
         }
         RibbonColumn {
-            Command { objectName: "home.first"; commandName: "firstPageCommand"; labelKey: "pdf.ribbon.first"; tipKey: "pdf.cmd.firstPage"; iconKey: "Icon.PageFirst" }
-            Command { objectName: "home.last"; commandName: "lastPageCommand"; labelKey: "pdf.ribbon.last"; tipKey: "pdf.cmd.lastPage"; iconKey: "Icon.PageLast" }
-            Command { objectName: "home.goTo"; commandName: "goToPageCommand"; labelKey: "pdf.ribbon.goTo"; tipKey: "pdf.cmd.goToPage"; iconKey: "Icon.Hash" }
+            Command { objectName: "home.first"; commandName: "navigation.firstPageCommand"; labelKey: "pdf.ribbon.first"; tipKey: "pdf.cmd.firstPage"; iconKey: "Icon.PageFirst" }
+            Command { objectName: "home.last"; commandName: "navigation.lastPageCommand"; labelKey: "pdf.ribbon.last"; tipKey: "pdf.cmd.lastPage"; iconKey: "Icon.PageLast" }
+            Command { objectName: "home.goTo"; commandName: "navigation.goToPageCommand"; labelKey: "pdf.ribbon.goTo"; tipKey: "pdf.cmd.goToPage"; iconKey: "Icon.Hash" }
         }
     }
     RibbonGroup {
@@ -74,17 +74,17 @@ RibbonTab {
         enabled: root.hasSelection
 
         RibbonColumn {
-            Command { objectName: "home.zoomIn"; commandName: "zoomInCommand"; labelKey: "pdf.ribbon.zoomIn"; tipKey: "pdf.cmd.zoomIn"; iconKey: "Icon.ZoomIn" }
-            Command { objectName: "home.zoomOut"; commandName: "zoomOutCommand"; labelKey: "pdf.ribbon.zoomOut"; tipKey: "pdf.cmd.zoomOut"; iconKey: "Icon.ZoomOut" }
+            Command { objectName: "home.zoomIn"; commandName: "navigation.zoomInCommand"; labelKey: "pdf.ribbon.zoomIn"; tipKey: "pdf.cmd.zoomIn"; iconKey: "Icon.ZoomIn" }
+            Command { objectName: "home.zoomOut"; commandName: "navigation.zoomOutCommand"; labelKey: "pdf.ribbon.zoomOut"; tipKey: "pdf.cmd.zoomOut"; iconKey: "Icon.ZoomOut" }
             ZoomDropDown {
                 objectName: "home.zoomMenu"
                 reader: root.reader
             }
         }
         RibbonColumn {
-            Command { objectName: "home.fitWidth"; commandName: "fitWidthCommand"; labelKey: "pdf.cmd.fitWidth"; tipKey: "pdf.cmd.fitWidth"; iconKey: "Icon.FitWidth" }
-            Command { objectName: "home.fitPage"; commandName: "fitPageCommand"; labelKey: "pdf.cmd.fitPage"; tipKey: "pdf.cmd.fitPage"; iconKey: "Icon.FitPage" }
-            Command { objectName: "home.actualSize"; commandName: "actualSizeCommand"; labelKey: "pdf.cmd.actualSize"; tipKey: "pdf.cmd.actualSize"; iconKey: "Icon.FileDocument" }
+            Command { objectName: "home.fitWidth"; commandName: "navigation.fitWidthCommand"; labelKey: "pdf.cmd.fitWidth"; tipKey: "pdf.cmd.fitWidth"; iconKey: "Icon.FitWidth" }
+            Command { objectName: "home.fitPage"; commandName: "navigation.fitPageCommand"; labelKey: "pdf.cmd.fitPage"; tipKey: "pdf.cmd.fitPage"; iconKey: "Icon.FitPage" }
+            Command { objectName: "home.actualSize"; commandName: "navigation.actualSizeCommand"; labelKey: "pdf.cmd.actualSize"; tipKey: "pdf.cmd.actualSize"; iconKey: "Icon.FileDocument" }
         }
     }
     RibbonGroup {

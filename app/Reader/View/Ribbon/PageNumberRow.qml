@@ -13,7 +13,7 @@ RowLayout {
 
     required property QtObject reader
     readonly property QtObject tab: reader ? reader.selectedDocument ?? null : null
-    readonly property bool offered: reader !== null && typeof reader.goToPageText === "function"
+    readonly property bool offered: reader !== null && typeof reader.navigation?.goToPageText === "function"
     readonly property string currentPage: tab ? String(tab.currentPage) : ""
 
     signal pageEntered
@@ -42,7 +42,7 @@ RowLayout {
         // The current page comes back whenever the box is left or the page changes while it is not edited.
         onActiveFocusChanged: if (!activeFocus) text = Qt.binding(() => root.currentPage)
         onAccepted: {
-            root.reader.goToPageText(text)
+            root.reader.navigation.goToPageText(text)
             text = Qt.binding(() => root.currentPage)
             root.pageEntered()
         }

@@ -6,10 +6,12 @@ import Quorin.Themes
 
 // The reader's ribbon `Ribbon`: the tab control `RibbonTabs` with the seven tabs at their fixed places
 // (Home 0, Comment 1, Fill & Sign 2, Tools 3, Pages 4, Edit 5, View 6) and, over the right end of the
-// tab headers, the search area and the ribbon toggle. The selected tab and the collapsed state live in
-// the reader: choosing a tab writes it there, and a change there (a restored state) selects the tab.
-// Every control is offered only while the reader has the command or state it binds, so tabs, groups
-// and buttons appear as the reader gains them. A tab's body is built when the tab is first selected.
+// tab headers, the search area and the ribbon toggle. In a narrow window the search box narrows first;
+// then the last tab headers give way to a "More" button whose menu offers their tabs. The selected tab
+// and the collapsed state live in the reader: choosing a tab writes it there, and a change there (a
+// restored state) selects the tab. Every control is offered only while the reader has the command or
+// state it binds, so tabs, groups and buttons appear as the reader gains them. A tab's body is built
+// when the tab is first selected.
 Item {
     id: root
 
@@ -20,6 +22,9 @@ Item {
         const wanted = viewModel.ribbonTab ?? 0
         return tabs.shown(wanted) ? wanted : tabs.nextShown(-1, 1)
     }
+
+    // How far the tab headers may reach: the search area at its smallest, its margin and a gap stay free.
+    readonly property real headerLimit: width - end.smallestWidth - end.anchors.rightMargin - 18
 
     // Escape left the search box: the view gives the page canvas the focus.
     signal searchLeft
@@ -40,6 +45,9 @@ Item {
         width: root.width
         classes: (root.viewModel.ribbonCollapsed ?? false) ? "ribbon collapsed" : "ribbon"
         RibbonBehavior.isAdaptive: true
+        // A narrow ribbon first narrows the search box; only then do the last tab headers give way to
+        // the "More" button, leaving the search area its smallest width.
+        headerRoom: allHeadersWidth <= root.headerLimit ? Infinity : root.headerLimit - moreTabs.implicitWidth
         Accessible.name: Tr.t("pdf.ribbon.name")
         onCurrentIndexChanged: {
             if (currentIndex !== root.shownTab && root.viewModel.ribbonTab !== undefined)
@@ -92,12 +100,48 @@ Item {
         }
     }
 
+    // The tabs whose headers gave way, offered in a menu right after the last header.
+    Button {
+        id: moreTabs
+
+        objectName: "ribbonMoreTabs"
+        classes: "tool"
+        x: tabs.headersWidth
+        height: 36
+        visible: tabs.overflowed.length > 0
+        showsChevron: true
+        text: Tr.t("pdf.ribbon.more")
+        toolTip: Tr.t("pdf.ribbon.more.tip")
+        Accessible.name: Tr.t("pdf.ribbon.more.tip")
+        onClicked: moreMenu.popup(moreTabs, 0, moreTabs.height)
+    }
+
+    ContextMenu {
+        id: moreMenu
+
+        objectName: "ribbonMoreMenu"
+
+        Instantiator {
+            model: tabs.overflowed
+            onObjectAdded: (index, entry) => moreMenu.insertItem(index, entry)
+            onObjectRemoved: (index, entry) => moreMenu.removeItem(entry)
+
+            delegate: ContextMenuItem {
+                required property int modelData
+
+                objectName: "ribbonMoreTab" + modelData
+                text: tabs.headerOf(modelData)
+                onTriggered: tabs.select(modelData)
+            }
+        }
+    }
+
     RibbonEnd {
         id: end
 
         objectName: "ribbonEnd"
         reader: root.viewModel
-        room: root.width - tabs.headersWidth - 18
+        room: root.width - tabs.headersWidth - (moreTabs.visible ? moreTabs.width : 0) - 18
         anchors.right: parent.right
         anchors.rightMargin: 10
         anchors.top: parent.top

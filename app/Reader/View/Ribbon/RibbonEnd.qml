@@ -22,6 +22,8 @@ RowLayout {
     // match case and the two arrows, and the ribbon toggle, with their gaps.
     readonly property real fixedWidth: (busy.visible ? 70 : 0) + 130 + 36
     readonly property bool roomy: room - fixedWidth - 190 >= 76
+    // The least the area takes: the search box at its narrowest, the summary given way.
+    readonly property real smallestWidth: fixedWidth + 80
     readonly property bool searchOffered: reader !== null && reader.searchText !== undefined
                                           && (reader.searchCommand ?? null) !== null
 

@@ -20,17 +20,17 @@ RibbonTab {
         enabled: root.hasSelection
 
         RibbonColumn {
-            Command { objectName: "view.zoomIn"; commandName: "zoomInCommand"; labelKey: "pdf.ribbon.zoomIn"; tipKey: "pdf.cmd.zoomIn"; iconKey: "Icon.ZoomIn" }
-            Command { objectName: "view.zoomOut"; commandName: "zoomOutCommand"; labelKey: "pdf.ribbon.zoomOut"; tipKey: "pdf.cmd.zoomOut"; iconKey: "Icon.ZoomOut" }
+            Command { objectName: "view.zoomIn"; commandName: "navigation.zoomInCommand"; labelKey: "pdf.ribbon.zoomIn"; tipKey: "pdf.cmd.zoomIn"; iconKey: "Icon.ZoomIn" }
+            Command { objectName: "view.zoomOut"; commandName: "navigation.zoomOutCommand"; labelKey: "pdf.ribbon.zoomOut"; tipKey: "pdf.cmd.zoomOut"; iconKey: "Icon.ZoomOut" }
             ZoomDropDown {
                 objectName: "view.zoomMenu"
                 reader: root.reader
             }
         }
         RibbonColumn {
-            Command { objectName: "view.fitWidth"; commandName: "fitWidthCommand"; labelKey: "pdf.cmd.fitWidth"; tipKey: "pdf.cmd.fitWidth"; iconKey: "Icon.FitWidth" }
-            Command { objectName: "view.fitPage"; commandName: "fitPageCommand"; labelKey: "pdf.cmd.fitPage"; tipKey: "pdf.cmd.fitPage"; iconKey: "Icon.FitPage" }
-            Command { objectName: "view.actualSize"; commandName: "actualSizeCommand"; labelKey: "pdf.cmd.actualSize"; tipKey: "pdf.cmd.actualSize"; iconKey: "Icon.FileDocument" }
+            Command { objectName: "view.fitWidth"; commandName: "navigation.fitWidthCommand"; labelKey: "pdf.cmd.fitWidth"; tipKey: "pdf.cmd.fitWidth"; iconKey: "Icon.FitWidth" }
+            Command { objectName: "view.fitPage"; commandName: "navigation.fitPageCommand"; labelKey: "pdf.cmd.fitPage"; tipKey: "pdf.cmd.fitPage"; iconKey: "Icon.FitPage" }
+            Command { objectName: "view.actualSize"; commandName: "navigation.actualSizeCommand"; labelKey: "pdf.cmd.actualSize"; tipKey: "pdf.cmd.actualSize"; iconKey: "Icon.FileDocument" }
         }
     }
     RibbonGroup {
@@ -38,7 +38,7 @@ RibbonTab {
         titleKey: "pdf.ribbon.group.layout"
         enabled: root.hasSelection
 
-        Toggle { objectName: "view.singlePage"; large: true; commandName: "toggleSinglePageCommand"; pressedWhen: root.tab ? root.tab.isSinglePage ?? false : false; labelKey: "pdf.ribbon.singlePage"; tipKey: "pdf.cmd.singlePage"; iconKey: "Icon.File" }
+        Toggle { objectName: "view.singlePage"; large: true; commandName: "navigation.toggleSinglePageCommand"; pressedWhen: root.tab ? root.tab.isSinglePage ?? false : false; labelKey: "pdf.ribbon.singlePage"; tipKey: "pdf.cmd.singlePage"; iconKey: "Icon.File" }
         Command { objectName: "view.present"; large: true; commandName: "presentCommand"; labelKey: "pdf.ribbon.present"; tipKey: "pdf.cmd.present"; iconKey: "Icon.Present" }
         Command { objectName: "view.newWindow"; large: true; commandName: "openInNewWindowCommand"; parameter: null; labelKey: "pdf.ribbon.newWindow"; tipKey: "pdf.tab.newWindow.tip"; iconKey: "Icon.External" }
     }
@@ -49,8 +49,8 @@ RibbonTab {
 
         RibbonColumn {
             // Turning arrows keep their direction in right-to-left languages.
-            Command { objectName: "view.turnLeft"; commandName: "rotateCounterclockwiseCommand"; labelKey: "pdf.ribbon.viewLeft"; tipKey: "pdf.cmd.rotateBack"; iconKey: "Icon.RotateLeft"; LayoutMirroring.enabled: false }
-            Command { objectName: "view.turnRight"; commandName: "rotateClockwiseCommand"; labelKey: "pdf.ribbon.viewRight"; tipKey: "pdf.cmd.rotate"; iconKey: "Icon.RotateRight"; LayoutMirroring.enabled: false }
+            Command { objectName: "view.turnLeft"; commandName: "navigation.rotateCounterclockwiseCommand"; labelKey: "pdf.ribbon.viewLeft"; tipKey: "pdf.cmd.rotateBack"; iconKey: "Icon.RotateLeft"; LayoutMirroring.enabled: false }
+            Command { objectName: "view.turnRight"; commandName: "navigation.rotateClockwiseCommand"; labelKey: "pdf.ribbon.viewRight"; tipKey: "pdf.cmd.rotate"; iconKey: "Icon.RotateRight"; LayoutMirroring.enabled: false }
         }
     }
     RibbonGroup {

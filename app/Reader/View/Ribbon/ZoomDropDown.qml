@@ -28,9 +28,9 @@ DropDownButton {
     flyout: ContextMenu {
         objectName: root.objectName + ".menu"
 
-        Entry { id: fitWidth; objectName: root.objectName + ".fitWidth"; commandName: "fitWidthCommand"; text: Tr.t("pdf.cmd.fitWidth"); gestureText: "Ctrl+2" }
-        Entry { id: fitPage; objectName: root.objectName + ".fitPage"; commandName: "fitPageCommand"; text: Tr.t("pdf.cmd.fitPage"); gestureText: "Ctrl+0" }
-        Entry { id: actualSize; objectName: root.objectName + ".actualSize"; commandName: "actualSizeCommand"; text: Tr.t("pdf.cmd.actualSize"); gestureText: "Ctrl+1" }
+        Entry { id: fitWidth; objectName: root.objectName + ".fitWidth"; commandName: "navigation.fitWidthCommand"; text: Tr.t("pdf.cmd.fitWidth"); gestureText: "Ctrl+2" }
+        Entry { id: fitPage; objectName: root.objectName + ".fitPage"; commandName: "navigation.fitPageCommand"; text: Tr.t("pdf.cmd.fitPage"); gestureText: "Ctrl+0" }
+        Entry { id: actualSize; objectName: root.objectName + ".actualSize"; commandName: "navigation.actualSizeCommand"; text: Tr.t("pdf.cmd.actualSize"); gestureText: "Ctrl+1" }
         B.MenuSeparator {
             visible: root.presetsOffered
             height: visible ? implicitHeight : 0

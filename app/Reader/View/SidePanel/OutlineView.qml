@@ -28,7 +28,7 @@ ColumnLayout {
 
     function choose(row: int) {
         selectedRow = row
-        const command = viewModel ? viewModel.openBookmarkCommand ?? null : null
+        const command = viewModel ? viewModel.navigation?.openBookmarkCommand ?? null : null
         const node = row >= 0 ? marks.nodeAt(tree.modelIndex(0, row)) : undefined
         if (command !== null && node !== undefined && command.canExecute)
             command.execute(node)

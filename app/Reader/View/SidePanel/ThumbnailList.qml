@@ -61,6 +61,12 @@ Item {
 
         objectName: "Thumbnails"
         anchors.fill: parent
+        // A list built for a tab already at a later page (a restored session, a tab switched to): the
+        // state chose that page before this list could hear of it.
+        Component.onCompleted: {
+            if (thumbs.current >= 0)
+                positionViewAtIndex(thumbs.current, ListView.Contain)
+        }
         model: root.tab ? root.tab.pages : null
         clip: true
         // The selection lives in the list's state; a current item would keep its thumbnail alive.

@@ -153,8 +153,7 @@ TEST_F(ContentEditingViewTest, AClickOnAWebLinkFollowsItAndAFileLinkAsksFirst)
 
 TEST_F(ContentEditingViewTest, ScreenshotsOfASelectedObjectAndOfTheTextEditor)
 {
-    for (const auto &[theme, suffix] :
-        {std::pair {ThemePreference::Light, "light"}, std::pair {ThemePreference::Dark, "dark"}}) {
+    for (const auto &[theme, suffix] : vellix::testing::screenshotThemes) {
         SCOPED_TRACE(suffix);
         ApplyTheme(theme);
         SelectTheText();

@@ -204,12 +204,12 @@ TEST_F(ReaderRedactionWorkerTest, ApplyingOnASignedDocumentWarnsThatTheSignature
     ASSERT_EQ(AwaitInTest(m_reader->MarkTextForRedactionAsync(tab, QStringLiteral("4711"))), 1);
     m_dialogs->ConfirmAnswers.push_back(false);
     EXPECT_FALSE(AwaitInTest(m_reader->ApplyRedactionsAsync(m_reader->SelectedDocument())));
-    EXPECT_TRUE(m_dialogs->Asked.back().Message.endsWith(
-        QStringLiteral(" on 1 page is removed for good and replaced by black boxes: text, pictures and drawings there "
-                       "cannot be recovered from the saved file. Text that shares a line with a removed part stays "
-                       "visible, as a picture.\n\nWhere the marked text also occurs outside the pages (bookmark titles, "
-                       "document properties, comments, form field values) it is replaced there too, and XMP metadata "
-                       "that holds it is removed.\n\nThis document is signed: its signatures will no longer be valid.")))
+    EXPECT_TRUE(m_dialogs->Asked.back().Message.endsWith(QStringLiteral(
+        " on 1 page is removed for good and replaced by black boxes: text, pictures and drawings there "
+        "cannot be recovered from the saved file. Text that shares a line with a removed part stays "
+        "visible, as a picture.\n\nWhere the marked text also occurs outside the pages (bookmark titles, "
+        "document properties, comments, form field values) it is replaced there too, and XMP metadata "
+        "that holds it is removed.\n\nThis document is signed: its signatures will no longer be valid.")))
         << m_dialogs->Asked.back().Message.toStdString();
     EXPECT_EQ(
         m_dialogs->Asked.back().Texts, (QStringList {QStringLiteral("Remove for good"), QStringLiteral("Cancel")}));
@@ -310,8 +310,8 @@ vellix::testing::TextPage FalconPage()
 // (bookmarks, properties, comments), gives the success.
 TEST_F(ReaderRedactionWorkerTest, AppliedRedactionsAreCheckedAndWhereATextRemainsIsNamed)
 {
-    const QByteArray hyphenated = vellix::testing::TextPdf({vellix::testing::TextPage(QStringList {
-        QStringLiteral("Alpha begins the pat-"), QStringLiteral("tern and one more pattern")})});
+    const QByteArray hyphenated = vellix::testing::TextPdf({vellix::testing::TextPage(
+        QStringList {QStringLiteral("Alpha begins the pat-"), QStringLiteral("tern and one more pattern")})});
     PdfTabViewModel *tab = Open(vellix::testing::WriteTestFile(m_dir, QStringLiteral("hyphen.pdf"), hyphenated));
     ASSERT_NE(tab, nullptr);
     EXPECT_GE(AwaitInTest(m_reader->MarkTextForRedactionAsync(tab, QStringLiteral("pattern"))), 3);
@@ -332,8 +332,9 @@ TEST_F(ReaderRedactionWorkerTest, AppliedRedactionsAreCheckedAndWhereATextRemain
     ASSERT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
     EXPECT_TRUE(Last()->IsWarning());
     EXPECT_EQ(Last()->Title(), QStringLiteral("Redaction incomplete"));
-    EXPECT_EQ(Last()->Message(), QStringLiteral("\"zq\" can still be found on the pages.\nRemove it there (mark what "
-                                                "is left on the pages and apply again) before you share a copy."));
+    EXPECT_EQ(Last()->Message(),
+        QStringLiteral("\"zq\" can still be found on the pages.\nRemove it there (mark what "
+                       "is left on the pages and apply again) before you share a copy."));
 
     // The bookmark, the title and the comment lose the word with it: the check finds nothing left.
     PdfTabViewModel *falcon = Open(vellix::testing::WriteTestFile(m_dir, QStringLiteral("falcon.pdf"),
@@ -352,8 +353,8 @@ TEST_F(ReaderRedactionWorkerTest, AppliedRedactionsAreCheckedAndWhereATextRemain
     static const QRegularExpression title(QStringLiteral("Title:\\s+\u2588\u2588\u2588\u2588\u2588 plans\n"));
     EXPECT_TRUE(info.Output.contains(title)) << info.Output.toStdString();
     const QString qdf = m_dir.filePath(QStringLiteral("falcon-qdf.pdf"));
-    ASSERT_EQ(RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"),
-                                                     working, qdf})
+    ASSERT_EQ(RunProgram(QStringLiteral("qpdf"),
+                  {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), working, qdf})
                   .ExitCode,
         0);
     QFile expanded(qdf);

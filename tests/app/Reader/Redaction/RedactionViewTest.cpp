@@ -71,8 +71,7 @@ protected:
 
     void Shoot(const QString &name)
     {
-        for (const auto &[theme, suffix] :
-            {std::pair {ThemePreference::Light, "light"}, std::pair {ThemePreference::Dark, "dark"}}) {
+        for (const auto &[theme, suffix] : vellix::testing::screenshotThemes) {
             SCOPED_TRACE(suffix);
             ApplyTheme(theme);
             Settle();
@@ -118,7 +117,8 @@ TEST_F(RedactionViewTest, ScreenshotsOfMarkedAndAppliedRedactions)
 {
     ASSERT_EQ(
         AwaitInTest(m_reader->MarkTextForRedactionAsync(m_reader->SelectedDocument(), QStringLiteral("jane"))), 2);
-    ASSERT_TRUE(AwaitInTest(m_reader->Marks()->AddDrawnMarkAsync(FirstPage(), MarkTool::Redact, {Dip(128, 58), Dip(186, 78)})));
+    ASSERT_TRUE(
+        AwaitInTest(m_reader->Marks()->AddDrawnMarkAsync(FirstPage(), MarkTool::Redact, {Dip(128, 58), Dip(186, 78)})));
     Shoot(QStringLiteral("reader-redaction-marked"));
 
     m_reader->Marks()->ClearMarkSelection();

@@ -3,6 +3,7 @@
 // `openssl ts -reply`, and pdfsig and openssl judging the signed working copies.
 
 #include "app/Marks/MarksController.h"
+#include "app/Navigation/NavigationController.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/Marks/MarkTool.h"
 #include "app/Reader/PdfPageViewModel.h"
@@ -12,6 +13,7 @@
 #include "app/Signatures/SignaturesController.h"
 #include "app/Signing/CertificateSignViewModel.h"
 #include "app/Versions/PdfVersionHistory.h"
+#include "app/Versions/VersionsController.h"
 #include "engine/signing/X509Certificate.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "platform/core/filesystem/TempFileManager.h"
@@ -148,7 +150,7 @@ protected:
     [[nodiscard]] QStringList StrayTemporaryFiles() const
     {
         // A queued version snapshot pins its working copy in the folder until it has run.
-        m_reader->VersionHistory()->Pending().waitForFinished();
+        m_reader->Versions()->VersionHistory()->Pending().waitForFinished();
         QStringList stray;
         const QStringList kept = m_reader->SelectedDocument()->History().Versions();
         const QDir folder(m_app->Context->Temp().Root());
@@ -374,7 +376,7 @@ TEST_F(ReaderCertificateSigningTest, APendingCertificateGoesWithAnotherToolOrASt
     EXPECT_FALSE(m_reader->HasPendingCertificate());
 
     SignWithDialog();
-    m_reader->RotateClockwiseCommand()->Execute();
+    m_reader->Navigation()->Rotate(1);
     EXPECT_FALSE(AwaitInTest(m_reader->PlaceSignatureAsync(FirstPage(), 100, 100)));
     EXPECT_TRUE(m_reader->HasPendingCertificate());
     EXPECT_FALSE(m_reader->CanUndo());

@@ -110,13 +110,11 @@ TEST_F(SignatureMenuTest, EachSavedSignatureShowsItsOwnPreviewAndItsButtonUsesIt
     EXPECT_EQ(m_reader.Runs.back().Parameter.value<HandSignature>(), m_saved[1]);
 }
 
-// The open menu for a person to look at, in the light and the dark theme; the 2x run repeats it.
+// The open menu for a person to look at, in the light, dark and high-contrast themes; the 2x run repeats it.
 TEST_F(SignatureMenuTest, ScreenshotsOfTheOpenMenu)
 {
     const QString scale = QStringLiteral("%1x").arg(qRound(m_view.Window()->devicePixelRatio()));
-    const std::pair<ThemePreference, const char *> themes[]
-        = {{ThemePreference::Light, "light"}, {ThemePreference::Dark, "dark"}};
-    for (const auto &[theme, name] : themes) {
+    for (const auto &[theme, name] : vellix::testing::screenshotThemes) {
         m_theme.Apply(theme);
         Open();
         m_view.Screenshot(QStringLiteral("signature-menu-%1-%2.png").arg(QString::fromLatin1(name), scale));

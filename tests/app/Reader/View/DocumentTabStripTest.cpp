@@ -183,7 +183,7 @@ TEST_F(DocumentTabStripTest, WithASingleTabTheOtherTabsEntriesAreDisabledAndTheK
 }
 
 // Many open documents: the strip scrolls sideways instead of shrinking its tabs. For a person to look at
-// in the light and the dark theme (and, in the 2x run, on a high-density screen).
+// in the light, dark and high-contrast themes (and, in the 2x run, on a high-density screen).
 TEST_F(DocumentTabStripTest, ScreenshotManyTabsScrollSideways)
 {
     QStringList names;
@@ -202,13 +202,101 @@ TEST_F(DocumentTabStripTest, ScreenshotManyTabsScrollSideways)
     Settle();
     EXPECT_GT(strip->property("contentX").toDouble(), 0);
 
-    for (const auto &[theme, name] : {std::pair {ThemePreference::Light, "light"}, {ThemePreference::Dark, "dark"}}) {
+    for (const auto &[theme, name] : vellix::testing::screenshotThemes) {
         ApplyTheme(theme);
         m_reader->SetSelectedDocument(m_reader->Tabs().at(1));
         Settle();
         m_view.HoverOver(QStringLiteral("docTab2"));
         Settle();
         m_view.Screenshot(QStringLiteral("reader-tabs-many-%1.png").arg(QLatin1String(name)));
+    }
+}
+
+// Many open documents in a window of a common size and of the smallest: the first tab's name is never out
+// of reach. The back arrow scrolls the strip to its start, where the first tab shows whole, and the list
+// of all tabs, opened with a click, chooses a document with the keyboard.
+TEST_F(DocumentTabStripTest, ManyTabsAreReachedWithTheArrowsAndTheListOfAllTabs)
+{
+    QStringList names;
+    for (int i = 1; i <= 14; ++i) {
+        names.append(QStringLiteral("Quarterly report %1.pdf").arg(i));
+    }
+    Open(names);
+    Load();
+    for (const QSize size : {QSize(1280, 720), QSize(760, 600)}) {
+        SCOPED_TRACE(size.width());
+        m_view.Window()->resize(size);
+        qobject_cast<QQuickItem *>(m_view.Root())->setSize(size);
+        m_reader->SetSelectedDocument(m_reader->Tabs().back());
+        Settle();
+        auto *strip = Item(QStringLiteral("DocTabs"));
+        auto *back = Item(QStringLiteral("tabScrollBack"));
+        auto *forward = Item(QStringLiteral("tabScrollForward"));
+        ASSERT_TRUE(back->isVisible());
+        ASSERT_TRUE(forward->isVisible());
+        EXPECT_TRUE(back->isEnabled());
+        EXPECT_FALSE(forward->isEnabled()); // the last tab is selected: the strip is at its end
+        // The last tab shows whole between the arrows.
+        const QRectF shown = strip->mapRectToScene(QRectF(0, 0, strip->width(), strip->height()));
+        const QQuickItem *last = TabItem(13);
+        EXPECT_LE(last->mapToScene(QPointF(last->width(), 0)).x(), shown.right() + 0.5);
+
+        for (int press = 0; press < 40 && back->isEnabled(); ++press) {
+            Press(back, Qt::LeftButton);
+            Settle();
+        }
+        EXPECT_FALSE(back->isEnabled());
+        EXPECT_TRUE(forward->isEnabled());
+        EXPECT_GE(TabItem(0)->mapToScene(QPointF(0, 0)).x(), shown.left() - 0.5);
+        EXPECT_EQ(m_reader->SelectedDocument(), m_reader->Tabs().back()); // scrolling selects nothing
+
+        // The list names every document; the keyboard moves through it and Enter chooses.
+        Press(Item(QStringLiteral("tabListButton")), Qt::LeftButton);
+        Settle();
+        ASSERT_TRUE(m_view.Find(QStringLiteral("tabList"))->property("visible").toBool());
+        EXPECT_EQ(m_view.Read(QStringLiteral("tabList0"), "text").toString(), QStringLiteral("Quarterly report 1.pdf"));
+        EXPECT_EQ(
+            m_view.Read(QStringLiteral("tabList13"), "text").toString(), QStringLiteral("Quarterly report 14.pdf"));
+        for (int up = 0; up < 6; ++up) {
+            QTest::keyClick(m_view.Window(), Qt::Key_Up);
+        }
+        QTest::keyClick(m_view.Window(), Qt::Key_Return);
+        Settle();
+        EXPECT_FALSE(m_view.Find(QStringLiteral("tabList"))->property("visible").toBool());
+        EXPECT_EQ(m_reader->SelectedDocument(), m_reader->Tabs().at(7));
+        // The chosen tab scrolled into view.
+        const QQuickItem *chosen = TabItem(7);
+        EXPECT_GE(chosen->mapToScene(QPointF(0, 0)).x(), shown.left() - 0.5);
+        EXPECT_LE(chosen->mapToScene(QPointF(chosen->width(), 0)).x(), shown.right() + 0.5);
+    }
+}
+
+// The strip with its arrows and the open list of all tabs, in the light and the dark theme.
+TEST_F(DocumentTabStripTest, ScreenshotTheListOfAllTabs)
+{
+    QStringList names;
+    for (int i = 1; i <= 9; ++i) {
+        names.append(QStringLiteral("Quarterly report %1.pdf").arg(i));
+    }
+    Open(names);
+    Load();
+    m_view.Window()->resize(QSize(760, 600));
+    qobject_cast<QQuickItem *>(m_view.Root())->setSize(QSize(760, 600));
+    m_reader->SetSelectedDocument(m_reader->Tabs().at(4));
+    Settle();
+    for (const auto &[theme, name] : {std::pair {ThemePreference::Light, "light"}, {ThemePreference::Dark, "dark"}}) {
+        ApplyTheme(theme);
+        Press(Item(QStringLiteral("tabListButton")), Qt::LeftButton);
+        Settle();
+        ASSERT_TRUE(m_view.Find(QStringLiteral("tabList"))->property("visible").toBool());
+        // The list lies inside the window, under the strip's right end.
+        auto *list = Item(QStringLiteral("tabList4"));
+        const QPointF corner = list->mapToScene(QPointF(list->width(), list->height()));
+        EXPECT_LE(corner.x(), 760);
+        EXPECT_LE(corner.y(), 600);
+        m_view.Screenshot(QStringLiteral("reader-tabs-list-%1.png").arg(QLatin1String(name)));
+        QTest::keyClick(m_view.Window(), Qt::Key_Escape);
+        Settle();
     }
 }
 

@@ -282,7 +282,8 @@ TEST_F(MarkDrawingViewTest, TheCanvasMenuShowsTheGroupsOfWhatIsUnderTheRightPres
         ASSERT_TRUE(RunUntil([&] {
             Settle();
             menu = m_view.Find(QStringLiteral("canvasMenu"));
-            return menu != nullptr && menu->property("visible").toBool() && m_reader->Marks()->HasSelectedMark() == c.MarkEntries;
+            return menu != nullptr && menu->property("visible").toBool()
+                && m_reader->Marks()->HasSelectedMark() == c.MarkEntries;
         }));
         EXPECT_EQ(shown("ctx.duplicateMark"), c.MarkEntries);
         EXPECT_EQ(shown("ctx.deleteMark"), c.MarkEntries);
@@ -338,8 +339,8 @@ TEST_F(MarkDrawingViewTest, ScreenshotsOfAPageWithMarksAndASelectedFrame)
     m_reader->Marks()->ClearMarkSelection();
     m_reader->Marks()->MarkStyle()->SetFilled(true);
     m_reader->Marks()->MarkStyle()->SetColorIndex(3);
-    ASSERT_TRUE(
-        AwaitInTest(m_reader->Marks()->AddDrawnMarkAsync(FirstPage(), MarkTool::Arrow, {QPointF(260, 320), QPointF(420, 260)})));
+    ASSERT_TRUE(AwaitInTest(
+        m_reader->Marks()->AddDrawnMarkAsync(FirstPage(), MarkTool::Arrow, {QPointF(260, 320), QPointF(420, 260)})));
     ASSERT_TRUE(AwaitInTest(
         m_reader->Marks()->AddDrawnMarkAsync(FirstPage(), MarkTool::Rectangle, {QPointF(80, 120), QPointF(300, 220)})));
     ASSERT_TRUE(m_reader->Marks()->HasSelectedMark());
@@ -348,8 +349,7 @@ TEST_F(MarkDrawingViewTest, ScreenshotsOfAPageWithMarksAndASelectedFrame)
     ASSERT_FALSE(m_reader->Marks()->HasSelectedMark());
     ASSERT_TRUE(AwaitInTest(m_reader->Marks()->SelectMarkAtAsync(FirstPage(), 150, 170)));
 
-    for (const auto &[theme, suffix] :
-        {std::pair {ThemePreference::Light, "light"}, std::pair {ThemePreference::Dark, "dark"}}) {
+    for (const auto &[theme, suffix] : vellix::testing::screenshotThemes) {
         SCOPED_TRACE(suffix);
         ApplyTheme(theme);
         Settle();

@@ -115,7 +115,7 @@ TEST_F(OutlineViewTest, ADocumentWithoutBookmarksSaysSoAndHasNoFilter)
         QStringLiteral("This document has no bookmarks."));
 }
 
-// The bookmarks view, filtered, for a person to look at in the light and the dark theme (and, in the
+// The bookmarks view, filtered, for a person to look at in the light, dark and high-contrast themes (and, in the
 // 2x run, on a high-density screen).
 TEST_F(OutlineViewTest, ScreenshotBookmarks)
 {
@@ -126,7 +126,7 @@ TEST_F(OutlineViewTest, ScreenshotBookmarks)
         return Rows().size() == 3;
     }));
     Press(Item(QStringLiteral("bookmark2")), Qt::LeftButton);
-    for (const auto &[theme, name] : {std::pair {ThemePreference::Light, "light"}, {ThemePreference::Dark, "dark"}}) {
+    for (const auto &[theme, name] : vellix::testing::screenshotThemes) {
         ApplyTheme(theme);
         Settle();
         m_view.Screenshot(QStringLiteral("reader-side-bookmarks-%1.png").arg(QLatin1String(name)));

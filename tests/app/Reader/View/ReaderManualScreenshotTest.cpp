@@ -1,5 +1,5 @@
 // The reader page over a real manual opened by a real worker process, for a person to look at: at fit
-// width and at 200 %, in the light and the dark theme, with text selected by a drag, marks in the accent's
+// width and at 200 %, in the light, dark and high-contrast themes, with text selected by a drag, marks in the accent's
 // own blue and the canvas menu opened by a right press on one of them, which selects it, so that its
 // frame shows against it. The 2x run of the screenshot tests shows whether the text is sharp on a
 // high-density screen.
@@ -117,8 +117,7 @@ TEST_F(ReaderManualScreenshotTest, ScreenshotsOfAMarkedManualWithASelectionAndTh
     EXPECT_DOUBLE_EQ(Tab()->RenderScaling(), m_view.Window()->effectiveDevicePixelRatio());
     ASSERT_TRUE(PagesSharp(*Tab()));
     MarkTheTitle();
-    for (const auto &[theme, suffix] :
-        {std::pair {ThemePreference::Light, "light"}, std::pair {ThemePreference::Dark, "dark"}}) {
+    for (const auto &[theme, suffix] : vellix::testing::screenshotThemes) {
         SCOPED_TRACE(suffix);
         Tab()->Fit(lumivelle::reader::FitMode::Width);
         Settle();

@@ -54,6 +54,8 @@ TEST_P(ReaderRibbonScreenshotTest, EveryTab)
         if (!header->isVisible()) {
             continue;
         }
+        // The selected tab's header shows whole, also where the others give way to "More".
+        EXPECT_LE(header->mapToScene(QPointF(header->width(), 0)).x(), shot.Width);
         const QString path = m_view.Screenshot(
             QStringLiteral("reader-ribbon-%1-tab%2.png").arg(QString::fromLatin1(shot.Name)).arg(tab));
         EXPECT_TRUE(QFileInfo::exists(path));
@@ -64,13 +66,15 @@ INSTANTIATE_TEST_SUITE_P(Looks, ReaderRibbonScreenshotTest,
     ::testing::Values(RibbonShot {"light-wide", ThemePreference::Light, 1500},
         RibbonShot {"dark-wide", ThemePreference::Dark, 1500}, RibbonShot {"light-narrow", ThemePreference::Light, 860},
         RibbonShot {"dark-narrow", ThemePreference::Dark, 860},
+        RibbonShot {"light-smallest", ThemePreference::Light, 760},
+        RibbonShot {"dark-smallest", ThemePreference::Dark, 760},
         RibbonShot {"contrast-wide", ThemePreference::HighContrast, 1500}),
     [](const ::testing::TestParamInfo<RibbonShot> &info) {
         QString name = QString::fromLatin1(info.param.Name);
         return name.remove(QLatin1Char('-')).toStdString();
     });
 
-// The ribbon's menus open, in the light and the dark theme: the stamps, the style, the split choices
+// The ribbon's menus open, in every screenshot theme: the stamps, the style, the split choices
 // and the page-tools panel.
 class ReaderRibbonMenuScreenshotTest : public ::testing::TestWithParam<ThemePreference>
 {
@@ -100,21 +104,23 @@ protected:
 
 TEST_P(ReaderRibbonMenuScreenshotTest, OpenMenus)
 {
-    const QString theme = GetParam() == ThemePreference::Dark ? QStringLiteral("dark") : QStringLiteral("light");
+    const QString theme = ScreenshotThemeName(GetParam());
     const std::pair<int, const char *> menus[]
         = {{1, "StampButton"}, {1, "styleButton"}, {2, "SignButton"}, {4, "pages.split"}, {5, "edit.header"}};
     for (const auto &[tab, button] : menus) {
         Open(tab, QString::fromLatin1(button));
-        const QString path = m_view.Screenshot(QStringLiteral("reader-ribbon-menu-%1-%2.png").arg(theme, button));
+        // The stamp choices are small pictures of the stamps, each in its own ink.
+        const QString path = m_view.Screenshot(
+            QStringLiteral("reader-ribbon-menu-%1-%2.png").arg(theme, button), {QStringLiteral("stampChoices")});
         EXPECT_TRUE(QFileInfo::exists(path));
         QMetaObject::invokeMethod(m_view.Find(QString::fromLatin1(button) + QStringLiteral(".flyout")), "close");
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, ReaderRibbonMenuScreenshotTest,
-    ::testing::Values(ThemePreference::Light, ThemePreference::Dark),
+    ::testing::Values(ThemePreference::Light, ThemePreference::Dark, ThemePreference::HighContrast),
     [](const ::testing::TestParamInfo<ThemePreference> &info) {
-        return std::string(info.param == ThemePreference::Dark ? "dark" : "light");
+        return ScreenshotThemeName(info.param).toStdString();
     });
 
 } // namespace

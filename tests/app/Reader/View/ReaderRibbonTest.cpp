@@ -20,6 +20,7 @@
 #include <string_view>
 
 using lumivelle::ReaderPageViewModel;
+using quorin::core::settings::ThemePreference;
 using namespace vellix::testing;
 namespace ReaderCommandTable = lumivelle::reader::ReaderCommandTable;
 
@@ -48,19 +49,19 @@ const RibbonControl controls[] = {
     {"home.organize", 0, "organizeCurrentCommand"},
     {"home.undoEdit", 0, "undoEditCommand"},
     {"home.redoEdit", 0, "redoEditCommand"},
-    {"home.history", 0, "showHistoryCommand"},
+    {"home.history", 0, "versions.showHistoryCommand"},
     {"home.copy", 0, "copyCommand"},
     {"home.selectText", 0, "selectPageCommand"},
-    {"home.previous", 0, "previousPageCommand"},
-    {"home.next", 0, "nextPageCommand"},
-    {"home.first", 0, "firstPageCommand"},
-    {"home.last", 0, "lastPageCommand"},
-    {"home.goTo", 0, "goToPageCommand"},
-    {"home.zoomIn", 0, "zoomInCommand"},
-    {"home.zoomOut", 0, "zoomOutCommand"},
-    {"home.fitWidth", 0, "fitWidthCommand"},
-    {"home.fitPage", 0, "fitPageCommand"},
-    {"home.actualSize", 0, "actualSizeCommand"},
+    {"home.previous", 0, "navigation.previousPageCommand"},
+    {"home.next", 0, "navigation.nextPageCommand"},
+    {"home.first", 0, "navigation.firstPageCommand"},
+    {"home.last", 0, "navigation.lastPageCommand"},
+    {"home.goTo", 0, "navigation.goToPageCommand"},
+    {"home.zoomIn", 0, "navigation.zoomInCommand"},
+    {"home.zoomOut", 0, "navigation.zoomOutCommand"},
+    {"home.fitWidth", 0, "navigation.fitWidthCommand"},
+    {"home.fitPage", 0, "navigation.fitPageCommand"},
+    {"home.actualSize", 0, "navigation.actualSizeCommand"},
     {"home.presentNow", 0, "presentCommand"},
     {.Name = "comment.select", .Tab = 1, .Command = "marks.useToolCommand", .Tool = "Select"},
     {.Name = "comment.text", .Tab = 1, .Command = "marks.useToolCommand", .Tool = "Text"},
@@ -126,17 +127,17 @@ const RibbonControl controls[] = {
     {"edit.compare", 5, "compareWithCommand"},
     {"edit.undoEdit", 5, "undoEditCommand"},
     {"edit.redoEdit", 5, "redoEditCommand"},
-    {"edit.history", 5, "showHistoryCommand"},
-    {"view.zoomIn", 6, "zoomInCommand"},
-    {"view.zoomOut", 6, "zoomOutCommand"},
-    {"view.fitWidth", 6, "fitWidthCommand"},
-    {"view.fitPage", 6, "fitPageCommand"},
-    {"view.actualSize", 6, "actualSizeCommand"},
-    {"view.singlePage", 6, "toggleSinglePageCommand"},
+    {"edit.history", 5, "versions.showHistoryCommand"},
+    {"view.zoomIn", 6, "navigation.zoomInCommand"},
+    {"view.zoomOut", 6, "navigation.zoomOutCommand"},
+    {"view.fitWidth", 6, "navigation.fitWidthCommand"},
+    {"view.fitPage", 6, "navigation.fitPageCommand"},
+    {"view.actualSize", 6, "navigation.actualSizeCommand"},
+    {"view.singlePage", 6, "navigation.toggleSinglePageCommand"},
     {"view.present", 6, "presentCommand"},
     {"view.newWindow", 6, "openInNewWindowCommand"},
-    {"view.turnLeft", 6, "rotateCounterclockwiseCommand"},
-    {"view.turnRight", 6, "rotateClockwiseCommand"},
+    {"view.turnLeft", 6, "navigation.rotateCounterclockwiseCommand"},
+    {"view.turnRight", 6, "navigation.rotateClockwiseCommand"},
     {.Name = "view.thumbnails", .Tab = 6, .Flag = "showThumbnails"},
     {"view.bookmarks", 6, "showBookmarksCommand"},
     {.Name = "view.properties", .Tab = 6, .Flag = "showProperties"},
@@ -340,9 +341,9 @@ TEST_F(ReaderRibbonTest, AClickRunsTheBoundCommandOrWritesTheBoundFlag)
 
 TEST_F(ReaderRibbonTest, AControlShowsOnlyWhileTheReaderHasItsCommandAndEmptyGroupsAndTabsHide)
 {
-    m_reader.Drop("zoomInCommand");
-    m_reader.Drop("zoomOutCommand");
-    for (const char *command : {"undoEditCommand", "redoEditCommand", "showHistoryCommand"}) {
+    m_reader.Drop("navigation.zoomInCommand");
+    m_reader.Drop("navigation.zoomOutCommand");
+    for (const char *command : {"undoEditCommand", "redoEditCommand", "versions.showHistoryCommand"}) {
         m_reader.Drop(command);
     }
     Load(&m_reader);
@@ -529,7 +530,7 @@ TEST_F(ReaderRibbonTest, TheZoomMenuShowsTheZoomAndRunsTheFitCommands)
     Click(QStringLiteral("view.zoomMenu"));
     ASSERT_TRUE(m_view.Read(QStringLiteral("view.zoomMenu.menu"), "opened").toBool());
     Click(QStringLiteral("view.zoomMenu.fitPage"));
-    EXPECT_EQ(m_reader.LastRun(), QStringLiteral("fitPageCommand"));
+    EXPECT_EQ(m_reader.LastRun(), QStringLiteral("navigation.fitPageCommand"));
 }
 
 TEST_F(ReaderRibbonTest, TheSearchBoxWritesTheQueryAndItsKeysSearchStepBackAndClear)
@@ -718,6 +719,74 @@ TEST_F(ReaderRibbonTest, ThePageToolPanelsShareTheOptionsAndShowTheChosenToolsSe
     m_reader.Edit.insert(QStringLiteral("isIdle"), false);
     Settle();
     EXPECT_FALSE(Item(QStringLiteral("edit.crop.panel.apply"))->isEnabled());
+}
+
+// In a narrow window every tab stays reachable: the search box narrows first, then the last tab headers
+// give way to "More", whose menu selects their tabs; the selected tab's header always shows, and nothing
+// overlaps. Widths: a common window, the smallest window, and the reader's part of the smallest window
+// beside the open navigation pane.
+TEST_F(ReaderRibbonTest, InANarrowWindowEveryTabStaysReachable)
+{
+    struct Width {
+        int Pixels;
+        bool Overflows;
+    };
+    for (const Width width : {Width {1280, false}, Width {760, true}, Width {532, true}}) {
+        SCOPED_TRACE(width.Pixels);
+        m_view.Unload();
+        Load(&m_reader, width.Pixels);
+        ShowTab(0);
+        QQuickItem *more = Item(QStringLiteral("ribbonMoreTabs"));
+        ASSERT_NE(more, nullptr);
+        EXPECT_EQ(more->isVisible(), width.Overflows);
+        QQuickItem *end = Item(QStringLiteral("ribbonEnd"));
+        QQuickItem *search = Item(QStringLiteral("SearchBox"));
+        EXPECT_GE(search->width(), 60);
+        EXPECT_LE(end->mapToScene(QPointF(end->width(), 0)).x(), width.Pixels);
+        // The headers and the More button end before the search area starts.
+        double headersEnd = 0;
+        for (int tab = 0; tab < ReaderPageViewModel::RibbonTabCount; ++tab) {
+            QQuickItem *header = Item(QStringLiteral("tabHeader%1").arg(tab));
+            if (header->isVisible()) {
+                headersEnd = std::max(headersEnd, header->mapToScene(QPointF(header->width(), 0)).x());
+            }
+        }
+        if (more->isVisible()) {
+            headersEnd = std::max(headersEnd, more->mapToScene(QPointF(more->width(), 0)).x());
+        }
+        EXPECT_LE(headersEnd, end->mapToScene(QPointF(0, 0)).x());
+
+        // Every tab: its header shows, or "More" offers it; choosing it there selects it and shows its header.
+        for (int tab = 0; tab < ReaderPageViewModel::RibbonTabCount; ++tab) {
+            SCOPED_TRACE(tab);
+            if (Visible(QStringLiteral("tabHeader%1").arg(tab))) {
+                continue;
+            }
+            ASSERT_TRUE(width.Overflows);
+            Click(QStringLiteral("ribbonMoreTabs"));
+            ASSERT_TRUE(m_view.Read(QStringLiteral("ribbonMoreMenu"), "visible").toBool());
+            Click(QStringLiteral("ribbonMoreTab%1").arg(tab));
+            EXPECT_EQ(m_reader.value(QStringLiteral("ribbonTab")).toInt(), tab);
+            EXPECT_TRUE(Visible(QStringLiteral("tabHeader%1").arg(tab)));
+            ShowTab(0);
+        }
+    }
+}
+
+// The narrow ribbon with its "More" menu open, in the light and the dark theme.
+TEST_F(ReaderRibbonTest, ScreenshotANarrowRibbonWithItsMoreMenu)
+{
+    for (const auto &[theme, name] : {std::pair {ThemePreference::Light, "light"}, {ThemePreference::Dark, "dark"}}) {
+        m_theme.Apply(theme);
+        m_view.Unload();
+        Load(&m_reader, 532);
+        ShowTab(0);
+        Click(QStringLiteral("ribbonMoreTabs"));
+        ASSERT_TRUE(m_view.Read(QStringLiteral("ribbonMoreMenu"), "visible").toBool());
+        m_view.Screenshot(QStringLiteral("reader-ribbon-more-%1.png").arg(QLatin1String(name)));
+        QTest::keyClick(m_view.Window(), Qt::Key_Escape);
+        Settle();
+    }
 }
 
 TEST_F(ReaderRibbonTest, TheKeyboardSwitchesTabsAndReachesAndRunsTheControls)

@@ -143,6 +143,12 @@ inline const std::vector<FeatureCommands> &ReaderFeatures()
 {
     static const std::vector<FeatureCommands> features {
         {"printing", {"printCommand", "printTabCommand", "cancelPrintCommand"}},
+        {"versions", {"showHistoryCommand"}},
+        {"navigation",
+            {"zoomInCommand", "zoomOutCommand", "actualSizeCommand", "fitWidthCommand", "fitPageCommand",
+                "rotateClockwiseCommand", "rotateCounterclockwiseCommand", "nextPageCommand", "previousPageCommand",
+                "firstPageCommand", "lastPageCommand", "goToPageCommand", "openBookmarkCommand",
+                "toggleSinglePageCommand"}},
         {"notes",
             {"editMarkCommand", "addTextDraftCommand", "cancelTextDraftCommand", "addTextHereCommand",
                 "addNoteHereCommand", "showCommentsCommand", "replyToCommentCommand", "deleteCommentCommand"}},
@@ -160,9 +166,34 @@ inline const std::vector<FeatureCommands> &ReaderFeatures()
     return features;
 }
 
-// A reader that has every command of the reader's command table and of its features (each one records its
-// runs under the path the view names it by) and the state the ribbon binds, with a selected tab: the ribbon
-// as it looks once every command is built.
+// The reader's navigation as the page box uses it: the typed texts are kept in order.
+class RibbonTestNavigation : public QQmlPropertyMap
+{
+    Q_OBJECT
+
+public:
+    RibbonTestNavigation(QStringList &pageTexts, QObject *parent)
+        : QQmlPropertyMap(this, parent)
+        , m_pageTexts(pageTexts)
+    { }
+
+    // The page box hands the typed text to the reader.
+    Q_INVOKABLE void goToPageText(const QString &text) { m_pageTexts.append(text); }
+
+private:
+    QStringList &m_pageTexts;
+};
+
+// The ribbon's commands that the organizer gives the reader rather than the reader itself.
+inline const std::vector<const char *> &OrganizerCommands()
+{
+    static const std::vector<const char *> commands {"organizeCurrentCommand"};
+    return commands;
+}
+
+// A reader that has every command of the reader's command table, of its features and of the organizer (each one records
+// its runs under the path the view names it by) and the state the ribbon binds, with a selected tab: the ribbon as it
+// looks once every command is built.
 class RibbonTestReader : public QQmlPropertyMap
 {
     Q_OBJECT
@@ -174,9 +205,18 @@ public:
         for (const lumivelle::reader::CommandRow &row : lumivelle::reader::ReaderCommandTable::Rows()) {
             insert(QString::fromLatin1(row.Name), QVariant::fromValue(Recording(QString::fromLatin1(row.Name), this)));
         }
+        for (const char *command : OrganizerCommands()) {
+            insert(QString::fromLatin1(command), QVariant::fromValue(Recording(QString::fromLatin1(command), this)));
+        }
         for (const FeatureCommands &feature : ReaderFeatures()) {
-            auto *map = QByteArrayView(feature.Feature) == "signatures" ? new RibbonTestSignatures(SignatureLoads, this)
-                                                                        : new QQmlPropertyMap(this);
+            QQmlPropertyMap *map = nullptr;
+            if (QByteArrayView(feature.Feature) == "navigation") {
+                map = new RibbonTestNavigation(PageTexts, this);
+            } else if (QByteArrayView(feature.Feature) == "signatures") {
+                map = new RibbonTestSignatures(SignatureLoads, this);
+            } else {
+                map = new QQmlPropertyMap(this);
+            }
             const QString prefix = QString::fromLatin1(feature.Feature) + QLatin1Char('.');
             for (const char *command : feature.Commands) {
                 map->insert(QString::fromLatin1(command),
@@ -227,7 +267,7 @@ public:
         return dot < 0 ? value(path) : Feature(path.left(dot).toLatin1().constData())->value(path.mid(dot + 1));
     }
 
-    // Takes a command away ("zoomInCommand", "marks.useToolCommand"), as a reader whose operation is not
+    // Takes a command away ("openCommand", "marks.useToolCommand"), as a reader whose operation is not
     // built has it: null.
     void Drop(const char *command)
     {
@@ -237,18 +277,17 @@ public:
         owner->insert(path.mid(dot + 1), QVariant::fromValue<QObject *>(nullptr));
     }
 
-    // The page box hands the typed text to the reader.
-    Q_INVOKABLE void goToPageText(const QString &text) { PageTexts.append(text); }
-
     [[nodiscard]] QString LastRun() const { return Runs.empty() ? QString() : Runs.back().Name; }
 
-    // Whether path names a command of the reader ("openCommand") or of one of its features
-    // ("printing.printCommand").
+    // Whether path names a command of the reader ("openCommand"), of the organizer or of one of the
+    // reader's features ("printing.printCommand").
     [[nodiscard]] static bool IsReaderCommand(const QString &path)
     {
         const qsizetype dot = path.indexOf(QLatin1Char('.'));
         if (dot < 0) {
-            return lumivelle::reader::ReaderCommandTable::Find(path.toStdString()).has_value();
+            return lumivelle::reader::ReaderCommandTable::Find(path.toStdString()).has_value()
+                || std::any_of(OrganizerCommands().cbegin(), OrganizerCommands().cend(),
+                    [&](const char *name) { return path == QLatin1String(name); });
         }
         const QString feature = path.left(dot);
         const QString command = path.mid(dot + 1);

@@ -115,6 +115,51 @@ TEST_F(TextDraftEditorTest, EscapeCancelsAndANoteShowsOnlyAddAndCancel)
     EXPECT_EQ(Tab()->History().Count(), 1) << "a cancelled editor changes nothing";
 }
 
+// Opened at the bottom-right corner of the part of the page in sight, a note's editor and the toolbar of
+// either editor stay in sight instead of running off the view; a text box's own frame stays where the text
+// will go.
+TEST_F(TextDraftEditorTest, NearTheViewsCornerTheEditorsStayInSight)
+{
+    Open({QStringLiteral("plain.pdf")});
+    Load();
+    for (const bool isNote : {true, false}) {
+        SCOPED_TRACE(isNote ? "note" : "text box");
+        QQuickItem *page = Item(QStringLiteral("textDraftLayer"));
+        ASSERT_NE(page, nullptr);
+        QQuickItem *canvas = Item(QStringLiteral("Pages"));
+        const QRectF inSight = canvas->mapRectToItem(page, QRectF(0, 0, canvas->width(), canvas->height()))
+                                   .intersected(QRectF(0, 0, page->width(), page->height()));
+        ASSERT_FALSE(inSight.isEmpty());
+        OpenEditor(inSight.right() - 4, inSight.bottom() - 4, isNote);
+        std::vector<QString> parts {QStringLiteral("texttools")};
+        if (isNote) {
+            parts.push_back(QStringLiteral("textdraft"));
+        }
+        for (const QString &name : parts) {
+            SCOPED_TRACE(name.toStdString());
+            QQuickItem *part = Within(name, page);
+            const QRectF onPage = part->mapRectToItem(page, QRectF(0, 0, part->width(), part->height()));
+            EXPECT_GE(onPage.left(), inSight.left() - 0.5);
+            EXPECT_GE(onPage.top(), inSight.top() - 0.5);
+            EXPECT_LE(onPage.right(), inSight.right() + 0.5);
+            EXPECT_LE(onPage.bottom(), inSight.bottom() + 0.5);
+        }
+        // The toolbar stays above the editor.
+        EXPECT_LE(Within(QStringLiteral("texttools"), page)->y(), Within(QStringLiteral("textdraft"), page)->y());
+        Type(QStringLiteral("Edge"));
+        for (const auto &[theme, name] :
+            {std::pair {ThemePreference::Light, "light"}, {ThemePreference::Dark, "dark"}}) {
+            ApplyTheme(theme);
+            Settle();
+            m_view.Screenshot(
+                QStringLiteral("reader-%1-at-corner-%2.png").arg(isNote ? "note" : "text", QLatin1String(name)));
+        }
+        QTest::keyClick(m_view.Window(), Qt::Key_Escape);
+        Settle();
+        ASSERT_FALSE(m_reader->Notes()->HasTextDraft());
+    }
+}
+
 // Typed text is a change of its tab: closing the tab asks, as it does for a modified document. Keeping
 // the tab keeps the text in its editor, saving adds the text to the new file, and dropping closes.
 TEST_F(TextDraftEditorTest, ClosingATabWithTypedTextAsksFirst)
@@ -157,7 +202,7 @@ TEST_F(TextDraftEditorTest, ClosingATabWithTypedTextAsksFirst)
     EXPECT_FALSE(m_reader->Notes()->HasTextDraft());
 }
 
-// The open text editor over a page, for a person to look at in the light and the dark theme (and, in
+// The open text editor over a page, for a person to look at in the light, dark and high-contrast themes (and, in
 // the 2x run, on a high-density screen).
 TEST_F(TextDraftEditorTest, ScreenshotTextDraft)
 {
@@ -165,7 +210,7 @@ TEST_F(TextDraftEditorTest, ScreenshotTextDraft)
     Load();
     OpenEditor(90, 140, false);
     Type(QStringLiteral("Καλημέρα κόσμε — draft"));
-    for (const auto &[theme, name] : {std::pair {ThemePreference::Light, "light"}, {ThemePreference::Dark, "dark"}}) {
+    for (const auto &[theme, name] : vellix::testing::screenshotThemes) {
         ApplyTheme(theme);
         Settle();
         m_view.Screenshot(QStringLiteral("reader-text-draft-%1.png").arg(QLatin1String(name)));
@@ -198,7 +243,7 @@ TEST_F(TextDraftEditorTest, ScreenshotCommentsPanel)
     EXPECT_FALSE(Shown(QStringLiteral("Thumbnails")));
     EXPECT_EQ(m_view.Read(QStringLiteral("commentCount"), "text").toString(), QStringLiteral("2 comments"));
     Press(Item(QStringLiteral("commentRow1")), Qt::LeftButton);
-    for (const auto &[theme, name] : {std::pair {ThemePreference::Light, "light"}, {ThemePreference::Dark, "dark"}}) {
+    for (const auto &[theme, name] : vellix::testing::screenshotThemes) {
         ApplyTheme(theme);
         Settle();
         m_view.Screenshot(QStringLiteral("reader-side-comments-%1.png").arg(QLatin1String(name)));

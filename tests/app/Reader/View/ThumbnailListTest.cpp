@@ -174,8 +174,26 @@ TEST_F(ThumbnailListTest, OnlyTheThumbnailsInViewAreBuiltAndRendered)
     EXPECT_LT(Realized(), 20);
 }
 
+// A tab that is already at a later page when the list is built (a restored session, a tab switched to)
+// shows that page's thumbnail in view, selected, without any scrolling by the user.
+TEST_F(ThumbnailListTest, AListBuiltForATabAtALaterPageShowsThatPage)
+{
+    OpenFiles({m_app.PagesPdf(QStringLiteral("pages.pdf"), 120)});
+    Tab()->GoToPage(90);
+    LoadTall();
+    Settle();
+
+    EXPECT_EQ(Selection(), QList<int>({89}));
+    auto *list = Item(QStringLiteral("Thumbnails"));
+    QQuickItem *thumb = Thumb(89);
+    ASSERT_NE(thumb, nullptr);
+    const QRectF shown = thumb->mapRectToItem(list, QRectF(0, 0, thumb->width(), thumb->height()));
+    EXPECT_GE(shown.top(), -0.5);
+    EXPECT_LE(shown.bottom(), list->height() + 0.5);
+}
+
 // The side panel with the thumbnails of a real manual, a selection and a drop line, for a person to look
-// at in the light and the dark theme (and, in the 2x run, on a high-density screen).
+// at in the light, dark and high-contrast themes (and, in the 2x run, on a high-density screen).
 TEST_F(ThumbnailListTest, ScreenshotThumbnails)
 {
     QTemporaryDir dir;
@@ -188,7 +206,7 @@ TEST_F(ThumbnailListTest, ScreenshotThumbnails)
         Settle();
         return Tab()->Pages().at(0)->HasThumbnail() && Tab()->Pages().at(3)->HasThumbnail();
     }));
-    for (const auto &[theme, name] : {std::pair {ThemePreference::Light, "light"}, {ThemePreference::Dark, "dark"}}) {
+    for (const auto &[theme, name] : vellix::testing::screenshotThemes) {
         ApplyTheme(theme);
         Settle();
         m_view.Screenshot(QStringLiteral("reader-side-thumbnails-%1.png").arg(QLatin1String(name)));

@@ -8,6 +8,7 @@
 #include "app/Versions/PdfHistoryDialogViewModel.h"
 #include "app/Versions/PdfHistoryItemsModel.h"
 #include "app/Versions/PdfVersionHistory.h"
+#include "app/Versions/VersionsController.h"
 #include "platform/core/Formatting.h"
 #include "platform/core/filesystem/PathGuard.h"
 #include "platform/core/filesystem/TempFileManager.h"
@@ -55,7 +56,7 @@ QString HashOfFile(const QString &path)
     return FileHistoryStore::HashOf(Bytes(path));
 }
 
-class ReaderVersionsWorkerTest : public vellix::testing::WorkerProcessTest
+class VersionsControllerWorkerTest : public vellix::testing::WorkerProcessTest
 {
 protected:
     void SetUp() override
@@ -109,13 +110,14 @@ protected:
 
     [[nodiscard]] std::vector<HistoryEntry> Versions(const QString &path)
     {
-        return AwaitInTest(m_reader->VersionHistory()->ListAsync(path));
+        return AwaitInTest(m_reader->Versions()->VersionHistory()->ListAsync(path));
     }
 
     // The dialog's model for the selected tab, with its first load finished.
     [[nodiscard]] std::unique_ptr<PdfHistoryDialogViewModel> OpenDialog()
     {
-        std::unique_ptr<PdfHistoryDialogViewModel> model = AwaitInTest(m_reader->CreateHistoryDialogAsync());
+        std::unique_ptr<PdfHistoryDialogViewModel> model
+            = AwaitInTest(m_reader->Versions()->CreateHistoryDialogAsync());
         EXPECT_NE(model, nullptr);
         if (model) {
             Settle(*model);
@@ -157,7 +159,7 @@ protected:
     std::unique_ptr<ReaderPageViewModel> m_reader;
 };
 
-TEST_F(ReaderVersionsWorkerTest, ThreeChangesARestartARestoreUndoneAndACopyLeaveTheFileUntouched)
+TEST_F(VersionsControllerWorkerTest, ThreeChangesARestartARestoreUndoneAndACopyLeaveTheFileUntouched)
 {
     const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
     const QByteArray original = Bytes(manual);
@@ -205,7 +207,7 @@ TEST_F(ReaderVersionsWorkerTest, ThreeChangesARestartARestoreUndoneAndACopyLeave
     // Restore the second row: one undoable change, with a before-restore and a change version.
     const QString restoredHash = hashes[1];
     ASSERT_NO_FATAL_FAILURE(Choose(*model, 1, PdfHistoryAction::Restore));
-    AwaitInTest(m_reader->ApplyHistoryActionAsync(model.get(), tab));
+    AwaitInTest(m_reader->Versions()->ApplyHistoryActionAsync(model.get(), tab));
     ASSERT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
     tab = m_reader->SelectedDocument();
     EXPECT_EQ(tab->Path(), manual);
@@ -232,7 +234,7 @@ TEST_F(ReaderVersionsWorkerTest, ThreeChangesARestartARestoreUndoneAndACopyLeave
     ASSERT_NE(model, nullptr);
     const HistoryEntry third = model->Items()->At(2)->Entry;
     ASSERT_NO_FATAL_FAILURE(Choose(*model, 2, PdfHistoryAction::OpenCopy));
-    AwaitInTest(m_reader->ApplyHistoryActionAsync(model.get(), tab));
+    AwaitInTest(m_reader->Versions()->ApplyHistoryActionAsync(model.get(), tab));
     PdfTabViewModel *copy = m_reader->SelectedDocument();
     ASSERT_NE(copy, tab);
     const QString expectedName
@@ -244,29 +246,29 @@ TEST_F(ReaderVersionsWorkerTest, ThreeChangesARestartARestoreUndoneAndACopyLeave
     EXPECT_EQ(HashOfFile(copy->Path()), third.Hash);
 
     // The copy is the application's own file: no history of its own and no dialog.
-    EXPECT_EQ(AwaitInTest(m_reader->CreateHistoryDialogAsync(copy)), nullptr);
+    EXPECT_EQ(AwaitInTest(m_reader->Versions()->CreateHistoryDialogAsync(copy)), nullptr);
     EXPECT_TRUE(Versions(copy->Path()).empty());
     EXPECT_EQ(Bytes(manual), original);
     EXPECT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
 }
 
-TEST_F(ReaderVersionsWorkerTest, HistoryShowsTheDialogAndRestoresTheChoiceButNotForTheApplicationsOwnFiles)
+TEST_F(VersionsControllerWorkerTest, HistoryShowsTheDialogAndRestoresTheChoiceButNotForTheApplicationsOwnFiles)
 {
     const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
     const QByteArray original = Bytes(manual);
     ASSERT_NE(AwaitInTest(m_reader->OpenPathAsync(manual, std::nullopt, true)), nullptr);
     m_reader->SetSelectedPages({0});
     ASSERT_TRUE(AwaitInTest(m_reader->RotatePagesAsync(1))) << Errors().join(u'\n').toStdString();
-    ASSERT_NE(m_reader->ShowHistoryCommand(), nullptr);
+    ASSERT_NE(m_reader->Versions()->Command("showHistoryCommand"), nullptr);
     int shown = 0;
     // The user picks the version the dialog selected first (the opened file) and restores it.
-    m_reader->SetHistoryPresenter([&shown](PdfHistoryDialogViewModel *model) -> QCoro::Task<> {
+    m_reader->Versions()->SetHistoryPresenter([&shown](PdfHistoryDialogViewModel *model) -> QCoro::Task<> {
         ++shown;
         co_await model->LoadSelectionAsync();
         model->RestoreCommand()->Execute();
     });
 
-    AwaitInTest(m_reader->ShowHistoryAsync());
+    AwaitInTest(m_reader->Versions()->ShowHistoryAsync());
 
     EXPECT_EQ(shown, 1);
     ASSERT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
@@ -277,12 +279,12 @@ TEST_F(ReaderVersionsWorkerTest, HistoryShowsTheDialogAndRestoresTheChoiceButNot
     const QString own = QDir(m_app->Context->Temp().Root()).filePath(QStringLiteral("own.pdf"));
     ASSERT_TRUE(QFile::copy(manual, own));
     ASSERT_NE(AwaitInTest(m_reader->OpenPathAsync(own, std::nullopt, true)), nullptr);
-    AwaitInTest(m_reader->ShowHistoryAsync());
+    AwaitInTest(m_reader->Versions()->ShowHistoryAsync());
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(Versions(own).empty());
 }
 
-TEST_F(ReaderVersionsWorkerTest, VersionsOfAnEncryptedDocumentPreviewAndRestoreWithItsPassword)
+TEST_F(VersionsControllerWorkerTest, VersionsOfAnEncryptedDocumentPreviewAndRestoreWithItsPassword)
 {
     const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
     const QString encrypted = vellix::testing::WorkerEncryptedCopy(m_dir, manual);
@@ -306,7 +308,7 @@ TEST_F(ReaderVersionsWorkerTest, VersionsOfAnEncryptedDocumentPreviewAndRestoreW
     EXPECT_TRUE(model->CompareSummary().startsWith(QStringLiteral("This version: %1 pages, ").arg(changedPages + 1)))
         << model->CompareSummary().toStdString();
     ASSERT_NO_FATAL_FAILURE(Choose(*model, 1, PdfHistoryAction::Restore));
-    AwaitInTest(m_reader->ApplyHistoryActionAsync(model.get(), tab));
+    AwaitInTest(m_reader->Versions()->ApplyHistoryActionAsync(model.get(), tab));
 
     ASSERT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
     EXPECT_EQ(m_reader->SelectedDocument()->PageCount(), changedPages + 1);
@@ -317,14 +319,15 @@ TEST_F(ReaderVersionsWorkerTest, VersionsOfAnEncryptedDocumentPreviewAndRestoreW
     EXPECT_EQ(Bytes(encrypted), original);
 }
 
-TEST_F(ReaderVersionsWorkerTest, AVersionThatNoLongerOpensShowsNoPreviewAndFailsToRestore)
+TEST_F(VersionsControllerWorkerTest, AVersionThatNoLongerOpensShowsNoPreviewAndFailsToRestore)
 {
     const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
     PdfTabViewModel *tab = AwaitInTest(m_reader->OpenPathAsync(manual, std::nullopt, true));
     ASSERT_NE(tab, nullptr);
 
-    EXPECT_FALSE(AwaitInTest(m_reader->PreviewAsync(QByteArray("%PDF-1.7 not really"), std::nullopt)).has_value());
-    EXPECT_FALSE(AwaitInTest(m_reader->RestoreAsync(tab, QByteArray("%PDF-1.7 not really"))));
+    EXPECT_FALSE(
+        AwaitInTest(m_reader->Versions()->PreviewAsync(QByteArray("%PDF-1.7 not really"), std::nullopt)).has_value());
+    EXPECT_FALSE(AwaitInTest(m_reader->Versions()->RestoreAsync(tab, QByteArray("%PDF-1.7 not really"))));
 
     ASSERT_EQ(Errors().size(), 1);
     EXPECT_TRUE(Errors().front().startsWith(QStringLiteral("Could not change the pages | ")));

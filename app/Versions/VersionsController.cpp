@@ -1,10 +1,10 @@
-// Versions in the reader: the version history of the user's files, the version-history dialog, previews
-// of stored versions, restoring one as an undoable change and opening one as a separate copy.
+#include "app/Versions/VersionsController.h"
 
+#include "app/Reader/DocumentContext.h"
 #include "app/Reader/EditHistory.h"
+#include "app/Reader/IEditPipeline.h"
 #include "app/Reader/Editing/EditFailures.h"
 #include "app/Reader/PdfTabViewModel.h"
-#include "app/Reader/ReaderPageViewModel.h"
 #include "app/ToolDialogs/ToolDialogWindow.h"
 #include "app/Versions/PdfHistoryDialogViewModel.h"
 #include "app/Versions/PdfHistoryDialogWindow.h"
@@ -22,11 +22,9 @@
 #include "platform/core/history/FileHistoryStore.h"
 #include "platform/core/logging/Logging.h"
 #include "platform/localization/Localizer.h"
-#include "ui/AsyncRelayCommand.h"
 #include "ui/UiDispatcher.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/services/IDialogService.h"
-#include "ui/shell/ShellViewModel.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,7 +32,7 @@
 #include <QPointer>
 #include <QUuid>
 
-namespace lumivelle {
+namespace lumivelle::versions {
 
 namespace {
 
@@ -42,12 +40,9 @@ using quorin::core::filesystem::AtomicFileWriter;
 using quorin::core::filesystem::FileHistoryStore;
 using quorin::localization::Localizer;
 using quorin::pdfengine::worker::IRemotePdfDocument;
+using quorin::ui::commands::Async;
+using quorin::ui::shell::NotificationSeverity;
 using reader::PdfTabViewModel;
-using versions::PdfHistoryAction;
-using versions::PdfHistoryDialogViewModel;
-using versions::PdfHistoryReason;
-using versions::PdfVersionHistory;
-using versions::PdfVersionPreview;
 
 constexpr int maxVersionsPerDocument = 100;
 constexpr qint64 maxHistoryBytes = 268'435'456;
@@ -83,7 +78,7 @@ CurrentState ReadCurrentState(const QString &path)
 
 // The reader's preview for the dialog, which may outlive the reader: then nothing is shown.
 QCoro::Task<std::optional<PdfVersionPreview>> PreviewThrough(
-    QPointer<ReaderPageViewModel> reader, QByteArray bytes, std::optional<QString> password)
+    QPointer<VersionsController> reader, QByteArray bytes, std::optional<QString> password)
 {
     if (!reader) {
         co_return std::nullopt;
@@ -93,20 +88,33 @@ QCoro::Task<std::optional<PdfVersionPreview>> PreviewThrough(
 
 } // namespace
 
-const std::shared_ptr<PdfVersionHistory> &ReaderPageViewModel::VersionHistory()
+VersionsController::VersionsController(reader::DocumentContext &document, Opener open, QObject *parent)
+    : FeatureController(this, parent)
+    , m_document(document)
+    , m_open(std::move(open))
+{
+    Declare({
+        {"showHistoryCommand", "pdf.history", "pdf.cmd.history", nullptr, nullptr, {},
+            Async([this] { return ShowHistoryAsync(); })},
+    });
+}
+
+const std::shared_ptr<PdfVersionHistory> &VersionsController::VersionHistory()
 {
     if (!m_versionHistory) {
         // The history tells its first failed snapshot on its own thread; the notice is shown on the UI
         // thread, once for the run (a reader in another window shares this history).
         m_versionHistory = std::make_shared<PdfVersionHistory>(
-            std::make_shared<FileHistoryStore>(Context().Paths().History(), maxVersionsPerDocument, maxHistoryBytes),
-            Context().CreateLogger(QStringLiteral("PdfVersionHistory")),
+            std::make_shared<FileHistoryStore>(
+                m_document.Services().Paths().History(), maxVersionsPerDocument, maxHistoryBytes),
+            m_document.Services().CreateLogger(QStringLiteral("PdfVersionHistory")),
             [self = QPointer(this)](const QString &reason) {
                 quorin::ui::PostToUiThread(
                     [self, reason] {
                         if (self) {
                             const Localizer &texts = Localizer::Current();
-                            self->ReportWarning(texts.Get(QStringLiteral("pdf.history.notKept.title")),
+                            self->m_document.Notify(NotificationSeverity::Warning,
+                                texts.Get(QStringLiteral("pdf.history.notKept.title")),
                                 texts.Format(QStringLiteral("pdf.history.notKept"), {reason}));
                         }
                     },
@@ -116,22 +124,17 @@ const std::shared_ptr<PdfVersionHistory> &ReaderPageViewModel::VersionHistory()
     return m_versionHistory;
 }
 
-void ReaderPageViewModel::QueueSnapshot(const QString &userFile, const QString &content, PdfHistoryReason reason)
+void VersionsController::QueueSnapshot(const QString &userFile, const QString &content, PdfHistoryReason reason)
 {
     // The application's own files (working copies, new documents, opened version copies) have no history.
-    if (!IsAppFile(userFile)) {
+    if (!m_document.IsAppFile(userFile)) {
         VersionHistory()->Snapshot(userFile, content, reason);
     }
 }
 
-quorin::ui::AsyncRelayCommand *ReaderPageViewModel::ShowHistoryCommand() const
+QCoro::Task<> VersionsController::ShowHistoryAsync()
 {
-    return CommandAs<quorin::ui::AsyncRelayCommand>("showHistoryCommand");
-}
-
-QCoro::Task<> ReaderPageViewModel::ShowHistoryAsync()
-{
-    QPointer<PdfTabViewModel> tab(SelectedDocument());
+    QPointer<PdfTabViewModel> tab(m_document.SelectedTab());
     if (!tab) {
         co_return;
     }
@@ -143,7 +146,7 @@ QCoro::Task<> ReaderPageViewModel::ShowHistoryAsync()
     if (m_presentHistory) {
         co_await m_presentHistory(model.get());
     } else {
-        quorin::ui::services::IDialogService &dialogs = Context().Dialogs();
+        quorin::ui::services::IDialogService &dialogs = m_document.Services().Dialogs();
         co_await versions::PdfHistoryDialogWindow::ShowAsync(
             tooldialogs::ToolDialogWindow::MainWindowEngine(dialogs), dialogs, model.get());
     }
@@ -152,11 +155,11 @@ QCoro::Task<> ReaderPageViewModel::ShowHistoryAsync()
     }
 }
 
-QCoro::Task<std::unique_ptr<PdfHistoryDialogViewModel>> ReaderPageViewModel::CreateHistoryDialogAsync(
+QCoro::Task<std::unique_ptr<PdfHistoryDialogViewModel>> VersionsController::CreateHistoryDialogAsync(
     PdfTabViewModel *tab)
 {
-    QPointer<PdfTabViewModel> guarded(tab != nullptr ? tab : SelectedDocument());
-    if (!guarded || IsAppFile(guarded->Path())) {
+    QPointer<PdfTabViewModel> guarded(tab != nullptr ? tab : m_document.SelectedTab());
+    if (!guarded || m_document.IsAppFile(guarded->Path())) {
         co_return std::unique_ptr<PdfHistoryDialogViewModel>();
     }
     QPointer self(this);
@@ -176,13 +179,13 @@ QCoro::Task<std::unique_ptr<PdfHistoryDialogViewModel>> ReaderPageViewModel::Cre
         [self, password](QByteArray bytes) { return PreviewThrough(self, std::move(bytes), password); });
 }
 
-QCoro::Task<std::optional<PdfVersionPreview>> ReaderPageViewModel::PreviewAsync(
+QCoro::Task<std::optional<PdfVersionPreview>> VersionsController::PreviewAsync(
     QByteArray bytes, std::optional<QString> password)
 {
     // Held here: the page may be gone before the preview ends.
-    const std::shared_ptr<quorin::core::ILogger> logger = m_shared->Logger();
-    const std::shared_ptr<quorin::pdfengine::worker::IPdfWorkerClient> client = m_shared->Client();
-    const QString temp = Context().Temp().CreateTempFilePath(QStringLiteral(".pdf"));
+    const std::shared_ptr<quorin::core::ILogger> logger = m_document.Logger();
+    const std::shared_ptr<quorin::pdfengine::worker::IPdfWorkerClient> client = m_document.Client();
+    const QString temp = m_document.Services().Temp().CreateTempFilePath(QStringLiteral(".pdf"));
     std::shared_ptr<IRemotePdfDocument> document;
     std::optional<PdfVersionPreview> preview;
     try {
@@ -211,7 +214,7 @@ QCoro::Task<std::optional<PdfVersionPreview>> ReaderPageViewModel::PreviewAsync(
     co_return preview;
 }
 
-QCoro::Task<> ReaderPageViewModel::ApplyHistoryActionAsync(PdfHistoryDialogViewModel *model, PdfTabViewModel *tab)
+QCoro::Task<> VersionsController::ApplyHistoryActionAsync(PdfHistoryDialogViewModel *model, PdfTabViewModel *tab)
 {
     if (model == nullptr || tab == nullptr || !model->SelectedBytes() || !model->SelectedItem()) {
         co_return;
@@ -220,18 +223,17 @@ QCoro::Task<> ReaderPageViewModel::ApplyHistoryActionAsync(PdfHistoryDialogViewM
     QPointer<PdfTabViewModel> guarded(tab);
     switch (model->Action()) {
     case PdfHistoryAction::Restore: {
-        if (!IsOpen(tab)) {
+        if (!m_document.IsOpen(tab)) {
             co_return; // closed while the dialog was open
         }
         co_await VersionHistory()->SnapshotAsync(tab->Path(), tab->WorkingPath(), PdfHistoryReason::BeforeRestore);
-        if (!self || !guarded || !IsOpen(guarded)) {
+        if (!self || !guarded || !m_document.IsOpen(guarded)) {
             co_return;
         }
         const bool restored = co_await RestoreAsync(guarded, *model->SelectedBytes());
-        if (self && restored && Context().Shell() != nullptr) {
+        if (self && restored) {
             const Localizer &texts = Localizer::Current();
-            Context().Shell()->Notify(quorin::ui::shell::NotificationSeverity::Success,
-                texts.Get(QStringLiteral("pdf.history.restored")),
+            m_document.Notify(NotificationSeverity::Success, texts.Get(QStringLiteral("pdf.history.restored")),
                 texts.Get(QStringLiteral("pdf.history.restored.message")));
         }
         break;
@@ -244,10 +246,11 @@ QCoro::Task<> ReaderPageViewModel::ApplyHistoryActionAsync(PdfHistoryDialogViewM
     }
 }
 
-QCoro::Task<> ReaderPageViewModel::OpenVersionCopyAsync(const PdfHistoryDialogViewModel &model, PdfTabViewModel *tab)
+QCoro::Task<> VersionsController::OpenVersionCopyAsync(const PdfHistoryDialogViewModel &model, PdfTabViewModel *tab)
 {
     // A private folder of its own, so the copy keeps its readable name beside nothing else.
-    const QString folder = QDir(Context().Temp().Root()).filePath(QUuid::createUuid().toString(QUuid::Id128));
+    const QString folder
+        = QDir(m_document.Services().Temp().Root()).filePath(QUuid::createUuid().toString(QUuid::Id128));
     quorin::core::CreatePrivateFolder(folder);
     const QString time
         = quorin::core::Format::DateTime(model.SelectedItem()->Entry.Time.toLocalTime(), u"yyyy-MM-dd HH.mm");
@@ -259,29 +262,31 @@ QCoro::Task<> ReaderPageViewModel::OpenVersionCopyAsync(const PdfHistoryDialogVi
     QPointer self(this);
     co_await WriteNewFileAsync(path, *model.SelectedBytes());
     if (self) {
-        (void)co_await OpenPathAsync(path, std::nullopt, true);
+        co_await m_open(path);
     }
 }
 
-QCoro::Task<bool> ReaderPageViewModel::RestoreAsync(PdfTabViewModel *tab, QByteArray bytes)
+QCoro::Task<bool> VersionsController::RestoreAsync(PdfTabViewModel *tab, QByteArray bytes)
 {
-    if (!IsOpen(tab)) {
+    if (!m_document.IsOpen(tab)) {
         co_return false;
     }
     QPointer self(this);
     QPointer<PdfTabViewModel> guarded(tab);
-    const QString workingCopy = Context().WorkFolder().NewFilePath(QStringLiteral(".pdf"));
+    const QString workingCopy = m_document.Services().WorkFolder().NewFilePath(QStringLiteral(".pdf"));
     const std::shared_ptr<reader::EditHistory> history = tab->SharedHistory();
     const QString userFile = tab->Path();
     // Versions of an encrypted document are stored as they were read: they open with its password.
     const std::optional<QString> password = tab->Document().Password();
+    // Held here: the reader may be gone once the copy is written.
+    const std::shared_ptr<quorin::pdfengine::worker::IPdfWorkerClient> client = m_document.Client();
     std::exception_ptr failure;
     bool pushed = false;
     bool restored = false;
     try {
         co_await WriteNewFileAsync(workingCopy, std::move(bytes));
-        std::shared_ptr<IRemotePdfDocument> opened = co_await m_shared->Client()->OpenAsync(workingCopy, password);
-        if (!self || !guarded || !IsOpen(guarded)) {
+        std::shared_ptr<IRemotePdfDocument> opened = co_await client->OpenAsync(workingCopy, password);
+        if (!self || !guarded || !m_document.IsOpen(guarded)) {
             co_await opened->DisposeAsync();
             reader::EditHistory::Delete(workingCopy);
             co_return false;
@@ -290,7 +295,7 @@ QCoro::Task<bool> ReaderPageViewModel::RestoreAsync(PdfTabViewModel *tab, QByteA
         pushed = true;
         QueueSnapshot(userFile, workingCopy, PdfHistoryReason::Change);
         const int page = std::min(opened->PageCount(), guarded->CurrentPage());
-        restored = co_await ReplaceAsync(guarded, std::move(opened), page, nullptr, false);
+        restored = co_await m_document.Editing().ReplaceAsync(guarded, std::move(opened), page, nullptr, false);
         if (!restored) {
             history->DiscardLast();
         }
@@ -306,11 +311,12 @@ QCoro::Task<bool> ReaderPageViewModel::RestoreAsync(PdfTabViewModel *tab, QByteA
         }
         const QString message = reader::EditFailures::MessageOrRethrow(failure);
         if (self) {
-            ReportError(Localizer::Current().Get(QStringLiteral("pdf.edit.failed")), message);
-            RaiseEditState();
+            m_document.Notify(
+                NotificationSeverity::Error, Localizer::Current().Get(QStringLiteral("pdf.edit.failed")), message);
+            m_document.Editing().RaiseEditState();
         }
     }
     co_return restored;
 }
 
-} // namespace lumivelle
+} // namespace lumivelle::versions

@@ -1,0 +1,345 @@
+#pragma once
+
+#include "app/Organizer/OrganizerPageList.h"
+#include "app/Organizer/OrganizerSource.h"
+#include "app/Reader/PageOperations/PagePlans.h"
+#include "engine/edits/PdfPageEdit.h"
+#include "ui/shell/NotificationSeverity.h"
+#include "ui/shell/PageViewModel.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace quorin::pdfengine::worker {
+class IPdfWorkerClient;
+class IRemotePdfDocument;
+} // namespace quorin::pdfengine::worker
+namespace quorin::ui {
+class AsyncRelayCommand;
+class RelayCommand;
+} // namespace quorin::ui
+namespace quorin::ui::commands {
+class FeatureController;
+}
+namespace quorin::ui::hosting {
+class QuorinContext;
+}
+namespace lumivelle {
+class ReaderPageViewModel;
+}
+namespace lumivelle::organizer {
+class OrganizerCommands;
+}
+namespace lumivelle::editing {
+class PageEditOptions;
+}
+
+namespace lumivelle::organizer {
+
+// A split cuts the cards as the reader's split cuts pages.
+using SplitMode = reader::SplitMode;
+
+// The page organizer: the pages of one or more PDF files as a row of cards that the user rearranges
+// (select, rotate, delete, duplicate, blank pages, reverse, move, interleave, with undo and redo),
+// changes with the page tools, and writes out as a new PDF, an extract of the selected cards, or parts
+// of a split. An opened file is never the target of a write, and every written file is checked in the
+// worker before it takes the place of the target.
+//
+// Card-changing operations do nothing while a write or a page edit runs (IsBusy), and their commands
+// are disabled then; a page edit that ends replaces the cards it started from by identity, so cards
+// added or moved meanwhile are not touched. UI thread only.
+class OrganizerPageViewModel : public quorin::ui::shell::PageViewModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Created by the product module")
+    Q_PROPERTY(lumivelle::organizer::OrganizerPageList *pages READ PagesModel CONSTANT)
+    Q_PROPERTY(lumivelle::editing::PageEditOptions *edit READ Edit CONSTANT)
+    // Derived from the cards and sources; all announced by every refresh.
+    Q_PROPERTY(bool hasPages READ HasPages NOTIFY Refreshed)
+    Q_PROPERTY(bool isEmpty READ IsEmpty NOTIFY Refreshed)
+    Q_PROPERTY(int selectedCount READ SelectedCount NOTIFY Refreshed)
+    Q_PROPERTY(bool hasSelection READ HasSelection NOTIFY Refreshed)
+    Q_PROPERTY(QString summary READ Summary NOTIFY Refreshed)
+    Q_PROPERTY(QString signatureWarning READ SignatureWarning NOTIFY Refreshed)
+    Q_PROPERTY(bool hasSignatureWarning READ HasSignatureWarning NOTIFY Refreshed)
+    Q_PROPERTY(QString editScope READ EditScope NOTIFY Refreshed)
+    Q_PROPERTY(bool canSave READ CanSave NOTIFY Refreshed)
+    // Whether cards may be changed now (not busy); the view allows dragging only then.
+    Q_PROPERTY(bool canChangeCards READ IsIdle NOTIFY IsBusyChanged)
+    Q_PROPERTY(bool isBusy READ IsBusy NOTIFY IsBusyChanged)
+    Q_PROPERTY(bool isIdle READ IsIdle NOTIFY IsBusyChanged)
+    Q_PROPERTY(QString busyText READ BusyText NOTIFY BusyTextChanged)
+    Q_PROPERTY(int splitMode READ SplitModeValue WRITE SetSplitModeValue NOTIFY SplitModeChanged)
+    Q_PROPERTY(bool splitEveryN READ SplitEveryN WRITE SetSplitEveryN NOTIFY SplitModeChanged)
+    Q_PROPERTY(bool splitEachPage READ SplitEachPage WRITE SetSplitEachPage NOTIFY SplitModeChanged)
+    Q_PROPERTY(bool splitBeforeSelected READ SplitBeforeSelected WRITE SetSplitBeforeSelected NOTIFY SplitModeChanged)
+    // A number, or null while the box is empty.
+    Q_PROPERTY(QVariant splitSize READ SplitSizeValue WRITE SetSplitSizeValue NOTIFY SplitSizeChanged)
+    Q_PROPERTY(bool interleaveReverse READ InterleaveReverse WRITE SetInterleaveReverse NOTIFY InterleaveReverseChanged)
+    Q_PROPERTY(int ribbonTab READ RibbonTab WRITE SetRibbonTab NOTIFY RibbonTabChanged)
+    Q_PROPERTY(bool ribbonCollapsed READ RibbonCollapsed WRITE SetRibbonCollapsed NOTIFY RibbonCollapsedChanged)
+    // Device pixels per device-independent pixel; the view sets it from its window.
+    Q_PROPERTY(double renderScaling READ RenderScaling WRITE SetRenderScaling NOTIFY RenderScalingChanged)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *addFilesCommand READ AddFilesCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *clearCommand READ ClearCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *rotateRightCommand READ RotateRightCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *rotateLeftCommand READ RotateLeftCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *deleteCommand READ DeleteCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *duplicateCommand READ DuplicateCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *insertBlankCommand READ InsertBlankCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *reverseCommand READ ReverseCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *interleaveCommand READ InterleaveCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *moveLeftCommand READ MoveLeftCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *moveRightCommand READ MoveRightCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *selectAllCommand READ SelectAllCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *selectNoneCommand READ SelectNoneCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *undoCommand READ UndoCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *redoCommand READ RedoCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *saveAsCommand READ SaveAsCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *extractSelectedCommand READ ExtractSelectedCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::AsyncRelayCommand *splitCommand READ SplitCommand CONSTANT)
+    Q_PROPERTY(quorin::ui::RelayCommand *toggleRibbonCommand READ ToggleRibbonCommand CONSTANT)
+    // The commands, as declared by OrganizerCommands.
+    Q_PROPERTY(quorin::ui::commands::FeatureController *commands READ Commands CONSTANT)
+    Q_MOC_INCLUDE("app/Reader/PageEdit/PageEditOptions.h")
+    Q_MOC_INCLUDE("ui/commands/FeatureController.h")
+    Q_MOC_INCLUDE("ui/AsyncRelayCommand.h")
+    Q_MOC_INCLUDE("ui/RelayCommand.h")
+
+public:
+    static constexpr const char *PageId = "organize";
+    // Password prompts per file.
+    static constexpr int MaxPasswordPrompts = 3;
+
+    // One undo step: every card of the row in order with its turns at the time.
+    using State = std::vector<std::pair<PagePointer, int>>;
+    using Group = std::vector<PagePointer>;
+
+    // reader (which may be null in tests) opens a saved result.
+    OrganizerPageViewModel(quorin::ui::hosting::QuorinContext &context,
+        std::shared_ptr<quorin::pdfengine::worker::IPdfWorkerClient> worker, ReaderPageViewModel *reader,
+        QObject *parent = nullptr);
+    ~OrganizerPageViewModel() override;
+
+    // Data.
+    [[nodiscard]] const std::vector<SourcePointer> &Sources() const { return m_sources; }
+    [[nodiscard]] const OrganizerPageList &Pages() const { return *m_pages; }
+    [[nodiscard]] OrganizerPageList *PagesModel() const { return m_pages; }
+    [[nodiscard]] editing::PageEditOptions *Edit() const { return m_edit; }
+    [[nodiscard]] std::vector<PagePointer> Selected() const;
+    // Selected(), or every card when none is selected.
+    [[nodiscard]] std::vector<PagePointer> SelectedOrAll() const;
+    // One past the last selected card, or the number of cards when none is selected.
+    [[nodiscard]] int InsertionIndex() const;
+    // Numbers the cards from 1 and re-announces every derived value.
+    void Refresh();
+    // Deletes a file, ignoring a missing file, an I/O error or a refused access.
+    static void TryDelete(const QString &path);
+
+    // Derived values.
+    [[nodiscard]] bool HasPages() const { return !m_pages->IsEmpty(); }
+    [[nodiscard]] bool IsEmpty() const { return m_pages->IsEmpty(); }
+    [[nodiscard]] int SelectedCount() const;
+    [[nodiscard]] bool HasSelection() const { return SelectedCount() > 0; }
+    // The sources that are not intermediate, in order.
+    [[nodiscard]] std::vector<SourcePointer> Originals() const;
+    [[nodiscard]] QString Summary() const;
+    [[nodiscard]] QString SignatureWarning() const;
+    [[nodiscard]] bool HasSignatureWarning() const { return !SignatureWarning().isEmpty(); }
+    [[nodiscard]] bool CanSave() const { return HasPages() && !m_isBusy; }
+    [[nodiscard]] QString EditScope() const;
+
+    // State.
+    [[nodiscard]] bool IsBusy() const { return m_isBusy; }
+    [[nodiscard]] bool IsIdle() const { return !m_isBusy; }
+    [[nodiscard]] const QString &BusyText() const { return m_busyText; }
+    [[nodiscard]] organizer::SplitMode SplitMode() const { return m_splitMode; }
+    void SetSplitMode(organizer::SplitMode value);
+    [[nodiscard]] int SplitModeValue() const { return static_cast<int>(m_splitMode); }
+    void SetSplitModeValue(int value);
+    [[nodiscard]] bool SplitEveryN() const { return m_splitMode == SplitMode::EveryN; }
+    void SetSplitEveryN(bool value);
+    [[nodiscard]] bool SplitEachPage() const { return m_splitMode == SplitMode::EachPage; }
+    void SetSplitEachPage(bool value);
+    [[nodiscard]] bool SplitBeforeSelected() const { return m_splitMode == SplitMode::BeforeSelected; }
+    void SetSplitBeforeSelected(bool value);
+    [[nodiscard]] const std::optional<double> &SplitSize() const { return m_splitSize; }
+    void SetSplitSize(std::optional<double> value);
+    [[nodiscard]] QVariant SplitSizeValue() const;
+    void SetSplitSizeValue(const QVariant &value);
+    [[nodiscard]] bool InterleaveReverse() const { return m_interleaveReverse; }
+    void SetInterleaveReverse(bool value);
+    [[nodiscard]] int RibbonTab() const { return m_ribbonTab; }
+    // Choosing a tab also expands the ribbon.
+    void SetRibbonTab(int value);
+    [[nodiscard]] bool RibbonCollapsed() const { return m_ribbonCollapsed; }
+    void SetRibbonCollapsed(bool value);
+    [[nodiscard]] double RenderScaling() const { return m_renderScaling; }
+    void SetRenderScaling(double value);
+
+    // Selection. A range click selects exactly the cards from the anchor to page; a toggle click flips
+    // page; a plain click selects page alone. Every click but a range click moves the anchor to page.
+    void Click(OrganizerPage *page, bool toggle, bool range);
+    Q_INVOKABLE void click(QObject *page, bool toggle, bool range);
+    void SelectAll();
+    void SelectNone();
+
+    // Page operations; each records one undo step when it changes anything, and does nothing while busy.
+    void Rotate(int turns);
+    void RotateRight() { Rotate(1); }
+    void RotateLeft() { Rotate(-1); }
+    void Delete();
+    void Duplicate();
+    void InsertBlank();
+    void Reverse();
+    // Puts the selected cards, in their order, as one block before the first unselected card at target
+    // (0 to the number of cards; clamped) or later.
+    void MoveSelectedTo(int target);
+    Q_INVOKABLE void moveSelectedTo(int target) { MoveSelectedTo(target); }
+    void MoveLeft();
+    void MoveRight();
+
+    // Undo and redo restore the order and the turns of the very same cards.
+    [[nodiscard]] State CurrentState() const;
+    void Snapshot();
+    void Restore(const State &state);
+    [[nodiscard]] bool CanUndo() const { return !m_undo.empty() && !m_isBusy; }
+    [[nodiscard]] bool CanRedo() const { return !m_redo.empty() && !m_isBusy; }
+    void Undo();
+    void Redo();
+
+    // The cards grouped into the files of a split, by SplitMode.
+    [[nodiscard]] std::vector<Group> SplitGroups() const;
+    void ToggleRibbon() { SetRibbonCollapsed(!m_ribbonCollapsed); }
+
+    // Documents in.
+    [[nodiscard]] QCoro::Task<> AddFilesAsync();
+    // Adds each file's pages at the insertion index, one undo step per file; navigate shows the page
+    // when something was added; names, parallel to files, are the names shown for them. Whether any
+    // file was added.
+    [[nodiscard]] QCoro::Task<bool> AddFilesAsync(
+        QStringList files, bool navigate, std::optional<QStringList> names = std::nullopt);
+    // Opens path in the worker (asking for its password up to three times) and adds it to Sources;
+    // none when the prompt was cancelled or the file could not be opened (reported).
+    [[nodiscard]] QCoro::Task<SourcePointer> OpenSourceAsync(QString path, std::optional<QString> name);
+    [[nodiscard]] QCoro::Task<> InterleaveAsync();
+    [[nodiscard]] QCoro::Task<> InterleaveWithAsync(QString path);
+    // Renders the missing thumbnails; requests during a pass collapse into one more pass. Paused while
+    // a write or start-over runs.
+    [[nodiscard]] QCoro::Task<> RenderThumbnailsAsync();
+    [[nodiscard]] bool IsRenderingThumbnails() const { return m_thumbnailsRunning; }
+
+    // Output.
+    // Writes pages as a new PDF at path, checked in the worker before it takes the target's place;
+    // the path, or none when refused or failed (reported).
+    [[nodiscard]] QCoro::Task<std::optional<QString>> WriteAsync(
+        std::vector<PagePointer> pages, QString path, bool overwriteAllowed);
+    [[nodiscard]] QCoro::Task<> SaveAsAsync();
+    [[nodiscard]] QCoro::Task<> ExtractSelectedAsync();
+    [[nodiscard]] QCoro::Task<> SplitAsync();
+    // Writes each group as a numbered part in folder, never replacing a file; stops at the first part
+    // that fails. The paths written.
+    [[nodiscard]] QCoro::Task<QStringList> SplitToAsync(QString folder, std::vector<Group> groups);
+    // Applies the page tools' edits to the selected cards (or all); whether cards were changed.
+    [[nodiscard]] QCoro::Task<bool> ApplyEditAsync();
+    // Starts over: closes every source, deletes the intermediate files, empties cards and history.
+    [[nodiscard]] QCoro::Task<> ClearAsync();
+
+    // The suggested names of Save as and Extract, and the stem of split parts.
+    [[nodiscard]] QString SaveAsName() const;
+    [[nodiscard]] QString ExtractName() const;
+    [[nodiscard]] QString SplitStem() const;
+
+    [[nodiscard]] QCoro::Task<bool> HandleFilesDroppedAsync(QStringList paths) override;
+
+    // The declared commands, by the names the view binds.
+    [[nodiscard]] quorin::ui::commands::FeatureController *Commands() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *AddFilesCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *ClearCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *RotateRightCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *RotateLeftCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *DeleteCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *DuplicateCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *InsertBlankCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *ReverseCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *InterleaveCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *MoveLeftCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *MoveRightCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *SelectAllCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *SelectNoneCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *UndoCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *RedoCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *SaveAsCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *ExtractSelectedCommand() const;
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *SplitCommand() const;
+    [[nodiscard]] quorin::ui::RelayCommand *ToggleRibbonCommand() const;
+
+Q_SIGNALS:
+    void Refreshed();
+    void IsBusyChanged();
+    void BusyTextChanged();
+    void SplitModeChanged();
+    void SplitSizeChanged();
+    void InterleaveReverseChanged();
+    void RibbonTabChanged();
+    void RibbonCollapsedChanged();
+    void RenderScalingChanged();
+
+protected:
+    void OnLanguageChanged() override;
+
+private:
+    friend class ThumbnailPause;
+
+    void SetIsBusy(bool value);
+    void SetBusyText(const QString &value);
+    void RaiseCommands();
+    template<class Command>
+    [[nodiscard]] Command *CommandNamed(const char *name) const;
+    void AppendSource(SourcePointer source);
+    void RemoveSource(const OrganizerSource *source);
+    [[nodiscard]] std::vector<quorin::pdfengine::PdfPagePlan> PlanOf(
+        const std::vector<PagePointer> &pages, const std::vector<SourcePointer> &sources) const;
+    [[nodiscard]] QCoro::Task<> RenderThumbnailAsync(PagePointer card);
+    // Composes every card with the edits into a temporary file and opens it: the intermediate document,
+    // or none when it failed (reported, the file removed).
+    [[nodiscard]] QCoro::Task<std::shared_ptr<quorin::pdfengine::worker::IRemotePdfDocument>> ComposeIntermediateAsync(
+        std::vector<quorin::pdfengine::PdfPagePlan> plan, std::vector<quorin::pdfengine::PdfPageEdit> edits);
+    void Report(quorin::ui::shell::NotificationSeverity severity, const QString &title, const QString &message) const;
+
+    quorin::ui::hosting::QuorinContext &m_context;
+    std::shared_ptr<quorin::pdfengine::worker::IPdfWorkerClient> m_worker;
+    QPointer<ReaderPageViewModel> m_reader;
+    std::vector<SourcePointer> m_sources;
+    OrganizerPageList *m_pages; // child
+    editing::PageEditOptions *m_edit; // child
+    std::vector<State> m_undo;
+    std::vector<State> m_redo;
+    QPointer<OrganizerPage> m_lastClicked;
+    bool m_thumbnailsRunning = false;
+    bool m_thumbnailsAgain = false;
+    int m_thumbnailPauses = 0;
+    bool m_thumbnailsDeferred = false; // a pass stopped for a pause
+    organizer::SplitMode m_splitMode = SplitMode::EveryN;
+    std::optional<double> m_splitSize = 1.0;
+    bool m_interleaveReverse = false;
+    bool m_isBusy = false;
+    QString m_busyText;
+    int m_ribbonTab = 0;
+    bool m_ribbonCollapsed = false;
+    double m_renderScaling = 1.0;
+    OrganizerCommands *m_commands; // child
+};
+
+} // namespace lumivelle::organizer

@@ -131,4 +131,9 @@ void DocumentContext::SetEditing(IEditPipeline &editing)
     m_editing = &editing;
 }
 
+void DocumentContext::AddSelectables(SelectableItems items)
+{
+    m_selectables.push_back(std::move(items));
+}
+
 } // namespace lumivelle::reader

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Reader/SelectableItems.h"
 #include "ui/commands/ChangeTracker.h"
 #include "ui/shell/NotificationSeverity.h"
 
@@ -9,6 +10,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace quorin::core {
 class ILogger;
@@ -98,6 +100,11 @@ public:
     // Called once by the editing feature when it is built.
     void SetEditing(IEditPipeline &editing);
 
+    // The items the features select on the pages besides the marks, in the order the selected-item
+    // gestures try them; each feature adds its own once.
+    [[nodiscard]] const std::vector<SelectableItems> &Selectables() const { return m_selectables; }
+    void AddSelectables(SelectableItems items);
+
 Q_SIGNALS:
     void SelectedTabChanged();
     void IsBusyChanged();
@@ -115,6 +122,7 @@ private:
     QString m_busyText;
     quorin::ui::commands::ChangeTracker m_changes;
     IEditPipeline *m_editing = nullptr;
+    std::vector<SelectableItems> m_selectables;
 };
 
 } // namespace lumivelle::reader

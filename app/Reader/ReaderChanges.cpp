@@ -3,6 +3,7 @@
 // the reader.
 
 #include "app/Editing/EditingController.h"
+#include "app/Forms/FormsController.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
@@ -65,7 +66,7 @@ editing::EditingController *ReaderPageViewModel::CreateEditing()
     };
     auto *editing = new editing::EditingController(*m_shared, std::move(services), this);
     connect(editing, &editing::EditingController::SelectedPagesChanged, this, &ReaderPageViewModel::TargetTextChanged);
-    connect(editing, &editing::EditingController::EditStateChanged, this, [this] { RaiseFormState(); });
+    connect(editing, &editing::EditingController::EditStateChanged, this, [this] { m_forms->RaiseFormState(); });
     return editing;
 }
 

@@ -1,6 +1,7 @@
 // Closing tabs, the tab menu and moving a tab to a window of its own.
 
 #include "app/Editing/EditingController.h"
+#include "app/Marks/NotesController.h"
 #include "app/Printing/PrintingController.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/Notes/TextDraft.h"
@@ -36,7 +37,7 @@ QList<QPointer<PdfTabViewModel>> Guarded(const QList<PdfTabViewModel *> &tabs)
 // that closing it would lose.
 reader::TextDraft *TypedTextOn(const ReaderPageViewModel &reader, const PdfTabViewModel *tab)
 {
-    reader::TextDraft *draft = reader.TextDraft();
+    reader::TextDraft *draft = reader.Notes()->TextDraft();
     if (draft == nullptr || !draft->HasText() || draft->Page() == nullptr || &draft->Page()->Owner() != tab) {
         return nullptr;
     }
@@ -81,7 +82,7 @@ QCoro::Task<bool> ReaderPageViewModel::SaveWithTypedTextAsync(PdfTabViewModel *t
     QPointer<PdfTabViewModel> guarded(tab);
     if (reader::TextDraft *typed = TypedTextOn(*this, tab)) {
         // The text goes into the document first; the change shows it in a new tab in the old one's place.
-        const bool added = co_await AddTextAsync(typed);
+        const bool added = co_await m_notes->AddTextAsync(typed);
         if (!self || !added) {
             co_return false;
         }

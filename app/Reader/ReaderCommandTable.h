@@ -16,13 +16,7 @@ enum class Enabling {
     Always,
     ContentTextSelected, // the selected content object is a text object
     ContentImageSelected, // the selected content object is an image object
-    FieldSelected, // a form field is selected
-    HasForm, // the selected tab's document has a form
-    HasSelection, // a tab is selected
-    SomethingSelected, // a mark, a form field, a content object or a link is selected
-    MarkTextEditable, // the selected mark is a text box or note whose text can be edited
     CanUseTools, // a tab is selected, for the document tools
-    TextDraftReady, // a text-box or note editor is open with text that is not blank
     CanOpenInNewWindow, // no document change runs and the parameter, or else the selected tab, is set
 };
 

@@ -1,5 +1,6 @@
 // Navigation, zoom, the side panel, search, copy and presentation of the reader page.
 
+#include "app/Marks/NotesController.h"
 #include "app/Reader/Outline/OutlineNode.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
@@ -31,18 +32,23 @@ void ReaderPageViewModel::SetShowOutlinePanel(bool value)
     if (!value) {
         return;
     }
-    SetShowCommentsPanel(false);
+    m_notes->SetShowCommentsPanel(false);
     SetShowThumbnails(true);
     if (PdfTabViewModel *tab = SelectedDocument()) {
         quorin::ui::StartAndReport(tab->LoadOutlineAsync(), QStringLiteral("loading the bookmarks"));
     }
 }
 
+bool ReaderPageViewModel::ShowThumbnailsPanel() const
+{
+    return !m_showOutlinePanel && !m_notes->ShowCommentsPanel();
+}
+
 void ReaderPageViewModel::SetShowThumbnailsPanel(bool value)
 {
     if (value) {
         SetShowOutlinePanel(false);
-        SetShowCommentsPanel(false);
+        m_notes->SetShowCommentsPanel(false);
     }
 }
 

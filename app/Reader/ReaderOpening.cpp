@@ -6,6 +6,7 @@
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Reader/TabListModel.h"
 #include "app/Reader/TabLookup.h"
+#include "app/Signatures/SignaturesController.h"
 #include "app/Versions/PdfVersionHistory.h"
 #include "app/Versions/VersionsController.h"
 #include "engine/PdfException.h"
@@ -232,8 +233,8 @@ void ReaderPageViewModel::NoticeOpened(const PdfTabViewModel &tab)
     Context().Shell()->Notify(NotificationSeverity::Info,
         texts.Format(QStringLiteral("pdf.sigs.opened.title"), {signatures}),
         texts.Get(QStringLiteral("pdf.sigs.opened")),
-        {quorin::ui::shell::NotificationAction{
-            .Text = texts.Get(QStringLiteral("pdf.sigs.check")), .Command = ShowSignaturesCommand()}});
+        {quorin::ui::shell::NotificationAction {.Text = texts.Get(QStringLiteral("pdf.sigs.check")),
+            .Command = m_signatures->Command("showSignaturesCommand")}});
 }
 
 void ReaderPageViewModel::RecordOpened(const QString &path)

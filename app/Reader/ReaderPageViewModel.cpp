@@ -1,15 +1,18 @@
 #include "app/Reader/ReaderPageViewModel.h"
 
 #include "app/Editing/EditingController.h"
+#include "app/Forms/FormsController.h"
+#include "app/Marks/MarksController.h"
+#include "app/Marks/NotesController.h"
 #include "app/Navigation/NavigationController.h"
 #include "app/Ocr/OcrController.h"
 #include "app/Printing/PrintingController.h"
 #include "app/Versions/VersionsController.h"
-#include "app/Reader/CommentItem.h"
-#include "app/Reader/MarkStyle.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/TabListModel.h"
 #include "app/Reader/WorkspaceStateStore.h"
+#include "app/Signatures/SignaturesController.h"
+#include "app/Versions/VersionsController.h"
 #include "engine/worker/IPdfWorkerClient.h"
 #include "platform/core/logging/Logging.h"
 #include "platform/localization/Localizer.h"
@@ -73,15 +76,13 @@ ReaderPageViewModel::ReaderPageViewModel(quorin::ui::hosting::QuorinContext &con
     , m_editing(CreateEditing())
     , m_ocr(new OcrController(
           *m_shared, [this](QObject *model, const char *view) { return PresentToolDialogAsync(model, view); }, this))
-    , m_markStyle(new reader::MarkStyle(this))
 {
     m_shared->SetEditing(*m_editing);
     connect(m_shared, &reader::DocumentContext::SelectedTabChanged, this, &ReaderPageViewModel::OnSelectedTabChanged);
     connect(m_shared, &reader::DocumentContext::IsBusyChanged, this, &ReaderPageViewModel::OnBusyChanged);
     connect(m_shared, &reader::DocumentContext::BusyTextChanged, this, &ReaderPageViewModel::BusyTextChanged);
-    CreateCommands();
     InitMarks();
-    InitNotes();
+    CreateCommands();
     connect(Documents(), &reader::TabListModel::CountChanged, this, &ReaderPageViewModel::DocumentsChanged);
     // The open tabs reopen their documents by themselves on their next request; the line says why a
     // page may take a moment. The handler may run on any thread; the logger is thread-safe.
@@ -119,9 +120,57 @@ void ReaderPageViewModel::AwaitFirstScreen()
     });
 }
 
+void ReaderPageViewModel::InitMarks()
+{
+    m_marks = new marks::MarksController(*m_shared, this);
+    connect(m_marks, &marks::MarksController::ToolChanged, this, &ReaderPageViewModel::ToolChanged);
+    m_notes = new marks::NotesController(*m_shared, *m_marks, this);
+    // The comments share the side panel with the bookmarks and the thumbnails, which show exactly while
+    // neither the bookmarks nor the comments do.
+    connect(m_notes, &marks::NotesController::ShowCommentsPanelChanged, this, [this] {
+        if (m_notes->ShowCommentsPanel()) {
+            SetShowOutlinePanel(false);
+            SetShowThumbnails(true);
+        }
+        Q_EMIT ShowOutlinePanelChanged();
+    });
+    using Change = reader::SelectableItems::Change;
+    // A selected content object or link is tried before a selected form field (the forms feature adds its
+    // own next).
+    m_shared->AddSelectables({
+        [this] { return HasSelectedContent() || HasSelectedLink(); },
+        [this] { ClearContentSelection(); },
+        [this] { ShowContentFrame(); },
+        [this](double dx, double dy) -> Change {
+            return m_selectedContent ? Change(MoveSelectedContentAsync(dx, dy)) : std::nullopt;
+        },
+        [](reader::MarkFrame) -> Change { return std::nullopt; },
+        [this]() -> Change {
+            return m_selectedContent || m_selectedLink ? Change(DeleteSelectedContentAsync()) : std::nullopt;
+        },
+        [this](reader::PdfPageViewModel *page, reader::MarkTool tool, std::vector<QPointF> points) -> Change {
+            return tool == reader::MarkTool::Link ? Change(AddLinkAsync(page, std::move(points), std::nullopt))
+                                                  : std::nullopt;
+        },
+    });
+    m_forms = new forms::FormsController(*m_shared, *m_marks, this);
+    m_signatures = new signatures::SignaturesController(
+        *m_shared, *m_marks, [this](QObject *model, const char *view) { return PresentToolDialogAsync(model, view); },
+        this);
+    // A signature or a stamp waiting for its click replaces a certificate that waited.
+    connect(m_signatures, &signatures::SignaturesController::PlacingBegins, this,
+        &ReaderPageViewModel::ReleasePendingCertificate);
+}
+
+QCoro::Task<bool> ReaderPageViewModel::SaveMarksAsync(
+    std::vector<quorin::pdfengine::PdfPageEdit> edits, int pageIndex, std::optional<QString> selectId)
+{
+    return m_marks->SaveMarksAsync(std::move(edits), pageIndex, std::move(selectId));
+}
+
 std::vector<quorin::ui::commands::FeatureController *> ReaderPageViewModel::Features() const
 {
-    return {m_printing, m_versions, m_navigation, m_editing, m_ocr};
+    return {m_printing, m_versions, m_navigation, m_editing, m_ocr, m_marks, m_notes, m_forms, m_signatures};
 }
 
 QList<PdfTabViewModel *> ReaderPageViewModel::Tabs() const
@@ -181,7 +230,6 @@ void ReaderPageViewModel::OnSelectedTabChanged()
     Q_EMIT TargetTextChanged();
     m_editing->RaiseEditState();
     RaiseCanExecute(Enabling::CanUseTools);
-    RaiseCanExecute(Enabling::HasSelection);
     RaiseCanExecute(Enabling::CanOpenInNewWindow);
 }
 
@@ -311,20 +359,10 @@ bool ReaderPageViewModel::IsEnabled(Enabling rule) const
     switch (rule) {
     case Enabling::Always:
         return true;
-    case Enabling::HasSelection:
     case Enabling::CanUseTools:
         return HasSelection();
     case Enabling::CanOpenInNewWindow:
         return canOpenInNewWindow(nullptr);
-    case Enabling::SomethingSelected:
-        return CanDeleteMark();
-    case Enabling::FieldSelected:
-    case Enabling::HasForm:
-        return IsFormEnabled(rule);
-    case Enabling::TextDraftReady:
-        return CanAddDraft();
-    case Enabling::MarkTextEditable:
-        return CanEditSelectedMark();
     // The content-editing area.
     case Enabling::ContentTextSelected:
         return IsTextContentSelected();
@@ -505,36 +543,9 @@ std::vector<Operation> Operations()
         {"copyCommand", Later(&R::CopyAsync)},
         {"selectPageCommand", Later(&R::SelectPageAsync)},
         {"presentCommand", Now(&R::Present)},
-        // Marks.
-        {"useToolCommand", PlainOperation([](R &reader, const QVariant &tool) {
-             if (const std::optional<reader::MarkTool> chosen = reader::MarkToolFrom(tool)) {
-                 reader.UseTool(*chosen);
-             }
-         })},
-        {"highlightCommand",
-            AsyncOperation([](R &reader, QVariant) { return reader.MarkupOrToolAsync(reader::MarkTool::Highlight); })},
-        {"underlineCommand",
-            AsyncOperation([](R &reader, QVariant) { return reader.MarkupOrToolAsync(reader::MarkTool::Underline); })},
-        {"strikeOutCommand",
-            AsyncOperation([](R &reader, QVariant) { return reader.MarkupOrToolAsync(reader::MarkTool::StrikeOut); })},
-        {"duplicateMarkCommand", AsyncOperation([](R &reader, QVariant) { return Drop(reader.DuplicateMarkAsync()); })},
-        {"deleteMarkCommand", AsyncOperation([](R &reader, QVariant) { return Drop(reader.DeleteMarkAsync()); })},
-        {"toggleTextBorderCommand",
-            AsyncOperation([](R &reader, QVariant) { return Drop(reader.ToggleTextBorderAsync()); })},
-        {"fitTextBoxCommand", AsyncOperation([](R &reader, QVariant) { return Drop(reader.FitTextBoxAsync()); })},
         // The content-editing area.
         {"editContentTextCommand", Later(&R::EditContentTextAsync)},
         {"replaceContentImageCommand", Later(&R::ReplaceContentImageAsync)},
-        // The forms area.
-        {"exportFormDataCommand", Later(&R::ExportFormDataAsync)},
-        {"importFormDataCommand", Later(&R::ImportFormDataAsync)},
-        {"clearFormCommand", Later(&R::ClearFormAsync)},
-        {"flattenCommand", Later(&R::FlattenAsync)},
-        {"cancelFieldDraftCommand", Now(&R::CancelFieldDraft)},
-        {"fieldPropertiesCommand", Later(&R::FieldPropertiesAsync)},
-        {"fillSelectedFieldCommand", Later(&R::FillSelectedFieldAsync)},
-        {"resizeFieldCommand", Later(&R::ResizeFieldAsync)},
-        {"duplicateFieldCommand", Later(&R::DuplicateFieldAsync)},
         // Document tools.
         {"protectDocumentCommand", Later(&R::ProtectDocumentAsync)},
         {"removeProtectionCommand", Later(&R::RemoveProtectionAsync)},
@@ -543,55 +554,21 @@ std::vector<Operation> Operations()
         {"removeHiddenInfoCommand", AsyncOperation([](R &reader, QVariant) {
              return Drop(reader.RemoveHiddenInfoAsync(reader.SelectedDocument()));
          })},
-        // Hand signatures and stamps.
-        {"createSignatureCommand", Later(&R::CreateSignatureAsync)},
-        {"useSignatureCommand",
-            PlainOperation([](R &reader, const QVariant &signature) { reader.UseSignature(signature); })},
-        {"forgetSignatureCommand", AsyncOperation([](R &reader, QVariant signature) {
-             return reader.ForgetSignatureAsync(std::move(signature));
-         })},
-        {"useStampCommand", PlainOperation([](R &reader, const QVariant &choice) { reader.UseStamp(choice); })},
-        {"chooseStampPictureCommand", Later(&R::ChooseStampPictureAsync)},
         // The certificate-signing area.
         {"signWithCertificateCommand", Later(&R::SignWithCertificateAsync)},
-        // The signature list.
-        {"showSignaturesCommand", Later(&R::ShowSignaturesAsync)},
         // Export, creation, inspection and comparison.
         {"newDocumentCommand", Later(&R::NewDocumentAsync)},
-        {"exportAsCommand",
-            AsyncOperation([](R &reader, QVariant format) {
-                // The ribbon's menu passes a format number; the plain button passes nothing.
-                bool isNumber = false;
-                const int value = format.toInt(&isNumber);
-                return reader.ExportAsAsync(format.isNull() || !isNumber
-                        ? std::nullopt
-                        : std::optional(static_cast<quorin::pdfengine::conversion::PdfExportFormat>(value)));
-            })},
+        {"exportAsCommand", AsyncOperation([](R &reader, QVariant format) {
+             // The ribbon's menu passes a format number; the plain button passes nothing.
+             bool isNumber = false;
+             const int value = format.toInt(&isNumber);
+             return reader.ExportAsAsync(format.isNull() || !isNumber
+                     ? std::nullopt
+                     : std::optional(static_cast<quorin::pdfengine::conversion::PdfExportFormat>(value)));
+         })},
         {"inspectCommand", Later(&R::InspectAsync)},
         {"compareWithCommand", Now(&R::CompareWith)},
         {"organizeCurrentCommand", Now(&R::OrganizeCurrent)},
-        // Text boxes, notes and comments. A row command without a row does nothing.
-        {"editMarkCommand", AsyncOperation([](R &reader, QVariant) -> QCoro::Task<> {
-             if (reader.CanEditSelectedMark()) {
-                 (void)co_await reader.EditMarkTextAsync(reader.MarkPage(), *reader.SelectedMark());
-             }
-         })},
-        {"addTextDraftCommand",
-            AsyncOperation([](R &reader, QVariant) { return Drop(reader.CommitOrCancelDraftAsync()); })},
-        {"cancelTextDraftCommand", Now(&R::CancelTextDraft)},
-        {"addTextHereCommand", Later(&R::AddTextHereAsync)},
-        {"addNoteHereCommand", Later(&R::AddNoteHereAsync)},
-        {"showCommentsCommand", Now(&R::ShowComments)},
-        {"replyToCommentCommand", AsyncOperation([](R &reader, QVariant row) -> QCoro::Task<> {
-             if (row.canConvert<reader::CommentItem>()) {
-                 co_await reader.ReplyToCommentAsync(row.value<reader::CommentItem>());
-             }
-         })},
-        {"deleteCommentCommand", AsyncOperation([](R &reader, QVariant row) -> QCoro::Task<> {
-             if (row.canConvert<reader::CommentItem>()) {
-                 (void)co_await reader.DeleteCommentAsync(row.value<reader::CommentItem>());
-             }
-         })},
         // The redaction area.
         {"redactTextCommand", Later(&R::RedactTextAsync)},
         {"applyRedactionsCommand", AsyncOperation([](R &reader, QVariant) {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/Reader/DocumentContext.h"
+#include "app/Reader/IEditPipeline.h"
 #include "app/Reader/MarkFrame.h"
 #include "app/Reader/Marks/MarkTool.h"
 #include "app/Reader/PageOperations/PagePlans.h"
-#include "app/Reader/DocumentContext.h"
-#include "app/Reader/IEditPipeline.h"
 #include "app/Reader/ReaderCommandTable.h"
 #include "engine/PdfPagePlan.h"
 #include "engine/content/PdfContentObject.h"
@@ -70,30 +70,29 @@ namespace lumivelle::navigation {
 class NavigationController;
 }
 namespace lumivelle::forms {
-class FieldPropertiesViewModel;
+class FormsController;
 }
-namespace lumivelle::signing {
-struct HandSignature;
+namespace lumivelle::signatures {
+class SignaturesController;
 }
 namespace lumivelle::printing {
 class PrintingController;
 }
+namespace lumivelle::marks {
+class MarksController;
+class NotesController;
+} // namespace lumivelle::marks
 namespace lumivelle {
 class OcrController;
 }
 namespace lumivelle::reader {
-class CommentItem;
 class CrashRecovery;
 class EditHistory;
-class FieldDraft;
 class MarkStyle;
 struct MarkFrame;
 class PdfPageViewModel;
 class PdfTabViewModel;
-class TextDraft;
-class TextStyle;
 struct ReaderPrintServices;
-class SignatureDesk;
 class TabListModel;
 struct UnsavedDocument;
 class WorkspaceStateStore;
@@ -170,23 +169,14 @@ class ReaderPageViewModel : public quorin::ui::shell::PageViewModel
     Q_PROPERTY(quorin::ui::AsyncRelayCommand *copyCommand READ CopyCommand CONSTANT)
     Q_PROPERTY(quorin::ui::AsyncRelayCommand *selectPageCommand READ SelectPageCommand CONSTANT)
     Q_PROPERTY(quorin::ui::RelayCommand *presentCommand READ PresentCommand CONSTANT)
-    // The marks area: the current tool, the selected mark and the mark commands (Marks/).
-    Q_PROPERTY(int tool READ ToolValue NOTIFY ToolChanged)
-    Q_PROPERTY(lumivelle::reader::MarkStyle *markStyle READ MarkStyle CONSTANT)
-    Q_PROPERTY(bool hasSelectedMark READ HasSelectedMark NOTIFY SelectedMarkChanged)
-    Q_PROPERTY(bool canEditSelectedMark READ CanEditSelectedMark NOTIFY SelectedMarkChanged)
-    Q_PROPERTY(bool isTextBoxSelected READ IsTextBoxSelected NOTIFY SelectedMarkChanged)
-    Q_PROPERTY(bool isSizedTextBoxSelected READ IsSizedTextBoxSelected NOTIFY SelectedMarkChanged)
-    Q_PROPERTY(bool hasSelectedItem READ HasSelectedItem NOTIFY SelectedMarkChanged)
-    Q_PROPERTY(quorin::ui::RelayCommand *useToolCommand READ UseToolCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *highlightCommand READ HighlightCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *underlineCommand READ UnderlineCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *strikeOutCommand READ StrikeOutCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *duplicateMarkCommand READ DuplicateMarkCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *deleteMarkCommand READ DeleteMarkCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *toggleTextBorderCommand READ ToggleTextBorderCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *fitTextBoxCommand READ FitTextBoxCommand CONSTANT)
-    Q_MOC_INCLUDE("app/Reader/MarkStyle.h")
+    Q_PROPERTY(lumivelle::marks::MarksController *marks READ Marks CONSTANT)
+    Q_PROPERTY(lumivelle::marks::NotesController *notes READ Notes CONSTANT)
+    Q_PROPERTY(lumivelle::forms::FormsController *forms READ Forms CONSTANT)
+    Q_PROPERTY(lumivelle::signatures::SignaturesController *signatures READ Signatures CONSTANT)
+    Q_MOC_INCLUDE("app/Signatures/SignaturesController.h")
+    Q_MOC_INCLUDE("app/Forms/FormsController.h")
+    Q_MOC_INCLUDE("app/Marks/MarksController.h")
+    Q_MOC_INCLUDE("app/Marks/NotesController.h")
     Q_MOC_INCLUDE("app/Reader/PdfTabViewModel.h")
     Q_MOC_INCLUDE("app/Reader/TabListModel.h")
     Q_MOC_INCLUDE("ui/AsyncRelayCommand.h")
@@ -220,6 +210,10 @@ public:
     [[nodiscard]] printing::PrintingController *Printing() const { return m_printing; }
     [[nodiscard]] editing::EditingController *Editing() const { return m_editing; }
     [[nodiscard]] OcrController *Ocr() const { return m_ocr; }
+    [[nodiscard]] marks::MarksController *Marks() const { return m_marks; }
+    [[nodiscard]] marks::NotesController *Notes() const { return m_notes; }
+    [[nodiscard]] forms::FormsController *Forms() const { return m_forms; }
+    [[nodiscard]] signatures::SignaturesController *Signatures() const { return m_signatures; }
     [[nodiscard]] versions::VersionsController *Versions() const { return m_versions; }
     [[nodiscard]] navigation::NavigationController *Navigation() const { return m_navigation; }
     // Every feature controller of the page, for the palette and the key bindings.
@@ -356,7 +350,7 @@ public:
     // and loads the selected tab's outline.
     [[nodiscard]] bool ShowOutlinePanel() const { return m_showOutlinePanel; }
     void SetShowOutlinePanel(bool value);
-    [[nodiscard]] bool ShowThumbnailsPanel() const { return !m_showOutlinePanel && !m_showCommentsPanel; }
+    [[nodiscard]] bool ShowThumbnailsPanel() const;
     // True switches the side panel to the thumbnails; false changes nothing.
     void SetShowThumbnailsPanel(bool value);
     // The search box's text; the query searched is this text trimmed.
@@ -400,84 +394,9 @@ public:
     // crashed, then opens the launch's files and, from then on, the files of later launches.
     [[nodiscard]] QCoro::Task<> RestoreSessionAsync();
 
-    // The marks area (Marks/ReaderMarks*.cpp): the current tool, the marks of the pages, the selected mark
-    // with its frame, and every change of a mark, which leaves the reader as one document change.
-
-    [[nodiscard]] reader::MarkTool Tool() const { return m_tool; }
-    [[nodiscard]] int ToolValue() const { return static_cast<int>(m_tool); }
-    // Makes tool current; the other features react to the change before it is announced.
-    void SetTool(reader::MarkTool tool);
-    // A tool button toggles: the current tool again gives the select tool.
-    void UseTool(reader::MarkTool tool);
-    // Whether the work behind a tool is built, so that its ribbon toggle is offered; for the ribbon.
-    Q_INVOKABLE bool offersTool(int tool) const;
-    [[nodiscard]] quorin::ui::RelayCommand *UseToolCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *HighlightCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *UnderlineCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *StrikeOutCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *DuplicateMarkCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *DeleteMarkCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *ToggleTextBorderCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *FitTextBoxCommand() const;
-
-    // The style of new marks and of the selected one; a change restyles the selected mark.
-    [[nodiscard]] reader::MarkStyle *MarkStyle() const { return m_markStyle; }
-    [[nodiscard]] const std::optional<quorin::pdfengine::PdfMark> &SelectedMark() const { return m_selectedMark; }
-    [[nodiscard]] bool HasSelectedMark() const { return m_selectedMark.has_value(); }
-    // A text box or note of this application: its text can be edited.
-    [[nodiscard]] bool CanEditSelectedMark() const;
-    [[nodiscard]] bool IsTextBoxSelected() const;
-    [[nodiscard]] bool IsSizedTextBoxSelected() const;
-    // A mark, form field, content object or link is selected: something the delete command removes.
-    [[nodiscard]] bool HasSelectedItem() const;
-    [[nodiscard]] bool CanDeleteMark() const { return HasSelectedItem(); }
-    // The page that holds the mark selection (and the form-field selection), or null.
-    [[nodiscard]] reader::PdfPageViewModel *MarkPage() const;
-
-    // The page's marks, read from the worker once and kept on the page. A page whose marks cannot be
-    // read (an engine error, a lost worker, an invalid reply) keeps an empty list.
-    [[nodiscard]] QCoro::Task<std::vector<quorin::pdfengine::PdfMark>> MarksOfAsync(reader::PdfPageViewModel *page);
-    // The topmost mark under the point (page DIP), within 5 DIP at any zoom.
-    [[nodiscard]] QCoro::Task<std::optional<quorin::pdfengine::PdfMark>> MarkAtAsync(
-        reader::PdfPageViewModel *page, double x, double y);
-    // Selects the mark on page and shows its frame (none clears the selection); the mark style takes the
-    // mark's style without restyling it.
-    void SelectMark(reader::PdfPageViewModel *page, std::optional<quorin::pdfengine::PdfMark> mark);
-    // Clears the mark selection and every other item selection with it.
-    void ClearMarkSelection();
-    // For the canvas's Escape key.
-    Q_INVOKABLE void clearMarkSelection() { ClearMarkSelection(); }
-    // Puts the selected item's frame where the page now shows it (after a zoom, a turn or a cancelled drag).
-    void RefreshMarkFrame();
-    // Selects the mark under the point, or clears the selection; true when a mark was found.
-    [[nodiscard]] QCoro::Task<bool> SelectMarkAtAsync(reader::PdfPageViewModel *page, double x, double y);
-
-    // Adds a new mark (a new id when it has none; the author is always the user) and selects it.
-    [[nodiscard]] QCoro::Task<bool> AddMarkAsync(quorin::pdfengine::PdfMark mark);
-    // Every change of marks (and of the items other features save as mark-like edits) goes through here:
-    // the edits become one document change, after which the mark with selectId on page pageIndex of the
-    // rebuilt tab is selected. False, with the selection cleared, when no tab is selected or the change was
-    // refused (busy) or failed (reported by the edit pipeline).
+    // The marks feature saves the selected tab's mark edits (and the items other features save like marks).
     [[nodiscard]] QCoro::Task<bool> SaveMarksAsync(
         std::vector<quorin::pdfengine::PdfPageEdit> edits, int pageIndex, std::optional<QString> selectId);
-    // Moves the selected item by an offset in DIP.
-    [[nodiscard]] QCoro::Task<bool> MoveSelectedMarkAsync(double dx, double dy);
-    // Gives the selected item a new frame (page DIP); a text box wraps to the new width.
-    [[nodiscard]] QCoro::Task<bool> ResizeSelectedMarkAsync(reader::MarkFrame frame);
-    // Turns a finished drag (page DIP, the press point first) with tool into a mark, form field or link.
-    [[nodiscard]] QCoro::Task<bool> AddDrawnMarkAsync(
-        reader::PdfPageViewModel *page, reader::MarkTool tool, std::vector<QPointF> points);
-    // Marks the selected text with the markup tool's kind, or toggles that tool when no text is selected.
-    [[nodiscard]] QCoro::Task<> MarkupOrToolAsync(reader::MarkTool tool);
-    // One markup mark per page of the selected text; nothing is reselected when several were made.
-    [[nodiscard]] QCoro::Task<bool> MarkSelectedTextAsync(reader::MarkTool tool);
-    [[nodiscard]] QCoro::Task<bool> DuplicateMarkAsync();
-    [[nodiscard]] QCoro::Task<bool> DeleteMarkAsync();
-    [[nodiscard]] QCoro::Task<bool> FitTextBoxAsync();
-    [[nodiscard]] QCoro::Task<bool> ToggleTextBorderAsync();
-    // Items are placed only on an upright view; otherwise the user is told to turn it back and false is
-    // returned.
-    [[nodiscard]] bool ViewIsUpright() const;
     // Export, creation, inspection and comparison (Export/ReaderExport.cpp, Export/ReaderInspection.cpp).
     // Export and the report act on the selected tab and do nothing without one; their files are new files
     // of the user's, the tab stays as it was. Their dialogs show through the tool-dialog presenter.
@@ -506,8 +425,8 @@ public:
     [[nodiscard]] QCoro::Task<> InspectAsync();
     // Runs an extraction tool ("extract-images", "extract-attachments") into a new folder named by
     // folderKey under parent (asked for when none), never an existing one; the paths written.
-    [[nodiscard]] QCoro::Task<QStringList> ExtractAsync(reader::PdfTabViewModel *tab, QString tool, QString folderKey,
-        QString doneKey, std::optional<QString> parent);
+    [[nodiscard]] QCoro::Task<QStringList> ExtractAsync(
+        reader::PdfTabViewModel *tab, QString tool, QString folderKey, QString doneKey, std::optional<QString> parent);
     // Deletes folder when it exists and is empty; input/output errors are ignored.
     static void TryDeleteEmpty(const QString &folder);
     // The structure check of the tab's working copy; none after a reported failure.
@@ -531,120 +450,6 @@ private:
     // window of the model's kind).
     [[nodiscard]] QCoro::Task<> PresentToolDialogAsync(QObject *model, const char *view = nullptr);
 
-public:
-    // Text boxes, notes and comments (Notes/ReaderNotes*.cpp): the one in-place editor of a new or edited
-    // text box or note, the text style, and the comments panel's list of every mark of the selected tab.
-    // A commit that cannot be saved keeps the editor open with its text; the user is told why.
-    Q_PROPERTY(lumivelle::reader::TextStyle *textStyle READ TextStyle CONSTANT)
-    Q_PROPERTY(bool isTextTool READ IsTextTool WRITE SetIsTextTool NOTIFY ToolChanged)
-    Q_PROPERTY(lumivelle::reader::TextDraft *textDraft READ TextDraft NOTIFY TextDraftChanged)
-    Q_PROPERTY(bool hasTextDraft READ HasTextDraft NOTIFY TextDraftChanged)
-    Q_PROPERTY(quorin::ui::ValueListModelBase *comments READ CommentsModel CONSTANT)
-    Q_PROPERTY(bool showCommentsPanel READ ShowCommentsPanel WRITE SetShowCommentsPanel NOTIFY ShowCommentsPanelChanged)
-    Q_PROPERTY(bool hasComments READ HasComments NOTIFY CommentsChanged)
-    Q_PROPERTY(bool hasNoComments READ HasNoComments NOTIFY CommentsChanged)
-    Q_PROPERTY(QString commentCount READ CommentCount NOTIFY CommentsChanged)
-    Q_PROPERTY(int selectedComment READ SelectedComment WRITE SetSelectedComment NOTIFY SelectedCommentChanged)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *editMarkCommand READ EditMarkCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *addTextDraftCommand READ AddTextDraftCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::RelayCommand *cancelTextDraftCommand READ CancelTextDraftCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *addTextHereCommand READ AddTextHereCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *addNoteHereCommand READ AddNoteHereCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::RelayCommand *showCommentsCommand READ ShowCommentsCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *replyToCommentCommand READ ReplyToCommentCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *deleteCommentCommand READ DeleteCommentCommand CONSTANT)
-    Q_MOC_INCLUDE("app/Reader/Notes/TextDraft.h")
-    Q_MOC_INCLUDE("app/Reader/Notes/TextStyle.h")
-    Q_MOC_INCLUDE("ui/ValueListModel.h")
-
-public:
-    [[nodiscard]] reader::TextStyle *TextStyle() const { return m_textStyle; }
-    // The text tool is current; setting it chooses the text tool, clearing it goes back to Select.
-    [[nodiscard]] bool IsTextTool() const { return Tool() == reader::MarkTool::Text; }
-    void SetIsTextTool(bool value);
-    // The open editor, or null.
-    [[nodiscard]] reader::TextDraft *TextDraft() const { return m_textDraft; }
-    [[nodiscard]] bool HasTextDraft() const { return m_textDraft != nullptr; }
-    // Opens a new editor at a point (DIP) of a page of the selected tab, after committing or discarding
-    // the open one; false when the page is not the selected tab's, the view is turned, or the open
-    // editor's text could not be saved (it then stays open).
-    [[nodiscard]] QCoro::Task<bool> StartTextAsync(reader::PdfPageViewModel *page, double x, double y, bool isNote);
-    // For the canvas: a click with the text or note tool.
-    Q_INVOKABLE void startText(QObject *page, double x, double y, bool isNote);
-    // Opens the editor over a text box or note of this program, after committing or discarding the open
-    // one; the style controls take on a text box's look.
-    [[nodiscard]] QCoro::Task<bool> EditMarkTextAsync(reader::PdfPageViewModel *page, quorin::pdfengine::PdfMark mark);
-    // Saves a non-blank open editor as a mark and discards a blank one; true when no editor is left open.
-    [[nodiscard]] QCoro::Task<bool> CommitOrCancelDraftAsync();
-    [[nodiscard]] bool CanAddDraft() const;
-    // Saves the editor's text as a new mark or in place of the edited one, and selects it. False when the
-    // save was refused or failed: the editor is then open again with its text.
-    [[nodiscard]] QCoro::Task<bool> AddTextAsync(reader::TextDraft *draft);
-    void CancelTextDraft();
-    // Where the page's context menu opened, for "Add text here" and "Add note here".
-    Q_INVOKABLE void setMenuPoint(QObject *page, double x, double y);
-    [[nodiscard]] QCoro::Task<> AddTextHereAsync();
-    [[nodiscard]] QCoro::Task<> AddNoteHereAsync();
-
-    [[nodiscard]] quorin::ui::ValueListModelBase *CommentsModel() const;
-    [[nodiscard]] std::vector<reader::CommentItem> Comments() const;
-    [[nodiscard]] bool ShowCommentsPanel() const { return m_showCommentsPanel; }
-    // Showing the comments hides the bookmarks, shows the side panel and loads the list.
-    void SetShowCommentsPanel(bool value);
-    void ShowComments();
-    [[nodiscard]] bool HasComments() const;
-    [[nodiscard]] bool HasNoComments() const { return !HasComments(); }
-    // "3 comments".
-    [[nodiscard]] QString CommentCount() const;
-    // The chosen row, -1 for none; choosing one goes to its mark.
-    [[nodiscard]] int SelectedComment() const { return m_selectedComment; }
-    void SetSelectedComment(int row);
-    // Rebuilds the list from every page of the selected tab; a worker failure keeps the previous rows, a
-    // tab switch meanwhile drops the late answer.
-    [[nodiscard]] QCoro::Task<> LoadCommentsAsync();
-    // Goes to the row's page and selects its mark with the Select tool.
-    [[nodiscard]] QCoro::Task<> OpenCommentAsync(reader::CommentItem item);
-    // Asks for a reply to the row's mark and adds it; nothing for a mark of another program.
-    [[nodiscard]] QCoro::Task<> ReplyToCommentAsync(reader::CommentItem item);
-    // Adds one reply (trimmed, by the user, dated now) to a mark of this program; false for blank text.
-    [[nodiscard]] QCoro::Task<bool> AddReplyAsync(quorin::pdfengine::PdfMark mark, QString text);
-    [[nodiscard]] QCoro::Task<bool> DeleteCommentAsync(reader::CommentItem item);
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *EditMarkCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *AddTextDraftCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *CancelTextDraftCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *AddTextHereCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *AddNoteHereCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *ShowCommentsCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *ReplyToCommentCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *DeleteCommentCommand() const;
-
-private:
-    void InitNotes();
-    // A tool other than Text or Note commits or discards the open editor, without waiting.
-    void CommitDraftForTool(reader::MarkTool tool);
-    void SetTextDraft(reader::TextDraft *draft);
-    [[nodiscard]] reader::TextDraft *NewDraft(reader::PdfPageViewModel *page, double x, double y);
-    // Moves an open editor onto the new tab when a change swapped the selected tab for a new one, and
-    // closes it with its tab.
-    void FollowSelectedTab();
-    [[nodiscard]] QCoro::Task<> ReloadCommentsIfShownAsync();
-
-    reader::TextStyle *m_textStyle = nullptr; // child of this page
-    reader::TextDraft *m_textDraft = nullptr; // child of this page
-    std::optional<std::pair<QPointer<reader::PdfPageViewModel>, QPointF>> m_menuPoint;
-    quorin::ui::ValueListModelBase *m_comments = nullptr; // child of this page
-    bool m_showCommentsPanel = false;
-    int m_selectedComment = -1;
-
-Q_SIGNALS:
-    void TextDraftChanged();
-    // The view focuses the open editor.
-    void textDraftFocusRequested();
-    void ShowCommentsPanelChanged();
-    void CommentsChanged();
-    void SelectedCommentChanged();
-    // End of the text boxes, notes and comments.
-
 Q_SIGNALS:
     void DocumentsChanged();
     void AwaitsFirstDocumentChanged();
@@ -666,9 +471,8 @@ Q_SIGNALS:
     void searchFocusRequested();
     // The view shows the tab as a full-screen presentation on the screen of its window.
     void presentationRequested(lumivelle::reader::PdfTabViewModel *tab);
+    // The marks feature's tool changed (the pending signature and certificate follow).
     void ToolChanged();
-    // The selected mark changed, and with it the flags derived from it.
-    void SelectedMarkChanged();
 
 protected:
     void OnLanguageChanged() override;
@@ -687,6 +491,8 @@ private:
     [[nodiscard]] bool IsOpen(const reader::PdfTabViewModel *tab) const;
     // The editing feature, with what it takes from this page.
     [[nodiscard]] editing::EditingController *CreateEditing();
+    // Builds the marks feature and hands it the items the forms and content features select.
+    void InitMarks();
     // Begins (true) or ends the page's own change in the shared busy state.
     void SetIsBusy(bool value);
     void SetBusyText(const QString &value);
@@ -765,177 +571,15 @@ private:
     bool m_ribbonLoaded = false; // gates SaveRibbon until the stored state was read
     QHash<QByteArray, QObject *> m_commands; // children of this page, by property name
     printing::PrintingController *m_printing; // child of this page
+    marks::MarksController *m_marks = nullptr; // child of this page
+    marks::NotesController *m_notes = nullptr; // child of this page
+    forms::FormsController *m_forms = nullptr; // child of this page
+    signatures::SignaturesController *m_signatures = nullptr; // child of this page
     versions::VersionsController *m_versions; // child of this page
     navigation::NavigationController *m_navigation; // child of this page
     std::optional<reader::DocumentContext::Change> m_change; // the change SetIsBusy began
     editing::EditingController *m_editing; // child of this page
     OcrController *m_ocr; // child of this page
-    // The marks area.
-    void InitMarks();
-    void OnMarkStyleChanged();
-    reader::MarkTool m_tool = reader::MarkTool::Select;
-    reader::MarkStyle *m_markStyle; // child of this page
-    std::optional<quorin::pdfengine::PdfMark> m_selectedMark;
-    QPointer<reader::PdfPageViewModel> m_markPage;
-    bool m_loadingStyle = false; // set while the style takes on a newly selected mark's
-
-    // The forms area: filling, form-data files and field design (Forms/ReaderForms*.cpp). Every change of
-    // a field goes through the edit pipeline as one undoable step.
-    Q_PROPERTY(bool highlightFields READ HighlightFields WRITE SetHighlightFields NOTIFY HighlightFieldsChanged)
-    Q_PROPERTY(bool isEditingFields READ IsEditingFields WRITE SetIsEditingFields NOTIFY IsEditingFieldsChanged)
-    Q_PROPERTY(bool hasForm READ HasForm NOTIFY HasFormChanged)
-    Q_PROPERTY(lumivelle::reader::FieldDraft *fieldDraft READ FieldDraft NOTIFY FieldDraftChanged)
-    Q_PROPERTY(lumivelle::reader::PdfPageViewModel *fieldDraftPage READ FieldDraftPage NOTIFY FieldDraftChanged)
-    Q_PROPERTY(QString fieldDraftProblem READ FieldDraftProblem NOTIFY FieldDraftProblemChanged)
-    Q_PROPERTY(bool hasSelectedField READ HasSelectedField NOTIFY SelectedFieldChanged)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *exportFormDataCommand READ ExportFormDataCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *importFormDataCommand READ ImportFormDataCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *clearFormCommand READ ClearFormCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *flattenCommand READ FlattenCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::RelayCommand *cancelFieldDraftCommand READ CancelFieldDraftCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *fieldPropertiesCommand READ FieldPropertiesCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *fillSelectedFieldCommand READ FillSelectedFieldCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *resizeFieldCommand READ ResizeFieldCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *duplicateFieldCommand READ DuplicateFieldCommand CONSTANT)
-    Q_MOC_INCLUDE("app/Reader/FieldDraft.h")
-    Q_MOC_INCLUDE("app/Reader/PdfPageViewModel.h")
-
-public:
-    // Shows the field properties dialog over a model and completes when it has closed.
-    using FieldDialogPresenter = std::function<QCoro::Task<>(forms::FieldPropertiesViewModel *model)>;
-
-    [[nodiscard]] bool HighlightFields() const { return m_highlightFields; }
-    // Shows or hides the field boxes of every loaded page.
-    void SetHighlightFields(bool value);
-    [[nodiscard]] bool IsEditingFields() const { return m_isEditingFields; }
-    // Field design: fields are selected instead of filled; any open value editor is committed first.
-    void SetIsEditingFields(bool value);
-    [[nodiscard]] bool HasForm() const;
-    // The open value editor and the page it lies on, or null.
-    [[nodiscard]] reader::FieldDraft *FieldDraft() const { return m_fieldDraft; }
-    // The draft's page follows its document into the tab that a change puts in its place.
-    [[nodiscard]] reader::PdfPageViewModel *FieldDraftPage() const;
-    // Why the open editor's value was not written (it stays in the editor), or empty.
-    [[nodiscard]] const QString &FieldDraftProblem() const { return m_fieldDraftProblem; }
-    [[nodiscard]] const std::optional<quorin::pdfengine::PdfFormField> &SelectedField() const
-    {
-        return m_selectedField;
-    }
-    [[nodiscard]] bool HasSelectedField() const { return m_selectedField.has_value(); }
-    // Tests show the dialog their own way.
-    void SetFieldDialogPresenter(FieldDialogPresenter present) { m_fieldDialog = std::move(present); }
-
-    // The page's fields, read once and kept on the page; an engine or worker failure keeps an empty list.
-    [[nodiscard]] QCoro::Task<std::vector<quorin::pdfengine::PdfFormField>> FieldsOfAsync(
-        reader::PdfPageViewModel *page);
-    // Every widget of the selected document, read fresh; empty without a selected tab.
-    [[nodiscard]] QCoro::Task<std::vector<quorin::pdfengine::PdfFormField>> AllFieldsAsync();
-    void ShowFieldBoxes(reader::PdfPageViewModel *page);
-    void RefreshFieldBoxes();
-    // The last widget (not a push button) under a DIP point of the page, or none.
-    [[nodiscard]] QCoro::Task<std::optional<quorin::pdfengine::PdfFormField>> FieldAtAsync(
-        reader::PdfPageViewModel *page, double x, double y);
-    // Acts on a clicked widget: toggles a check box or radio button, opens the value editor of a text or
-    // choice field, explains a read-only or signature field. True when the click was handled.
-    [[nodiscard]] QCoro::Task<bool> ActivateFieldAsync(quorin::pdfengine::PdfFormField field);
-    // Writes the open editor's value; when next, opens the following field in Tab order. A value that
-    // could not be written stays in the open editor, with FieldDraftProblem saying so.
-    [[nodiscard]] QCoro::Task<> CommitFieldDraftAsync(bool next);
-    void CancelFieldDraft();
-    [[nodiscard]] QCoro::Task<> OpenNextFieldAsync(quorin::pdfengine::PdfFormField current);
-    // Applies the value edits as one change; true when applied.
-    [[nodiscard]] QCoro::Task<bool> FillAsync(std::vector<quorin::pdfengine::PdfFieldValueEdit> edits);
-    [[nodiscard]] QCoro::Task<> ExportFormDataAsync();
-    [[nodiscard]] QCoro::Task<> ImportFormDataAsync();
-    // Import from a chosen file, reported as the command reports it.
-    [[nodiscard]] QCoro::Task<> ImportFormDataFromAsync(QString path);
-    [[nodiscard]] QCoro::Task<> ClearFormAsync();
-    [[nodiscard]] QCoro::Task<> FlattenAsync();
-
-    // Field design.
-    void SelectField(reader::PdfPageViewModel *page, std::optional<quorin::pdfengine::PdfFormField> field);
-    [[nodiscard]] QCoro::Task<bool> SelectFieldAtAsync(reader::PdfPageViewModel *page, double x, double y);
-    [[nodiscard]] QCoro::Task<QSet<QString>> FieldNamesAsync();
-    // Creates a field of the tool's type from a drag (first and last point, DIP on the page) or a click,
-    // after the properties dialog accepted it.
-    [[nodiscard]] QCoro::Task<bool> CreateFieldAsync(
-        reader::PdfPageViewModel *page, int tool, std::vector<QPointF> points);
-    [[nodiscard]] QCoro::Task<> FieldPropertiesAsync();
-    // Moves and resizes the selected field to a frame in DIP, keeping its text size.
-    [[nodiscard]] QCoro::Task<bool> PlaceSelectedFieldAsync(reader::MarkFrame frame);
-    [[nodiscard]] QCoro::Task<bool> SaveFieldAsync(
-        quorin::pdfengine::PdfFormField field, quorin::pdfengine::writing::PdfFieldSpec spec);
-    [[nodiscard]] QCoro::Task<> FillSelectedFieldAsync();
-    [[nodiscard]] QCoro::Task<> ResizeFieldAsync();
-    [[nodiscard]] QCoro::Task<bool> ResizeSelectedFieldAsync(double width, double height);
-    [[nodiscard]] QCoro::Task<> DuplicateFieldAsync();
-    [[nodiscard]] QCoro::Task<bool> DeleteSelectedFieldAsync();
-
-    // The page canvas: a press at a DIP point of a page. It commits an open value editor and, on a field
-    // whose page is loaded, acts on that field (select it in design mode, else fill it). True when a field
-    // took the press.
-    Q_INVOKABLE bool pressFieldAt(lumivelle::reader::PdfPageViewModel *page, double x, double y);
-    // A right press at a DIP point of a page: the field there (on a loaded page) becomes the selection
-    // the context menu acts on, after an open value editor is committed; elsewhere the field selection
-    // is cleared. True when a field was selected.
-    Q_INVOKABLE bool selectFieldForMenu(lumivelle::reader::PdfPageViewModel *page, double x, double y);
-    // A sheet came into view or changed its size: its fields are read once and outlined.
-    Q_INVOKABLE void loadFields(lumivelle::reader::PdfPageViewModel *page);
-    // The value editor's keys: Tab (next) and Enter commit.
-    Q_INVOKABLE void commitFieldDraft(bool next);
-
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *ExportFormDataCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *ImportFormDataCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *ClearFormCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *FlattenCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *CancelFieldDraftCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *FieldPropertiesCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *FillSelectedFieldCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *ResizeFieldCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *DuplicateFieldCommand() const;
-    // Announces HasForm and re-evaluates the form commands; the edit pipeline calls it with the edit state.
-    void RaiseFormState();
-    [[nodiscard]] bool IsFormEnabled(reader::Enabling rule) const;
-
-Q_SIGNALS:
-    void HasFormChanged();
-    void HighlightFieldsChanged();
-    void IsEditingFieldsChanged();
-    void FieldDraftChanged();
-    void FieldDraftProblemChanged();
-    void SelectedFieldChanged();
-
-private:
-    void SetFieldDraft(reader::FieldDraft *draft);
-    // Forgets the selected field and takes its frame away, without touching the mark selection.
-    void DropFieldSelection();
-    // Puts the selected field's frame where its page now shows it.
-    void ShowFieldFrame();
-    [[nodiscard]] QCoro::Task<bool> MoveSelectedFieldAsync(double dx, double dy);
-    // Whether a press at a page point belongs to the selected field's frame (its handles, or inside it).
-    [[nodiscard]] bool OnFieldFrame(reader::PdfPageViewModel *page, double x, double y) const;
-    void SetFieldDraftProblem(const QString &value);
-    // The field changes' one road: clears the field selection and runs the edits as one change of the
-    // selected tab, its pages kept.
-    [[nodiscard]] QCoro::Task<bool> SaveFieldEditsAsync(std::vector<quorin::pdfengine::PdfPageEdit> edits);
-    [[nodiscard]] QCoro::Task<bool> ShowFieldDialogAsync(forms::FieldPropertiesViewModel *model);
-    [[nodiscard]] QCoro::Task<QString> FreeExportValueAsync(QString group);
-    [[nodiscard]] reader::PdfPageViewModel *PageOfField(const quorin::pdfengine::PdfFormField &field) const;
-    [[nodiscard]] QCoro::Task<> ReselectFieldAsync(
-        int page, std::function<bool(const quorin::pdfengine::PdfFormField &)> match, bool last);
-    void NotifyForm(
-        quorin::ui::shell::NotificationSeverity severity, const QString &title, const QString &message) const;
-
-    bool m_highlightFields = true;
-    bool m_isEditingFields = false;
-    reader::FieldDraft *m_fieldDraft = nullptr; // child of this page while open
-    QString m_fieldDraftDocument; // the path of the document whose field the draft edits
-    QString m_fieldDraftProblem;
-    std::optional<quorin::pdfengine::PdfFormField> m_selectedField;
-    QPointer<reader::PdfPageViewModel> m_fieldPage; // the page that shows the selected field's frame
-    std::optional<QString> m_lastRadioGroup; // proposed as the next radio button's group, across tabs
-    FieldDialogPresenter m_fieldDialog;
-    // The end of the forms area.
 
     // Document tools (Tools/ReaderTools*.cpp): protected, unprotected, compressed and repaired copies and
     // page images, each written as a new file that is never the opened file or a working copy of an open
@@ -987,61 +631,14 @@ private:
         QString busyText, ToolWork work, QString destination, QString done, QString failedKey);
 
     ToolDialogPresenter m_presentToolDialog; // empty: the application's windows
-    // Hand signatures and stamps (Stamps/ReaderSignatures.cpp): the saved signatures and their editor, the
-    // ready-made and picture stamps, and placing either with one click of the Signature tool.
-    Q_PROPERTY(QVariantList savedSignatures READ SavedSignaturesList NOTIFY SavedSignaturesChanged)
-    Q_PROPERTY(bool hasSavedSignatures READ HasSavedSignatures NOTIFY SavedSignaturesChanged)
-    Q_PROPERTY(QVariantList stamps READ StampsList CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *createSignatureCommand READ CreateSignatureCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::RelayCommand *useSignatureCommand READ UseSignatureCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *forgetSignatureCommand READ ForgetSignatureCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::RelayCommand *useStampCommand READ UseStampCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *chooseStampPictureCommand READ ChooseStampPictureCommand CONSTANT)
 
 public:
-    // The saved signatures, newest first, as QML lists them; empty until LoadSignatures ran.
-    [[nodiscard]] QVariantList SavedSignaturesList() const;
-    [[nodiscard]] bool HasSavedSignatures() const;
-    // The six ready-made stamps in menu order.
-    [[nodiscard]] static QVariantList StampsList();
-    // The saved signatures, the editor and what is pending; made on first use.
-    [[nodiscard]] reader::SignatureDesk &Signatures();
-    // Reads the saved signatures from their store, the first time only (the signature menu calls it as it
-    // opens).
-    Q_INVOKABLE void loadSignatures();
-    // Shows the editor; a result is saved when the user asked for it, then made pending.
-    [[nodiscard]] QCoro::Task<> CreateSignatureAsync();
-    // The command parameter is a HandSignature; anything else does nothing.
-    void UseSignature(const QVariant &signature);
-    // Removes a saved signature and writes the rest; one that is not saved changes nothing.
-    [[nodiscard]] QCoro::Task<> ForgetSignatureAsync(QVariant signature);
-    // The command parameter is a StampChoice: its word becomes the pending stamp.
-    void UseStamp(const QVariant &choice);
-    // Asks for a picture and makes it the pending stamp; a file that is not a usable picture is refused
-    // with a warning and changes nothing.
-    [[nodiscard]] QCoro::Task<> ChooseStampPictureAsync();
-    // The Signature tool with the signature, or the stamp, pending; a hint says to click on the page.
-    void BeginPlacing(const signing::HandSignature &signature);
-    void BeginPlacingStamp(const quorin::pdfengine::PdfMark &stamp);
-    // A click with the Signature tool at (x, y) in page DIP: places what is pending there as a mark of the
-    // selected tab and selects it. False when nothing is pending, the view is turned, a drawing has no
-    // stroke, or adding the mark failed (reported there).
+    // The Signature tool's click: a certificate waiting for it signs there, else the signatures feature
+    // places its pending stamp or signature. False when nothing was placed.
     [[nodiscard]] QCoro::Task<bool> PlaceSignatureAsync(reader::PdfPageViewModel *page, double x, double y);
-    [[nodiscard]] QCoro::Task<bool> PlaceStampAsync(reader::PdfPageViewModel *page, double x, double y);
     // The page canvas's click with the Signature tool: starts PlaceSignatureAsync, whose failure goes to
     // the safety net.
     void PlaceSignatureAt(reader::PdfPageViewModel *page, double x, double y);
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *CreateSignatureCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *UseSignatureCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *ForgetSignatureCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *UseStampCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *ChooseStampPictureCommand() const;
-
-Q_SIGNALS:
-    void SavedSignaturesChanged();
-
-private:
-    reader::SignatureDesk *m_signatureDesk = nullptr; // child of this page, made on first use
 
     // The redaction area (Redaction/ReaderRedaction.cpp): marking every place a text occurs for redaction,
     // and applying the redaction marks (drawn with the Redact tool or marked from a text), which removes
@@ -1248,16 +845,6 @@ private:
     std::function<QByteArray(const QByteArray &content)> m_signingKey;
     quorin::pdfengine::signing::PdfLongTermValidation::Fetch m_revocationFetch;
     // The end of the certificate-signing area.
-
-    // The signature-list area (SignatureList/ReaderSignatureList.cpp): checks the signatures of the selected
-    // tab's working copy on a pool thread, offline, and lists them in a dialog, or says there are none.
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *showSignaturesCommand READ ShowSignaturesCommand CONSTANT)
-
-public:
-    // Nothing without a selected tab. A file that cannot be read or checked is reported as an error.
-    [[nodiscard]] QCoro::Task<> ShowSignaturesAsync();
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *ShowSignaturesCommand() const;
-    // The end of the signature-list area.
 };
 
 } // namespace lumivelle

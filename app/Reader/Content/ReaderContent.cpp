@@ -1,6 +1,8 @@
 // The reader's content editing: the mode, selecting a content object or link under the pointer with its
 // frame, and the changes of the selection (move, retype, replace, delete) as content edits.
 
+#include "app/Forms/FormsController.h"
+#include "app/Marks/MarksController.h"
 #include "app/Reader/Content/ContentHits.h"
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
@@ -105,10 +107,10 @@ void ReaderPageViewModel::SetIsEditingContent(bool value)
     }
     m_isEditingContent = value;
     if (value) {
-        SetTool(reader::MarkTool::Select);
-        SetIsEditingFields(false);
+        m_marks->SetTool(reader::MarkTool::Select);
+        m_forms->SetIsEditingFields(false);
     }
-    ClearMarkSelection();
+    m_marks->ClearMarkSelection();
     Q_EMIT IsEditingContentChanged();
 }
 
@@ -147,11 +149,10 @@ void ReaderPageViewModel::ClearContentSelection()
 void ReaderPageViewModel::RaiseContentSelection()
 {
     Q_EMIT SelectedContentChanged();
-    // HasSelectedItem is announced with the mark selection.
-    Q_EMIT SelectedMarkChanged();
     RaiseCanExecute(reader::Enabling::ContentTextSelected);
     RaiseCanExecute(reader::Enabling::ContentImageSelected);
-    RaiseCanExecute(reader::Enabling::SomethingSelected);
+    // HasSelectedItem is announced with the mark selection.
+    m_marks->RaiseSelection();
 }
 
 void ReaderPageViewModel::ShowContentFrame()
@@ -197,7 +198,7 @@ QCoro::Task<std::vector<PdfLinkInfo>> ReaderPageViewModel::LinksOfAsync(PdfPageV
 
 QCoro::Task<bool> ReaderPageViewModel::SelectContentAtAsync(PdfPageViewModel *page, double x, double y)
 {
-    ClearMarkSelection();
+    m_marks->ClearMarkSelection();
     if (page == nullptr) {
         co_return false;
     }
@@ -229,15 +230,15 @@ QCoro::Task<bool> ReaderPageViewModel::SelectContentAtAsync(PdfPageViewModel *pa
         co_return false;
     }
     // Another press may have selected something while the worker answered.
-    ClearMarkSelection();
+    m_marks->ClearMarkSelection();
     m_contentPage = page;
     m_selectedLink = std::move(link);
     m_selectedContent = std::move(object);
     // The frame follows the page when the view zooms or turns.
-    connect(&page->Owner(), &reader::PdfTabViewModel::ZoomChanged, this, &ReaderPageViewModel::RefreshMarkFrame,
+    connect(&page->Owner(), &reader::PdfTabViewModel::ZoomChanged, m_marks, &marks::MarksController::RefreshMarkFrame,
         Qt::UniqueConnection);
-    connect(&page->Owner(), &reader::PdfTabViewModel::RotationChanged, this, &ReaderPageViewModel::RefreshMarkFrame,
-        Qt::UniqueConnection);
+    connect(&page->Owner(), &reader::PdfTabViewModel::RotationChanged, m_marks,
+        &marks::MarksController::RefreshMarkFrame, Qt::UniqueConnection);
     ShowContentFrame();
     RaiseContentSelection();
     co_return true;

@@ -2,6 +2,7 @@
 // marks, and the offer to go on when the search limit cut a marking short.
 
 #include "app/Editing/EditingController.h"
+#include "app/Marks/MarksController.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/Editing/EditFailures.h"
 #include "app/Reader/Marks/MarkTool.h"
@@ -350,8 +351,8 @@ QCoro::Task<std::optional<bool>> ReaderPageViewModel::ApplyMarkedRedactionsAsync
         co_return false;
     }
     // The marks are consumed: neither the Redact tool nor a selected mark outlives them.
-    SetTool(reader::MarkTool::Select);
-    ClearMarkSelection();
+    m_marks->SetTool(reader::MarkTool::Select);
+    m_marks->ClearMarkSelection();
     const std::weak_ptr<reader::EditHistory> document = guarded->SharedHistory();
     const bool changed = co_await m_editing->ChangeAsync(guarded, reader::PagePlans::Identity(guarded->PageCount()),
         {plan.Edit()}, {}, std::nullopt, std::nullopt, true);

@@ -2,6 +2,7 @@
 // signature and the signing run.
 
 #include "app/Editing/EditingController.h"
+#include "app/Marks/MarksController.h"
 #include "app/Reader/DocumentBytes.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/PdfPageViewModel.h"
@@ -9,6 +10,7 @@
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Reader/Signing/CertificateStamp.h"
 #include "app/Reader/Stamps/SignatureDesk.h"
+#include "app/Signatures/SignaturesController.h"
 #include "app/Signing/CertificateSignViewModel.h"
 #include "app/Signing/RevocationClient.h"
 #include "app/Signing/TimestampClient.h"
@@ -25,6 +27,7 @@
 #include "platform/core/filesystem/WorkFolder.h"
 #include "platform/localization/Localizer.h"
 #include "ui/AsyncRelayCommand.h"
+#include "ui/SafetyNet.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/services/IDialogService.h"
 #include "ui/shell/ShellViewModel.h"
@@ -183,8 +186,8 @@ void ReaderPageViewModel::BeginCertificatePlacing(X509Certificate certificate, Q
     // Any other tool lets go of the certificate (Escape picks Select).
     connect(this, &ReaderPageViewModel::ToolChanged, this, &ReaderPageViewModel::ReleaseCertificateUnlessSigning,
         Qt::UniqueConnection);
-    SetTool(reader::MarkTool::Signature);
-    Signatures().DropPending();
+    m_marks->SetTool(reader::MarkTool::Signature);
+    m_signatures->Signatures().DropPending();
     m_pendingCertificate = PendingCertificate {std::move(certificate), std::move(reason), std::move(location)};
     if (Context().Shell() != nullptr) {
         Context().Shell()->Notify(
@@ -199,7 +202,7 @@ void ReaderPageViewModel::ReleasePendingCertificate()
 
 void ReaderPageViewModel::ReleaseCertificateUnlessSigning()
 {
-    if (Tool() != reader::MarkTool::Signature) {
+    if (m_marks->Tool() != reader::MarkTool::Signature) {
         ReleasePendingCertificate();
     }
 }
@@ -207,7 +210,7 @@ void ReaderPageViewModel::ReleaseCertificateUnlessSigning()
 QCoro::Task<bool> ReaderPageViewModel::PlaceCertificateSignatureAsync(
     reader::PdfPageViewModel *page, double x, double y)
 {
-    if (!m_pendingCertificate || !ViewIsUpright()) {
+    if (!m_pendingCertificate || !m_marks->ViewIsUpright()) {
         co_return false;
     }
     // From here this run owns the certificate, also when it fails.
@@ -225,8 +228,8 @@ QCoro::Task<bool> ReaderPageViewModel::PlaceCertificateSignatureAsync(
     }
     PdfMark stamp = reader::CertificateStamp::Make(page->Index(), tab->ToPdf(*page, x, y),
         pending.Certificate.DisplayName(), pending.Reason, QDateTime::currentDateTime());
-    SetTool(reader::MarkTool::Select);
-    ClearMarkSelection();
+    m_marks->SetTool(reader::MarkTool::Select);
+    m_marks->ClearMarkSelection();
     PdfSignRequest request;
     request.Page = page->Index();
     request.Reason = pending.Reason;
@@ -358,6 +361,22 @@ QCoro::Task<bool> ReaderPageViewModel::SignDocumentAsync(
         }
     }
     co_return changed;
+}
+
+QCoro::Task<bool> ReaderPageViewModel::PlaceSignatureAsync(reader::PdfPageViewModel *page, double x, double y)
+{
+    // A certificate waiting for its click goes first, whatever else is pending.
+    if (HasPendingCertificate()) {
+        co_return co_await PlaceCertificateSignatureAsync(page, x, y);
+    }
+    co_return co_await m_signatures->PlaceSignatureAsync(page, x, y);
+}
+
+void ReaderPageViewModel::PlaceSignatureAt(reader::PdfPageViewModel *page, double x, double y)
+{
+    quorin::ui::StartAndReport([](QCoro::Task<bool> placing) -> QCoro::Task<> { (void)co_await std::move(placing); }(
+                                                                 PlaceSignatureAsync(page, x, y)),
+        QStringLiteral("placing a signature or a stamp"));
 }
 
 } // namespace lumivelle

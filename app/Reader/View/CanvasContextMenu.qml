@@ -3,6 +3,7 @@ import QtQuick
 import Quorin.Localization
 import Quorin.Themes
 import Lumivelle.Reader
+import "CommandPath.js" as CommandPath
 
 // The page canvas's context menu: the selection and text entries, then the page, page-tool, view and
 // print entries. An entry runs a command of the reader's view model and shows only while the view
@@ -17,36 +18,37 @@ ReaderMenu {
     readonly property bool hasTextSelection: tab !== null && (tab.hasTextSelection ?? false)
     readonly property bool offersEditTools: viewModel !== null && (viewModel.editing?.openEditToolCommand ?? null) !== null
 
+    // A flag of the view model or, by a dotted path ("marks.hasSelectedMark"), of one of its features.
     function flag(name: string): bool {
-        return viewModel !== null && (viewModel[name] ?? false)
+        return CommandPath.resolve(viewModel, name) === true
     }
 
     objectName: "canvasMenu"
 
     Entry { objectName: "ctx.copy"; commandName: "copyCommand"; text: Tr.t("pdf.cmd.copy"); iconKey: "Icon.Copy"; gestureText: "Ctrl+C"; onlyWhen: true; enabledWhen: root.hasTextSelection }
     Entry { objectName: "ctx.selectPage"; commandName: "selectPageCommand"; text: Tr.t("pdf.cmd.selectPage"); iconKey: "Icon.TextBox"; gestureText: "Ctrl+A" }
-    Entry { id: editMark; objectName: "ctx.editMark"; commandName: "editMarkCommand"; text: Tr.t("pdf.mark.edit"); iconKey: "Icon.Edit"; onlyWhen: root.flag("canEditSelectedMark") }
-    Entry { id: textBorder; commandName: "toggleTextBorderCommand"; text: Tr.t("pdf.textbox.ctx.border"); iconKey: "Icon.Square"; onlyWhen: root.flag("isTextBoxSelected") }
-    Entry { id: fitText; commandName: "fitTextBoxCommand"; text: Tr.t("pdf.textbox.ctx.fit"); iconKey: "Icon.FitPage"; onlyWhen: root.flag("isSizedTextBoxSelected") }
-    Entry { id: duplicateMark; objectName: "ctx.duplicateMark"; commandName: "duplicateMarkCommand"; text: Tr.t("pdf.textbox.ctx.duplicate"); iconKey: "Icon.Copy"; onlyWhen: root.flag("hasSelectedMark") }
-    Entry { id: deleteMark; objectName: "ctx.deleteMark"; commandName: "deleteMarkCommand"; text: Tr.t("pdf.mark.deleteItem"); iconKey: "Icon.Delete"; gestureText: "Delete"; onlyWhen: root.flag("hasSelectedMark") }
+    Entry { id: editMark; objectName: "ctx.editMark"; commandName: "notes.editMarkCommand"; text: Tr.t("pdf.mark.edit"); iconKey: "Icon.Edit"; onlyWhen: root.flag("marks.canEditSelectedMark") }
+    Entry { id: textBorder; commandName: "marks.toggleTextBorderCommand"; text: Tr.t("pdf.textbox.ctx.border"); iconKey: "Icon.Square"; onlyWhen: root.flag("marks.isTextBoxSelected") }
+    Entry { id: fitText; commandName: "marks.fitTextBoxCommand"; text: Tr.t("pdf.textbox.ctx.fit"); iconKey: "Icon.FitPage"; onlyWhen: root.flag("marks.isSizedTextBoxSelected") }
+    Entry { id: duplicateMark; objectName: "ctx.duplicateMark"; commandName: "marks.duplicateMarkCommand"; text: Tr.t("pdf.textbox.ctx.duplicate"); iconKey: "Icon.Copy"; onlyWhen: root.flag("marks.hasSelectedMark") }
+    Entry { id: deleteMark; objectName: "ctx.deleteMark"; commandName: "marks.deleteMarkCommand"; text: Tr.t("pdf.mark.deleteItem"); iconKey: "Icon.Delete"; gestureText: "Delete"; onlyWhen: root.flag("marks.hasSelectedMark") }
     Separator { objectName: "ctx.markGroupEnd"; shown: editMark.offered || textBorder.offered || fitText.offered || duplicateMark.offered || deleteMark.offered }
     Entry { id: editContent; commandName: "editContentTextCommand"; text: Tr.t("pdf.content.ctx.editText"); iconKey: "Icon.Edit"; onlyWhen: root.flag("isTextContentSelected") }
     Entry { id: replaceImage; commandName: "replaceContentImageCommand"; text: Tr.t("pdf.content.ctx.replaceImage"); iconKey: "Icon.Image"; onlyWhen: root.flag("isImageContentSelected") }
-    Entry { id: deleteContent; commandName: "deleteMarkCommand"; text: Tr.t("pdf.content.ctx.delete"); iconKey: "Icon.Delete"; gestureText: "Delete"; onlyWhen: root.flag("hasSelectedContent") }
-    Entry { id: deleteLink; commandName: "deleteMarkCommand"; text: Tr.t("pdf.content.ctx.deleteLink"); iconKey: "Icon.Delete"; gestureText: "Delete"; onlyWhen: root.flag("hasSelectedLink") }
+    Entry { id: deleteContent; commandName: "marks.deleteMarkCommand"; text: Tr.t("pdf.content.ctx.delete"); iconKey: "Icon.Delete"; gestureText: "Delete"; onlyWhen: root.flag("hasSelectedContent") }
+    Entry { id: deleteLink; commandName: "marks.deleteMarkCommand"; text: Tr.t("pdf.content.ctx.deleteLink"); iconKey: "Icon.Delete"; gestureText: "Delete"; onlyWhen: root.flag("hasSelectedLink") }
     Caption { id: contentHint; shown: editContent.offered || replaceImage.offered || deleteContent.offered; text: Tr.t("pdf.content.ctx.hint") }
     Separator { shown: editContent.offered || replaceImage.offered || deleteContent.offered || deleteLink.offered || fieldGroup.shown }
-    Entry { id: fillField; commandName: "fillSelectedFieldCommand"; text: Tr.t("pdf.field.ctx.fill"); iconKey: "Icon.TextBox"; onlyWhen: root.flag("hasSelectedField") }
-    Entry { id: fieldProperties; commandName: "fieldPropertiesCommand"; text: Tr.t("pdf.field.ctx.properties"); iconKey: "Icon.Edit"; onlyWhen: root.flag("hasSelectedField") }
-    Entry { id: resizeField; commandName: "resizeFieldCommand"; text: Tr.t("pdf.field.ctx.size"); iconKey: "Icon.FitPage"; onlyWhen: root.flag("hasSelectedField") }
-    Entry { id: duplicateField; commandName: "duplicateFieldCommand"; text: Tr.t("pdf.field.ctx.duplicate"); iconKey: "Icon.Copy"; onlyWhen: root.flag("hasSelectedField") }
-    Entry { id: deleteField; commandName: "deleteMarkCommand"; text: Tr.t("pdf.field.ctx.delete"); iconKey: "Icon.Delete"; gestureText: "Delete"; onlyWhen: root.flag("hasSelectedField") }
+    Entry { id: fillField; commandName: "forms.fillSelectedFieldCommand"; text: Tr.t("pdf.field.ctx.fill"); iconKey: "Icon.TextBox"; onlyWhen: root.flag("forms.hasSelectedField") }
+    Entry { id: fieldProperties; commandName: "forms.fieldPropertiesCommand"; text: Tr.t("pdf.field.ctx.properties"); iconKey: "Icon.Edit"; onlyWhen: root.flag("forms.hasSelectedField") }
+    Entry { id: resizeField; commandName: "forms.resizeFieldCommand"; text: Tr.t("pdf.field.ctx.size"); iconKey: "Icon.FitPage"; onlyWhen: root.flag("forms.hasSelectedField") }
+    Entry { id: duplicateField; commandName: "forms.duplicateFieldCommand"; text: Tr.t("pdf.field.ctx.duplicate"); iconKey: "Icon.Copy"; onlyWhen: root.flag("forms.hasSelectedField") }
+    Entry { id: deleteField; commandName: "marks.deleteMarkCommand"; text: Tr.t("pdf.field.ctx.delete"); iconKey: "Icon.Delete"; gestureText: "Delete"; onlyWhen: root.flag("forms.hasSelectedField") }
     Caption { id: fieldGroup; shown: fillField.offered || fieldProperties.offered || resizeField.offered || duplicateField.offered || deleteField.offered; text: Tr.t("pdf.field.ctx.hint") }
     Separator { shown: fieldGroup.shown }
-    Entry { id: addText; commandName: "addTextHereCommand"; text: Tr.t("pdf.text.here"); iconKey: "Icon.TextBox" }
-    Entry { id: addNote; commandName: "addNoteHereCommand"; text: Tr.t("pdf.mark.note.here"); iconKey: "Icon.Note" }
-    Entry { id: highlight; objectName: "ctx.highlight"; commandName: "highlightCommand"; text: Tr.t("pdf.mark.highlight"); iconKey: "Icon.Highlight"; onlyWhen: root.hasTextSelection }
+    Entry { id: addText; commandName: "notes.addTextHereCommand"; text: Tr.t("pdf.text.here"); iconKey: "Icon.TextBox" }
+    Entry { id: addNote; commandName: "notes.addNoteHereCommand"; text: Tr.t("pdf.mark.note.here"); iconKey: "Icon.Note" }
+    Entry { id: highlight; objectName: "ctx.highlight"; commandName: "marks.highlightCommand"; text: Tr.t("pdf.mark.highlight"); iconKey: "Icon.Highlight"; onlyWhen: root.hasTextSelection }
 
     Separator { shown: rotateLeft.offered || rotateRight.offered }
     Entry { id: rotateLeft; objectName: "ctx.rotateLeft"; commandName: "editing.rotatePagesLeftCommand"; text: Tr.t("pdf.pages.rotateLeft"); iconKey: "Icon.RotateLeft"; LayoutMirroring.enabled: false }

@@ -25,10 +25,12 @@ Flickable {
     // Scroll steps in DIP: an arrow key, and one notch of a wheel that reports no pixel distance.
     readonly property real lineStep: 48
     readonly property real notchStep: 96
+    // The reader's marks feature: the current tool, the selected item and the mark commands.
+    readonly property QtObject marks: reader ? reader.marks ?? null : null
     // The current tool draws on the page (a shape, a stroke, a field or a link) rather than selecting.
-    readonly property bool drawingTool: reader !== null && reader.tool !== MarkTool.Select
-                                        && reader.tool !== MarkTool.Highlight && reader.tool !== MarkTool.Underline
-                                        && reader.tool !== MarkTool.StrikeOut
+    readonly property bool drawingTool: marks !== null && marks.tool !== MarkTool.Select
+                                        && marks.tool !== MarkTool.Highlight && marks.tool !== MarkTool.Underline
+                                        && marks.tool !== MarkTool.StrikeOut
 
     function scrollTo(offset: real) {
         contentY = Math.max(0, Math.min(offset, contentHeight - height))
@@ -41,20 +43,20 @@ Flickable {
     // Delete removes the selected item; Escape ends a drawing or a frame drag, else clears the selection,
     // else goes back to the select tool. True when the key did something.
     function handleMarkKey(key: int, modifiers: int): bool {
-        if (reader === null || modifiers !== Qt.NoModifier)
+        if (marks === null || modifiers !== Qt.NoModifier)
             return false
-        if (key === Qt.Key_Delete && reader.hasSelectedItem) {
-            reader.deleteMarkCommand.execute()
+        if (key === Qt.Key_Delete && marks.hasSelectedItem) {
+            marks.deleteMarkCommand.execute()
             return true
         }
         if (key !== Qt.Key_Escape)
             return false
         if (gestures.active)
             gestures.cancel()
-        else if (reader.hasSelectedItem)
-            reader.clearMarkSelection()
-        else if (reader.tool !== MarkTool.Select)
-            reader.useToolCommand.execute(MarkTool.Select)
+        else if (marks.hasSelectedItem)
+            marks.clearMarkSelection()
+        else if (marks.tool !== MarkTool.Select)
+            marks.useToolCommand.execute(MarkTool.Select)
         else
             return false
         return true
@@ -80,8 +82,8 @@ Flickable {
         const page = pageItems.pageAt(onList.x, onList.y)
         const sheet = page ? pageItems.itemOf(page) : null
         const at = sheet !== null ? sheet.mapFromItem(pageItems, onList.x, onList.y) : Qt.point(0, 0)
-        if (reader.setMenuPoint !== undefined)
-            reader.setMenuPoint(sheet !== null ? page : null, at.x, at.y)
+        if (reader.notes?.setMenuPoint !== undefined)
+            reader.notes.setMenuPoint(sheet !== null ? page : null, at.x, at.y)
         if (menu === null)
             menu = Qt.createComponent("CanvasContextMenu.qml").createObject(root, {viewModel: reader, parent: root})
         menu.popup(root, x, y)
@@ -157,13 +159,14 @@ Flickable {
             // presses, a field under the pointer is filled (or selected while fields are designed).
             const fieldPage = pageItems.pageAt(mouse.x, mouse.y)
             const fieldSheet = fieldPage ? pageItems.itemOf(fieldPage) : null
-            if (fieldSheet !== null && root.reader !== null && root.reader.pressFieldAt !== undefined) {
+            const forms = root.reader ? root.reader.forms ?? null : null
+            if (fieldSheet !== null && forms !== null && forms.pressFieldAt !== undefined) {
                 const onSheet = fieldSheet.mapFromItem(selecting, mouse.x, mouse.y)
                 if (fieldSheet.inFieldDraft(onSheet.x, onSheet.y)) {
                     mouse.accepted = false
                     return
                 }
-                if (root.reader.pressFieldAt(fieldPage, onSheet.x, onSheet.y))
+                if (forms.pressFieldAt(fieldPage, onSheet.x, onSheet.y))
                     return
             }
             root.forceActiveFocus()

@@ -20,15 +20,17 @@ Item {
     property Flickable view: null
 
     readonly property QtObject textDraft: {
-        const draft = reader ? reader.textDraft ?? null : null
+        const draft = reader ? reader.notes?.textDraft ?? null : null
         return draft !== null && page !== null && draft.page === page ? draft : null
     }
 
     readonly property var frame: page && page.hasFrame ? page.frame : null
     // The open field editor's draft when it lies on this page, else null.
-    readonly property QtObject shownDraft: reader !== null && page !== null && reader.fieldDraft !== undefined
-                                           && reader.fieldDraft !== null && reader.fieldDraftPage === page
-                                           ? reader.fieldDraft : null
+    // The reader's forms feature, which reads the fields and holds the open field editor.
+    readonly property QtObject forms: reader ? reader.forms ?? null : null
+    readonly property QtObject shownDraft: forms !== null && page !== null && forms.fieldDraft !== undefined
+                                           && forms.fieldDraft !== null && forms.fieldDraftPage === page
+                                           ? forms.fieldDraft : null
 
     // Whether a point of the sheet lies in the open field editor, which takes its own presses.
     function inFieldDraft(x: real, y: real): bool {
@@ -41,8 +43,8 @@ Item {
     }
 
     function loadFields() {
-        if (reader !== null && page !== null && reader.loadFields !== undefined)
-            reader.loadFields(page)
+        if (forms !== null && page !== null && forms.loadFields !== undefined)
+            forms.loadFields(page)
     }
 
     // Whether a point of the sheet lies on the open text editor or its toolbar, which take their own
@@ -171,7 +173,7 @@ Item {
 
         function load() {
             if (root.shownDraft !== null)
-                setSource(Qt.resolvedUrl("Forms/FieldEditor.qml"), {reader: root.reader, draft: root.shownDraft})
+                setSource(Qt.resolvedUrl("Forms/FieldEditor.qml"), {reader: root.forms, draft: root.shownDraft})
             else
                 source = ""
         }
@@ -240,7 +242,7 @@ Item {
     }
 
     Connections {
-        target: root.reader
+        target: root.reader ? root.reader.notes ?? null : null
         ignoreUnknownSignals: true
 
         function onTextDraftFocusRequested() {

@@ -5,6 +5,7 @@
 // protect and Save As through a real worker process into a small tmpfs that fills up.
 
 #include "app/Editing/EditingController.h"
+#include "app/Forms/FormsController.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Signing/CertificateSignViewModel.h"
@@ -330,7 +331,7 @@ std::vector<WriterCase> Writers()
                 t.Open(vellix::testing::FixtureThreePagePdf(t.m_dir));
                 SaveFile(t, in(folder, "values.json"));
                 arm();
-                AwaitInTest(t.m_reader->ExportFormDataAsync());
+                AwaitInTest(t.m_reader->Forms()->ExportFormDataAsync());
             }},
         {"SettingsExport", SettingsAction(&SettingsPage::ExportSettingsCommand, "settings.json")},
         {"DiagnosticReport", SettingsAction(&SettingsPage::ExportDiagnosticsCommand, "report.zip")},
@@ -362,12 +363,14 @@ TEST_P(FullDiskWriterTest, ReportsTheFullDiskAndLeavesNothingBehind)
     const QString watched = c.InWorkFolder ? WorkRoot() : folder;
     // The work folder's recovery records are written after every change, and a record the disk refuses is
     // only logged by design: the document's own writes are the ones under test.
-    const QString skipped = c.InWorkFolder ? QString::fromLatin1(quorin::core::filesystem::WorkFolder::RecordSuffix) : QString();
+    const QString skipped
+        = c.InWorkFolder ? QString::fromLatin1(quorin::core::filesystem::WorkFolder::RecordSuffix) : QString();
 
     // A clean run first: it must succeed, and it tells how many writes the output takes.
     std::optional<DiskFault> fault;
     const QStringList before = SettledEntries(watched);
-    c.Write(*this, folder, [&fault, &watched, &skipped] { fault.emplace(DiskStep::Write, 0, ENOSPC, watched, skipped); });
+    c.Write(
+        *this, folder, [&fault, &watched, &skipped] { fault.emplace(DiskStep::Write, 0, ENOSPC, watched, skipped); });
     ASSERT_TRUE(fault.has_value()) << "the writer never reached its write";
     const int writes = fault->Seen();
     fault.reset();

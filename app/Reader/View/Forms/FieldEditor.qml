@@ -13,7 +13,7 @@ import Lumivelle.Reader
 Item {
     id: root
 
-    // The reader page's view model and its open FieldDraft.
+    // The reader's forms feature and its open FieldDraft.
     required property QtObject reader
     required property QtObject draft
 

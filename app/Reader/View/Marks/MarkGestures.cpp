@@ -1,6 +1,9 @@
 #include "app/Reader/View/Marks/MarkGestures.h"
 
 #include "app/Editing/EditingController.h"
+#include "app/Forms/FormsController.h"
+#include "app/Marks/MarksController.h"
+#include "app/Marks/NotesController.h"
 #include "app/Reader/MarkStyle.h"
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
@@ -118,7 +121,7 @@ void MarkGestures::press(PdfPageViewModel *page, double x, double y, int clicks)
         return;
     }
     m_pressed = true;
-    const MarkTool tool = m_reader->Tool();
+    const MarkTool tool = m_reader->Marks()->Tool();
     if (tool == MarkTool::Select) {
         BeginPending(page);
         quorin::ui::StartAndReport(PressSelectAsync(page, x, y, clicks), QStringLiteral("selecting on a page"));
@@ -130,7 +133,7 @@ void MarkGestures::press(PdfPageViewModel *page, double x, double y, int clicks)
     } else if (tool == MarkTool::Signature) {
         m_reader->PlaceSignatureAt(page, x, y);
     } else if (tool == MarkTool::Text || tool == MarkTool::Note) {
-        m_reader->startText(page, x, y, tool == MarkTool::Note);
+        m_reader->Notes()->startText(page, x, y, tool == MarkTool::Note);
     }
 }
 
@@ -139,7 +142,7 @@ void MarkGestures::pressRight(PdfPageViewModel *page, double x, double y)
     if (!m_reader || page == nullptr) {
         return;
     }
-    if (m_reader->Tool() == MarkTool::Select) {
+    if (m_reader->Marks()->Tool() == MarkTool::Select) {
         SelectForMenu(page, x, y);
     }
     m_reader->Editing()->SelectPageForMenu(page->Index());
@@ -149,14 +152,14 @@ void MarkGestures::SelectForMenu(PdfPageViewModel *page, double x, double y)
 {
     // While content is edited the menu acts on the page's own object or link under the pointer; otherwise
     // on the form field there, else on the mark there. The menu opens at once and its groups follow.
-    if (!m_reader->IsEditingContent() && m_reader->selectFieldForMenu(page, x, y)) {
+    if (!m_reader->IsEditingContent() && m_reader->Forms()->selectFieldForMenu(page, x, y)) {
         return;
     }
     quorin::ui::StartAndReport(
         [](QPointer<ReaderPageViewModel> reader, QPointer<PdfPageViewModel> at, double x, double y) -> QCoro::Task<> {
             if (reader && at) {
                 (void)co_await (reader->IsEditingContent() ? reader->SelectContentAtAsync(at, x, y)
-                                                           : reader->SelectMarkAtAsync(at, x, y));
+                                                           : reader->Marks()->SelectMarkAtAsync(at, x, y));
             }
         }(m_reader, page, x, y),
         QStringLiteral("selecting for the page menu"));
@@ -190,16 +193,16 @@ QCoro::Task<bool> MarkGestures::ChooseSelectPressAsync(QPointer<PdfPageViewModel
     QPointer self(this);
     const std::optional<MarkFrame> &frame = page->Frame();
     const int handle = frame ? frame->HandleAt(x, y) : -1;
-    if (m_reader->HasSelectedItem() && frame && (handle >= 0 || frame->Contains(x, y, FrameTolerance))) {
+    if (m_reader->Marks()->HasSelectedItem() && frame && (handle >= 0 || frame->Contains(x, y, FrameTolerance))) {
         // A double click on an editable text box or note opens its editor.
-        if (clicks >= 2 && handle < 0 && m_reader->CanEditSelectedMark()) {
-            (void)co_await m_reader->EditMarkTextAsync(page, *m_reader->SelectedMark());
+        if (clicks >= 2 && handle < 0 && m_reader->Marks()->CanEditSelectedMark()) {
+            (void)co_await m_reader->Notes()->EditMarkTextAsync(page, *m_reader->Marks()->SelectedMark());
             co_return false;
         }
         BeginMarkDrag(page, *frame, QPointF(x, y), handle);
         co_return false;
     }
-    const bool selected = co_await m_reader->SelectMarkAtAsync(page, x, y);
+    const bool selected = co_await m_reader->Marks()->SelectMarkAtAsync(page, x, y);
     if (!self || !page || !m_reader) {
         co_return false;
     }
@@ -367,7 +370,7 @@ QCoro::Task<> MarkGestures::FinishAsync()
         std::vector<QPointF> points = m_drawPoints;
         const MarkTool tool = m_drawTool;
         ClearDrawing();
-        (void)co_await reader->AddDrawnMarkAsync(page, tool, std::move(points));
+        (void)co_await reader->Marks()->AddDrawnMarkAsync(page, tool, std::move(points));
         co_return;
     }
     if (m_markDrag != MarkDrag::None) {
@@ -381,16 +384,17 @@ QCoro::Task<> MarkGestures::FinishAsync()
             co_return;
         }
         if (drag == MarkDrag::Move) {
-            (void)co_await reader->MoveSelectedMarkAsync(current->Left - start->Left, current->Top - start->Top);
+            (void)co_await reader->Marks()->MoveSelectedMarkAsync(
+                current->Left - start->Left, current->Top - start->Top);
         } else {
-            (void)co_await reader->ResizeSelectedMarkAsync(*current);
+            (void)co_await reader->Marks()->ResizeSelectedMarkAsync(*current);
         }
         co_return;
     }
     const std::optional<MarkTool> markup = std::exchange(m_markupTool, std::nullopt);
     PdfTabViewModel *tab = reader->SelectedDocument();
     if (markup && tab != nullptr && !tab->SelectedText().isEmpty()) {
-        (void)co_await reader->MarkSelectedTextAsync(*markup);
+        (void)co_await reader->Marks()->MarkSelectedTextAsync(*markup);
     }
 }
 
@@ -409,7 +413,7 @@ void MarkGestures::cancel()
     ClearDrawing();
     m_markDrag = MarkDrag::None;
     if (wasDragging && m_reader) {
-        m_reader->RefreshMarkFrame();
+        m_reader->Marks()->RefreshMarkFrame();
     }
     if (wasActive) {
         Q_EMIT ActiveChanged();
@@ -435,7 +439,7 @@ void MarkGestures::UpdatePreview()
     if (!m_drawPage || !m_reader || m_drawPoints.empty()) {
         return;
     }
-    const MarkStyle &style = *m_reader->MarkStyle();
+    const MarkStyle &style = *m_reader->Marks()->MarkStyle();
     const double k = 96.0 * m_drawPage->Owner().Zoom() / 72.0;
     const QPointF first = m_drawPoints.front();
     const QPointF last = m_drawPoints.back();

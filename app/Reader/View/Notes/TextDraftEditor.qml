@@ -21,7 +21,7 @@ Item {
     // The scrolling canvas that shows the page; the editors stay inside the part of the page it shows.
     property Flickable view: null
 
-    readonly property QtObject style: reader ? reader.textStyle ?? null : null
+    readonly property QtObject style: reader ? reader.notes?.textStyle ?? null : null
     readonly property bool isNote: draft ? draft.isNote : false
     // The part of the page in sight, in this layer's coordinates: the page within the canvas's viewport.
     readonly property rect shown: {
@@ -118,10 +118,10 @@ Item {
             }
             Keys.onPressed: event => {
                 if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && (event.modifiers & Qt.ControlModifier)) {
-                    root.run("addTextDraftCommand")
+                    root.run("notes.addTextDraftCommand")
                     event.accepted = true
                 } else if (event.key === Qt.Key_Escape) {
-                    root.run("cancelTextDraftCommand")
+                    root.run("notes.cancelTextDraftCommand")
                     event.accepted = true
                 }
             }
@@ -269,13 +269,13 @@ Item {
                 classes: "accent"
                 text: Tr.t("pdf.text.add")
                 iconGeometry: Theme.icon("Icon.CheckCircle")
-                enabled: root.reader !== null && root.reader.addTextDraftCommand ? root.reader.addTextDraftCommand.canExecute : false
+                enabled: root.reader !== null && root.reader.notes?.addTextDraftCommand ? root.reader.notes.addTextDraftCommand.canExecute : false
                 implicitHeight: 30
                 leftPadding: 10
                 rightPadding: 10
                 toolTip: Tr.t("pdf.text.add.tip")
                 Accessible.name: Tr.t("pdf.text.add")
-                onClicked: root.run("addTextDraftCommand")
+                onClicked: root.run("notes.addTextDraftCommand")
             }
             Button {
                 objectName: "textCancel"
@@ -285,7 +285,7 @@ Item {
                 implicitHeight: 30
                 toolTip: Tr.t("pdf.text.cancel")
                 Accessible.name: Tr.t("pdf.text.cancel")
-                onClicked: root.run("cancelTextDraftCommand")
+                onClicked: root.run("notes.cancelTextDraftCommand")
             }
         }
     }

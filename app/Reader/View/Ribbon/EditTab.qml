@@ -27,7 +27,7 @@ RibbonTab {
         titleKey: "pdf.ribbon.group.text"
         enabled: root.hasSelection
 
-        Toggle { objectName: "edit.addText"; large: true; flagName: "isTextTool"; labelKey: "pdf.text.tool"; tipKey: "pdf.text.tool.tip"; iconKey: "Icon.TextBox" }
+        Toggle { objectName: "edit.addText"; large: true; flagName: "notes.isTextTool"; labelKey: "pdf.text.tool"; tipKey: "pdf.text.tool.tip"; iconKey: "Icon.TextBox" }
     }
     RibbonGroup {
         objectName: "edit.content"

@@ -23,7 +23,7 @@ RibbonTab {
         }
         Command { objectName: "fill.certificate"; large: true; commandName: "signWithCertificateCommand"; labelKey: "pdf.cert.button"; tipKey: "pdf.cert.tip"; iconKey: "Icon.Certificate" }
         RibbonColumn {
-            Command { objectName: "fill.signatures"; commandName: "showSignaturesCommand"; labelKey: "pdf.sigs.title"; tipKey: "pdf.sigs.tip"; iconKey: "Icon.ShieldCheck" }
+            Command { objectName: "fill.signatures"; commandName: "signatures.showSignaturesCommand"; labelKey: "pdf.sigs.title"; tipKey: "pdf.sigs.tip"; iconKey: "Icon.ShieldCheck" }
         }
     }
     RibbonGroup {
@@ -31,11 +31,11 @@ RibbonTab {
         titleKey: "pdf.ribbon.group.form"
         enabled: root.hasSelection
 
-        Toggle { objectName: "fill.showFields"; large: true; flagName: "highlightFields"; labelKey: "pdf.form.highlight"; tipKey: "pdf.form.highlight.tip"; iconKey: "Icon.TextBox" }
+        Toggle { objectName: "fill.showFields"; large: true; flagName: "forms.highlightFields"; labelKey: "pdf.form.highlight"; tipKey: "pdf.form.highlight.tip"; iconKey: "Icon.TextBox" }
         RibbonColumn {
-            Command { objectName: "fill.import"; commandName: "importFormDataCommand"; labelKey: "pdf.form.import"; tipKey: "pdf.form.import.tip"; iconKey: "Icon.Import" }
-            Command { objectName: "fill.export"; commandName: "exportFormDataCommand"; labelKey: "pdf.form.export"; tipKey: "pdf.form.export.tip"; iconKey: "Icon.Download" }
-            Command { objectName: "fill.clear"; commandName: "clearFormCommand"; labelKey: "pdf.form.clear"; tipKey: "pdf.form.clear.tip"; iconKey: "Icon.Refresh" }
+            Command { objectName: "fill.import"; commandName: "forms.importFormDataCommand"; labelKey: "pdf.form.import"; tipKey: "pdf.form.import.tip"; iconKey: "Icon.Import" }
+            Command { objectName: "fill.export"; commandName: "forms.exportFormDataCommand"; labelKey: "pdf.form.export"; tipKey: "pdf.form.export.tip"; iconKey: "Icon.Download" }
+            Command { objectName: "fill.clear"; commandName: "forms.clearFormCommand"; labelKey: "pdf.form.clear"; tipKey: "pdf.form.clear.tip"; iconKey: "Icon.Refresh" }
         }
     }
     RibbonGroup {
@@ -43,7 +43,7 @@ RibbonTab {
         titleKey: "pdf.ribbon.group.design"
         enabled: root.hasSelection
 
-        Toggle { objectName: "fill.editFields"; large: true; flagName: "isEditingFields"; labelKey: "pdf.field.edit"; tipKey: "pdf.field.edit.tip"; iconKey: "Icon.Edit" }
+        Toggle { objectName: "fill.editFields"; large: true; flagName: "forms.isEditingFields"; labelKey: "pdf.field.edit"; tipKey: "pdf.field.edit.tip"; iconKey: "Icon.Edit" }
         RibbonColumn {
             Toggle { objectName: "fill.fieldText"; tag: "FieldText"; labelKey: "pdf.field.tool.text"; tipKey: "pdf.field.tool.text.tip"; iconKey: "Icon.TextBox" }
             Toggle { objectName: "fill.fieldCheck"; tag: "FieldCheck"; labelKey: "pdf.field.tool.check"; tipKey: "pdf.field.tool.check.tip"; iconKey: "Icon.CheckCircle" }
@@ -55,8 +55,8 @@ RibbonTab {
             Toggle { objectName: "fill.fieldSignature"; tag: "FieldSignature"; labelKey: "pdf.field.tool.signature"; tipKey: "pdf.field.tool.signature.tip"; iconKey: "Icon.Signature" }
         }
         RibbonColumn {
-            Command { objectName: "fill.fieldProperties"; commandName: "fieldPropertiesCommand"; labelKey: "pdf.field.properties"; tipKey: "pdf.field.properties.tip"; iconKey: "Icon.Settings" }
-            Command { objectName: "fill.deleteField"; commandName: "deleteMarkCommand"; labelKey: "pdf.field.delete"; tipKey: "pdf.field.delete.tip"; iconKey: "Icon.Delete" }
+            Command { objectName: "fill.fieldProperties"; commandName: "forms.fieldPropertiesCommand"; labelKey: "pdf.field.properties"; tipKey: "pdf.field.properties.tip"; iconKey: "Icon.Settings" }
+            Command { objectName: "fill.deleteField"; commandName: "marks.deleteMarkCommand"; labelKey: "pdf.field.delete"; tipKey: "pdf.field.delete.tip"; iconKey: "Icon.Delete" }
         }
     }
     RibbonGroup {
@@ -64,7 +64,7 @@ RibbonTab {
         titleKey: "pdf.ribbon.group.finish"
         enabled: root.hasSelection
 
-        Command { objectName: "fill.flatten"; large: true; commandName: "flattenCommand"; labelKey: "pdf.form.flatten"; tipKey: "pdf.form.flatten.tip"; iconKey: "Icon.Stamp" }
+        Command { objectName: "fill.flatten"; large: true; commandName: "forms.flattenCommand"; labelKey: "pdf.form.flatten"; tipKey: "pdf.form.flatten.tip"; iconKey: "Icon.Stamp" }
         RibbonColumn {
             Command { objectName: "fill.undo"; commandName: "editing.undoEditCommand"; labelKey: "pdf.org.undo"; tipKey: "pdf.reader.undo.tip"; iconKey: "Icon.Undo" }
             Command { objectName: "fill.saveAs"; commandName: "editing.saveAsCommand"; labelKey: "pdf.reader.saveAs"; tipKey: "pdf.reader.saveAs.tip"; iconKey: "Icon.Save" }

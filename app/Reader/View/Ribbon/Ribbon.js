@@ -20,13 +20,13 @@ function toolValue(tag) {
 function toolCommand(tag) {
     switch (markTools[toolValue(tag)]) {
     case "Highlight":
-        return "highlightCommand"
+        return "marks.highlightCommand"
     case "Underline":
-        return "underlineCommand"
+        return "marks.underlineCommand"
     case "StrikeOut":
-        return "strikeOutCommand"
+        return "marks.strikeOutCommand"
     default:
-        return "useToolCommand"
+        return "marks.useToolCommand"
     }
 }
 

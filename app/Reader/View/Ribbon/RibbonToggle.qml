@@ -27,11 +27,17 @@ ToggleButton {
 
     readonly property int toolValue: tag !== "" ? Ribbon.toolValue(tag) : -1
     readonly property QtObject command: reader && commandName !== "" ? CommandPath.resolve(reader, commandName) : null
-    readonly property bool offered: flagName !== "" ? reader !== null && reader[flagName] !== undefined
+    // A flag's owner: the reader, or its feature named before the dot ("notes.isTextTool").
+    readonly property QtObject flagOwner: flagName.indexOf(".") < 0 ? reader
+                                          : CommandPath.resolve(reader, flagName.slice(0, flagName.lastIndexOf(".")))
+    readonly property string flagKey: flagName.slice(flagName.lastIndexOf(".") + 1)
+    readonly property bool offered: flagName !== "" ? flagOwner !== null && flagOwner[flagKey] !== undefined
                                                     : command !== null && (tag === "" || toolBuilt)
+    // The reader's marks feature, which holds the current tool.
+    readonly property QtObject marks: reader ? reader.marks ?? null : null
     // A tool is offered once the reader completes its gestures (a reader that cannot tell offers them all).
-    readonly property bool toolBuilt: toolValue >= 0 && reader !== null
-                                      && (typeof reader.offersTool !== "function" || reader.offersTool(toolValue))
+    readonly property bool toolBuilt: toolValue >= 0 && marks !== null
+                                      && (typeof marks.offersTool !== "function" || marks.offersTool(toolValue))
 
     classes: (large ? "tool ribbon-large" : "tool ribbon-small") + (tag !== "" ? " marktool" : "")
     text: Tr.t(labelKey)
@@ -41,14 +47,14 @@ ToggleButton {
     enabled: offered && (command === null || command.canExecute)
     checkable: false
     checked: !offered ? false
-           : flagName !== "" ? root.reader[flagName] === true
-           : tag !== "" ? root.reader.tool === toolValue
+           : flagName !== "" ? root.flagOwner[root.flagKey] === true
+           : tag !== "" ? root.marks.tool === toolValue
            : pressedWhen
     Accessible.checkable: true
     onClicked: {
         if (flagName !== "")
-            reader[flagName] = !checked
+            flagOwner[flagKey] = !checked
         else
-            command.execute(commandName === "useToolCommand" ? toolValue : undefined)
+            command.execute(commandName === "marks.useToolCommand" ? toolValue : undefined)
     }
 }

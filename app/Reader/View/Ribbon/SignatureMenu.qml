@@ -14,13 +14,15 @@ import "Ribbon.js" as Ribbon
 RibbonDropDown {
     id: root
 
-    readonly property QtObject useSignature: reader ? reader.useSignatureCommand ?? null : null
-    readonly property QtObject forgetSignature: reader ? reader.forgetSignatureCommand ?? null : null
-    readonly property QtObject createSignature: reader ? reader.createSignatureCommand ?? null : null
+    // The reader's signatures feature: the saved signatures and the commands that use them.
+    readonly property QtObject signatures: reader ? reader.signatures ?? null : null
+    readonly property QtObject useSignature: signatures ? signatures.useSignatureCommand ?? null : null
+    readonly property QtObject forgetSignature: signatures ? signatures.forgetSignatureCommand ?? null : null
+    readonly property QtObject createSignature: signatures ? signatures.createSignatureCommand ?? null : null
 
     // Choosing a stamp, a picture or a signature makes the signature tool current, which places it: the
     // menu gives way to the page.
-    readonly property bool placing: reader !== null && reader.tool === Ribbon.toolValue("Signature")
+    readonly property bool placing: reader !== null && (reader.marks?.tool ?? -1) === Ribbon.toolValue("Signature")
 
     onPlacingChanged: {
         if (placing)
@@ -39,18 +41,18 @@ RibbonDropDown {
         target: root.flyout
 
         function onAboutToShow() {
-            if (typeof root.reader.loadSignatures === "function")
-                root.reader.loadSignatures()
+            if (root.signatures !== null && typeof root.signatures.loadSignatures === "function")
+                root.signatures.loadSignatures()
         }
     }
 
     TextBlock {
         classes: "caption"
         text: Tr.t("pdf.sign.saved")
-        visible: root.reader ? root.reader.hasSavedSignatures ?? false : false
+        visible: root.signatures ? root.signatures.hasSavedSignatures ?? false : false
     }
     Repeater {
-        model: root.useSignature !== null ? root.reader.savedSignatures ?? [] : []
+        model: root.useSignature !== null ? root.signatures.savedSignatures ?? [] : []
         delegate: RowLayout {
             id: row
 

@@ -12,12 +12,14 @@ import "Ribbon.js" as Ribbon
 RibbonDropDown {
     id: root
 
-    readonly property QtObject useStamp: reader ? reader.useStampCommand ?? null : null
-    readonly property QtObject choosePicture: reader ? reader.chooseStampPictureCommand ?? null : null
+    // The reader's signatures feature: the stamps and the commands that use them.
+    readonly property QtObject signatures: reader ? reader.signatures ?? null : null
+    readonly property QtObject useStamp: signatures ? signatures.useStampCommand ?? null : null
+    readonly property QtObject choosePicture: signatures ? signatures.chooseStampPictureCommand ?? null : null
 
     // Choosing a stamp, a picture or a signature makes the signature tool current, which places it: the
     // menu gives way to the page.
-    readonly property bool placing: reader !== null && reader.tool === Ribbon.toolValue("Signature")
+    readonly property bool placing: reader !== null && (reader.marks?.tool ?? -1) === Ribbon.toolValue("Signature")
 
     onPlacingChanged: {
         if (placing)
@@ -43,7 +45,7 @@ RibbonDropDown {
         Layout.fillWidth: true
 
         Repeater {
-            model: root.useStamp !== null ? root.reader.stamps ?? [] : []
+            model: root.useStamp !== null ? root.signatures.stamps ?? [] : []
             delegate: Button {
                 id: stamp
 

@@ -10,7 +10,7 @@ import Quorin.Themes
 RibbonDropDown {
     id: root
 
-    readonly property QtObject markStyle: reader ? reader.markStyle ?? null : null
+    readonly property QtObject markStyle: reader ? reader.marks?.markStyle ?? null : null
     // The current colour as a bar just under the palette icon; it adds nothing to the button's height.
     readonly property Item colorBar: Rectangle {
         objectName: "styleColorBar"

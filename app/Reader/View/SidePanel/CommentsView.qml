@@ -12,6 +12,7 @@ import Lumivelle.Reader
 ColumnLayout {
     id: root
 
+    // The reader's notes and comments feature, which holds the list and the row commands.
     required property QtObject viewModel
 
     readonly property bool hasComments: viewModel ? viewModel.hasComments ?? false : false

@@ -16,6 +16,8 @@ Rectangle {
     required property QtObject viewModel
 
     readonly property QtObject tab: viewModel ? viewModel.selectedDocument ?? null : null
+    // The reader's text boxes, notes and comments, whose comments list is one of the views.
+    readonly property QtObject notes: viewModel ? viewModel.notes ?? null : null
     readonly property bool showsThumbnails: viewModel ? viewModel.showThumbnailsPanel ?? true : true
 
     objectName: "sidePanel"
@@ -66,7 +68,8 @@ Rectangle {
                 }
                 Segment {
                     objectName: "panel.comments"
-                    visible: root.viewModel !== null && root.viewModel.showCommentsPanel !== undefined
+                    owner: root.notes
+                    visible: root.notes !== null && root.notes.showCommentsPanel !== undefined
                     flag: "showCommentsPanel"
                     name: Tr.t("pdf.panel.comments")
                     toolTip: Tr.t("pdf.comments.tip")
@@ -97,8 +100,8 @@ Rectangle {
 
         BuiltWhenShown {
             part: Qt.resolvedUrl("CommentsView.qml")
-            viewModel: root.viewModel
-            visible: root.viewModel ? root.viewModel.showCommentsPanel ?? false : false
+            viewModel: root.notes
+            visible: root.notes ? root.notes.showCommentsPanel ?? false : false
             Layout.fillWidth: true
         }
 
@@ -115,6 +118,8 @@ Rectangle {
     component Segment: RadioButton {
         id: segment
 
+        // What holds the flag: the reader, or the reader's feature whose view it is.
+        property QtObject owner: root.viewModel
         property string flag
         // The state shown while the reader has no such flag.
         property bool fallback: false
@@ -124,7 +129,7 @@ Rectangle {
 
         classes: "segment"
         iconGeometry: Theme.icon(iconKey)
-        checked: root.viewModel ? root.viewModel[flag] ?? fallback : fallback
+        checked: owner ? owner[flag] ?? fallback : fallback
         autoExclusive: false
         Layout.fillWidth: true
         Layout.preferredWidth: 1
@@ -134,9 +139,9 @@ Rectangle {
         B.ToolTip.text: toolTip
         B.ToolTip.delay: 600
         onClicked: {
-            if (root.viewModel !== null && root.viewModel[flag] !== undefined)
-                root.viewModel[flag] = true
-            checked = Qt.binding(() => root.viewModel ? root.viewModel[segment.flag] ?? segment.fallback : segment.fallback)
+            if (owner !== null && owner[flag] !== undefined)
+                owner[flag] = true
+            checked = Qt.binding(() => segment.owner ? segment.owner[segment.flag] ?? segment.fallback : segment.fallback)
         }
     }
 }

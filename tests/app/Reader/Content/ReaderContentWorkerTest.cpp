@@ -4,6 +4,7 @@
 // web or e-mail address.
 
 #include "app/Editing/EditingController.h"
+#include "app/Marks/MarksController.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
@@ -131,7 +132,7 @@ TEST_F(ReaderContentWorkerTest, ALinkIsChosenBeforeTextAndTheSmallestObjectWithi
     ASSERT_TRUE(FirstPage()->Frame().has_value());
     EXPECT_FALSE(FirstPage()->Frame()->Resizable);
     EXPECT_NEAR(FirstPage()->Frame()->Left, 60 * k, 0.5);
-    EXPECT_TRUE(m_reader->HasSelectedItem());
+    EXPECT_TRUE(m_reader->Marks()->HasSelectedItem());
 
     // Further right on the text: the text object, whose commands can run now.
     ASSERT_TRUE(SelectAt(115, 705));
@@ -146,7 +147,7 @@ TEST_F(ReaderContentWorkerTest, ALinkIsChosenBeforeTextAndTheSmallestObjectWithi
     EXPECT_TRUE(m_reader->IsImageContentSelected());
     EXPECT_TRUE(m_reader->ReplaceContentImageCommand()->CanExecute());
     EXPECT_FALSE(SelectAt(420, 110));
-    EXPECT_FALSE(m_reader->HasSelectedItem());
+    EXPECT_FALSE(m_reader->Marks()->HasSelectedItem());
     EXPECT_FALSE(FirstPage()->Frame().has_value());
 
     // Leaving the mode drops the selection with its frame.
@@ -194,17 +195,18 @@ TEST_F(ReaderContentWorkerTest, MovingAndDeletingAPictureChangeTheRender)
     ASSERT_TRUE(IsGrey(RenderedAt(inside, 330)));
     ASSERT_TRUE(SelectAt(inside, 330));
     // Less than one DIP in all is no move.
-    EXPECT_FALSE(AwaitInTest(m_reader->MoveSelectedMarkAsync(0.4, 0.4)));
+    EXPECT_FALSE(AwaitInTest(m_reader->Marks()->MoveSelectedMarkAsync(0.4, 0.4)));
     EXPECT_EQ(Changes(), 1);
     // The mark operations route to the selected object: 100 points right.
-    ASSERT_TRUE(AwaitInTest(m_reader->MoveSelectedMarkAsync(100 * k, 0)));
+    ASSERT_TRUE(AwaitInTest(m_reader->Marks()->MoveSelectedMarkAsync(100 * k, 0)));
     EXPECT_EQ(Changes(), 2);
     EXPECT_FALSE(IsGrey(RenderedAt(inside, 330))) << "the old place is empty";
     EXPECT_TRUE(IsGrey(RenderedAt(inside + 100, 330)));
 
     ASSERT_TRUE(SelectAt(inside + 100, 330));
-    ASSERT_TRUE(m_reader->DeleteMarkCommand()->CanExecute());
-    ASSERT_TRUE(AwaitInTest(m_reader->DeleteMarkAsync()));
+    ASSERT_TRUE(
+        qobject_cast<quorin::ui::AsyncRelayCommand *>(m_reader->Marks()->Command("deleteMarkCommand"))->CanExecute());
+    ASSERT_TRUE(AwaitInTest(m_reader->Marks()->DeleteMarkAsync()));
     EXPECT_EQ(Changes(), 3);
     EXPECT_EQ(RenderedAt(inside + 100, 330), QColor(Qt::white));
     EXPECT_TRUE(PageText().contains(QStringLiteral("Total"))) << "the rest of the page stays";
@@ -255,9 +257,9 @@ TEST_F(ReaderContentWorkerTest, APictureIsReplacedUpToThirtyMebibytesAndALargerF
 
 TEST_F(ReaderContentWorkerTest, TheLinkToolAddsACompletedAddressAndALinkIsRemovedAgain)
 {
-    m_reader->UseTool(MarkTool::Link);
+    m_reader->Marks()->UseTool(MarkTool::Link);
     const auto drag = [this](double x0, double y0, double x1, double y1) {
-        return AwaitInTest(m_reader->AddDrawnMarkAsync(
+        return AwaitInTest(m_reader->Marks()->AddDrawnMarkAsync(
             FirstPage(), MarkTool::Link, {QPointF(x0 * k, (792 - y0) * k), QPointF(x1 * k, (792 - y1) * k)}));
     };
     // 3 by 50 points is a slip: the user learns how to draw a link, and nobody is asked for an address.
@@ -278,11 +280,11 @@ TEST_F(ReaderContentWorkerTest, TheLinkToolAddsACompletedAddressAndALinkIsRemove
             QStringLiteral("https://example.org/a")}));
 
     // Selected in content editing, the first link goes with the delete command.
-    m_reader->UseTool(MarkTool::Link);
-    EXPECT_EQ(m_reader->Tool(), MarkTool::Select);
+    m_reader->Marks()->UseTool(MarkTool::Link);
+    EXPECT_EQ(m_reader->Marks()->Tool(), MarkTool::Select);
     ASSERT_TRUE(SelectAt(75, 700));
     ASSERT_TRUE(m_reader->HasSelectedLink());
-    ASSERT_TRUE(AwaitInTest(m_reader->DeleteMarkAsync()));
+    ASSERT_TRUE(AwaitInTest(m_reader->Marks()->DeleteMarkAsync()));
     EXPECT_EQ(Uris(WorkingCopy()),
         (QStringList {QStringLiteral("file:///tmp/run.desktop"), QStringLiteral("https://example.com/docs")}));
 }

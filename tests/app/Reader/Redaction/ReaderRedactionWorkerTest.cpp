@@ -4,6 +4,7 @@
 // cannot cover every place at once says so and, once applied, marks the rest.
 
 #include "app/Editing/EditingController.h"
+#include "app/Marks/MarksController.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/Marks/MarkTool.h"
 #include "app/Reader/PdfTabViewModel.h"
@@ -106,14 +107,14 @@ TEST_F(ReaderRedactionWorkerTest, EveryOccurrenceMarkedAppliedAndSavedLeavesNoTr
     EXPECT_EQ(Last()->Title(), QStringLiteral("%1 places marked").arg(marks.size()));
     EXPECT_EQ(m_dialogs->Asked.front().Title, QStringLiteral("Mark text for redaction"));
 
-    m_reader->UseTool(MarkTool::Redact);
+    m_reader->Marks()->UseTool(MarkTool::Redact);
     m_dialogs->ConfirmAnswers.push_back(true);
     ASSERT_TRUE(AwaitInTest(m_reader->ApplyRedactionsAsync(m_reader->SelectedDocument())));
     EXPECT_TRUE(m_dialogs->Asked.back().Message.startsWith(
         QStringLiteral("The content under %1 marked areas on ").arg(marks.size())))
         << m_dialogs->Asked.back().Message.toStdString();
     EXPECT_FALSE(m_dialogs->Asked.back().Message.contains(QStringLiteral("signed")));
-    EXPECT_EQ(m_reader->Tool(), MarkTool::Select);
+    EXPECT_EQ(m_reader->Marks()->Tool(), MarkTool::Select);
     EXPECT_EQ(Last()->Title(), QStringLiteral("%1 areas redacted").arg(marks.size()));
     EXPECT_TRUE(Redactions().empty()) << "applying consumes the marks";
     EXPECT_EQ(Text(m_reader->SelectedDocument()->WorkingPath()).count(word, Qt::CaseInsensitive), 0);
@@ -204,12 +205,12 @@ TEST_F(ReaderRedactionWorkerTest, ApplyingOnASignedDocumentWarnsThatTheSignature
     ASSERT_EQ(AwaitInTest(m_reader->MarkTextForRedactionAsync(tab, QStringLiteral("4711"))), 1);
     m_dialogs->ConfirmAnswers.push_back(false);
     EXPECT_FALSE(AwaitInTest(m_reader->ApplyRedactionsAsync(m_reader->SelectedDocument())));
-    EXPECT_TRUE(m_dialogs->Asked.back().Message.endsWith(
-        QStringLiteral(" on 1 page is removed for good and replaced by black boxes: text, pictures and drawings there "
-                       "cannot be recovered from the saved file. Text that shares a line with a removed part stays "
-                       "visible, as a picture.\n\nWhere the marked text also occurs outside the pages (bookmark titles, "
-                       "document properties, comments, form field values) it is replaced there too, and XMP metadata "
-                       "that holds it is removed.\n\nThis document is signed: its signatures will no longer be valid.")))
+    EXPECT_TRUE(m_dialogs->Asked.back().Message.endsWith(QStringLiteral(
+        " on 1 page is removed for good and replaced by black boxes: text, pictures and drawings there "
+        "cannot be recovered from the saved file. Text that shares a line with a removed part stays "
+        "visible, as a picture.\n\nWhere the marked text also occurs outside the pages (bookmark titles, "
+        "document properties, comments, form field values) it is replaced there too, and XMP metadata "
+        "that holds it is removed.\n\nThis document is signed: its signatures will no longer be valid.")))
         << m_dialogs->Asked.back().Message.toStdString();
     EXPECT_EQ(
         m_dialogs->Asked.back().Texts, (QStringList {QStringLiteral("Remove for good"), QStringLiteral("Cancel")}));
@@ -310,8 +311,8 @@ vellix::testing::TextPage FalconPage()
 // (bookmarks, properties, comments), gives the success.
 TEST_F(ReaderRedactionWorkerTest, AppliedRedactionsAreCheckedAndWhereATextRemainsIsNamed)
 {
-    const QByteArray hyphenated = vellix::testing::TextPdf({vellix::testing::TextPage(QStringList {
-        QStringLiteral("Alpha begins the pat-"), QStringLiteral("tern and one more pattern")})});
+    const QByteArray hyphenated = vellix::testing::TextPdf({vellix::testing::TextPage(
+        QStringList {QStringLiteral("Alpha begins the pat-"), QStringLiteral("tern and one more pattern")})});
     PdfTabViewModel *tab = Open(vellix::testing::WriteTestFile(m_dir, QStringLiteral("hyphen.pdf"), hyphenated));
     ASSERT_NE(tab, nullptr);
     EXPECT_GE(AwaitInTest(m_reader->MarkTextForRedactionAsync(tab, QStringLiteral("pattern"))), 3);
@@ -332,8 +333,9 @@ TEST_F(ReaderRedactionWorkerTest, AppliedRedactionsAreCheckedAndWhereATextRemain
     ASSERT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
     EXPECT_TRUE(Last()->IsWarning());
     EXPECT_EQ(Last()->Title(), QStringLiteral("Redaction incomplete"));
-    EXPECT_EQ(Last()->Message(), QStringLiteral("\"zq\" can still be found on the pages.\nRemove it there (mark what "
-                                                "is left on the pages and apply again) before you share a copy."));
+    EXPECT_EQ(Last()->Message(),
+        QStringLiteral("\"zq\" can still be found on the pages.\nRemove it there (mark what "
+                       "is left on the pages and apply again) before you share a copy."));
 
     // The bookmark, the title and the comment lose the word with it: the check finds nothing left.
     PdfTabViewModel *falcon = Open(vellix::testing::WriteTestFile(m_dir, QStringLiteral("falcon.pdf"),
@@ -352,8 +354,8 @@ TEST_F(ReaderRedactionWorkerTest, AppliedRedactionsAreCheckedAndWhereATextRemain
     static const QRegularExpression title(QStringLiteral("Title:\\s+\u2588\u2588\u2588\u2588\u2588 plans\n"));
     EXPECT_TRUE(info.Output.contains(title)) << info.Output.toStdString();
     const QString qdf = m_dir.filePath(QStringLiteral("falcon-qdf.pdf"));
-    ASSERT_EQ(RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"),
-                                                     working, qdf})
+    ASSERT_EQ(RunProgram(QStringLiteral("qpdf"),
+                  {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), working, qdf})
                   .ExitCode,
         0);
     QFile expanded(qdf);

@@ -2,6 +2,7 @@
 // Tools tab draws a redaction area, the ribbon's Apply redactions blacks it out, and screenshots show
 // marked and applied redactions.
 
+#include "app/Marks/MarksController.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/Marks/MarkTool.h"
 #include "app/Reader/PdfPageViewModel.h"
@@ -90,7 +91,7 @@ TEST_F(RedactionViewTest, TheRibbonsRedactToolDrawsAnAreaThatApplyingBlacksOut)
     QQuickItem *toggle = Item(QStringLiteral("tools.markArea"));
     ASSERT_TRUE(toggle->isVisible()) << "the Redact tool is offered";
     Press(toggle, Qt::LeftButton);
-    EXPECT_EQ(m_reader->Tool(), MarkTool::Redact);
+    EXPECT_EQ(m_reader->Marks()->Tool(), MarkTool::Redact);
     EXPECT_TRUE(toggle->property("checked").toBool());
 
     Drag(OnSheet(128, 58), OnSheet(186, 78), false);
@@ -98,15 +99,15 @@ TEST_F(RedactionViewTest, TheRibbonsRedactToolDrawsAnAreaThatApplyingBlacksOut)
     QTest::mouseRelease(m_view.Window(), Qt::LeftButton, {}, OnSheet(186, 78));
     Settle();
     ASSERT_TRUE(Changed(2));
-    ASSERT_TRUE(RunUntil([this] { return m_reader->HasSelectedMark(); })) << "the new area is selected";
-    EXPECT_EQ(m_reader->SelectedMark()->Kind, PdfMarkKind::Redact);
+    ASSERT_TRUE(RunUntil([this] { return m_reader->Marks()->HasSelectedMark(); })) << "the new area is selected";
+    EXPECT_EQ(m_reader->Marks()->SelectedMark()->Kind, PdfMarkKind::Redact);
 
     m_dialogs->ConfirmAnswers.push_back(true);
     Press(Item(QStringLiteral("tools.applyRedactions")), Qt::LeftButton);
     ASSERT_TRUE(Changed(3));
     EXPECT_EQ(m_dialogs->Asked.back().Title, QStringLiteral("Apply redactions?"));
     EXPECT_TRUE(Marks().empty());
-    EXPECT_EQ(m_reader->Tool(), MarkTool::Select);
+    EXPECT_EQ(m_reader->Marks()->Tool(), MarkTool::Select);
     EXPECT_FALSE(toggle->property("checked").toBool());
     const QString text = AwaitInTest(m_reader->SelectedDocument()->Document().GetTextAsync(0));
     EXPECT_FALSE(text.contains(QStringLiteral("4711"))) << text.toStdString();
@@ -116,10 +117,11 @@ TEST_F(RedactionViewTest, ScreenshotsOfMarkedAndAppliedRedactions)
 {
     ASSERT_EQ(
         AwaitInTest(m_reader->MarkTextForRedactionAsync(m_reader->SelectedDocument(), QStringLiteral("jane"))), 2);
-    ASSERT_TRUE(AwaitInTest(m_reader->AddDrawnMarkAsync(FirstPage(), MarkTool::Redact, {Dip(128, 58), Dip(186, 78)})));
+    ASSERT_TRUE(
+        AwaitInTest(m_reader->Marks()->AddDrawnMarkAsync(FirstPage(), MarkTool::Redact, {Dip(128, 58), Dip(186, 78)})));
     Shoot(QStringLiteral("reader-redaction-marked"));
 
-    m_reader->ClearMarkSelection();
+    m_reader->Marks()->ClearMarkSelection();
     m_dialogs->ConfirmAnswers.push_back(true);
     ASSERT_TRUE(AwaitInTest(m_reader->ApplyRedactionsAsync(m_reader->SelectedDocument())));
     Shoot(QStringLiteral("reader-redaction-applied"));

@@ -3,13 +3,15 @@
 // `openssl ts -reply`, and pdfsig and openssl judging the signed working copies.
 
 #include "app/Editing/EditingController.h"
+#include "app/Marks/MarksController.h"
+#include "app/Navigation/NavigationController.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/Marks/MarkTool.h"
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
-#include "app/Navigation/NavigationController.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Reader/StampChoice.h"
+#include "app/Signatures/SignaturesController.h"
 #include "app/Signing/CertificateSignViewModel.h"
 #include "app/Versions/PdfVersionHistory.h"
 #include "app/Versions/VersionsController.h"
@@ -284,13 +286,13 @@ TEST_F(ReaderCertificateSigningTest, AVisibleSignatureWaitsForItsClickAndSignsOv
     Answer({.Visible = true, .Reason = QStringLiteral("  I have reviewed this document ")});
     SignWithDialog();
     EXPECT_TRUE(m_reader->HasPendingCertificate());
-    EXPECT_EQ(m_reader->Tool(), MarkTool::Signature);
+    EXPECT_EQ(m_reader->Marks()->Tool(), MarkTool::Signature);
     EXPECT_FALSE(m_reader->Editing()->CanUndo()); // nothing is signed before the click
 
     ASSERT_TRUE(AwaitInTest(m_reader->PlaceSignatureAsync(FirstPage(), 100 * Scale(), 120 * Scale())))
         << Notices(&quorin::ui::shell::NotificationItem::IsError).join(u'\n').toStdString();
     EXPECT_FALSE(m_reader->HasPendingCertificate());
-    EXPECT_EQ(m_reader->Tool(), MarkTool::Select);
+    EXPECT_EQ(m_reader->Marks()->Tool(), MarkTool::Select);
     const std::vector<PdfMark> marks = MarksOfFirstPage();
     ASSERT_EQ(marks.size(), 1u);
     const QStringList lines = marks.front().Text.split(u'\n');
@@ -366,11 +368,12 @@ TEST_F(ReaderCertificateSigningTest, APendingCertificateGoesWithAnotherToolOrASt
     ASSERT_NE(Open(), nullptr);
     Answer({.Visible = true});
     SignWithDialog();
-    m_reader->SetTool(MarkTool::Select);
+    m_reader->Marks()->SetTool(MarkTool::Select);
     EXPECT_FALSE(m_reader->HasPendingCertificate());
 
     SignWithDialog();
-    m_reader->UseStampCommand()->Execute(QVariant::fromValue(lumivelle::reader::StampChoice::ReadyMade().front()));
+    qobject_cast<quorin::ui::RelayCommand *>(m_reader->Signatures()->Command("useStampCommand"))
+        ->Execute(QVariant::fromValue(lumivelle::reader::StampChoice::ReadyMade().front()));
     EXPECT_FALSE(m_reader->HasPendingCertificate());
 
     SignWithDialog();

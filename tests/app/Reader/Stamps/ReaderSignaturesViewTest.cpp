@@ -3,9 +3,11 @@
 
 #include "app/HandSignatures/HandSignature.h"
 #include "app/HandSignatures/SignatureViewModel.h"
+#include "app/Marks/MarksController.h"
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/Stamps/SignatureDesk.h"
+#include "app/Signatures/SignaturesController.h"
 #include "tests/app/Reader/View/ReaderViewFixture.h"
 #include "tests/support/RunUntil.h"
 #include "tests/support/WorkerTestFiles.h"
@@ -38,7 +40,7 @@ protected:
         Open({QStringLiteral("signed.pdf")});
         Load();
         // The editor opens in a window of its own, where the user draws two strokes and uses them.
-        m_reader->Signatures().SetPresenter([this](SignatureViewModel *model) -> QCoro::Task<> {
+        m_reader->Signatures()->Signatures().SetPresenter([this](SignatureViewModel *model) -> QCoro::Task<> {
             m_editor.Load(QUrl(QStringLiteral("qrc:/Lumivelle/HandSignatures/SignatureDialog.qml")),
                 {{QStringLiteral("viewModel"), QVariant::fromValue<QObject *>(model)}});
             Draw({{40, 120}, {90, 50}, {130, 115}, {180, 45}, {240, 110}, {320, 70}});
@@ -97,15 +99,15 @@ TEST_F(ReaderSignaturesViewTest, ADrawnSignatureIsSavedListedReusedAndPlacedWith
     Click(QStringLiteral("createSignature"));
 
     ASSERT_TRUE(RunUntil([this] { return QFile::exists(SignaturesFile()); }));
-    EXPECT_EQ(m_reader->Tool(), MarkTool::Signature);
+    EXPECT_EQ(m_reader->Marks()->Tool(), MarkTool::Signature);
     EXPECT_FALSE(m_view.Read(QStringLiteral("SignButton.flyout"), "opened").toBool()); // gave way to the page
-    ASSERT_EQ(m_reader->SavedSignaturesList().size(), 1);
-    const HandSignature saved = m_reader->SavedSignaturesList().front().value<HandSignature>();
+    ASSERT_EQ(m_reader->Signatures()->SavedSignaturesList().size(), 1);
+    const HandSignature saved = m_reader->Signatures()->SavedSignaturesList().front().value<HandSignature>();
     ASSERT_EQ(saved.Strokes.size(), 2u);
     EXPECT_EQ(saved.Strokes[0].size(), 12u);
 
     // The next time the menu lists it; its button makes it pending again.
-    m_reader->SetTool(MarkTool::Select);
+    m_reader->Marks()->SetTool(MarkTool::Select);
     Settle();
     Click(QStringLiteral("SignButton"));
     ASSERT_TRUE(m_view.Read(QStringLiteral("SignButton.flyout"), "opened").toBool());
@@ -113,19 +115,19 @@ TEST_F(ReaderSignaturesViewTest, ADrawnSignatureIsSavedListedReusedAndPlacedWith
     ASSERT_NE(first, nullptr);
     Press(first, Qt::LeftButton);
     Settle();
-    EXPECT_EQ(m_reader->Tool(), MarkTool::Signature);
-    ASSERT_TRUE(m_reader->Signatures().PendingSignature().has_value());
-    EXPECT_EQ(m_reader->Signatures().PendingSignature()->Id, saved.Id);
+    EXPECT_EQ(m_reader->Marks()->Tool(), MarkTool::Signature);
+    ASSERT_TRUE(m_reader->Signatures()->Signatures().PendingSignature().has_value());
+    EXPECT_EQ(m_reader->Signatures()->Signatures().PendingSignature()->Id, saved.Id);
 
     // A click on the page puts it there and selects it.
     QQuickItem *sheet = Item(QStringLiteral("sheet0"));
     ASSERT_NE(sheet, nullptr);
     QTest::mouseClick(m_view.Window(), Qt::LeftButton, {}, sheet->mapToScene(QPointF(90, 120)).toPoint());
-    ASSERT_TRUE(RunUntil([this] { return !m_reader->IsBusy() && m_reader->HasSelectedMark(); }));
-    EXPECT_EQ(m_reader->SelectedMark()->Kind, PdfMarkKind::Ink);
-    EXPECT_EQ(m_reader->SelectedMark()->Color, HandSignature::BlueInk);
-    EXPECT_EQ(m_reader->Tool(), MarkTool::Select);
-    EXPECT_FALSE(m_reader->Signatures().PendingSignature().has_value());
+    ASSERT_TRUE(RunUntil([this] { return !m_reader->IsBusy() && m_reader->Marks()->HasSelectedMark(); }));
+    EXPECT_EQ(m_reader->Marks()->SelectedMark()->Kind, PdfMarkKind::Ink);
+    EXPECT_EQ(m_reader->Marks()->SelectedMark()->Color, HandSignature::BlueInk);
+    EXPECT_EQ(m_reader->Marks()->Tool(), MarkTool::Select);
+    EXPECT_FALSE(m_reader->Signatures()->Signatures().PendingSignature().has_value());
 }
 
 } // namespace

@@ -63,10 +63,11 @@ protected:
     void SetUp() override
     {
         LoadApplicationStrings();
-        m_reader.insert(QStringLiteral("savedSignatures"),
-            QVariantList(
-                {QVariant::fromValue(m_saved[0]), QVariant::fromValue(m_saved[1]), QVariant::fromValue(m_saved[2])}));
-        m_reader.insert(QStringLiteral("hasSavedSignatures"), true);
+        m_reader.Feature("signatures")
+            ->insert(QStringLiteral("savedSignatures"),
+                QVariantList({QVariant::fromValue(m_saved[0]), QVariant::fromValue(m_saved[1]),
+                    QVariant::fromValue(m_saved[2])}));
+        m_reader.Feature("signatures")->insert(QStringLiteral("hasSavedSignatures"), true);
         m_reader.insert(QStringLiteral("ribbonTab"), 2);
         LoadRibbon(m_view, &m_reader, 1100, 560);
         Open();
@@ -105,7 +106,7 @@ TEST_F(SignatureMenuTest, EachSavedSignatureShowsItsOwnPreviewAndItsButtonUsesIt
         m_view.Window(), Qt::LeftButton, {}, second->mapToScene(second->boundingRect().center()).toPoint());
     m_view.Settle();
 
-    ASSERT_EQ(m_reader.LastRun(), QStringLiteral("useSignatureCommand"));
+    ASSERT_EQ(m_reader.LastRun(), QStringLiteral("signatures.useSignatureCommand"));
     EXPECT_EQ(m_reader.Runs.back().Parameter.value<HandSignature>(), m_saved[1]);
 }
 

@@ -3,6 +3,7 @@
 
 #include "app/Editing/EditingController.h"
 #include "app/FieldProperties/FieldPropertiesViewModel.h"
+#include "app/Forms/FormsController.h"
 #include "app/Reader/FieldDraft.h"
 #include "app/Reader/Forms/FieldValueRules.h"
 #include "app/Reader/PdfPageViewModel.h"
@@ -28,14 +29,14 @@ protected:
     void OpenForm()
     {
         OpenFiles({m_app.PagesPdf(QStringLiteral("form.pdf"), 1)});
-        m_reader->SetFieldDialogPresenter([](FieldPropertiesViewModel *model) -> QCoro::Task<> {
+        m_reader->Forms()->SetFieldDialogPresenter([](FieldPropertiesViewModel *model) -> QCoro::Task<> {
             model->OkCommand()->Execute();
             co_return;
         });
         for (const double top : {100.0, 160.0}) {
             const double scale = m_reader->SelectedDocument()->PointsToDip();
-            ASSERT_TRUE(AwaitInTest(m_reader->CreateFieldAsync(m_reader->SelectedDocument()->Pages().front(), 13,
-                {QPointF(72, top) * scale, QPointF(300, top + 24) * scale})));
+            ASSERT_TRUE(AwaitInTest(m_reader->Forms()->CreateFieldAsync(m_reader->SelectedDocument()->Pages().front(),
+                13, {QPointF(72, top) * scale, QPointF(300, top + 24) * scale})));
         }
     }
 
@@ -43,8 +44,8 @@ protected:
 
     [[nodiscard]] bool EditorOpenOn(const char *name) const
     {
-        return m_reader->IsIdle() && m_reader->FieldDraft() != nullptr
-            && m_reader->FieldDraft()->Field().Name == QLatin1String(name);
+        return m_reader->IsIdle() && m_reader->Forms()->FieldDraft() != nullptr
+            && m_reader->Forms()->FieldDraft()->Field().Name == QLatin1String(name);
     }
 
     void Type(const char *text)
@@ -76,7 +77,7 @@ TEST_F(FormFillingViewTest, ClickTypeTabToTheNextFieldAndEnter)
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(editor->hasActiveFocus());
     Type("Ada");
-    EXPECT_EQ(m_reader->FieldDraft()->Text(), QStringLiteral("Ada"));
+    EXPECT_EQ(m_reader->Forms()->FieldDraft()->Text(), QStringLiteral("Ada"));
 
     QTest::keyClick(m_view.Window(), Qt::Key_Tab);
     ASSERT_TRUE(RunUntil([&] {
@@ -89,9 +90,10 @@ TEST_F(FormFillingViewTest, ClickTypeTabToTheNextFieldAndEnter)
     EXPECT_TRUE(editor->hasActiveFocus());
     Type("Lovelace");
     QTest::keyClick(m_view.Window(), Qt::Key_Return);
-    ASSERT_TRUE(RunUntil([&] { return m_reader->IsIdle() && m_reader->FieldDraft() == nullptr; }));
+    ASSERT_TRUE(RunUntil([&] { return m_reader->IsIdle() && m_reader->Forms()->FieldDraft() == nullptr; }));
 
-    const auto values = lumivelle::reader::FieldValueRules::FormValues(AwaitInTest(m_reader->AllFieldsAsync()));
+    const auto values
+        = lumivelle::reader::FieldValueRules::FormValues(AwaitInTest(m_reader->Forms()->AllFieldsAsync()));
     EXPECT_EQ(values.Value(QStringLiteral("Text1")), QStringLiteral("Ada"));
     EXPECT_EQ(values.Value(QStringLiteral("Text2")), QStringLiteral("Lovelace"));
     EXPECT_TRUE(m_reader->Editing()->CanUndo());
@@ -111,8 +113,9 @@ TEST_F(FormFillingViewTest, EscapeDropsTheTyping)
     Type("x");
     QTest::keyClick(m_view.Window(), Qt::Key_Escape);
     Settle();
-    EXPECT_EQ(m_reader->FieldDraft(), nullptr);
-    const auto values = lumivelle::reader::FieldValueRules::FormValues(AwaitInTest(m_reader->AllFieldsAsync()));
+    EXPECT_EQ(m_reader->Forms()->FieldDraft(), nullptr);
+    const auto values
+        = lumivelle::reader::FieldValueRules::FormValues(AwaitInTest(m_reader->Forms()->AllFieldsAsync()));
     EXPECT_EQ(values.Value(QStringLiteral("Text1")), QString());
 }
 

@@ -2,6 +2,7 @@
 // live preview while dragging, the new mark selected with its frame after the release, a drag of the
 // frame that moves the mark, and screenshots of a page with marks and a selected frame.
 
+#include "app/Marks/MarksController.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/MarkStyle.h"
 #include "app/Reader/Marks/MarkTool.h"
@@ -52,14 +53,14 @@ protected:
     {
         return RunUntil([this, historyCount] {
             return !m_reader->IsBusy() && m_reader->SelectedDocument()->History().Count() == historyCount
-                && m_reader->HasSelectedMark();
+                && m_reader->Marks()->HasSelectedMark();
         });
     }
 };
 
 TEST_F(MarkDrawingViewTest, DraggingWithTheRectangleToolPreviewsTheShapeThenSelectsTheNewMark)
 {
-    m_reader->UseTool(MarkTool::Rectangle);
+    m_reader->Marks()->UseTool(MarkTool::Rectangle);
     Settle();
     Drag(OnSheet(80, 90), OnSheet(230, 190), false);
     QQuickItem *preview = Item(QStringLiteral("drawingPreview"));
@@ -71,8 +72,8 @@ TEST_F(MarkDrawingViewTest, DraggingWithTheRectangleToolPreviewsTheShapeThenSele
     EXPECT_FALSE(preview->isVisible());
 
     ASSERT_TRUE(MarkSelected(2));
-    EXPECT_EQ(m_reader->SelectedMark()->Kind, PdfMarkKind::Rectangle);
-    EXPECT_EQ(m_reader->SelectedMark()->Color, m_reader->MarkStyle()->Color());
+    EXPECT_EQ(m_reader->Marks()->SelectedMark()->Kind, PdfMarkKind::Rectangle);
+    EXPECT_EQ(m_reader->Marks()->SelectedMark()->Color, m_reader->Marks()->MarkStyle()->Color());
     ASSERT_TRUE(FirstPage()->Frame().has_value());
     const lumivelle::reader::MarkFrame frame = *FirstPage()->Frame();
     EXPECT_NEAR(frame.Left, 80, 1.5);
@@ -84,27 +85,27 @@ TEST_F(MarkDrawingViewTest, DraggingWithTheRectangleToolPreviewsTheShapeThenSele
 
     // Escape clears the selection, then goes back to the select tool; Delete removes the selected mark.
     QTest::keyClick(m_view.Window(), Qt::Key_Escape);
-    EXPECT_FALSE(m_reader->HasSelectedMark());
-    EXPECT_EQ(m_reader->Tool(), MarkTool::Rectangle);
+    EXPECT_FALSE(m_reader->Marks()->HasSelectedMark());
+    EXPECT_EQ(m_reader->Marks()->Tool(), MarkTool::Rectangle);
     QTest::keyClick(m_view.Window(), Qt::Key_Escape);
-    EXPECT_EQ(m_reader->Tool(), MarkTool::Select);
+    EXPECT_EQ(m_reader->Marks()->Tool(), MarkTool::Select);
     QTest::mouseClick(m_view.Window(), Qt::LeftButton, {}, OnSheet(81, 140));
-    ASSERT_TRUE(RunUntil([this] { return m_reader->HasSelectedMark(); }));
+    ASSERT_TRUE(RunUntil([this] { return m_reader->Marks()->HasSelectedMark(); }));
     QTest::keyClick(m_view.Window(), Qt::Key_Delete);
     ASSERT_TRUE(
         RunUntil([this] { return !m_reader->IsBusy() && m_reader->SelectedDocument()->History().Count() == 3; }));
-    EXPECT_FALSE(m_reader->HasSelectedMark());
-    EXPECT_TRUE(AwaitInTest(m_reader->MarksOfAsync(FirstPage())).empty());
+    EXPECT_FALSE(m_reader->Marks()->HasSelectedMark());
+    EXPECT_TRUE(AwaitInTest(m_reader->Marks()->MarksOfAsync(FirstPage())).empty());
 }
 
 TEST_F(MarkDrawingViewTest, ASelectedMarkMovesWithADragOfItsFrameAndNotForLessThanTheThreshold)
 {
-    m_reader->UseTool(MarkTool::Ellipse);
+    m_reader->Marks()->UseTool(MarkTool::Ellipse);
     Drag(OnSheet(100, 100), OnSheet(200, 160));
     ASSERT_TRUE(MarkSelected(2));
-    m_reader->UseTool(MarkTool::Select);
-    ASSERT_TRUE(m_reader->HasSelectedMark()) << "choosing Select keeps the selection";
-    const double left = m_reader->SelectedMark()->Left;
+    m_reader->Marks()->UseTool(MarkTool::Select);
+    ASSERT_TRUE(m_reader->Marks()->HasSelectedMark()) << "choosing Select keeps the selection";
+    const double left = m_reader->Marks()->SelectedMark()->Left;
 
     // 5 DIP in all is below the threshold: nothing is saved.
     Drag(OnSheet(150, 130), OnSheet(153, 132));
@@ -113,12 +114,12 @@ TEST_F(MarkDrawingViewTest, ASelectedMarkMovesWithADragOfItsFrameAndNotForLessTh
     Drag(OnSheet(150, 130), OnSheet(190, 150));
     ASSERT_TRUE(MarkSelected(3));
     const double k = m_reader->SelectedDocument()->Zoom() * 96 / 72;
-    EXPECT_NEAR(m_reader->SelectedMark()->Left, left + 40 / k, 1);
+    EXPECT_NEAR(m_reader->Marks()->SelectedMark()->Left, left + 40 / k, 1);
 
     // A right press selects the mark under it, for the page menu.
-    m_reader->ClearMarkSelection();
+    m_reader->Marks()->ClearMarkSelection();
     QTest::mouseClick(m_view.Window(), Qt::RightButton, {}, OnSheet(190, 160));
-    EXPECT_TRUE(RunUntil([this] { return m_reader->HasSelectedMark(); }));
+    EXPECT_TRUE(RunUntil([this] { return m_reader->Marks()->HasSelectedMark(); }));
     QTest::keyClick(m_view.Window(), Qt::Key_Escape);
     Settle();
 }
@@ -128,18 +129,18 @@ TEST_F(MarkDrawingViewTest, ASelectedMarkMovesWithADragOfItsFrameAndNotForLessTh
 TEST_F(MarkDrawingViewTest, AQuickDragMovesAnUnselectedMarkAndSelectsText)
 {
     const double k = Tab()->Zoom() * 96 / 72; // points to DIP
-    ASSERT_TRUE(AwaitInTest(m_reader->AddDrawnMarkAsync(
+    ASSERT_TRUE(AwaitInTest(m_reader->Marks()->AddDrawnMarkAsync(
         FirstPage(), MarkTool::Rectangle, {QPointF(300 * k, 200 * k), QPointF(420 * k, 280 * k)})));
-    m_reader->ClearMarkSelection();
+    m_reader->Marks()->ClearMarkSelection();
     Settle();
-    const double left = AwaitInTest(m_reader->MarksOfAsync(FirstPage())).front().Left;
+    const double left = AwaitInTest(m_reader->Marks()->MarksOfAsync(FirstPage())).front().Left;
 
     Drag(OnSheet(360 * k, 240 * k), OnSheet(400 * k, 250 * k));
     ASSERT_TRUE(MarkSelected(3));
-    EXPECT_NEAR(m_reader->SelectedMark()->Left, left + 40, 1);
+    EXPECT_NEAR(m_reader->Marks()->SelectedMark()->Left, left + 40, 1);
 
     // The file's one line, "marks.pdf", starts 72 points from the left with its baseline 72 below the top.
-    m_reader->ClearMarkSelection();
+    m_reader->Marks()->ClearMarkSelection();
     Drag(OnSheet(73 * k, 68 * k), OnSheet(250 * k, 68 * k));
     EXPECT_TRUE(RunUntil([this] { return Tab()->SelectedText().trimmed() == QStringLiteral("marks.pdf"); }))
         << Tab()->SelectedText().toStdString();
@@ -171,11 +172,11 @@ TEST_F(MarkDrawingViewTest, ADoubleClickedWordStaysUntilThePointerReallyMoves)
 // press on the mark opens the canvas menu with the mark's own entries.
 TEST_F(MarkDrawingViewTest, ASelectedRectangleResizesByItsHandleAndItsMenuOffersTheMarksCommands)
 {
-    m_reader->UseTool(MarkTool::Rectangle);
+    m_reader->Marks()->UseTool(MarkTool::Rectangle);
     Drag(OnSheet(100, 100), OnSheet(220, 180));
     ASSERT_TRUE(MarkSelected(2));
-    m_reader->UseTool(MarkTool::Select);
-    const quorin::pdfengine::PdfMark before = *m_reader->SelectedMark();
+    m_reader->Marks()->UseTool(MarkTool::Select);
+    const quorin::pdfengine::PdfMark before = *m_reader->Marks()->SelectedMark();
     const lumivelle::reader::MarkFrame frame = *FirstPage()->Frame();
     const QPoint corner = OnSheet(frame.Left + frame.Width, frame.Top + frame.Height);
 
@@ -185,7 +186,7 @@ TEST_F(MarkDrawingViewTest, ASelectedRectangleResizesByItsHandleAndItsMenuOffers
 
     Drag(corner, corner + QPoint(40, 30));
     ASSERT_TRUE(MarkSelected(3));
-    const quorin::pdfengine::PdfMark &after = *m_reader->SelectedMark();
+    const quorin::pdfengine::PdfMark &after = *m_reader->Marks()->SelectedMark();
     const double k = m_reader->SelectedDocument()->Zoom() * 96 / 72;
     EXPECT_NEAR(after.Left, before.Left, 0.5);
     EXPECT_NEAR(after.Top, before.Top, 0.5);
@@ -193,10 +194,10 @@ TEST_F(MarkDrawingViewTest, ASelectedRectangleResizesByItsHandleAndItsMenuOffers
     EXPECT_NEAR(after.Bottom, before.Bottom - 30 / k, 1); // page space runs upwards
     EXPECT_NEAR(FirstPage()->Frame()->Width, frame.Width + 40, 2);
 
-    m_reader->ClearMarkSelection();
+    m_reader->Marks()->ClearMarkSelection();
     Settle();
     QTest::mouseClick(m_view.Window(), Qt::RightButton, {}, OnSheet(frame.Left + 20, frame.Top + 20));
-    ASSERT_TRUE(RunUntil([this] { return m_reader->HasSelectedMark(); }));
+    ASSERT_TRUE(RunUntil([this] { return m_reader->Marks()->HasSelectedMark(); }));
     Settle();
     QObject *menu = m_view.Find(QStringLiteral("canvasMenu"));
     ASSERT_NE(menu, nullptr);
@@ -217,7 +218,7 @@ TEST_F(MarkDrawingViewTest, ASelectedRectangleResizesByItsHandleAndItsMenuOffers
     ASSERT_TRUE(
         RunUntil([this] { return !m_reader->IsBusy() && m_reader->SelectedDocument()->History().Count() == 4; }));
     EXPECT_FALSE(menu->property("visible").toBool());
-    EXPECT_TRUE(AwaitInTest(m_reader->MarksOfAsync(FirstPage())).empty());
+    EXPECT_TRUE(AwaitInTest(m_reader->Marks()->MarksOfAsync(FirstPage())).empty());
 }
 
 // Where the right press lands decides the canvas menu's groups: the mark's entries only on a mark (a mark
@@ -245,7 +246,7 @@ TEST_F(MarkDrawingViewTest, TheCanvasMenuShowsTheGroupsOfWhatIsUnderTheRightPres
     };
     // In points: the file's one line of text starts 72 from the left and its baseline lies 72 below the top.
     const double k = Tab()->Zoom() * 96 / 72;
-    ASSERT_TRUE(AwaitInTest(m_reader->AddDrawnMarkAsync(
+    ASSERT_TRUE(AwaitInTest(m_reader->Marks()->AddDrawnMarkAsync(
         FirstPage(), MarkTool::Rectangle, {QPointF(300 * k, 200 * k), QPointF(420 * k, 280 * k)})));
     const auto spot = [this, k](Spot where) {
         switch (where) {
@@ -264,14 +265,14 @@ TEST_F(MarkDrawingViewTest, TheCanvasMenuShowsTheGroupsOfWhatIsUnderTheRightPres
     };
     for (const MenuCase &c : cases) {
         SCOPED_TRACE(c.Name);
-        m_reader->ClearMarkSelection();
+        m_reader->Marks()->ClearMarkSelection();
         Tab()->clearSelection();
         if (c.TextSelected) {
             Tab()->beginSelection(FirstPage(), 80 * k, 68 * k, 3); // three presses: the whole line
             ASSERT_TRUE(RunUntil([this] { return Tab()->HasTextSelection(); }));
         }
         if (c.MarkSelectedBefore) {
-            ASSERT_TRUE(AwaitInTest(m_reader->SelectMarkAtAsync(FirstPage(), 360 * k, 240 * k)));
+            ASSERT_TRUE(AwaitInTest(m_reader->Marks()->SelectMarkAtAsync(FirstPage(), 360 * k, 240 * k)));
         }
         Settle();
 
@@ -281,7 +282,8 @@ TEST_F(MarkDrawingViewTest, TheCanvasMenuShowsTheGroupsOfWhatIsUnderTheRightPres
         ASSERT_TRUE(RunUntil([&] {
             Settle();
             menu = m_view.Find(QStringLiteral("canvasMenu"));
-            return menu != nullptr && menu->property("visible").toBool() && m_reader->HasSelectedMark() == c.MarkEntries;
+            return menu != nullptr && menu->property("visible").toBool()
+                && m_reader->Marks()->HasSelectedMark() == c.MarkEntries;
         }));
         EXPECT_EQ(shown("ctx.duplicateMark"), c.MarkEntries);
         EXPECT_EQ(shown("ctx.deleteMark"), c.MarkEntries);
@@ -318,8 +320,8 @@ TEST_F(MarkDrawingViewTest, TheThumbnailIsRedrawnWithANewMark)
     }));
     const QImage before = thumbnail();
 
-    m_reader->MarkStyle()->SetFilled(true);
-    m_reader->UseTool(MarkTool::Rectangle);
+    m_reader->Marks()->MarkStyle()->SetFilled(true);
+    m_reader->Marks()->UseTool(MarkTool::Rectangle);
     Drag(OnSheet(60, 60), OnSheet(400, 300));
     ASSERT_TRUE(MarkSelected(2));
     ASSERT_TRUE(RunUntil([this] {
@@ -331,21 +333,21 @@ TEST_F(MarkDrawingViewTest, TheThumbnailIsRedrawnWithANewMark)
 
 TEST_F(MarkDrawingViewTest, ScreenshotsOfAPageWithMarksAndASelectedFrame)
 {
-    ASSERT_TRUE(AwaitInTest(m_reader->AddDrawnMarkAsync(
+    ASSERT_TRUE(AwaitInTest(m_reader->Marks()->AddDrawnMarkAsync(
         FirstPage(), MarkTool::Pen, {QPointF(60, 300), QPointF(90, 280), QPointF(120, 310), QPointF(150, 285)})));
     // New marks in another colour, filled; the pen stroke keeps its own.
-    m_reader->ClearMarkSelection();
-    m_reader->MarkStyle()->SetFilled(true);
-    m_reader->MarkStyle()->SetColorIndex(3);
-    ASSERT_TRUE(
-        AwaitInTest(m_reader->AddDrawnMarkAsync(FirstPage(), MarkTool::Arrow, {QPointF(260, 320), QPointF(420, 260)})));
+    m_reader->Marks()->ClearMarkSelection();
+    m_reader->Marks()->MarkStyle()->SetFilled(true);
+    m_reader->Marks()->MarkStyle()->SetColorIndex(3);
     ASSERT_TRUE(AwaitInTest(
-        m_reader->AddDrawnMarkAsync(FirstPage(), MarkTool::Rectangle, {QPointF(80, 120), QPointF(300, 220)})));
-    ASSERT_TRUE(m_reader->HasSelectedMark());
+        m_reader->Marks()->AddDrawnMarkAsync(FirstPage(), MarkTool::Arrow, {QPointF(260, 320), QPointF(420, 260)})));
+    ASSERT_TRUE(AwaitInTest(
+        m_reader->Marks()->AddDrawnMarkAsync(FirstPage(), MarkTool::Rectangle, {QPointF(80, 120), QPointF(300, 220)})));
+    ASSERT_TRUE(m_reader->Marks()->HasSelectedMark());
     // The rectangle stays selected while an ellipse is being drawn, so that both show.
-    m_reader->UseTool(MarkTool::Ellipse);
-    ASSERT_FALSE(m_reader->HasSelectedMark());
-    ASSERT_TRUE(AwaitInTest(m_reader->SelectMarkAtAsync(FirstPage(), 150, 170)));
+    m_reader->Marks()->UseTool(MarkTool::Ellipse);
+    ASSERT_FALSE(m_reader->Marks()->HasSelectedMark());
+    ASSERT_TRUE(AwaitInTest(m_reader->Marks()->SelectMarkAtAsync(FirstPage(), 150, 170)));
 
     for (const auto &[theme, suffix] : vellix::testing::screenshotThemes) {
         SCOPED_TRACE(suffix);

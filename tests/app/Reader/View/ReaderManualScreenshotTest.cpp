@@ -4,6 +4,7 @@
 // frame shows against it. The 2x run of the screenshot tests shows whether the text is sharp on a
 // high-density screen.
 
+#include "app/Marks/MarksController.h"
 #include "app/Reader/MarkStyle.h"
 #include "app/Reader/Marks/MarkTool.h"
 #include "app/Reader/PdfPageViewModel.h"
@@ -54,11 +55,11 @@ protected:
     // line, both given in DIP of the page at the current zoom.
     void MarkTheTitle()
     {
-        m_reader->MarkStyle()->SetColorIndex(3);
+        m_reader->Marks()->MarkStyle()->SetColorIndex(3);
         const double k = FirstPage()->Width() / pageWidthPoints;
-        ASSERT_TRUE(AwaitInTest(m_reader->AddDrawnMarkAsync(
+        ASSERT_TRUE(AwaitInTest(m_reader->Marks()->AddDrawnMarkAsync(
             FirstPage(), MarkTool::Ellipse, {QPointF(170 * k, 270 * k), QPointF(440 * k, 300 * k)})));
-        ASSERT_TRUE(AwaitInTest(m_reader->AddDrawnMarkAsync(
+        ASSERT_TRUE(AwaitInTest(m_reader->Marks()->AddDrawnMarkAsync(
             FirstPage(), MarkTool::Rectangle, {QPointF(110 * k, 66 * k), QPointF(500 * k, 100 * k)})));
     }
 
@@ -95,7 +96,7 @@ protected:
         QTest::mouseClick(m_view.Window(), Qt::RightButton, {}, AtPoints(300, 90));
         ASSERT_TRUE(RunUntil([this] {
             Settle();
-            return m_reader->HasSelectedMark() && FirstPage()->Frame().has_value();
+            return m_reader->Marks()->HasSelectedMark() && FirstPage()->Frame().has_value();
         }));
         QObject *menu = m_view.Find(QStringLiteral("canvasMenu"));
         ASSERT_NE(menu, nullptr);

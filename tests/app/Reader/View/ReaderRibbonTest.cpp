@@ -1,3 +1,4 @@
+#include "app/Marks/MarksController.h"
 #include "app/Reader/ReaderCommandTable.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "tests/app/AppTestContext.h"
@@ -62,42 +63,42 @@ const RibbonControl controls[] = {
     {"home.fitPage", 0, "navigation.fitPageCommand"},
     {"home.actualSize", 0, "navigation.actualSizeCommand"},
     {"home.presentNow", 0, "presentCommand"},
-    {.Name = "comment.select", .Tab = 1, .Command = "useToolCommand", .Tool = "Select"},
-    {.Name = "comment.text", .Tab = 1, .Command = "useToolCommand", .Tool = "Text"},
-    {.Name = "comment.note", .Tab = 1, .Command = "useToolCommand", .Tool = "Note"},
-    {.Name = "comment.highlight", .Tab = 1, .Command = "highlightCommand", .Tool = "Highlight"},
-    {.Name = "comment.underline", .Tab = 1, .Command = "underlineCommand", .Tool = "Underline"},
-    {.Name = "comment.strike", .Tab = 1, .Command = "strikeOutCommand", .Tool = "StrikeOut"},
-    {.Name = "comment.pen", .Tab = 1, .Command = "useToolCommand", .Tool = "Pen"},
-    {.Name = "comment.rect", .Tab = 1, .Command = "useToolCommand", .Tool = "Rectangle"},
-    {.Name = "comment.ellipse", .Tab = 1, .Command = "useToolCommand", .Tool = "Ellipse"},
-    {.Name = "comment.line", .Tab = 1, .Command = "useToolCommand", .Tool = "Line"},
-    {.Name = "comment.arrow", .Tab = 1, .Command = "useToolCommand", .Tool = "Arrow"},
-    {"comment.edit", 1, "editMarkCommand"},
-    {"comment.delete", 1, "deleteMarkCommand"},
+    {.Name = "comment.select", .Tab = 1, .Command = "marks.useToolCommand", .Tool = "Select"},
+    {.Name = "comment.text", .Tab = 1, .Command = "marks.useToolCommand", .Tool = "Text"},
+    {.Name = "comment.note", .Tab = 1, .Command = "marks.useToolCommand", .Tool = "Note"},
+    {.Name = "comment.highlight", .Tab = 1, .Command = "marks.highlightCommand", .Tool = "Highlight"},
+    {.Name = "comment.underline", .Tab = 1, .Command = "marks.underlineCommand", .Tool = "Underline"},
+    {.Name = "comment.strike", .Tab = 1, .Command = "marks.strikeOutCommand", .Tool = "StrikeOut"},
+    {.Name = "comment.pen", .Tab = 1, .Command = "marks.useToolCommand", .Tool = "Pen"},
+    {.Name = "comment.rect", .Tab = 1, .Command = "marks.useToolCommand", .Tool = "Rectangle"},
+    {.Name = "comment.ellipse", .Tab = 1, .Command = "marks.useToolCommand", .Tool = "Ellipse"},
+    {.Name = "comment.line", .Tab = 1, .Command = "marks.useToolCommand", .Tool = "Line"},
+    {.Name = "comment.arrow", .Tab = 1, .Command = "marks.useToolCommand", .Tool = "Arrow"},
+    {"comment.edit", 1, "notes.editMarkCommand"},
+    {"comment.delete", 1, "marks.deleteMarkCommand"},
     {"comment.undo", 1, "editing.undoEditCommand"},
-    {.Name = "fill.textbox", .Tab = 2, .Command = "useToolCommand", .Tool = "Text"},
+    {.Name = "fill.textbox", .Tab = 2, .Command = "marks.useToolCommand", .Tool = "Text"},
     {"fill.certificate", 2, "signWithCertificateCommand"},
-    {"fill.signatures", 2, "showSignaturesCommand"},
-    {.Name = "fill.showFields", .Tab = 2, .Flag = "highlightFields"},
-    {"fill.import", 2, "importFormDataCommand"},
-    {"fill.export", 2, "exportFormDataCommand"},
-    {"fill.clear", 2, "clearFormCommand"},
-    {.Name = "fill.editFields", .Tab = 2, .Flag = "isEditingFields"},
-    {.Name = "fill.fieldText", .Tab = 2, .Command = "useToolCommand", .Tool = "FieldText"},
-    {.Name = "fill.fieldCheck", .Tab = 2, .Command = "useToolCommand", .Tool = "FieldCheck"},
-    {.Name = "fill.fieldRadio", .Tab = 2, .Command = "useToolCommand", .Tool = "FieldRadio"},
-    {.Name = "fill.fieldCombo", .Tab = 2, .Command = "useToolCommand", .Tool = "FieldCombo"},
-    {.Name = "fill.fieldList", .Tab = 2, .Command = "useToolCommand", .Tool = "FieldList"},
-    {.Name = "fill.fieldSignature", .Tab = 2, .Command = "useToolCommand", .Tool = "FieldSignature"},
-    {"fill.fieldProperties", 2, "fieldPropertiesCommand"},
-    {"fill.deleteField", 2, "deleteMarkCommand"},
-    {"fill.flatten", 2, "flattenCommand"},
+    {"fill.signatures", 2, "signatures.showSignaturesCommand"},
+    {.Name = "fill.showFields", .Tab = 2, .Flag = "forms.highlightFields"},
+    {"fill.import", 2, "forms.importFormDataCommand"},
+    {"fill.export", 2, "forms.exportFormDataCommand"},
+    {"fill.clear", 2, "forms.clearFormCommand"},
+    {.Name = "fill.editFields", .Tab = 2, .Flag = "forms.isEditingFields"},
+    {.Name = "fill.fieldText", .Tab = 2, .Command = "marks.useToolCommand", .Tool = "FieldText"},
+    {.Name = "fill.fieldCheck", .Tab = 2, .Command = "marks.useToolCommand", .Tool = "FieldCheck"},
+    {.Name = "fill.fieldRadio", .Tab = 2, .Command = "marks.useToolCommand", .Tool = "FieldRadio"},
+    {.Name = "fill.fieldCombo", .Tab = 2, .Command = "marks.useToolCommand", .Tool = "FieldCombo"},
+    {.Name = "fill.fieldList", .Tab = 2, .Command = "marks.useToolCommand", .Tool = "FieldList"},
+    {.Name = "fill.fieldSignature", .Tab = 2, .Command = "marks.useToolCommand", .Tool = "FieldSignature"},
+    {"fill.fieldProperties", 2, "forms.fieldPropertiesCommand"},
+    {"fill.deleteField", 2, "marks.deleteMarkCommand"},
+    {"fill.flatten", 2, "forms.flattenCommand"},
     {"fill.undo", 2, "editing.undoEditCommand"},
     {"fill.saveAs", 2, "editing.saveAsCommand"},
     {"tools.protect.password", 3, "protectDocumentCommand"},
     {"tools.unprotect", 3, "removeProtectionCommand"},
-    {.Name = "tools.markArea", .Tab = 3, .Command = "useToolCommand", .Tool = "Redact"},
+    {.Name = "tools.markArea", .Tab = 3, .Command = "marks.useToolCommand", .Tool = "Redact"},
     {"tools.redactText", 3, "redactTextCommand"},
     {"tools.applyRedactions", 3, "applyRedactionsCommand"},
     {"tools.removeHidden", 3, "removeHiddenInfoCommand"},
@@ -120,9 +121,9 @@ const RibbonControl controls[] = {
     {"pages.replace", 4, "editing.replacePagesCommand"},
     {"pages.reverse", 4, "editing.reversePagesCommand"},
     {"pages.organize", 4, "organizeCurrentCommand"},
-    {.Name = "edit.addText", .Tab = 5, .Flag = "isTextTool"},
+    {.Name = "edit.addText", .Tab = 5, .Flag = "notes.isTextTool"},
     {.Name = "edit.editContent", .Tab = 5, .Flag = "isEditingContent"},
-    {.Name = "edit.addLink", .Tab = 5, .Command = "useToolCommand", .Tool = "Link"},
+    {.Name = "edit.addLink", .Tab = 5, .Command = "marks.useToolCommand", .Tool = "Link"},
     {"edit.compare", 5, "compareWithCommand"},
     {"edit.undoEdit", 5, "editing.undoEditCommand"},
     {"edit.redoEdit", 5, "editing.redoEditCommand"},
@@ -156,6 +157,19 @@ int ToolNumber(const char *name)
     const auto *found = std::find_if(
         std::begin(tools), std::end(tools), [name](const char *tool) { return std::string_view(tool) == name; });
     return found == std::end(tools) ? -1 : int(found - std::begin(tools));
+}
+
+// A flag of the real reader ("matchCase") or of one of its features ("notes.isTextTool"); invalid when the
+// reader has no such flag.
+QVariant FlagOf(const ReaderPageViewModel &reader, const char *path)
+{
+    const QByteArray name(path);
+    const qsizetype dot = name.indexOf('.');
+    if (dot < 0) {
+        return reader.property(path);
+    }
+    const QObject *feature = reader.property(name.left(dot).constData()).value<QObject *>();
+    return feature == nullptr ? QVariant() : feature->property(name.mid(dot + 1).constData());
 }
 
 // Every item below root, depth first.
@@ -304,7 +318,7 @@ TEST_F(ReaderRibbonTest, AClickRunsTheBoundCommandOrWritesTheBoundFlag)
         ShowTab(c.Tab);
         m_reader.Runs.clear();
         const QString flag = QString::fromLatin1(c.Flag);
-        const bool before = !flag.isEmpty() && m_reader.value(flag).toBool();
+        const bool before = !flag.isEmpty() && m_reader.Flag(flag).toBool();
         Click(QString::fromLatin1(c.Name));
         if (flag.isEmpty()) {
             ASSERT_EQ(m_reader.Runs.size(), 1U);
@@ -312,14 +326,14 @@ TEST_F(ReaderRibbonTest, AClickRunsTheBoundCommandOrWritesTheBoundFlag)
             // A tool toggle hands its tool's number to the command that chooses tools; the text markups
             // run their own command with no parameter.
             const QVariant parameter = m_reader.Runs.back().Parameter;
-            if (QString::fromLatin1(c.Command) == QLatin1String("useToolCommand")) {
+            if (QString::fromLatin1(c.Command) == QLatin1String("marks.useToolCommand")) {
                 EXPECT_EQ(parameter.toInt(), ToolNumber(c.Tool));
             } else {
                 EXPECT_FALSE(parameter.isValid() && !parameter.isNull());
             }
         } else {
             EXPECT_TRUE(m_reader.Runs.empty());
-            EXPECT_EQ(m_reader.value(flag).toBool(), !before);
+            EXPECT_EQ(m_reader.Flag(flag).toBool(), !before);
             EXPECT_EQ(Item(QString::fromLatin1(c.Name))->property("checked").toBool(), !before);
         }
     }
@@ -388,9 +402,9 @@ TEST_F(ReaderRibbonTest, TheRealReaderShowsOnlyTheCommandsItHasBuilt)
         QQuickItem *item = Item(QString::fromLatin1(c.Name));
         ASSERT_NE(item, nullptr);
         const QString command = QString::fromLatin1(c.Command);
-        const bool has = command.isEmpty() ? reader->property(c.Flag).isValid() : reader->Command(c.Command) != nullptr;
+        const bool has = command.isEmpty() ? FlagOf(*reader, c.Flag).isValid() : reader->Command(c.Command) != nullptr;
         // A tool toggle also waits until the reader completes its tool's gestures.
-        const bool toolBuilt = std::string_view(c.Tool).empty() || reader->offersTool(ToolNumber(c.Tool));
+        const bool toolBuilt = std::string_view(c.Tool).empty() || reader->Marks()->offersTool(ToolNumber(c.Tool));
         EXPECT_EQ(item->property("offered").toBool(), has && toolBuilt);
     }
     // A tab of which nothing is built offers no header.
@@ -409,7 +423,7 @@ TEST_F(ReaderRibbonTest, AStoredTabThatOffersNothingShowsTheFirstTabThatDoesAndT
 {
     m_reader.Drop("protectDocumentCommand");
     m_reader.Drop("removeProtectionCommand");
-    m_reader.Drop("useToolCommand");
+    m_reader.Drop("marks.useToolCommand");
     for (const char *command :
         {"redactTextCommand", "applyRedactionsCommand", "removeHiddenInfoCommand", "compressCommand", "exportAsCommand",
             "exportImagesCommand", "ocr.recognizeTextCommand", "inspectCommand"}) {
@@ -548,7 +562,7 @@ TEST_F(ReaderRibbonTest, ToolTogglesAreCheckedExactlyWhileTheirToolIsCurrent)
     ShowEveryTab();
     for (int tool = 0; tool < int(std::size(tools)); ++tool) {
         SCOPED_TRACE(tools[tool]);
-        m_reader.insert(QStringLiteral("tool"), tool);
+        m_reader.Feature("marks")->insert(QStringLiteral("tool"), tool);
         Settle();
         for (const RibbonControl &c : controls) {
             if (*c.Tool != '\0') {
@@ -558,7 +572,7 @@ TEST_F(ReaderRibbonTest, ToolTogglesAreCheckedExactlyWhileTheirToolIsCurrent)
         }
     }
     // A click does not check a toggle by itself: the reader's tool decides.
-    m_reader.insert(QStringLiteral("tool"), 0);
+    m_reader.Feature("marks")->insert(QStringLiteral("tool"), 0);
     ShowTab(1);
     Click(QStringLiteral("comment.pen"));
     EXPECT_FALSE(Item(QStringLiteral("comment.pen"))->property("checked").toBool());
@@ -589,10 +603,10 @@ TEST_F(ReaderRibbonTest, AReadyMadeStampIsDrawnInItsColourAndChoosingItUsesItAnd
 
     Click(QStringLiteral("stamp.4"));
     ASSERT_EQ(m_reader.Runs.size(), 1U);
-    EXPECT_EQ(m_reader.LastRun(), QStringLiteral("useStampCommand"));
+    EXPECT_EQ(m_reader.LastRun(), QStringLiteral("signatures.useStampCommand"));
     EXPECT_EQ(m_reader.Runs.back().Parameter.value<lumivelle::reader::StampChoice>(), stamps.at(4));
     // The reader makes the signature tool current to place the stamp, and the menu gives way.
-    m_reader.insert(QStringLiteral("tool"), ToolNumber("Signature"));
+    m_reader.Feature("marks")->insert(QStringLiteral("tool"), ToolNumber("Signature"));
     Settle();
     EXPECT_FALSE(m_view.Read(QStringLiteral("StampButton.flyout"), "opened").toBool());
 }
@@ -625,7 +639,7 @@ TEST_F(ReaderRibbonTest, OpeningTheSignatureMenuLoadsTheSavedSignaturesAndWithou
     EXPECT_EQ(m_reader.SignatureLoads, 1);
     EXPECT_TRUE(Visible(QStringLiteral("createSignature")));
     Click(QStringLiteral("createSignature"));
-    EXPECT_EQ(m_reader.LastRun(), QStringLiteral("createSignatureCommand"));
+    EXPECT_EQ(m_reader.LastRun(), QStringLiteral("signatures.createSignatureCommand"));
 }
 
 TEST_F(ReaderRibbonTest, TheSplitModesShowTheReadersOneModeAndChoosingOneKeepsTheOthersOff)

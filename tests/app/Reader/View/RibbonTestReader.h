@@ -113,6 +113,25 @@ protected:
     }
 };
 
+// The signatures feature as the signature menu reads it: it counts the menu's requests for the saved
+// signatures.
+class RibbonTestSignatures : public QQmlPropertyMap
+{
+    Q_OBJECT
+
+public:
+    RibbonTestSignatures(int &loads, QObject *parent)
+        : QQmlPropertyMap(this, parent)
+        , m_loads(loads)
+    { }
+
+    // The signature menu asks for the saved signatures each time it opens.
+    Q_INVOKABLE void loadSignatures() { ++m_loads; }
+
+private:
+    int &m_loads;
+};
+
 // The commands of a feature of the reader, as the view reaches them: "printing.printCommand".
 struct FeatureCommands {
     const char *Feature;
@@ -137,6 +156,19 @@ inline const std::vector<FeatureCommands> &ReaderFeatures()
                 "rotateClockwiseCommand", "rotateCounterclockwiseCommand", "nextPageCommand", "previousPageCommand",
                 "firstPageCommand", "lastPageCommand", "goToPageCommand", "openBookmarkCommand",
                 "toggleSinglePageCommand"}},
+        {"notes",
+            {"editMarkCommand", "addTextDraftCommand", "cancelTextDraftCommand", "addTextHereCommand",
+                "addNoteHereCommand", "showCommentsCommand", "replyToCommentCommand", "deleteCommentCommand"}},
+        {"signatures",
+            {"createSignatureCommand", "useSignatureCommand", "forgetSignatureCommand", "useStampCommand",
+                "chooseStampPictureCommand", "showSignaturesCommand"}},
+        {"forms",
+            {"exportFormDataCommand", "importFormDataCommand", "clearFormCommand", "flattenCommand",
+                "cancelFieldDraftCommand", "fieldPropertiesCommand", "fillSelectedFieldCommand", "resizeFieldCommand",
+                "duplicateFieldCommand"}},
+        {"marks",
+            {"useToolCommand", "highlightCommand", "underlineCommand", "strikeOutCommand", "duplicateMarkCommand",
+                "deleteMarkCommand", "toggleTextBorderCommand", "fitTextBoxCommand"}},
     };
     return features;
 }
@@ -211,9 +243,9 @@ inline const std::vector<const char *> &OrganizerCommands()
     return commands;
 }
 
-// A reader that has every command of the reader's command table, of its features and of the organizer (each one records its
-// runs under the path the view names it by) and the state the ribbon binds, with a selected tab: the ribbon
-// as it looks once every command is built.
+// A reader that has every command of the reader's command table, of its features and of the organizer (each one records
+// its runs under the path the view names it by) and the state the ribbon binds, with a selected tab: the ribbon as it
+// looks once every command is built.
 class RibbonTestReader : public QQmlPropertyMap
 {
     Q_OBJECT
@@ -230,10 +262,12 @@ public:
         }
         for (const FeatureCommands &feature : ReaderFeatures()) {
             QQmlPropertyMap *map = nullptr;
-            if (QLatin1String(feature.Feature) == QLatin1String("editing")) {
+            if (QByteArrayView(feature.Feature) == "editing") {
                 map = &Editing;
-            } else if (QLatin1String(feature.Feature) == QLatin1String("navigation")) {
+            } else if (QByteArrayView(feature.Feature) == "navigation") {
                 map = new RibbonTestNavigation(PageTexts, this);
+            } else if (QByteArrayView(feature.Feature) == "signatures") {
+                map = new RibbonTestSignatures(SignatureLoads, this);
             } else {
                 map = new QQmlPropertyMap(this);
             }
@@ -244,40 +278,52 @@ public:
             }
             insert(QString::fromLatin1(feature.Feature), QVariant::fromValue<QObject *>(map));
         }
+        Feature("marks")->insert(QStringLiteral("markStyle"), QVariant::fromValue<QObject *>(&Style));
+        Feature("marks")->insert(QStringLiteral("tool"), 0);
+        Feature("notes")->insert(QStringLiteral("isTextTool"), false);
+        Feature("forms")->insert(QStringLiteral("highlightFields"), false);
+        Feature("forms")->insert(QStringLiteral("isEditingFields"), false);
         insert(QStringLiteral("selectedDocument"), QVariant::fromValue<QObject *>(&Tab));
-        insert(QStringLiteral("markStyle"), QVariant::fromValue<QObject *>(&Style));
         QVariantList stamps;
         for (const lumivelle::reader::StampChoice &stamp : lumivelle::reader::StampChoice::ReadyMade()) {
             stamps.append(QVariant::fromValue(stamp));
         }
-        insert(QStringLiteral("stamps"), stamps);
-        insert(QStringLiteral("savedSignatures"), QVariantList());
-        insert(QStringLiteral("hasSavedSignatures"), false);
+        Feature("signatures")->insert(QStringLiteral("stamps"), stamps);
+        Feature("signatures")->insert(QStringLiteral("savedSignatures"), QVariantList());
+        Feature("signatures")->insert(QStringLiteral("hasSavedSignatures"), false);
         insert(QStringLiteral("targetText"), QStringLiteral("Page 3"));
         insert(QStringLiteral("hasSelection"), true);
         insert(QStringLiteral("ribbonTab"), 0);
         insert(QStringLiteral("ribbonCollapsed"), false);
         insert(QStringLiteral("isBusy"), false);
-        insert(QStringLiteral("tool"), 0);
         insert(QStringLiteral("searchText"), QString());
-        for (const char *flag : {"showThumbnails", "showProperties", "matchCase", "highlightFields", "isEditingFields",
-                 "isTextTool", "isEditingContent"}) {
+        for (const char *flag : {"showThumbnails", "showProperties", "matchCase", "isEditingContent"}) {
             insert(QString::fromLatin1(flag), false);
         }
     }
 
-    // Takes a command ("openCommand", "editing.undoEditCommand") away, as a reader whose operation is not
+    // The state and commands of one of the reader's features ("marks").
+    [[nodiscard]] QQmlPropertyMap *Feature(const char *name) const
+    {
+        return qobject_cast<QQmlPropertyMap *>(value(QString::fromLatin1(name)).value<QObject *>());
+    }
+
+    // The value of a flag of the reader ("matchCase") or of one of its features ("notes.isTextTool").
+    [[nodiscard]] QVariant Flag(const QString &path) const
+    {
+        const qsizetype dot = path.indexOf(QLatin1Char('.'));
+        return dot < 0 ? value(path) : Feature(path.left(dot).toLatin1().constData())->value(path.mid(dot + 1));
+    }
+
+    // Takes a command away ("openCommand", "marks.useToolCommand"), as a reader whose operation is not
     // built has it: null.
     void Drop(const char *command)
     {
         const QString path = QString::fromLatin1(command);
         const qsizetype dot = path.indexOf(QLatin1Char('.'));
-        auto *owner = dot < 0 ? this : qobject_cast<QQmlPropertyMap *>(value(path.left(dot)).value<QObject *>());
+        QQmlPropertyMap *owner = dot < 0 ? this : Feature(path.left(dot).toLatin1().constData());
         owner->insert(path.mid(dot + 1), QVariant::fromValue<QObject *>(nullptr));
     }
-
-    // The signature menu asks for the saved signatures each time it opens.
-    Q_INVOKABLE void loadSignatures() { ++SignatureLoads; }
 
     [[nodiscard]] QString LastRun() const { return Runs.empty() ? QString() : Runs.back().Name; }
 

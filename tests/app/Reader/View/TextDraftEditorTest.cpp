@@ -1,3 +1,4 @@
+#include "app/Marks/NotesController.h"
 #include "app/Reader/CommentItem.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/Notes/TextDraft.h"
@@ -33,7 +34,7 @@ protected:
 
     void OpenEditor(double x, double y, bool isNote)
     {
-        ASSERT_TRUE(AwaitInTest(m_reader->StartTextAsync(Tab()->Pages().front(), x, y, isNote)));
+        ASSERT_TRUE(AwaitInTest(m_reader->Notes()->StartTextAsync(Tab()->Pages().front(), x, y, isNote)));
         Settle();
     }
 
@@ -72,23 +73,25 @@ TEST_F(TextDraftEditorTest, TypedKeysGoIntoTheDraftAndCtrlEnterAddsTheText)
     EXPECT_TRUE(box->hasActiveFocus()) << "a new editor takes the keyboard";
     EXPECT_TRUE(Shown(QStringLiteral("texttools")));
     EXPECT_TRUE(Shown(QStringLiteral("textStyleControls")));
-    EXPECT_FALSE(m_reader->AddTextDraftCommand()->CanExecute());
+    EXPECT_FALSE(
+        qobject_cast<quorin::ui::AsyncRelayCommand *>(m_reader->Notes()->Command("addTextDraftCommand"))->CanExecute());
 
     Type(QStringLiteral("Καλημέρα"));
     QTest::keyClick(m_view.Window(), Qt::Key_Return);
     Type(QStringLiteral("κόσμε"));
-    EXPECT_EQ(m_reader->TextDraft()->Text(), QStringLiteral("Καλημέρα\nκόσμε"));
-    EXPECT_TRUE(m_reader->AddTextDraftCommand()->CanExecute());
+    EXPECT_EQ(m_reader->Notes()->TextDraft()->Text(), QStringLiteral("Καλημέρα\nκόσμε"));
+    EXPECT_TRUE(
+        qobject_cast<quorin::ui::AsyncRelayCommand *>(m_reader->Notes()->Command("addTextDraftCommand"))->CanExecute());
 
     // The bold toggle of the toolbar changes the open editor's font at once.
     Press(Item(QStringLiteral("textBold")), Qt::LeftButton);
-    EXPECT_TRUE(m_reader->TextStyle()->Bold());
+    EXPECT_TRUE(m_reader->Notes()->TextStyle()->Bold());
     EXPECT_EQ(box->property("font").value<QFont>().weight(), QFont::Bold);
     box->forceActiveFocus();
 
     QTest::keyClick(m_view.Window(), Qt::Key_Return, Qt::ControlModifier);
     Idle();
-    EXPECT_FALSE(m_reader->HasTextDraft());
+    EXPECT_FALSE(m_reader->Notes()->HasTextDraft());
     EXPECT_FALSE(Shown(QStringLiteral("textdraft")));
     EXPECT_EQ(Tab()->History().Count(), 2);
     const auto marks = AwaitInTest(Tab()->Document().GetMarksAsync(0));
@@ -108,7 +111,7 @@ TEST_F(TextDraftEditorTest, EscapeCancelsAndANoteShowsOnlyAddAndCancel)
     Type(QStringLiteral("Later"));
     QTest::keyClick(m_view.Window(), Qt::Key_Escape);
     Settle();
-    EXPECT_FALSE(m_reader->HasTextDraft());
+    EXPECT_FALSE(m_reader->Notes()->HasTextDraft());
     EXPECT_EQ(Tab()->History().Count(), 1) << "a cancelled editor changes nothing";
 }
 
@@ -153,7 +156,7 @@ TEST_F(TextDraftEditorTest, NearTheViewsCornerTheEditorsStayInSight)
         }
         QTest::keyClick(m_view.Window(), Qt::Key_Escape);
         Settle();
-        ASSERT_FALSE(m_reader->HasTextDraft());
+        ASSERT_FALSE(m_reader->Notes()->HasTextDraft());
     }
 }
 
@@ -177,8 +180,8 @@ TEST_F(TextDraftEditorTest, ClosingATabWithTypedTextAsksFirst)
     AwaitInTest(m_reader->CloseCurrentCommand()->ExecuteAsync());
     ASSERT_EQ(dialogs->AskedKinds(), std::vector<DialogKind> {DialogKind::Choose});
     ASSERT_EQ(m_reader->Tabs().size(), 1);
-    ASSERT_TRUE(m_reader->HasTextDraft());
-    EXPECT_EQ(m_reader->TextDraft()->Text(), QStringLiteral("Keep me"));
+    ASSERT_TRUE(m_reader->Notes()->HasTextDraft());
+    EXPECT_EQ(m_reader->Notes()->TextDraft()->Text(), QStringLiteral("Keep me"));
 
     const QString saved = m_app.Root.filePath(QStringLiteral("with-text.pdf"));
     dialogs->ChoiceAnswers = {DialogChoice::Primary};
@@ -196,7 +199,7 @@ TEST_F(TextDraftEditorTest, ClosingATabWithTypedTextAsksFirst)
     dialogs->ChoiceAnswers = {DialogChoice::Secondary};
     AwaitInTest(m_reader->CloseCurrentCommand()->ExecuteAsync());
     EXPECT_EQ(m_reader->Tabs().size(), 0);
-    EXPECT_FALSE(m_reader->HasTextDraft());
+    EXPECT_FALSE(m_reader->Notes()->HasTextDraft());
 }
 
 // The open text editor over a page, for a person to look at in the light, dark and high-contrast themes (and, in
@@ -220,20 +223,21 @@ TEST_F(TextDraftEditorTest, ScreenshotCommentsPanel)
     Open({QStringLiteral("plain.pdf")});
     Load();
     OpenEditor(90, 140, false);
-    m_reader->TextDraft()->SetText(QStringLiteral("Καλημέρα κόσμε"));
-    ASSERT_TRUE(AwaitInTest(m_reader->CommitOrCancelDraftAsync()));
+    m_reader->Notes()->TextDraft()->SetText(QStringLiteral("Καλημέρα κόσμε"));
+    ASSERT_TRUE(AwaitInTest(m_reader->Notes()->CommitOrCancelDraftAsync()));
     OpenEditor(90, 300, true);
-    m_reader->TextDraft()->SetText(QStringLiteral("Please check the totals on this page before we send it out."));
-    ASSERT_TRUE(AwaitInTest(m_reader->CommitOrCancelDraftAsync()));
+    m_reader->Notes()->TextDraft()->SetText(
+        QStringLiteral("Please check the totals on this page before we send it out."));
+    ASSERT_TRUE(AwaitInTest(m_reader->Notes()->CommitOrCancelDraftAsync()));
 
     Press(Item(QStringLiteral("panel.comments")), Qt::LeftButton);
-    ASSERT_TRUE(m_reader->ShowCommentsPanel());
+    ASSERT_TRUE(m_reader->Notes()->ShowCommentsPanel());
     ASSERT_TRUE(RunUntil([this] {
         Settle();
-        return m_reader->Comments().size() == 2;
+        return m_reader->Notes()->Comments().size() == 2;
     }));
-    const auto note = m_reader->Comments().at(1);
-    ASSERT_TRUE(AwaitInTest(m_reader->AddReplyAsync(note.Mark(), QStringLiteral("Done, all correct."))));
+    const auto note = m_reader->Notes()->Comments().at(1);
+    ASSERT_TRUE(AwaitInTest(m_reader->Notes()->AddReplyAsync(note.Mark(), QStringLiteral("Done, all correct."))));
     Settle();
     EXPECT_TRUE(Shown(QStringLiteral("CommentList")));
     EXPECT_FALSE(Shown(QStringLiteral("Thumbnails")));

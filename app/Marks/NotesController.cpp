@@ -1,8 +1,11 @@
 // The reader's text-box and note editor: opening it on a page, following the zoom and a swapped tab,
 // committing it as a mark and cancelling it.
 
-#include "app/Reader/ReaderPageViewModel.h"
+#include "app/Marks/NotesController.h"
 
+#include "app/Marks/MarksController.h"
+#include "app/Reader/CommentItem.h"
+#include "app/Reader/DocumentContext.h"
 #include "app/Reader/MarkStyle.h"
 #include "app/Reader/Notes/TextDraft.h"
 #include "app/Reader/Notes/TextStyle.h"
@@ -10,12 +13,17 @@
 #include "app/Reader/PdfTabViewModel.h"
 #include "platform/localization/Localizer.h"
 #include "ui/SafetyNet.h"
+#include "ui/commands/WhileAlive.h"
 
 #include <algorithm>
 
-namespace lumivelle {
+namespace lumivelle::marks {
 
 using quorin::localization::Localizer;
+using quorin::ui::commands::Async;
+using quorin::ui::commands::AsyncWithParameter;
+using quorin::ui::commands::Plain;
+using quorin::ui::commands::WhileAlive;
 using reader::PdfPageViewModel;
 using reader::PdfTabViewModel;
 
@@ -35,7 +43,52 @@ double ScaleOf(const PdfTabViewModel &tab)
 
 } // namespace
 
-void ReaderPageViewModel::SetTextDraft(reader::TextDraft *draft)
+NotesController::NotesController(reader::DocumentContext &document, MarksController &marks, QObject *parent)
+    : FeatureController(this, parent)
+    , m_document(document)
+    , m_marks(marks)
+    , m_textStyle(new reader::TextStyle(this))
+{
+    DeclareCommands();
+    InitComments();
+    connect(&m_marks, &MarksController::ToolChanging, this, &NotesController::CommitDraftForTool);
+    connect(&m_marks, &MarksController::ToolChanged, this, &NotesController::IsTextToolChanged);
+    connect(&m_marks, &MarksController::SelectedMarkChanged, this, [this] { RaiseCanExecute(); });
+    connect(&m_document, &reader::DocumentContext::SelectedTabChanged, this, &NotesController::FollowSelectedTab);
+}
+
+void NotesController::DeclareCommands()
+{
+    Declare({
+        {"editMarkCommand", nullptr, nullptr, nullptr, nullptr, [this] { return m_marks.CanEditSelectedMark(); },
+            Async([this]() -> QCoro::Task<> {
+                if (m_marks.CanEditSelectedMark()) {
+                    (void)co_await EditMarkTextAsync(m_marks.MarkPage(), *m_marks.SelectedMark());
+                }
+            })},
+        {"addTextDraftCommand", nullptr, nullptr, nullptr, nullptr, [this] { return CanAddDraft(); },
+            Async([this] { return Ignoring(CommitOrCancelDraftAsync()); })},
+        {"cancelTextDraftCommand", nullptr, nullptr, nullptr, nullptr, {}, Plain([this] { CancelTextDraft(); })},
+        {"addTextHereCommand", nullptr, nullptr, nullptr, nullptr, {}, Async([this] { return AddTextHereAsync(); })},
+        {"addNoteHereCommand", nullptr, nullptr, nullptr, nullptr, {}, Async([this] { return AddNoteHereAsync(); })},
+        {"showCommentsCommand", nullptr, nullptr, nullptr, nullptr, {}, Plain([this] { ShowComments(); })},
+        // A row command without a row does nothing.
+        {"replyToCommentCommand", nullptr, nullptr, nullptr, nullptr, {},
+            AsyncWithParameter([this](QVariant row) -> QCoro::Task<> {
+                if (row.canConvert<reader::CommentItem>()) {
+                    co_await ReplyToCommentAsync(row.value<reader::CommentItem>());
+                }
+            })},
+        {"deleteCommentCommand", nullptr, nullptr, nullptr, nullptr, {},
+            AsyncWithParameter([this](QVariant row) -> QCoro::Task<> {
+                if (row.canConvert<reader::CommentItem>()) {
+                    (void)co_await DeleteCommentAsync(row.value<reader::CommentItem>());
+                }
+            })},
+    });
+}
+
+void NotesController::SetTextDraft(reader::TextDraft *draft)
 {
     if (m_textDraft == draft) {
         return;
@@ -48,8 +101,7 @@ void ReaderPageViewModel::SetTextDraft(reader::TextDraft *draft)
     }
     m_textDraft = draft;
     if (m_textDraft != nullptr) {
-        connect(m_textDraft, &reader::TextDraft::TextChanged, this,
-            [this] { RaiseCanExecute(reader::Enabling::TextDraftReady); });
+        connect(m_textDraft, &reader::TextDraft::TextChanged, this, [this] { RaiseCanExecute(); });
         if (PdfPageViewModel *page = m_textDraft->Page()) {
             // The editor follows the zoom of its tab.
             connect(&page->Owner(), &PdfTabViewModel::ZoomChanged, m_textDraft,
@@ -57,38 +109,37 @@ void ReaderPageViewModel::SetTextDraft(reader::TextDraft *draft)
         }
     }
     Q_EMIT TextDraftChanged();
-    RaiseCanExecute(reader::Enabling::TextDraftReady);
+    RaiseCanExecute();
     if (m_textDraft != nullptr) {
         Q_EMIT textDraftFocusRequested();
     }
 }
 
-reader::TextDraft *ReaderPageViewModel::NewDraft(PdfPageViewModel *page, double x, double y)
+reader::TextDraft *NotesController::NewDraft(PdfPageViewModel *page, double x, double y)
 {
     const double scale = ScaleOf(page->Owner());
     return new reader::TextDraft(page, x / scale, y / scale, scale, m_textStyle, this);
 }
 
-QCoro::Task<bool> ReaderPageViewModel::StartTextAsync(PdfPageViewModel *page, double x, double y, bool isNote)
+QCoro::Task<bool> NotesController::StartTextAsync(PdfPageViewModel *page, double x, double y, bool isNote)
 {
-    QPointer self(this);
-    PdfTabViewModel *tab = SelectedDocument();
-    if (tab == nullptr || page == nullptr || &page->Owner() != tab || !ViewIsUpright()) {
+    PdfTabViewModel *tab = m_document.SelectedTab();
+    if (tab == nullptr || page == nullptr || &page->Owner() != tab || !m_marks.ViewIsUpright()) {
         co_return false;
     }
     const int index = page->Index();
-    if (!co_await CommitOrCancelDraftAsync() || !self) {
+    if (!co_await WhileAlive(this, CommitOrCancelDraftAsync())) {
         co_return false;
     }
     // The commit may have swapped the tab for a new one over the changed document.
-    QPointer<PdfTabViewModel> current = SelectedDocument();
+    QPointer<PdfTabViewModel> current = m_document.SelectedTab();
     if (!current || current->PageCount() == 0) {
         co_return false;
     }
     QPointer<PdfPageViewModel> target
         = current->Pages().at(static_cast<std::size_t>(std::clamp(index, 0, current->PageCount() - 1)));
-    co_await current->EnsureGeometryAsync(target);
-    if (!self || !target || SelectedDocument() != current) {
+    co_await WhileAlive(this, current->EnsureGeometryAsync(target));
+    if (!target || m_document.SelectedTab() != current) {
         co_return false;
     }
     reader::TextDraft *draft = NewDraft(target, x, y);
@@ -97,7 +148,7 @@ QCoro::Task<bool> ReaderPageViewModel::StartTextAsync(PdfPageViewModel *page, do
     co_return true;
 }
 
-void ReaderPageViewModel::startText(QObject *page, double x, double y, bool isNote)
+void NotesController::startText(QObject *page, double x, double y, bool isNote)
 {
     quorin::ui::StartAndReport(
         [](QCoro::Task<bool> task) -> QCoro::Task<> { (void)co_await std::move(task); }(
@@ -105,26 +156,25 @@ void ReaderPageViewModel::startText(QObject *page, double x, double y, bool isNo
         QStringLiteral("opening the text editor"));
 }
 
-QCoro::Task<bool> ReaderPageViewModel::EditMarkTextAsync(PdfPageViewModel *page, quorin::pdfengine::PdfMark mark)
+QCoro::Task<bool> NotesController::EditMarkTextAsync(PdfPageViewModel *page, quorin::pdfengine::PdfMark mark)
 {
-    QPointer self(this);
     const bool text
         = mark.Kind == quorin::pdfengine::PdfMarkKind::TextBox || mark.Kind == quorin::pdfengine::PdfMarkKind::Note;
-    if (page == nullptr || mark.Foreign || !text || !ViewIsUpright()) {
+    if (page == nullptr || mark.Foreign || !text || !m_marks.ViewIsUpright()) {
         co_return false;
     }
     const int index = page->Index();
-    if (!co_await CommitOrCancelDraftAsync() || !self) {
+    if (!co_await WhileAlive(this, CommitOrCancelDraftAsync())) {
         co_return false;
     }
-    QPointer<PdfTabViewModel> tab = SelectedDocument();
+    QPointer<PdfTabViewModel> tab = m_document.SelectedTab();
     if (!tab || tab->PageCount() == 0) {
         co_return false;
     }
     QPointer<PdfPageViewModel> target
         = tab->Pages().at(static_cast<std::size_t>(std::clamp(index, 0, tab->PageCount() - 1)));
-    co_await tab->EnsureGeometryAsync(target);
-    if (!self || !target || SelectedDocument() != tab) {
+    co_await WhileAlive(this, tab->EnsureGeometryAsync(target));
+    if (!target || m_document.SelectedTab() != tab) {
         co_return false;
     }
     const reader::MarkFrame frame = tab->FrameOf(*target, mark);
@@ -132,7 +182,7 @@ QCoro::Task<bool> ReaderPageViewModel::EditMarkTextAsync(PdfPageViewModel *page,
     if (!isNote) {
         m_textStyle->LoadFrom(mark);
     }
-    ClearMarkSelection();
+    m_marks.ClearMarkSelection();
     reader::TextDraft *draft = NewDraft(target, frame.Left, frame.Top);
     draft->SetIsNote(isNote);
     draft->SetText(mark.Text);
@@ -144,7 +194,7 @@ QCoro::Task<bool> ReaderPageViewModel::EditMarkTextAsync(PdfPageViewModel *page,
     co_return true;
 }
 
-QCoro::Task<bool> ReaderPageViewModel::CommitOrCancelDraftAsync()
+QCoro::Task<bool> NotesController::CommitOrCancelDraftAsync()
 {
     if (m_textDraft == nullptr) {
         co_return true;
@@ -156,37 +206,38 @@ QCoro::Task<bool> ReaderPageViewModel::CommitOrCancelDraftAsync()
     co_return co_await AddTextAsync(m_textDraft);
 }
 
-QCoro::Task<bool> ReaderPageViewModel::AddTextAsync(reader::TextDraft *draft)
+QCoro::Task<bool> NotesController::AddTextAsync(reader::TextDraft *draft)
 {
-    QPointer self(this);
     QPointer<reader::TextDraft> kept(draft);
     PdfPageViewModel *page = draft != nullptr ? draft->Page() : nullptr;
-    if (page == nullptr || SelectedDocument() == nullptr) {
+    if (page == nullptr || m_document.SelectedTab() == nullptr) {
         co_return false;
     }
-    if (IsBusy()) {
+    if (m_document.IsBusy()) {
         // The change would be refused: the text stays in the open editor rather than vanish.
         const Localizer &texts = Localizer::Current();
-        ReportWarning(
+        m_document.Notify(quorin::ui::shell::NotificationSeverity::Warning,
             texts.Get(QStringLiteral("pdf.text.kept.title")), texts.Get(QStringLiteral("pdf.text.kept.busy")));
         co_return false;
     }
-    if (&page->Owner() != SelectedDocument()) {
+    if (&page->Owner() != m_document.SelectedTab()) {
         // The editor belongs to a tab that is not shown: its text goes into its own document.
-        SetSelectedDocument(&page->Owner());
-        if (&page->Owner() != SelectedDocument()) {
+        m_document.SelectTab(&page->Owner());
+        if (&page->Owner() != m_document.SelectedTab()) {
             co_return false;
         }
     }
-    const quorin::pdfengine::PdfMark mark = draft->ToMark(m_markStyle->Color());
+    const quorin::pdfengine::PdfMark mark = draft->ToMark(m_marks.MarkStyle()->Color());
     const bool isNew = !draft->IsEditing();
     // The editor closes before the change runs (a changed document comes in a new tab with new pages);
     // it is kept aside to reopen with its text when the change is refused or fails.
     draft->setParent(nullptr);
     SetTextDraft(nullptr);
+    // The editor kept aside is deleted here even when this controller went meanwhile.
+    QPointer self(this);
     const bool saved = isNew
-        ? co_await AddMarkAsync(mark)
-        : co_await SaveMarksAsync(
+        ? co_await m_marks.AddMarkAsync(mark)
+        : co_await m_marks.SaveMarksAsync(
             {quorin::pdfengine::PdfMarkEdit {std::make_shared<const quorin::pdfengine::PdfMark>(mark)}}, mark.Page,
             mark.Id);
     if (!kept) {
@@ -202,21 +253,26 @@ QCoro::Task<bool> ReaderPageViewModel::AddTextAsync(reader::TextDraft *draft)
     co_return false;
 }
 
-bool ReaderPageViewModel::CanAddDraft() const
+bool NotesController::CanAddDraft() const
 {
     return m_textDraft != nullptr && m_textDraft->HasText();
 }
 
-void ReaderPageViewModel::SetIsTextTool(bool value)
+bool NotesController::IsTextTool() const
+{
+    return m_marks.Tool() == reader::MarkTool::Text;
+}
+
+void NotesController::SetIsTextTool(bool value)
 {
     if (value) {
-        SetTool(reader::MarkTool::Text);
+        m_marks.SetTool(reader::MarkTool::Text);
     } else if (IsTextTool()) {
-        SetTool(reader::MarkTool::Select);
+        m_marks.SetTool(reader::MarkTool::Select);
     }
 }
 
-void ReaderPageViewModel::CommitDraftForTool(reader::MarkTool tool)
+void NotesController::CommitDraftForTool(reader::MarkTool tool)
 {
     if (tool == reader::MarkTool::Text || tool == reader::MarkTool::Note || m_textDraft == nullptr) {
         return;
@@ -224,12 +280,12 @@ void ReaderPageViewModel::CommitDraftForTool(reader::MarkTool tool)
     quorin::ui::StartAndReport(Ignoring(CommitOrCancelDraftAsync()), QStringLiteral("adding the text"));
 }
 
-void ReaderPageViewModel::CancelTextDraft()
+void NotesController::CancelTextDraft()
 {
     SetTextDraft(nullptr);
 }
 
-void ReaderPageViewModel::setMenuPoint(QObject *page, double x, double y)
+void NotesController::setMenuPoint(QObject *page, double x, double y)
 {
     auto *sheet = qobject_cast<PdfPageViewModel *>(page);
     if (sheet == nullptr) {
@@ -239,17 +295,17 @@ void ReaderPageViewModel::setMenuPoint(QObject *page, double x, double y)
     m_menuPoint = std::make_pair(QPointer(sheet), QPointF(x, y));
 }
 
-QCoro::Task<> ReaderPageViewModel::AddTextHereAsync()
+QCoro::Task<> NotesController::AddTextHereAsync()
 {
     if (!m_menuPoint || !m_menuPoint->first) {
         co_return;
     }
     const auto [page, point] = *m_menuPoint;
-    SetTool(reader::MarkTool::Text);
+    m_marks.SetTool(reader::MarkTool::Text);
     (void)co_await StartTextAsync(page, point.x(), point.y(), false);
 }
 
-QCoro::Task<> ReaderPageViewModel::AddNoteHereAsync()
+QCoro::Task<> NotesController::AddNoteHereAsync()
 {
     if (!m_menuPoint || !m_menuPoint->first) {
         co_return;
@@ -258,16 +314,16 @@ QCoro::Task<> ReaderPageViewModel::AddNoteHereAsync()
     (void)co_await StartTextAsync(page, point.x(), point.y(), true);
 }
 
-void ReaderPageViewModel::FollowSelectedTab()
+void NotesController::FollowSelectedTab()
 {
-    PdfTabViewModel *tab = SelectedDocument();
+    PdfTabViewModel *tab = m_document.SelectedTab();
     PdfPageViewModel *page = m_textDraft != nullptr ? m_textDraft->Page() : nullptr;
     if (page == nullptr || &page->Owner() == tab) {
         return;
     }
     if (tab == nullptr || page->Owner().Path() != tab->Path() || tab->PageCount() == 0) {
         // A tab switch keeps the editor on its own tab; a closed tab takes it along.
-        if (!IsOpen(&page->Owner())) {
+        if (!m_document.IsOpen(&page->Owner())) {
             SetTextDraft(nullptr);
         }
         return;
@@ -284,4 +340,4 @@ void ReaderPageViewModel::FollowSelectedTab()
     SetTextDraft(moved);
 }
 
-} // namespace lumivelle
+} // namespace lumivelle::marks

@@ -3,6 +3,8 @@
 // and a commit refused while another change runs.
 
 #include "app/Editing/EditingController.h"
+#include "app/Marks/MarksController.h"
+#include "app/Marks/NotesController.h"
 #include "app/Reader/CommentItem.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/Notes/TextDraft.h"
@@ -31,8 +33,8 @@
 
 using lumivelle::ReaderPageViewModel;
 using lumivelle::reader::CommentItem;
-using lumivelle::reader::PdfTabViewModel;
 using lumivelle::reader::MarkTool;
+using lumivelle::reader::PdfTabViewModel;
 using quorin::pdfengine::PdfMark;
 using quorin::pdfengine::PdfMarkKind;
 using vellix::testing::AwaitInTest;
@@ -42,7 +44,7 @@ namespace {
 
 const QString greek = QStringLiteral("Καλημέρα κόσμε");
 
-class ReaderNotesWorkerTest : public vellix::testing::ReaderWorkerFixture
+class NotesControllerWorkerTest : public vellix::testing::ReaderWorkerFixture
 {
 protected:
     [[nodiscard]] PdfTabViewModel *Tab() const { return m_reader->SelectedDocument(); }
@@ -50,11 +52,11 @@ protected:
     // Types text into a new editor at a point (DIP) of the first page and commits it.
     [[nodiscard]] bool AddText(double x, double y, bool isNote, const QString &text)
     {
-        if (!AwaitInTest(m_reader->StartTextAsync(Tab()->Pages().front(), x, y, isNote))) {
+        if (!AwaitInTest(m_reader->Notes()->StartTextAsync(Tab()->Pages().front(), x, y, isNote))) {
             return false;
         }
-        m_reader->TextDraft()->SetText(text);
-        return AwaitInTest(m_reader->CommitOrCancelDraftAsync());
+        m_reader->Notes()->TextDraft()->SetText(text);
+        return AwaitInTest(m_reader->Notes()->CommitOrCancelDraftAsync());
     }
 
     [[nodiscard]] std::vector<PdfMark> MarksOfFirstPage() const
@@ -72,7 +74,6 @@ protected:
         }
         return messages;
     }
-
 };
 
 // The /Contents of each annotation of a file by its /Subtype, from qpdf's JSON description.
@@ -116,24 +117,24 @@ int DarkPixels(const QString &pdf, const QString &stem, double left, double bott
     return dark;
 }
 
-TEST_F(ReaderNotesWorkerTest, AGreekTextBoxAndANoteWithAReplyAreSavedListedDrawnAndEditable)
+TEST_F(NotesControllerWorkerTest, AGreekTextBoxAndANoteWithAReplyAreSavedListedDrawnAndEditable)
 {
     const QString original = vellix::testing::FixturePlainPdf(m_dir);
     ASSERT_NE(AwaitInTest(m_reader->OpenPathAsync(original, std::nullopt, true)), nullptr);
     ASSERT_TRUE(AddText(200, 400, false, greek + QStringLiteral("\r\n"))) << Notices(true).join(u'\n').toStdString();
-    EXPECT_FALSE(m_reader->HasTextDraft());
+    EXPECT_FALSE(m_reader->Notes()->HasTextDraft());
     ASSERT_TRUE(AddText(200, 600, true, QStringLiteral("Check the totals")));
 
-    m_reader->SetShowCommentsPanel(true);
-    AwaitInTest(m_reader->LoadCommentsAsync());
-    const std::vector<CommentItem> rows = m_reader->Comments();
+    m_reader->Notes()->SetShowCommentsPanel(true);
+    AwaitInTest(m_reader->Notes()->LoadCommentsAsync());
+    const std::vector<CommentItem> rows = m_reader->Notes()->Comments();
     ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(m_reader->CommentCount(), QStringLiteral("2 comments"));
+    EXPECT_EQ(m_reader->Notes()->CommentCount(), QStringLiteral("2 comments"));
     const auto note = std::find_if(
         rows.begin(), rows.end(), [](const CommentItem &row) { return row.Mark().Kind == PdfMarkKind::Note; });
     ASSERT_NE(note, rows.end());
-    ASSERT_TRUE(AwaitInTest(m_reader->AddReplyAsync(note->Mark(), QStringLiteral("  Agreed  "))));
-    ASSERT_EQ(m_reader->Comments().size(), 2u) << "the shown list follows the reply";
+    ASSERT_TRUE(AwaitInTest(m_reader->Notes()->AddReplyAsync(note->Mark(), QStringLiteral("  Agreed  "))));
+    ASSERT_EQ(m_reader->Notes()->Comments().size(), 2u) << "the shown list follows the reply";
 
     const QString saved = m_dir.filePath(QStringLiteral("plain-edited.pdf"));
     m_dialogs->SaveFileAnswers.push_back(saved);
@@ -162,11 +163,11 @@ TEST_F(ReaderNotesWorkerTest, AGreekTextBoxAndANoteWithAReplyAreSavedListedDrawn
         0);
 
     const PdfMark before = *box;
-    ASSERT_TRUE(AwaitInTest(m_reader->EditMarkTextAsync(Tab()->Pages().front(), before)));
-    ASSERT_NE(m_reader->TextDraft(), nullptr);
-    EXPECT_EQ(m_reader->TextDraft()->Text(), greek);
-    m_reader->TextDraft()->SetText(greek + QStringLiteral("!"));
-    ASSERT_TRUE(AwaitInTest(m_reader->CommitOrCancelDraftAsync()));
+    ASSERT_TRUE(AwaitInTest(m_reader->Notes()->EditMarkTextAsync(Tab()->Pages().front(), before)));
+    ASSERT_NE(m_reader->Notes()->TextDraft(), nullptr);
+    EXPECT_EQ(m_reader->Notes()->TextDraft()->Text(), greek);
+    m_reader->Notes()->TextDraft()->SetText(greek + QStringLiteral("!"));
+    ASSERT_TRUE(AwaitInTest(m_reader->Notes()->CommitOrCancelDraftAsync()));
     marks = MarksOfFirstPage();
     const auto edited
         = std::find_if(marks.begin(), marks.end(), [&](const PdfMark &mark) { return mark.Id == before.Id; });
@@ -178,93 +179,94 @@ TEST_F(ReaderNotesWorkerTest, AGreekTextBoxAndANoteWithAReplyAreSavedListedDrawn
     EXPECT_TRUE(Notices(true).isEmpty()) << Notices(true).join(u'\n').toStdString();
 }
 
-TEST_F(ReaderNotesWorkerTest, ACommitRefusedWhileAnotherChangeRunsKeepsTheTextAndSaysWhy)
+TEST_F(NotesControllerWorkerTest, ACommitRefusedWhileAnotherChangeRunsKeepsTheTextAndSaysWhy)
 {
     ASSERT_NE(
         AwaitInTest(m_reader->OpenPathAsync(vellix::testing::FixtureThreePagePdf(m_dir), std::nullopt, true)), nullptr);
-    ASSERT_TRUE(AwaitInTest(m_reader->StartTextAsync(Tab()->Pages().front(), 100, 100, false)));
-    m_reader->TextDraft()->SetText(greek);
+    ASSERT_TRUE(AwaitInTest(m_reader->Notes()->StartTextAsync(Tab()->Pages().front(), 100, 100, false)));
+    m_reader->Notes()->TextDraft()->SetText(greek);
 
     auto rotating = m_reader->Editing()->RotatePagesAsync(1);
     ASSERT_TRUE(m_reader->IsBusy()) << "the rotation must still be running";
-    EXPECT_FALSE(AwaitInTest(m_reader->CommitOrCancelDraftAsync()));
-    ASSERT_TRUE(m_reader->HasTextDraft()) << "a refused commit keeps the editor open";
-    EXPECT_EQ(m_reader->TextDraft()->Text(), greek);
+    EXPECT_FALSE(AwaitInTest(m_reader->Notes()->CommitOrCancelDraftAsync()));
+    ASSERT_TRUE(m_reader->Notes()->HasTextDraft()) << "a refused commit keeps the editor open";
+    EXPECT_EQ(m_reader->Notes()->TextDraft()->Text(), greek);
     EXPECT_EQ(Notices(false).size(), 1);
     EXPECT_TRUE(Notices(false).value(0).startsWith(QStringLiteral("Your text is still open")));
     // Opening another editor is refused too, and the typed one stays.
-    EXPECT_FALSE(AwaitInTest(m_reader->StartTextAsync(Tab()->Pages().front(), 300, 300, true)));
-    EXPECT_EQ(m_reader->TextDraft()->Text(), greek);
+    EXPECT_FALSE(AwaitInTest(m_reader->Notes()->StartTextAsync(Tab()->Pages().front(), 300, 300, true)));
+    EXPECT_EQ(m_reader->Notes()->TextDraft()->Text(), greek);
 
     ASSERT_TRUE(AwaitInTest(std::move(rotating)));
-    ASSERT_TRUE(m_reader->HasTextDraft()) << "the editor follows the new tab over the rotated document";
-    EXPECT_EQ(&m_reader->TextDraft()->Page()->Owner(), Tab());
-    ASSERT_TRUE(AwaitInTest(m_reader->CommitOrCancelDraftAsync()));
-    EXPECT_FALSE(m_reader->HasTextDraft());
+    ASSERT_TRUE(m_reader->Notes()->HasTextDraft()) << "the editor follows the new tab over the rotated document";
+    EXPECT_EQ(&m_reader->Notes()->TextDraft()->Page()->Owner(), Tab());
+    ASSERT_TRUE(AwaitInTest(m_reader->Notes()->CommitOrCancelDraftAsync()));
+    EXPECT_FALSE(m_reader->Notes()->HasTextDraft());
     const std::vector<PdfMark> marks = MarksOfFirstPage();
     ASSERT_EQ(marks.size(), 1u);
     EXPECT_EQ(marks.front().Text, greek);
 }
 
-TEST_F(ReaderNotesWorkerTest, ABlankEditorIsDiscardedAndDeletingARowRemovesItsMark)
+TEST_F(NotesControllerWorkerTest, ABlankEditorIsDiscardedAndDeletingARowRemovesItsMark)
 {
     ASSERT_NE(
         AwaitInTest(m_reader->OpenPathAsync(vellix::testing::FixturePlainPdf(m_dir), std::nullopt, true)), nullptr);
-    ASSERT_TRUE(AwaitInTest(m_reader->StartTextAsync(Tab()->Pages().front(), 100, 100, false)));
-    m_reader->TextDraft()->SetText(QStringLiteral("  \n "));
-    EXPECT_FALSE(m_reader->CanAddDraft());
-    ASSERT_TRUE(AwaitInTest(m_reader->CommitOrCancelDraftAsync()));
-    EXPECT_FALSE(m_reader->HasTextDraft());
+    ASSERT_TRUE(AwaitInTest(m_reader->Notes()->StartTextAsync(Tab()->Pages().front(), 100, 100, false)));
+    m_reader->Notes()->TextDraft()->SetText(QStringLiteral("  \n "));
+    EXPECT_FALSE(m_reader->Notes()->CanAddDraft());
+    ASSERT_TRUE(AwaitInTest(m_reader->Notes()->CommitOrCancelDraftAsync()));
+    EXPECT_FALSE(m_reader->Notes()->HasTextDraft());
     EXPECT_EQ(Tab()->History().Count(), 1) << "a blank editor changes nothing";
 
     ASSERT_TRUE(AddText(100, 100, true, QStringLiteral("Remove me")));
-    m_reader->SetShowCommentsPanel(true);
-    AwaitInTest(m_reader->LoadCommentsAsync());
-    ASSERT_EQ(m_reader->Comments().size(), 1u);
-    EXPECT_EQ(m_reader->CommentCount(), QStringLiteral("1 comment"));
-    EXPECT_FALSE(AwaitInTest(m_reader->AddReplyAsync(m_reader->Comments().front().Mark(), QStringLiteral("   "))));
-    ASSERT_TRUE(AwaitInTest(m_reader->DeleteCommentAsync(m_reader->Comments().front())));
-    AwaitInTest(m_reader->LoadCommentsAsync());
-    EXPECT_TRUE(m_reader->Comments().empty());
-    EXPECT_TRUE(m_reader->HasNoComments());
+    m_reader->Notes()->SetShowCommentsPanel(true);
+    AwaitInTest(m_reader->Notes()->LoadCommentsAsync());
+    ASSERT_EQ(m_reader->Notes()->Comments().size(), 1u);
+    EXPECT_EQ(m_reader->Notes()->CommentCount(), QStringLiteral("1 comment"));
+    EXPECT_FALSE(AwaitInTest(
+        m_reader->Notes()->AddReplyAsync(m_reader->Notes()->Comments().front().Mark(), QStringLiteral("   "))));
+    ASSERT_TRUE(AwaitInTest(m_reader->Notes()->DeleteCommentAsync(m_reader->Notes()->Comments().front())));
+    AwaitInTest(m_reader->Notes()->LoadCommentsAsync());
+    EXPECT_TRUE(m_reader->Notes()->Comments().empty());
+    EXPECT_TRUE(m_reader->Notes()->HasNoComments());
 }
 
-TEST_F(ReaderNotesWorkerTest, AnotherToolCommitsTheTextAndAChosenRowLeadsToItsMark)
+TEST_F(NotesControllerWorkerTest, AnotherToolCommitsTheTextAndAChosenRowLeadsToItsMark)
 {
-    ASSERT_NE(AwaitInTest(m_reader->OpenPathAsync(vellix::testing::FixtureThreePagePdf(m_dir), std::nullopt, true)),
-        nullptr);
+    ASSERT_NE(
+        AwaitInTest(m_reader->OpenPathAsync(vellix::testing::FixtureThreePagePdf(m_dir), std::nullopt, true)), nullptr);
     m_reader->SetShowOutlinePanel(true);
-    m_reader->SetShowCommentsPanel(true);
+    m_reader->Notes()->SetShowCommentsPanel(true);
     EXPECT_FALSE(m_reader->ShowOutlinePanel()) << "the comments take the bookmarks' place";
     EXPECT_FALSE(m_reader->ShowThumbnailsPanel());
     EXPECT_TRUE(m_reader->ShowThumbnails());
 
     // A click with the note tool while a text box has text saves the box, then opens the note.
-    m_reader->SetTool(MarkTool::Text);
-    EXPECT_TRUE(m_reader->IsTextTool());
-    ASSERT_TRUE(AwaitInTest(m_reader->StartTextAsync(Tab()->Pages().at(2), 100, 100, false)));
-    m_reader->TextDraft()->SetText(QStringLiteral("Third page"));
-    ASSERT_TRUE(AwaitInTest(m_reader->StartTextAsync(Tab()->Pages().at(2), 100, 300, true)));
-    ASSERT_TRUE(m_reader->TextDraft()->IsNote());
+    m_reader->Marks()->SetTool(MarkTool::Text);
+    EXPECT_TRUE(m_reader->Notes()->IsTextTool());
+    ASSERT_TRUE(AwaitInTest(m_reader->Notes()->StartTextAsync(Tab()->Pages().at(2), 100, 100, false)));
+    m_reader->Notes()->TextDraft()->SetText(QStringLiteral("Third page"));
+    ASSERT_TRUE(AwaitInTest(m_reader->Notes()->StartTextAsync(Tab()->Pages().at(2), 100, 300, true)));
+    ASSERT_TRUE(m_reader->Notes()->TextDraft()->IsNote());
     EXPECT_EQ(Tab()->History().Count(), 2);
 
     // Only spaces, then another tool: the note closes and the document stays as it was.
-    m_reader->TextDraft()->SetText(QStringLiteral("   "));
-    m_reader->SetIsTextTool(false);
-    EXPECT_EQ(m_reader->Tool(), MarkTool::Select);
-    EXPECT_FALSE(m_reader->HasTextDraft());
+    m_reader->Notes()->TextDraft()->SetText(QStringLiteral("   "));
+    m_reader->Notes()->SetIsTextTool(false);
+    EXPECT_EQ(m_reader->Marks()->Tool(), MarkTool::Select);
+    EXPECT_FALSE(m_reader->Notes()->HasTextDraft());
     EXPECT_EQ(Tab()->History().Count(), 2);
 
-    AwaitInTest(m_reader->LoadCommentsAsync());
-    ASSERT_EQ(m_reader->Comments().size(), 1u);
-    const QString id = m_reader->Comments().front().Mark().Id;
+    AwaitInTest(m_reader->Notes()->LoadCommentsAsync());
+    ASSERT_EQ(m_reader->Notes()->Comments().size(), 1u);
+    const QString id = m_reader->Notes()->Comments().front().Mark().Id;
     Tab()->GoToPage(1);
-    m_reader->SetTool(MarkTool::Pen);
-    m_reader->SetSelectedComment(0);
-    ASSERT_TRUE(vellix::testing::RunUntil([this] { return m_reader->HasSelectedMark(); }));
-    EXPECT_EQ(m_reader->SelectedMark()->Id, id);
+    m_reader->Marks()->SetTool(MarkTool::Pen);
+    m_reader->Notes()->SetSelectedComment(0);
+    ASSERT_TRUE(vellix::testing::RunUntil([this] { return m_reader->Marks()->HasSelectedMark(); }));
+    EXPECT_EQ(m_reader->Marks()->SelectedMark()->Id, id);
     EXPECT_EQ(Tab()->CurrentPage(), 3);
-    EXPECT_EQ(m_reader->Tool(), MarkTool::Select);
+    EXPECT_EQ(m_reader->Marks()->Tool(), MarkTool::Select);
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 // The reader's signature list: the signatures of the selected tab's working copy, checked afresh on
 // every showing, so the list always describes the document as it is now, later changes included.
 
+#include "app/Signatures/SignaturesController.h"
+
 #include "app/Reader/DocumentBytes.h"
+#include "app/Reader/DocumentContext.h"
 #include "app/Reader/Editing/EditFailures.h"
 #include "app/Reader/PdfTabViewModel.h"
-#include "app/Reader/ReaderPageViewModel.h"
 #include "app/SignatureList/SignaturesViewModel.h"
 #include "engine/signing/PdfSignatureValidator.h"
 #include "engine/worker/IRemotePdfDocument.h"
@@ -12,15 +14,13 @@
 #include "platform/core/RunOnPool.h"
 #include "platform/core/logging/Logging.h"
 #include "platform/localization/Localizer.h"
-#include "ui/AsyncRelayCommand.h"
-#include "ui/hosting/QuorinContext.h"
-#include "ui/shell/ShellViewModel.h"
+#include "ui/commands/WhileAlive.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 
-namespace lumivelle {
+namespace lumivelle::signatures {
 
 namespace {
 
@@ -45,10 +45,9 @@ QString MessageOrRethrow(const std::exception_ptr &failure)
 
 } // namespace
 
-QCoro::Task<> ReaderPageViewModel::ShowSignaturesAsync()
+QCoro::Task<> SignaturesController::ShowSignaturesAsync()
 {
-    QPointer self(this);
-    const QPointer<reader::PdfTabViewModel> tab = SelectedDocument();
+    const QPointer<reader::PdfTabViewModel> tab = m_document.SelectedTab();
     if (!tab) {
         co_return;
     }
@@ -56,42 +55,35 @@ QCoro::Task<> ReaderPageViewModel::ShowSignaturesAsync()
     std::vector<PdfSignatureInfo> results;
     std::exception_ptr failure;
     try {
-        results = co_await quorin::core::RunOnPool(
-            [path = tab->WorkingPath(), password = reader::OpeningPassword(tab->Document())] {
+        results = co_await quorin::ui::commands::WhileAlive(this,
+            quorin::core::RunOnPool([path = tab->WorkingPath(), password = reader::OpeningPassword(tab->Document())] {
                 return PdfSignatureValidator::Validate(reader::ReadDocumentBytes(path), password);
-            });
+            }));
+    } catch (const quorin::core::OperationCanceledException &) {
+        throw; // this controller went meanwhile
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self) {
-        co_return;
-    }
     const Localizer &texts = Localizer::Current();
     if (failure) {
-        ReportError(texts.Get(QStringLiteral("pdf.sigs.failed")), MessageOrRethrow(failure));
+        m_document.Notify(quorin::ui::shell::NotificationSeverity::Error, texts.Get(QStringLiteral("pdf.sigs.failed")),
+            MessageOrRethrow(failure));
         co_return;
     }
     // The cryptographic library's own words stay out of the verdicts; the log keeps them for support.
     for (const PdfSignatureInfo &info : results) {
         if (!info.Diagnostics.isEmpty()) {
-            m_shared->Logger()->Information(
+            m_document.Logger()->Information(
                 u"Signature {Field}: {Detail} ({Diagnostics})", info.FieldName, info.Detail, info.Diagnostics);
         }
     }
     if (results.empty()) {
-        if (Context().Shell() != nullptr) {
-            Context().Shell()->Notify(quorin::ui::shell::NotificationSeverity::Info,
-                texts.Get(QStringLiteral("pdf.sigs.none.title")), texts.Get(QStringLiteral("pdf.sigs.none")));
-        }
+        m_document.Notify(quorin::ui::shell::NotificationSeverity::Info,
+            texts.Get(QStringLiteral("pdf.sigs.none.title")), texts.Get(QStringLiteral("pdf.sigs.none")));
         co_return;
     }
     signing::SignaturesViewModel model(fileName, results);
-    co_await PresentToolDialogAsync(&model, signaturesView);
+    co_await m_presentDialog(&model, signaturesView);
 }
 
-quorin::ui::AsyncRelayCommand *ReaderPageViewModel::ShowSignaturesCommand() const
-{
-    return CommandAs<quorin::ui::AsyncRelayCommand>("showSignaturesCommand");
-}
-
-} // namespace lumivelle
+} // namespace lumivelle::signatures

@@ -3,6 +3,7 @@
 // as editable marks that can be selected, moved and the move undone.
 
 #include "app/Editing/EditingController.h"
+#include "app/Marks/MarksController.h"
 #include "app/Navigation/NavigationController.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/MarkStyle.h"
@@ -96,12 +97,15 @@ bool RenderedNear(const QString &path, const QString &folder, double x, double y
     return false;
 }
 
-class ReaderMarksWorkerTest : public vellix::testing::ReaderWorkerFixture
+class MarksControllerWorkerTest : public vellix::testing::ReaderWorkerFixture
 {
 protected:
     [[nodiscard]] PdfPageViewModel *FirstPage() const { return m_reader->SelectedDocument()->Pages().front(); }
 
-    [[nodiscard]] std::vector<PdfMark> Marks() const { return AwaitInTest(m_reader->MarksOfAsync(FirstPage())); }
+    [[nodiscard]] std::vector<PdfMark> Marks() const
+    {
+        return AwaitInTest(m_reader->Marks()->MarksOfAsync(FirstPage()));
+    }
 
     [[nodiscard]] std::optional<PdfMark> MarkOf(PdfMarkKind kind) const
     {
@@ -121,10 +125,9 @@ protected:
         }
         return messages;
     }
-
 };
 
-TEST_F(ReaderMarksWorkerTest, HighlightRectangleAndArrowAreSavedRenderedListedAndComeBackEditable)
+TEST_F(MarksControllerWorkerTest, HighlightRectangleAndArrowAreSavedRenderedListedAndComeBackEditable)
 {
     const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
     ASSERT_NE(AwaitInTest(m_reader->OpenPathAsync(manual, std::nullopt, true)), nullptr);
@@ -132,23 +135,24 @@ TEST_F(ReaderMarksWorkerTest, HighlightRectangleAndArrowAreSavedRenderedListedAn
     // The first page's text, highlighted through the command, which finds text selected.
     AwaitInTest(m_reader->SelectPageAsync());
     ASSERT_FALSE(m_reader->SelectedDocument()->SelectedText().isEmpty());
-    ASSERT_TRUE(AwaitInTest(m_reader->MarkSelectedTextAsync(MarkTool::Highlight)))
+    ASSERT_TRUE(AwaitInTest(m_reader->Marks()->MarkSelectedTextAsync(MarkTool::Highlight)))
         << Notices().join(u'\n').toStdString();
-    ASSERT_TRUE(m_reader->HasSelectedMark());
-    EXPECT_EQ(m_reader->SelectedMark()->Kind, PdfMarkKind::Highlight);
+    ASSERT_TRUE(m_reader->Marks()->HasSelectedMark());
+    EXPECT_EQ(m_reader->Marks()->SelectedMark()->Kind, PdfMarkKind::Highlight);
     EXPECT_TRUE(m_reader->SelectedDocument()->SelectedText().isEmpty()) << "the marked selection is cleared";
     EXPECT_TRUE(FirstPage()->HasFrame());
 
     const double k = m_reader->SelectedDocument()->Zoom() * 96 / 72;
-    ASSERT_TRUE(AwaitInTest(m_reader->AddDrawnMarkAsync(
+    ASSERT_TRUE(AwaitInTest(m_reader->Marks()->AddDrawnMarkAsync(
         FirstPage(), MarkTool::Rectangle, {QPointF(100 * k, 80 * k), QPointF(300 * k, 200 * k)})));
-    ASSERT_TRUE(m_reader->HasSelectedMark());
-    EXPECT_EQ(m_reader->SelectedMark()->Kind, PdfMarkKind::Rectangle);
+    ASSERT_TRUE(m_reader->Marks()->HasSelectedMark());
+    EXPECT_EQ(m_reader->Marks()->SelectedMark()->Kind, PdfMarkKind::Rectangle);
     EXPECT_TRUE(FirstPage()->Frame()->Resizable);
-    ASSERT_TRUE(AwaitInTest(m_reader->AddDrawnMarkAsync(FirstPage(), MarkTool::Arrow,
+    ASSERT_TRUE(AwaitInTest(m_reader->Marks()->AddDrawnMarkAsync(FirstPage(), MarkTool::Arrow,
         {QPointF(100 * k, 500 * k), QPointF(140 * k, 520 * k), QPointF(300 * k, 600 * k)})));
-    EXPECT_EQ(m_reader->SelectedMark()->Kind, PdfMarkKind::Arrow);
-    EXPECT_EQ(m_reader->SelectedMark()->Strokes.front().size(), 4U) << "an arrow runs from the first to the last point";
+    EXPECT_EQ(m_reader->Marks()->SelectedMark()->Kind, PdfMarkKind::Arrow);
+    EXPECT_EQ(m_reader->Marks()->SelectedMark()->Strokes.front().size(), 4U)
+        << "an arrow runs from the first to the last point";
     EXPECT_EQ(m_reader->SelectedDocument()->History().Count(), 4);
 
     const QString saved = m_dir.filePath(QStringLiteral("manual-marked.pdf"));
@@ -171,63 +175,65 @@ TEST_F(ReaderMarksWorkerTest, HighlightRectangleAndArrowAreSavedRenderedListedAn
         EXPECT_FALSE(mark.Foreign) << quorin::pdfengine::ToString(mark.Kind).toStdString();
     }
     const lumivelle::reader::MarkFrame probe = FirstPage()->Owner().FrameOf(*FirstPage(), *rectangle);
-    ASSERT_TRUE(AwaitInTest(m_reader->SelectMarkAtAsync(FirstPage(), probe.Left + 2, probe.Top + probe.Height / 2)));
-    ASSERT_EQ(m_reader->SelectedMark()->Id, rectangle->Id);
-    ASSERT_TRUE(AwaitInTest(m_reader->MoveSelectedMarkAsync(40 * k, 20 * k)));
-    ASSERT_TRUE(m_reader->HasSelectedMark());
-    EXPECT_EQ(m_reader->SelectedMark()->Id, rectangle->Id) << "the moved mark is selected again";
-    EXPECT_NEAR(m_reader->SelectedMark()->Left, rectangle->Left + 40, 0.5);
-    EXPECT_NEAR(m_reader->SelectedMark()->Top, rectangle->Top - 20, 0.5);
+    ASSERT_TRUE(
+        AwaitInTest(m_reader->Marks()->SelectMarkAtAsync(FirstPage(), probe.Left + 2, probe.Top + probe.Height / 2)));
+    ASSERT_EQ(m_reader->Marks()->SelectedMark()->Id, rectangle->Id);
+    ASSERT_TRUE(AwaitInTest(m_reader->Marks()->MoveSelectedMarkAsync(40 * k, 20 * k)));
+    ASSERT_TRUE(m_reader->Marks()->HasSelectedMark());
+    EXPECT_EQ(m_reader->Marks()->SelectedMark()->Id, rectangle->Id) << "the moved mark is selected again";
+    EXPECT_NEAR(m_reader->Marks()->SelectedMark()->Left, rectangle->Left + 40, 0.5);
+    EXPECT_NEAR(m_reader->Marks()->SelectedMark()->Top, rectangle->Top - 20, 0.5);
 
     AwaitInTest(m_reader->Editing()->StepAsync(true));
     EXPECT_NEAR(MarkOf(PdfMarkKind::Rectangle)->Left, rectangle->Left, 0.01);
     EXPECT_TRUE(Notices().filter(QStringLiteral("Could not")).isEmpty()) << Notices().join(u'\n').toStdString();
 }
 
-TEST_F(ReaderMarksWorkerTest, ToolsToggleAndSmallTurnedOrBusyDrawingsChangeNothingButSayWhy)
+TEST_F(MarksControllerWorkerTest, ToolsToggleAndSmallTurnedOrBusyDrawingsChangeNothingButSayWhy)
 {
     const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
     ASSERT_NE(AwaitInTest(m_reader->OpenPathAsync(manual, std::nullopt, true)), nullptr);
-    quorin::ui::RelayCommand *useTool = m_reader->UseToolCommand();
+    quorin::ui::RelayCommand *useTool
+        = qobject_cast<quorin::ui::RelayCommand *>(m_reader->Marks()->Command("useToolCommand"));
     ASSERT_NE(useTool, nullptr);
     useTool->Execute(QStringLiteral("Rectangle"));
-    EXPECT_EQ(m_reader->Tool(), MarkTool::Rectangle);
+    EXPECT_EQ(m_reader->Marks()->Tool(), MarkTool::Rectangle);
     useTool->Execute(7);
-    EXPECT_EQ(m_reader->Tool(), MarkTool::Select) << "the current tool's button toggles back to Select";
+    EXPECT_EQ(m_reader->Marks()->Tool(), MarkTool::Select) << "the current tool's button toggles back to Select";
     useTool->Execute(QStringLiteral("rectangle"));
-    EXPECT_EQ(m_reader->Tool(), MarkTool::Select) << "names match case-sensitively";
+    EXPECT_EQ(m_reader->Marks()->Tool(), MarkTool::Select) << "names match case-sensitively";
 
     const double k = m_reader->SelectedDocument()->Zoom() * 96 / 72;
     // A 2-point-wide rectangle and a line 2 points long make nothing.
-    EXPECT_FALSE(AwaitInTest(
-        m_reader->AddDrawnMarkAsync(FirstPage(), MarkTool::Rectangle, {QPointF(100, 100), QPointF(100 + 2 * k, 300)})));
-    EXPECT_FALSE(AwaitInTest(
-        m_reader->AddDrawnMarkAsync(FirstPage(), MarkTool::Line, {QPointF(100, 100), QPointF(100 + k, 100 + k)})));
+    EXPECT_FALSE(AwaitInTest(m_reader->Marks()->AddDrawnMarkAsync(
+        FirstPage(), MarkTool::Rectangle, {QPointF(100, 100), QPointF(100 + 2 * k, 300)})));
+    EXPECT_FALSE(AwaitInTest(m_reader->Marks()->AddDrawnMarkAsync(
+        FirstPage(), MarkTool::Line, {QPointF(100, 100), QPointF(100 + k, 100 + k)})));
     EXPECT_EQ(m_reader->SelectedDocument()->History().Count(), 1);
 
     // A click with the pen is a stroke of two points half a point apart.
-    ASSERT_TRUE(AwaitInTest(m_reader->AddDrawnMarkAsync(FirstPage(), MarkTool::Pen, {QPointF(200, 200)})));
-    const PdfMark ink = *m_reader->SelectedMark();
+    ASSERT_TRUE(AwaitInTest(m_reader->Marks()->AddDrawnMarkAsync(FirstPage(), MarkTool::Pen, {QPointF(200, 200)})));
+    const PdfMark ink = *m_reader->Marks()->SelectedMark();
     ASSERT_EQ(ink.Strokes.size(), 1U);
     ASSERT_EQ(ink.Strokes.front().size(), 4U);
     EXPECT_NEAR(ink.Strokes.front()[2] - ink.Strokes.front()[0], 0.5, 1e-6);
 
     // Selecting takes the mark's style without saving; a new colour restyles it as one more change.
-    m_reader->MarkStyle()->SetColorIndex(2);
+    m_reader->Marks()->MarkStyle()->SetColorIndex(2);
     ASSERT_TRUE(vellix::testing::RunUntil([this] { return m_reader->SelectedDocument()->History().Count() == 3; }));
-    ASSERT_TRUE(vellix::testing::RunUntil([this] { return m_reader->HasSelectedMark(); }));
-    EXPECT_EQ(m_reader->SelectedMark()->Color, lumivelle::reader::MarkStyle::Colors.at(2));
+    ASSERT_TRUE(vellix::testing::RunUntil([this] { return m_reader->Marks()->HasSelectedMark(); }));
+    EXPECT_EQ(m_reader->Marks()->SelectedMark()->Color, lumivelle::reader::MarkStyle::Colors.at(2));
 
     // Another tool clears the selection and its frame.
-    m_reader->UseTool(MarkTool::Pen);
-    EXPECT_FALSE(m_reader->HasSelectedMark());
+    m_reader->Marks()->UseTool(MarkTool::Pen);
+    EXPECT_FALSE(m_reader->Marks()->HasSelectedMark());
     EXPECT_FALSE(FirstPage()->HasFrame());
 
     // While another change runs, a drawing is refused and the user is told.
     auto rotating = m_reader->Editing()->RotatePagesAsync(1);
     ASSERT_TRUE(m_reader->IsBusy());
     EXPECT_FALSE(AwaitInTest(
-        m_reader->AddDrawnMarkAsync(FirstPage(), MarkTool::Rectangle, {QPointF(10, 10), QPointF(200, 200)})));
+        m_reader->Marks()->AddDrawnMarkAsync(FirstPage(), MarkTool::Rectangle, {QPointF(10, 10), QPointF(200, 200)})));
     EXPECT_EQ(Notices().filter(QStringLiteral("Another change of the document is still running")).size(), 1)
         << Notices().join(u'\n').toStdString();
     ASSERT_TRUE(AwaitInTest(std::move(rotating)));
@@ -235,12 +241,12 @@ TEST_F(ReaderMarksWorkerTest, ToolsToggleAndSmallTurnedOrBusyDrawingsChangeNothi
     // On a turned view nothing is placed, and the user learns why.
     m_reader->Navigation()->Rotate(1);
     EXPECT_FALSE(AwaitInTest(
-        m_reader->AddDrawnMarkAsync(FirstPage(), MarkTool::Rectangle, {QPointF(10, 10), QPointF(200, 200)})));
+        m_reader->Marks()->AddDrawnMarkAsync(FirstPage(), MarkTool::Rectangle, {QPointF(10, 10), QPointF(200, 200)})));
     EXPECT_EQ(Notices().filter(QStringLiteral("Turn the view back first")).size(), 1);
     EXPECT_EQ(m_reader->SelectedDocument()->History().Count(), 4);
 }
 
-TEST_F(ReaderMarksWorkerTest, TheSelectedMarkIsResizedDuplicatedBorderedFittedAndDeletedOneChangeAtATime)
+TEST_F(MarksControllerWorkerTest, TheSelectedMarkIsResizedDuplicatedBorderedFittedAndDeletedOneChangeAtATime)
 {
     const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
     ASSERT_NE(AwaitInTest(m_reader->OpenPathAsync(manual, std::nullopt, true)), nullptr);
@@ -255,23 +261,23 @@ TEST_F(ReaderMarksWorkerTest, TheSelectedMarkIsResizedDuplicatedBorderedFittedAn
     low.Right = 160;
     low.Bottom = 20;
     low.Top = 35;
-    ASSERT_TRUE(AwaitInTest(m_reader->AddMarkAsync(low)));
-    const PdfMark original = *m_reader->SelectedMark();
+    ASSERT_TRUE(AwaitInTest(m_reader->Marks()->AddMarkAsync(low)));
+    const PdfMark original = *m_reader->Marks()->SelectedMark();
     EXPECT_EQ(original.Id.size(), 32);
     EXPECT_FALSE(original.Author.isEmpty());
-    ASSERT_TRUE(AwaitInTest(m_reader->DuplicateMarkAsync()));
-    EXPECT_NE(m_reader->SelectedMark()->Id, original.Id);
-    EXPECT_NEAR(m_reader->SelectedMark()->Left, original.Right + 10, 0.5);
-    EXPECT_NEAR(m_reader->SelectedMark()->Bottom, original.Bottom, 0.5);
+    ASSERT_TRUE(AwaitInTest(m_reader->Marks()->DuplicateMarkAsync()));
+    EXPECT_NE(m_reader->Marks()->SelectedMark()->Id, original.Id);
+    EXPECT_NEAR(m_reader->Marks()->SelectedMark()->Left, original.Right + 10, 0.5);
+    EXPECT_NEAR(m_reader->Marks()->SelectedMark()->Bottom, original.Bottom, 0.5);
 
     // A frame 2 DIP wide is refused; a real one gives the same mark, by id, a new rectangle.
     const lumivelle::reader::MarkFrame frame = *FirstPage()->Frame();
-    EXPECT_FALSE(AwaitInTest(m_reader->ResizeSelectedMarkAsync({frame.Left, frame.Top, 2, 40, true})));
-    const QString duplicate = m_reader->SelectedMark()->Id;
-    ASSERT_TRUE(
-        AwaitInTest(m_reader->ResizeSelectedMarkAsync({frame.Left, frame.Top - 60, 300, 60 + frame.Height, true})));
-    EXPECT_EQ(m_reader->SelectedMark()->Id, duplicate);
-    EXPECT_NEAR(m_reader->SelectedMark()->Right - m_reader->SelectedMark()->Left, 300 / k, 0.5);
+    EXPECT_FALSE(AwaitInTest(m_reader->Marks()->ResizeSelectedMarkAsync({frame.Left, frame.Top, 2, 40, true})));
+    const QString duplicate = m_reader->Marks()->SelectedMark()->Id;
+    ASSERT_TRUE(AwaitInTest(
+        m_reader->Marks()->ResizeSelectedMarkAsync({frame.Left, frame.Top - 60, 300, 60 + frame.Height, true})));
+    EXPECT_EQ(m_reader->Marks()->SelectedMark()->Id, duplicate);
+    EXPECT_NEAR(m_reader->Marks()->SelectedMark()->Right - m_reader->Marks()->SelectedMark()->Left, 300 / k, 0.5);
 
     // A text box resized at zoom 1.5 to 300 x 60 DIP wraps at 150 points and is at least 30 high.
     PdfMark box;
@@ -279,36 +285,38 @@ TEST_F(ReaderMarksWorkerTest, TheSelectedMarkIsResizedDuplicatedBorderedFittedAn
     box.Text = QStringLiteral("Καλημέρα, a note on this page");
     box.Left = box.Right = 72;
     box.Top = box.Bottom = 700;
-    ASSERT_TRUE(AwaitInTest(m_reader->AddMarkAsync(box)));
-    EXPECT_TRUE(m_reader->IsTextBoxSelected());
-    EXPECT_TRUE(m_reader->CanEditSelectedMark());
+    ASSERT_TRUE(AwaitInTest(m_reader->Marks()->AddMarkAsync(box)));
+    EXPECT_TRUE(m_reader->Marks()->IsTextBoxSelected());
+    EXPECT_TRUE(m_reader->Marks()->CanEditSelectedMark());
     const lumivelle::reader::MarkFrame boxFrame = *FirstPage()->Frame();
-    ASSERT_TRUE(AwaitInTest(m_reader->ResizeSelectedMarkAsync({boxFrame.Left, boxFrame.Top, 300, 60, true})));
-    EXPECT_NEAR(m_reader->SelectedMark()->WrapWidth, 150, 0.01);
-    EXPECT_NEAR(m_reader->SelectedMark()->MinHeight, 30, 0.01);
-    EXPECT_TRUE(m_reader->IsSizedTextBoxSelected());
-    ASSERT_TRUE(AwaitInTest(m_reader->FitTextBoxAsync()));
-    EXPECT_FALSE(m_reader->IsSizedTextBoxSelected());
+    ASSERT_TRUE(AwaitInTest(m_reader->Marks()->ResizeSelectedMarkAsync({boxFrame.Left, boxFrame.Top, 300, 60, true})));
+    EXPECT_NEAR(m_reader->Marks()->SelectedMark()->WrapWidth, 150, 0.01);
+    EXPECT_NEAR(m_reader->Marks()->SelectedMark()->MinHeight, 30, 0.01);
+    EXPECT_TRUE(m_reader->Marks()->IsSizedTextBoxSelected());
+    ASSERT_TRUE(AwaitInTest(m_reader->Marks()->FitTextBoxAsync()));
+    EXPECT_FALSE(m_reader->Marks()->IsSizedTextBoxSelected());
 
     // The border switches on and back off, one change each.
     const int before = m_reader->SelectedDocument()->History().Count();
-    ASSERT_TRUE(AwaitInTest(m_reader->ToggleTextBorderAsync()));
-    EXPECT_EQ(m_reader->SelectedMark()->Border, 0xFF6B7280U);
-    ASSERT_TRUE(AwaitInTest(m_reader->ToggleTextBorderAsync()));
-    EXPECT_EQ(m_reader->SelectedMark()->Border, 0U);
+    ASSERT_TRUE(AwaitInTest(m_reader->Marks()->ToggleTextBorderAsync()));
+    EXPECT_EQ(m_reader->Marks()->SelectedMark()->Border, 0xFF6B7280U);
+    ASSERT_TRUE(AwaitInTest(m_reader->Marks()->ToggleTextBorderAsync()));
+    EXPECT_EQ(m_reader->Marks()->SelectedMark()->Border, 0U);
     EXPECT_EQ(m_reader->SelectedDocument()->History().Count(), before + 2);
 
     // A new colour leaves a text box as it is.
-    m_reader->MarkStyle()->SetColorIndex(4);
+    m_reader->Marks()->MarkStyle()->SetColorIndex(4);
     EXPECT_FALSE(m_reader->IsBusy());
     EXPECT_EQ(m_reader->SelectedDocument()->History().Count(), before + 2);
 
-    ASSERT_TRUE(m_reader->DeleteMarkCommand()->CanExecute());
-    ASSERT_TRUE(AwaitInTest(m_reader->DeleteMarkAsync()));
-    EXPECT_FALSE(m_reader->HasSelectedMark());
+    ASSERT_TRUE(
+        qobject_cast<quorin::ui::AsyncRelayCommand *>(m_reader->Marks()->Command("deleteMarkCommand"))->CanExecute());
+    ASSERT_TRUE(AwaitInTest(m_reader->Marks()->DeleteMarkAsync()));
+    EXPECT_FALSE(m_reader->Marks()->HasSelectedMark());
     EXPECT_FALSE(MarkOf(PdfMarkKind::TextBox).has_value());
     EXPECT_EQ(Marks().size(), 2U);
-    EXPECT_FALSE(m_reader->DeleteMarkCommand()->CanExecute());
+    EXPECT_FALSE(
+        qobject_cast<quorin::ui::AsyncRelayCommand *>(m_reader->Marks()->Command("deleteMarkCommand"))->CanExecute());
 }
 
 } // namespace

@@ -1,24 +1,25 @@
 // The reader's mark changes: adding and saving marks with reselection by id, drawn marks, text markup,
 // and moving, resizing, restyling, duplicating, deleting, fitting and bordering the selected mark.
 
-#include "app/Editing/EditingController.h"
+#include "app/Marks/MarksController.h"
+
+#include "app/Reader/DocumentContext.h"
+#include "app/Reader/IEditPipeline.h"
 #include "app/Reader/MarkStyle.h"
 #include "app/Reader/Marks/MarkAuthoring.h"
 #include "app/Reader/Marks/MarkGeometry.h"
 #include "app/Reader/PageOperations/PagePlans.h"
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
-#include "app/Reader/ReaderPageViewModel.h"
 #include "app/Reader/Search/TextSelection.h"
 #include "platform/localization/Localizer.h"
 #include "ui/SafetyNet.h"
-#include "ui/hosting/QuorinContext.h"
-#include "ui/shell/ShellViewModel.h"
+#include "ui/commands/WhileAlive.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace lumivelle {
+namespace lumivelle::marks {
 
 namespace {
 
@@ -30,6 +31,7 @@ using quorin::pdfengine::PdfMarkKind;
 using quorin::pdfengine::PdfMarkPlaceEdit;
 using quorin::pdfengine::PdfPageEdit;
 using quorin::pdfengine::PdfPoint;
+using quorin::ui::commands::WhileAlive;
 using reader::MarkTool;
 using reader::PdfPageViewModel;
 using reader::PdfTabViewModel;
@@ -133,7 +135,7 @@ PdfMarkKind MarkupKind(MarkTool tool)
 
 } // namespace
 
-QCoro::Task<bool> ReaderPageViewModel::AddMarkAsync(PdfMark mark)
+QCoro::Task<bool> MarksController::AddMarkAsync(PdfMark mark)
 {
     if (mark.Id.isEmpty()) {
         mark.Id = reader::MarkAuthoring::NewMarkId();
@@ -144,44 +146,43 @@ QCoro::Task<bool> ReaderPageViewModel::AddMarkAsync(PdfMark mark)
     co_return co_await SaveMarksAsync({AsEdit(std::move(mark))}, page, id);
 }
 
-QCoro::Task<bool> ReaderPageViewModel::SaveMarksAsync(
+QCoro::Task<bool> MarksController::SaveMarksAsync(
     std::vector<PdfPageEdit> edits, int pageIndex, std::optional<QString> selectId)
 {
-    QPointer self(this);
-    PdfTabViewModel *tab = SelectedDocument();
+    PdfTabViewModel *tab = m_document.SelectedTab();
     if (tab == nullptr) {
         co_return false;
     }
-    if (IsBusy()) {
+    if (m_document.IsBusy()) {
         // The pipeline would refuse without a word; the user is told, and the mark keeps its place.
         const Localizer &texts = Localizer::Current();
-        ReportWarning(texts.Get(QStringLiteral("pdf.marks.busy.title")), texts.Get(QStringLiteral("pdf.marks.busy")));
+        m_document.Notify(quorin::ui::shell::NotificationSeverity::Warning,
+            texts.Get(QStringLiteral("pdf.marks.busy.title")), texts.Get(QStringLiteral("pdf.marks.busy")));
         RefreshMarkFrame();
         co_return false;
     }
     const std::optional<PdfMark> previous = m_selectedMark;
     const QPointer<PdfPageViewModel> previousPage = m_markPage;
     ClearMarkSelection();
-    const bool ok = co_await m_editing->ChangeAsync(
-        tab, reader::PagePlans::Identity(tab->PageCount()), std::move(edits), {}, std::nullopt, std::nullopt, true);
-    if (!self) {
-        co_return ok;
-    }
+    const bool ok = co_await WhileAlive(this,
+        m_document.Editing().ChangeAsync(tab, reader::PagePlans::Identity(tab->PageCount()), std::move(edits), {},
+            std::nullopt, std::nullopt, true));
     if (!ok) {
         // The pipeline reported the failure and the document is as it was: so is the selection, ready for
         // another try.
-        if (previous && previousPage && SelectedDocument() == tab) {
+        if (previous && previousPage && m_document.SelectedTab() == tab) {
             SelectMark(previousPage, previous);
         }
         co_return false;
     }
-    if (!selectId || !SelectedDocument() || pageIndex < 0 || pageIndex >= SelectedDocument()->PageCount()) {
+    const PdfTabViewModel *shown = m_document.SelectedTab();
+    if (!selectId || shown == nullptr || pageIndex < 0 || pageIndex >= shown->PageCount()) {
         co_return true;
     }
-    PdfPageViewModel *page = SelectedDocument()->Pages().at(static_cast<std::size_t>(pageIndex));
+    PdfPageViewModel *page = shown->Pages().at(static_cast<std::size_t>(pageIndex));
     QPointer<PdfPageViewModel> guard(page);
-    const std::vector<PdfMark> marks = co_await MarksOfAsync(page);
-    if (!self || !guard) {
+    const std::vector<PdfMark> marks = co_await WhileAlive(this, MarksOfAsync(page));
+    if (!guard) {
         co_return ok;
     }
     const auto found
@@ -192,14 +193,13 @@ QCoro::Task<bool> ReaderPageViewModel::SaveMarksAsync(
     co_return ok;
 }
 
-QCoro::Task<bool> ReaderPageViewModel::MoveSelectedMarkAsync(double dx, double dy)
+QCoro::Task<bool> MarksController::MoveSelectedMarkAsync(double dx, double dy)
 {
-    // A selected content object or form field moves here first.
-    if (m_selectedContent) {
-        co_return co_await MoveSelectedContentAsync(dx, dy);
-    }
-    if (m_selectedField) {
-        co_return co_await MoveSelectedFieldAsync(dx, dy);
+    // Another feature's selected item moves there first.
+    for (const reader::SelectableItems &items : m_document.Selectables()) {
+        if (std::optional<QCoro::Task<bool>> moved = items.MoveSelected(dx, dy)) {
+            co_return co_await std::move(*moved);
+        }
     }
     if (!m_selectedMark || !m_markPage || std::abs(dx) + std::abs(dy) < 1) {
         co_return false;
@@ -222,11 +222,13 @@ QCoro::Task<bool> ReaderPageViewModel::MoveSelectedMarkAsync(double dx, double d
     co_return co_await SaveMarksAsync({AsEdit(std::move(mark))}, pageIndex, id);
 }
 
-QCoro::Task<bool> ReaderPageViewModel::ResizeSelectedMarkAsync(reader::MarkFrame frame)
+QCoro::Task<bool> MarksController::ResizeSelectedMarkAsync(reader::MarkFrame frame)
 {
-    // A selected form field takes the frame here first.
-    if (m_selectedField) {
-        co_return co_await PlaceSelectedFieldAsync(frame);
+    // Another feature's selected item takes the frame there first.
+    for (const reader::SelectableItems &items : m_document.Selectables()) {
+        if (std::optional<QCoro::Task<bool>> placed = items.PlaceSelected(frame)) {
+            co_return co_await std::move(*placed);
+        }
     }
     if (!m_selectedMark || m_selectedMark->Foreign || !m_markPage || frame.Width < minimumFrame
         || frame.Height < minimumFrame) {
@@ -253,27 +255,24 @@ QCoro::Task<bool> ReaderPageViewModel::ResizeSelectedMarkAsync(reader::MarkFrame
     co_return co_await SaveMarksAsync({AsEdit(std::move(mark))}, pageIndex, id);
 }
 
-QCoro::Task<bool> ReaderPageViewModel::AddDrawnMarkAsync(
-    PdfPageViewModel *page, MarkTool tool, std::vector<QPointF> points)
+QCoro::Task<bool> MarksController::AddDrawnMarkAsync(PdfPageViewModel *page, MarkTool tool, std::vector<QPointF> points)
 {
     if (points.empty() || page == nullptr || !ViewIsUpright()) {
         co_return false;
     }
-    // Form-field and link drags are handed to their features here.
-    if (reader::IsFieldTool(tool)) {
-        co_return co_await CreateFieldAsync(page, static_cast<int>(tool), std::move(points));
-    }
-    if (tool == MarkTool::Link) {
-        co_return co_await AddLinkAsync(page, std::move(points), std::nullopt);
+    // The drags of another feature's tools (a form field, a link) are handed to that feature.
+    for (const reader::SelectableItems &items : m_document.Selectables()) {
+        if (std::optional<QCoro::Task<bool>> drawn = items.Draw(page, tool, points)) {
+            co_return co_await std::move(*drawn);
+        }
     }
     const std::optional<PdfMarkKind> kind = DrawnKind(tool);
     if (!kind) {
         co_return false;
     }
-    QPointer self(this);
     QPointer<PdfPageViewModel> guard(page);
-    co_await page->Owner().EnsureGeometryAsync(page);
-    if (!self || !guard) {
+    co_await WhileAlive(this, page->Owner().EnsureGeometryAsync(page));
+    if (!guard) {
         co_return false;
     }
     const PdfTabViewModel &tab = page->Owner();
@@ -293,18 +292,18 @@ QCoro::Task<bool> ReaderPageViewModel::AddDrawnMarkAsync(
     co_return co_await AddMarkAsync(std::move(*mark));
 }
 
-QCoro::Task<> ReaderPageViewModel::MarkupOrToolAsync(MarkTool tool)
+QCoro::Task<> MarksController::MarkupOrToolAsync(MarkTool tool)
 {
-    if (SelectedDocument() && !SelectedDocument()->SelectedText().isEmpty()) {
+    if (m_document.SelectedTab() && !m_document.SelectedTab()->SelectedText().isEmpty()) {
         (void)co_await MarkSelectedTextAsync(tool);
         co_return;
     }
     UseTool(tool);
 }
 
-QCoro::Task<bool> ReaderPageViewModel::MarkSelectedTextAsync(MarkTool tool)
+QCoro::Task<bool> MarksController::MarkSelectedTextAsync(MarkTool tool)
 {
-    PdfTabViewModel *tab = SelectedDocument();
+    PdfTabViewModel *tab = m_document.SelectedTab();
     if (tab == nullptr) {
         co_return false;
     }
@@ -335,7 +334,7 @@ QCoro::Task<bool> ReaderPageViewModel::MarkSelectedTextAsync(MarkTool tool)
     co_return co_await SaveMarksAsync(std::move(edits), firstPage, select);
 }
 
-QCoro::Task<bool> ReaderPageViewModel::DuplicateMarkAsync()
+QCoro::Task<bool> MarksController::DuplicateMarkAsync()
 {
     if (!m_selectedMark || m_selectedMark->Foreign || m_selectedMark->Kind == PdfMarkKind::Highlight
         || m_selectedMark->Kind == PdfMarkKind::Underline || m_selectedMark->Kind == PdfMarkKind::StrikeOut) {
@@ -356,14 +355,13 @@ QCoro::Task<bool> ReaderPageViewModel::DuplicateMarkAsync()
     co_return co_await AddMarkAsync(std::move(copy));
 }
 
-QCoro::Task<bool> ReaderPageViewModel::DeleteMarkAsync()
+QCoro::Task<bool> MarksController::DeleteMarkAsync()
 {
-    // A selected content object, link or form field is deleted here first.
-    if (m_selectedContent || m_selectedLink) {
-        co_return co_await DeleteSelectedContentAsync();
-    }
-    if (m_selectedField) {
-        co_return co_await DeleteSelectedFieldAsync();
+    // Another feature's selected item is deleted there first.
+    for (const reader::SelectableItems &items : m_document.Selectables()) {
+        if (std::optional<QCoro::Task<bool>> deleted = items.DeleteSelected()) {
+            co_return co_await std::move(*deleted);
+        }
     }
     if (!m_selectedMark) {
         co_return false;
@@ -372,7 +370,7 @@ QCoro::Task<bool> ReaderPageViewModel::DeleteMarkAsync()
     co_return co_await SaveMarksAsync({PdfMarkDeleteEdit {page, m_selectedMark->Id}}, page, std::nullopt);
 }
 
-QCoro::Task<bool> ReaderPageViewModel::FitTextBoxAsync()
+QCoro::Task<bool> MarksController::FitTextBoxAsync()
 {
     if (!IsTextBoxSelected()) {
         co_return false;
@@ -386,7 +384,7 @@ QCoro::Task<bool> ReaderPageViewModel::FitTextBoxAsync()
     co_return co_await SaveMarksAsync({AsEdit(std::move(mark))}, page, id);
 }
 
-QCoro::Task<bool> ReaderPageViewModel::ToggleTextBorderAsync()
+QCoro::Task<bool> MarksController::ToggleTextBorderAsync()
 {
     if (!IsTextBoxSelected()) {
         co_return false;
@@ -399,7 +397,7 @@ QCoro::Task<bool> ReaderPageViewModel::ToggleTextBorderAsync()
     co_return co_await SaveMarksAsync({AsEdit(std::move(mark))}, page, id);
 }
 
-void ReaderPageViewModel::OnMarkStyleChanged()
+void MarksController::OnMarkStyleChanged()
 {
     if (m_loadingStyle || !m_selectedMark || m_selectedMark->Foreign || m_selectedMark->Kind == PdfMarkKind::TextBox
         || m_selectedMark->Kind == PdfMarkKind::Image) {
@@ -418,17 +416,15 @@ void ReaderPageViewModel::OnMarkStyleChanged()
         QStringLiteral("restyling a mark"));
 }
 
-bool ReaderPageViewModel::ViewIsUpright() const
+bool MarksController::ViewIsUpright() const
 {
-    if (!SelectedDocument() || SelectedDocument()->Rotation() == 0) {
+    if (!m_document.SelectedTab() || m_document.SelectedTab()->Rotation() == 0) {
         return true;
     }
-    if (Context().Shell() != nullptr) {
-        const Localizer &texts = Localizer::Current();
-        Context().Shell()->Notify(quorin::ui::shell::NotificationSeverity::Info,
-            texts.Get(QStringLiteral("pdf.text.turned.title")), texts.Get(QStringLiteral("pdf.text.turned")));
-    }
+    const Localizer &texts = Localizer::Current();
+    m_document.Notify(quorin::ui::shell::NotificationSeverity::Info, texts.Get(QStringLiteral("pdf.text.turned.title")),
+        texts.Get(QStringLiteral("pdf.text.turned")));
     return false;
 }
 
-} // namespace lumivelle
+} // namespace lumivelle::marks

@@ -3,6 +3,8 @@
 // flattened, checked with qpdf and pdftotext.
 
 #include "app/FieldProperties/FieldPropertiesViewModel.h"
+#include "app/Forms/FormsController.h"
+#include "app/Marks/MarksController.h"
 #include "app/Reader/FieldDraft.h"
 #include "app/Reader/Forms/FieldValueRules.h"
 #include "app/Reader/Forms/FormDataFile.h"
@@ -38,7 +40,7 @@ using vellix::testing::RunProgram;
 
 namespace {
 
-class ReaderFormsWorkerTest : public vellix::testing::ReaderWorkerFixture
+class FormsControllerWorkerTest : public vellix::testing::ReaderWorkerFixture
 {
 protected:
     static void SetUpTestSuite() { vellix::testing::AddStringTables(); }
@@ -48,7 +50,7 @@ protected:
         ReaderWorkerFixture::SetUp();
         QCoreApplication::processEvents();
         // The user accepts every proposal of the properties dialog.
-        m_reader->SetFieldDialogPresenter([this](FieldPropertiesViewModel *model) -> QCoro::Task<> {
+        m_reader->Forms()->SetFieldDialogPresenter([this](FieldPropertiesViewModel *model) -> QCoro::Task<> {
             m_proposed.push_back({model->Name(), model->ExportValue(), model->OptionsText()});
             model->OkCommand()->Execute();
             co_return;
@@ -71,10 +73,10 @@ protected:
     bool Create(int tool, QPointF from, QPointF to)
     {
         const double scale = m_reader->SelectedDocument()->PointsToDip();
-        return AwaitInTest(m_reader->CreateFieldAsync(FirstPage(), tool, {from * scale, to * scale}));
+        return AwaitInTest(m_reader->Forms()->CreateFieldAsync(FirstPage(), tool, {from * scale, to * scale}));
     }
 
-    [[nodiscard]] std::vector<PdfFormField> Fields() { return AwaitInTest(m_reader->AllFieldsAsync()); }
+    [[nodiscard]] std::vector<PdfFormField> Fields() { return AwaitInTest(m_reader->Forms()->AllFieldsAsync()); }
 
     [[nodiscard]] PdfFormField Field(const QString &name, const QString &exportValue = {})
     {
@@ -92,15 +94,15 @@ protected:
     // Opens the value editor of a field, sets the text or the choice, and commits it.
     void Fill(const QString &name, const std::optional<QString> &text, int option = -1)
     {
-        ASSERT_TRUE(AwaitInTest(m_reader->ActivateFieldAsync(Field(name))));
-        ASSERT_NE(m_reader->FieldDraft(), nullptr);
+        ASSERT_TRUE(AwaitInTest(m_reader->Forms()->ActivateFieldAsync(Field(name))));
+        ASSERT_NE(m_reader->Forms()->FieldDraft(), nullptr);
         if (text) {
-            m_reader->FieldDraft()->SetText(*text);
+            m_reader->Forms()->FieldDraft()->SetText(*text);
         } else {
-            m_reader->FieldDraft()->SetOptionIndex(option);
+            m_reader->Forms()->FieldDraft()->SetOptionIndex(option);
         }
-        AwaitInTest(m_reader->CommitFieldDraftAsync(false));
-        EXPECT_EQ(m_reader->FieldDraft(), nullptr);
+        AwaitInTest(m_reader->Forms()->CommitFieldDraftAsync(false));
+        EXPECT_EQ(m_reader->Forms()->FieldDraft(), nullptr);
     }
 
     [[nodiscard]] QString AcroForm() const
@@ -139,10 +141,10 @@ FormDataValues Expected(std::initializer_list<std::pair<const char *, const char
     return values;
 }
 
-TEST_F(ReaderFormsWorkerTest, DesignFillExportClearImportAndFlattenEveryFieldType)
+TEST_F(FormsControllerWorkerTest, DesignFillExportClearImportAndFlattenEveryFieldType)
 {
     ASSERT_NE(OpenBlankPage(), nullptr);
-    EXPECT_FALSE(m_reader->HasForm());
+    EXPECT_FALSE(m_reader->Forms()->HasForm());
 
     // Design: drags for the boxes, clicks for the check box and the two radio buttons.
     ASSERT_TRUE(Create(13, {72, 100}, {252, 122}));
@@ -152,7 +154,7 @@ TEST_F(ReaderFormsWorkerTest, DesignFillExportClearImportAndFlattenEveryFieldTyp
     ASSERT_TRUE(Create(16, {72, 250}, {252, 272}));
     ASSERT_TRUE(Create(17, {72, 300}, {232, 370}));
     ASSERT_TRUE(Create(18, {300, 100}, {480, 150}));
-    EXPECT_TRUE(m_reader->HasForm());
+    EXPECT_TRUE(m_reader->Forms()->HasForm());
     ASSERT_EQ(m_proposed.size(), 7U);
     EXPECT_EQ(m_proposed[0].Name, QStringLiteral("Text1"));
     EXPECT_EQ(m_proposed[1].Name, QStringLiteral("Check1"));
@@ -172,8 +174,9 @@ TEST_F(ReaderFormsWorkerTest, DesignFillExportClearImportAndFlattenEveryFieldTyp
 
     // Fill every fillable type.
     Fill(QStringLiteral("Text1"), QStringLiteral("Ada Lovelace"));
-    ASSERT_TRUE(AwaitInTest(m_reader->ActivateFieldAsync(Field(QStringLiteral("Check1")))));
-    ASSERT_TRUE(AwaitInTest(m_reader->ActivateFieldAsync(Field(QStringLiteral("Group1"), QStringLiteral("Choice2")))));
+    ASSERT_TRUE(AwaitInTest(m_reader->Forms()->ActivateFieldAsync(Field(QStringLiteral("Check1")))));
+    ASSERT_TRUE(
+        AwaitInTest(m_reader->Forms()->ActivateFieldAsync(Field(QStringLiteral("Group1"), QStringLiteral("Choice2")))));
     Fill(QStringLiteral("Dropdown1"), std::nullopt, 1);
     Fill(QStringLiteral("List1"), std::nullopt, 2);
     const FormDataValues filled = Expected({{"Text1", "Ada Lovelace"}, {"Check1", "Yes"}, {"Group1", "Choice2"},
@@ -188,7 +191,7 @@ TEST_F(ReaderFormsWorkerTest, DesignFillExportClearImportAndFlattenEveryFieldTyp
     const QString xfdf = m_dir.filePath(QStringLiteral("data.XFDF"));
     for (const QString &path : {json, xfdf}) {
         m_dialogs->SaveFileAnswers.push_back(path);
-        AwaitInTest(m_reader->ExportFormDataAsync());
+        AwaitInTest(m_reader->Forms()->ExportFormDataAsync());
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(lumivelle::reader::FormDataFile::Parse(file.readAll()), filled);
@@ -200,20 +203,20 @@ TEST_F(ReaderFormsWorkerTest, DesignFillExportClearImportAndFlattenEveryFieldTyp
 
     // Clear, then import each file back.
     for (const QString &path : {json, xfdf}) {
-        AwaitInTest(m_reader->ClearFormAsync());
+        AwaitInTest(m_reader->Forms()->ClearFormAsync());
         EXPECT_EQ(Values().Value(QStringLiteral("Text1")), QString());
         EXPECT_EQ(Values().Value(QStringLiteral("Check1")), QStringLiteral("Off"));
-        AwaitInTest(m_reader->ImportFormDataFromAsync(path));
+        AwaitInTest(m_reader->Forms()->ImportFormDataFromAsync(path));
         EXPECT_EQ(Values(), filled);
         EXPECT_EQ(LatestTitle(), QStringLiteral("Fields filled: 2"));
     }
     // Importing the same values again finds nothing to do.
-    AwaitInTest(m_reader->ImportFormDataFromAsync(json));
+    AwaitInTest(m_reader->Forms()->ImportFormDataFromAsync(json));
     EXPECT_EQ(LatestTitle(), QStringLiteral("Nothing to fill"));
 
     // Flatten: the values stay on the page, the fields are gone.
     m_dialogs->ConfirmAnswers.push_back(true);
-    AwaitInTest(m_reader->FlattenAsync());
+    AwaitInTest(m_reader->Forms()->FlattenAsync());
     EXPECT_TRUE(Fields().empty());
     const QString flat = AcroForm();
     EXPECT_FALSE(flat.contains(QStringLiteral("Text1"))) << flat.toStdString();
@@ -223,33 +226,33 @@ TEST_F(ReaderFormsWorkerTest, DesignFillExportClearImportAndFlattenEveryFieldTyp
     EXPECT_TRUE(text.Output.contains(QStringLiteral("Ada Lovelace"))) << text.Output.toStdString();
 }
 
-TEST_F(ReaderFormsWorkerTest, AValueThatCannotBeWrittenStaysInTheOpenEditor)
+TEST_F(FormsControllerWorkerTest, AValueThatCannotBeWrittenStaysInTheOpenEditor)
 {
     ASSERT_NE(OpenBlankPage(), nullptr);
     ASSERT_TRUE(Create(13, {72, 100}, {252, 122}));
     ASSERT_TRUE(Create(14, {72, 150}, {72, 150}));
-    ASSERT_TRUE(AwaitInTest(m_reader->ActivateFieldAsync(Field(QStringLiteral("Text1")))));
-    m_reader->FieldDraft()->SetText(QStringLiteral("Grace Hopper"));
+    ASSERT_TRUE(AwaitInTest(m_reader->Forms()->ActivateFieldAsync(Field(QStringLiteral("Text1")))));
+    m_reader->Forms()->FieldDraft()->SetText(QStringLiteral("Grace Hopper"));
 
     // Another change runs: the pipeline refuses the commit.
     const PdfFormField check = Field(QStringLiteral("Check1"));
     QCoro::Task<bool> running
-        = m_reader->FillAsync({PdfFieldValueEdit {0, check.AnnotIndex, std::nullopt, true, std::nullopt}});
+        = m_reader->Forms()->FillAsync({PdfFieldValueEdit {0, check.AnnotIndex, std::nullopt, true, std::nullopt}});
     ASSERT_TRUE(m_reader->IsBusy());
-    AwaitInTest(m_reader->CommitFieldDraftAsync(true));
-    ASSERT_NE(m_reader->FieldDraft(), nullptr);
-    EXPECT_EQ(m_reader->FieldDraft()->Text(), QStringLiteral("Grace Hopper"));
-    EXPECT_FALSE(m_reader->FieldDraftProblem().isEmpty());
+    AwaitInTest(m_reader->Forms()->CommitFieldDraftAsync(true));
+    ASSERT_NE(m_reader->Forms()->FieldDraft(), nullptr);
+    EXPECT_EQ(m_reader->Forms()->FieldDraft()->Text(), QStringLiteral("Grace Hopper"));
+    EXPECT_FALSE(m_reader->Forms()->FieldDraftProblem().isEmpty());
     ASSERT_TRUE(AwaitInTest(std::move(running)));
 
     // The editor follows the document into its new tab, and the next try writes the value.
-    EXPECT_EQ(m_reader->FieldDraftPage(), FirstPage());
-    AwaitInTest(m_reader->CommitFieldDraftAsync(false));
-    EXPECT_EQ(m_reader->FieldDraft(), nullptr);
+    EXPECT_EQ(m_reader->Forms()->FieldDraftPage(), FirstPage());
+    AwaitInTest(m_reader->Forms()->CommitFieldDraftAsync(false));
+    EXPECT_EQ(m_reader->Forms()->FieldDraft(), nullptr);
     EXPECT_EQ(Values(), Expected({{"Text1", "Grace Hopper"}, {"Check1", "Yes"}}));
 }
 
-TEST_F(ReaderFormsWorkerTest, UnreadableFormDataIsReportedAsAnImportFailure)
+TEST_F(FormsControllerWorkerTest, UnreadableFormDataIsReportedAsAnImportFailure)
 {
     ASSERT_NE(OpenBlankPage(), nullptr);
     ASSERT_TRUE(Create(13, {72, 100}, {252, 122}));
@@ -262,7 +265,7 @@ TEST_F(ReaderFormsWorkerTest, UnreadableFormDataIsReportedAsAnImportFailure)
     for (const auto &[name, bytes] : files) {
         SCOPED_TRACE(name);
         const QString path = vellix::testing::WriteTestFile(m_dir, QString::fromLatin1(name), bytes);
-        AwaitInTest(m_reader->ImportFormDataFromAsync(path));
+        AwaitInTest(m_reader->Forms()->ImportFormDataFromAsync(path));
         ASSERT_NE(Latest(), nullptr);
         EXPECT_TRUE(Latest()->IsError());
         EXPECT_EQ(LatestTitle(), QStringLiteral("The form data could not be read"));
@@ -272,7 +275,7 @@ TEST_F(ReaderFormsWorkerTest, UnreadableFormDataIsReportedAsAnImportFailure)
 
 // Leaving field design puts a field tool away, so the next click on a field fills it instead of making a
 // new field; other tools are left as they are.
-TEST_F(ReaderFormsWorkerTest, LeavingFieldDesignPutsTheFieldToolAway)
+TEST_F(FormsControllerWorkerTest, LeavingFieldDesignPutsTheFieldToolAway)
 {
     ASSERT_NE(OpenBlankPage(), nullptr);
     const struct {
@@ -286,53 +289,53 @@ TEST_F(ReaderFormsWorkerTest, LeavingFieldDesignPutsTheFieldToolAway)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
-        m_reader->SetIsEditingFields(true);
-        m_reader->SetTool(c.Chosen);
-        m_reader->SetIsEditingFields(false);
-        EXPECT_EQ(m_reader->Tool(), c.Left);
-        m_reader->SetTool(lumivelle::reader::MarkTool::Select);
+        m_reader->Forms()->SetIsEditingFields(true);
+        m_reader->Marks()->SetTool(c.Chosen);
+        m_reader->Forms()->SetIsEditingFields(false);
+        EXPECT_EQ(m_reader->Marks()->Tool(), c.Left);
+        m_reader->Marks()->SetTool(lumivelle::reader::MarkTool::Select);
     }
 }
 
-TEST_F(ReaderFormsWorkerTest, DesignMovesResizesCopiesAndDeletesFields)
+TEST_F(FormsControllerWorkerTest, DesignMovesResizesCopiesAndDeletesFields)
 {
     ASSERT_NE(OpenBlankPage(), nullptr);
     ASSERT_TRUE(Create(13, {72, 100}, {252, 122}));
     PdfPageViewModel *page = FirstPage();
     const double scale = m_reader->SelectedDocument()->PointsToDip();
-    ASSERT_TRUE(AwaitInTest(m_reader->SelectFieldAtAsync(page, 80 * scale, 110 * scale)));
+    ASSERT_TRUE(AwaitInTest(m_reader->Forms()->SelectFieldAtAsync(page, 80 * scale, 110 * scale)));
     ASSERT_TRUE(page->HasFrame());
     EXPECT_TRUE(page->Frame()->Resizable);
 
     // An exact size keeps the top-left corner.
-    ASSERT_TRUE(AwaitInTest(m_reader->ResizeSelectedFieldAsync(150, 30)));
+    ASSERT_TRUE(AwaitInTest(m_reader->Forms()->ResizeSelectedFieldAsync(150, 30)));
     PdfFormField field = Field(QStringLiteral("Text1"));
     EXPECT_NEAR(field.Left, 72, 0.5);
     EXPECT_NEAR(field.Top, 692, 0.5);
     EXPECT_NEAR(field.Right, 222, 0.5);
     EXPECT_NEAR(field.Bottom, 662, 0.5);
-    ASSERT_TRUE(m_reader->HasSelectedField()); // selected again on the new tab
+    ASSERT_TRUE(m_reader->Forms()->HasSelectedField()); // selected again on the new tab
     m_dialogs->PromptAnswers.push_back(QStringLiteral("3 × 20"));
-    AwaitInTest(m_reader->ResizeFieldAsync());
+    AwaitInTest(m_reader->Forms()->ResizeFieldAsync());
     EXPECT_EQ(LatestTitle(), QStringLiteral("Field size"));
     EXPECT_EQ(m_dialogs->Asked.back().Texts.value(0), QStringLiteral("150 × 30"));
 
     // A copy goes below with the next free name and is selected.
-    AwaitInTest(m_reader->DuplicateFieldAsync());
+    AwaitInTest(m_reader->Forms()->DuplicateFieldAsync());
     const PdfFormField copy = Field(QStringLiteral("Text2"));
     EXPECT_NEAR(copy.Top, 662 - 8, 0.5);
-    ASSERT_TRUE(m_reader->HasSelectedField());
-    EXPECT_EQ(m_reader->SelectedField()->Name, QStringLiteral("Text2"));
+    ASSERT_TRUE(m_reader->Forms()->HasSelectedField());
+    EXPECT_EQ(m_reader->Forms()->SelectedField()->Name, QStringLiteral("Text2"));
 
     // Moving the frame moves the field.
     lumivelle::reader::MarkFrame frame = *m_reader->SelectedDocument()->Pages().front()->Frame();
     frame.Left += 36 * scale;
-    ASSERT_TRUE(AwaitInTest(m_reader->PlaceSelectedFieldAsync(frame)));
+    ASSERT_TRUE(AwaitInTest(m_reader->Forms()->PlaceSelectedFieldAsync(frame)));
     EXPECT_NEAR(Field(QStringLiteral("Text2")).Left, 108, 0.5);
 
-    ASSERT_TRUE(AwaitInTest(m_reader->DeleteSelectedFieldAsync()));
+    ASSERT_TRUE(AwaitInTest(m_reader->Forms()->DeleteSelectedFieldAsync()));
     EXPECT_EQ(Fields().size(), 1U);
-    EXPECT_FALSE(AwaitInTest(m_reader->DeleteSelectedFieldAsync()));
+    EXPECT_FALSE(AwaitInTest(m_reader->Forms()->DeleteSelectedFieldAsync()));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Reader/StampChoice.h"
 #include "app/Reader/Stamps/SignatureDesk.h"
+#include "app/Signatures/SignaturesController.h"
 #include "tests/app/AppTestContext.h"
 #include "tests/app/kit/ReaderWorkerFixture.h"
 #include "tests/app/kit/ScriptedDialogService.h"
@@ -36,7 +37,7 @@ using vellix::testing::RunProgram;
 
 namespace {
 
-class ReaderSignaturesWorkerTest : public vellix::testing::ReaderWorkerFixture
+class SignaturesControllerWorkerTest : public vellix::testing::ReaderWorkerFixture
 {
 protected:
     // The first page of path rendered by pdftoppm at 72 dpi (one pixel a point).
@@ -66,10 +67,9 @@ protected:
         }
         return count;
     }
-
 };
 
-TEST_F(ReaderSignaturesWorkerTest, ADrawnSignatureAndAnApprovedStampAreSavedAsAnnotationsThatRender)
+TEST_F(SignaturesControllerWorkerTest, ADrawnSignatureAndAnApprovedStampAreSavedAsAnnotationsThatRender)
 {
     const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
     PdfTabViewModel *tab = AwaitInTest(m_reader->OpenPathAsync(manual, std::nullopt, true));
@@ -79,7 +79,7 @@ TEST_F(ReaderSignaturesWorkerTest, ADrawnSignatureAndAnApprovedStampAreSavedAsAn
     const auto firstPage = [this] { return m_reader->SelectedDocument()->Pages().front(); };
 
     // The editor's user draws a zigzag and keeps it.
-    m_reader->Signatures().SetPresenter([](SignatureViewModel *model) -> QCoro::Task<> {
+    m_reader->Signatures()->Signatures().SetPresenter([](SignatureViewModel *model) -> QCoro::Task<> {
         model->beginStroke({20, 120});
         for (const QPointF point : {QPointF(80, 40), QPointF(140, 120), QPointF(200, 40), QPointF(260, 120)}) {
             model->extendStroke(point);
@@ -88,11 +88,13 @@ TEST_F(ReaderSignaturesWorkerTest, ADrawnSignatureAndAnApprovedStampAreSavedAsAn
         model->UseCommand()->Execute();
         co_return;
     });
-    AwaitInTest(m_reader->CreateSignatureCommand()->ExecuteAsync());
+    AwaitInTest(qobject_cast<quorin::ui::AsyncRelayCommand *>(m_reader->Signatures()->Command("createSignatureCommand"))
+                    ->ExecuteAsync());
     ASSERT_TRUE(AwaitInTest(m_reader->PlaceSignatureAsync(firstPage(), 100 * scale, 100 * scale)))
         << Errors().join(u'\n').toStdString();
 
-    m_reader->UseStampCommand()->Execute(QVariant::fromValue(lumivelle::reader::StampChoice::ReadyMade().front()));
+    qobject_cast<quorin::ui::RelayCommand *>(m_reader->Signatures()->Command("useStampCommand"))
+        ->Execute(QVariant::fromValue(lumivelle::reader::StampChoice::ReadyMade().front()));
     ASSERT_TRUE(AwaitInTest(m_reader->PlaceSignatureAsync(firstPage(), 100 * scale, 300 * scale)))
         << Errors().join(u'\n').toStdString();
 

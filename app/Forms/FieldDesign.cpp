@@ -1,15 +1,18 @@
 // The reader's form-field design: selecting, creating, changing, moving, resizing, copying and deleting
 // fields, and the properties dialog.
 
+#include "app/Forms/FormsController.h"
+
 #include "app/FieldProperties/FieldPropertiesViewModel.h"
 #include "app/FieldProperties/FieldPropertiesWindow.h"
+#include "app/Marks/MarksController.h"
+#include "app/Reader/DocumentContext.h"
 #include "app/Reader/FieldDraft.h"
 #include "app/Reader/Forms/FieldDesignRules.h"
 #include "app/Reader/Forms/FieldValueRules.h"
 #include "app/Reader/MarkFrame.h"
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
-#include "app/Reader/ReaderPageViewModel.h"
 #include "app/ToolDialogs/ToolDialogWindow.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "platform/localization/Localizer.h"
@@ -21,7 +24,7 @@
 
 #include <cmath>
 
-namespace lumivelle {
+namespace lumivelle::forms {
 
 namespace {
 
@@ -58,50 +61,30 @@ QString ChoiceText(int number)
 
 } // namespace
 
-quorin::ui::AsyncRelayCommand *ReaderPageViewModel::FieldPropertiesCommand() const
-{
-    return CommandAs<quorin::ui::AsyncRelayCommand>("fieldPropertiesCommand");
-}
-
-quorin::ui::AsyncRelayCommand *ReaderPageViewModel::FillSelectedFieldCommand() const
-{
-    return CommandAs<quorin::ui::AsyncRelayCommand>("fillSelectedFieldCommand");
-}
-
-quorin::ui::AsyncRelayCommand *ReaderPageViewModel::ResizeFieldCommand() const
-{
-    return CommandAs<quorin::ui::AsyncRelayCommand>("resizeFieldCommand");
-}
-
-quorin::ui::AsyncRelayCommand *ReaderPageViewModel::DuplicateFieldCommand() const
-{
-    return CommandAs<quorin::ui::AsyncRelayCommand>("duplicateFieldCommand");
-}
-
-void ReaderPageViewModel::SetIsEditingFields(bool value)
+void FormsController::SetIsEditingFields(bool value)
 {
     if (m_isEditingFields == value) {
         return;
     }
     m_isEditingFields = value;
     if (value) {
-        SetTool(reader::MarkTool::Select);
+        m_marks.SetTool(reader::MarkTool::Select);
         SetHighlightFields(true);
         commitFieldDraft(false);
-    } else if (reader::IsFieldTool(m_tool)) {
+    } else if (reader::IsFieldTool(m_marks.Tool())) {
         // A field tool left active would turn the next click meant to fill a field into a new field.
-        SetTool(reader::MarkTool::Select);
+        m_marks.SetTool(reader::MarkTool::Select);
     }
     SelectField(nullptr, std::nullopt);
     Q_EMIT IsEditingFieldsChanged();
     RefreshFieldBoxes();
 }
 
-void ReaderPageViewModel::SelectField(PdfPageViewModel *page, std::optional<PdfFormField> field)
+void FormsController::SelectField(PdfPageViewModel *page, std::optional<PdfFormField> field)
 {
     // One item is selected at a time: the mark selection goes first.
-    if (HasSelectedMark()) {
-        SelectMark(MarkPage(), std::nullopt);
+    if (m_marks.HasSelectedMark()) {
+        m_marks.SelectMark(m_marks.MarkPage(), std::nullopt);
     }
     DropFieldSelection();
     if (!field || page == nullptr) {
@@ -111,11 +94,11 @@ void ReaderPageViewModel::SelectField(PdfPageViewModel *page, std::optional<PdfF
     m_selectedField = std::move(field);
     ShowFieldFrame();
     Q_EMIT SelectedFieldChanged();
-    RaiseCanExecute(reader::Enabling::FieldSelected);
-    RaiseCanExecute(reader::Enabling::SomethingSelected);
+    RaiseCanExecute();
+    m_marks.RaiseCanExecute();
 }
 
-void ReaderPageViewModel::DropFieldSelection()
+void FormsController::DropFieldSelection()
 {
     if (!m_selectedField && !m_fieldPage) {
         return;
@@ -126,11 +109,11 @@ void ReaderPageViewModel::DropFieldSelection()
     m_fieldPage = nullptr;
     m_selectedField.reset();
     Q_EMIT SelectedFieldChanged();
-    RaiseCanExecute(reader::Enabling::FieldSelected);
-    RaiseCanExecute(reader::Enabling::SomethingSelected);
+    RaiseCanExecute();
+    m_marks.RaiseCanExecute();
 }
 
-void ReaderPageViewModel::ShowFieldFrame()
+void FormsController::ShowFieldFrame()
 {
     if (!m_selectedField || !m_fieldPage) {
         return;
@@ -146,7 +129,7 @@ void ReaderPageViewModel::ShowFieldFrame()
     m_fieldPage->SetFrame(frame);
 }
 
-bool ReaderPageViewModel::OnFieldFrame(PdfPageViewModel *page, double x, double y) const
+bool FormsController::OnFieldFrame(PdfPageViewModel *page, double x, double y) const
 {
     if (!m_selectedField || m_fieldPage != page || page == nullptr || !page->Frame()) {
         return false;
@@ -154,7 +137,7 @@ bool ReaderPageViewModel::OnFieldFrame(PdfPageViewModel *page, double x, double 
     return page->Frame()->HandleAt(x, y) >= 0 || page->Frame()->Contains(x, y, frameSlack);
 }
 
-QCoro::Task<bool> ReaderPageViewModel::MoveSelectedFieldAsync(double dx, double dy)
+QCoro::Task<bool> FormsController::MoveSelectedFieldAsync(double dx, double dy)
 {
     if (!m_fieldPage || !m_fieldPage->Frame() || std::abs(dx) + std::abs(dy) < 1) {
         co_return false;
@@ -167,7 +150,7 @@ QCoro::Task<bool> ReaderPageViewModel::MoveSelectedFieldAsync(double dx, double 
     co_return co_await PlaceSelectedFieldAsync(frame);
 }
 
-QCoro::Task<bool> ReaderPageViewModel::SelectFieldAtAsync(PdfPageViewModel *page, double x, double y)
+QCoro::Task<bool> FormsController::SelectFieldAtAsync(PdfPageViewModel *page, double x, double y)
 {
     QPointer guarded(page);
     std::optional<PdfFormField> field = co_await FieldAtAsync(page, x, y);
@@ -176,7 +159,7 @@ QCoro::Task<bool> ReaderPageViewModel::SelectFieldAtAsync(PdfPageViewModel *page
     co_return found;
 }
 
-QCoro::Task<QSet<QString>> ReaderPageViewModel::FieldNamesAsync()
+QCoro::Task<QSet<QString>> FormsController::FieldNamesAsync()
 {
     QSet<QString> names;
     if (!HasForm()) {
@@ -188,20 +171,20 @@ QCoro::Task<QSet<QString>> ReaderPageViewModel::FieldNamesAsync()
     co_return names;
 }
 
-QCoro::Task<bool> ReaderPageViewModel::ShowFieldDialogAsync(forms::FieldPropertiesViewModel *model)
+QCoro::Task<bool> FormsController::ShowFieldDialogAsync(FieldPropertiesViewModel *model)
 {
     QPointer self(this);
     if (m_fieldDialog) {
         co_await m_fieldDialog(model);
     } else {
-        quorin::ui::services::IDialogService &dialogs = Context().Dialogs();
-        co_await forms::FieldPropertiesWindow::ShowAsync(
+        quorin::ui::services::IDialogService &dialogs = m_document.Services().Dialogs();
+        co_await FieldPropertiesWindow::ShowAsync(
             tooldialogs::ToolDialogWindow::MainWindowEngine(dialogs), dialogs, model);
     }
     co_return self && model->Accepted();
 }
 
-QCoro::Task<QString> ReaderPageViewModel::FreeExportValueAsync(QString group)
+QCoro::Task<QString> FormsController::FreeExportValueAsync(QString group)
 {
     QSet<QString> used;
     for (const PdfFormField &field : co_await AllFieldsAsync()) {
@@ -212,9 +195,9 @@ QCoro::Task<QString> ReaderPageViewModel::FreeExportValueAsync(QString group)
     co_return Rules::FreeChoice(ChoiceText, used).value_or(ChoiceText(1));
 }
 
-QCoro::Task<bool> ReaderPageViewModel::CreateFieldAsync(PdfPageViewModel *page, int tool, std::vector<QPointF> points)
+QCoro::Task<bool> FormsController::CreateFieldAsync(PdfPageViewModel *page, int tool, std::vector<QPointF> points)
 {
-    if (page == nullptr || points.empty() || !SelectedDocument() || &page->Owner() != SelectedDocument()) {
+    if (page == nullptr || points.empty() || !m_document.SelectedTab() || &page->Owner() != m_document.SelectedTab()) {
         co_return false;
     }
     QPointer self(this);
@@ -249,7 +232,7 @@ QCoro::Task<bool> ReaderPageViewModel::CreateFieldAsync(PdfPageViewModel *page, 
     const QString proposed = type == PdfFieldType::RadioButton && m_lastRadioGroup
         ? *m_lastRadioGroup
         : Rules::FreeName(prefix, names, 1, 10000).value_or(prefix);
-    auto *model = new forms::FieldPropertiesViewModel(type, proposed, names, true, this);
+    auto *model = new FieldPropertiesViewModel(type, proposed, names, true, this);
     const auto drop = qScopeGuard([model] { model->deleteLater(); });
     if (type == PdfFieldType::RadioButton) {
         model->SetExportValue(co_await FreeExportValueAsync(proposed));
@@ -265,7 +248,7 @@ QCoro::Task<bool> ReaderPageViewModel::CreateFieldAsync(PdfPageViewModel *page, 
     co_return co_await SaveFieldEditsAsync({PdfFieldCreateEdit {model->ToSpec(pageIndex, rect, QString())}});
 }
 
-QCoro::Task<> ReaderPageViewModel::FieldPropertiesAsync()
+QCoro::Task<> FormsController::FieldPropertiesAsync()
 {
     if (!m_selectedField || !m_fieldPage) {
         co_return;
@@ -276,7 +259,7 @@ QCoro::Task<> ReaderPageViewModel::FieldPropertiesAsync()
     if (!self) {
         co_return;
     }
-    auto *model = new forms::FieldPropertiesViewModel(field.Type, field.Name, names, false, this);
+    auto *model = new FieldPropertiesViewModel(field.Type, field.Name, names, false, this);
     const auto drop = qScopeGuard([model] { model->deleteLater(); });
     model->LoadFrom(field);
     if (co_await ShowFieldDialogAsync(model)) {
@@ -284,14 +267,13 @@ QCoro::Task<> ReaderPageViewModel::FieldPropertiesAsync()
     }
 }
 
-QCoro::Task<> ReaderPageViewModel::ReselectFieldAsync(
-    int page, std::function<bool(const PdfFormField &)> match, bool last)
+QCoro::Task<> FormsController::ReselectFieldAsync(int page, std::function<bool(const PdfFormField &)> match, bool last)
 {
-    if (!SelectedDocument() || page < 0 || page >= SelectedDocument()->PageCount()) {
+    if (!m_document.SelectedTab() || page < 0 || page >= m_document.SelectedTab()->PageCount()) {
         co_return;
     }
     QPointer self(this);
-    QPointer<PdfPageViewModel> sheet(SelectedDocument()->Pages().at(size_t(page)));
+    QPointer<PdfPageViewModel> sheet(m_document.SelectedTab()->Pages().at(size_t(page)));
     const std::vector<PdfFormField> fields = co_await FieldsOfAsync(sheet);
     if (!self || !sheet) {
         co_return;
@@ -308,7 +290,7 @@ QCoro::Task<> ReaderPageViewModel::ReselectFieldAsync(
     SelectField(sheet, found);
 }
 
-QCoro::Task<bool> ReaderPageViewModel::SaveFieldAsync(PdfFormField field, PdfFieldSpec spec)
+QCoro::Task<bool> FormsController::SaveFieldAsync(PdfFormField field, PdfFieldSpec spec)
 {
     QPointer self(this);
     const bool applied
@@ -321,7 +303,7 @@ QCoro::Task<bool> ReaderPageViewModel::SaveFieldAsync(PdfFormField field, PdfFie
     co_return applied;
 }
 
-QCoro::Task<bool> ReaderPageViewModel::PlaceSelectedFieldAsync(reader::MarkFrame frame)
+QCoro::Task<bool> FormsController::PlaceSelectedFieldAsync(reader::MarkFrame frame)
 {
     if (!m_selectedField || !m_fieldPage) {
         co_return false;
@@ -334,7 +316,7 @@ QCoro::Task<bool> ReaderPageViewModel::PlaceSelectedFieldAsync(reader::MarkFrame
     co_return co_await SaveFieldAsync(field, Rules::SpecOf(field, rect, keepFontSize));
 }
 
-QCoro::Task<> ReaderPageViewModel::FillSelectedFieldAsync()
+QCoro::Task<> FormsController::FillSelectedFieldAsync()
 {
     if (!m_selectedField || !m_fieldPage) {
         co_return;
@@ -344,7 +326,7 @@ QCoro::Task<> ReaderPageViewModel::FillSelectedFieldAsync()
     (void)co_await ActivateFieldAsync(field);
 }
 
-QCoro::Task<> ReaderPageViewModel::ResizeFieldAsync()
+QCoro::Task<> FormsController::ResizeFieldAsync()
 {
     if (!m_selectedField) {
         co_return;
@@ -353,7 +335,7 @@ QCoro::Task<> ReaderPageViewModel::ResizeFieldAsync()
     const PdfFormField field = *m_selectedField;
     const Localizer &texts = Localizer::Current();
     const std::optional<QString> answer
-        = co_await Context().Dialogs().PromptAsync(texts.Get(QStringLiteral("pdf.field.size.title")),
+        = co_await m_document.Services().Dialogs().PromptAsync(texts.Get(QStringLiteral("pdf.field.size.title")),
             texts.Format(QStringLiteral("pdf.field.size.message"), {reader::FieldValueRules::FieldLabel(field)}),
             Rules::SizeText(field.Right - field.Left, field.Top - field.Bottom));
     if (!self || !answer) {
@@ -368,7 +350,7 @@ QCoro::Task<> ReaderPageViewModel::ResizeFieldAsync()
     (void)co_await ResizeSelectedFieldAsync(size->width(), size->height());
 }
 
-QCoro::Task<bool> ReaderPageViewModel::ResizeSelectedFieldAsync(double width, double height)
+QCoro::Task<bool> FormsController::ResizeSelectedFieldAsync(double width, double height)
 {
     if (!m_selectedField || !m_fieldPage) {
         co_return false;
@@ -378,7 +360,7 @@ QCoro::Task<bool> ReaderPageViewModel::ResizeSelectedFieldAsync(double width, do
     co_return co_await SaveFieldAsync(field, Rules::SpecOf(field, rect, keepFontSize));
 }
 
-QCoro::Task<> ReaderPageViewModel::DuplicateFieldAsync()
+QCoro::Task<> FormsController::DuplicateFieldAsync()
 {
     if (!m_selectedField || !m_fieldPage) {
         co_return;
@@ -413,7 +395,7 @@ QCoro::Task<> ReaderPageViewModel::DuplicateFieldAsync()
     }
 }
 
-QCoro::Task<bool> ReaderPageViewModel::DeleteSelectedFieldAsync()
+QCoro::Task<bool> FormsController::DeleteSelectedFieldAsync()
 {
     if (!m_selectedField) {
         co_return false;
@@ -422,4 +404,4 @@ QCoro::Task<bool> ReaderPageViewModel::DeleteSelectedFieldAsync()
     co_return co_await SaveFieldEditsAsync({PdfFieldDeleteEdit {field.Page, field.AnnotIndex}});
 }
 
-} // namespace lumivelle
+} // namespace lumivelle::forms

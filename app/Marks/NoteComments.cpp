@@ -1,11 +1,12 @@
 // The reader's comments panel: the list of every mark of the selected tab, going to a chosen mark,
-// replying to it and deleting it; and the setup of the text-box, note and comments area.
+// replying to it and deleting it.
 
-#include "app/Reader/ReaderPageViewModel.h"
+#include "app/Marks/NotesController.h"
 
+#include "app/Marks/MarksController.h"
 #include "app/Reader/CommentItem.h"
+#include "app/Reader/DocumentContext.h"
 #include "app/Reader/Marks/MarkAuthoring.h"
-#include "app/Reader/Notes/TextStyle.h"
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "engine/PdfException.h"
@@ -13,10 +14,9 @@
 #include "engine/worker/PdfWorkerConnection.h"
 #include "platform/core/Errors.h"
 #include "platform/localization/Localizer.h"
-#include "ui/AsyncRelayCommand.h"
-#include "ui/RelayCommand.h"
 #include "ui/SafetyNet.h"
 #include "ui/ValueListModel.h"
+#include "ui/commands/WhileAlive.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/services/IDialogService.h"
 
@@ -24,9 +24,10 @@
 
 #include <algorithm>
 
-namespace lumivelle {
+namespace lumivelle::marks {
 
 using quorin::localization::Localizer;
+using quorin::ui::commands::WhileAlive;
 using reader::CommentItem;
 using reader::PdfTabViewModel;
 
@@ -39,65 +40,53 @@ quorin::ui::ValueListModel<CommentItem> &Rows(quorin::ui::ValueListModelBase *mo
 
 } // namespace
 
-void ReaderPageViewModel::InitNotes()
+void NotesController::InitComments()
 {
-    m_textStyle = new reader::TextStyle(this);
     m_comments = new quorin::ui::ValueListModel<CommentItem>(this);
     // The rows' kind and page texts are read in the current language.
     connect(&Localizer::Current(), &Localizer::TextsChanged, this, [this] {
         Rows(m_comments).Reset(Rows(m_comments).Items());
         Q_EMIT CommentsChanged();
     });
-    connect(this, &ReaderPageViewModel::SelectedDocumentChanged, this, [this] {
+    connect(&m_document, &reader::DocumentContext::SelectedTabChanged, this, [this] {
         FollowSelectedTab();
         quorin::ui::StartAndReport(ReloadCommentsIfShownAsync(), QStringLiteral("loading the comments"));
     });
 }
 
-quorin::ui::ValueListModelBase *ReaderPageViewModel::CommentsModel() const
-{
-    return m_comments;
-}
-
-std::vector<CommentItem> ReaderPageViewModel::Comments() const
+std::vector<CommentItem> NotesController::Comments() const
 {
     return Rows(m_comments).Items();
 }
 
-bool ReaderPageViewModel::HasComments() const
+bool NotesController::HasComments() const
 {
     return m_comments->Count() > 0;
 }
 
-QString ReaderPageViewModel::CommentCount() const
+QString NotesController::CommentCount() const
 {
     return Localizer::Current().Plural(QStringLiteral("pdf.comments.count"), m_comments->Count());
 }
 
-void ReaderPageViewModel::SetShowCommentsPanel(bool value)
+void NotesController::SetShowCommentsPanel(bool value)
 {
     if (m_showCommentsPanel == value) {
         return;
     }
     m_showCommentsPanel = value;
-    if (value) {
-        SetShowOutlinePanel(false);
-        SetShowThumbnails(true);
-    }
     Q_EMIT ShowCommentsPanelChanged();
-    // The thumbnails show exactly while neither the bookmarks nor the comments do.
-    Q_EMIT ShowOutlinePanelChanged();
     if (value) {
         quorin::ui::StartAndReport(LoadCommentsAsync(), QStringLiteral("loading the comments"));
     }
 }
 
-void ReaderPageViewModel::ShowComments()
+void NotesController::ShowComments()
 {
     SetShowCommentsPanel(true);
 }
 
-void ReaderPageViewModel::SetSelectedComment(int row)
+void NotesController::SetSelectedComment(int row)
 {
     const int chosen = row >= 0 && row < m_comments->Count() ? row : -1;
     if (m_selectedComment == chosen) {
@@ -110,17 +99,16 @@ void ReaderPageViewModel::SetSelectedComment(int row)
     }
 }
 
-QCoro::Task<> ReaderPageViewModel::ReloadCommentsIfShownAsync()
+QCoro::Task<> NotesController::ReloadCommentsIfShownAsync()
 {
     if (m_showCommentsPanel) {
         co_await LoadCommentsAsync();
     }
 }
 
-QCoro::Task<> ReaderPageViewModel::LoadCommentsAsync()
+QCoro::Task<> NotesController::LoadCommentsAsync()
 {
-    QPointer self(this);
-    QPointer<PdfTabViewModel> tab = SelectedDocument();
+    QPointer<PdfTabViewModel> tab = m_document.SelectedTab();
     std::vector<CommentItem> rows;
     if (tab) {
         // The document outlives the tab for as long as this needs it.
@@ -128,7 +116,7 @@ QCoro::Task<> ReaderPageViewModel::LoadCommentsAsync()
         const int count = tab->PageCount();
         try {
             for (int page = 0; page < count; ++page) {
-                for (quorin::pdfengine::PdfMark &mark : co_await document->GetMarksAsync(page)) {
+                for (quorin::pdfengine::PdfMark &mark : co_await WhileAlive(this, document->GetMarksAsync(page))) {
                     rows.emplace_back(std::move(mark));
                 }
             }
@@ -140,7 +128,7 @@ QCoro::Task<> ReaderPageViewModel::LoadCommentsAsync()
             co_return;
         }
     }
-    if (!self || SelectedDocument() != tab) {
+    if (m_document.SelectedTab() != tab) {
         co_return; // a tab switch meanwhile: a newer load follows the selected tab
     }
     if (m_selectedComment != -1) {
@@ -151,45 +139,43 @@ QCoro::Task<> ReaderPageViewModel::LoadCommentsAsync()
     Q_EMIT CommentsChanged();
 }
 
-QCoro::Task<> ReaderPageViewModel::OpenCommentAsync(CommentItem item)
+QCoro::Task<> NotesController::OpenCommentAsync(CommentItem item)
 {
-    QPointer self(this);
-    QPointer<PdfTabViewModel> tab = SelectedDocument();
+    QPointer<PdfTabViewModel> tab = m_document.SelectedTab();
     const int index = item.Mark().Page;
     if (!tab || index < 0 || index >= tab->PageCount()) {
         co_return;
     }
     tab->GoToPage(index + 1);
     QPointer<reader::PdfPageViewModel> page = tab->Pages().at(static_cast<std::size_t>(index));
-    const std::vector<quorin::pdfengine::PdfMark> marks = co_await MarksOfAsync(page);
-    if (!self || !page || SelectedDocument() != tab) {
+    const std::vector<quorin::pdfengine::PdfMark> marks = co_await WhileAlive(this, m_marks.MarksOfAsync(page));
+    if (!page || m_document.SelectedTab() != tab) {
         co_return;
     }
     const auto found = std::find_if(
         marks.begin(), marks.end(), [&](const quorin::pdfengine::PdfMark &mark) { return mark.Id == item.Mark().Id; });
     if (found != marks.end()) {
-        SetTool(reader::MarkTool::Select);
-        SelectMark(page, *found);
+        m_marks.SetTool(reader::MarkTool::Select);
+        m_marks.SelectMark(page, *found);
     }
 }
 
-QCoro::Task<> ReaderPageViewModel::ReplyToCommentAsync(CommentItem item)
+QCoro::Task<> NotesController::ReplyToCommentAsync(CommentItem item)
 {
     if (!item.CanReply()) {
         co_return;
     }
     const Localizer &texts = Localizer::Current();
     const std::optional<QString> text
-        = co_await Context().Dialogs().PromptAsync(texts.Get(QStringLiteral("pdf.comments.reply")),
+        = co_await m_document.Services().Dialogs().PromptAsync(texts.Get(QStringLiteral("pdf.comments.reply")),
             texts.Format(QStringLiteral("pdf.comments.reply.message"), {item.Kind()}), QString());
     if (text) {
         (void)co_await AddReplyAsync(item.Mark(), *text);
     }
 }
 
-QCoro::Task<bool> ReaderPageViewModel::AddReplyAsync(quorin::pdfengine::PdfMark mark, QString text)
+QCoro::Task<bool> NotesController::AddReplyAsync(quorin::pdfengine::PdfMark mark, QString text)
 {
-    QPointer self(this);
     const QString reply = text.trimmed();
     if (reply.isEmpty() || mark.Foreign) {
         co_return false;
@@ -197,69 +183,21 @@ QCoro::Task<bool> ReaderPageViewModel::AddReplyAsync(quorin::pdfengine::PdfMark 
     const int page = mark.Page;
     mark.Replies.push_back({reader::MarkAuthoring::UserName(),
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")), reply});
-    const bool saved = co_await SaveMarksAsync(
-        {quorin::pdfengine::PdfMarkEdit {std::make_shared<const quorin::pdfengine::PdfMark>(std::move(mark))}}, page,
-        std::nullopt);
-    if (saved && self && m_showCommentsPanel) {
+    const bool saved = co_await WhileAlive(this,
+        m_marks.SaveMarksAsync(
+            {quorin::pdfengine::PdfMarkEdit {std::make_shared<const quorin::pdfengine::PdfMark>(std::move(mark))}},
+            page, std::nullopt));
+    if (saved && m_showCommentsPanel) {
         co_await LoadCommentsAsync();
     }
     co_return saved;
 }
 
-QCoro::Task<bool> ReaderPageViewModel::DeleteCommentAsync(CommentItem item)
+QCoro::Task<bool> NotesController::DeleteCommentAsync(CommentItem item)
 {
     const quorin::pdfengine::PdfMark &mark = item.Mark();
-    co_return co_await SaveMarksAsync(
+    co_return co_await m_marks.SaveMarksAsync(
         {quorin::pdfengine::PdfMarkDeleteEdit {mark.Page, mark.Id}}, mark.Page, std::nullopt);
 }
 
-// The commands of text boxes, notes and comments.
-
-namespace {
-
-using quorin::ui::AsyncRelayCommand;
-using quorin::ui::RelayCommand;
-
-} // namespace
-
-AsyncRelayCommand *ReaderPageViewModel::EditMarkCommand() const
-{
-    return CommandAs<AsyncRelayCommand>("editMarkCommand");
-}
-
-AsyncRelayCommand *ReaderPageViewModel::AddTextDraftCommand() const
-{
-    return CommandAs<AsyncRelayCommand>("addTextDraftCommand");
-}
-
-RelayCommand *ReaderPageViewModel::CancelTextDraftCommand() const
-{
-    return CommandAs<RelayCommand>("cancelTextDraftCommand");
-}
-
-AsyncRelayCommand *ReaderPageViewModel::AddTextHereCommand() const
-{
-    return CommandAs<AsyncRelayCommand>("addTextHereCommand");
-}
-
-AsyncRelayCommand *ReaderPageViewModel::AddNoteHereCommand() const
-{
-    return CommandAs<AsyncRelayCommand>("addNoteHereCommand");
-}
-
-RelayCommand *ReaderPageViewModel::ShowCommentsCommand() const
-{
-    return CommandAs<RelayCommand>("showCommentsCommand");
-}
-
-AsyncRelayCommand *ReaderPageViewModel::ReplyToCommentCommand() const
-{
-    return CommandAs<AsyncRelayCommand>("replyToCommentCommand");
-}
-
-AsyncRelayCommand *ReaderPageViewModel::DeleteCommentCommand() const
-{
-    return CommandAs<AsyncRelayCommand>("deleteCommentCommand");
-}
-
-} // namespace lumivelle
+} // namespace lumivelle::marks

@@ -7,6 +7,7 @@
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/SignatureList/SignatureRow.h"
 #include "app/SignatureList/SignaturesViewModel.h"
+#include "app/Signatures/SignaturesController.h"
 #include "engine/signing/PdfSignatureValidator.h"
 #include "engine/signing/PdfSigner.h"
 #include "engine/signing/X509Certificate.h"
@@ -89,7 +90,7 @@ PdfsigReport Pdfsig(const QString &path)
     return report;
 }
 
-class ReaderSignatureListWorkerTest : public vellix::testing::ReaderWorkerFixture
+class SignatureListWorkerTest : public vellix::testing::ReaderWorkerFixture
 {
 protected:
     static void SetUpTestSuite()
@@ -147,7 +148,9 @@ protected:
             }
             co_return;
         });
-        AwaitInTest(m_reader->ShowSignaturesCommand()->ExecuteAsync());
+        AwaitInTest(
+            qobject_cast<quorin::ui::AsyncRelayCommand *>(m_reader->Signatures()->Command("showSignaturesCommand"))
+                ->ExecuteAsync());
         return shown;
     }
 
@@ -166,7 +169,7 @@ protected:
     static inline TestPki *pki = nullptr;
 };
 
-TEST_F(ReaderSignatureListWorkerTest, ASignedFileShowsTheVerdictPdfsigImpliesAndALaterChangeShowsTheValidatorsMessage)
+TEST_F(SignatureListWorkerTest, ASignedFileShowsTheVerdictPdfsigImpliesAndALaterChangeShowsTheValidatorsMessage)
 {
     const QString path
         = SignedFixture(PdfSignRequest {.Reason = QStringLiteral("Approved"), .Location = QStringLiteral("Oslo")});
@@ -220,7 +223,7 @@ TEST_F(ReaderSignatureListWorkerTest, ASignedFileShowsTheVerdictPdfsigImpliesAnd
     EXPECT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
 }
 
-TEST_F(ReaderSignatureListWorkerTest, AnEncryptedDocumentIsCheckedWithThePasswordItWasOpenedWith)
+TEST_F(SignatureListWorkerTest, AnEncryptedDocumentIsCheckedWithThePasswordItWasOpenedWith)
 {
     const QString path = SignedFixture(PdfSignRequest {.Reason = QStringLiteral("Approved")},
         vellix::testing::FixtureEncryptedPdf(m_dir), vellix::testing::FixturePassword());
@@ -238,13 +241,13 @@ TEST_F(ReaderSignatureListWorkerTest, AnEncryptedDocumentIsCheckedWithThePasswor
 
 // Opening a signed file says so at once, and the notice's action shows the list; an unsigned file, or one
 // opened without the user (a restored workspace), brings no such notice.
-TEST_F(ReaderSignatureListWorkerTest, OpeningASignedFileSaysSoAndOffersTheCheck)
+TEST_F(SignatureListWorkerTest, OpeningASignedFileSaysSoAndOffersTheCheck)
 {
     const QString path = SignedFixture(PdfSignRequest {.Reason = QStringLiteral("Approved")});
     ASSERT_NE(Open(path), nullptr);
     const QStringList notices = Notices(&quorin::ui::shell::NotificationItem::IsInfo);
-    ASSERT_EQ(notices, QStringList {QStringLiteral(
-                           "Signatures in this document: 1 | Check whether they are intact and trusted.")});
+    ASSERT_EQ(notices,
+        QStringList {QStringLiteral("Signatures in this document: 1 | Check whether they are intact and trusted.")});
     const quorin::ui::shell::NotificationItem *notice = m_app->Shell->Notifications()->At(0);
     ASSERT_EQ(notice->Actions().size(), 1U);
     EXPECT_EQ(notice->Actions()[0].Text, QStringLiteral("Check signatures"));
@@ -267,7 +270,7 @@ TEST_F(ReaderSignatureListWorkerTest, OpeningASignedFileSaysSoAndOffersTheCheck)
     EXPECT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
 }
 
-TEST_F(ReaderSignatureListWorkerTest, AnUnsignedDocumentSaysSoAndOpensNoList)
+TEST_F(SignatureListWorkerTest, AnUnsignedDocumentSaysSoAndOpensNoList)
 {
     ASSERT_NE(Open(vellix::testing::FixturePlainPdf(m_dir)), nullptr);
     EXPECT_FALSE(ShowList().has_value());
@@ -276,7 +279,7 @@ TEST_F(ReaderSignatureListWorkerTest, AnUnsignedDocumentSaysSoAndOpensNoList)
     EXPECT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
 }
 
-TEST_F(ReaderSignatureListWorkerTest, AWorkingCopyThatCannotBeReadIsReportedAndOpensNoList)
+TEST_F(SignatureListWorkerTest, AWorkingCopyThatCannotBeReadIsReportedAndOpensNoList)
 {
     const QString path = SignedFixture({});
     ASSERT_NE(Open(path), nullptr);
@@ -288,7 +291,7 @@ TEST_F(ReaderSignatureListWorkerTest, AWorkingCopyThatCannotBeReadIsReportedAndO
         << errors.front().toStdString();
 }
 
-TEST_F(ReaderSignatureListWorkerTest, MarkupInASignedReasonShowsLiterally)
+TEST_F(SignatureListWorkerTest, MarkupInASignedReasonShowsLiterally)
 {
     const QString markup = QStringLiteral("<b>Approved</b> <font color=\"red\">&amp; final</font>");
     ASSERT_NE(Open(SignedFixture(PdfSignRequest {.Reason = markup})), nullptr);

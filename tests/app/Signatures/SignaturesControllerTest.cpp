@@ -1,6 +1,8 @@
+#include "app/Signatures/SignaturesController.h"
 #include "app/HandSignatures/HandSignature.h"
 #include "app/HandSignatures/SignatureStore.h"
 #include "app/HandSignatures/SignatureViewModel.h"
+#include "app/Marks/MarksController.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Reader/StampChoice.h"
 #include "app/Reader/Stamps/SignatureDesk.h"
@@ -31,14 +33,14 @@ namespace {
 
 // The reader's saved signatures and what it makes pending, over a scripted worker; the editor is answered
 // by a user who draws or types and chooses whether to keep the signature.
-class ReaderSignaturesTest : public ::testing::Test
+class SignaturesControllerTest : public ::testing::Test
 {
 protected:
-    ReaderSignaturesTest()
+    SignaturesControllerTest()
     {
         m_app.Context->SetDialogs(m_dialogs);
         QCoreApplication::processEvents();
-        m_reader.Signatures().SetPresenter([this](SignatureViewModel *model) -> QCoro::Task<> {
+        m_reader.Signatures()->Signatures().SetPresenter([this](SignatureViewModel *model) -> QCoro::Task<> {
             if (m_answer) {
                 m_answer(*model);
             }
@@ -57,7 +59,12 @@ protected:
         };
     }
 
-    void Create() { AwaitInTest(m_reader.CreateSignatureCommand()->ExecuteAsync()); }
+    void Create()
+    {
+        AwaitInTest(
+            qobject_cast<quorin::ui::AsyncRelayCommand *>(m_reader.Signatures()->Command("createSignatureCommand"))
+                ->ExecuteAsync());
+    }
 
     [[nodiscard]] std::vector<HandSignature> Stored() const
     {
@@ -94,7 +101,7 @@ protected:
     std::function<void(SignatureViewModel &)> m_answer;
 };
 
-TEST_F(ReaderSignaturesTest, ACreatedSignatureIsSavedFirstAndMadePending)
+TEST_F(SignaturesControllerTest, ACreatedSignatureIsSavedFirstAndMadePending)
 {
     AnswerTyped(QStringLiteral("Ann"));
     Create();
@@ -102,14 +109,14 @@ TEST_F(ReaderSignaturesTest, ACreatedSignatureIsSavedFirstAndMadePending)
     Create();
 
     EXPECT_EQ(Texts(Stored()), QStringList({QStringLiteral("Bob"), QStringLiteral("Ann")}));
-    EXPECT_TRUE(m_reader.HasSavedSignatures());
-    EXPECT_EQ(m_reader.SavedSignaturesList().size(), 2);
-    EXPECT_EQ(m_reader.Tool(), MarkTool::Signature);
-    ASSERT_TRUE(m_reader.Signatures().PendingSignature().has_value());
-    EXPECT_EQ(m_reader.Signatures().PendingSignature()->Text, QStringLiteral("Bob"));
+    EXPECT_TRUE(m_reader.Signatures()->HasSavedSignatures());
+    EXPECT_EQ(m_reader.Signatures()->SavedSignaturesList().size(), 2);
+    EXPECT_EQ(m_reader.Marks()->Tool(), MarkTool::Signature);
+    ASSERT_TRUE(m_reader.Signatures()->Signatures().PendingSignature().has_value());
+    EXPECT_EQ(m_reader.Signatures()->Signatures().PendingSignature()->Text, QStringLiteral("Bob"));
 }
 
-TEST_F(ReaderSignaturesTest, AnEleventhSignatureDropsTheOldestAndForgettingRewritesTheRest)
+TEST_F(SignaturesControllerTest, AnEleventhSignatureDropsTheOldestAndForgettingRewritesTheRest)
 {
     for (int i = 1; i <= 11; ++i) {
         AnswerTyped(QStringLiteral("Name %1").arg(i));
@@ -120,60 +127,64 @@ TEST_F(ReaderSignaturesTest, AnEleventhSignatureDropsTheOldestAndForgettingRewri
     EXPECT_EQ(stored.front().Text, QStringLiteral("Name 11"));
     EXPECT_EQ(stored.back().Text, QStringLiteral("Name 2"));
 
-    const QVariant third = m_reader.SavedSignaturesList().at(2);
-    AwaitInTest(m_reader.ForgetSignatureCommand()->ExecuteAsync(third));
+    const QVariant third = m_reader.Signatures()->SavedSignaturesList().at(2);
+    AwaitInTest(qobject_cast<quorin::ui::AsyncRelayCommand *>(m_reader.Signatures()->Command("forgetSignatureCommand"))
+                    ->ExecuteAsync(third));
 
     stored = Stored();
     ASSERT_EQ(stored.size(), 9u);
     EXPECT_FALSE(Texts(stored).contains(QStringLiteral("Name 9")));
-    EXPECT_EQ(m_reader.SavedSignaturesList().size(), 9);
+    EXPECT_EQ(m_reader.Signatures()->SavedSignaturesList().size(), 9);
 }
 
-TEST_F(ReaderSignaturesTest, WithoutRememberTheSignatureIsPlacedButNotKept)
+TEST_F(SignaturesControllerTest, WithoutRememberTheSignatureIsPlacedButNotKept)
 {
     AnswerTyped(QStringLiteral("Ann"), false);
     Create();
     EXPECT_TRUE(Stored().empty());
-    EXPECT_FALSE(m_reader.HasSavedSignatures());
-    EXPECT_TRUE(m_reader.Signatures().PendingSignature().has_value());
+    EXPECT_FALSE(m_reader.Signatures()->HasSavedSignatures());
+    EXPECT_TRUE(m_reader.Signatures()->Signatures().PendingSignature().has_value());
 }
 
-TEST_F(ReaderSignaturesTest, ACancelledEditorChangesNothing)
+TEST_F(SignaturesControllerTest, ACancelledEditorChangesNothing)
 {
     m_answer = [](SignatureViewModel &model) { model.CancelCommand()->Execute(); };
     Create();
     EXPECT_FALSE(QFile::exists(QDir(m_app.Context->Paths().Data()).filePath(QStringLiteral("pdf/signatures.json"))));
-    EXPECT_NE(m_reader.Tool(), MarkTool::Signature);
-    EXPECT_FALSE(m_reader.Signatures().PendingSignature().has_value());
+    EXPECT_NE(m_reader.Marks()->Tool(), MarkTool::Signature);
+    EXPECT_FALSE(m_reader.Signatures()->Signatures().PendingSignature().has_value());
 }
 
-TEST_F(ReaderSignaturesTest, ChoosingAStampReplacesAPendingSignatureAndAnotherToolDropsIt)
+TEST_F(SignaturesControllerTest, ChoosingAStampReplacesAPendingSignatureAndAnotherToolDropsIt)
 {
     AnswerTyped(QStringLiteral("Ann"), false);
     Create();
-    m_reader.UseStampCommand()->Execute(QVariant::fromValue(lumivelle::reader::StampChoice::ReadyMade().front()));
+    qobject_cast<quorin::ui::RelayCommand *>(m_reader.Signatures()->Command("useStampCommand"))
+        ->Execute(QVariant::fromValue(lumivelle::reader::StampChoice::ReadyMade().front()));
 
-    EXPECT_FALSE(m_reader.Signatures().PendingSignature().has_value());
-    ASSERT_TRUE(m_reader.Signatures().PendingStamp().has_value());
-    EXPECT_EQ(m_reader.Signatures().PendingStamp()->Kind, PdfMarkKind::TextBox);
-    EXPECT_EQ(m_reader.Signatures().PendingStamp()->Text, QStringLiteral("APPROVED"));
-    EXPECT_EQ(m_reader.Tool(), MarkTool::Signature);
+    EXPECT_FALSE(m_reader.Signatures()->Signatures().PendingSignature().has_value());
+    ASSERT_TRUE(m_reader.Signatures()->Signatures().PendingStamp().has_value());
+    EXPECT_EQ(m_reader.Signatures()->Signatures().PendingStamp()->Kind, PdfMarkKind::TextBox);
+    EXPECT_EQ(m_reader.Signatures()->Signatures().PendingStamp()->Text, QStringLiteral("APPROVED"));
+    EXPECT_EQ(m_reader.Marks()->Tool(), MarkTool::Signature);
 
-    m_reader.SetTool(MarkTool::Select);
-    EXPECT_FALSE(m_reader.Signatures().PendingStamp().has_value());
+    m_reader.Marks()->SetTool(MarkTool::Select);
+    EXPECT_FALSE(m_reader.Signatures()->Signatures().PendingStamp().has_value());
 }
 
-TEST_F(ReaderSignaturesTest, AStampPictureThatCannotBeReadIsRefusedWithAWarning)
+TEST_F(SignaturesControllerTest, AStampPictureThatCannotBeReadIsRefusedWithAWarning)
 {
     const QString path = m_app.PlainFile(QStringLiteral("notes.png"));
     m_dialogs->OpenFilesAnswers.push_back({path});
 
-    AwaitInTest(m_reader.ChooseStampPictureCommand()->ExecuteAsync());
+    AwaitInTest(
+        qobject_cast<quorin::ui::AsyncRelayCommand *>(m_reader.Signatures()->Command("chooseStampPictureCommand"))
+            ->ExecuteAsync());
 
     EXPECT_EQ(Warnings(),
         QStringList({QStringLiteral("That file is not a picture Vellix can read, or it is larger than 20 MB.")}));
-    EXPECT_FALSE(m_reader.Signatures().PendingStamp().has_value());
-    EXPECT_NE(m_reader.Tool(), MarkTool::Signature);
+    EXPECT_FALSE(m_reader.Signatures()->Signatures().PendingStamp().has_value());
+    EXPECT_NE(m_reader.Marks()->Tool(), MarkTool::Signature);
     ASSERT_FALSE(m_dialogs->Asked.empty());
     EXPECT_EQ(m_dialogs->Asked.front().Title, QStringLiteral("Choose a picture for the stamp"));
 }

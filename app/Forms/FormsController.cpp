@@ -1,6 +1,10 @@
 // The reader's form filling: field boxes, the value editor and its Tab order, fill, clear, flatten, and
 // form-data files.
 
+#include "app/Forms/FormsController.h"
+
+#include "app/Marks/MarksController.h"
+#include "app/Reader/DocumentContext.h"
 #include "app/Reader/Editing/EditFailures.h"
 #include "app/Reader/FieldBox.h"
 #include "app/Reader/FieldDraft.h"
@@ -8,7 +12,6 @@
 #include "app/Reader/Forms/FormDataFile.h"
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
-#include "app/Reader/ReaderPageViewModel.h"
 #include "engine/PdfException.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "engine/worker/PdfWorkerConnection.h"
@@ -16,8 +19,6 @@
 #include "platform/core/RunOnPool.h"
 #include "platform/core/filesystem/AtomicFileWriter.h"
 #include "platform/localization/Localizer.h"
-#include "ui/AsyncRelayCommand.h"
-#include "ui/RelayCommand.h"
 #include "ui/SafetyNet.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/services/IDialogService.h"
@@ -27,7 +28,7 @@
 
 #include <numeric>
 
-namespace lumivelle {
+namespace lumivelle::forms {
 
 namespace {
 
@@ -40,6 +41,8 @@ using quorin::pdfengine::PdfMark;
 using quorin::pdfengine::PdfPageEdit;
 using quorin::pdfengine::worker::PdfWorkerException;
 using quorin::pdfengine::writing::PdfFieldType;
+using quorin::ui::commands::Async;
+using quorin::ui::commands::Plain;
 using quorin::ui::shell::NotificationSeverity;
 using reader::PdfPageViewModel;
 using reader::PdfTabViewModel;
@@ -89,7 +92,58 @@ std::vector<PdfPageEdit> AsPageEdits(std::vector<PdfFieldValueEdit> edits)
 
 // State and commands.
 
-void ReaderPageViewModel::SetHighlightFields(bool value)
+FormsController::FormsController(reader::DocumentContext &document, marks::MarksController &marks, QObject *parent)
+    : FeatureController(this, parent)
+    , m_document(document)
+    , m_marks(marks)
+{
+    DeclareCommands();
+    // A flattened document needs a selected tab.
+    connect(&m_document, &reader::DocumentContext::SelectedTabChanged, this, [this] { RaiseCanExecute(); });
+    using Change = reader::SelectableItems::Change;
+    m_document.AddSelectables({
+        [this] { return HasSelectedField(); },
+        [this] { DropFieldSelection(); },
+        [this] { ShowFieldFrame(); },
+        [this](double dx, double dy) -> Change {
+            return m_selectedField ? Change(MoveSelectedFieldAsync(dx, dy)) : std::nullopt;
+        },
+        [this](reader::MarkFrame frame) -> Change {
+            return m_selectedField ? Change(PlaceSelectedFieldAsync(frame)) : std::nullopt;
+        },
+        [this]() -> Change { return m_selectedField ? Change(DeleteSelectedFieldAsync()) : std::nullopt; },
+        [this](PdfPageViewModel *page, reader::MarkTool tool, std::vector<QPointF> points) -> Change {
+            return reader::IsFieldTool(tool) ? Change(CreateFieldAsync(page, static_cast<int>(tool), std::move(points)))
+                                             : std::nullopt;
+        },
+    });
+}
+
+void FormsController::DeclareCommands()
+{
+    const auto hasForm = [this] { return HasForm(); };
+    const auto fieldSelected = [this] { return HasSelectedField(); };
+    Declare({
+        {"exportFormDataCommand", nullptr, nullptr, nullptr, nullptr, hasForm,
+            Async([this] { return ExportFormDataAsync(); })},
+        {"importFormDataCommand", nullptr, nullptr, nullptr, nullptr, hasForm,
+            Async([this] { return ImportFormDataAsync(); })},
+        {"clearFormCommand", nullptr, nullptr, nullptr, nullptr, hasForm, Async([this] { return ClearFormAsync(); })},
+        {"flattenCommand", nullptr, nullptr, nullptr, nullptr, [this] { return m_document.SelectedTab() != nullptr; },
+            Async([this] { return FlattenAsync(); })},
+        {"cancelFieldDraftCommand", nullptr, nullptr, nullptr, nullptr, {}, Plain([this] { CancelFieldDraft(); })},
+        {"fieldPropertiesCommand", nullptr, nullptr, nullptr, nullptr, fieldSelected,
+            Async([this] { return FieldPropertiesAsync(); })},
+        {"fillSelectedFieldCommand", nullptr, nullptr, nullptr, nullptr, fieldSelected,
+            Async([this] { return FillSelectedFieldAsync(); })},
+        {"resizeFieldCommand", nullptr, nullptr, nullptr, nullptr, fieldSelected,
+            Async([this] { return ResizeFieldAsync(); })},
+        {"duplicateFieldCommand", nullptr, nullptr, nullptr, nullptr, fieldSelected,
+            Async([this] { return DuplicateFieldAsync(); })},
+    });
+}
+
+void FormsController::SetHighlightFields(bool value)
 {
     if (m_highlightFields == value) {
         return;
@@ -99,67 +153,36 @@ void ReaderPageViewModel::SetHighlightFields(bool value)
     RefreshFieldBoxes();
 }
 
-bool ReaderPageViewModel::HasForm() const
+bool FormsController::HasForm() const
 {
-    return SelectedDocument() && SelectedDocument()->HasForm();
+    return m_document.SelectedTab() && m_document.SelectedTab()->HasForm();
 }
 
-void ReaderPageViewModel::RaiseFormState()
+void FormsController::RaiseFormState()
 {
     if (m_fieldDraft != nullptr) {
         // A change replaced the tab: the editor moves to the new tab's page. Another document selected
         // drops it, since its field is not in that document.
-        if (!SelectedDocument() || SelectedDocument()->Path() != m_fieldDraftDocument) {
+        if (!m_document.SelectedTab() || m_document.SelectedTab()->Path() != m_fieldDraftDocument) {
             SetFieldDraft(nullptr);
         } else {
             Q_EMIT FieldDraftChanged();
         }
     }
     Q_EMIT HasFormChanged();
-    RaiseCanExecute(reader::Enabling::HasForm);
-    RaiseCanExecute(reader::Enabling::HasSelection);
+    RaiseCanExecute();
 }
 
-bool ReaderPageViewModel::IsFormEnabled(reader::Enabling rule) const
+void FormsController::NotifyForm(NotificationSeverity severity, const QString &title, const QString &message) const
 {
-    return rule == reader::Enabling::FieldSelected ? HasSelectedField() : HasForm();
-}
-
-quorin::ui::AsyncRelayCommand *ReaderPageViewModel::ExportFormDataCommand() const
-{
-    return CommandAs<quorin::ui::AsyncRelayCommand>("exportFormDataCommand");
-}
-
-quorin::ui::AsyncRelayCommand *ReaderPageViewModel::ImportFormDataCommand() const
-{
-    return CommandAs<quorin::ui::AsyncRelayCommand>("importFormDataCommand");
-}
-
-quorin::ui::AsyncRelayCommand *ReaderPageViewModel::ClearFormCommand() const
-{
-    return CommandAs<quorin::ui::AsyncRelayCommand>("clearFormCommand");
-}
-
-quorin::ui::AsyncRelayCommand *ReaderPageViewModel::FlattenCommand() const
-{
-    return CommandAs<quorin::ui::AsyncRelayCommand>("flattenCommand");
-}
-
-quorin::ui::RelayCommand *ReaderPageViewModel::CancelFieldDraftCommand() const
-{
-    return CommandAs<quorin::ui::RelayCommand>("cancelFieldDraftCommand");
-}
-
-void ReaderPageViewModel::NotifyForm(NotificationSeverity severity, const QString &title, const QString &message) const
-{
-    if (Context().Shell() != nullptr) {
-        Context().Shell()->Notify(severity, title, message);
+    if (m_document.Services().Shell() != nullptr) {
+        m_document.Services().Shell()->Notify(severity, title, message);
     }
 }
 
 // Reading fields and their boxes.
 
-QCoro::Task<std::vector<PdfFormField>> ReaderPageViewModel::FieldsOfAsync(PdfPageViewModel *page)
+QCoro::Task<std::vector<PdfFormField>> FormsController::FieldsOfAsync(PdfPageViewModel *page)
 {
     if (page->Fields()) {
         co_return *page->Fields();
@@ -192,16 +215,16 @@ QCoro::Task<std::vector<PdfFormField>> ReaderPageViewModel::FieldsOfAsync(PdfPag
     co_return *guarded->Fields();
 }
 
-QCoro::Task<std::vector<PdfFormField>> ReaderPageViewModel::AllFieldsAsync()
+QCoro::Task<std::vector<PdfFormField>> FormsController::AllFieldsAsync()
 {
-    if (!SelectedDocument()) {
+    if (!m_document.SelectedTab()) {
         co_return std::vector<PdfFormField> {};
     }
-    const auto document = SelectedDocument()->SharedDocument();
+    const auto document = m_document.SelectedTab()->SharedDocument();
     co_return co_await document->GetFormFieldsAsync(std::nullopt);
 }
 
-void ReaderPageViewModel::ShowFieldBoxes(PdfPageViewModel *page)
+void FormsController::ShowFieldBoxes(PdfPageViewModel *page)
 {
     std::vector<reader::FieldBox> boxes;
     if (m_highlightFields && page->Fields()) {
@@ -220,19 +243,19 @@ void ReaderPageViewModel::ShowFieldBoxes(PdfPageViewModel *page)
     page->FieldBoxes().Reset(boxes);
 }
 
-void ReaderPageViewModel::RefreshFieldBoxes()
+void FormsController::RefreshFieldBoxes()
 {
-    if (!SelectedDocument()) {
+    if (!m_document.SelectedTab()) {
         return;
     }
-    for (PdfPageViewModel *page : SelectedDocument()->Pages()) {
+    for (PdfPageViewModel *page : m_document.SelectedTab()->Pages()) {
         if (page->Fields()) {
             ShowFieldBoxes(page);
         }
     }
 }
 
-void ReaderPageViewModel::loadFields(PdfPageViewModel *page)
+void FormsController::loadFields(PdfPageViewModel *page)
 {
     if (page == nullptr || !page->Owner().HasForm()) {
         return;
@@ -243,7 +266,7 @@ void ReaderPageViewModel::loadFields(PdfPageViewModel *page)
         return;
     }
     quorin::ui::StartAndReport(
-        [](QPointer<ReaderPageViewModel> self, QPointer<PdfPageViewModel> page) -> QCoro::Task<> {
+        [](QPointer<FormsController> self, QPointer<PdfPageViewModel> page) -> QCoro::Task<> {
             if (self && page) {
                 (void)co_await self->FieldsOfAsync(page);
             }
@@ -251,7 +274,7 @@ void ReaderPageViewModel::loadFields(PdfPageViewModel *page)
         QStringLiteral("reading form fields"));
 }
 
-QCoro::Task<std::optional<PdfFormField>> ReaderPageViewModel::FieldAtAsync(PdfPageViewModel *page, double x, double y)
+QCoro::Task<std::optional<PdfFormField>> FormsController::FieldAtAsync(PdfPageViewModel *page, double x, double y)
 {
     QPointer guarded(page);
     const std::vector<PdfFormField> fields = co_await FieldsOfAsync(page);
@@ -261,12 +284,12 @@ QCoro::Task<std::optional<PdfFormField>> ReaderPageViewModel::FieldAtAsync(PdfPa
     co_return LastFieldAt(fields, guarded->Owner().ToPdf(*guarded, x, y));
 }
 
-bool ReaderPageViewModel::pressFieldAt(PdfPageViewModel *page, double x, double y)
+bool FormsController::pressFieldAt(PdfPageViewModel *page, double x, double y)
 {
     if (m_fieldDraft != nullptr) {
         commitFieldDraft(false);
     }
-    if (page == nullptr || Tool() != reader::MarkTool::Select || !page->Owner().HasForm() || !page->Fields()) {
+    if (page == nullptr || m_marks.Tool() != reader::MarkTool::Select || !page->Owner().HasForm() || !page->Fields()) {
         return false;
     }
     if (OnFieldFrame(page, x, y)) {
@@ -287,7 +310,7 @@ bool ReaderPageViewModel::pressFieldAt(PdfPageViewModel *page, double x, double 
         return false;
     }
     quorin::ui::StartAndReport(
-        [](QPointer<ReaderPageViewModel> self, PdfFormField field) -> QCoro::Task<> {
+        [](QPointer<FormsController> self, PdfFormField field) -> QCoro::Task<> {
             if (self) {
                 (void)co_await self->ActivateFieldAsync(std::move(field));
             }
@@ -296,7 +319,7 @@ bool ReaderPageViewModel::pressFieldAt(PdfPageViewModel *page, double x, double 
     return true;
 }
 
-bool ReaderPageViewModel::selectFieldForMenu(PdfPageViewModel *page, double x, double y)
+bool FormsController::selectFieldForMenu(PdfPageViewModel *page, double x, double y)
 {
     std::optional<PdfFormField> field;
     if (page != nullptr && page->Owner().HasForm() && page->Fields()) {
@@ -312,16 +335,16 @@ bool ReaderPageViewModel::selectFieldForMenu(PdfPageViewModel *page, double x, d
 
 // Filling.
 
-PdfPageViewModel *ReaderPageViewModel::PageOfField(const PdfFormField &field) const
+PdfPageViewModel *FormsController::PageOfField(const PdfFormField &field) const
 {
-    if (!SelectedDocument() || SelectedDocument()->PageCount() == 0) {
+    if (!m_document.SelectedTab() || m_document.SelectedTab()->PageCount() == 0) {
         return nullptr;
     }
-    const int index = std::clamp(field.Page, 0, SelectedDocument()->PageCount() - 1);
-    return SelectedDocument()->Pages().at(size_t(index));
+    const int index = std::clamp(field.Page, 0, m_document.SelectedTab()->PageCount() - 1);
+    return m_document.SelectedTab()->Pages().at(size_t(index));
 }
 
-QCoro::Task<bool> ReaderPageViewModel::ActivateFieldAsync(PdfFormField field)
+QCoro::Task<bool> FormsController::ActivateFieldAsync(PdfFormField field)
 {
     const Localizer &texts = Localizer::Current();
     if (field.ReadOnly) {
@@ -363,9 +386,9 @@ QCoro::Task<bool> ReaderPageViewModel::ActivateFieldAsync(PdfFormField field)
         if (page == nullptr) {
             co_return false;
         }
-        const reader::MarkFrame frame = SelectedDocument()->FrameOf(*page, MarkOver(field));
+        const reader::MarkFrame frame = m_document.SelectedTab()->FrameOf(*page, MarkOver(field));
         const QRectF box(frame.Left, frame.Top, frame.Width, frame.Height);
-        m_fieldDraftDocument = SelectedDocument()->Path();
+        m_fieldDraftDocument = m_document.SelectedTab()->Path();
         SetFieldDraft(new reader::FieldDraft(page->Index(), std::move(field), box, this));
         co_return true;
     }
@@ -374,12 +397,12 @@ QCoro::Task<bool> ReaderPageViewModel::ActivateFieldAsync(PdfFormField field)
     }
 }
 
-PdfPageViewModel *ReaderPageViewModel::FieldDraftPage() const
+PdfPageViewModel *FormsController::FieldDraftPage() const
 {
     return m_fieldDraft == nullptr ? nullptr : PageOfField(m_fieldDraft->Field());
 }
 
-void ReaderPageViewModel::SetFieldDraft(reader::FieldDraft *draft)
+void FormsController::SetFieldDraft(reader::FieldDraft *draft)
 {
     if (m_fieldDraft == draft) {
         return;
@@ -393,7 +416,7 @@ void ReaderPageViewModel::SetFieldDraft(reader::FieldDraft *draft)
     }
 }
 
-void ReaderPageViewModel::SetFieldDraftProblem(const QString &value)
+void FormsController::SetFieldDraftProblem(const QString &value)
 {
     if (m_fieldDraftProblem == value) {
         return;
@@ -402,7 +425,7 @@ void ReaderPageViewModel::SetFieldDraftProblem(const QString &value)
     Q_EMIT FieldDraftProblemChanged();
 }
 
-QCoro::Task<> ReaderPageViewModel::CommitFieldDraftAsync(bool next)
+QCoro::Task<> FormsController::CommitFieldDraftAsync(bool next)
 {
     if (m_fieldDraft == nullptr) {
         co_return;
@@ -431,20 +454,20 @@ QCoro::Task<> ReaderPageViewModel::CommitFieldDraftAsync(bool next)
     }
 }
 
-void ReaderPageViewModel::commitFieldDraft(bool next)
+void FormsController::commitFieldDraft(bool next)
 {
     quorin::ui::StartAndReport(CommitFieldDraftAsync(next), QStringLiteral("writing a form field"));
 }
 
-void ReaderPageViewModel::CancelFieldDraft()
+void FormsController::CancelFieldDraft()
 {
     SetFieldDraft(nullptr);
 }
 
-QCoro::Task<> ReaderPageViewModel::OpenNextFieldAsync(PdfFormField current)
+QCoro::Task<> FormsController::OpenNextFieldAsync(PdfFormField current)
 {
     QPointer self(this);
-    QPointer<PdfTabViewModel> tab(SelectedDocument());
+    QPointer<PdfTabViewModel> tab(m_document.SelectedTab());
     if (!tab) {
         co_return;
     }
@@ -468,33 +491,34 @@ QCoro::Task<> ReaderPageViewModel::OpenNextFieldAsync(PdfFormField current)
     }
 }
 
-QCoro::Task<bool> ReaderPageViewModel::FillAsync(std::vector<PdfFieldValueEdit> edits)
+QCoro::Task<bool> FormsController::FillAsync(std::vector<PdfFieldValueEdit> edits)
 {
     co_return co_await SaveFieldEditsAsync(AsPageEdits(std::move(edits)));
 }
 
-QCoro::Task<bool> ReaderPageViewModel::SaveFieldEditsAsync(std::vector<PdfPageEdit> edits)
+QCoro::Task<bool> FormsController::SaveFieldEditsAsync(std::vector<PdfPageEdit> edits)
 {
     const std::vector<int> pages = edits.empty() ? std::vector<int> {} : quorin::pdfengine::Pages(edits.front());
     const int page = pages.empty() ? 0 : pages.front();
-    co_return co_await SaveMarksAsync(std::move(edits), page, std::nullopt);
+    co_return co_await m_marks.SaveMarksAsync(std::move(edits), page, std::nullopt);
 }
 
 // Form-data files.
 
-QCoro::Task<> ReaderPageViewModel::ExportFormDataAsync()
+QCoro::Task<> FormsController::ExportFormDataAsync()
 {
-    if (!SelectedDocument()) {
+    if (!m_document.SelectedTab()) {
         co_return;
     }
     QPointer self(this);
     const Localizer &texts = Localizer::Current();
-    const QString documentName = QFileInfo(SelectedDocument()->Path()).fileName();
-    const QString suggested = QFileInfo(SelectedDocument()->Path()).completeBaseName() + QStringLiteral("-data.json");
-    const std::optional<QString> path
-        = co_await Context().Dialogs().SaveFileAsync(texts.Get(QStringLiteral("pdf.form.export")), suggested,
-            std::vector<quorin::ui::services::FileFilter> {{QStringLiteral("JSON"), {QStringLiteral("*.json")}},
-                {QStringLiteral("XFDF"), {QStringLiteral("*.xfdf")}}});
+    const QString documentName = QFileInfo(m_document.SelectedTab()->Path()).fileName();
+    const QString suggested
+        = QFileInfo(m_document.SelectedTab()->Path()).completeBaseName() + QStringLiteral("-data.json");
+    const std::optional<QString> path = co_await m_document.Services().Dialogs().SaveFileAsync(
+        texts.Get(QStringLiteral("pdf.form.export")), suggested,
+        std::vector<quorin::ui::services::FileFilter> {{QStringLiteral("JSON"), {QStringLiteral("*.json")}},
+            {QStringLiteral("XFDF"), {QStringLiteral("*.xfdf")}}});
     if (!self || !path) {
         co_return;
     }
@@ -508,20 +532,22 @@ QCoro::Task<> ReaderPageViewModel::ExportFormDataAsync()
     } catch (...) {
         // A full disk or a refused folder is the user's to read, like any failed save.
         if (self) {
-            ReportError(texts.Format(QStringLiteral("pdf.org.saveFailed"), {QFileInfo(*path).fileName()}),
+            NotifyForm(NotificationSeverity::Error,
+                texts.Format(QStringLiteral("pdf.org.saveFailed"), {QFileInfo(*path).fileName()}),
                 reader::EditFailures::MessageOrRethrow(std::current_exception()));
         }
         co_return;
     }
-    if (self && Context().Shell() != nullptr) {
-        Context().Shell()->NotifySaved(texts.Format(QStringLiteral("pdf.form.exported"), {values.Size()}), *path);
+    if (self && m_document.Services().Shell() != nullptr) {
+        m_document.Services().Shell()->NotifySaved(
+            texts.Format(QStringLiteral("pdf.form.exported"), {values.Size()}), *path);
     }
 }
 
-QCoro::Task<> ReaderPageViewModel::ImportFormDataAsync()
+QCoro::Task<> FormsController::ImportFormDataAsync()
 {
     QPointer self(this);
-    const QStringList files = co_await Context().Dialogs().OpenFilesAsync(
+    const QStringList files = co_await m_document.Services().Dialogs().OpenFilesAsync(
         Localizer::Current().Get(QStringLiteral("pdf.form.import")), false,
         std::vector<quorin::ui::services::FileFilter> {{Localizer::Current().Get(QStringLiteral("pdf.form.dataFiles")),
             {QStringLiteral("*.json"), QStringLiteral("*.xfdf"), QStringLiteral("*.xml")}}});
@@ -530,7 +556,7 @@ QCoro::Task<> ReaderPageViewModel::ImportFormDataAsync()
     }
 }
 
-QCoro::Task<> ReaderPageViewModel::ImportFormDataFromAsync(QString path)
+QCoro::Task<> FormsController::ImportFormDataFromAsync(QString path)
 {
     QPointer self(this);
     const Localizer &texts = Localizer::Current();
@@ -568,7 +594,7 @@ QCoro::Task<> ReaderPageViewModel::ImportFormDataFromAsync(QString path)
     }
 }
 
-QCoro::Task<> ReaderPageViewModel::ClearFormAsync()
+QCoro::Task<> FormsController::ClearFormAsync()
 {
     QPointer self(this);
     std::vector<PdfFieldValueEdit> edits = reader::FieldValueRules::ClearEdits(co_await AllFieldsAsync());
@@ -577,23 +603,23 @@ QCoro::Task<> ReaderPageViewModel::ClearFormAsync()
     }
 }
 
-QCoro::Task<> ReaderPageViewModel::FlattenAsync()
+QCoro::Task<> FormsController::FlattenAsync()
 {
-    if (!SelectedDocument()) {
+    if (!m_document.SelectedTab()) {
         co_return;
     }
     QPointer self(this);
     const Localizer &texts = Localizer::Current();
-    const bool confirmed = co_await Context().Dialogs().ConfirmAsync(
+    const bool confirmed = co_await m_document.Services().Dialogs().ConfirmAsync(
         texts.Get(QStringLiteral("pdf.form.flatten.title")), texts.Get(QStringLiteral("pdf.form.flatten.message")),
         texts.Get(QStringLiteral("pdf.form.flatten.confirm")), texts.Get(QStringLiteral("common.cancel")));
-    if (!self || !confirmed || !SelectedDocument()) {
+    if (!self || !confirmed || !m_document.SelectedTab()) {
         co_return;
     }
     PdfFlattenEdit flatten;
-    flatten.Pages.resize(size_t(SelectedDocument()->PageCount()));
+    flatten.Pages.resize(size_t(m_document.SelectedTab()->PageCount()));
     std::iota(flatten.Pages.begin(), flatten.Pages.end(), 0);
     (void)co_await SaveFieldEditsAsync({flatten});
 }
 
-} // namespace lumivelle
+} // namespace lumivelle::forms

@@ -2,6 +2,7 @@
 
 #include "app/Navigation/NavigationController.h"
 #include "app/Printing/PrintingController.h"
+#include "app/Search/SearchController.h"
 #include "app/Versions/VersionsController.h"
 #include "app/Reader/CommentItem.h"
 #include "app/Reader/MarkStyle.h"
@@ -69,6 +70,7 @@ ReaderPageViewModel::ReaderPageViewModel(quorin::ui::hosting::QuorinContext &con
           [this](QString path) -> QCoro::Task<> { (void)co_await OpenPathAsync(std::move(path), std::nullopt, true); },
           this))
     , m_navigation(new navigation::NavigationController(*m_shared, this))
+    , m_search(new search::SearchController(*m_shared, this))
     , m_edit(new editing::PageEditOptions(this))
     , m_markStyle(new reader::MarkStyle(this))
 {
@@ -119,7 +121,7 @@ void ReaderPageViewModel::AwaitFirstScreen()
 
 std::vector<quorin::ui::commands::FeatureController *> ReaderPageViewModel::Features() const
 {
-    return {m_printing, m_versions, m_navigation};
+    return {m_printing, m_versions, m_navigation, m_search};
 }
 
 QList<PdfTabViewModel *> ReaderPageViewModel::Tabs() const
@@ -531,12 +533,6 @@ std::vector<Operation> Operations()
             PlainOperation([](R &reader, const QVariant &tool) { reader.OpenEditTool(tool.toString()); })},
         // Panels, search, copy and presentation.
         {"showBookmarksCommand", Now(&R::ShowBookmarks)},
-        {"searchCommand", Later(&R::SearchAsync)},
-        {"findNextCommand", Later(&R::FindNextAsync)},
-        {"findPreviousCommand", Now(&R::FindPrevious)},
-        {"clearSearchCommand", Now(&R::ClearSearch)},
-        {"copyCommand", Later(&R::CopyAsync)},
-        {"selectPageCommand", Later(&R::SelectPageAsync)},
         {"presentCommand", Now(&R::Present)},
         // Marks.
         {"useToolCommand", PlainOperation([](R &reader, const QVariant &tool) {

@@ -69,6 +69,9 @@ class VersionsController;
 namespace lumivelle::navigation {
 class NavigationController;
 }
+namespace lumivelle::search {
+class SearchController;
+}
 namespace lumivelle::forms {
 class FieldPropertiesViewModel;
 }
@@ -108,7 +111,7 @@ namespace lumivelle {
 // and every user action of the reader as a command. The main window's reader restores the workspace
 // session once the pages exist, then opens the files of the command line and those that later launches
 // hand over; a reader of a secondary window holds the tabs moved into it and never touches the session.
-// The features that are their own controllers (printing, versions, navigation) are properties of the page
+// The features that are their own controllers (printing, versions, navigation, search) are properties of the page
 // ("reader.printing.printCommand") and share its DocumentContext; the page implements the edit pipeline
 // they change documents through. Its other members are grouped by feature over several source files
 // (opening, closing, session). UI thread only.
@@ -133,9 +136,11 @@ class ReaderPageViewModel : public quorin::ui::shell::PageViewModel, public read
     Q_PROPERTY(lumivelle::printing::PrintingController *printing READ Printing CONSTANT)
     Q_PROPERTY(lumivelle::versions::VersionsController *versions READ Versions CONSTANT)
     Q_PROPERTY(lumivelle::navigation::NavigationController *navigation READ Navigation CONSTANT)
+    Q_PROPERTY(lumivelle::search::SearchController *search READ Search CONSTANT)
     Q_MOC_INCLUDE("app/Printing/PrintingController.h")
     Q_MOC_INCLUDE("app/Versions/VersionsController.h")
     Q_MOC_INCLUDE("app/Navigation/NavigationController.h")
+    Q_MOC_INCLUDE("app/Search/SearchController.h")
     Q_PROPERTY(quorin::ui::AsyncRelayCommand *openCommand READ OpenCommand CONSTANT)
     Q_PROPERTY(quorin::ui::AsyncRelayCommand *openRecentCommand READ OpenRecentCommand CONSTANT)
     Q_PROPERTY(quorin::ui::AsyncRelayCommand *closeCommand READ CloseCommand CONSTANT)
@@ -188,19 +193,11 @@ class ReaderPageViewModel : public quorin::ui::shell::PageViewModel, public read
     Q_PROPERTY(quorin::ui::RelayCommand *selectAllPagesCommand READ SelectAllPagesCommand CONSTANT)
     Q_PROPERTY(quorin::ui::RelayCommand *openEditToolCommand READ OpenEditToolCommand CONSTANT)
     Q_MOC_INCLUDE("app/Reader/PageEdit/PageEditOptions.h")
-    // Panels, search, copy and presentation (ReaderNavigation.cpp).
+    // Panels and presentation (ReaderNavigation.cpp).
     Q_PROPERTY(bool showOutlinePanel READ ShowOutlinePanel WRITE SetShowOutlinePanel NOTIFY ShowOutlinePanelChanged)
     Q_PROPERTY(
         bool showThumbnailsPanel READ ShowThumbnailsPanel WRITE SetShowThumbnailsPanel NOTIFY ShowOutlinePanelChanged)
-    Q_PROPERTY(QString searchText READ SearchText WRITE SetSearchText NOTIFY SearchTextChanged)
-    Q_PROPERTY(bool matchCase READ MatchCase WRITE SetMatchCase NOTIFY MatchCaseChanged)
     Q_PROPERTY(quorin::ui::RelayCommand *showBookmarksCommand READ ShowBookmarksCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *searchCommand READ SearchCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *findNextCommand READ FindNextCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::RelayCommand *findPreviousCommand READ FindPreviousCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::RelayCommand *clearSearchCommand READ ClearSearchCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *copyCommand READ CopyCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *selectPageCommand READ SelectPageCommand CONSTANT)
     Q_PROPERTY(quorin::ui::RelayCommand *presentCommand READ PresentCommand CONSTANT)
     // The marks area: the current tool, the selected mark and the mark commands (Marks/).
     Q_PROPERTY(int tool READ ToolValue NOTIFY ToolChanged)
@@ -252,6 +249,7 @@ public:
     [[nodiscard]] printing::PrintingController *Printing() const { return m_printing; }
     [[nodiscard]] versions::VersionsController *Versions() const { return m_versions; }
     [[nodiscard]] navigation::NavigationController *Navigation() const { return m_navigation; }
+    [[nodiscard]] search::SearchController *Search() const { return m_search; }
     // Every feature controller of the page, for the palette and the key bindings.
     [[nodiscard]] std::vector<quorin::ui::commands::FeatureController *> Features() const;
     [[nodiscard]] bool IsSecondary() const { return m_isSecondary; }
@@ -506,8 +504,8 @@ public:
         std::optional<std::vector<std::shared_ptr<quorin::pdfengine::worker::IRemotePdfDocument>>>>
     OpenSourcesAsync(QStringList files);
     void SelectAllPages();
-    // Panels, search, copy and presentation (ReaderNavigation.cpp). The operations act
-    // on the selected tab and do nothing without one; the panel switches and the search focus need none.
+    // Panels and presentation (ReaderNavigation.cpp). The operations act on the selected tab and do
+    // nothing without one; the panel switches need none.
 
     // The side panel shows the bookmarks (else the page thumbnails); showing them shows the side panel
     // and loads the selected tab's outline.
@@ -516,36 +514,12 @@ public:
     [[nodiscard]] bool ShowThumbnailsPanel() const { return !m_showOutlinePanel && !m_showCommentsPanel; }
     // True switches the side panel to the thumbnails; false changes nothing.
     void SetShowThumbnailsPanel(bool value);
-    // The search box's text; the query searched is this text trimmed.
-    [[nodiscard]] const QString &SearchText() const { return m_searchText; }
-    void SetSearchText(const QString &value);
-    [[nodiscard]] bool MatchCase() const { return m_matchCase; }
-    // A change repeats the selected tab's search with the new rule.
-    void SetMatchCase(bool value);
 
     void ShowBookmarks();
-    // Asks the view to focus the search box.
-    Q_SLOT void FocusSearch();
-    // The search box's Enter: the next hit of an unchanged query that found some, else a new search.
-    [[nodiscard]] QCoro::Task<> SearchAsync();
-    // F3: the next hit of the same (trimmed) query, even one that found nothing; else a new search.
-    [[nodiscard]] QCoro::Task<> FindNextAsync();
-    void FindPrevious();
-    // Empties the search box, then the selected tab's query, hits and highlights.
-    void ClearSearch();
-    // Copies the selected text when the document allows it; otherwise warns and copies nothing.
-    [[nodiscard]] QCoro::Task<> CopyAsync();
-    [[nodiscard]] QCoro::Task<> SelectPageAsync();
     // Asks the view to present the selected tab.
     void Present();
 
     [[nodiscard]] quorin::ui::RelayCommand *ShowBookmarksCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *SearchCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *FindNextCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *FindPreviousCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *ClearSearchCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *CopyCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *SelectPageCommand() const;
     [[nodiscard]] quorin::ui::RelayCommand *PresentCommand() const;
 
     // Session and ribbon (ReaderSession.cpp).
@@ -827,10 +801,6 @@ Q_SIGNALS:
     // A tab moved into the new secondary reader; the view opens a window for it.
     void NewWindowRequested(lumivelle::ReaderPageViewModel *reader);
     void ShowOutlinePanelChanged();
-    void SearchTextChanged();
-    void MatchCaseChanged();
-    // The view focuses its search box.
-    void searchFocusRequested();
     // The view shows the tab as a full-screen presentation on the screen of its window.
     void presentationRequested(lumivelle::reader::PdfTabViewModel *tab);
     void ToolChanged();
@@ -912,7 +882,7 @@ private:
     // Sets AwaitsFirstDocument while a start waits for its first screen, until that screen is shown.
     void AwaitFirstScreen();
     void SaveRibbon();
-    // The newly selected tab takes over the search box and loads its outline (once per tab).
+    // The newly selected tab loads its outline (once per tab).
     void OnSelectedForNavigation();
     void ListenForLaterLaunches();
     // Follows the context's selected tab: shows it, listens to it and saves the session.
@@ -928,14 +898,13 @@ private:
     int m_ribbonTab = 0;
     bool m_ribbonCollapsed = false;
     bool m_showOutlinePanel = false;
-    QString m_searchText;
-    bool m_matchCase = false;
     bool m_sessionLoaded = false; // gates SaveSession until the restore has finished
     bool m_ribbonLoaded = false; // gates SaveRibbon until the stored state was read
     QHash<QByteArray, QObject *> m_commands; // children of this page, by property name
     printing::PrintingController *m_printing; // child of this page
     versions::VersionsController *m_versions; // child of this page
     navigation::NavigationController *m_navigation; // child of this page
+    search::SearchController *m_search; // child of this page
     editing::PageEditOptions *m_edit; // child of this page
     std::optional<reader::DocumentContext::Change> m_change; // the change SetIsBusy began
     std::vector<int> m_selectedPages;

@@ -8,7 +8,7 @@
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
-#include "app/Reader/Search/TextSelection.h"
+#include "app/Search/TextSelection.h"
 #include "platform/localization/Localizer.h"
 #include "ui/SafetyNet.h"
 #include "ui/hosting/QuorinContext.h"

@@ -46,8 +46,8 @@ RibbonTab {
         enabled: root.hasSelection
 
         RibbonColumn {
-            Command { objectName: "home.copy"; commandName: "copyCommand"; labelKey: "pdf.ribbon.copy"; tipKey: "pdf.cmd.copy"; iconKey: "Icon.Copy" }
-            Command { objectName: "home.selectText"; commandName: "selectPageCommand"; labelKey: "pdf.ribbon.selectText"; tipKey: "pdf.cmd.selectPage"; iconKey: "Icon.TextBox" }
+            Command { objectName: "home.copy"; commandName: "search.copyCommand"; labelKey: "pdf.ribbon.copy"; tipKey: "pdf.cmd.copy"; iconKey: "Icon.Copy" }
+            Command { objectName: "home.selectText"; commandName: "search.selectPageCommand"; labelKey: "pdf.ribbon.selectText"; tipKey: "pdf.cmd.selectPage"; iconKey: "Icon.TextBox" }
         }
     }
     RibbonGroup {

@@ -8,7 +8,8 @@ import "../CommandPath.js" as CommandPath
 // A ribbon toggle of one of three kinds, and offered (shown) only while the reader has what it binds:
 // - a tool toggle (tag names a tool, class "marktool"): a click runs the tool's command; it is checked
 //   exactly while the reader's current tool is that tool, whatever changed it;
-// - a flag toggle (flagName): stands for a flag of the reader and writes it back when clicked;
+// - a flag toggle (flagName, a dotted path such as "search.matchCase" for a feature's flag): stands for a
+//   flag of the reader and writes it back when clicked;
 // - a command toggle (commandName): a click runs the command, and pressedWhen, a state that the command
 //   changes, decides whether it shows pressed.
 // The toggle never keeps a checked state of its own, so it always shows the reader's.
@@ -26,8 +27,10 @@ ToggleButton {
     property string iconKey
 
     readonly property int toolValue: tag !== "" ? Ribbon.toolValue(tag) : -1
+    readonly property QtObject flagOwner: flagName !== "" ? CommandPath.owner(reader, flagName) : null
+    readonly property string flagKey: CommandPath.leaf(flagName)
     readonly property QtObject command: reader && commandName !== "" ? CommandPath.resolve(reader, commandName) : null
-    readonly property bool offered: flagName !== "" ? reader !== null && reader[flagName] !== undefined
+    readonly property bool offered: flagName !== "" ? flagOwner !== null && flagOwner[flagKey] !== undefined
                                                     : command !== null && (tag === "" || toolBuilt)
     // A tool is offered once the reader completes its gestures (a reader that cannot tell offers them all).
     readonly property bool toolBuilt: toolValue >= 0 && reader !== null
@@ -41,13 +44,13 @@ ToggleButton {
     enabled: offered && (command === null || command.canExecute)
     checkable: false
     checked: !offered ? false
-           : flagName !== "" ? root.reader[flagName] === true
+           : flagName !== "" ? root.flagOwner[flagKey] === true
            : tag !== "" ? root.reader.tool === toolValue
            : pressedWhen
     Accessible.checkable: true
     onClicked: {
         if (flagName !== "")
-            reader[flagName] = !checked
+            flagOwner[flagKey] = !checked
         else
             command.execute(commandName === "useToolCommand" ? toolValue : undefined)
     }

@@ -49,8 +49,8 @@ const RibbonControl controls[] = {
     {"home.undoEdit", 0, "undoEditCommand"},
     {"home.redoEdit", 0, "redoEditCommand"},
     {"home.history", 0, "versions.showHistoryCommand"},
-    {"home.copy", 0, "copyCommand"},
-    {"home.selectText", 0, "selectPageCommand"},
+    {"home.copy", 0, "search.copyCommand"},
+    {"home.selectText", 0, "search.selectPageCommand"},
     {"home.previous", 0, "navigation.previousPageCommand"},
     {"home.next", 0, "navigation.nextPageCommand"},
     {"home.first", 0, "navigation.firstPageCommand"},
@@ -140,9 +140,9 @@ const RibbonControl controls[] = {
     {.Name = "view.thumbnails", .Tab = 6, .Flag = "showThumbnails"},
     {"view.bookmarks", 6, "showBookmarksCommand"},
     {.Name = "view.properties", .Tab = 6, .Flag = "showProperties"},
-    {.Name = "matchCase", .Tab = anyTab, .Flag = "matchCase"},
-    {"findPrevious", anyTab, "findPreviousCommand"},
-    {"findNext", anyTab, "findNextCommand"},
+    {.Name = "matchCase", .Tab = anyTab, .Flag = "search.matchCase"},
+    {"findPrevious", anyTab, "search.findPreviousCommand"},
+    {"findNext", anyTab, "search.findNextCommand"},
     {"ribbonToggle", anyTab, "toggleRibbonCommand"},
 };
 
@@ -304,7 +304,7 @@ TEST_F(ReaderRibbonTest, AClickRunsTheBoundCommandOrWritesTheBoundFlag)
         ShowTab(c.Tab);
         m_reader.Runs.clear();
         const QString flag = QString::fromLatin1(c.Flag);
-        const bool before = !flag.isEmpty() && m_reader.value(flag).toBool();
+        const bool before = !flag.isEmpty() && m_reader.Flag(flag).toBool();
         Click(QString::fromLatin1(c.Name));
         if (flag.isEmpty()) {
             ASSERT_EQ(m_reader.Runs.size(), 1U);
@@ -319,7 +319,7 @@ TEST_F(ReaderRibbonTest, AClickRunsTheBoundCommandOrWritesTheBoundFlag)
             }
         } else {
             EXPECT_TRUE(m_reader.Runs.empty());
-            EXPECT_EQ(m_reader.value(flag).toBool(), !before);
+            EXPECT_EQ(m_reader.Flag(flag).toBool(), !before);
             EXPECT_EQ(Item(QString::fromLatin1(c.Name))->property("checked").toBool(), !before);
         }
     }
@@ -387,7 +387,7 @@ TEST_F(ReaderRibbonTest, TheRealReaderShowsOnlyTheCommandsItHasBuilt)
         QQuickItem *item = Item(QString::fromLatin1(c.Name));
         ASSERT_NE(item, nullptr);
         const QString command = QString::fromLatin1(c.Command);
-        const bool has = command.isEmpty() ? reader->property(c.Flag).isValid() : reader->Command(c.Command) != nullptr;
+        const bool has = command.isEmpty() ? ReadPath(*reader, QString::fromLatin1(c.Flag)).isValid() : reader->Command(c.Command) != nullptr;
         // A tool toggle also waits until the reader completes its tool's gestures.
         const bool toolBuilt = std::string_view(c.Tool).empty() || reader->offersTool(ToolNumber(c.Tool));
         EXPECT_EQ(item->property("offered").toBool(), has && toolBuilt);
@@ -525,11 +525,12 @@ TEST_F(ReaderRibbonTest, TheSearchBoxWritesTheQueryAndItsKeysSearchStepBackAndCl
     Click(QStringLiteral("SearchBox"));
     Type(QStringLiteral("résumé"));
     Settle();
-    EXPECT_EQ(m_reader.value(QStringLiteral("searchText")).toString(), QStringLiteral("résumé"));
+    EXPECT_EQ(m_reader.Flag(QStringLiteral("search.searchText")).toString(), QStringLiteral("résumé"));
     EXPECT_EQ(m_view.Read(QStringLiteral("searchSummary"), "text").toString(), QStringLiteral("2 of 7"));
 
-    const std::vector<std::pair<QKeyCombination, const char *>> keys = {{Qt::Key_Return, "searchCommand"},
-        {Qt::ShiftModifier | Qt::Key_Return, "findPreviousCommand"}, {Qt::Key_Escape, "clearSearchCommand"}};
+    const std::vector<std::pair<QKeyCombination, const char *>> keys = {{Qt::Key_Return, "search.searchCommand"},
+        {Qt::ShiftModifier | Qt::Key_Return, "search.findPreviousCommand"},
+        {Qt::Key_Escape, "search.clearSearchCommand"}};
     for (const auto &[key, command] : keys) {
         SCOPED_TRACE(command);
         m_reader.Runs.clear();

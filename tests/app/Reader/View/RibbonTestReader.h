@@ -130,6 +130,9 @@ inline const std::vector<FeatureCommands> &ReaderFeatures()
                 "rotateClockwiseCommand", "rotateCounterclockwiseCommand", "nextPageCommand", "previousPageCommand",
                 "firstPageCommand", "lastPageCommand", "goToPageCommand", "openBookmarkCommand",
                 "toggleSinglePageCommand"}},
+        {"search",
+            {"searchCommand", "findNextCommand", "findPreviousCommand", "clearSearchCommand", "copyCommand",
+                "selectPageCommand"}},
     };
     return features;
 }
@@ -151,6 +154,17 @@ public:
 private:
     QStringList &m_pageTexts;
 };
+
+// The property at a dotted path below root ("search.matchCase"); invalid when a step is missing.
+inline QVariant ReadPath(const QObject &root, const QString &path)
+{
+    const QObject *owner = &root;
+    const QStringList steps = path.split(QLatin1Char('.'));
+    for (qsizetype i = 0; i + 1 < steps.size() && owner != nullptr; ++i) {
+        owner = owner->property(steps.at(i).toLatin1().constData()).value<QObject *>();
+    }
+    return owner == nullptr ? QVariant() : owner->property(steps.back().toLatin1().constData());
+}
 
 // The ribbon's commands that the organizer gives the reader rather than the reader itself.
 inline const std::vector<const char *> &OrganizerCommands()
@@ -187,6 +201,9 @@ public:
             }
             insert(QString::fromLatin1(feature.Feature), QVariant::fromValue<QObject *>(map));
         }
+        auto *search = qobject_cast<QQmlPropertyMap *>(value(QStringLiteral("search")).value<QObject *>());
+        search->insert(QStringLiteral("searchText"), QString());
+        search->insert(QStringLiteral("matchCase"), false);
         insert(QStringLiteral("selectedDocument"), QVariant::fromValue<QObject *>(&Tab));
         insert(QStringLiteral("markStyle"), QVariant::fromValue<QObject *>(&Style));
         insert(QStringLiteral("edit"), QVariant::fromValue<QObject *>(&Edit));
@@ -207,8 +224,7 @@ public:
         insert(QStringLiteral("ribbonCollapsed"), false);
         insert(QStringLiteral("isBusy"), false);
         insert(QStringLiteral("tool"), 0);
-        insert(QStringLiteral("searchText"), QString());
-        for (const char *flag : {"showThumbnails", "showProperties", "matchCase", "highlightFields", "isEditingFields",
+        for (const char *flag : {"showThumbnails", "showProperties", "highlightFields", "isEditingFields",
                  "isTextTool", "isEditingContent", "interleaveReverse"}) {
             insert(QString::fromLatin1(flag), false);
         }
@@ -223,6 +239,9 @@ public:
         auto *owner = dot < 0 ? this : qobject_cast<QQmlPropertyMap *>(value(path.left(dot)).value<QObject *>());
         owner->insert(path.mid(dot + 1), QVariant::fromValue<QObject *>(nullptr));
     }
+
+    // The value at a dotted path: a state of the reader ("showThumbnails") or of a feature ("search.matchCase").
+    [[nodiscard]] QVariant Flag(const QString &path) const { return ReadPath(*this, path); }
 
     // The signature menu asks for the saved signatures each time it opens.
     Q_INVOKABLE void loadSignatures() { ++SignatureLoads; }

@@ -21,7 +21,6 @@ using quorin::ui::shell::ShellCommand;
 using quorin::ui::shell::ShellViewModel;
 
 constexpr Row rows[] = {
-    {"pdf.new", "pdf.create.title", "Ctrl+N", nullptr, Work::ShowReaderThenAwait, "newDocumentCommand"},
     {"pdf.open", "pdf.cmd.open", "Ctrl+O", nullptr, Work::ShowReaderThenAwait, "openCommand"},
     {"pdf.close", "pdf.cmd.close", "Ctrl+W", nullptr, Work::ReaderCommand, "closeCurrentCommand"},
     {"pdf.thumbnails", "pdf.cmd.thumbnails", "F4", nullptr, Work::ReaderCommand, "toggleThumbnailsCommand"},
@@ -59,6 +58,7 @@ struct ShownFirst {
 constexpr ShownFirst shownFirst[] = {
     {"showHistoryCommand", Work::ShowReaderThenAwait},
     {"focusSearchCommand", Work::ShowReaderThenRun},
+    {"newDocumentCommand", Work::ShowReaderThenAwait},
 };
 
 QCoro::Task<> Run(QPointer<QObject> command, bool awaitEnd)

@@ -9,7 +9,6 @@ namespace {
 constexpr CommandRow rows[] = {
     // Plain, no parameter.
     {"showCommentsCommand", CommandKind::Plain, Enabling::Always},
-    {"compareWithCommand", CommandKind::Plain, Enabling::Always},
     {"toggleThumbnailsCommand", CommandKind::Plain, Enabling::Always},
     {"togglePropertiesCommand", CommandKind::Plain, Enabling::Always},
     {"showBookmarksCommand", CommandKind::Plain, Enabling::Always},
@@ -32,8 +31,6 @@ constexpr CommandRow rows[] = {
     {"showSignaturesCommand", CommandKind::Async, Enabling::Always},
     {"editContentTextCommand", CommandKind::Async, Enabling::ContentTextSelected},
     {"replaceContentImageCommand", CommandKind::Async, Enabling::ContentImageSelected},
-    {"inspectCommand", CommandKind::Async, Enabling::Always},
-    {"newDocumentCommand", CommandKind::Async, Enabling::Always},
     {"openCommand", CommandKind::Async, Enabling::Always},
     {"closeCurrentCommand", CommandKind::Async, Enabling::Always},
     {"undoEditCommand", CommandKind::Async, Enabling::CanUndo},
@@ -87,7 +84,6 @@ constexpr CommandRow rows[] = {
     // Asynchronous, with a parameter.
     {"replyToCommentCommand", CommandKind::AsyncWithParameter, Enabling::Always},
     {"deleteCommentCommand", CommandKind::AsyncWithParameter, Enabling::Always},
-    {"exportAsCommand", CommandKind::AsyncWithParameter, Enabling::Always},
     {"closeCommand", CommandKind::AsyncWithParameter, Enabling::Always},
     {"openRecentCommand", CommandKind::AsyncWithParameter, Enabling::Always},
     {"forgetSignatureCommand", CommandKind::AsyncWithParameter, Enabling::Always},

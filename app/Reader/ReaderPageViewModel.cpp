@@ -1,5 +1,6 @@
 #include "app/Reader/ReaderPageViewModel.h"
 
+#include "app/Export/ExportController.h"
 #include "app/Navigation/NavigationController.h"
 #include "app/Printing/PrintingController.h"
 #include "app/Search/SearchController.h"
@@ -71,6 +72,7 @@ ReaderPageViewModel::ReaderPageViewModel(quorin::ui::hosting::QuorinContext &con
           this))
     , m_navigation(new navigation::NavigationController(*m_shared, this))
     , m_search(new search::SearchController(*m_shared, this))
+    , m_export(new exporting::ExportController(*m_shared, MakeExportHooks(), this))
     , m_edit(new editing::PageEditOptions(this))
     , m_markStyle(new reader::MarkStyle(this))
 {
@@ -119,9 +121,33 @@ void ReaderPageViewModel::AwaitFirstScreen()
     });
 }
 
+exporting::ExportHooks ReaderPageViewModel::MakeExportHooks()
+{
+    return {
+        .PresentDialog = [this](QObject *model, const char *view) { return PresentToolDialogAsync(model, view); },
+        .Create = [this](quorin::pdfengine::creation::PdfCreateRequest request, QString name) -> QCoro::Task<> {
+            (void)co_await CreateDocumentAsync(std::move(request), std::move(name));
+        },
+        .Repair = [this](PdfTabViewModel *tab) -> QCoro::Task<> { (void)co_await RepairAsync(tab, std::nullopt); },
+        .AcceptOutput = [this](const QString &path) { return AcceptOutput(path); },
+    };
+}
+
+void ReaderPageViewModel::OrganizeCurrent()
+{
+    if (const PdfTabViewModel *tab = SelectedDocument()) {
+        Q_EMIT OrganizeRequested(tab->WorkingPath(), QFileInfo(tab->Path()).fileName());
+    }
+}
+
+quorin::ui::RelayCommand *ReaderPageViewModel::OrganizeCurrentCommand() const
+{
+    return CommandAs<quorin::ui::RelayCommand>("organizeCurrentCommand");
+}
+
 std::vector<quorin::ui::commands::FeatureController *> ReaderPageViewModel::Features() const
 {
-    return {m_printing, m_versions, m_navigation, m_search};
+    return {m_printing, m_versions, m_navigation, m_search, m_export};
 }
 
 QList<PdfTabViewModel *> ReaderPageViewModel::Tabs() const
@@ -587,19 +613,7 @@ std::vector<Operation> Operations()
         {"signWithCertificateCommand", Later(&R::SignWithCertificateAsync)},
         // The signature list.
         {"showSignaturesCommand", Later(&R::ShowSignaturesAsync)},
-        // Export, creation, inspection and comparison.
-        {"newDocumentCommand", Later(&R::NewDocumentAsync)},
-        {"exportAsCommand",
-            AsyncOperation([](R &reader, QVariant format) {
-                // The ribbon's menu passes a format number; the plain button passes nothing.
-                bool isNumber = false;
-                const int value = format.toInt(&isNumber);
-                return reader.ExportAsAsync(format.isNull() || !isNumber
-                        ? std::nullopt
-                        : std::optional(static_cast<quorin::pdfengine::conversion::PdfExportFormat>(value)));
-            })},
-        {"inspectCommand", Later(&R::InspectAsync)},
-        {"compareWithCommand", Now(&R::CompareWith)},
+        // Handing the document to the organizer.
         {"organizeCurrentCommand", Now(&R::OrganizeCurrent)},
         // Text boxes, notes and comments. A row command without a row does nothing.
         {"editMarkCommand", AsyncOperation([](R &reader, QVariant) -> QCoro::Task<> {

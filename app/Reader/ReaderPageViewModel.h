@@ -42,9 +42,6 @@
 namespace quorin::core {
 class ILogger;
 }
-namespace quorin::pdfengine {
-struct PdfStructureCheck;
-}
 namespace quorin::pdfengine::worker {
 class IPdfWorkerClient;
 class IRemotePdfDocument;
@@ -71,6 +68,10 @@ class NavigationController;
 }
 namespace lumivelle::search {
 class SearchController;
+}
+namespace lumivelle::exporting {
+class ExportController;
+struct ExportHooks;
 }
 namespace lumivelle::forms {
 class FieldPropertiesViewModel;
@@ -111,9 +112,9 @@ namespace lumivelle {
 // and every user action of the reader as a command. The main window's reader restores the workspace
 // session once the pages exist, then opens the files of the command line and those that later launches
 // hand over; a reader of a secondary window holds the tabs moved into it and never touches the session.
-// The features that are their own controllers (printing, versions, navigation, search) are properties of the page
-// ("reader.printing.printCommand") and share its DocumentContext; the page implements the edit pipeline
-// they change documents through. Its other members are grouped by feature over several source files
+// The features that are their own controllers (printing, versions, navigation, search, exporting) are
+// properties of the page ("reader.printing.printCommand") and share its DocumentContext; the page implements
+// the edit pipeline they change documents through. Its other members are grouped by feature over several source files
 // (opening, closing, session). UI thread only.
 class ReaderPageViewModel : public quorin::ui::shell::PageViewModel, public reader::IEditPipeline
 {
@@ -137,10 +138,12 @@ class ReaderPageViewModel : public quorin::ui::shell::PageViewModel, public read
     Q_PROPERTY(lumivelle::versions::VersionsController *versions READ Versions CONSTANT)
     Q_PROPERTY(lumivelle::navigation::NavigationController *navigation READ Navigation CONSTANT)
     Q_PROPERTY(lumivelle::search::SearchController *search READ Search CONSTANT)
+    Q_PROPERTY(lumivelle::exporting::ExportController *exporting READ Exporting CONSTANT)
     Q_MOC_INCLUDE("app/Printing/PrintingController.h")
     Q_MOC_INCLUDE("app/Versions/VersionsController.h")
     Q_MOC_INCLUDE("app/Navigation/NavigationController.h")
     Q_MOC_INCLUDE("app/Search/SearchController.h")
+    Q_MOC_INCLUDE("app/Export/ExportController.h")
     Q_PROPERTY(quorin::ui::AsyncRelayCommand *openCommand READ OpenCommand CONSTANT)
     Q_PROPERTY(quorin::ui::AsyncRelayCommand *openRecentCommand READ OpenRecentCommand CONSTANT)
     Q_PROPERTY(quorin::ui::AsyncRelayCommand *closeCommand READ CloseCommand CONSTANT)
@@ -250,6 +253,7 @@ public:
     [[nodiscard]] versions::VersionsController *Versions() const { return m_versions; }
     [[nodiscard]] navigation::NavigationController *Navigation() const { return m_navigation; }
     [[nodiscard]] search::SearchController *Search() const { return m_search; }
+    [[nodiscard]] exporting::ExportController *Exporting() const { return m_export; }
     // Every feature controller of the page, for the palette and the key bindings.
     [[nodiscard]] std::vector<quorin::ui::commands::FeatureController *> Features() const;
     [[nodiscard]] bool IsSecondary() const { return m_isSecondary; }
@@ -609,51 +613,16 @@ public:
     // Items are placed only on an upright view; otherwise the user is told to turn it back and false is
     // returned.
     [[nodiscard]] bool ViewIsUpright() const;
-    // Export, creation, inspection and comparison (Export/ReaderExport.cpp, Export/ReaderInspection.cpp).
-    // Export and the report act on the selected tab and do nothing without one; their files are new files
-    // of the user's, the tab stays as it was. Their dialogs show through the tool-dialog presenter.
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *newDocumentCommand READ NewDocumentCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *exportAsCommand READ ExportAsCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *inspectCommand READ InspectCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::RelayCommand *compareWithCommand READ CompareWithCommand CONSTANT)
+    // Handing the selected document to the organizer (ReaderPageViewModel.cpp).
     Q_PROPERTY(quorin::ui::RelayCommand *organizeCurrentCommand READ OrganizeCurrentCommand CONSTANT)
 
 public:
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *NewDocumentCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *ExportAsCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *InspectCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *CompareWithCommand() const;
-
-    // The export dialog (format preselected, Word text when none), the save picker, then the conversion.
-    [[nodiscard]] QCoro::Task<> ExportAsAsync(std::optional<quorin::pdfengine::conversion::PdfExportFormat> format);
-    // Converts pages (zero-based; empty for all) of what the tab shows into path, with a saved notice
-    // naming what was found; none after a reported failure.
-    [[nodiscard]] QCoro::Task<std::optional<quorin::pdfengine::conversion::PdfExportResult>> ExportToAsync(
-        reader::PdfTabViewModel *tab, quorin::pdfengine::conversion::PdfExportFormat format, std::vector<int> pages,
-        QString path);
-    // The create-PDF dialog, then CreateDocumentAsync with its request.
-    [[nodiscard]] QCoro::Task<> NewDocumentAsync();
-    // The document report of the selected tab, with its extraction, check and repair bound to that tab.
-    [[nodiscard]] QCoro::Task<> InspectAsync();
-    // Runs an extraction tool ("extract-images", "extract-attachments") into a new folder named by
-    // folderKey under parent (asked for when none), never an existing one; the paths written.
-    [[nodiscard]] QCoro::Task<QStringList> ExtractAsync(reader::PdfTabViewModel *tab, QString tool, QString folderKey,
-        QString doneKey, std::optional<QString> parent);
-    // Deletes folder when it exists and is empty; input/output errors are ignored.
-    static void TryDeleteEmpty(const QString &folder);
-    // The structure check of the tab's working copy; none after a reported failure.
-    [[nodiscard]] QCoro::Task<std::optional<quorin::pdfengine::PdfStructureCheck>> CheckStructureAsync(
-        reader::PdfTabViewModel *tab);
-    // Hands the selected tab's working copy, unsaved changes included, to the compare page.
-    void CompareWith();
     [[nodiscard]] quorin::ui::RelayCommand *OrganizeCurrentCommand() const;
     // Hands the selected tab's working copy, unsaved changes included, to the organizer, named as the
     // user knows the document.
     void OrganizeCurrent();
 
 Q_SIGNALS:
-    // The compare page takes path as its original.
-    void CompareRequested(const QString &path);
     // The organizer takes the pages of the working copy at path and shows them under name.
     void OrganizeRequested(const QString &path, const QString &name);
 
@@ -884,6 +853,8 @@ private:
     void SaveRibbon();
     // The newly selected tab loads its outline (once per tab).
     void OnSelectedForNavigation();
+    // What the export feature asks of this page: its tool dialogs, new tabs, repairs and output checks.
+    [[nodiscard]] exporting::ExportHooks MakeExportHooks();
     void ListenForLaterLaunches();
     // Follows the context's selected tab: shows it, listens to it and saves the session.
     void OnSelectedTabChanged();
@@ -905,6 +876,7 @@ private:
     versions::VersionsController *m_versions; // child of this page
     navigation::NavigationController *m_navigation; // child of this page
     search::SearchController *m_search; // child of this page
+    exporting::ExportController *m_export; // child of this page
     editing::PageEditOptions *m_edit; // child of this page
     std::optional<reader::DocumentContext::Change> m_change; // the change SetIsBusy began
     std::vector<int> m_selectedPages;

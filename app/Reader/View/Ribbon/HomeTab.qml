@@ -18,7 +18,7 @@ RibbonTab {
         objectName: "home.file"
         titleKey: "pdf.ribbon.group.file"
 
-        Command { objectName: "home.new"; large: true; commandName: "newDocumentCommand"; labelKey: "pdf.create.new"; tipKey: "pdf.create.tip"; iconKey: "Icon.FilePlus" }
+        Command { objectName: "home.new"; large: true; commandName: "exporting.newDocumentCommand"; labelKey: "pdf.create.new"; tipKey: "pdf.create.tip"; iconKey: "Icon.FilePlus" }
         Command { objectName: "home.open"; large: true; commandName: "openCommand"; labelKey: "pdf.open"; tipKey: "pdf.cmd.open"; iconKey: "Icon.FolderOpen" }
         Command { objectName: "home.saveAs"; large: true; commandName: "saveAsCommand"; enabledWhen: root.hasSelection; labelKey: "pdf.reader.saveAs"; tipKey: "pdf.reader.saveAs.tip"; iconKey: "Icon.Save" }
         RibbonColumn {

@@ -40,7 +40,7 @@ struct RibbonControl {
 
 // Every button and toggle of the ribbon, tab by tab, as the layout binds them.
 const RibbonControl controls[] = {
-    {"home.new", 0, "newDocumentCommand"},
+    {"home.new", 0, "exporting.newDocumentCommand"},
     {"home.open", 0, "openCommand"},
     {"home.saveAs", 0, "saveAsCommand"},
     {"home.print", 0, "printing.printCommand"},
@@ -102,10 +102,10 @@ const RibbonControl controls[] = {
     {"tools.applyRedactions", 3, "applyRedactionsCommand"},
     {"tools.removeHidden", 3, "removeHiddenInfoCommand"},
     {"tools.compress", 3, "compressCommand"},
-    {"tools.exportAs", 3, "exportAsCommand"},
+    {"tools.exportAs", 3, "exporting.exportAsCommand"},
     {"tools.exportImages", 3, "exportImagesCommand"},
     {"tools.recognizeText", 3, "recognizeTextCommand"},
-    {"tools.report", 3, "inspectCommand"},
+    {"tools.report", 3, "exporting.inspectCommand"},
     {"pages.rotateLeft", 4, "rotatePagesLeftCommand"},
     {"pages.rotateRight", 4, "rotatePagesRightCommand"},
     {"pages.delete", 4, "deletePagesCommand"},
@@ -123,7 +123,7 @@ const RibbonControl controls[] = {
     {.Name = "edit.addText", .Tab = 5, .Flag = "isTextTool"},
     {.Name = "edit.editContent", .Tab = 5, .Flag = "isEditingContent"},
     {.Name = "edit.addLink", .Tab = 5, .Command = "useToolCommand", .Tool = "Link"},
-    {"edit.compare", 5, "compareWithCommand"},
+    {"edit.compare", 5, "exporting.compareWithCommand"},
     {"edit.undoEdit", 5, "undoEditCommand"},
     {"edit.redoEdit", 5, "redoEditCommand"},
     {"edit.history", 5, "versions.showHistoryCommand"},
@@ -387,7 +387,8 @@ TEST_F(ReaderRibbonTest, TheRealReaderShowsOnlyTheCommandsItHasBuilt)
         QQuickItem *item = Item(QString::fromLatin1(c.Name));
         ASSERT_NE(item, nullptr);
         const QString command = QString::fromLatin1(c.Command);
-        const bool has = command.isEmpty() ? ReadPath(*reader, QString::fromLatin1(c.Flag)).isValid() : reader->Command(c.Command) != nullptr;
+        const bool has = command.isEmpty() ? ReadPath(*reader, QString::fromLatin1(c.Flag)).isValid()
+                                           : reader->Command(c.Command) != nullptr;
         // A tool toggle also waits until the reader completes its tool's gestures.
         const bool toolBuilt = std::string_view(c.Tool).empty() || reader->offersTool(ToolNumber(c.Tool));
         EXPECT_EQ(item->property("offered").toBool(), has && toolBuilt);
@@ -410,7 +411,8 @@ TEST_F(ReaderRibbonTest, AStoredTabThatOffersNothingShowsTheFirstTabThatDoesAndT
     m_reader.Drop("removeProtectionCommand");
     m_reader.Drop("useToolCommand");
     for (const char *command : {"redactTextCommand", "applyRedactionsCommand", "removeHiddenInfoCommand",
-             "compressCommand", "exportAsCommand", "exportImagesCommand", "recognizeTextCommand", "inspectCommand"}) {
+             "compressCommand", "exporting.exportAsCommand", "exportImagesCommand", "recognizeTextCommand",
+             "exporting.inspectCommand"}) {
         m_reader.Drop(command);
     }
     m_reader.insert(QStringLiteral("ribbonTab"), 3);
@@ -796,5 +798,5 @@ TEST_F(ReaderRibbonTest, TheKeyboardSwitchesTabsAndReachesAndRunsTheControls)
     m_reader.Runs.clear();
     QTest::keyClick(m_view.Window(), Qt::Key_Space);
     Settle();
-    EXPECT_EQ(m_reader.LastRun(), QStringLiteral("newDocumentCommand"));
+    EXPECT_EQ(m_reader.LastRun(), QStringLiteral("exporting.newDocumentCommand"));
 }

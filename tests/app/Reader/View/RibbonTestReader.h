@@ -133,6 +133,7 @@ inline const std::vector<FeatureCommands> &ReaderFeatures()
         {"search",
             {"searchCommand", "findNextCommand", "findPreviousCommand", "clearSearchCommand", "copyCommand",
                 "selectPageCommand"}},
+        {"exporting", {"newDocumentCommand", "exportAsCommand", "inspectCommand", "compareWithCommand"}},
     };
     return features;
 }

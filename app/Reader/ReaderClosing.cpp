@@ -1,5 +1,6 @@
 // Closing tabs, the tab menu and moving a tab to a window of its own.
 
+#include "app/Editing/EditingController.h"
 #include "app/Printing/PrintingController.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/Notes/TextDraft.h"
@@ -85,7 +86,7 @@ QCoro::Task<bool> ReaderPageViewModel::SaveWithTypedTextAsync(PdfTabViewModel *t
             co_return false;
         }
     }
-    co_return co_await SaveAsAsync(IsOpen(guarded) ? guarded.data() : SelectedDocument());
+    co_return co_await m_editing->SaveAsAsync(IsOpen(guarded) ? guarded.data() : SelectedDocument());
 }
 
 QCoro::Task<> ReaderPageViewModel::CloseAsync(PdfTabViewModel *tab)

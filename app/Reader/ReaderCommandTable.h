@@ -16,8 +16,6 @@ enum class Enabling {
     Always,
     ContentTextSelected, // the selected content object is a text object
     ContentImageSelected, // the selected content object is an image object
-    CanUndo, // the selected tab's edit history can step back
-    CanRedo, // … or forward
     FieldSelected, // a form field is selected
     HasForm, // the selected tab's document has a form
     HasSelection, // a tab is selected
@@ -26,7 +24,6 @@ enum class Enabling {
     CanUseTools, // a tab is selected, for the document tools
     TextDraftReady, // a text-box or note editor is open with text that is not blank
     CanOpenInNewWindow, // no document change runs and the parameter, or else the selected tab, is set
-    Idle, // no document change or file write runs
 };
 
 // One command of the reader page: its property name as the view binds it ("openCommand").

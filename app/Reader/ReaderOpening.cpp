@@ -1,5 +1,6 @@
 // Opening files as tabs: the picker, drops, recent entries, passwords, Office files.
 
+#include "app/Editing/EditingController.h"
 #include "app/Reader/OpenFailure.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
@@ -20,9 +21,9 @@
 #include "platform/core/filesystem/TempFileManager.h"
 #include "platform/core/filesystem/WorkFolder.h"
 #include "platform/localization/Localizer.h"
-#include "ui/hosting/FirstScreen.h"
 #include "ui/AsyncRelayCommand.h"
 #include "ui/Pages/DefaultAppViewModel.h"
+#include "ui/hosting/FirstScreen.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/services/IDialogService.h"
 #include "ui/shell/ShellViewModel.h"
@@ -206,7 +207,7 @@ QCoro::Task<std::shared_ptr<IRemotePdfDocument>> ReaderPageViewModel::OpenWithPa
 PdfTabViewModel *ReaderPageViewModel::AdoptDocument(
     std::shared_ptr<IRemotePdfDocument> document, std::optional<int> page)
 {
-    PdfTabViewModel *tab = CreateTab(std::move(document), std::nullopt, nullptr);
+    PdfTabViewModel *tab = m_editing->CreateTab(std::move(document), std::nullopt, nullptr);
     AddTab(tab);
     // While a start opens its files and the stored workspace, the first tab shown keeps the screen: the
     // others open behind it, and the restore selects the stored tab at its end.
@@ -350,7 +351,7 @@ QCoro::Task<PdfTabViewModel *> ReaderPageViewModel::CreateDocumentAsync(
     // A new document has no file of the user's yet: it counts as modified until saved elsewhere.
     tab->SetIsNew(true);
     ShowThisPage();
-    RaiseEditState();
+    m_editing->RaiseEditState();
     co_return tab;
 }
 

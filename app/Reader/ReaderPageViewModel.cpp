@@ -1,13 +1,14 @@
 #include "app/Reader/ReaderPageViewModel.h"
 
+#include "app/Editing/EditingController.h"
 #include "app/Export/ExportController.h"
 #include "app/Navigation/NavigationController.h"
+#include "app/Ocr/OcrController.h"
 #include "app/Printing/PrintingController.h"
 #include "app/Search/SearchController.h"
 #include "app/Versions/VersionsController.h"
 #include "app/Reader/CommentItem.h"
 #include "app/Reader/MarkStyle.h"
-#include "app/Reader/PageEdit/PageEditOptions.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/TabListModel.h"
 #include "app/Reader/WorkspaceStateStore.h"
@@ -73,15 +74,16 @@ ReaderPageViewModel::ReaderPageViewModel(quorin::ui::hosting::QuorinContext &con
     , m_navigation(new navigation::NavigationController(*m_shared, this))
     , m_search(new search::SearchController(*m_shared, this))
     , m_export(new exporting::ExportController(*m_shared, MakeExportHooks(), this))
-    , m_edit(new editing::PageEditOptions(this))
+    , m_editing(CreateEditing())
+    , m_ocr(new OcrController(
+          *m_shared, [this](QObject *model, const char *view) { return PresentToolDialogAsync(model, view); }, this))
     , m_markStyle(new reader::MarkStyle(this))
 {
-    m_shared->SetEditing(*this);
+    m_shared->SetEditing(*m_editing);
     connect(m_shared, &reader::DocumentContext::SelectedTabChanged, this, &ReaderPageViewModel::OnSelectedTabChanged);
     connect(m_shared, &reader::DocumentContext::IsBusyChanged, this, &ReaderPageViewModel::OnBusyChanged);
     connect(m_shared, &reader::DocumentContext::BusyTextChanged, this, &ReaderPageViewModel::BusyTextChanged);
     CreateCommands();
-    InitEditing();
     InitMarks();
     InitNotes();
     connect(Documents(), &reader::TabListModel::CountChanged, this, &ReaderPageViewModel::DocumentsChanged);
@@ -147,7 +149,7 @@ quorin::ui::RelayCommand *ReaderPageViewModel::OrganizeCurrentCommand() const
 
 std::vector<quorin::ui::commands::FeatureController *> ReaderPageViewModel::Features() const
 {
-    return {m_printing, m_versions, m_navigation, m_search, m_export};
+    return {m_printing, m_versions, m_navigation, m_editing, m_ocr, m_search, m_export};
 }
 
 QList<PdfTabViewModel *> ReaderPageViewModel::Tabs() const
@@ -200,12 +202,12 @@ void ReaderPageViewModel::OnSelectedTabChanged()
             ? QFileInfo(SelectedDocument()->Path()).absolutePath()
             : QString());
     SaveSession();
-    SetSelectedPages({});
+    m_editing->SetSelectedPages({});
     OnSelectedForNavigation();
     Q_EMIT SelectedDocumentChanged();
     Q_EMIT DocumentTitleChanged();
     Q_EMIT TargetTextChanged();
-    RaiseEditState();
+    m_editing->RaiseEditState();
     RaiseCanExecute(Enabling::CanUseTools);
     RaiseCanExecute(Enabling::HasSelection);
     RaiseCanExecute(Enabling::CanOpenInNewWindow);
@@ -259,7 +261,7 @@ QString ReaderPageViewModel::TargetText() const
     if (!SelectedDocument()) {
         return {};
     }
-    const std::vector<int> targets = TargetPages(*SelectedDocument());
+    const std::vector<int> targets = m_editing->TargetPages(*SelectedDocument());
     const Localizer &texts = Localizer::Current();
     return targets.size() == 1 ? texts.Format(QStringLiteral("pdf.pages.target.one"), {targets.front() + 1})
                                : texts.Plural(QStringLiteral("pdf.pages.target.many"), qint64(targets.size()));
@@ -276,8 +278,7 @@ void ReaderPageViewModel::OnLanguageChanged()
         tab->RaiseTexts();
     }
     Q_EMIT TargetTextChanged();
-    m_edit->RaiseTexts();
-    UpdateSelectedPagesText();
+    m_editing->RaiseTexts();
 }
 
 // The commands.
@@ -343,12 +344,6 @@ bool ReaderPageViewModel::IsEnabled(Enabling rule) const
         return HasSelection();
     case Enabling::CanOpenInNewWindow:
         return canOpenInNewWindow(nullptr);
-    case Enabling::CanUndo:
-        return CanUndo();
-    case Enabling::CanRedo:
-        return CanRedo();
-    case Enabling::Idle:
-        return IsIdle();
     case Enabling::SomethingSelected:
         return CanDeleteMark();
     case Enabling::FieldSelected:
@@ -529,35 +524,7 @@ std::vector<Operation> Operations()
         {"closeToTheRightCommand", WithTab(&R::CloseToTheRightAsync)},
         {"copyTabPathCommand", WithTab(&R::CopyTabPathAsync)},
         {"revealTabCommand", WithTab(&R::RevealTabAsync)},
-        // Editing.
-        {"undoEditCommand", AsyncOperation([](R &reader, QVariant) { return reader.StepAsync(true); })},
-        {"redoEditCommand", AsyncOperation([](R &reader, QVariant) { return reader.StepAsync(false); })},
-        {"saveAsCommand",
-            AsyncOperation([](R &reader, QVariant) { return Drop(reader.SaveAsAsync(reader.SelectedDocument())); })},
-        {"saveTabAsCommand", WithTab(&R::SaveTabAsAsync)},
-        {"extractPagesCommand", AsyncOperation([](R &reader, QVariant) { return reader.ExtractPagesAsync(); })},
-        {"splitCommand", AsyncOperation([](R &reader, QVariant) { return reader.SplitAsync(); })},
-        {"rotatePagesRightCommand",
-            AsyncOperation([](R &reader, QVariant) { return Drop(reader.RotatePagesAsync(1)); })},
-        {"rotatePagesLeftCommand",
-            AsyncOperation([](R &reader, QVariant) { return Drop(reader.RotatePagesAsync(-1)); })},
-        {"deletePagesCommand", AsyncOperation([](R &reader, QVariant) { return Drop(reader.DeletePagesAsync()); })},
-        {"duplicatePagesCommand",
-            AsyncOperation([](R &reader, QVariant) { return Drop(reader.DuplicatePagesAsync()); })},
-        {"movePagesUpCommand", AsyncOperation([](R &reader, QVariant) { return Drop(reader.MovePagesAsync(-1)); })},
-        {"movePagesDownCommand", AsyncOperation([](R &reader, QVariant) { return Drop(reader.MovePagesAsync(1)); })},
-        {"reversePagesCommand", AsyncOperation([](R &reader, QVariant) { return Drop(reader.ReversePagesAsync()); })},
-        {"insertBlankPageCommand",
-            AsyncOperation([](R &reader, QVariant) { return Drop(reader.InsertBlankPageAsync()); })},
-        {"insertFromFileCommand", AsyncOperation([](R &reader, QVariant) { return reader.InsertFromFileAsync(); })},
-        {"combineFilesCommand", AsyncOperation([](R &reader, QVariant) { return reader.CombineFilesAsync(); })},
-        {"insertImagesCommand", AsyncOperation([](R &reader, QVariant) { return reader.InsertImagesAsync(); })},
-        {"replacePagesCommand", AsyncOperation([](R &reader, QVariant) { return reader.ReplacePagesAsync(); })},
-        {"interleaveCommand", AsyncOperation([](R &reader, QVariant) { return reader.InterleaveAsync(); })},
-        {"selectAllPagesCommand", PlainOperation([](R &reader, const QVariant &) { reader.SelectAllPages(); })},
-        {"openEditToolCommand",
-            PlainOperation([](R &reader, const QVariant &tool) { reader.OpenEditTool(tool.toString()); })},
-        // Panels, search, copy and presentation.
+        // Panels and presentation.
         {"showBookmarksCommand", Now(&R::ShowBookmarks)},
         {"presentCommand", Now(&R::Present)},
         // Marks.
@@ -598,8 +565,6 @@ std::vector<Operation> Operations()
         {"removeHiddenInfoCommand", AsyncOperation([](R &reader, QVariant) {
              return Drop(reader.RemoveHiddenInfoAsync(reader.SelectedDocument()));
          })},
-        // The text-recognition area.
-        {"recognizeTextCommand", Later(&R::RecognizeTextAsync)},
         // Hand signatures and stamps.
         {"createSignatureCommand", Later(&R::CreateSignatureAsync)},
         {"useSignatureCommand",

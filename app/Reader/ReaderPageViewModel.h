@@ -58,7 +58,7 @@ namespace quorin::ui::commands {
 class FeatureController;
 }
 namespace lumivelle::editing {
-class PageEditOptions;
+class EditingController;
 }
 namespace lumivelle::versions {
 class VersionsController;
@@ -82,11 +82,8 @@ struct HandSignature;
 namespace lumivelle::printing {
 class PrintingController;
 }
-namespace quorin::pdfengine::ocr {
-struct OcrRunResult;
-}
 namespace lumivelle {
-class OcrStore;
+class OcrController;
 }
 namespace lumivelle::reader {
 class CommentItem;
@@ -112,11 +109,11 @@ namespace lumivelle {
 // and every user action of the reader as a command. The main window's reader restores the workspace
 // session once the pages exist, then opens the files of the command line and those that later launches
 // hand over; a reader of a secondary window holds the tabs moved into it and never touches the session.
-// The features that are their own controllers (printing, versions, navigation, search, exporting) are
-// properties of the page ("reader.printing.printCommand") and share its DocumentContext; the page implements
-// the edit pipeline they change documents through. Its other members are grouped by feature over several source files
-// (opening, closing, session). UI thread only.
-class ReaderPageViewModel : public quorin::ui::shell::PageViewModel, public reader::IEditPipeline
+// The features that are their own controllers (printing, versions, navigation, editing, text recognition,
+// search, exporting) are properties of the page ("reader.printing.printCommand") and share its DocumentContext; the editing
+// feature is the edit pipeline they change documents through. Its other members are grouped by feature
+// over several source files (opening, closing, session). UI thread only.
+class ReaderPageViewModel : public quorin::ui::shell::PageViewModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -137,12 +134,12 @@ class ReaderPageViewModel : public quorin::ui::shell::PageViewModel, public read
     Q_PROPERTY(lumivelle::printing::PrintingController *printing READ Printing CONSTANT)
     Q_PROPERTY(lumivelle::versions::VersionsController *versions READ Versions CONSTANT)
     Q_PROPERTY(lumivelle::navigation::NavigationController *navigation READ Navigation CONSTANT)
-    Q_PROPERTY(lumivelle::search::SearchController *search READ Search CONSTANT)
-    Q_PROPERTY(lumivelle::exporting::ExportController *exporting READ Exporting CONSTANT)
     Q_MOC_INCLUDE("app/Printing/PrintingController.h")
     Q_MOC_INCLUDE("app/Versions/VersionsController.h")
     Q_MOC_INCLUDE("app/Navigation/NavigationController.h")
+    Q_PROPERTY(lumivelle::search::SearchController *search READ Search CONSTANT)
     Q_MOC_INCLUDE("app/Search/SearchController.h")
+    Q_PROPERTY(lumivelle::exporting::ExportController *exporting READ Exporting CONSTANT)
     Q_MOC_INCLUDE("app/Export/ExportController.h")
     Q_PROPERTY(quorin::ui::AsyncRelayCommand *openCommand READ OpenCommand CONSTANT)
     Q_PROPERTY(quorin::ui::AsyncRelayCommand *openRecentCommand READ OpenRecentCommand CONSTANT)
@@ -159,43 +156,14 @@ class ReaderPageViewModel : public quorin::ui::shell::PageViewModel, public read
     Q_PROPERTY(quorin::ui::RelayCommand *toggleThumbnailsCommand READ ToggleThumbnailsCommand CONSTANT)
     Q_PROPERTY(quorin::ui::RelayCommand *togglePropertiesCommand READ TogglePropertiesCommand CONSTANT)
     Q_PROPERTY(quorin::ui::RelayCommand *toggleRibbonCommand READ ToggleRibbonCommand CONSTANT)
-    // Editing: the edit pipeline, undo and redo, the page selection, saving and the page operations.
+    // The busy rule of the reader's document changes.
     Q_PROPERTY(bool isBusy READ IsBusy NOTIFY IsBusyChanged)
     Q_PROPERTY(bool isIdle READ IsIdle NOTIFY IsBusyChanged)
     Q_PROPERTY(QString busyText READ BusyText NOTIFY BusyTextChanged)
-    Q_PROPERTY(QList<int> selectedPages READ SelectedPagesList NOTIFY SelectedPagesChanged)
-    Q_PROPERTY(bool canUndo READ CanUndo NOTIFY EditStateChanged)
-    Q_PROPERTY(bool canRedo READ CanRedo NOTIFY EditStateChanged)
-    Q_PROPERTY(bool isModified READ IsModified NOTIFY EditStateChanged)
-    Q_PROPERTY(int splitMode READ SplitModeValue WRITE SetSplitModeValue NOTIFY SplitModeChanged)
-    Q_PROPERTY(bool splitEveryN READ SplitEveryN WRITE SetSplitEveryN NOTIFY SplitModeChanged)
-    Q_PROPERTY(bool splitEachPage READ SplitEachPage WRITE SetSplitEachPage NOTIFY SplitModeChanged)
-    Q_PROPERTY(bool splitBeforeSelected READ SplitBeforeSelected WRITE SetSplitBeforeSelected NOTIFY SplitModeChanged)
-    Q_PROPERTY(QVariant splitSize READ SplitSizeValue WRITE SetSplitSizeValue NOTIFY SplitSizeChanged)
-    Q_PROPERTY(lumivelle::editing::PageEditOptions *edit READ Edit CONSTANT)
-    Q_PROPERTY(bool interleaveReverse READ InterleaveReverse WRITE SetInterleaveReverse NOTIFY InterleaveReverseChanged)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *undoEditCommand READ UndoEditCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *redoEditCommand READ RedoEditCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *saveAsCommand READ SaveAsCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *saveTabAsCommand READ SaveTabAsCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *rotatePagesRightCommand READ RotatePagesRightCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *rotatePagesLeftCommand READ RotatePagesLeftCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *deletePagesCommand READ DeletePagesCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *duplicatePagesCommand READ DuplicatePagesCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *movePagesUpCommand READ MovePagesUpCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *movePagesDownCommand READ MovePagesDownCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *reversePagesCommand READ ReversePagesCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *insertBlankPageCommand READ InsertBlankPageCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *insertFromFileCommand READ InsertFromFileCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *combineFilesCommand READ CombineFilesCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *insertImagesCommand READ InsertImagesCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *replacePagesCommand READ ReplacePagesCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *interleaveCommand READ InterleaveCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *extractPagesCommand READ ExtractPagesCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *splitCommand READ SplitCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::RelayCommand *selectAllPagesCommand READ SelectAllPagesCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::RelayCommand *openEditToolCommand READ OpenEditToolCommand CONSTANT)
-    Q_MOC_INCLUDE("app/Reader/PageEdit/PageEditOptions.h")
+    Q_PROPERTY(lumivelle::editing::EditingController *editing READ Editing CONSTANT)
+    Q_MOC_INCLUDE("app/Editing/EditingController.h")
+    Q_PROPERTY(lumivelle::OcrController *ocr READ Ocr CONSTANT)
+    Q_MOC_INCLUDE("app/Ocr/OcrController.h")
     // Panels and presentation (ReaderNavigation.cpp).
     Q_PROPERTY(bool showOutlinePanel READ ShowOutlinePanel WRITE SetShowOutlinePanel NOTIFY ShowOutlinePanelChanged)
     Q_PROPERTY(
@@ -250,6 +218,8 @@ public:
     [[nodiscard]] reader::DocumentContext &Shared() const { return *m_shared; }
     // The features, each a property of the page for the view ("reader.printing.printCommand").
     [[nodiscard]] printing::PrintingController *Printing() const { return m_printing; }
+    [[nodiscard]] editing::EditingController *Editing() const { return m_editing; }
+    [[nodiscard]] OcrController *Ocr() const { return m_ocr; }
     [[nodiscard]] versions::VersionsController *Versions() const { return m_versions; }
     [[nodiscard]] navigation::NavigationController *Navigation() const { return m_navigation; }
     [[nodiscard]] search::SearchController *Search() const { return m_search; }
@@ -376,138 +346,11 @@ public:
     // (the window that shows it may delete it once closed); null when the tab is not open here.
     [[nodiscard]] ReaderPageViewModel *MoveToNewReader(reader::PdfTabViewModel *tab);
 
-    // Editing (Editing/ReaderEditing*.cpp). Every change of a document is composed by the worker into a new
-    // working copy, verified, pushed on the tab's history and shown in a new tab at the old one's place;
-    // the opened file is never written. One change or file write runs at a time: IsBusy.
+    // The busy rule: one document change or file write runs at a time (DocumentContext::IsBusy).
 
     [[nodiscard]] bool IsBusy() const { return m_shared->IsBusy(); }
     [[nodiscard]] bool IsIdle() const { return !IsBusy(); }
     [[nodiscard]] const QString &BusyText() const { return m_shared->BusyText(); }
-    // The thumbnails selected: zero-based, distinct, ascending.
-    [[nodiscard]] const std::vector<int> &SelectedPages() const { return m_selectedPages; }
-    [[nodiscard]] QList<int> SelectedPagesList() const;
-    void SetSelectedPages(const std::vector<int> &pages);
-    Q_INVOKABLE void setSelectedPages(const QList<int> &pages);
-    // A right press on a page outside the page selection makes that page the selection, so that the page
-    // entries of the canvas menu act on the page under the pointer; the thumbnail list follows.
-    void SelectPageForMenu(int index);
-    // The pages an operation applies to: the selection, or the current page when none (or a stale one).
-    [[nodiscard]] std::vector<int> TargetPages(const reader::PdfTabViewModel &tab) const;
-    [[nodiscard]] bool CanUndo() const;
-    [[nodiscard]] bool CanRedo() const;
-    [[nodiscard]] bool IsModified() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *UndoEditCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *RedoEditCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *SaveAsCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *SaveTabAsCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *RotatePagesRightCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *RotatePagesLeftCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *DeletePagesCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *DuplicatePagesCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *MovePagesUpCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *MovePagesDownCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *ReversePagesCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *InsertBlankPageCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *InsertFromFileCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *CombineFilesCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *InsertImagesCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *ReplacePagesCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *InterleaveCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *ExtractPagesCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *SplitCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *SelectAllPagesCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *OpenEditToolCommand() const;
-
-    // The page-tools panel (crop, resize, numbers, header and footer, watermark) and its apply action: the
-    // panel's edits on its pages of the selected tab, the page plan unchanged.
-    [[nodiscard]] editing::PageEditOptions *Edit() const { return m_edit; }
-    [[nodiscard]] QCoro::Task<bool> ApplyEditAsync();
-    // Opens a tool ("0" to "4", clamped) of the panel for the selected pages on the ribbon's Edit tab.
-    void OpenEditTool(const QString &parameter);
-    void ChooseTool(int index);
-
-    // The pipeline: composes plan (source 0 is the tab's document, 1, 2, … the extra documents) with the
-    // edits into a new working copy, verifies its page count, pushes it on the tab's history and swaps the
-    // tab. Shows goToPage (else the current page, clamped) and selects select when given. False, with
-    // nothing changed, while busy or after a reported failure. The extra documents are closed in every case.
-    [[nodiscard]] QCoro::Task<bool> ChangeAsync(reader::PdfTabViewModel *tab,
-        std::vector<quorin::pdfengine::PdfPagePlan> plan, std::vector<quorin::pdfengine::PdfPageEdit> edits = {},
-        DocumentList extra = {}, std::optional<int> goToPage = std::nullopt,
-        std::optional<std::vector<int>> select = std::nullopt, bool keepScroll = false) override;
-    // Puts a new tab over document in old's place (same path; history, else old's) at page, then closes
-    // old. False, closing document, when old is no longer open: the change was dropped.
-    [[nodiscard]] QCoro::Task<bool> ReplaceAsync(reader::PdfTabViewModel *old,
-        std::shared_ptr<quorin::pdfengine::worker::IRemotePdfDocument> document, int page,
-        std::shared_ptr<reader::EditHistory> history, bool keepScroll) override;
-    // Announces the undo, redo and modified state and re-evaluates the commands that read it.
-    void RaiseEditState() override;
-    // One undo (true) or redo step of the selected tab; nothing while busy or at the history's end.
-    [[nodiscard]] QCoro::Task<> StepAsync(bool undo);
-
-    // Saving and writing new files (Editing/ReaderEditingSave.cpp). The targets are never the file of an
-    // open tab or one of its working copies.
-
-    [[nodiscard]] QCoro::Task<bool> SaveAsAsync(reader::PdfTabViewModel *tab);
-    // Copies what the tab shows to path, verified, and shows the saved file in the tab with a new history.
-    [[nodiscard]] QCoro::Task<bool> SaveToAsync(reader::PdfTabViewModel *tab, QString path);
-    [[nodiscard]] QCoro::Task<> SaveTabAsAsync(reader::PdfTabViewModel *tab);
-    // Writes the pages (zero-based, in that order) of what the tab shows to path; the written path, or
-    // none after a refusal or a reported failure. The tab stays as it was.
-    [[nodiscard]] QCoro::Task<std::optional<QString>> WritePagesAsync(
-        reader::PdfTabViewModel *tab, QString path, std::vector<int> pages, bool overwriteAllowed);
-    [[nodiscard]] QCoro::Task<> ExtractPagesAsync();
-    [[nodiscard]] QCoro::Task<> SplitAsync();
-    // Writes the parts of SplitGroups into folder, never replacing a file; stops at the first failure.
-    // Answers the paths written.
-    [[nodiscard]] QCoro::Task<QStringList> SplitToAsync(reader::PdfTabViewModel *tab, QString folder);
-    [[nodiscard]] std::vector<std::vector<int>> SplitGroups(const reader::PdfTabViewModel &tab) const;
-    [[nodiscard]] reader::SplitMode SplitMode() const { return m_splitMode; }
-    void SetSplitMode(reader::SplitMode value);
-    [[nodiscard]] int SplitModeValue() const { return static_cast<int>(m_splitMode); }
-    void SetSplitModeValue(int value);
-    [[nodiscard]] bool SplitEveryN() const { return m_splitMode == reader::SplitMode::EveryN; }
-    void SetSplitEveryN(bool value);
-    [[nodiscard]] bool SplitEachPage() const { return m_splitMode == reader::SplitMode::EachPage; }
-    void SetSplitEachPage(bool value);
-    [[nodiscard]] bool SplitBeforeSelected() const { return m_splitMode == reader::SplitMode::BeforeSelected; }
-    void SetSplitBeforeSelected(bool value);
-    [[nodiscard]] std::optional<double> SplitSize() const { return m_splitSize; }
-    void SetSplitSize(std::optional<double> value);
-    // The settings box's value: a number, or null when the box is empty.
-    [[nodiscard]] QVariant SplitSizeValue() const;
-    void SetSplitSizeValue(const QVariant &value);
-
-    // Page operations (Editing/ReaderEditingPages.cpp); each is one change of the selected tab.
-
-    [[nodiscard]] QCoro::Task<bool> RotatePagesAsync(int turns);
-    [[nodiscard]] QCoro::Task<bool> DeletePagesAsync();
-    [[nodiscard]] QCoro::Task<bool> DuplicatePagesAsync();
-    [[nodiscard]] QCoro::Task<bool> MovePagesAsync(int step);
-    // Drops the target pages before page target (zero-based; the page count drops them at the end).
-    [[nodiscard]] QCoro::Task<bool> MovePagesToAsync(int target);
-    // For the thumbnail drag of the view.
-    Q_INVOKABLE void movePagesTo(int target);
-    [[nodiscard]] QCoro::Task<bool> ReversePagesAsync();
-    [[nodiscard]] QCoro::Task<bool> InsertBlankPageAsync();
-    [[nodiscard]] QCoro::Task<> InsertFromFileAsync();
-    [[nodiscard]] QCoro::Task<> CombineFilesAsync();
-    [[nodiscard]] QCoro::Task<> InsertImagesAsync();
-    // Inserts every page of the files after the target pages, or at the end.
-    [[nodiscard]] QCoro::Task<bool> InsertFilesAsync(QStringList files, bool atEnd);
-    [[nodiscard]] QCoro::Task<bool> InsertImageFilesAsync(QStringList images);
-    [[nodiscard]] QCoro::Task<> ReplacePagesAsync();
-    // Replaces the target pages by pages of file; asks which when range is none.
-    [[nodiscard]] QCoro::Task<bool> ReplacePagesWithAsync(QString file, std::optional<QString> range);
-    [[nodiscard]] QCoro::Task<> InterleaveAsync();
-    [[nodiscard]] QCoro::Task<bool> InterleaveWithAsync(QString path);
-    [[nodiscard]] bool InterleaveReverse() const { return m_interleaveReverse; }
-    void SetInterleaveReverse(bool value);
-    // Opens the files as extra sources of a change, asking for passwords; none when one was cancelled or
-    // failed (reported), every document opened so far then closed again.
-    [[nodiscard]] QCoro::Task<
-        std::optional<std::vector<std::shared_ptr<quorin::pdfengine::worker::IRemotePdfDocument>>>>
-    OpenSourcesAsync(QStringList files);
-    void SelectAllPages();
     // Panels and presentation (ReaderNavigation.cpp). The operations act on the selected tab and do
     // nothing without one; the panel switches need none.
 
@@ -593,8 +436,8 @@ public:
     // the edits become one document change, after which the mark with selectId on page pageIndex of the
     // rebuilt tab is selected. False, with the selection cleared, when no tab is selected or the change was
     // refused (busy) or failed (reported by the edit pipeline).
-    [[nodiscard]] QCoro::Task<bool> SaveMarksAsync(std::vector<quorin::pdfengine::PdfPageEdit> edits, int pageIndex,
-        std::optional<QString> selectId) override;
+    [[nodiscard]] QCoro::Task<bool> SaveMarksAsync(
+        std::vector<quorin::pdfengine::PdfPageEdit> edits, int pageIndex, std::optional<QString> selectId);
     // Moves the selected item by an offset in DIP.
     [[nodiscard]] QCoro::Task<bool> MoveSelectedMarkAsync(double dx, double dy);
     // Gives the selected item a new frame (page DIP); a text box wraps to the new width.
@@ -757,16 +600,6 @@ Q_SIGNALS:
     void RecentFilesChanged();
     void IsBusyChanged();
     void BusyTextChanged();
-    void SelectedPagesChanged();
-    // CanUndo, CanRedo or IsModified may have changed.
-    void EditStateChanged();
-    void SplitModeChanged();
-    void SplitSizeChanged();
-    void InterleaveReverseChanged();
-    // The view selects these thumbnails after a change.
-    void SelectionRestoreRequested(const QList<int> &pages);
-    // The view opens the flyout of that page tool.
-    void EditToolRequested(int tool);
     // A tab moved into the new secondary reader; the view opens a window for it.
     void NewWindowRequested(lumivelle::ReaderPageViewModel *reader);
     void ShowOutlinePanelChanged();
@@ -791,25 +624,23 @@ private:
     // removed tab was selected or nothing is. The tab is not destroyed.
     void DetachTab(reader::PdfTabViewModel *tab);
     [[nodiscard]] bool IsOpen(const reader::PdfTabViewModel *tab) const;
-    void InitEditing();
-    void UpdateSelectedPagesText();
+    // The editing feature, with what it takes from this page.
+    [[nodiscard]] editing::EditingController *CreateEditing();
     // Begins (true) or ends the page's own change in the shared busy state.
     void SetIsBusy(bool value);
     void SetBusyText(const QString &value);
     // Follows the shared busy state: the page-tools panel and the commands that need an idle reader.
     void OnBusyChanged();
-    [[nodiscard]] QCoro::Task<bool> ApplyAsync(reader::PdfTabViewModel *tab, reader::PlannedChange change,
-        std::vector<std::shared_ptr<quorin::pdfengine::worker::IRemotePdfDocument>> extra = {});
     // Whether path is the opened file or a working copy of any open tab, of this window or another.
     [[nodiscard]] bool IsTakenByOpenTab(const QString &path) const;
     // Refuses an output onto a taken file with a warning; true when path may be written.
     [[nodiscard]] bool AcceptOutput(const QString &path) const;
     void ReportWarning(const QString &title, const QString &message) const;
-    [[nodiscard]] reader::PdfTabViewModel *CreateTab(
-        std::shared_ptr<quorin::pdfengine::worker::IRemotePdfDocument> document, std::optional<QString> path,
-        std::shared_ptr<reader::EditHistory> history);
-    // Puts tab at old's place in the strip, selects it and closes old; a failure to close old is logged.
-    [[nodiscard]] QCoro::Task<> SwapTabAsync(reader::PdfTabViewModel *old, reader::PdfTabViewModel *tab);
+    // Opens the files as extra sources of a change, asking for passwords; none when one was cancelled or
+    // failed (reported), every document opened so far then closed again.
+    [[nodiscard]] QCoro::Task<
+        std::optional<std::vector<std::shared_ptr<quorin::pdfengine::worker::IRemotePdfDocument>>>>
+    OpenSourcesAsync(QStringList files);
 
     [[nodiscard]] QCoro::Task<std::shared_ptr<quorin::pdfengine::worker::IRemotePdfDocument>> OpenWithPasswordsAsync(
         QString path, bool interactive);
@@ -877,12 +708,9 @@ private:
     navigation::NavigationController *m_navigation; // child of this page
     search::SearchController *m_search; // child of this page
     exporting::ExportController *m_export; // child of this page
-    editing::PageEditOptions *m_edit; // child of this page
     std::optional<reader::DocumentContext::Change> m_change; // the change SetIsBusy began
-    std::vector<int> m_selectedPages;
-    reader::SplitMode m_splitMode = reader::SplitMode::EveryN;
-    std::optional<double> m_splitSize = 1;
-    bool m_interleaveReverse = false;
+    editing::EditingController *m_editing; // child of this page
+    OcrController *m_ocr; // child of this page
     // The marks area.
     void InitMarks();
     void OnMarkStyleChanged();
@@ -1300,28 +1128,6 @@ private:
     QHash<const reader::PdfPageViewModel *, std::vector<quorin::pdfengine::PdfLinkInfo>> m_pageLinks;
     LinkOpener m_openLink; // empty: the desktop's
     // The end of the content-editing area.
-
-    // The text-recognition area (Ocr/ReaderOcr.cpp): the OCR dialog over the selected tab, which runs the
-    // recognition on the tab's document while it is open, and its result applied as one undoable change
-    // that adds an invisible text layer. The choices the dialog remembers live in OcrFiles.
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *recognizeTextCommand READ RecognizeTextCommand CONSTANT)
-
-public:
-    // The OCR settings and language files in the data folder's "pdf/ocr", made on first use.
-    [[nodiscard]] OcrStore &OcrFiles();
-    // The OCR dialog for the selected tab, then its result applied; nothing without a tab, while busy or
-    // when the dialog closed without a finished recognition.
-    [[nodiscard]] QCoro::Task<> RecognizeTextAsync();
-    // Adds the recognised text of result to the tab as one change and says how it went; false when no
-    // page got text or the change failed (reported there).
-    [[nodiscard]] QCoro::Task<bool> ApplyOcrAsync(
-        reader::PdfTabViewModel *tab, quorin::pdfengine::ocr::OcrRunResult result);
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *RecognizeTextCommand() const;
-
-private:
-    // Held by a shared pointer, which needs no definition of the store where the page is destroyed.
-    std::shared_ptr<OcrStore> m_ocrFiles;
-    // The end of the text-recognition area.
 
     // The certificate-signing area (Signing/ReaderCertificateSigning.cpp): the signing dialog, a certificate
     // waiting for the click that places its visible signature, and the signing run, which turns the working

@@ -1,5 +1,6 @@
 // Giving back the unsaved changes of a run that crashed.
 
+#include "app/Editing/EditingController.h"
 #include "app/Reader/CrashRecovery.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/Editing/EditFailures.h"
@@ -124,7 +125,7 @@ QCoro::Task<bool> ReaderPageViewModel::RestoreUnsavedAsync(
         }
         ShowThisPage();
     }
-    RaiseEditState();
+    m_editing->RaiseEditState();
     co_return shown;
 }
 
@@ -133,9 +134,9 @@ QCoro::Task<bool> ReaderPageViewModel::ShowRestoredAsync(
 {
     if (base && IsOpen(base) && !base->IsModified()) {
         const int page = std::min(document->PageCount(), base->CurrentPage());
-        co_return co_await ReplaceAsync(base, std::move(document), page, std::move(history), false);
+        co_return co_await m_editing->ReplaceAsync(base, std::move(document), page, std::move(history), false);
     }
-    PdfTabViewModel *tab = CreateTab(std::move(document), history->Original(), history);
+    PdfTabViewModel *tab = m_editing->CreateTab(std::move(document), history->Original(), history);
     AddTab(tab);
     SetSelectedDocument(tab);
     co_return true;

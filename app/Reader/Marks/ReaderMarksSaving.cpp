@@ -1,6 +1,7 @@
 // The reader's mark changes: adding and saving marks with reselection by id, drawn marks, text markup,
 // and moving, resizing, restyling, duplicating, deleting, fitting and bordering the selected mark.
 
+#include "app/Editing/EditingController.h"
 #include "app/Reader/MarkStyle.h"
 #include "app/Reader/Marks/MarkAuthoring.h"
 #include "app/Reader/Marks/MarkGeometry.h"
@@ -161,7 +162,7 @@ QCoro::Task<bool> ReaderPageViewModel::SaveMarksAsync(
     const std::optional<PdfMark> previous = m_selectedMark;
     const QPointer<PdfPageViewModel> previousPage = m_markPage;
     ClearMarkSelection();
-    const bool ok = co_await ChangeAsync(
+    const bool ok = co_await m_editing->ChangeAsync(
         tab, reader::PagePlans::Identity(tab->PageCount()), std::move(edits), {}, std::nullopt, std::nullopt, true);
     if (!self) {
         co_return ok;

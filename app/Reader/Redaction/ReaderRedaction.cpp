@@ -1,6 +1,7 @@
 // The reader's redaction area: marking every place a text occurs for redaction, applying the redaction
 // marks, and the offer to go on when the search limit cut a marking short.
 
+#include "app/Editing/EditingController.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/Editing/EditFailures.h"
 #include "app/Reader/Marks/MarkTool.h"
@@ -352,8 +353,8 @@ QCoro::Task<std::optional<bool>> ReaderPageViewModel::ApplyMarkedRedactionsAsync
     SetTool(reader::MarkTool::Select);
     ClearMarkSelection();
     const std::weak_ptr<reader::EditHistory> document = guarded->SharedHistory();
-    const bool changed = co_await ChangeAsync(guarded, reader::PagePlans::Identity(guarded->PageCount()), {plan.Edit()},
-        {}, std::nullopt, std::nullopt, true);
+    const bool changed = co_await m_editing->ChangeAsync(guarded, reader::PagePlans::Identity(guarded->PageCount()),
+        {plan.Edit()}, {}, std::nullopt, std::nullopt, true);
     if (changed && self) {
         co_await ReportRedactionOutcomeAsync(document, plan.Count);
     }

@@ -1,6 +1,7 @@
 // The certificate-signing area of the reader: the signing dialog, the pending certificate of a visible
 // signature and the signing run.
 
+#include "app/Editing/EditingController.h"
 #include "app/Reader/DocumentBytes.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/PdfPageViewModel.h"
@@ -321,7 +322,7 @@ QCoro::Task<bool> ReaderPageViewModel::SignDocumentAsync(
         history->Push(signedCopy);
         pushed = true;
         m_versions->QueueSnapshot(guarded->Path(), signedCopy, versions::PdfHistoryReason::Change);
-        changed = co_await ReplaceAsync(guarded, std::move(opened), guarded->CurrentPage(), nullptr, true);
+        changed = co_await m_editing->ReplaceAsync(guarded, std::move(opened), guarded->CurrentPage(), nullptr, true);
         if (!changed) {
             history->DiscardLast();
         }
@@ -342,7 +343,7 @@ QCoro::Task<bool> ReaderPageViewModel::SignDocumentAsync(
     SetIsBusy(false);
     if (!failure.isEmpty()) {
         ReportError(Text("pdf.cert.failed"), failure);
-        RaiseEditState();
+        m_editing->RaiseEditState();
         co_return false;
     }
     if (changed && Context().Shell() != nullptr) {

@@ -1,6 +1,7 @@
 // The reader's page tools: page images written into a folder, and the removal of hidden information as an
 // ordinary, undoable change of the tab.
 
+#include "app/Editing/EditingController.h"
 #include "app/Reader/Editing/EditFailures.h"
 #include "app/Reader/EndAfterWindow.h"
 #include "app/Reader/PageOperations/PagePlans.h"
@@ -108,7 +109,7 @@ QCoro::Task<bool> ReaderPageViewModel::RemoveHiddenInfoAsync(PdfTabViewModel *ta
     if (!self || !guarded || !confirmed) {
         co_return false;
     }
-    const bool changed = co_await ChangeAsync(guarded, reader::PagePlans::Identity(guarded->PageCount()),
+    const bool changed = co_await m_editing->ChangeAsync(guarded, reader::PagePlans::Identity(guarded->PageCount()),
         {quorin::pdfengine::PdfRemoveHiddenEdit {}}, {}, std::nullopt, std::nullopt, true);
     if (changed && self && Context().Shell() != nullptr) {
         Context().Shell()->Notify(quorin::ui::shell::NotificationSeverity::Success,

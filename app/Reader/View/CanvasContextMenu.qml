@@ -15,7 +15,7 @@ ReaderMenu {
 
     readonly property QtObject tab: viewModel ? viewModel.selectedDocument ?? null : null
     readonly property bool hasTextSelection: tab !== null && (tab.hasTextSelection ?? false)
-    readonly property bool offersEditTools: viewModel !== null && (viewModel.openEditToolCommand ?? null) !== null
+    readonly property bool offersEditTools: viewModel !== null && (viewModel.editing?.openEditToolCommand ?? null) !== null
 
     function flag(name: string): bool {
         return viewModel !== null && (viewModel[name] ?? false)
@@ -49,18 +49,18 @@ ReaderMenu {
     Entry { id: highlight; objectName: "ctx.highlight"; commandName: "highlightCommand"; text: Tr.t("pdf.mark.highlight"); iconKey: "Icon.Highlight"; onlyWhen: root.hasTextSelection }
 
     Separator { shown: rotateLeft.offered || rotateRight.offered }
-    Entry { id: rotateLeft; objectName: "ctx.rotateLeft"; commandName: "rotatePagesLeftCommand"; text: Tr.t("pdf.pages.rotateLeft"); iconKey: "Icon.RotateLeft"; LayoutMirroring.enabled: false }
-    Entry { id: rotateRight; objectName: "ctx.rotateRight"; commandName: "rotatePagesRightCommand"; text: Tr.t("pdf.pages.rotateRight"); iconKey: "Icon.RotateRight"; LayoutMirroring.enabled: false }
+    Entry { id: rotateLeft; objectName: "ctx.rotateLeft"; commandName: "editing.rotatePagesLeftCommand"; text: Tr.t("pdf.pages.rotateLeft"); iconKey: "Icon.RotateLeft"; LayoutMirroring.enabled: false }
+    Entry { id: rotateRight; objectName: "ctx.rotateRight"; commandName: "editing.rotatePagesRightCommand"; text: Tr.t("pdf.pages.rotateRight"); iconKey: "Icon.RotateRight"; LayoutMirroring.enabled: false }
     Separator { shown: duplicatePages.offered || moveUp.offered || moveDown.offered || deletePages.offered }
-    Entry { id: duplicatePages; objectName: "ctx.duplicatePages"; commandName: "duplicatePagesCommand"; text: Tr.t("pdf.pages.duplicate"); iconKey: "Icon.Copy" }
-    Entry { id: moveUp; commandName: "movePagesUpCommand"; text: Tr.t("pdf.pages.moveUp"); iconKey: "Icon.ArrowUp" }
-    Entry { id: moveDown; commandName: "movePagesDownCommand"; text: Tr.t("pdf.pages.moveDown"); iconKey: "Icon.ArrowDown" }
-    Entry { id: deletePages; objectName: "ctx.deletePages"; commandName: "deletePagesCommand"; text: Tr.t("pdf.pages.delete"); iconKey: "Icon.Delete" }
+    Entry { id: duplicatePages; objectName: "ctx.duplicatePages"; commandName: "editing.duplicatePagesCommand"; text: Tr.t("pdf.pages.duplicate"); iconKey: "Icon.Copy" }
+    Entry { id: moveUp; commandName: "editing.movePagesUpCommand"; text: Tr.t("pdf.pages.moveUp"); iconKey: "Icon.ArrowUp" }
+    Entry { id: moveDown; commandName: "editing.movePagesDownCommand"; text: Tr.t("pdf.pages.moveDown"); iconKey: "Icon.ArrowDown" }
+    Entry { id: deletePages; objectName: "ctx.deletePages"; commandName: "editing.deletePagesCommand"; text: Tr.t("pdf.pages.delete"); iconKey: "Icon.Delete" }
     Separator { shown: insertBlank.offered || insertFile.offered || insertImages.offered || extract.offered }
-    Entry { id: insertBlank; commandName: "insertBlankPageCommand"; text: Tr.t("pdf.ctx.insertBlank"); iconKey: "Icon.FilePlus" }
-    Entry { id: insertFile; commandName: "insertFromFileCommand"; text: Tr.t("pdf.ctx.insertFile"); iconKey: "Icon.Import" }
-    Entry { id: insertImages; commandName: "insertImagesCommand"; text: Tr.t("pdf.ctx.insertImage"); iconKey: "Icon.Image" }
-    Entry { id: extract; commandName: "extractPagesCommand"; text: Tr.t("pdf.ctx.extract"); iconKey: "Icon.Download" }
+    Entry { id: insertBlank; commandName: "editing.insertBlankPageCommand"; text: Tr.t("pdf.ctx.insertBlank"); iconKey: "Icon.FilePlus" }
+    Entry { id: insertFile; commandName: "editing.insertFromFileCommand"; text: Tr.t("pdf.ctx.insertFile"); iconKey: "Icon.Import" }
+    Entry { id: insertImages; commandName: "editing.insertImagesCommand"; text: Tr.t("pdf.ctx.insertImage"); iconKey: "Icon.Image" }
+    Entry { id: extract; commandName: "editing.extractPagesCommand"; text: Tr.t("pdf.ctx.extract"); iconKey: "Icon.Download" }
     Separator { shown: root.offersEditTools }
     Separator { id: viewGroup; objectName: "ctx.viewGroup"; shown: zoomIn.offered || zoomOut.offered || fitWidth.offered || fitPage.offered }
     Entry { id: zoomIn; objectName: "ctx.zoomIn"; commandName: "navigation.zoomInCommand"; text: Tr.t("pdf.cmd.zoomIn"); iconKey: "Icon.ZoomIn" }

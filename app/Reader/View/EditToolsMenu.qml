@@ -21,6 +21,6 @@ ContextMenu {
 
     component Tool: CommandMenuItem {
         viewModel: root.viewModel
-        commandName: "openEditToolCommand"
+        commandName: "editing.openEditToolCommand"
     }
 }

@@ -75,15 +75,15 @@ Item {
 
     CommandShortcut {
         sequences: ["Ctrl+Z"]
-        command: root.viewModel.undoEditCommand ?? null
+        command: root.viewModel.editing?.undoEditCommand ?? null
     }
     CommandShortcut {
         sequences: ["Ctrl+Y", "Ctrl+Shift+Z"]
-        command: root.viewModel.redoEditCommand ?? null
+        command: root.viewModel.editing?.redoEditCommand ?? null
     }
     CommandShortcut {
         sequences: ["Ctrl+S"]
-        command: root.viewModel.saveAsCommand ?? null
+        command: root.viewModel.editing?.saveAsCommand ?? null
     }
 
     Connections {

@@ -5,6 +5,7 @@
 // decision, or discards them. A run that is still alive keeps its files, and one that ends normally leaves
 // nothing behind.
 
+#include "app/Editing/EditingController.h"
 #include "app/Reader/EditHistory.h"
 #include "platform/core/filesystem/FileHasher.h"
 #include "platform/core/filesystem/PathGuard.h"
@@ -128,14 +129,14 @@ TEST_P(CrashRecoveryWhileTest, TheNextStartOffersTheChangesBackAndRestoresThemWi
     EXPECT_FALSE(QFileInfo::exists(crashed[0]));
     ExpectShows(QStringLiteral("restored"), m_pages - 1, 90);
 
-    AwaitInTest(m_reader->StepAsync(true));
+    AwaitInTest(m_reader->Editing()->StepAsync(true));
     ExpectShows(QStringLiteral("one undo"), m_pages - 1, 0);
-    AwaitInTest(m_reader->StepAsync(true));
+    AwaitInTest(m_reader->Editing()->StepAsync(true));
     EXPECT_EQ(m_reader->SelectedDocument()->WorkingPath(), m_pdf);
     EXPECT_FALSE(m_reader->SelectedDocument()->IsModified());
     ExpectShows(QStringLiteral("two undos"), m_pages, 0);
-    AwaitInTest(m_reader->StepAsync(false));
-    AwaitInTest(m_reader->StepAsync(false));
+    AwaitInTest(m_reader->Editing()->StepAsync(false));
+    AwaitInTest(m_reader->Editing()->StepAsync(false));
     ExpectShows(QStringLiteral("two redos"), m_pages - 1, 90);
     EXPECT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
     EXPECT_EQ(Sha256File(m_pdf), m_hash);

@@ -4,6 +4,7 @@
 // so the disk fault reaches its writes (protect, repair, export, …) as well as the application's. Then
 // protect and Save As through a real worker process into a small tmpfs that fills up.
 
+#include "app/Editing/EditingController.h"
 #include "app/Export/ExportController.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
@@ -246,7 +247,7 @@ std::vector<WriterCase> Writers()
                 // A name of its own each time: the tab of an earlier Save As shows saved.pdf, which is refused.
                 const QString name = QStringLiteral("saved-%1.pdf").arg(QUuid::createUuid().toString(QUuid::Id128));
                 arm();
-                (void)AwaitInTest(t.m_reader->SaveToAsync(tab, QDir(folder).filePath(name)));
+                (void)AwaitInTest(t.m_reader->Editing()->SaveToAsync(tab, QDir(folder).filePath(name)));
             }},
         {"Protect",
             [in](Test &t, const QString &folder, const Arm &arm) {
@@ -292,15 +293,16 @@ std::vector<WriterCase> Writers()
         {"Split",
             [](Test &t, const QString &folder, const Arm &arm) {
                 PdfTabViewModel *tab = t.Open(vellix::testing::FixtureThreePagePdf(t.m_dir));
-                t.m_reader->SetSplitMode(lumivelle::reader::SplitMode::EachPage);
+                t.m_reader->Editing()->SetSplitMode(lumivelle::reader::SplitMode::EachPage);
                 arm();
-                (void)AwaitInTest(t.m_reader->SplitToAsync(tab, folder));
+                (void)AwaitInTest(t.m_reader->Editing()->SplitToAsync(tab, folder));
             }},
         {"ExtractPages",
             [in](Test &t, const QString &folder, const Arm &arm) {
                 PdfTabViewModel *tab = t.Open(t.Manual());
                 arm();
-                (void)AwaitInTest(t.m_reader->WritePagesAsync(tab, in(folder, "extract.pdf"), {0, 2, 4}, true));
+                (void)AwaitInTest(
+                    t.m_reader->Editing()->WritePagesAsync(tab, in(folder, "extract.pdf"), {0, 2, 4}, true));
             }},
         {"ExtractAttachments",
             [](Test &t, const QString &folder, const Arm &arm) {
@@ -420,7 +422,7 @@ TEST_F(FullDiskWritersTest, VersionsThatCannotBeKeptAreToldOncePerRun)
     ASSERT_NE(secondary, nullptr);
     EXPECT_EQ(secondary->Versions()->VersionHistory(), m_reader->Versions()->VersionHistory());
     ASSERT_TRUE(AwaitInTest(
-        secondary->SaveToAsync(secondary->SelectedDocument(), m_dir.filePath(QStringLiteral("saved.pdf")))));
+        secondary->Editing()->SaveToAsync(secondary->SelectedDocument(), m_dir.filePath(QStringLiteral("saved.pdf")))));
     m_reader->Versions()->VersionHistory()->Pending().waitForFinished();
     QCoreApplication::processEvents();
 
@@ -503,8 +505,9 @@ TEST_F(FullTmpfsTest, ProtectAndSaveAsIntoAFullDiskAreReportedAndLeaveNothing)
         m_dialogs->SaveFileAnswers.push_back(target);
         AwaitInTest(m_reader->ProtectDocumentAsync());
     });
-    ExpectFullAndEmpty(
-        [this, tab](const QString &target) { EXPECT_FALSE(AwaitInTest(m_reader->SaveToAsync(tab, target))); });
+    ExpectFullAndEmpty([this, tab](const QString &target) {
+        EXPECT_FALSE(AwaitInTest(m_reader->Editing()->SaveToAsync(tab, target)));
+    });
     EXPECT_EQ(m_reader->SelectedDocument(), tab) << "the tab still shows the document it showed";
 }
 

@@ -3,6 +3,7 @@
 // document made in the application comes back as new, a protected one asks for its password, and a copy
 // that no longer opens is reported and offered again at the next start.
 
+#include "app/Editing/EditingController.h"
 #include "app/Reader/EditHistory.h"
 #include "engine/creation/PdfCreateRequest.h"
 #include "platform/core/filesystem/PathGuard.h"
@@ -35,8 +36,8 @@ TEST_F(ReaderRecoveryTest, ADocumentMadeInTheApplicationComesBackAsNewUntilItIsS
     const PdfTabViewModel *made = AwaitInTest(m_reader->CreateDocumentAsync(
         quorin::pdfengine::creation::BlankPdfRequest {595, 842, 2}, QStringLiteral("Plan")));
     ASSERT_NE(made, nullptr);
-    m_reader->SetSelectedPages({0});
-    ASSERT_TRUE(AwaitInTest(m_reader->RotatePagesAsync(1)));
+    m_reader->Editing()->SetSelectedPages({0});
+    ASSERT_TRUE(AwaitInTest(m_reader->Editing()->RotatePagesAsync(1)));
     Crash();
 
     ASSERT_NO_FATAL_FAILURE(Start({DialogChoice::Primary}, 1));
@@ -50,13 +51,13 @@ TEST_F(ReaderRecoveryTest, ADocumentMadeInTheApplicationComesBackAsNewUntilItIsS
     EXPECT_TRUE(quorin::core::filesystem::PathGuard::IsInside(m_app->Context->WorkFolder().Path(), tab->Path()));
     EXPECT_EQ(tab->History().Count(), 2);
     EXPECT_EQ(tab->History().Index(), 1);
-    AwaitInTest(m_reader->StepAsync(true));
+    AwaitInTest(m_reader->Editing()->StepAsync(true));
     EXPECT_EQ(m_reader->SelectedDocument()->WorkingPath(), tab->Path());
     EXPECT_TRUE(m_reader->SelectedDocument()->IsModified()) << "a new document has no file of the user's yet";
 
     const QString saved = m_dir.filePath(QStringLiteral("Plan.pdf"));
     m_dialogs->SaveFileAnswers.push_back(saved);
-    ASSERT_TRUE(AwaitInTest(m_reader->SaveAsAsync(m_reader->SelectedDocument())));
+    ASSERT_TRUE(AwaitInTest(m_reader->Editing()->SaveAsAsync(m_reader->SelectedDocument())));
     EXPECT_EQ(m_dialogs->Asked.back().Texts.value(0), QStringLiteral("Plan.pdf"));
     EXPECT_FALSE(m_reader->SelectedDocument()->IsNew());
     EXPECT_TRUE(m_app->Context->WorkFolder().Records().isEmpty()) << "nothing is left unsaved";
@@ -71,8 +72,8 @@ TEST_F(ReaderRecoveryTest, AProtectedDocumentAsksForItsPasswordAndUndoReachesThe
     const PdfTabViewModel *opened = AwaitInTest(m_reader->OpenPathAsync(encrypted, std::nullopt, true));
     ASSERT_NE(opened, nullptr);
     const int pages = opened->PageCount();
-    m_reader->SetSelectedPages({0});
-    ASSERT_TRUE(AwaitInTest(m_reader->DeletePagesAsync()));
+    m_reader->Editing()->SetSelectedPages({0});
+    ASSERT_TRUE(AwaitInTest(m_reader->Editing()->DeletePagesAsync()));
     Crash();
 
     // The workspace skips a protected file without asking; the offer asks, since the user chose to restore.
@@ -87,7 +88,7 @@ TEST_F(ReaderRecoveryTest, AProtectedDocumentAsksForItsPasswordAndUndoReachesThe
     EXPECT_EQ(tab->PageCount(), pages - 1);
     EXPECT_TRUE(tab->History().IsOpenedProtected());
 
-    AwaitInTest(m_reader->StepAsync(true));
+    AwaitInTest(m_reader->Editing()->StepAsync(true));
     ASSERT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
     EXPECT_EQ(m_reader->SelectedDocument()->WorkingPath(), encrypted);
     EXPECT_EQ(m_reader->SelectedDocument()->PageCount(), pages);
@@ -98,8 +99,8 @@ TEST_F(ReaderRecoveryTest, ACopyThatNoLongerOpensIsReportedAndOfferedAgainAtTheN
     const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_NE(AwaitInTest(m_reader->OpenPathAsync(manual, std::nullopt, true)), nullptr);
-    m_reader->SetSelectedPages({0});
-    ASSERT_TRUE(AwaitInTest(m_reader->RotatePagesAsync(1)));
+    m_reader->Editing()->SetSelectedPages({0});
+    ASSERT_TRUE(AwaitInTest(m_reader->Editing()->RotatePagesAsync(1)));
     QFile copy(m_reader->SelectedDocument()->WorkingPath());
     Crash();
     ASSERT_TRUE(copy.open(QIODevice::WriteOnly | QIODevice::Truncate));

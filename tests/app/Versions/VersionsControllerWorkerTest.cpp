@@ -2,6 +2,7 @@
 // same data folder (as after a restart), the history dialog's model with its previews, a restore that is
 // undone, a version opened as a copy, and versions of an encrypted document.
 
+#include "app/Editing/EditingController.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
@@ -166,14 +167,14 @@ TEST_F(VersionsControllerWorkerTest, ThreeChangesARestartARestoreUndoneAndACopyL
     ASSERT_NE(AwaitInTest(m_reader->OpenPathAsync(manual, std::nullopt, true)), nullptr);
     const int pageCount = m_reader->SelectedDocument()->PageCount();
     QStringList changes; // the hashes of the three working copies, in order
-    m_reader->SetSelectedPages({0});
-    ASSERT_TRUE(AwaitInTest(m_reader->RotatePagesAsync(1))) << Errors().join(u'\n').toStdString();
+    m_reader->Editing()->SetSelectedPages({0});
+    ASSERT_TRUE(AwaitInTest(m_reader->Editing()->RotatePagesAsync(1))) << Errors().join(u'\n').toStdString();
     changes << HashOfFile(m_reader->SelectedDocument()->WorkingPath());
-    m_reader->SetSelectedPages({1});
-    ASSERT_TRUE(AwaitInTest(m_reader->DeletePagesAsync()));
+    m_reader->Editing()->SetSelectedPages({1});
+    ASSERT_TRUE(AwaitInTest(m_reader->Editing()->DeletePagesAsync()));
     changes << HashOfFile(m_reader->SelectedDocument()->WorkingPath());
-    m_reader->SetSelectedPages({0});
-    ASSERT_TRUE(AwaitInTest(m_reader->RotatePagesAsync(1)));
+    m_reader->Editing()->SetSelectedPages({0});
+    ASSERT_TRUE(AwaitInTest(m_reader->Editing()->RotatePagesAsync(1)));
     changes << HashOfFile(m_reader->SelectedDocument()->WorkingPath());
     EXPECT_EQ(Bytes(manual), original);
 
@@ -212,7 +213,7 @@ TEST_F(VersionsControllerWorkerTest, ThreeChangesARestartARestoreUndoneAndACopyL
     tab = m_reader->SelectedDocument();
     EXPECT_EQ(tab->Path(), manual);
     EXPECT_EQ(HashOfFile(tab->WorkingPath()), restoredHash);
-    EXPECT_TRUE(m_reader->CanUndo());
+    EXPECT_TRUE(m_reader->Editing()->CanUndo());
     std::vector<HistoryEntry> stored = Versions(manual);
     ASSERT_GE(stored.size(), 2u);
     EXPECT_EQ(stored[0].Reason, QStringLiteral("change"));
@@ -224,7 +225,7 @@ TEST_F(VersionsControllerWorkerTest, ThreeChangesARestartARestoreUndoneAndACopyL
     EXPECT_TRUE(titles.contains(QStringLiteral("Version restored"))) << titles.join(u'|').toStdString();
 
     // Undo returns to the document as it was before the restore.
-    AwaitInTest(m_reader->StepAsync(true));
+    AwaitInTest(m_reader->Editing()->StepAsync(true));
     tab = m_reader->SelectedDocument();
     EXPECT_EQ(HashOfFile(tab->WorkingPath()), openedHash);
     EXPECT_EQ(tab->PageCount(), pageCount);
@@ -257,8 +258,8 @@ TEST_F(VersionsControllerWorkerTest, HistoryShowsTheDialogAndRestoresTheChoiceBu
     const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
     const QByteArray original = Bytes(manual);
     ASSERT_NE(AwaitInTest(m_reader->OpenPathAsync(manual, std::nullopt, true)), nullptr);
-    m_reader->SetSelectedPages({0});
-    ASSERT_TRUE(AwaitInTest(m_reader->RotatePagesAsync(1))) << Errors().join(u'\n').toStdString();
+    m_reader->Editing()->SetSelectedPages({0});
+    ASSERT_TRUE(AwaitInTest(m_reader->Editing()->RotatePagesAsync(1))) << Errors().join(u'\n').toStdString();
     ASSERT_NE(m_reader->Versions()->Command("showHistoryCommand"), nullptr);
     int shown = 0;
     // The user picks the version the dialog selected first (the opened file) and restores it.
@@ -291,8 +292,8 @@ TEST_F(VersionsControllerWorkerTest, VersionsOfAnEncryptedDocumentPreviewAndRest
     const QByteArray original = Bytes(encrypted);
     m_dialogs->PasswordAnswers.push_back(QStringLiteral("secret"));
     ASSERT_NE(AwaitInTest(m_reader->OpenPathAsync(encrypted, std::nullopt, true)), nullptr);
-    m_reader->SetSelectedPages({0});
-    ASSERT_TRUE(AwaitInTest(m_reader->DeletePagesAsync())) << Errors().join(u'\n').toStdString();
+    m_reader->Editing()->SetSelectedPages({0});
+    ASSERT_TRUE(AwaitInTest(m_reader->Editing()->DeletePagesAsync())) << Errors().join(u'\n').toStdString();
     PdfTabViewModel *tab = m_reader->SelectedDocument();
     const int changedPages = tab->PageCount();
 
@@ -332,7 +333,7 @@ TEST_F(VersionsControllerWorkerTest, AVersionThatNoLongerOpensShowsNoPreviewAndF
     ASSERT_EQ(Errors().size(), 1);
     EXPECT_TRUE(Errors().front().startsWith(QStringLiteral("Could not change the pages | ")));
     EXPECT_EQ(m_reader->SelectedDocument(), tab) << "the tab is unchanged";
-    EXPECT_FALSE(m_reader->CanUndo());
+    EXPECT_FALSE(m_reader->Editing()->CanUndo());
     EXPECT_TRUE(TemporaryPdfs().isEmpty()) << TemporaryPdfs().join(u'\n').toStdString();
 }
 

@@ -5,6 +5,7 @@
 // waits; "save-as" asks to save the document as a new file and, with the file dialog open, says "ready"
 // and waits; "quit" ends normally, as closing the window after discarding the changes does.
 
+#include "app/Editing/EditingController.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "engine/worker/PdfWorkerStarters.h"
@@ -38,12 +39,12 @@ bool Change(ReaderPageViewModel &reader, const QString &pdf)
     if (tab == nullptr) {
         return false;
     }
-    reader.SetSelectedPages({tab->PageCount() - 1});
-    if (!AwaitInTest(reader.DeletePagesAsync())) {
+    reader.Editing()->SetSelectedPages({tab->PageCount() - 1});
+    if (!AwaitInTest(reader.Editing()->DeletePagesAsync())) {
         return false;
     }
-    reader.SetSelectedPages({0});
-    return AwaitInTest(reader.RotatePagesAsync(1));
+    reader.Editing()->SetSelectedPages({0});
+    return AwaitInTest(reader.Editing()->RotatePagesAsync(1));
 }
 
 } // namespace
@@ -79,7 +80,7 @@ int main(int argc, char **argv)
             QEventLoop open; // the file dialog, open until the test ends this run
             open.exec();
         };
-        (void)AwaitInTest(reader->SaveAsAsync(reader->SelectedDocument()));
+        (void)AwaitInTest(reader->Editing()->SaveAsAsync(reader->SelectedDocument()));
         return 1;
     }
     SayReady();

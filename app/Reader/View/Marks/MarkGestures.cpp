@@ -1,5 +1,6 @@
 #include "app/Reader/View/Marks/MarkGestures.h"
 
+#include "app/Editing/EditingController.h"
 #include "app/Reader/MarkStyle.h"
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
@@ -141,7 +142,7 @@ void MarkGestures::pressRight(PdfPageViewModel *page, double x, double y)
     if (m_reader->Tool() == MarkTool::Select) {
         SelectForMenu(page, x, y);
     }
-    m_reader->SelectPageForMenu(page->Index());
+    m_reader->Editing()->SelectPageForMenu(page->Index());
 }
 
 void MarkGestures::SelectForMenu(PdfPageViewModel *page, double x, double y)

@@ -73,7 +73,7 @@ RibbonTab {
         RibbonColumn {
             Command { objectName: "comment.edit"; commandName: "editMarkCommand"; labelKey: "pdf.mark.edit"; tipKey: "pdf.mark.edit.tip"; iconKey: "Icon.Edit" }
             Command { objectName: "comment.delete"; commandName: "deleteMarkCommand"; labelKey: "pdf.mark.delete"; tipKey: "pdf.mark.delete.tip"; iconKey: "Icon.Delete" }
-            Command { objectName: "comment.undo"; commandName: "undoEditCommand"; labelKey: "pdf.org.undo"; tipKey: "pdf.reader.undo.tip"; iconKey: "Icon.Undo" }
+            Command { objectName: "comment.undo"; commandName: "editing.undoEditCommand"; labelKey: "pdf.org.undo"; tipKey: "pdf.reader.undo.tip"; iconKey: "Icon.Undo" }
         }
     }
 

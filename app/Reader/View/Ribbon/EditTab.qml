@@ -61,8 +61,8 @@ RibbonTab {
         enabled: root.hasSelection
 
         RibbonColumn {
-            Command { objectName: "edit.undoEdit"; commandName: "undoEditCommand"; labelKey: "pdf.org.undo"; tipKey: "pdf.reader.undo.tip"; iconKey: "Icon.Undo" }
-            Command { objectName: "edit.redoEdit"; commandName: "redoEditCommand"; labelKey: "pdf.org.redo"; tipKey: "pdf.reader.redo.tip"; iconKey: "Icon.Redo" }
+            Command { objectName: "edit.undoEdit"; commandName: "editing.undoEditCommand"; labelKey: "pdf.org.undo"; tipKey: "pdf.reader.undo.tip"; iconKey: "Icon.Undo" }
+            Command { objectName: "edit.redoEdit"; commandName: "editing.redoEditCommand"; labelKey: "pdf.org.redo"; tipKey: "pdf.reader.redo.tip"; iconKey: "Icon.Redo" }
             Command { objectName: "edit.history"; commandName: "versions.showHistoryCommand"; labelKey: "pdf.history.button"; tipKey: "pdf.history.tip"; iconKey: "Icon.Clock" }
         }
     }
@@ -81,7 +81,7 @@ RibbonTab {
         id: tool
 
         property string tag
-        readonly property QtObject options: root.reader ? root.reader.edit ?? null : null
+        readonly property QtObject options: root.reader?.editing?.edit ?? null
 
         reader: root.reader
         offered: options !== null

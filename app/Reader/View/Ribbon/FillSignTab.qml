@@ -66,8 +66,8 @@ RibbonTab {
 
         Command { objectName: "fill.flatten"; large: true; commandName: "flattenCommand"; labelKey: "pdf.form.flatten"; tipKey: "pdf.form.flatten.tip"; iconKey: "Icon.Stamp" }
         RibbonColumn {
-            Command { objectName: "fill.undo"; commandName: "undoEditCommand"; labelKey: "pdf.org.undo"; tipKey: "pdf.reader.undo.tip"; iconKey: "Icon.Undo" }
-            Command { objectName: "fill.saveAs"; commandName: "saveAsCommand"; labelKey: "pdf.reader.saveAs"; tipKey: "pdf.reader.saveAs.tip"; iconKey: "Icon.Save" }
+            Command { objectName: "fill.undo"; commandName: "editing.undoEditCommand"; labelKey: "pdf.org.undo"; tipKey: "pdf.reader.undo.tip"; iconKey: "Icon.Undo" }
+            Command { objectName: "fill.saveAs"; commandName: "editing.saveAsCommand"; labelKey: "pdf.reader.saveAs"; tipKey: "pdf.reader.saveAs.tip"; iconKey: "Icon.Save" }
         }
     }
 

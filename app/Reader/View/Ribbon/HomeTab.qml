@@ -20,7 +20,7 @@ RibbonTab {
 
         Command { objectName: "home.new"; large: true; commandName: "exporting.newDocumentCommand"; labelKey: "pdf.create.new"; tipKey: "pdf.create.tip"; iconKey: "Icon.FilePlus" }
         Command { objectName: "home.open"; large: true; commandName: "openCommand"; labelKey: "pdf.open"; tipKey: "pdf.cmd.open"; iconKey: "Icon.FolderOpen" }
-        Command { objectName: "home.saveAs"; large: true; commandName: "saveAsCommand"; enabledWhen: root.hasSelection; labelKey: "pdf.reader.saveAs"; tipKey: "pdf.reader.saveAs.tip"; iconKey: "Icon.Save" }
+        Command { objectName: "home.saveAs"; large: true; commandName: "editing.saveAsCommand"; enabledWhen: root.hasSelection; labelKey: "pdf.reader.saveAs"; tipKey: "pdf.reader.saveAs.tip"; iconKey: "Icon.Save" }
         RibbonColumn {
             enabled: root.hasSelection
 
@@ -35,8 +35,8 @@ RibbonTab {
         enabled: root.hasSelection
 
         RibbonColumn {
-            Command { objectName: "home.undoEdit"; commandName: "undoEditCommand"; labelKey: "pdf.org.undo"; tipKey: "pdf.reader.undo.tip"; iconKey: "Icon.Undo" }
-            Command { objectName: "home.redoEdit"; commandName: "redoEditCommand"; labelKey: "pdf.org.redo"; tipKey: "pdf.reader.redo.tip"; iconKey: "Icon.Redo" }
+            Command { objectName: "home.undoEdit"; commandName: "editing.undoEditCommand"; labelKey: "pdf.org.undo"; tipKey: "pdf.reader.undo.tip"; iconKey: "Icon.Undo" }
+            Command { objectName: "home.redoEdit"; commandName: "editing.redoEditCommand"; labelKey: "pdf.org.redo"; tipKey: "pdf.reader.redo.tip"; iconKey: "Icon.Redo" }
             Command { objectName: "home.history"; commandName: "versions.showHistoryCommand"; labelKey: "pdf.history.button"; tipKey: "pdf.history.tip"; iconKey: "Icon.Clock" }
         }
     }

@@ -23,8 +23,8 @@ RibbonTab {
         enabled: root.hasSelection
 
         // Turning arrows keep their direction in right-to-left languages.
-        Command { objectName: "pages.rotateLeft"; large: true; commandName: "rotatePagesLeftCommand"; labelKey: "pdf.pages.rotateLeft"; tipKey: "pdf.pages.rotate.tip"; iconKey: "Icon.RotateLeft"; LayoutMirroring.enabled: false }
-        Command { objectName: "pages.rotateRight"; large: true; commandName: "rotatePagesRightCommand"; labelKey: "pdf.pages.rotateRight"; tipKey: "pdf.pages.rotate.tip"; iconKey: "Icon.RotateRight"; LayoutMirroring.enabled: false }
+        Command { objectName: "pages.rotateLeft"; large: true; commandName: "editing.rotatePagesLeftCommand"; labelKey: "pdf.pages.rotateLeft"; tipKey: "pdf.pages.rotate.tip"; iconKey: "Icon.RotateLeft"; LayoutMirroring.enabled: false }
+        Command { objectName: "pages.rotateRight"; large: true; commandName: "editing.rotatePagesRightCommand"; labelKey: "pdf.pages.rotateRight"; tipKey: "pdf.pages.rotate.tip"; iconKey: "Icon.RotateRight"; LayoutMirroring.enabled: false }
     }
     RibbonGroup {
         id: pages
@@ -33,12 +33,12 @@ RibbonTab {
         titleKey: "pdf.ribbon.group.pages"
         enabled: root.hasSelection
 
-        Command { objectName: "pages.delete"; large: true; commandName: "deletePagesCommand"; labelKey: "pdf.pages.delete"; tipKey: "pdf.pages.delete.tip"; iconKey: "Icon.Delete" }
-        Command { objectName: "pages.extract"; large: true; commandName: "extractPagesCommand"; labelKey: "pdf.pages.extract"; tipKey: "pdf.pages.extract.tip"; iconKey: "Icon.Download" }
+        Command { objectName: "pages.delete"; large: true; commandName: "editing.deletePagesCommand"; labelKey: "pdf.pages.delete"; tipKey: "pdf.pages.delete.tip"; iconKey: "Icon.Delete" }
+        Command { objectName: "pages.extract"; large: true; commandName: "editing.extractPagesCommand"; labelKey: "pdf.pages.extract"; tipKey: "pdf.pages.extract.tip"; iconKey: "Icon.Download" }
         RibbonColumn {
-            Command { objectName: "pages.duplicate"; commandName: "duplicatePagesCommand"; labelKey: "pdf.pages.duplicate"; tipKey: "pdf.pages.duplicate.tip"; iconKey: "Icon.Copy" }
-            Command { objectName: "pages.moveUp"; commandName: "movePagesUpCommand"; labelKey: "pdf.pages.moveUp"; tipKey: "pdf.pages.move.tip"; iconKey: "Icon.ArrowUp" }
-            Command { objectName: "pages.moveDown"; commandName: "movePagesDownCommand"; labelKey: "pdf.pages.moveDown"; tipKey: "pdf.pages.move.tip"; iconKey: "Icon.ArrowDown" }
+            Command { objectName: "pages.duplicate"; commandName: "editing.duplicatePagesCommand"; labelKey: "pdf.pages.duplicate"; tipKey: "pdf.pages.duplicate.tip"; iconKey: "Icon.Copy" }
+            Command { objectName: "pages.moveUp"; commandName: "editing.movePagesUpCommand"; labelKey: "pdf.pages.moveUp"; tipKey: "pdf.pages.move.tip"; iconKey: "Icon.ArrowUp" }
+            Command { objectName: "pages.moveDown"; commandName: "editing.movePagesDownCommand"; labelKey: "pdf.pages.moveDown"; tipKey: "pdf.pages.move.tip"; iconKey: "Icon.ArrowDown" }
         }
     }
     RibbonGroup {
@@ -48,18 +48,18 @@ RibbonTab {
         titleKey: "pdf.ribbon.group.insert"
         enabled: root.hasSelection
 
-        Command { objectName: "pages.blank"; large: true; commandName: "insertBlankPageCommand"; labelKey: "pdf.pages.blank"; tipKey: "pdf.pages.blank.tip"; iconKey: "Icon.FilePlus" }
+        Command { objectName: "pages.blank"; large: true; commandName: "editing.insertBlankPageCommand"; labelKey: "pdf.pages.blank"; tipKey: "pdf.pages.blank.tip"; iconKey: "Icon.FilePlus" }
         RibbonColumn {
-            Command { objectName: "pages.insertFile"; commandName: "insertFromFileCommand"; labelKey: "pdf.pages.insertFile"; tipKey: "pdf.pages.insertFile.tip"; iconKey: "Icon.Import" }
-            Command { objectName: "pages.insertImages"; commandName: "insertImagesCommand"; labelKey: "pdf.pages.insertImage"; tipKey: "pdf.pages.insertImage.tip"; iconKey: "Icon.Image" }
-            Command { objectName: "pages.combine"; commandName: "combineFilesCommand"; labelKey: "pdf.pages.combine"; tipKey: "pdf.pages.combine.tip"; iconKey: "Icon.Plus" }
+            Command { objectName: "pages.insertFile"; commandName: "editing.insertFromFileCommand"; labelKey: "pdf.pages.insertFile"; tipKey: "pdf.pages.insertFile.tip"; iconKey: "Icon.Import" }
+            Command { objectName: "pages.insertImages"; commandName: "editing.insertImagesCommand"; labelKey: "pdf.pages.insertImage"; tipKey: "pdf.pages.insertImage.tip"; iconKey: "Icon.Image" }
+            Command { objectName: "pages.combine"; commandName: "editing.combineFilesCommand"; labelKey: "pdf.pages.combine"; tipKey: "pdf.pages.combine.tip"; iconKey: "Icon.Plus" }
         }
         RibbonColumn {
-            Command { objectName: "pages.replace"; commandName: "replacePagesCommand"; labelKey: "pdf.pages.replace"; tipKey: "pdf.pages.replace.tip"; iconKey: "Icon.Replace" }
+            Command { objectName: "pages.replace"; commandName: "editing.replacePagesCommand"; labelKey: "pdf.pages.replace"; tipKey: "pdf.pages.replace.tip"; iconKey: "Icon.Replace" }
             RibbonDropDown {
                 id: interleave
 
-                readonly property QtObject command: root.reader ? root.reader.interleaveCommand ?? null : null
+                readonly property QtObject command: root.reader?.editing?.interleaveCommand ?? null
 
                 objectName: "pages.interleave"
                 reader: root.reader
@@ -78,7 +78,7 @@ RibbonTab {
                 }
                 FlagCheckBox {
                     objectName: "pages.interleave.reverse"
-                    reader: root.reader
+                    reader: root.reader?.editing ?? null
                     flagName: "interleaveReverse"
                     text: Tr.t("pdf.org.interleave.reverse")
                     Layout.fillWidth: true
@@ -102,7 +102,7 @@ RibbonTab {
         enabled: root.hasSelection
 
         RibbonColumn {
-            Command { objectName: "pages.reverse"; commandName: "reversePagesCommand"; labelKey: "pdf.pages.reverse"; tipKey: "pdf.pages.reverse.tip"; iconKey: "Icon.Swap" }
+            Command { objectName: "pages.reverse"; commandName: "editing.reversePagesCommand"; labelKey: "pdf.pages.reverse"; tipKey: "pdf.pages.reverse.tip"; iconKey: "Icon.Swap" }
             SplitMenu {
                 reader: root.reader
             }

@@ -149,10 +149,10 @@ Item {
     }
 
     Connections {
-        target: root.viewModel
+        target: root.viewModel?.editing ?? null
         ignoreUnknownSignals: true // the ribbon is also shown over stand-ins without this signal
 
-        // The reader asks for a page tool after selecting the Edit tab: the tab is built at once, and
+        // The reader's editing asks for a page tool after selecting the Edit tab: the tab is built at once, and
         // the tool's panel opens after the pending layout, when the tab shows.
         function onEditToolRequested(index: int) {
             editTab.build()

@@ -11,7 +11,9 @@ import Quorin.Themes
 RibbonDropDown {
     id: root
 
-    readonly property QtObject command: reader ? reader.splitCommand ?? null : null
+    // The split choices and the split itself are the reader's editing feature's.
+    readonly property QtObject editing: reader?.editing ?? null
+    readonly property QtObject command: editing?.splitCommand ?? null
 
     objectName: "pages.split"
     offered: command !== null
@@ -38,10 +40,10 @@ RibbonDropDown {
             from: 1
             to: 10000
             stepSize: 1
-            value: root.reader ? root.reader.splitSize ?? 1 : 1
+            value: root.editing?.splitSize ?? 1
             Accessible.name: Tr.t("pdf.org.split.every")
             Layout.preferredWidth: 124
-            onValueModified: root.reader.splitSize = value
+            onValueModified: root.editing.splitSize = value
         }
         TextBlock {
             text: Tr.t("pdf.org.split.pages")
@@ -78,10 +80,10 @@ RibbonDropDown {
         property string flagName
 
         autoExclusive: false
-        checked: root.reader ? root.reader[flagName] === true : false
+        checked: root.editing ? root.editing[flagName] === true : false
         onClicked: {
-            root.reader[flagName] = true
-            checked = Qt.binding(() => root.reader ? root.reader[flagName] === true : false)
+            root.editing[flagName] = true
+            checked = Qt.binding(() => root.editing ? root.editing[flagName] === true : false)
         }
     }
 }

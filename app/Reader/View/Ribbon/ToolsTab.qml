@@ -52,7 +52,7 @@ RibbonTab {
         objectName: "tools.recognize"
         titleKey: "pdf.ribbon.group.recognize"
 
-        Command { objectName: "tools.recognizeText"; large: true; commandName: "recognizeTextCommand"; labelKey: "pdf.ocr.button"; tipKey: "pdf.ocr.button.tip"; iconKey: "Icon.TextRecognition" }
+        Command { objectName: "tools.recognizeText"; large: true; commandName: "ocr.recognizeTextCommand"; labelKey: "pdf.ocr.button"; tipKey: "pdf.ocr.button.tip"; iconKey: "Icon.TextRecognition" }
     }
     RibbonGroup {
         objectName: "tools.inspect"

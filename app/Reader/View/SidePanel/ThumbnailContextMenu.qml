@@ -12,25 +12,25 @@ ReaderMenu {
 
     required property QtObject viewModel
 
-    readonly property bool offersEditTools: viewModel !== null && (viewModel.openEditToolCommand ?? null) !== null
+    readonly property bool offersEditTools: viewModel !== null && (viewModel.editing?.openEditToolCommand ?? null) !== null
 
     objectName: "thumbMenu"
 
-    Entry { objectName: "thumbMenu.rotateLeft"; commandName: "rotatePagesLeftCommand"; text: Tr.t("pdf.pages.rotateLeft"); iconKey: "Icon.RotateLeft"; LayoutMirroring.enabled: false }
-    Entry { objectName: "thumbMenu.rotateRight"; commandName: "rotatePagesRightCommand"; text: Tr.t("pdf.pages.rotateRight"); iconKey: "Icon.RotateRight"; LayoutMirroring.enabled: false }
+    Entry { objectName: "thumbMenu.rotateLeft"; commandName: "editing.rotatePagesLeftCommand"; text: Tr.t("pdf.pages.rotateLeft"); iconKey: "Icon.RotateLeft"; LayoutMirroring.enabled: false }
+    Entry { objectName: "thumbMenu.rotateRight"; commandName: "editing.rotatePagesRightCommand"; text: Tr.t("pdf.pages.rotateRight"); iconKey: "Icon.RotateRight"; LayoutMirroring.enabled: false }
     CommandMenuSeparator {}
-    Entry { objectName: "thumbMenu.duplicate"; commandName: "duplicatePagesCommand"; text: Tr.t("pdf.pages.duplicate"); iconKey: "Icon.Copy" }
-    Entry { objectName: "thumbMenu.moveUp"; commandName: "movePagesUpCommand"; text: Tr.t("pdf.pages.moveUp"); iconKey: "Icon.ArrowUp" }
-    Entry { objectName: "thumbMenu.moveDown"; commandName: "movePagesDownCommand"; text: Tr.t("pdf.pages.moveDown"); iconKey: "Icon.ArrowDown" }
-    Entry { objectName: "thumbMenu.delete"; commandName: "deletePagesCommand"; text: Tr.t("pdf.pages.delete"); iconKey: "Icon.Delete"; gestureText: "Delete" }
+    Entry { objectName: "thumbMenu.duplicate"; commandName: "editing.duplicatePagesCommand"; text: Tr.t("pdf.pages.duplicate"); iconKey: "Icon.Copy" }
+    Entry { objectName: "thumbMenu.moveUp"; commandName: "editing.movePagesUpCommand"; text: Tr.t("pdf.pages.moveUp"); iconKey: "Icon.ArrowUp" }
+    Entry { objectName: "thumbMenu.moveDown"; commandName: "editing.movePagesDownCommand"; text: Tr.t("pdf.pages.moveDown"); iconKey: "Icon.ArrowDown" }
+    Entry { objectName: "thumbMenu.delete"; commandName: "editing.deletePagesCommand"; text: Tr.t("pdf.pages.delete"); iconKey: "Icon.Delete"; gestureText: "Delete" }
     CommandMenuSeparator {}
-    Entry { objectName: "thumbMenu.insertBlank"; commandName: "insertBlankPageCommand"; text: Tr.t("pdf.ctx.insertBlank"); iconKey: "Icon.FilePlus" }
-    Entry { objectName: "thumbMenu.insertFile"; commandName: "insertFromFileCommand"; text: Tr.t("pdf.ctx.insertFile"); iconKey: "Icon.Import" }
-    Entry { objectName: "thumbMenu.insertImages"; commandName: "insertImagesCommand"; text: Tr.t("pdf.ctx.insertImage"); iconKey: "Icon.Image" }
-    Entry { objectName: "thumbMenu.extract"; commandName: "extractPagesCommand"; text: Tr.t("pdf.ctx.extract"); iconKey: "Icon.Download" }
+    Entry { objectName: "thumbMenu.insertBlank"; commandName: "editing.insertBlankPageCommand"; text: Tr.t("pdf.ctx.insertBlank"); iconKey: "Icon.FilePlus" }
+    Entry { objectName: "thumbMenu.insertFile"; commandName: "editing.insertFromFileCommand"; text: Tr.t("pdf.ctx.insertFile"); iconKey: "Icon.Import" }
+    Entry { objectName: "thumbMenu.insertImages"; commandName: "editing.insertImagesCommand"; text: Tr.t("pdf.ctx.insertImage"); iconKey: "Icon.Image" }
+    Entry { objectName: "thumbMenu.extract"; commandName: "editing.extractPagesCommand"; text: Tr.t("pdf.ctx.extract"); iconKey: "Icon.Download" }
     CommandMenuSeparator { shown: root.offersEditTools }
     CommandMenuSeparator { id: selectGroup }
-    Entry { objectName: "thumbMenu.selectAll"; commandName: "selectAllPagesCommand"; text: Tr.t("pdf.ctx.selectAll"); iconKey: "Icon.CheckCircle"; gestureText: "Ctrl+A" }
+    Entry { objectName: "thumbMenu.selectAll"; commandName: "editing.selectAllPagesCommand"; text: Tr.t("pdf.ctx.selectAll"); iconKey: "Icon.CheckCircle"; gestureText: "Ctrl+A" }
 
     // The page tools' submenu joins the menu between its two last separators while the reader offers
     // the tools.

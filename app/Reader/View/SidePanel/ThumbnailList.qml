@@ -83,7 +83,7 @@ Item {
             } else if (event.key === Qt.Key_Home || event.key === Qt.Key_End) {
                 root.step(event.key === Qt.Key_Home ? -list.count : list.count, event.modifiers)
             } else if (event.key === Qt.Key_Delete && event.modifiers === Qt.NoModifier) {
-                root.run("deletePagesCommand")
+                root.run("editing.deletePagesCommand")
             } else if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
                 const item = list.itemAtIndex(thumbs.current)
                 if (menu.hasEntries())

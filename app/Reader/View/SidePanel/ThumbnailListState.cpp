@@ -1,5 +1,6 @@
 #include "app/Reader/View/SidePanel/ThumbnailListState.h"
 
+#include "app/Editing/EditingController.h"
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
@@ -53,7 +54,7 @@ void ThumbnailListState::SetReader(QObject *reader)
     if (auto *typed = qobject_cast<ReaderPageViewModel *>(reader)) {
         // Queued: the list re-creates its items for the changed pages first.
         m_restore = connect(
-            typed, &ReaderPageViewModel::SelectionRestoreRequested, this,
+            typed->Editing(), &editing::EditingController::SelectionRestoreRequested, this,
             [this](const QList<int> &indices) { Restore(indices); }, Qt::QueuedConnection);
     }
     Q_EMIT ReaderChanged();
@@ -243,7 +244,7 @@ void ThumbnailListState::Restore(const QList<int> &indices)
 void ThumbnailListState::ReportSelection() const
 {
     if (auto *reader = qobject_cast<ReaderPageViewModel *>(m_reader)) {
-        reader->setSelectedPages(m_selection);
+        reader->Editing()->setSelectedPages(m_selection);
     }
 }
 
@@ -256,11 +257,11 @@ void ThumbnailListState::MovePages(int dropIndex) const
     // The reader moves its target pages, which are this selection, and asks for the moved pages to be
     // selected afterwards.
     quorin::ui::StartAndReport(
-        [](QPointer<ReaderPageViewModel> owner, int drop) -> QCoro::Task<> {
+        [](QPointer<editing::EditingController> owner, int drop) -> QCoro::Task<> {
             if (owner) {
                 (void)co_await owner->MovePagesToAsync(drop);
             }
-        }(reader, dropIndex),
+        }(reader->Editing(), dropIndex),
         QStringLiteral("moving pages"));
 }
 

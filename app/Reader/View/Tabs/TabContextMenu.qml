@@ -42,7 +42,7 @@ ContextMenu {
     objectName: "tabMenu"
     onClosed: tab = null
 
-    Entry { objectName: "tabMenu.saveAs"; commandName: "saveTabAsCommand"; text: Tr.t("pdf.tab.saveAs"); iconKey: "Icon.Save"; gestureText: "Ctrl+S" }
+    Entry { objectName: "tabMenu.saveAs"; commandName: "editing.saveTabAsCommand"; text: Tr.t("pdf.tab.saveAs"); iconKey: "Icon.Save"; gestureText: "Ctrl+S" }
     Entry { objectName: "tabMenu.print"; commandName: "printing.printTabCommand"; text: Tr.t("pdf.tab.print"); iconKey: "Icon.Printer"; gestureText: "Ctrl+P" }
     CommandMenuSeparator {}
     Entry { objectName: "tabMenu.close"; commandName: "closeCommand"; text: Tr.t("pdf.tab.close"); iconKey: "Icon.Close"; gestureText: "Ctrl+W" }

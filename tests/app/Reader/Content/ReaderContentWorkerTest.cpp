@@ -3,6 +3,7 @@
 // links that qpdf lists, and following a document's links, asking first for an address that is not a
 // web or e-mail address.
 
+#include "app/Editing/EditingController.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
@@ -168,7 +169,7 @@ TEST_F(ReaderContentWorkerTest, RetypedTextIsWhatPdftotextReadsAndUndoBringsTheO
     EXPECT_FALSE(m_reader->HasSelectedContent()) << "the object numbering may change, so nothing is reselected";
     EXPECT_TRUE(PageText().contains(QStringLiteral("Grand total"))) << PageText().toStdString();
 
-    AwaitInTest(m_reader->StepAsync(true));
+    AwaitInTest(m_reader->Editing()->StepAsync(true));
     EXPECT_TRUE(PageText().contains(QStringLiteral("Total")));
     EXPECT_FALSE(PageText().contains(QStringLiteral("Grand"))) << PageText().toStdString();
 }

@@ -2,6 +2,7 @@
 // and an arrow drawn on the page, saved as a new file that poppler renders and qpdf lists, then reopened
 // as editable marks that can be selected, moved and the move undone.
 
+#include "app/Editing/EditingController.h"
 #include "app/Navigation/NavigationController.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/MarkStyle.h"
@@ -153,7 +154,7 @@ TEST_F(ReaderMarksWorkerTest, HighlightRectangleAndArrowAreSavedRenderedListedAn
 
     const QString saved = m_dir.filePath(QStringLiteral("manual-marked.pdf"));
     m_dialogs->SaveFileAnswers.push_back(saved);
-    ASSERT_TRUE(AwaitInTest(m_reader->SaveAsAsync(m_reader->SelectedDocument())));
+    ASSERT_TRUE(AwaitInTest(m_reader->Editing()->SaveAsAsync(m_reader->SelectedDocument())));
     EXPECT_EQ(RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), saved}).ExitCode, 0);
     EXPECT_EQ(AnnotationSubtypes(saved),
         (QStringList {QStringLiteral("/Highlight"), QStringLiteral("/Ink"), QStringLiteral("/Square")}));
@@ -179,7 +180,7 @@ TEST_F(ReaderMarksWorkerTest, HighlightRectangleAndArrowAreSavedRenderedListedAn
     EXPECT_NEAR(m_reader->SelectedMark()->Left, rectangle->Left + 40, 0.5);
     EXPECT_NEAR(m_reader->SelectedMark()->Top, rectangle->Top - 20, 0.5);
 
-    AwaitInTest(m_reader->StepAsync(true));
+    AwaitInTest(m_reader->Editing()->StepAsync(true));
     EXPECT_NEAR(MarkOf(PdfMarkKind::Rectangle)->Left, rectangle->Left, 0.01);
     EXPECT_TRUE(Notices().filter(QStringLiteral("Could not")).isEmpty()) << Notices().join(u'\n').toStdString();
 }
@@ -224,7 +225,7 @@ TEST_F(ReaderMarksWorkerTest, ToolsToggleAndSmallTurnedOrBusyDrawingsChangeNothi
     EXPECT_FALSE(FirstPage()->HasFrame());
 
     // While another change runs, a drawing is refused and the user is told.
-    auto rotating = m_reader->RotatePagesAsync(1);
+    auto rotating = m_reader->Editing()->RotatePagesAsync(1);
     ASSERT_TRUE(m_reader->IsBusy());
     EXPECT_FALSE(AwaitInTest(
         m_reader->AddDrawnMarkAsync(FirstPage(), MarkTool::Rectangle, {QPointF(10, 10), QPointF(200, 200)})));

@@ -2,6 +2,7 @@
 // with a reply saved as a new PDF that qpdf lists and pdftoppm draws, the box edited after reopening,
 // and a commit refused while another change runs.
 
+#include "app/Editing/EditingController.h"
 #include "app/Reader/CommentItem.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/Notes/TextDraft.h"
@@ -10,8 +11,8 @@
 #include "app/Reader/ReaderPageViewModel.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "tests/app/AppTestContext.h"
-#include "tests/app/kit/ReaderWorkerFixture.h"
 #include "tests/app/kit/AppFixturePdfs.h"
+#include "tests/app/kit/ReaderWorkerFixture.h"
 #include "tests/app/kit/ScriptedDialogService.h"
 #include "tests/support/RunUntil.h"
 #include "tests/support/TestSupport.h"
@@ -136,7 +137,7 @@ TEST_F(ReaderNotesWorkerTest, AGreekTextBoxAndANoteWithAReplyAreSavedListedDrawn
 
     const QString saved = m_dir.filePath(QStringLiteral("plain-edited.pdf"));
     m_dialogs->SaveFileAnswers.push_back(saved);
-    ASSERT_TRUE(AwaitInTest(m_reader->SaveAsAsync(Tab())));
+    ASSERT_TRUE(AwaitInTest(m_reader->Editing()->SaveAsAsync(Tab())));
 
     // qpdf lists both annotations with their contents, the reply after the note's text.
     const std::map<QString, QString> listed = AnnotationContents(saved);
@@ -184,7 +185,7 @@ TEST_F(ReaderNotesWorkerTest, ACommitRefusedWhileAnotherChangeRunsKeepsTheTextAn
     ASSERT_TRUE(AwaitInTest(m_reader->StartTextAsync(Tab()->Pages().front(), 100, 100, false)));
     m_reader->TextDraft()->SetText(greek);
 
-    auto rotating = m_reader->RotatePagesAsync(1);
+    auto rotating = m_reader->Editing()->RotatePagesAsync(1);
     ASSERT_TRUE(m_reader->IsBusy()) << "the rotation must still be running";
     EXPECT_FALSE(AwaitInTest(m_reader->CommitOrCancelDraftAsync()));
     ASSERT_TRUE(m_reader->HasTextDraft()) << "a refused commit keeps the editor open";

@@ -3,6 +3,7 @@
 // word was; undo brings the marks back; the refusals and the signed-document warning; and a marking that
 // cannot cover every place at once says so and, once applied, marks the rest.
 
+#include "app/Editing/EditingController.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/Marks/MarkTool.h"
 #include "app/Reader/PdfTabViewModel.h"
@@ -118,15 +119,15 @@ TEST_F(ReaderRedactionWorkerTest, EveryOccurrenceMarkedAppliedAndSavedLeavesNoTr
     EXPECT_EQ(Text(m_reader->SelectedDocument()->WorkingPath()).count(word, Qt::CaseInsensitive), 0);
 
     // Undo brings marks and text back; redo removes them again.
-    AwaitInTest(m_reader->StepAsync(true));
+    AwaitInTest(m_reader->Editing()->StepAsync(true));
     EXPECT_EQ(Redactions().size(), marks.size());
     EXPECT_EQ(Text(m_reader->SelectedDocument()->WorkingPath()).count(word, Qt::CaseInsensitive), 8);
-    AwaitInTest(m_reader->StepAsync(false));
+    AwaitInTest(m_reader->Editing()->StepAsync(false));
     ASSERT_TRUE(Redactions().empty());
 
     const QString saved = m_dir.filePath(QStringLiteral("redacted.pdf"));
     m_dialogs->SaveFileAnswers.push_back(saved);
-    ASSERT_TRUE(AwaitInTest(m_reader->SaveAsAsync(m_reader->SelectedDocument())));
+    ASSERT_TRUE(AwaitInTest(m_reader->Editing()->SaveAsAsync(m_reader->SelectedDocument())));
     EXPECT_EQ(Text(saved).count(word, Qt::CaseInsensitive), 0);
     // Pages without a mark keep their text as it was.
     int unmarked = 0;
@@ -380,7 +381,7 @@ TEST_F(ReaderRedactionWorkerTest, AnUnfinishedMarkingGoesOnAfterASaveAsAndEachNo
     EXPECT_NE(Last()->Actions().front().Command, firstNotice->Actions().front().Command);
 
     const QString saved = m_dir.filePath(QStringLiteral("first-saved.pdf"));
-    ASSERT_TRUE(AwaitInTest(m_reader->SaveToAsync(marked, saved))) << Errors().join(u'\n').toStdString();
+    ASSERT_TRUE(AwaitInTest(m_reader->Editing()->SaveToAsync(marked, saved))) << Errors().join(u'\n').toStdString();
     ASSERT_EQ(m_reader->SelectedDocument()->Path(), saved);
     ASSERT_EQ(m_reader->SelectedDocument()->History().Count(), 1) << "a save starts a new history";
 

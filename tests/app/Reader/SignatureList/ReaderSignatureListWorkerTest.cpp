@@ -2,6 +2,7 @@
 // by openssl, judged by pdfsig beside the list; a change after signing; an unsigned document; a working
 // copy that can no longer be read; and markup in a signed reason, shown literally by the list's window.
 
+#include "app/Editing/EditingController.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/SignatureList/SignatureRow.h"
@@ -188,7 +189,7 @@ TEST_F(ReaderSignatureListWorkerTest, ASignedFileShowsTheVerdictPdfsigImpliesAnd
 
     // A page turned after signing is appended as an update: the signature stays intact and the list says
     // the file changed after it, with what the validator makes of the changed copy.
-    AwaitInTest(m_reader->RotatePagesRightCommand()->ExecuteAsync());
+    AwaitInTest(m_reader->CommandAs<quorin::ui::AsyncRelayCommand>("editing.rotatePagesRightCommand")->ExecuteAsync());
     PdfTabViewModel *changed = m_reader->SelectedDocument();
     ASSERT_NE(changed->WorkingPath(), path) << Errors().join(u'\n').toStdString();
     const PdfsigReport changedReport = Pdfsig(changed->WorkingPath());
@@ -212,7 +213,7 @@ TEST_F(ReaderSignatureListWorkerTest, ASignedFileShowsTheVerdictPdfsigImpliesAnd
             "The file was changed after this signature (for example comments, form values or another signature)."));
 
     // Undo brings back the file as signed, and the list follows it.
-    AwaitInTest(m_reader->UndoEditCommand()->ExecuteAsync());
+    AwaitInTest(m_reader->CommandAs<quorin::ui::AsyncRelayCommand>("editing.undoEditCommand")->ExecuteAsync());
     const std::optional<std::vector<SignatureRow>> undone = ShowList();
     ASSERT_TRUE(undone.has_value());
     EXPECT_EQ(undone->front().Changes(), QStringLiteral("Covers the whole file."));

@@ -2,6 +2,7 @@
 // PKCS #12 file chosen in the signing dialog, a loopback time-stamping authority answering with
 // `openssl ts -reply`, and pdfsig and openssl judging the signed working copies.
 
+#include "app/Editing/EditingController.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/Marks/MarkTool.h"
 #include "app/Reader/PdfPageViewModel.h"
@@ -196,7 +197,7 @@ TEST_F(ReaderCertificateSigningTest, AnInvisibleSignatureWithATimestampVerifiesA
         << Notices(&quorin::ui::shell::NotificationItem::IsError).join(u'\n').toStdString();
     EXPECT_EQ(m_tsa->Received().size(), 1u);
     EXPECT_FALSE(m_reader->HasPendingCertificate());
-    EXPECT_TRUE(m_reader->CanUndo());
+    EXPECT_TRUE(m_reader->Editing()->CanUndo());
     const QString signedCopy = WorkingCopy();
     EXPECT_NE(signedCopy, m_original);
     const QString report = Pdfsig(signedCopy);
@@ -211,9 +212,9 @@ TEST_F(ReaderCertificateSigningTest, AnInvisibleSignatureWithATimestampVerifiesA
                                              "added after the signature: it stays valid and shows that the file "
                                              "changed.")));
 
-    AwaitInTest(m_reader->UndoEditCommand()->ExecuteAsync());
+    AwaitInTest(m_reader->CommandAs<quorin::ui::AsyncRelayCommand>("editing.undoEditCommand")->ExecuteAsync());
     EXPECT_EQ(Bytes(WorkingCopy()), Bytes(m_original));
-    EXPECT_TRUE(m_reader->CanRedo());
+    EXPECT_TRUE(m_reader->Editing()->CanRedo());
 }
 
 // The user's NSS certificate database, made by certutil and pk12util under a home folder of the test's
@@ -268,7 +269,7 @@ TEST_F(ReaderCertificateSigningTest, ABlankTimestampServerSignsWithoutATimestamp
     ASSERT_NE(Open(), nullptr);
     Answer({.TimestampServer = QStringLiteral("   ")});
     SignWithDialog();
-    ASSERT_TRUE(m_reader->CanUndo())
+    ASSERT_TRUE(m_reader->Editing()->CanUndo())
         << Notices(&quorin::ui::shell::NotificationItem::IsError).join(u'\n').toStdString();
     EXPECT_TRUE(m_tsa->Received().empty());
     const auto signatures = vellix::testing::signing::SignaturesOf(Bytes(WorkingCopy()));
@@ -284,7 +285,7 @@ TEST_F(ReaderCertificateSigningTest, AVisibleSignatureWaitsForItsClickAndSignsOv
     SignWithDialog();
     EXPECT_TRUE(m_reader->HasPendingCertificate());
     EXPECT_EQ(m_reader->Tool(), MarkTool::Signature);
-    EXPECT_FALSE(m_reader->CanUndo()); // nothing is signed before the click
+    EXPECT_FALSE(m_reader->Editing()->CanUndo()); // nothing is signed before the click
 
     ASSERT_TRUE(AwaitInTest(m_reader->PlaceSignatureAsync(FirstPage(), 100 * Scale(), 120 * Scale())))
         << Notices(&quorin::ui::shell::NotificationItem::IsError).join(u'\n').toStdString();
@@ -305,9 +306,9 @@ TEST_F(ReaderCertificateSigningTest, AVisibleSignatureWaitsForItsClickAndSignsOv
     EXPECT_EQ(vellix::testing::signing::SignaturesOf(signedBytes).size(), 1u);
 
     // The stamp and the signature are one step: one undo takes both back.
-    AwaitInTest(m_reader->UndoEditCommand()->ExecuteAsync());
+    AwaitInTest(m_reader->CommandAs<quorin::ui::AsyncRelayCommand>("editing.undoEditCommand")->ExecuteAsync());
     EXPECT_EQ(Bytes(WorkingCopy()), Bytes(m_original));
-    EXPECT_FALSE(m_reader->CanUndo());
+    EXPECT_FALSE(m_reader->Editing()->CanUndo());
     EXPECT_TRUE(StrayTemporaryFiles().isEmpty()) << StrayTemporaryFiles().join(u' ').toStdString();
 }
 
@@ -353,7 +354,7 @@ TEST_F(ReaderCertificateSigningTest, AFailedVisibleSignatureLeavesNoStampBehind)
             QStringLiteral("The document could not be signed | ") + QString::fromLatin1(c.MessageStart)))
             << errors.front().toStdString();
         EXPECT_EQ(WorkingCopy(), before);
-        EXPECT_FALSE(m_reader->CanUndo());
+        EXPECT_FALSE(m_reader->Editing()->CanUndo());
         EXPECT_TRUE(MarksOfFirstPage().empty());
         EXPECT_FALSE(m_reader->IsBusy());
         EXPECT_TRUE(StrayTemporaryFiles().isEmpty()) << StrayTemporaryFiles().join(u' ').toStdString();
@@ -376,7 +377,7 @@ TEST_F(ReaderCertificateSigningTest, APendingCertificateGoesWithAnotherToolOrASt
     m_reader->Navigation()->Rotate(1);
     EXPECT_FALSE(AwaitInTest(m_reader->PlaceSignatureAsync(FirstPage(), 100, 100)));
     EXPECT_TRUE(m_reader->HasPendingCertificate());
-    EXPECT_FALSE(m_reader->CanUndo());
+    EXPECT_FALSE(m_reader->Editing()->CanUndo());
     EXPECT_EQ(m_dialogsShown, 3);
 }
 
@@ -385,7 +386,7 @@ TEST_F(ReaderCertificateSigningTest, UnreachableRevocationDataStillSignsAndNames
     ASSERT_NE(Open(), nullptr);
     Answer({.Certificate = QStringLiteral("Olga Offline"), .ValidationData = true});
     SignWithDialog();
-    ASSERT_TRUE(m_reader->CanUndo())
+    ASSERT_TRUE(m_reader->Editing()->CanUndo())
         << Notices(&quorin::ui::shell::NotificationItem::IsError).join(u'\n').toStdString();
     const QString report = Pdfsig(WorkingCopy());
     EXPECT_TRUE(report.contains(QStringLiteral("Signature is Valid."))) << report.toStdString();
@@ -416,7 +417,7 @@ TEST_F(ReaderCertificateSigningTest, ADocumentThatForbidsChangesIsNotOfferedForS
         QStringList {QStringLiteral("The document could not be signed | This document's permissions do not allow "
                                     "changes, so it cannot be signed. Open it with its permissions password to sign "
                                     "it.")});
-    EXPECT_FALSE(m_reader->CanUndo());
+    EXPECT_FALSE(m_reader->Editing()->CanUndo());
 }
 
 } // namespace

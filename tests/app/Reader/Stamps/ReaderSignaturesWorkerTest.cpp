@@ -1,6 +1,7 @@
 // Hand signatures and stamps over a real worker process on a real manual: a drawn signature and an
 // APPROVED stamp placed with clicks, saved as a new file, and checked with pdftoppm and qpdf.
 
+#include "app/Editing/EditingController.h"
 #include "app/HandSignatures/HandSignature.h"
 #include "app/HandSignatures/SignatureViewModel.h"
 #include "app/Reader/PdfPageViewModel.h"
@@ -96,7 +97,7 @@ TEST_F(ReaderSignaturesWorkerTest, ADrawnSignatureAndAnApprovedStampAreSavedAsAn
         << Errors().join(u'\n').toStdString();
 
     const QString saved = m_dir.filePath(QStringLiteral("signed.pdf"));
-    ASSERT_TRUE(AwaitInTest(m_reader->SaveToAsync(m_reader->SelectedDocument(), saved)))
+    ASSERT_TRUE(AwaitInTest(m_reader->Editing()->SaveToAsync(m_reader->SelectedDocument(), saved)))
         << Errors().join(u'\n').toStdString();
 
     // qpdf lists both annotations of the first page, the ink and the stamp with its word.

@@ -2,6 +2,7 @@
 // poppler: protect, unprotect, compress at every level, remove hidden information, repair a damaged copy
 // and page images. The opened file is never a target.
 
+#include "app/Editing/EditingController.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
@@ -312,11 +313,11 @@ TEST_F(ReaderToolsWorkerTest, RemovingHiddenInformationIsAnUndoableChangeThatQpd
     for (const char *name : {"/JavaScript", "/EmbeddedFiles", "/Metadata"}) {
         EXPECT_FALSE(dump.contains(QString::fromLatin1(name))) << name;
     }
-    EXPECT_TRUE(m_reader->CanUndo());
+    EXPECT_TRUE(m_reader->Editing()->CanUndo());
     EXPECT_EQ(Notices().first(),
         QStringLiteral("Hidden information removed | Use Save as to keep the redacted copy; "
                        "your original file is unchanged."));
-    AwaitInTest(m_reader->StepAsync(true));
+    AwaitInTest(m_reader->Editing()->StepAsync(true));
     EXPECT_TRUE(json(m_reader->SelectedDocument()->WorkingPath()).contains(QStringLiteral("/JavaScript")));
 }
 

@@ -1,6 +1,7 @@
 // Filling a form on the page canvas with real pointer and key events: a click opens a text field's
 // editor, typing goes into it, Tab writes the value and opens the next field, Enter writes the last.
 
+#include "app/Editing/EditingController.h"
 #include "app/FieldProperties/FieldPropertiesViewModel.h"
 #include "app/Reader/FieldDraft.h"
 #include "app/Reader/Forms/FieldValueRules.h"
@@ -93,7 +94,7 @@ TEST_F(FormFillingViewTest, ClickTypeTabToTheNextFieldAndEnter)
     const auto values = lumivelle::reader::FieldValueRules::FormValues(AwaitInTest(m_reader->AllFieldsAsync()));
     EXPECT_EQ(values.Value(QStringLiteral("Text1")), QStringLiteral("Ada"));
     EXPECT_EQ(values.Value(QStringLiteral("Text2")), QStringLiteral("Lovelace"));
-    EXPECT_TRUE(m_reader->CanUndo());
+    EXPECT_TRUE(m_reader->Editing()->CanUndo());
 }
 
 TEST_F(FormFillingViewTest, EscapeDropsTheTyping)

@@ -42,12 +42,12 @@ struct RibbonControl {
 const RibbonControl controls[] = {
     {"home.new", 0, "exporting.newDocumentCommand"},
     {"home.open", 0, "openCommand"},
-    {"home.saveAs", 0, "saveAsCommand"},
+    {"home.saveAs", 0, "editing.saveAsCommand"},
     {"home.print", 0, "printing.printCommand"},
     {"home.close", 0, "closeCurrentCommand"},
     {"home.organize", 0, "organizeCurrentCommand"},
-    {"home.undoEdit", 0, "undoEditCommand"},
-    {"home.redoEdit", 0, "redoEditCommand"},
+    {"home.undoEdit", 0, "editing.undoEditCommand"},
+    {"home.redoEdit", 0, "editing.redoEditCommand"},
     {"home.history", 0, "versions.showHistoryCommand"},
     {"home.copy", 0, "search.copyCommand"},
     {"home.selectText", 0, "search.selectPageCommand"},
@@ -75,7 +75,7 @@ const RibbonControl controls[] = {
     {.Name = "comment.arrow", .Tab = 1, .Command = "useToolCommand", .Tool = "Arrow"},
     {"comment.edit", 1, "editMarkCommand"},
     {"comment.delete", 1, "deleteMarkCommand"},
-    {"comment.undo", 1, "undoEditCommand"},
+    {"comment.undo", 1, "editing.undoEditCommand"},
     {.Name = "fill.textbox", .Tab = 2, .Command = "useToolCommand", .Tool = "Text"},
     {"fill.certificate", 2, "signWithCertificateCommand"},
     {"fill.signatures", 2, "showSignaturesCommand"},
@@ -93,8 +93,8 @@ const RibbonControl controls[] = {
     {"fill.fieldProperties", 2, "fieldPropertiesCommand"},
     {"fill.deleteField", 2, "deleteMarkCommand"},
     {"fill.flatten", 2, "flattenCommand"},
-    {"fill.undo", 2, "undoEditCommand"},
-    {"fill.saveAs", 2, "saveAsCommand"},
+    {"fill.undo", 2, "editing.undoEditCommand"},
+    {"fill.saveAs", 2, "editing.saveAsCommand"},
     {"tools.protect.password", 3, "protectDocumentCommand"},
     {"tools.unprotect", 3, "removeProtectionCommand"},
     {.Name = "tools.markArea", .Tab = 3, .Command = "useToolCommand", .Tool = "Redact"},
@@ -104,28 +104,28 @@ const RibbonControl controls[] = {
     {"tools.compress", 3, "compressCommand"},
     {"tools.exportAs", 3, "exporting.exportAsCommand"},
     {"tools.exportImages", 3, "exportImagesCommand"},
-    {"tools.recognizeText", 3, "recognizeTextCommand"},
+    {"tools.recognizeText", 3, "ocr.recognizeTextCommand"},
     {"tools.report", 3, "exporting.inspectCommand"},
-    {"pages.rotateLeft", 4, "rotatePagesLeftCommand"},
-    {"pages.rotateRight", 4, "rotatePagesRightCommand"},
-    {"pages.delete", 4, "deletePagesCommand"},
-    {"pages.extract", 4, "extractPagesCommand"},
-    {"pages.duplicate", 4, "duplicatePagesCommand"},
-    {"pages.moveUp", 4, "movePagesUpCommand"},
-    {"pages.moveDown", 4, "movePagesDownCommand"},
-    {"pages.blank", 4, "insertBlankPageCommand"},
-    {"pages.insertFile", 4, "insertFromFileCommand"},
-    {"pages.insertImages", 4, "insertImagesCommand"},
-    {"pages.combine", 4, "combineFilesCommand"},
-    {"pages.replace", 4, "replacePagesCommand"},
-    {"pages.reverse", 4, "reversePagesCommand"},
+    {"pages.rotateLeft", 4, "editing.rotatePagesLeftCommand"},
+    {"pages.rotateRight", 4, "editing.rotatePagesRightCommand"},
+    {"pages.delete", 4, "editing.deletePagesCommand"},
+    {"pages.extract", 4, "editing.extractPagesCommand"},
+    {"pages.duplicate", 4, "editing.duplicatePagesCommand"},
+    {"pages.moveUp", 4, "editing.movePagesUpCommand"},
+    {"pages.moveDown", 4, "editing.movePagesDownCommand"},
+    {"pages.blank", 4, "editing.insertBlankPageCommand"},
+    {"pages.insertFile", 4, "editing.insertFromFileCommand"},
+    {"pages.insertImages", 4, "editing.insertImagesCommand"},
+    {"pages.combine", 4, "editing.combineFilesCommand"},
+    {"pages.replace", 4, "editing.replacePagesCommand"},
+    {"pages.reverse", 4, "editing.reversePagesCommand"},
     {"pages.organize", 4, "organizeCurrentCommand"},
     {.Name = "edit.addText", .Tab = 5, .Flag = "isTextTool"},
     {.Name = "edit.editContent", .Tab = 5, .Flag = "isEditingContent"},
     {.Name = "edit.addLink", .Tab = 5, .Command = "useToolCommand", .Tool = "Link"},
     {"edit.compare", 5, "exporting.compareWithCommand"},
-    {"edit.undoEdit", 5, "undoEditCommand"},
-    {"edit.redoEdit", 5, "redoEditCommand"},
+    {"edit.undoEdit", 5, "editing.undoEditCommand"},
+    {"edit.redoEdit", 5, "editing.redoEditCommand"},
     {"edit.history", 5, "versions.showHistoryCommand"},
     {"view.zoomIn", 6, "navigation.zoomInCommand"},
     {"view.zoomOut", 6, "navigation.zoomOutCommand"},
@@ -329,7 +329,7 @@ TEST_F(ReaderRibbonTest, AControlShowsOnlyWhileTheReaderHasItsCommandAndEmptyGro
 {
     m_reader.Drop("navigation.zoomInCommand");
     m_reader.Drop("navigation.zoomOutCommand");
-    for (const char *command : {"undoEditCommand", "redoEditCommand", "versions.showHistoryCommand"}) {
+    for (const char *command : {"editing.undoEditCommand", "editing.redoEditCommand", "versions.showHistoryCommand"}) {
         m_reader.Drop(command);
     }
     Load(&m_reader);
@@ -339,7 +339,8 @@ TEST_F(ReaderRibbonTest, AControlShowsOnlyWhileTheReaderHasItsCommandAndEmptyGro
     EXPECT_TRUE(Visible(QStringLiteral("home.zoom")));
 
     // A command that arrives later shows its button without any change to the layout.
-    m_reader.insert(QStringLiteral("undoEditCommand"), QVariant::fromValue<QObject *>(m_reader.children().first()));
+    m_reader.Editing.insert(
+        QStringLiteral("undoEditCommand"), QVariant::fromValue<QObject *>(m_reader.children().first()));
     Settle();
     EXPECT_TRUE(Visible(QStringLiteral("home.undoEdit")));
     EXPECT_TRUE(Visible(QStringLiteral("home.undo")));
@@ -362,7 +363,7 @@ TEST_F(ReaderRibbonTest, ATabIsBuiltWhenFirstShownAndItsControlsThenWork)
     EXPECT_EQ(m_reader.value(QStringLiteral("ribbonTab")).toInt(), 4);
     m_reader.Runs.clear();
     Click(QStringLiteral("pages.rotateRight"));
-    EXPECT_EQ(m_reader.LastRun(), QStringLiteral("rotatePagesRightCommand"));
+    EXPECT_EQ(m_reader.LastRun(), QStringLiteral("editing.rotatePagesRightCommand"));
     EXPECT_EQ(m_view.Find(QStringLiteral("EditTab")), nullptr);
 
     // A tab once built stays built, with its state, while another tab shows.
@@ -410,9 +411,9 @@ TEST_F(ReaderRibbonTest, AStoredTabThatOffersNothingShowsTheFirstTabThatDoesAndT
     m_reader.Drop("protectDocumentCommand");
     m_reader.Drop("removeProtectionCommand");
     m_reader.Drop("useToolCommand");
-    for (const char *command : {"redactTextCommand", "applyRedactionsCommand", "removeHiddenInfoCommand",
-             "compressCommand", "exporting.exportAsCommand", "exportImagesCommand", "recognizeTextCommand",
-             "exporting.inspectCommand"}) {
+    for (const char *command :
+        {"redactTextCommand", "applyRedactionsCommand", "removeHiddenInfoCommand", "compressCommand",
+            "exporting.exportAsCommand", "exportImagesCommand", "ocr.recognizeTextCommand", "exporting.inspectCommand"}) {
         m_reader.Drop(command);
     }
     m_reader.insert(QStringLiteral("ribbonTab"), 3);
@@ -636,12 +637,12 @@ TEST_F(ReaderRibbonTest, TheSplitModesShowTheReadersOneModeAndChoosingOneKeepsTh
     Click(QStringLiteral("pages.split"));
     EXPECT_TRUE(m_view.Read(QStringLiteral("pages.split.everyN"), "checked").toBool());
     Click(QStringLiteral("pages.split.each"));
-    EXPECT_TRUE(m_reader.value(QStringLiteral("splitEachPage")).toBool());
+    EXPECT_TRUE(m_reader.Editing.value(QStringLiteral("splitEachPage")).toBool());
     EXPECT_FALSE(m_view.Read(QStringLiteral("pages.split.everyN"), "checked").toBool());
     Click(QStringLiteral("pages.split.each")); // choosing the chosen mode again leaves it chosen
     EXPECT_TRUE(m_view.Read(QStringLiteral("pages.split.each"), "checked").toBool());
     Click(QStringLiteral("pages.split.go"));
-    EXPECT_EQ(m_reader.LastRun(), QStringLiteral("splitCommand"));
+    EXPECT_EQ(m_reader.LastRun(), QStringLiteral("editing.splitCommand"));
     EXPECT_EQ(m_view.Read(QStringLiteral("pages.target"), "text").toString(), QStringLiteral("Page 3"));
 }
 
@@ -650,7 +651,7 @@ TEST_F(ReaderRibbonTest, EachPageToolOpensThePanelOnItsToolAndTheReaderCanAskFor
     Load(&m_reader);
     ShowTab(5);
     Click(QStringLiteral("edit.watermark"));
-    EXPECT_EQ(m_reader.Edit.value(QStringLiteral("toolIndex")).toInt(), 4);
+    EXPECT_EQ(m_reader.Editing.Edit.value(QStringLiteral("toolIndex")).toInt(), 4);
     EXPECT_TRUE(Visible(QStringLiteral("edit.watermark.panel.watermark")));
     EXPECT_EQ(
         m_view.Read(QStringLiteral("edit.watermark.panel.opacityText"), "text").toString(), QStringLiteral("30%"));
@@ -658,16 +659,16 @@ TEST_F(ReaderRibbonTest, EachPageToolOpensThePanelOnItsToolAndTheReaderCanAskFor
     Settle();
 
     // The reader asks for page numbers while the Edit tab shows: that button's panel opens on its tool.
-    Q_EMIT m_reader.editToolRequested(2);
+    Q_EMIT m_reader.Editing.editToolRequested(2);
     Settle();
     EXPECT_TRUE(m_view.Read(QStringLiteral("edit.numbers.flyout"), "opened").toBool());
-    EXPECT_EQ(m_reader.Edit.value(QStringLiteral("toolIndex")).toInt(), 2);
+    EXPECT_EQ(m_reader.Editing.Edit.value(QStringLiteral("toolIndex")).toInt(), 2);
     QTest::keyClick(m_view.Window(), Qt::Key_Escape);
     Settle();
 
     // A request while the Edit tab is not shown opens nothing.
     ShowTab(0);
-    Q_EMIT m_reader.editToolRequested(1);
+    Q_EMIT m_reader.Editing.editToolRequested(1);
     Settle();
     EXPECT_FALSE(m_view.Read(QStringLiteral("edit.resize.flyout"), "opened").toBool());
 }
@@ -695,17 +696,17 @@ TEST_F(ReaderRibbonTest, ThePageToolPanelsShareTheOptionsAndShowTheChosenToolsSe
     QTest::mouseClick(
         m_view.Window(), Qt::LeftButton, {}, numbers->mapToScene(numbers->boundingRect().center()).toPoint());
     Settle();
-    EXPECT_EQ(m_reader.Edit.value(QStringLiteral("toolIndex")).toInt(), 2);
+    EXPECT_EQ(m_reader.Editing.Edit.value(QStringLiteral("toolIndex")).toInt(), 2);
     EXPECT_TRUE(Visible(QStringLiteral("edit.crop.panel.numbers")));
     EXPECT_TRUE(Visible(QStringLiteral("edit.crop.panel.position")));
     EXPECT_EQ(m_view.Read(QStringLiteral("edit.resize.panel.tools"), "currentIndex").toInt(), 2);
 
     Click(QStringLiteral("edit.crop.panel.apply"));
-    ASSERT_EQ(m_reader.Edit.Runs.size(), 1U);
-    EXPECT_EQ(m_reader.Edit.Runs.back().Name, QStringLiteral("applyCommand"));
+    ASSERT_EQ(m_reader.Editing.Edit.Runs.size(), 1U);
+    EXPECT_EQ(m_reader.Editing.Edit.Runs.back().Name, QStringLiteral("applyCommand"));
 
     // The busy host keeps Apply from running twice.
-    m_reader.Edit.insert(QStringLiteral("isIdle"), false);
+    m_reader.Editing.Edit.insert(QStringLiteral("isIdle"), false);
     Settle();
     EXPECT_FALSE(Item(QStringLiteral("edit.crop.panel.apply"))->isEnabled());
 }

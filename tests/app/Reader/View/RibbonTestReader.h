@@ -124,6 +124,13 @@ inline const std::vector<FeatureCommands> &ReaderFeatures()
 {
     static const std::vector<FeatureCommands> features {
         {"printing", {"printCommand", "printTabCommand", "cancelPrintCommand"}},
+        {"editing",
+            {"undoEditCommand", "redoEditCommand", "saveAsCommand", "saveTabAsCommand", "extractPagesCommand",
+                "splitCommand", "rotatePagesRightCommand", "rotatePagesLeftCommand", "deletePagesCommand",
+                "duplicatePagesCommand", "movePagesUpCommand", "movePagesDownCommand", "reversePagesCommand",
+                "insertBlankPageCommand", "insertFromFileCommand", "combineFilesCommand", "insertImagesCommand",
+                "replacePagesCommand", "interleaveCommand", "selectAllPagesCommand", "openEditToolCommand"}},
+        {"ocr", {"recognizeTextCommand"}},
         {"versions", {"showHistoryCommand"}},
         {"navigation",
             {"zoomInCommand", "zoomOutCommand", "actualSizeCommand", "fitWidthCommand", "fitPageCommand",
@@ -137,6 +144,51 @@ inline const std::vector<FeatureCommands> &ReaderFeatures()
     };
     return features;
 }
+
+// The reader's editing feature as the ribbon binds it: the page-tools panel's options, the split choices
+// (views of one split mode) and the interleave order; its commands come from ReaderFeatures.
+class RibbonTestEditing : public QQmlPropertyMap
+{
+    Q_OBJECT
+
+public:
+    explicit RibbonTestEditing(QObject *parent = nullptr)
+        : QQmlPropertyMap(this, parent)
+    {
+        insert(QStringLiteral("edit"), QVariant::fromValue<QObject *>(&Edit));
+        insert(QStringLiteral("splitEveryN"), true);
+        insert(QStringLiteral("splitEachPage"), false);
+        insert(QStringLiteral("splitBeforeSelected"), false);
+        insert(QStringLiteral("splitSize"), 2);
+        insert(QStringLiteral("interleaveReverse"), false);
+    }
+
+    RibbonTestEditOptions Edit;
+
+Q_SIGNALS:
+    // Asks the view to open the page-tools panel of this tool.
+    void editToolRequested(int index);
+
+protected:
+    // The split modes are views of one mode: choosing one clears the others; clearing one does nothing.
+    QVariant updateValue(const QString &key, const QVariant &input) override
+    {
+        const QStringList modes {
+            QStringLiteral("splitEveryN"), QStringLiteral("splitEachPage"), QStringLiteral("splitBeforeSelected")};
+        if (!modes.contains(key)) {
+            return input;
+        }
+        if (!input.toBool()) {
+            return value(key);
+        }
+        for (const QString &mode : modes) {
+            if (mode != key) {
+                insert(mode, false);
+            }
+        }
+        return input;
+    }
+};
 
 // The reader's navigation as the page box uses it: the typed texts are kept in order.
 class RibbonTestNavigation : public QQmlPropertyMap
@@ -192,9 +244,14 @@ public:
             insert(QString::fromLatin1(command), QVariant::fromValue(Recording(QString::fromLatin1(command), this)));
         }
         for (const FeatureCommands &feature : ReaderFeatures()) {
-            auto *map = QLatin1String(feature.Feature) == QLatin1String("navigation")
-                ? new RibbonTestNavigation(PageTexts, this)
-                : new QQmlPropertyMap(this);
+            QQmlPropertyMap *map = nullptr;
+            if (QLatin1String(feature.Feature) == QLatin1String("editing")) {
+                map = &Editing;
+            } else if (QLatin1String(feature.Feature) == QLatin1String("navigation")) {
+                map = new RibbonTestNavigation(PageTexts, this);
+            } else {
+                map = new QQmlPropertyMap(this);
+            }
             const QString prefix = QString::fromLatin1(feature.Feature) + QLatin1Char('.');
             for (const char *command : feature.Commands) {
                 map->insert(QString::fromLatin1(command),
@@ -207,7 +264,6 @@ public:
         search->insert(QStringLiteral("matchCase"), false);
         insert(QStringLiteral("selectedDocument"), QVariant::fromValue<QObject *>(&Tab));
         insert(QStringLiteral("markStyle"), QVariant::fromValue<QObject *>(&Style));
-        insert(QStringLiteral("edit"), QVariant::fromValue<QObject *>(&Edit));
         QVariantList stamps;
         for (const lumivelle::reader::StampChoice &stamp : lumivelle::reader::StampChoice::ReadyMade()) {
             stamps.append(QVariant::fromValue(stamp));
@@ -216,22 +272,18 @@ public:
         insert(QStringLiteral("savedSignatures"), QVariantList());
         insert(QStringLiteral("hasSavedSignatures"), false);
         insert(QStringLiteral("targetText"), QStringLiteral("Page 3"));
-        insert(QStringLiteral("splitEveryN"), true);
-        insert(QStringLiteral("splitEachPage"), false);
-        insert(QStringLiteral("splitBeforeSelected"), false);
-        insert(QStringLiteral("splitSize"), 2);
         insert(QStringLiteral("hasSelection"), true);
         insert(QStringLiteral("ribbonTab"), 0);
         insert(QStringLiteral("ribbonCollapsed"), false);
         insert(QStringLiteral("isBusy"), false);
         insert(QStringLiteral("tool"), 0);
         for (const char *flag : {"showThumbnails", "showProperties", "highlightFields", "isEditingFields",
-                 "isTextTool", "isEditingContent", "interleaveReverse"}) {
+                 "isTextTool", "isEditingContent"}) {
             insert(QString::fromLatin1(flag), false);
         }
     }
 
-    // Takes a command ("openCommand", "versions.showHistoryCommand") away, as a reader whose operation is not
+    // Takes a command ("openCommand", "editing.undoEditCommand") away, as a reader whose operation is not
     // built has it: null.
     void Drop(const char *command)
     {
@@ -270,14 +322,10 @@ public:
 
     RibbonTestTab Tab;
     lumivelle::reader::MarkStyle Style;
-    RibbonTestEditOptions Edit;
+    RibbonTestEditing Editing;
     std::vector<CommandRun> Runs;
     QStringList PageTexts;
     int SignatureLoads = 0;
-
-Q_SIGNALS:
-    // Asks the view to open the page-tools panel of this tool.
-    void editToolRequested(int index);
 
 private:
     // A stand-in command that records its runs under name.
@@ -288,26 +336,6 @@ private:
                 Runs.push_back({name, parameter});
             },
             parent);
-    }
-
-protected:
-    // The split modes are views of one mode: choosing one clears the others; clearing one does nothing.
-    QVariant updateValue(const QString &key, const QVariant &input) override
-    {
-        const QStringList modes {
-            QStringLiteral("splitEveryN"), QStringLiteral("splitEachPage"), QStringLiteral("splitBeforeSelected")};
-        if (!modes.contains(key)) {
-            return input;
-        }
-        if (!input.toBool()) {
-            return value(key);
-        }
-        for (const QString &mode : modes) {
-            if (mode != key) {
-                insert(mode, false);
-            }
-        }
-        return input;
     }
 };
 

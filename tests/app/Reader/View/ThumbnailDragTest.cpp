@@ -1,3 +1,4 @@
+#include "app/Editing/EditingController.h"
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "platform/core/filesystem/FileHasher.h"
@@ -86,7 +87,7 @@ TEST_F(ThumbnailDragTest, DraggingPageThreeBeforePageOneMovesItAndUndoRestoresTh
     // Ctrl+Z on the page steps back to the order the file has, which was never written.
     // The swap shows the new tab before the change ends; the key only acts once undo can run.
     const PdfTabViewModel *changed = Tab();
-    ASSERT_TRUE(RunUntil([this] { return !m_reader->IsBusy() && m_reader->CanUndo(); }));
+    ASSERT_TRUE(RunUntil([this] { return !m_reader->IsBusy() && m_reader->Editing()->CanUndo(); }));
     QTest::keyClick(m_view.Window(), Qt::Key_Z, Qt::ControlModifier);
     ASSERT_TRUE(RunUntil([&] { return Tab() != changed; }));
     EXPECT_EQ(Order(), before);

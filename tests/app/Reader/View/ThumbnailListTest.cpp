@@ -1,3 +1,4 @@
+#include "app/Editing/EditingController.h"
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "tests/app/Reader/View/ReaderViewFixture.h"
@@ -108,7 +109,7 @@ TEST_F(ThumbnailListTest, ARightPressSelectsAnUnselectedPageAloneAndKeepsASelect
     Press(Thumb(1), Qt::RightButton);
     EXPECT_TRUE(MenuOpen());
     EXPECT_EQ(Selection(), (QList<int> {0, 1, 2}));
-    EXPECT_EQ(m_reader->SelectedPages(), (std::vector<int> {0, 1, 2})); // what the menu's commands act on
+    EXPECT_EQ(m_reader->Editing()->SelectedPages(), (std::vector<int> {0, 1, 2})); // what the menu's commands act on
     QTest::keyClick(m_view.Window(), Qt::Key_Escape);
     Settle();
     EXPECT_FALSE(MenuOpen());
@@ -141,12 +142,12 @@ TEST_F(ThumbnailListTest, ARightPressOnTheCanvasSelectsItsPageUnlessTheSelection
 
     rightPressOn(1);
     EXPECT_EQ(Selection(), (QList<int> {0, 1}));
-    EXPECT_EQ(m_reader->SelectedPages(), (std::vector<int> {0, 1}));
+    EXPECT_EQ(m_reader->Editing()->SelectedPages(), (std::vector<int> {0, 1}));
 
     Tab()->GoToPage(3);
     Settle();
     rightPressOn(2);
-    EXPECT_EQ(m_reader->SelectedPages(), std::vector<int> {2});
+    EXPECT_EQ(m_reader->Editing()->SelectedPages(), std::vector<int> {2});
     EXPECT_TRUE(RunUntil([this] {
         Settle();
         return Selection() == QList<int> {2};

@@ -1,31 +1,29 @@
-// The page-tools panel of the reader: its scope texts, its apply action and the page menus that open it.
+// The page-tools panel: its scope texts, its apply action and the page menus that open it.
 
+#include "app/Editing/EditingController.h"
+
+#include "app/Reader/DocumentContext.h"
 #include "app/Reader/PageEdit/PageEditOptions.h"
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
-#include "app/Reader/ReaderPageViewModel.h"
 #include "engine/PdfPageRange.h"
 #include "platform/localization/Localizer.h"
 #include "ui/AsyncRelayCommand.h"
-#include "ui/RelayCommand.h"
 
 #include <QFileInfo>
 
 #include <numeric>
 
-namespace lumivelle {
+namespace lumivelle::editing {
 
 namespace {
 
 using quorin::localization::Localizer;
 using reader::PdfTabViewModel;
 
-// The ribbon's Edit tab.
-constexpr int editRibbonTab = 5;
-
 } // namespace
 
-void ReaderPageViewModel::InitEditing()
+void EditingController::InitPageTools()
 {
     m_edit->SetShowScopeChoice(true);
     m_edit->SetApplyCommand(new quorin::ui::AsyncRelayCommand(
@@ -33,15 +31,15 @@ void ReaderPageViewModel::InitEditing()
     UpdateSelectedPagesText();
 }
 
-void ReaderPageViewModel::UpdateSelectedPagesText()
+void EditingController::UpdateSelectedPagesText()
 {
     const qint64 count = std::max<qint64>(1, static_cast<qint64>(m_selectedPages.size()));
     m_edit->SetSelectedPagesText(Localizer::Current().Format(QStringLiteral("pdf.edit.scope.selectedPages"), {count}));
 }
 
-QCoro::Task<bool> ReaderPageViewModel::ApplyEditAsync()
+QCoro::Task<bool> EditingController::ApplyEditAsync()
 {
-    PdfTabViewModel *tab = SelectedDocument();
+    PdfTabViewModel *tab = m_document.SelectedTab();
     if (tab == nullptr) {
         co_return false;
     }
@@ -61,12 +59,12 @@ QCoro::Task<bool> ReaderPageViewModel::ApplyEditAsync()
         std::iota(pages.begin(), pages.end(), 0);
     }
     const QString fileName = QFileInfo(tab->Path()).fileName();
-    std::vector<editing::PageTarget> targets;
+    std::vector<PageTarget> targets;
     for (const int page : pages) {
         targets.push_back({page, tab->Pages().at(static_cast<std::size_t>(page))->Size(), fileName});
     }
-    editing::PageEdits built = m_edit->BuildEdits(targets);
-    if (const auto *problem = std::get_if<editing::EditProblem>(&built)) {
+    PageEdits built = m_edit->BuildEdits(targets);
+    if (const auto *problem = std::get_if<EditProblem>(&built)) {
         ReportWarning(problem->Title, problem->Message);
         co_return false;
     }
@@ -74,29 +72,23 @@ QCoro::Task<bool> ReaderPageViewModel::ApplyEditAsync()
         std::move(std::get<std::vector<quorin::pdfengine::PdfPageEdit>>(built)));
 }
 
-void ReaderPageViewModel::ChooseTool(int index)
+void EditingController::ChooseTool(int index)
 {
     m_edit->SetToolIndex(index);
 }
 
-void ReaderPageViewModel::OpenEditTool(const QString &parameter)
+void EditingController::OpenEditTool(const QString &parameter)
 {
     bool ok = false;
     const int value = parameter.toInt(&ok);
-    if (!SelectedDocument() || !ok) {
+    if (!m_document.SelectedTab() || !ok) {
         return;
     }
-    const int tool = std::clamp(value, 0, editing::PageEditOptions::ToolCount - 1);
+    const int tool = std::clamp(value, 0, PageEditOptions::ToolCount - 1);
     m_edit->SetScopeIndex(1);
     m_edit->SetToolIndex(tool);
-    SetRibbonTab(editRibbonTab);
-    SetRibbonCollapsed(false);
+    m_services.ShowEditRibbon();
     Q_EMIT EditToolRequested(tool);
 }
 
-quorin::ui::RelayCommand *ReaderPageViewModel::OpenEditToolCommand() const
-{
-    return CommandAs<quorin::ui::RelayCommand>("openEditToolCommand");
-}
-
-} // namespace lumivelle
+} // namespace lumivelle::editing

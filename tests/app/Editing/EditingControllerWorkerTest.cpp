@@ -1,6 +1,7 @@
 // The edit pipeline over a real worker process on real manuals: a sequence of changes with undo, redo and
 // Save As checked by pdfinfo and qpdf, a protected document, and a split into parts.
 
+#include "app/Editing/EditingController.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/PageEdit/PageEditOptions.h"
 #include "app/Reader/PdfPageViewModel.h"
@@ -75,12 +76,12 @@ int QpdfJsonPageCount(const QString &path)
     return parsed.is_discarded() ? -1 : static_cast<int>(parsed.at("pages").size());
 }
 
-class ReaderEditingWorkerTest : public vellix::testing::ReaderWorkerFixture
+class EditingControllerWorkerTest : public vellix::testing::ReaderWorkerFixture
 {
 protected:
 };
 
-TEST_F(ReaderEditingWorkerTest, RotateDeleteInsertCropUndoUndoRedoAndSaveAsGiveThePlannedFile)
+TEST_F(EditingControllerWorkerTest, RotateDeleteInsertCropUndoUndoRedoAndSaveAsGiveThePlannedFile)
 {
     const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
     const QString originalHash = Sha256File(manual);
@@ -89,26 +90,26 @@ TEST_F(ReaderEditingWorkerTest, RotateDeleteInsertCropUndoUndoRedoAndSaveAsGiveT
     ASSERT_NE(tab, nullptr);
     const int count = tab->PageCount();
 
-    m_reader->SetSelectedPages({0});
-    ASSERT_TRUE(AwaitInTest(m_reader->RotatePagesAsync(1))) << Errors().join(u'\n').toStdString();
-    m_reader->SetSelectedPages({1});
-    ASSERT_TRUE(AwaitInTest(m_reader->DeletePagesAsync()));
-    m_reader->SetSelectedPages({0});
+    m_reader->Editing()->SetSelectedPages({0});
+    ASSERT_TRUE(AwaitInTest(m_reader->Editing()->RotatePagesAsync(1))) << Errors().join(u'\n').toStdString();
+    m_reader->Editing()->SetSelectedPages({1});
+    ASSERT_TRUE(AwaitInTest(m_reader->Editing()->DeletePagesAsync()));
+    m_reader->Editing()->SetSelectedPages({0});
     const quorin::pdfengine::PdfPageSize blankSize = m_reader->SelectedDocument()->Pages().front()->Size();
-    ASSERT_TRUE(AwaitInTest(m_reader->InsertBlankPageAsync()));
-    m_reader->Edit()->SetCropMargins(true);
-    ASSERT_TRUE(AwaitInTest(m_reader->ApplyEditAsync())) << Errors().join(u'\n').toStdString();
+    ASSERT_TRUE(AwaitInTest(m_reader->Editing()->InsertBlankPageAsync()));
+    m_reader->Editing()->Edit()->SetCropMargins(true);
+    ASSERT_TRUE(AwaitInTest(m_reader->Editing()->ApplyEditAsync())) << Errors().join(u'\n').toStdString();
     EXPECT_EQ(m_reader->SelectedDocument()->History().Count(), 5);
 
-    AwaitInTest(m_reader->StepAsync(true));
-    AwaitInTest(m_reader->StepAsync(true));
-    AwaitInTest(m_reader->StepAsync(false));
+    AwaitInTest(m_reader->Editing()->StepAsync(true));
+    AwaitInTest(m_reader->Editing()->StepAsync(true));
+    AwaitInTest(m_reader->Editing()->StepAsync(false));
     ASSERT_EQ(m_reader->SelectedDocument()->PageCount(), count);
     ASSERT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
 
     const QString saved = m_dir.filePath(QStringLiteral("manual-edited.pdf"));
     m_dialogs->SaveFileAnswers.push_back(saved);
-    ASSERT_TRUE(AwaitInTest(m_reader->SaveAsAsync(m_reader->SelectedDocument())));
+    ASSERT_TRUE(AwaitInTest(m_reader->Editing()->SaveAsAsync(m_reader->SelectedDocument())));
 
     // Page 1 turned, page 2 gone, a blank page of page 1's displayed size after page 1, no crop.
     EXPECT_EQ(QpdfJsonPageCount(saved), count);
@@ -126,12 +127,12 @@ TEST_F(ReaderEditingWorkerTest, RotateDeleteInsertCropUndoUndoRedoAndSaveAsGiveT
     PdfTabViewModel *shown = m_reader->SelectedDocument();
     EXPECT_EQ(shown->Path(), saved);
     EXPECT_FALSE(shown->IsModified());
-    EXPECT_FALSE(m_reader->CanUndo());
+    EXPECT_FALSE(m_reader->Editing()->CanUndo());
     EXPECT_TRUE(QDir(m_app->Context->Temp().Root()).entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty());
     EXPECT_EQ(Sha256File(manual), originalHash);
 }
 
-TEST_F(ReaderEditingWorkerTest, WhileAChangeRunsEveryOtherChangeAndWriterIsRefused)
+TEST_F(EditingControllerWorkerTest, WhileAChangeRunsEveryOtherChangeAndWriterIsRefused)
 {
     const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
     const QString other = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("fontconfig/fontconfig-user.pdf"));
@@ -140,27 +141,27 @@ TEST_F(ReaderEditingWorkerTest, WhileAChangeRunsEveryOtherChangeAndWriterIsRefus
     auto extra = AwaitInTest(m_client->OpenAsync(other));
     const QString copy = m_dir.filePath(QStringLiteral("copy.pdf"));
 
-    auto first = m_reader->RotatePagesAsync(1);
+    auto first = m_reader->Editing()->RotatePagesAsync(1);
     ASSERT_TRUE(m_reader->IsBusy()) << "the first change must still be running";
-    EXPECT_FALSE(m_reader->SaveAsCommand()->CanExecute());
-    EXPECT_FALSE(m_reader->SplitCommand()->CanExecute());
-    EXPECT_FALSE(m_reader->Edit()->IsIdle());
+    EXPECT_FALSE(m_reader->CommandAs<quorin::ui::AsyncRelayCommand>("editing.saveAsCommand")->CanExecute());
+    EXPECT_FALSE(m_reader->CommandAs<quorin::ui::AsyncRelayCommand>("editing.splitCommand")->CanExecute());
+    EXPECT_FALSE(m_reader->Editing()->Edit()->IsIdle());
 
-    EXPECT_FALSE(
-        AwaitInTest(m_reader->ChangeAsync(tab, {quorin::pdfengine::PdfPagePlan {1, 0, 0, 0, 0}}, {}, {extra})));
-    EXPECT_FALSE(AwaitInTest(m_reader->SaveToAsync(tab, copy)));
-    EXPECT_FALSE(AwaitInTest(m_reader->WritePagesAsync(tab, copy, {0}, true)));
-    AwaitInTest(m_reader->StepAsync(true));
+    EXPECT_FALSE(AwaitInTest(
+        m_reader->Editing()->ChangeAsync(tab, {quorin::pdfengine::PdfPagePlan {1, 0, 0, 0, 0}}, {}, {extra})));
+    EXPECT_FALSE(AwaitInTest(m_reader->Editing()->SaveToAsync(tab, copy)));
+    EXPECT_FALSE(AwaitInTest(m_reader->Editing()->WritePagesAsync(tab, copy, {0}, true)));
+    AwaitInTest(m_reader->Editing()->StepAsync(true));
 
     EXPECT_TRUE(AwaitInTest(std::move(first))) << Errors().join(u'\n').toStdString();
     EXPECT_FALSE(m_reader->IsBusy());
-    EXPECT_TRUE(m_reader->SaveAsCommand()->CanExecute());
+    EXPECT_TRUE(m_reader->CommandAs<quorin::ui::AsyncRelayCommand>("editing.saveAsCommand")->CanExecute());
     EXPECT_EQ(m_reader->SelectedDocument()->History().Count(), 2);
     EXPECT_FALSE(QFileInfo::exists(copy));
     EXPECT_TRUE(Errors().isEmpty());
 }
 
-TEST_F(ReaderEditingWorkerTest, AProtectedDocumentCanBeUndoneToAndSavedUnchangedWithItsProtection)
+TEST_F(EditingControllerWorkerTest, AProtectedDocumentCanBeUndoneToAndSavedUnchangedWithItsProtection)
 {
     const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
     const QString encrypted = vellix::testing::WorkerEncryptedCopy(m_dir, manual);
@@ -170,23 +171,23 @@ TEST_F(ReaderEditingWorkerTest, AProtectedDocumentCanBeUndoneToAndSavedUnchanged
     ASSERT_NE(tab, nullptr);
     const int count = tab->PageCount();
 
-    ASSERT_TRUE(AwaitInTest(m_reader->DeletePagesAsync())) << Errors().join(u'\n').toStdString();
+    ASSERT_TRUE(AwaitInTest(m_reader->Editing()->DeletePagesAsync())) << Errors().join(u'\n').toStdString();
     EXPECT_EQ(m_reader->SelectedDocument()->PageCount(), count - 1);
-    AwaitInTest(m_reader->StepAsync(true));
+    AwaitInTest(m_reader->Editing()->StepAsync(true));
     ASSERT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
     EXPECT_EQ(m_reader->SelectedDocument()->PageCount(), count);
-    EXPECT_FALSE(m_reader->IsModified());
+    EXPECT_FALSE(m_reader->Editing()->IsModified());
 
     // Unchanged, the copy is the protected file itself and reopens with its password.
     const QString copy = m_dir.filePath(QStringLiteral("copy.pdf"));
-    ASSERT_TRUE(AwaitInTest(m_reader->SaveToAsync(m_reader->SelectedDocument(), copy)))
+    ASSERT_TRUE(AwaitInTest(m_reader->Editing()->SaveToAsync(m_reader->SelectedDocument(), copy)))
         << Errors().join(u'\n').toStdString();
     EXPECT_EQ(Sha256File(copy), originalHash);
     EXPECT_EQ(RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--requires-password"), copy}).ExitCode, 0);
     EXPECT_EQ(m_dialogs->Asked.size(), 1U) << "no warning for a copy that keeps its protection";
 }
 
-TEST_F(ReaderEditingWorkerTest, SplittingA93PageManualWritesSoundPartsThatAddUp)
+TEST_F(EditingControllerWorkerTest, SplittingA93PageManualWritesSoundPartsThatAddUp)
 {
     const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("gnucobol3/gnucobol.pdf"));
     QDir folder(m_dir.filePath(QStringLiteral("parts")));
@@ -197,10 +198,10 @@ TEST_F(ReaderEditingWorkerTest, SplittingA93PageManualWritesSoundPartsThatAddUp)
     PdfTabViewModel *tab = AwaitInTest(m_reader->OpenPathAsync(manual, std::nullopt, true));
     ASSERT_NE(tab, nullptr);
     ASSERT_EQ(tab->PageCount(), 93);
-    m_reader->SetSplitMode(SplitMode::EveryN);
-    m_reader->SetSplitSize(9.5);
+    m_reader->Editing()->SetSplitMode(SplitMode::EveryN);
+    m_reader->Editing()->SetSplitSize(9.5);
 
-    const QStringList written = AwaitInTest(m_reader->SplitToAsync(tab, folder.absolutePath()));
+    const QStringList written = AwaitInTest(m_reader->Editing()->SplitToAsync(tab, folder.absolutePath()));
 
     ASSERT_EQ(written.size(), 11) << Errors().join(u'\n').toStdString();
     EXPECT_EQ(QFileInfo(written.front()).fileName(), QStringLiteral("gnucobol-part01 (1).pdf"));

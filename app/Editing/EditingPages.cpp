@@ -1,36 +1,38 @@
 // The page operations of the selected tab: each builds a page plan and hands it to the edit pipeline,
 // opening other documents as extra sources where it takes pages from them.
 
+#include "app/Editing/EditingController.h"
+#include "app/Reader/DocumentContext.h"
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
-#include "app/Reader/ReaderPageViewModel.h"
 #include "engine/PdfException.h"
 #include "engine/PdfPageRange.h"
 #include "engine/worker/IPdfWorkerClient.h"
 #include "engine/worker/IRemotePdfDocument.h"
-#include "engine/worker/PdfWorkerConnection.h"
 #include "platform/core/filesystem/AtomicFileWriter.h"
 #include "platform/core/filesystem/TempFileManager.h"
 #include "platform/localization/Localizer.h"
 #include "ui/SafetyNet.h"
+#include "ui/commands/WhileAlive.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/services/IDialogService.h"
 
 #include <QFileInfo>
 
-namespace lumivelle {
+namespace lumivelle::editing {
 
 namespace {
 
 using quorin::localization::Localizer;
 using quorin::pdfengine::PdfException;
 using quorin::pdfengine::worker::IRemotePdfDocument;
-using quorin::pdfengine::worker::PdfWorkerException;
 using quorin::ui::services::PdfFilter;
 using reader::PdfTabViewModel;
 using reader::PlannedChange;
 namespace PagePlans = reader::PagePlans;
 using DocumentList = std::vector<std::shared_ptr<IRemotePdfDocument>>;
+
+using quorin::ui::commands::WhileAlive;
 
 QCoro::Task<> CloseAll(DocumentList documents)
 {
@@ -41,18 +43,18 @@ QCoro::Task<> CloseAll(DocumentList documents)
 
 } // namespace
 
-QCoro::Task<bool> ReaderPageViewModel::RotatePagesAsync(int turns)
+QCoro::Task<bool> EditingController::RotatePagesAsync(int turns)
 {
-    PdfTabViewModel *tab = SelectedDocument();
+    PdfTabViewModel *tab = m_document.SelectedTab();
     if (tab == nullptr) {
         co_return false;
     }
     co_return co_await ApplyAsync(tab, PagePlans::Rotate(tab->PageCount(), TargetPages(*tab), turns));
 }
 
-QCoro::Task<bool> ReaderPageViewModel::DeletePagesAsync()
+QCoro::Task<bool> EditingController::DeletePagesAsync()
 {
-    PdfTabViewModel *tab = SelectedDocument();
+    PdfTabViewModel *tab = m_document.SelectedTab();
     if (tab == nullptr) {
         co_return false;
     }
@@ -66,18 +68,18 @@ QCoro::Task<bool> ReaderPageViewModel::DeletePagesAsync()
     co_return co_await ApplyAsync(tab, std::move(*change));
 }
 
-QCoro::Task<bool> ReaderPageViewModel::DuplicatePagesAsync()
+QCoro::Task<bool> EditingController::DuplicatePagesAsync()
 {
-    PdfTabViewModel *tab = SelectedDocument();
+    PdfTabViewModel *tab = m_document.SelectedTab();
     if (tab == nullptr) {
         co_return false;
     }
     co_return co_await ApplyAsync(tab, PagePlans::Duplicate(tab->PageCount(), TargetPages(*tab)));
 }
 
-QCoro::Task<bool> ReaderPageViewModel::MovePagesAsync(int step)
+QCoro::Task<bool> EditingController::MovePagesAsync(int step)
 {
-    PdfTabViewModel *tab = SelectedDocument();
+    PdfTabViewModel *tab = m_document.SelectedTab();
     if (tab == nullptr) {
         co_return false;
     }
@@ -88,9 +90,9 @@ QCoro::Task<bool> ReaderPageViewModel::MovePagesAsync(int step)
     co_return co_await ApplyAsync(tab, std::move(*change));
 }
 
-QCoro::Task<bool> ReaderPageViewModel::MovePagesToAsync(int target)
+QCoro::Task<bool> EditingController::MovePagesToAsync(int target)
 {
-    PdfTabViewModel *tab = SelectedDocument();
+    PdfTabViewModel *tab = m_document.SelectedTab();
     if (tab == nullptr) {
         co_return false;
     }
@@ -101,17 +103,17 @@ QCoro::Task<bool> ReaderPageViewModel::MovePagesToAsync(int target)
     co_return co_await ApplyAsync(tab, std::move(*change));
 }
 
-void ReaderPageViewModel::movePagesTo(int target)
+void EditingController::movePagesTo(int target)
 {
     quorin::ui::StartAndReport(
-        [](ReaderPageViewModel *reader, int to) -> QCoro::Task<> { (void)co_await reader->MovePagesToAsync(to); }(
-                                                    this, target),
+        [](EditingController *editing, int to) -> QCoro::Task<> { (void)co_await editing->MovePagesToAsync(to); }(
+                                                   this, target),
         QStringLiteral("moving pages"));
 }
 
-QCoro::Task<bool> ReaderPageViewModel::ReversePagesAsync()
+QCoro::Task<bool> EditingController::ReversePagesAsync()
 {
-    PdfTabViewModel *tab = SelectedDocument();
+    PdfTabViewModel *tab = m_document.SelectedTab();
     if (tab == nullptr) {
         co_return false;
     }
@@ -122,9 +124,9 @@ QCoro::Task<bool> ReaderPageViewModel::ReversePagesAsync()
     co_return co_await ApplyAsync(tab, std::move(*change));
 }
 
-QCoro::Task<bool> ReaderPageViewModel::InsertBlankPageAsync()
+QCoro::Task<bool> EditingController::InsertBlankPageAsync()
 {
-    PdfTabViewModel *tab = SelectedDocument();
+    PdfTabViewModel *tab = m_document.SelectedTab();
     if (tab == nullptr) {
         co_return false;
     }
@@ -133,50 +135,50 @@ QCoro::Task<bool> ReaderPageViewModel::InsertBlankPageAsync()
     co_return co_await ApplyAsync(tab, PagePlans::InsertBlank(tab->PageCount(), targets, size));
 }
 
-QCoro::Task<> ReaderPageViewModel::InsertFromFileAsync()
+QCoro::Task<> EditingController::InsertFromFileAsync()
 {
-    QPointer self(this);
-    const QStringList files = co_await Context().Dialogs().OpenFilesAsync(
-        Localizer::Current().Get(QStringLiteral("pdf.pages.insertFile.title")), false, PdfFilter());
-    if (self && !files.isEmpty()) {
+    const QStringList files = co_await WhileAlive(this,
+        m_document.Services().Dialogs().OpenFilesAsync(
+            Localizer::Current().Get(QStringLiteral("pdf.pages.insertFile.title")), false, PdfFilter()));
+    if (!files.isEmpty()) {
         (void)co_await InsertFilesAsync(files, false);
     }
 }
 
-QCoro::Task<> ReaderPageViewModel::CombineFilesAsync()
+QCoro::Task<> EditingController::CombineFilesAsync()
 {
-    QPointer self(this);
-    const QStringList files = co_await Context().Dialogs().OpenFilesAsync(
-        Localizer::Current().Get(QStringLiteral("pdf.pages.combine.title")), true, PdfFilter());
-    if (self && !files.isEmpty()) {
+    const QStringList files = co_await WhileAlive(this,
+        m_document.Services().Dialogs().OpenFilesAsync(
+            Localizer::Current().Get(QStringLiteral("pdf.pages.combine.title")), true, PdfFilter()));
+    if (!files.isEmpty()) {
         (void)co_await InsertFilesAsync(files, true);
     }
 }
 
-QCoro::Task<> ReaderPageViewModel::InsertImagesAsync()
+QCoro::Task<> EditingController::InsertImagesAsync()
 {
-    QPointer self(this);
-    const QStringList images = co_await Context().Dialogs().OpenFilesAsync(
-        Localizer::Current().Get(QStringLiteral("pdf.pages.insertImage.title")), true, PictureFilters());
-    if (self && !images.isEmpty()) {
+    const QStringList images = co_await WhileAlive(this,
+        m_document.Services().Dialogs().OpenFilesAsync(
+            Localizer::Current().Get(QStringLiteral("pdf.pages.insertImage.title")), true, m_services.PictureFilters));
+    if (!images.isEmpty()) {
         (void)co_await InsertImageFilesAsync(images);
     }
 }
 
-QCoro::Task<bool> ReaderPageViewModel::InsertFilesAsync(QStringList files, bool atEnd)
+QCoro::Task<bool> EditingController::InsertFilesAsync(QStringList files, bool atEnd)
 {
-    if (SelectedDocument() == nullptr) {
+    if (m_document.SelectedTab() == nullptr) {
         co_return false;
     }
     QPointer self(this);
-    std::optional<DocumentList> extra = co_await OpenSourcesAsync(files);
-    if (!self || !extra || extra->empty() || SelectedDocument() == nullptr) {
+    std::optional<DocumentList> extra = co_await m_services.OpenSources(files);
+    if (!self || !extra || extra->empty() || m_document.SelectedTab() == nullptr) {
         if (extra) {
             co_await CloseAll(std::move(*extra));
         }
         co_return false;
     }
-    PdfTabViewModel *tab = SelectedDocument();
+    PdfTabViewModel *tab = m_document.SelectedTab();
     const int at = atEnd ? tab->PageCount() : TargetPages(*tab).back() + 1;
     std::vector<int> counts;
     for (const std::shared_ptr<IRemotePdfDocument> &document : *extra) {
@@ -185,9 +187,9 @@ QCoro::Task<bool> ReaderPageViewModel::InsertFilesAsync(QStringList files, bool 
     co_return co_await ApplyAsync(tab, PagePlans::Insert(tab->PageCount(), at, counts), std::move(*extra));
 }
 
-QCoro::Task<bool> ReaderPageViewModel::InsertImageFilesAsync(QStringList images)
+QCoro::Task<bool> EditingController::InsertImageFilesAsync(QStringList images)
 {
-    PdfTabViewModel *tab = SelectedDocument();
+    PdfTabViewModel *tab = m_document.SelectedTab();
     if (tab == nullptr || images.isEmpty()) {
         co_return false;
     }
@@ -195,12 +197,12 @@ QCoro::Task<bool> ReaderPageViewModel::InsertImageFilesAsync(QStringList images)
     const int last = TargetPages(*tab).back();
     const quorin::pdfengine::PdfPageSize size = tab->Pages().at(static_cast<std::size_t>(last))->Size();
     // Left to the start-up sweep of old temporary files, like every file of the temporary folder.
-    const QString pictures = Context().Temp().CreateTempFilePath(QStringLiteral(".pdf"));
+    const QString pictures = m_document.Services().Temp().CreateTempFilePath(QStringLiteral(".pdf"));
     std::exception_ptr failure;
     bool inserted = false;
     try {
         co_await quorin::core::filesystem::AtomicFileWriter::WriteAsync(pictures,
-            [client = m_shared->Client(),
+            [client = m_document.Client(),
                 request = quorin::pdfengine::creation::ImagesPdfRequest {images, size.Width, size.Height, 0}](
                 QIODevice &output, std::stop_token stop) -> QCoro::Task<> {
                 (void)co_await client->CreateAsync(request, &output, stop);
@@ -218,47 +220,49 @@ QCoro::Task<bool> ReaderPageViewModel::InsertImageFilesAsync(QStringList images)
         try {
             std::rethrow_exception(failure);
         } catch (const std::exception &error) {
-            ReportError(Localizer::Current().Get(QStringLiteral("pdf.pages.insertImage.failed")), Describe(error));
+            ReportError(
+                Localizer::Current().Get(QStringLiteral("pdf.pages.insertImage.failed")), m_services.Describe(error));
         }
     }
     co_return inserted;
 }
 
-QCoro::Task<> ReaderPageViewModel::ReplacePagesAsync()
+QCoro::Task<> EditingController::ReplacePagesAsync()
 {
-    QPointer self(this);
-    const QStringList files = co_await Context().Dialogs().OpenFilesAsync(
-        Localizer::Current().Get(QStringLiteral("pdf.pages.replace.title")), false, PdfFilter());
-    if (self && !files.isEmpty()) {
+    const QStringList files = co_await WhileAlive(this,
+        m_document.Services().Dialogs().OpenFilesAsync(
+            Localizer::Current().Get(QStringLiteral("pdf.pages.replace.title")), false, PdfFilter()));
+    if (!files.isEmpty()) {
         (void)co_await ReplacePagesWithAsync(files.front(), std::nullopt);
     }
 }
 
-QCoro::Task<bool> ReaderPageViewModel::ReplacePagesWithAsync(QString file, std::optional<QString> range)
+QCoro::Task<bool> EditingController::ReplacePagesWithAsync(QString file, std::optional<QString> range)
 {
-    if (SelectedDocument() == nullptr) {
+    if (m_document.SelectedTab() == nullptr) {
         co_return false;
     }
     QPointer self(this);
-    std::optional<DocumentList> extra = co_await OpenSourcesAsync({file});
-    if (!self || !extra || extra->size() != 1 || SelectedDocument() == nullptr) {
+    std::optional<DocumentList> extra = co_await m_services.OpenSources({file});
+    if (!self || !extra || extra->size() != 1 || m_document.SelectedTab() == nullptr) {
         if (extra) {
             co_await CloseAll(std::move(*extra));
         }
         co_return false;
     }
-    PdfTabViewModel *tab = SelectedDocument();
+    PdfTabViewModel *tab = m_document.SelectedTab();
     QPointer<PdfTabViewModel> guarded(tab);
     const int sourcePages = extra->front()->PageCount();
     const std::vector<int> targets = TargetPages(*tab);
     const Localizer &texts = Localizer::Current();
     if (!range) {
         const int targetCount = static_cast<int>(targets.size());
-        range = co_await Context().Dialogs().PromptAsync(texts.Get(QStringLiteral("pdf.pages.replace.title")),
-            texts.Format(QStringLiteral("pdf.pages.replace.which"),
-                {QFileInfo(file).fileName(), texts.Plural(QStringLiteral("pdf.org.pages"), sourcePages),
-                    texts.Plural(QStringLiteral("pdf.org.pages"), targetCount)}),
-            PagePlans::SuggestedRange(sourcePages, targetCount));
+        range
+            = co_await m_document.Services().Dialogs().PromptAsync(texts.Get(QStringLiteral("pdf.pages.replace.title")),
+                texts.Format(QStringLiteral("pdf.pages.replace.which"),
+                    {QFileInfo(file).fileName(), texts.Plural(QStringLiteral("pdf.org.pages"), sourcePages),
+                        texts.Plural(QStringLiteral("pdf.org.pages"), targetCount)}),
+                PagePlans::SuggestedRange(sourcePages, targetCount));
     }
     std::vector<int> chosen;
     const bool parsed = range && quorin::pdfengine::PdfPageRange::TryParse(*range, sourcePages, chosen);
@@ -274,36 +278,36 @@ QCoro::Task<bool> ReaderPageViewModel::ReplacePagesWithAsync(QString file, std::
         guarded, PagePlans::Replace(guarded->PageCount(), targets, chosen), std::move(*extra));
 }
 
-QCoro::Task<> ReaderPageViewModel::InterleaveAsync()
+QCoro::Task<> EditingController::InterleaveAsync()
 {
-    QPointer self(this);
-    const QStringList files = co_await Context().Dialogs().OpenFilesAsync(
-        Localizer::Current().Get(QStringLiteral("pdf.org.interleave.title")), false, PdfFilter());
-    if (self && !files.isEmpty()) {
+    const QStringList files = co_await WhileAlive(this,
+        m_document.Services().Dialogs().OpenFilesAsync(
+            Localizer::Current().Get(QStringLiteral("pdf.org.interleave.title")), false, PdfFilter()));
+    if (!files.isEmpty()) {
         (void)co_await InterleaveWithAsync(files.front());
     }
 }
 
-QCoro::Task<bool> ReaderPageViewModel::InterleaveWithAsync(QString path)
+QCoro::Task<bool> EditingController::InterleaveWithAsync(QString path)
 {
-    if (SelectedDocument() == nullptr) {
+    if (m_document.SelectedTab() == nullptr) {
         co_return false;
     }
     QPointer self(this);
-    std::optional<DocumentList> extra = co_await OpenSourcesAsync({path});
-    if (!self || !extra || extra->size() != 1 || SelectedDocument() == nullptr) {
+    std::optional<DocumentList> extra = co_await m_services.OpenSources({path});
+    if (!self || !extra || extra->size() != 1 || m_document.SelectedTab() == nullptr) {
         if (extra) {
             co_await CloseAll(std::move(*extra));
         }
         co_return false;
     }
-    PdfTabViewModel *tab = SelectedDocument();
+    PdfTabViewModel *tab = m_document.SelectedTab();
     const PlannedChange change
         = PagePlans::Interleave(tab->PageCount(), extra->front()->PageCount(), m_interleaveReverse);
     co_return co_await ApplyAsync(tab, change, std::move(*extra));
 }
 
-void ReaderPageViewModel::SetInterleaveReverse(bool value)
+void EditingController::SetInterleaveReverse(bool value)
 {
     if (m_interleaveReverse == value) {
         return;
@@ -312,39 +316,4 @@ void ReaderPageViewModel::SetInterleaveReverse(bool value)
     Q_EMIT InterleaveReverseChanged();
 }
 
-QCoro::Task<std::optional<DocumentList>> ReaderPageViewModel::OpenSourcesAsync(QStringList files)
-{
-    QPointer self(this);
-    DocumentList opened;
-    for (const QString &file : files) {
-        std::shared_ptr<IRemotePdfDocument> document;
-        std::exception_ptr failure;
-        try {
-            document = co_await OpenWithPasswordsAsync(file, true);
-        } catch (const PdfException &) {
-            failure = std::current_exception();
-        } catch (const PdfWorkerException &) {
-            failure = std::current_exception();
-        }
-        const bool isOpen = document != nullptr;
-        if (isOpen) {
-            opened.push_back(std::move(document));
-        }
-        if (isOpen && self) {
-            continue;
-        }
-        // A cancelled password prompt ends quietly; a failure is told. Either way nothing stays open.
-        co_await CloseAll(std::move(opened));
-        if (failure && self) {
-            try {
-                std::rethrow_exception(failure);
-            } catch (const std::exception &error) {
-                ReportOpenFailure(file, error);
-            }
-        }
-        co_return std::nullopt;
-    }
-    co_return opened;
-}
-
-} // namespace lumivelle
+} // namespace lumivelle::editing

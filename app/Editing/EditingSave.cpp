@@ -2,12 +2,12 @@
 // copies of open tabs are never targets, and every written file is reopened to verify it before it is
 // moved into place, so that a file that fails the check never lands at the target.
 
+#include "app/Editing/EditingController.h"
+
+#include "app/Reader/DocumentContext.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/Editing/EditFailures.h"
 #include "app/Reader/PdfTabViewModel.h"
-#include "app/Reader/ReaderPageViewModel.h"
-#include "app/Versions/PdfVersionHistory.h"
-#include "app/Versions/VersionsController.h"
 #include "engine/worker/IPdfWorkerClient.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "platform/core/Errors.h"
@@ -23,9 +23,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
 
-namespace lumivelle {
+namespace lumivelle::editing {
 
 namespace {
 
@@ -86,36 +85,36 @@ quorin::core::filesystem::AtomicFileWriter::Verifier PageCountCheck(
 
 } // namespace
 
-QCoro::Task<> ReaderPageViewModel::SaveTabAsAsync(PdfTabViewModel *tab)
+QCoro::Task<> EditingController::SaveTabAsAsync(PdfTabViewModel *tab)
 {
-    if (!IsOpen(tab)) {
+    if (!m_document.IsOpen(tab)) {
         co_return;
     }
-    SetSelectedDocument(tab);
+    m_document.SelectTab(tab);
     (void)co_await SaveAsAsync(tab);
 }
 
-QCoro::Task<bool> ReaderPageViewModel::SaveAsAsync(PdfTabViewModel *tab)
+QCoro::Task<bool> EditingController::SaveAsAsync(PdfTabViewModel *tab)
 {
-    if (tab == nullptr || IsBusy()) {
+    if (tab == nullptr || m_document.IsBusy()) {
         co_return false;
     }
-    QPointer self(this);
     QPointer<PdfTabViewModel> guarded(tab);
     const QString suffix
         = tab->IsNew() ? QString() : (tab->IsModified() ? QStringLiteral("-edited") : QStringLiteral("-copy"));
     const QString name = StemOf(tab->Path()) + suffix + QStringLiteral(".pdf");
-    const std::optional<QString> path = co_await Context().Dialogs().SaveFileAsync(
-        Localizer::Current().Get(QStringLiteral("pdf.reader.saveAs.title")), name, PdfFilter());
-    if (!self || !guarded || !path) {
+    const std::optional<QString> path = co_await WhileAlive(this,
+        m_document.Services().Dialogs().SaveFileAsync(
+            Localizer::Current().Get(QStringLiteral("pdf.reader.saveAs.title")), name, PdfFilter()));
+    if (!guarded || !path) {
         co_return false;
     }
     co_return co_await SaveToAsync(guarded, *path);
 }
 
-QCoro::Task<bool> ReaderPageViewModel::SaveToAsync(PdfTabViewModel *tab, QString path)
+QCoro::Task<bool> EditingController::SaveToAsync(PdfTabViewModel *tab, QString path)
 {
-    if (tab == nullptr || IsBusy() || !IsOpen(tab) || !AcceptOutput(path)) {
+    if (tab == nullptr || m_document.IsBusy() || !m_document.IsOpen(tab) || !AcceptOutput(path)) {
         co_return false;
     }
     QPointer self(this);
@@ -124,22 +123,18 @@ QCoro::Task<bool> ReaderPageViewModel::SaveToAsync(PdfTabViewModel *tab, QString
     if (tab->History().IsOpenedProtected() && tab->History().IsModified()) {
         // The engine writes working copies without encryption: say so before the copy leaves the
         // application's own folder.
-        const bool accepted = co_await Context().Dialogs().ConfirmAsync(
-            texts.Get(QStringLiteral("pdf.reader.saveAs.unprotected.title")),
-            texts.Format(QStringLiteral("pdf.reader.saveAs.unprotected"), {FileNameOf(tab->Path())}),
-            texts.Get(QStringLiteral("pdf.reader.saveAs.unprotected.save")),
-            texts.Get(QStringLiteral("common.cancel")));
-        if (!self || !guarded || !accepted || IsBusy()) {
+        const bool accepted = co_await WhileAlive(this,
+            m_document.Services().Dialogs().ConfirmAsync(
+                texts.Get(QStringLiteral("pdf.reader.saveAs.unprotected.title")),
+                texts.Format(QStringLiteral("pdf.reader.saveAs.unprotected"), {FileNameOf(tab->Path())}),
+                texts.Get(QStringLiteral("pdf.reader.saveAs.unprotected.save")),
+                texts.Get(QStringLiteral("common.cancel"))));
+        if (!guarded || !accepted || m_document.IsBusy()) {
             co_return false;
         }
     }
-    SetBusyText(texts.Get(QStringLiteral("pdf.org.working")));
-    SetIsBusy(true);
-    const auto idle = qScopeGuard([self] {
-        if (self) {
-            self->SetIsBusy(false);
-        }
-    });
+    const std::optional<reader::DocumentContext::Change> running
+        = m_document.TryBeginChange(texts.Get(QStringLiteral("pdf.org.working")));
     const std::shared_ptr<reader::EditHistory> oldHistory = tab->SharedHistory();
     try {
         const std::optional<QString> password = tab->Document().Password();
@@ -152,10 +147,10 @@ QCoro::Task<bool> ReaderPageViewModel::SaveToAsync(PdfTabViewModel *tab, QString
                     co_await quorin::core::RunOnPool(
                         [source, device = &output, stop] { CopyFile(source, *device, stop); });
                 },
-                true, {}, PageCountCheck(m_shared->Client(), password, tab->PageCount())));
+                true, {}, PageCountCheck(m_document.Client(), password, tab->PageCount())));
         // Opened again at its own path: the tab's document must name the saved file.
-        std::shared_ptr<IRemotePdfDocument> opened = co_await m_shared->Client()->OpenAsync(path, password);
-        if (!self || !guarded || !IsOpen(guarded)) {
+        std::shared_ptr<IRemotePdfDocument> opened = co_await m_document.Client()->OpenAsync(path, password);
+        if (!self || !guarded || !m_document.IsOpen(guarded)) {
             co_await opened->DisposeAsync();
             co_return false;
         }
@@ -175,40 +170,35 @@ QCoro::Task<bool> ReaderPageViewModel::SaveToAsync(PdfTabViewModel *tab, QString
     if (!self) {
         co_return true;
     }
-    RecordOpened(path);
-    m_versions->QueueSnapshot(path, path, versions::PdfHistoryReason::Saved);
-    if (Context().Shell() != nullptr) {
-        Context().Shell()->NotifySaved(
+    m_services.RecordSaved(path);
+    m_services.Snapshot(path, path, true);
+    if (m_document.Services().Shell() != nullptr) {
+        m_document.Services().Shell()->NotifySaved(
             texts.Format(QStringLiteral("pdf.org.saved"), {FileNameOf(path)}), path, QFileInfo(path).absolutePath());
     }
     RaiseEditState();
     co_return true;
 }
 
-QCoro::Task<std::optional<QString>> ReaderPageViewModel::WritePagesAsync(
+QCoro::Task<std::optional<QString>> EditingController::WritePagesAsync(
     PdfTabViewModel *tab, QString path, std::vector<int> pages, bool overwriteAllowed)
 {
-    if (tab == nullptr || IsBusy() || !AcceptOutput(path)) {
+    if (tab == nullptr || m_document.IsBusy() || !AcceptOutput(path)) {
         co_return std::nullopt;
     }
     QPointer self(this);
-    SetBusyText(Localizer::Current().Get(QStringLiteral("pdf.org.working")));
-    SetIsBusy(true);
-    const auto idle = qScopeGuard([self] {
-        if (self) {
-            self->SetIsBusy(false);
-        }
-    });
+    const std::optional<reader::DocumentContext::Change> running
+        = m_document.TryBeginChange(Localizer::Current().Get(QStringLiteral("pdf.org.working")));
     try {
         const int count = static_cast<int>(pages.size());
         co_await WhileAlive(this,
             AtomicFileWriter::WriteAsync(
                 path,
-                [client = m_shared->Client(), source = tab->SharedDocument(), plan = reader::PagePlans::Pick(pages)](
+                [client = m_document.Client(), source = tab->SharedDocument(), plan = reader::PagePlans::Pick(pages)](
                     QIODevice &output, std::stop_token stop) -> QCoro::Task<> {
                     (void)co_await client->ComposeAsync({source}, plan, {}, &output, stop);
                 },
-                overwriteAllowed, {}, PageCountCheck(m_shared->Client(), tab->Document().Password(), count)));
+                overwriteAllowed, {}, PageCountCheck(m_document.Client(), tab->Document().Password(), count)));
     } catch (...) {
         if (self) {
             ReportError(Localizer::Current().Format(QStringLiteral("pdf.org.saveFailed"), {FileNameOf(path)}),
@@ -219,46 +209,46 @@ QCoro::Task<std::optional<QString>> ReaderPageViewModel::WritePagesAsync(
     co_return path;
 }
 
-QCoro::Task<> ReaderPageViewModel::ExtractPagesAsync()
+QCoro::Task<> EditingController::ExtractPagesAsync()
 {
-    PdfTabViewModel *tab = SelectedDocument();
+    PdfTabViewModel *tab = m_document.SelectedTab();
     if (tab == nullptr) {
         co_return;
     }
-    QPointer self(this);
     QPointer<PdfTabViewModel> guarded(tab);
     const Localizer &texts = Localizer::Current();
-    const std::optional<QString> path
-        = co_await Context().Dialogs().SaveFileAsync(texts.Get(QStringLiteral("pdf.org.extract.title")),
-            StemOf(tab->Path()) + QStringLiteral("-extract.pdf"), PdfFilter());
-    if (!self || !guarded || !path) {
+    const std::optional<QString> path = co_await WhileAlive(this,
+        m_document.Services().Dialogs().SaveFileAsync(texts.Get(QStringLiteral("pdf.org.extract.title")),
+            StemOf(tab->Path()) + QStringLiteral("-extract.pdf"), PdfFilter()));
+    if (!guarded || !path) {
         co_return;
     }
     const std::vector<int> pages = TargetPages(*guarded);
-    const std::optional<QString> written = co_await WritePagesAsync(guarded, *path, pages, true);
-    if (self && written && Context().Shell() != nullptr) {
-        Context().Shell()->NotifySaved(texts.Format(QStringLiteral("pdf.org.saved"), {FileNameOf(*written)}), *written,
+    const std::optional<QString> written = co_await WhileAlive(this, WritePagesAsync(guarded, *path, pages, true));
+    if (written && m_document.Services().Shell() != nullptr) {
+        m_document.Services().Shell()->NotifySaved(
+            texts.Format(QStringLiteral("pdf.org.saved"), {FileNameOf(*written)}), *written,
             texts.Plural(QStringLiteral("pdf.org.pages"), qint64(pages.size())));
     }
 }
 
-QCoro::Task<> ReaderPageViewModel::SplitAsync()
+QCoro::Task<> EditingController::SplitAsync()
 {
-    PdfTabViewModel *tab = SelectedDocument();
+    PdfTabViewModel *tab = m_document.SelectedTab();
     if (tab == nullptr) {
         co_return;
     }
-    QPointer self(this);
     QPointer<PdfTabViewModel> guarded(tab);
-    const std::optional<QString> folder = co_await Context().Dialogs().OpenFolderAsync(
-        Localizer::Current().Get(QStringLiteral("pdf.org.split.folder")));
-    if (!self || !guarded || !folder) {
+    const std::optional<QString> folder = co_await WhileAlive(this,
+        m_document.Services().Dialogs().OpenFolderAsync(
+            Localizer::Current().Get(QStringLiteral("pdf.org.split.folder"))));
+    if (!guarded || !folder) {
         co_return;
     }
     (void)co_await SplitToAsync(guarded, *folder);
 }
 
-QCoro::Task<QStringList> ReaderPageViewModel::SplitToAsync(PdfTabViewModel *tab, QString folder)
+QCoro::Task<QStringList> EditingController::SplitToAsync(PdfTabViewModel *tab, QString folder)
 {
     if (tab == nullptr) {
         co_return {};
@@ -281,19 +271,19 @@ QCoro::Task<QStringList> ReaderPageViewModel::SplitToAsync(PdfTabViewModel *tab,
         }
         written.append(*path);
     }
-    if (Context().Shell() != nullptr) {
-        Context().Shell()->NotifySavedFolder(
+    if (m_document.Services().Shell() != nullptr) {
+        m_document.Services().Shell()->NotifySavedFolder(
             Localizer::Current().Plural(QStringLiteral("pdf.org.splitDone"), count), folder);
     }
     co_return written;
 }
 
-std::vector<std::vector<int>> ReaderPageViewModel::SplitGroups(const PdfTabViewModel &tab) const
+std::vector<std::vector<int>> EditingController::SplitGroups(const PdfTabViewModel &tab) const
 {
     return reader::PagePlans::SplitGroups(tab.PageCount(), m_splitMode, m_splitSize, m_selectedPages);
 }
 
-void ReaderPageViewModel::SetSplitMode(reader::SplitMode value)
+void EditingController::SetSplitMode(reader::SplitMode value)
 {
     if (m_splitMode == value) {
         return;
@@ -302,35 +292,35 @@ void ReaderPageViewModel::SetSplitMode(reader::SplitMode value)
     Q_EMIT SplitModeChanged();
 }
 
-void ReaderPageViewModel::SetSplitModeValue(int value)
+void EditingController::SetSplitModeValue(int value)
 {
     if (value >= 0 && value <= static_cast<int>(reader::SplitMode::BeforeSelected)) {
         SetSplitMode(static_cast<reader::SplitMode>(value));
     }
 }
 
-void ReaderPageViewModel::SetSplitEveryN(bool value)
+void EditingController::SetSplitEveryN(bool value)
 {
     if (value) {
         SetSplitMode(reader::SplitMode::EveryN);
     }
 }
 
-void ReaderPageViewModel::SetSplitEachPage(bool value)
+void EditingController::SetSplitEachPage(bool value)
 {
     if (value) {
         SetSplitMode(reader::SplitMode::EachPage);
     }
 }
 
-void ReaderPageViewModel::SetSplitBeforeSelected(bool value)
+void EditingController::SetSplitBeforeSelected(bool value)
 {
     if (value) {
         SetSplitMode(reader::SplitMode::BeforeSelected);
     }
 }
 
-void ReaderPageViewModel::SetSplitSize(std::optional<double> value)
+void EditingController::SetSplitSize(std::optional<double> value)
 {
     if (m_splitSize == value) {
         return;
@@ -339,16 +329,16 @@ void ReaderPageViewModel::SetSplitSize(std::optional<double> value)
     Q_EMIT SplitSizeChanged();
 }
 
-QVariant ReaderPageViewModel::SplitSizeValue() const
+QVariant EditingController::SplitSizeValue() const
 {
     return m_splitSize ? QVariant(*m_splitSize) : QVariant();
 }
 
-void ReaderPageViewModel::SetSplitSizeValue(const QVariant &value)
+void EditingController::SetSplitSizeValue(const QVariant &value)
 {
     bool ok = false;
     const double number = value.toDouble(&ok);
     SetSplitSize(value.isNull() || !ok ? std::nullopt : std::optional(number));
 }
 
-} // namespace lumivelle
+} // namespace lumivelle::editing

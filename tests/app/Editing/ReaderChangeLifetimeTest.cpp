@@ -1,6 +1,7 @@
 // A document change while its reader goes away or the application quits: the change ends without
 // touching the reader that is gone, and quitting waits for a running change before it asks about the tabs.
 
+#include "app/Editing/EditingController.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "platform/core/filesystem/WorkFolder.h"
@@ -121,13 +122,13 @@ INSTANTIATE_TEST_SUITE_P(Changes, ReaderGoneDuringChangeTest,
     ::testing::Values(
         GoneCase {"change",
             [](ReaderPageViewModel &reader, PdfTabViewModel *tab, const QString &) {
-                return reader.ChangeAsync(tab, {PdfPagePlan {0, 2, 0, 0, 0}, PdfPagePlan {0, 0, 1, 0, 0}});
+                return reader.Editing()->ChangeAsync(tab, {PdfPagePlan {0, 2, 0, 0, 0}, PdfPagePlan {0, 0, 1, 0, 0}});
             },
             0},
         GoneCase {"page writing",
             [](ReaderPageViewModel &reader, PdfTabViewModel *tab, const QString &target) {
                 return [](ReaderPageViewModel &reader, PdfTabViewModel *tab, QString target) -> QCoro::Task<bool> {
-                    co_return (co_await reader.WritePagesAsync(tab, target, {0, 1}, true)).has_value();
+                    co_return (co_await reader.Editing()->WritePagesAsync(tab, target, {0, 1}, true)).has_value();
                 }(reader, tab, target);
             },
             1}));
@@ -138,7 +139,7 @@ TEST_F(ReaderChangeLifetimeTest, QuittingWaitsForARunningChangeThenAsksAboutItsT
     PdfTabViewModel *tab = Open(reader, QStringLiteral("a.pdf"));
     ASSERT_NE(tab, nullptr);
     m_client->HoldComposes();
-    Running<bool> change(reader.ChangeAsync(tab, {PdfPagePlan {0, 1, 0, 0, 0}}));
+    Running<bool> change(reader.Editing()->ChangeAsync(tab, {PdfPagePlan {0, 1, 0, 0, 0}}));
     ASSERT_EQ(m_client->HeldComposeCount(), 1);
 
     m_dialogs->ChoiceAnswers.push_back(DialogChoice::Secondary); // drop the change

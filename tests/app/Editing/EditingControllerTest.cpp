@@ -1,6 +1,7 @@
 // The edit pipeline of the reader over the scripted worker: changes, undo and redo, the busy rule,
 // failures at each step, Save As, page writing and splitting, and closing a modified tab.
 
+#include "app/Editing/EditingController.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/PageEdit/PageEditOptions.h"
 #include "app/Reader/PdfTabViewModel.h"
@@ -49,10 +50,10 @@ QByteArray Bytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-class ReaderEditingTest : public ::testing::Test
+class EditingControllerTest : public ::testing::Test
 {
 protected:
-    ReaderEditingTest()
+    EditingControllerTest()
     {
         m_app.Context->SetDialogs(m_dialogs);
         QCoreApplication::processEvents(); // both readers finish their start
@@ -106,14 +107,14 @@ protected:
     ReaderPageViewModel m_reader {*m_app.Context, m_client, false};
 };
 
-TEST_F(ReaderEditingTest, AChangeSwapsInANewTabOverAWorkingCopyThatUndoAndRedoStepThrough)
+TEST_F(EditingControllerTest, AChangeSwapsInANewTabOverAWorkingCopyThatUndoAndRedoStepThrough)
 {
     PdfTabViewModel *opened = Open(QStringLiteral("report.pdf"));
     const QString original = opened->Path();
-    m_reader.SetSelectedPages({1});
-    QSignalSpy restore(&m_reader, &ReaderPageViewModel::SelectionRestoreRequested);
+    m_reader.Editing()->SetSelectedPages({1});
+    QSignalSpy restore(m_reader.Editing(), &lumivelle::editing::EditingController::SelectionRestoreRequested);
 
-    ASSERT_TRUE(AwaitInTest(m_reader.RotatePagesAsync(1)));
+    ASSERT_TRUE(AwaitInTest(m_reader.Editing()->RotatePagesAsync(1)));
 
     PdfTabViewModel *changed = m_reader.SelectedDocument();
     ASSERT_NE(changed, nullptr);
@@ -123,38 +124,38 @@ TEST_F(ReaderEditingTest, AChangeSwapsInANewTabOverAWorkingCopyThatUndoAndRedoSt
     EXPECT_TRUE(
         QFileInfo(changed->WorkingPath()).absolutePath() == QDir(m_app.Context->WorkFolder().Path()).absolutePath());
     EXPECT_EQ(m_client->Composes().back().Plan.at(1).QuarterTurns, 1);
-    EXPECT_EQ(m_reader.SelectedPages(), (std::vector<int> {1}));
+    EXPECT_EQ(m_reader.Editing()->SelectedPages(), (std::vector<int> {1}));
     ASSERT_EQ(restore.count(), 1);
     EXPECT_EQ(restore.front().front().value<QList<int>>(), QList<int> {1});
-    EXPECT_TRUE(m_reader.CanUndo());
-    EXPECT_TRUE(m_reader.IsModified());
-    EXPECT_TRUE(m_reader.UndoEditCommand()->CanExecute());
+    EXPECT_TRUE(m_reader.Editing()->CanUndo());
+    EXPECT_TRUE(m_reader.Editing()->IsModified());
+    EXPECT_TRUE(m_reader.CommandAs<quorin::ui::AsyncRelayCommand>("editing.undoEditCommand")->CanExecute());
 
-    AwaitInTest(m_reader.StepAsync(true));
+    AwaitInTest(m_reader.Editing()->StepAsync(true));
     EXPECT_EQ(m_reader.SelectedDocument()->WorkingPath(), original);
-    EXPECT_FALSE(m_reader.IsModified());
-    EXPECT_FALSE(m_reader.CanUndo());
-    EXPECT_TRUE(m_reader.CanRedo());
+    EXPECT_FALSE(m_reader.Editing()->IsModified());
+    EXPECT_FALSE(m_reader.Editing()->CanUndo());
+    EXPECT_TRUE(m_reader.Editing()->CanRedo());
     EXPECT_EQ(WorkingCopies().size(), 1) << "undo deletes no working copy";
 
-    AwaitInTest(m_reader.StepAsync(false));
-    EXPECT_TRUE(m_reader.IsModified());
-    EXPECT_FALSE(m_reader.CanRedo());
+    AwaitInTest(m_reader.Editing()->StepAsync(false));
+    EXPECT_TRUE(m_reader.Editing()->IsModified());
+    EXPECT_FALSE(m_reader.Editing()->CanRedo());
     EXPECT_EQ(m_reader.SelectedDocument()->History().Count(), 2);
 }
 
-TEST_F(ReaderEditingTest, ARefusedChangeClosesTheDocumentsItWasGiven)
+TEST_F(EditingControllerTest, ARefusedChangeClosesTheDocumentsItWasGiven)
 {
     const QString other = Script(QStringLiteral("other.pdf"));
     auto extra = AwaitInTest(m_client->OpenAsync(other));
 
-    EXPECT_FALSE(AwaitInTest(m_reader.ChangeAsync(nullptr, {PdfPagePlan {1, 0, 0, 0, 0}}, {}, {extra})));
+    EXPECT_FALSE(AwaitInTest(m_reader.Editing()->ChangeAsync(nullptr, {PdfPagePlan {1, 0, 0, 0, 0}}, {}, {extra})));
 
     EXPECT_EQ(m_client->Disposed(), QStringList {other});
     EXPECT_TRUE(m_client->Composes().empty());
 }
 
-TEST_F(ReaderEditingTest, ASwapForATabThatIsNoLongerOpenIsDroppedAndSaysSo)
+TEST_F(EditingControllerTest, ASwapForATabThatIsNoLongerOpenIsDroppedAndSaysSo)
 {
     PdfTabViewModel *tab = Open(QStringLiteral("report.pdf"));
     const QString other = Script(QStringLiteral("other.pdf"));
@@ -162,7 +163,7 @@ TEST_F(ReaderEditingTest, ASwapForATabThatIsNoLongerOpenIsDroppedAndSaysSo)
     ReaderPageViewModel *window = m_reader.MoveToNewReader(tab);
     ASSERT_NE(window, nullptr);
 
-    EXPECT_FALSE(AwaitInTest(m_reader.ReplaceAsync(tab, document, 1, nullptr, false)));
+    EXPECT_FALSE(AwaitInTest(m_reader.Editing()->ReplaceAsync(tab, document, 1, nullptr, false)));
 
     EXPECT_TRUE(m_reader.Tabs().isEmpty());
     EXPECT_EQ(window->Tabs(), QList<PdfTabViewModel *> {tab});
@@ -175,11 +176,11 @@ struct FailureCase {
     bool WorkerLost;
 };
 
-class ReaderEditingFailureTest : public ReaderEditingTest, public ::testing::WithParamInterface<FailureCase>
+class EditingControllerFailureTest : public EditingControllerTest, public ::testing::WithParamInterface<FailureCase>
 {
 };
 
-TEST_P(ReaderEditingFailureTest, AFailedChangeLeavesTheTabAndHistoryAsTheyWereAndKeepsNoCopy)
+TEST_P(EditingControllerFailureTest, AFailedChangeLeavesTheTabAndHistoryAsTheyWereAndKeepsNoCopy)
 {
     const FailureCase &c = GetParam();
     PdfTabViewModel *tab = Open(QStringLiteral("report.pdf"));
@@ -190,7 +191,7 @@ TEST_P(ReaderEditingFailureTest, AFailedChangeLeavesTheTabAndHistoryAsTheyWereAn
         m_client->FailNext(c.Call, PdfException(PdfError::InvalidFormat, QStringLiteral("Broken.")));
     }
 
-    EXPECT_FALSE(AwaitInTest(m_reader.DeletePagesAsync()));
+    EXPECT_FALSE(AwaitInTest(m_reader.Editing()->DeletePagesAsync()));
 
     EXPECT_EQ(m_reader.SelectedDocument(), tab);
     EXPECT_EQ(tab->History().Count(), 1);
@@ -200,33 +201,33 @@ TEST_P(ReaderEditingFailureTest, AFailedChangeLeavesTheTabAndHistoryAsTheyWereAn
     EXPECT_TRUE(Errors().front().startsWith(QStringLiteral("Could not change the pages | ")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, ReaderEditingFailureTest,
+INSTANTIATE_TEST_SUITE_P(Steps, EditingControllerFailureTest,
     ::testing::Values(FailureCase {"Compose", FakeCall::Compose, false},
         FailureCase {"ComposeWorkerLost", FakeCall::Compose, true}, FailureCase {"Reopen", FakeCall::Open, false},
         FailureCase {"ReopenWorkerLost", FakeCall::Open, true}),
     [](const ::testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.Name); });
 
-TEST_F(ReaderEditingTest, AnUndoThatCannotOpenItsCopyMovesTheHistoryBack)
+TEST_F(EditingControllerTest, AnUndoThatCannotOpenItsCopyMovesTheHistoryBack)
 {
     Open(QStringLiteral("report.pdf"));
-    ASSERT_TRUE(AwaitInTest(m_reader.RotatePagesAsync(1)));
-    ASSERT_TRUE(AwaitInTest(m_reader.RotatePagesAsync(1)));
+    ASSERT_TRUE(AwaitInTest(m_reader.Editing()->RotatePagesAsync(1)));
+    ASSERT_TRUE(AwaitInTest(m_reader.Editing()->RotatePagesAsync(1)));
     PdfTabViewModel *shown = m_reader.SelectedDocument();
     m_client->FailNext(FakeCall::Open, PdfException(PdfError::FileNotFound, QStringLiteral("Gone.")));
 
-    AwaitInTest(m_reader.StepAsync(true));
+    AwaitInTest(m_reader.Editing()->StepAsync(true));
 
     EXPECT_EQ(m_reader.SelectedDocument(), shown);
     EXPECT_EQ(shown->History().Index(), 2);
-    EXPECT_TRUE(m_reader.CanUndo());
-    EXPECT_FALSE(m_reader.CanRedo());
+    EXPECT_TRUE(m_reader.Editing()->CanUndo());
+    EXPECT_FALSE(m_reader.Editing()->CanRedo());
     EXPECT_EQ(Errors(), QStringList {QStringLiteral("Could not change the pages | Gone.")});
     // The same step is tried again later.
-    AwaitInTest(m_reader.StepAsync(true));
+    AwaitInTest(m_reader.Editing()->StepAsync(true));
     EXPECT_EQ(m_reader.SelectedDocument()->History().Index(), 1);
 }
 
-TEST_F(ReaderEditingTest, AProtectedDocumentIsReopenedWithItsPasswordAndWarnsBeforeAnUnprotectedSave)
+TEST_F(EditingControllerTest, AProtectedDocumentIsReopenedWithItsPasswordAndWarnsBeforeAnUnprotectedSave)
 {
     FakeDocument locked = FakeDocument::WithPages(3);
     locked.Password = QStringLiteral("pw");
@@ -236,37 +237,37 @@ TEST_F(ReaderEditingTest, AProtectedDocumentIsReopenedWithItsPasswordAndWarnsBef
     ASSERT_NE(tab, nullptr);
     const QString original = tab->Path();
 
-    ASSERT_TRUE(AwaitInTest(m_reader.DeletePagesAsync()));
-    AwaitInTest(m_reader.StepAsync(true));
+    ASSERT_TRUE(AwaitInTest(m_reader.Editing()->DeletePagesAsync()));
+    AwaitInTest(m_reader.Editing()->StepAsync(true));
     EXPECT_EQ(m_reader.SelectedDocument()->WorkingPath(), original) << Errors().join(u'\n').toStdString();
     EXPECT_EQ(m_client->Opens().back().Password, QStringLiteral("pw"));
-    AwaitInTest(m_reader.StepAsync(false));
-    ASSERT_TRUE(m_reader.IsModified());
+    AwaitInTest(m_reader.Editing()->StepAsync(false));
+    ASSERT_TRUE(m_reader.Editing()->IsModified());
 
     // The copy would leave the application's folder unprotected: the user is told first.
     const QString target = m_app.Root.filePath(QStringLiteral("locked-edited.pdf"));
     m_dialogs->ConfirmAnswers.push_back(false);
-    EXPECT_FALSE(AwaitInTest(m_reader.SaveToAsync(m_reader.SelectedDocument(), target)));
+    EXPECT_FALSE(AwaitInTest(m_reader.Editing()->SaveToAsync(m_reader.SelectedDocument(), target)));
     EXPECT_EQ(m_dialogs->AskedKinds().back(), DialogKind::Confirm);
     EXPECT_EQ(m_dialogs->Asked.back().Title, QStringLiteral("The copy will not be protected"));
     EXPECT_FALSE(QFileInfo::exists(target));
 
     m_client->AddDocument(target, FakeDocument::WithPages(2));
     m_dialogs->ConfirmAnswers.push_back(true);
-    EXPECT_TRUE(AwaitInTest(m_reader.SaveToAsync(m_reader.SelectedDocument(), target)));
+    EXPECT_TRUE(AwaitInTest(m_reader.Editing()->SaveToAsync(m_reader.SelectedDocument(), target)));
     EXPECT_TRUE(QFileInfo::exists(target));
 }
 
-TEST_F(ReaderEditingTest, SaveAsSuggestsCopyEditedOrTheNewDocumentsOwnName)
+TEST_F(EditingControllerTest, SaveAsSuggestsCopyEditedOrTheNewDocumentsOwnName)
 {
     PdfTabViewModel *tab = Open(QStringLiteral("Report.pdf"));
     m_dialogs->SaveFileAnswers = {std::nullopt, std::nullopt, std::nullopt};
 
-    EXPECT_FALSE(AwaitInTest(m_reader.SaveAsAsync(tab)));
-    ASSERT_TRUE(AwaitInTest(m_reader.RotatePagesAsync(1)));
-    EXPECT_FALSE(AwaitInTest(m_reader.SaveAsAsync(m_reader.SelectedDocument())));
+    EXPECT_FALSE(AwaitInTest(m_reader.Editing()->SaveAsAsync(tab)));
+    ASSERT_TRUE(AwaitInTest(m_reader.Editing()->RotatePagesAsync(1)));
+    EXPECT_FALSE(AwaitInTest(m_reader.Editing()->SaveAsAsync(m_reader.SelectedDocument())));
     m_reader.SelectedDocument()->SetIsNew(true);
-    EXPECT_FALSE(AwaitInTest(m_reader.SaveAsAsync(m_reader.SelectedDocument())));
+    EXPECT_FALSE(AwaitInTest(m_reader.Editing()->SaveAsAsync(m_reader.SelectedDocument())));
 
     ASSERT_EQ(m_dialogs->Asked.size(), 3U);
     EXPECT_EQ(m_dialogs->Asked[0].Title, QStringLiteral("Save the PDF"));
@@ -275,11 +276,11 @@ TEST_F(ReaderEditingTest, SaveAsSuggestsCopyEditedOrTheNewDocumentsOwnName)
     EXPECT_EQ(m_dialogs->Asked[2].Texts, QStringList {QStringLiteral("Report.pdf")});
 }
 
-TEST_F(ReaderEditingTest, OutputsOntoAnOpenedFileOrAnyOpenTabsWorkingCopyAreRefused)
+TEST_F(EditingControllerTest, OutputsOntoAnOpenedFileOrAnyOpenTabsWorkingCopyAreRefused)
 {
     PdfTabViewModel *first = Open(QStringLiteral("first.pdf"));
     const QString firstPath = first->Path();
-    ASSERT_TRUE(AwaitInTest(m_reader.RotatePagesAsync(1)));
+    ASSERT_TRUE(AwaitInTest(m_reader.Editing()->RotatePagesAsync(1)));
     const QString workingCopy = m_reader.SelectedDocument()->WorkingPath();
     PdfTabViewModel *second = Open(QStringLiteral("second.pdf"));
     const QString link = m_app.Root.filePath(QStringLiteral("link.pdf"));
@@ -288,8 +289,8 @@ TEST_F(ReaderEditingTest, OutputsOntoAnOpenedFileOrAnyOpenTabsWorkingCopyAreRefu
 
     for (const QString &target : {second->Path(), link, workingCopy}) {
         SCOPED_TRACE(target.toStdString());
-        EXPECT_FALSE(AwaitInTest(m_reader.SaveToAsync(second, target)));
-        EXPECT_FALSE(AwaitInTest(m_reader.WritePagesAsync(second, target, {0}, true)));
+        EXPECT_FALSE(AwaitInTest(m_reader.Editing()->SaveToAsync(second, target)));
+        EXPECT_FALSE(AwaitInTest(m_reader.Editing()->WritePagesAsync(second, target, {0}, true)));
     }
 
     EXPECT_EQ(Warnings().size(), 6);
@@ -300,23 +301,23 @@ TEST_F(ReaderEditingTest, OutputsOntoAnOpenedFileOrAnyOpenTabsWorkingCopyAreRefu
     EXPECT_TRUE(m_client->Composes().size() == 1U) << "nothing was written";
 }
 
-TEST_F(ReaderEditingTest, SaveAsShowsTheSavedFileWithAFreshHistoryAndDeletesTheWorkingCopies)
+TEST_F(EditingControllerTest, SaveAsShowsTheSavedFileWithAFreshHistoryAndDeletesTheWorkingCopies)
 {
     Open(QStringLiteral("Report.pdf"));
-    ASSERT_TRUE(AwaitInTest(m_reader.DeletePagesAsync()));
-    ASSERT_TRUE(AwaitInTest(m_reader.RotatePagesAsync(-1)));
+    ASSERT_TRUE(AwaitInTest(m_reader.Editing()->DeletePagesAsync()));
+    ASSERT_TRUE(AwaitInTest(m_reader.Editing()->RotatePagesAsync(-1)));
     ASSERT_EQ(WorkingCopies().size(), 2);
     const QByteArray shown = Bytes(m_reader.SelectedDocument()->WorkingPath());
     const QString target = m_app.Root.filePath(QStringLiteral("Report-edited.pdf"));
     m_client->AddDocument(target, FakeDocument::WithPages(2));
     m_dialogs->SaveFileAnswers.push_back(target);
 
-    AwaitInTest(m_reader.SaveAsCommand()->ExecuteAsync());
+    AwaitInTest(m_reader.CommandAs<quorin::ui::AsyncRelayCommand>("editing.saveAsCommand")->ExecuteAsync());
 
     PdfTabViewModel *saved = m_reader.SelectedDocument();
     EXPECT_EQ(saved->Path(), target);
     EXPECT_FALSE(saved->IsModified());
-    EXPECT_FALSE(m_reader.CanUndo());
+    EXPECT_FALSE(m_reader.Editing()->CanUndo());
     EXPECT_TRUE(WorkingCopies().isEmpty());
     EXPECT_EQ(Bytes(target), shown);
     EXPECT_FALSE(shown.isEmpty());
@@ -325,28 +326,28 @@ TEST_F(ReaderEditingTest, SaveAsShowsTheSavedFileWithAFreshHistoryAndDeletesTheW
     EXPECT_EQ(recent.front().Path, target);
 }
 
-TEST_F(ReaderEditingTest, DeletingEveryPageIsRefused)
+TEST_F(EditingControllerTest, DeletingEveryPageIsRefused)
 {
     Open(QStringLiteral("report.pdf"));
-    m_reader.SelectAllPagesCommand()->Execute();
+    m_reader.CommandAs<quorin::ui::RelayCommand>("editing.selectAllPagesCommand")->Execute();
     EXPECT_EQ(m_reader.TargetText(), QStringLiteral("3 pages selected"));
 
-    EXPECT_FALSE(AwaitInTest(m_reader.DeletePagesAsync()));
+    EXPECT_FALSE(AwaitInTest(m_reader.Editing()->DeletePagesAsync()));
 
     EXPECT_EQ(
         Warnings(), QStringList {QStringLiteral("A PDF needs at least one page | Select fewer pages to delete.")});
     EXPECT_TRUE(m_client->Composes().empty());
 }
 
-TEST_F(ReaderEditingTest, ReplaceAsksWhichPagesAndClosesTheSourceUnlessItIsUsed)
+TEST_F(EditingControllerTest, ReplaceAsksWhichPagesAndClosesTheSourceUnlessItIsUsed)
 {
     const QString report = Open(QStringLiteral("report.pdf"), FakeDocument::WithPages(5))->Path();
     const QString source = Script(QStringLiteral("source.pdf"), FakeDocument::WithPages(10));
-    m_reader.SetSelectedPages({1, 2, 3});
+    m_reader.Editing()->SetSelectedPages({1, 2, 3});
 
     m_dialogs->PromptAnswers = {std::nullopt, QStringLiteral("11")};
-    EXPECT_FALSE(AwaitInTest(m_reader.ReplacePagesWithAsync(source, std::nullopt)));
-    EXPECT_FALSE(AwaitInTest(m_reader.ReplacePagesWithAsync(source, std::nullopt)));
+    EXPECT_FALSE(AwaitInTest(m_reader.Editing()->ReplacePagesWithAsync(source, std::nullopt)));
+    EXPECT_FALSE(AwaitInTest(m_reader.Editing()->ReplacePagesWithAsync(source, std::nullopt)));
     ASSERT_EQ(m_dialogs->AskedKinds(), (std::vector<DialogKind> {DialogKind::Prompt, DialogKind::Prompt}));
     EXPECT_EQ(m_dialogs->Asked[0].Message,
         QStringLiteral(
@@ -356,15 +357,15 @@ TEST_F(ReaderEditingTest, ReplaceAsksWhichPagesAndClosesTheSourceUnlessItIsUsed)
         QStringList {QStringLiteral("Could not change the pages | Enter pages like 1-3, 5, 8- (between 1 and 10).")});
     EXPECT_EQ(m_client->Disposed(), (QStringList {source, source}));
 
-    m_reader.SetSelectedPages({1, 4});
-    ASSERT_TRUE(AwaitInTest(m_reader.ReplacePagesWithAsync(source, QStringLiteral("2"))));
+    m_reader.Editing()->SetSelectedPages({1, 4});
+    ASSERT_TRUE(AwaitInTest(m_reader.Editing()->ReplacePagesWithAsync(source, QStringLiteral("2"))));
     EXPECT_EQ(m_client->Composes().back().Sources, (QStringList {report, source}));
     EXPECT_EQ(m_reader.SelectedDocument()->PageCount(), 4);
-    EXPECT_EQ(m_reader.SelectedPages(), (std::vector<int> {1}));
+    EXPECT_EQ(m_reader.Editing()->SelectedPages(), (std::vector<int> {1}));
     EXPECT_EQ(m_reader.SelectedDocument()->CurrentPage(), 2);
 }
 
-TEST_F(ReaderEditingTest, AProtectedFileToInsertIsAskedForThreeTimesAtMost)
+TEST_F(EditingControllerTest, AProtectedFileToInsertIsAskedForThreeTimesAtMost)
 {
     Open(QStringLiteral("report.pdf"));
     FakeDocument locked = FakeDocument::WithPages(2);
@@ -373,7 +374,7 @@ TEST_F(ReaderEditingTest, AProtectedFileToInsertIsAskedForThreeTimesAtMost)
     const QString protectedFile = Script(QStringLiteral("locked.pdf"), locked);
     m_dialogs->PasswordAnswers = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
 
-    EXPECT_FALSE(AwaitInTest(m_reader.InsertFilesAsync({plain, protectedFile}, true)));
+    EXPECT_FALSE(AwaitInTest(m_reader.Editing()->InsertFilesAsync({plain, protectedFile}, true)));
 
     ASSERT_EQ(m_dialogs->Asked.size(), 3U);
     EXPECT_EQ(
@@ -386,38 +387,38 @@ TEST_F(ReaderEditingTest, AProtectedFileToInsertIsAskedForThreeTimesAtMost)
 
     // A cancelled prompt closes what the command opened, without a message.
     m_dialogs->PasswordAnswers = {std::nullopt};
-    EXPECT_FALSE(AwaitInTest(m_reader.InsertFilesAsync({plain, protectedFile}, true)));
+    EXPECT_FALSE(AwaitInTest(m_reader.Editing()->InsertFilesAsync({plain, protectedFile}, true)));
     EXPECT_EQ(m_client->Disposed(), (QStringList {plain, plain}));
     EXPECT_EQ(Errors().size(), 1);
 
     m_dialogs->PasswordAnswers = {QStringLiteral("right")};
-    ASSERT_TRUE(AwaitInTest(m_reader.InsertFilesAsync({plain, protectedFile}, true)));
+    ASSERT_TRUE(AwaitInTest(m_reader.Editing()->InsertFilesAsync({plain, protectedFile}, true)));
     EXPECT_EQ(m_reader.SelectedDocument()->PageCount(), 8);
-    EXPECT_EQ(m_reader.SelectedPages(), (std::vector<int> {3, 4, 5, 6, 7}));
+    EXPECT_EQ(m_reader.Editing()->SelectedPages(), (std::vector<int> {3, 4, 5, 6, 7}));
     EXPECT_EQ(m_reader.SelectedDocument()->CurrentPage(), 4);
 }
 
-TEST_F(ReaderEditingTest, ExtractWritesTheTargetPagesAndLeavesTheTabAlone)
+TEST_F(EditingControllerTest, ExtractWritesTheTargetPagesAndLeavesTheTabAlone)
 {
     PdfTabViewModel *tab = Open(QStringLiteral("Report.pdf"));
-    m_reader.SetSelectedPages({2, 0});
+    m_reader.Editing()->SetSelectedPages({2, 0});
     const QString target = m_app.Root.filePath(QStringLiteral("picked.pdf"));
     m_dialogs->SaveFileAnswers.push_back(target);
 
-    AwaitInTest(m_reader.ExtractPagesCommand()->ExecuteAsync());
+    AwaitInTest(m_reader.CommandAs<quorin::ui::AsyncRelayCommand>("editing.extractPagesCommand")->ExecuteAsync());
 
     EXPECT_EQ(m_dialogs->Asked.front().Texts, QStringList {QStringLiteral("Report-extract.pdf")});
     EXPECT_EQ(SourcePages(m_client->Composes().back().Plan), (std::vector<int> {0, 2}));
     EXPECT_TRUE(QFileInfo::exists(target));
     EXPECT_EQ(m_reader.SelectedDocument(), tab);
     EXPECT_EQ(tab->History().Count(), 1);
-    EXPECT_EQ(m_reader.SelectedPages(), (std::vector<int> {0, 2}));
+    EXPECT_EQ(m_reader.Editing()->SelectedPages(), (std::vector<int> {0, 2}));
     const auto *notice = m_app.Shell->Notifications()->Items().back();
     EXPECT_EQ(notice->Title(), QStringLiteral("Saved \"picked.pdf\""));
     EXPECT_EQ(notice->Message(), QStringLiteral("2 pages"));
 }
 
-TEST_F(ReaderEditingTest, SplitNamesItsPartsAndNeverReplacesAFile)
+TEST_F(EditingControllerTest, SplitNamesItsPartsAndNeverReplacesAFile)
 {
     PdfTabViewModel *tab = Open(QStringLiteral("Report.pdf"), FakeDocument::WithPages(5));
     QDir folder(m_app.Root.filePath(QStringLiteral("parts")));
@@ -428,10 +429,10 @@ TEST_F(ReaderEditingTest, SplitNamesItsPartsAndNeverReplacesAFile)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("mine");
     }
-    m_reader.setProperty("splitSize", 2);
+    m_reader.Editing()->setProperty("splitSize", 2);
     m_dialogs->OpenFolderAnswers.push_back(folder.absolutePath());
 
-    AwaitInTest(m_reader.SplitCommand()->ExecuteAsync());
+    AwaitInTest(m_reader.CommandAs<quorin::ui::AsyncRelayCommand>("editing.splitCommand")->ExecuteAsync());
 
     EXPECT_EQ(folder.entryList(QDir::Files),
         (QStringList {QStringLiteral("Report-part1 (1).pdf"), QStringLiteral("Report-part1.pdf"),
@@ -442,15 +443,15 @@ TEST_F(ReaderEditingTest, SplitNamesItsPartsAndNeverReplacesAFile)
     EXPECT_EQ(tab->History().Count(), 1);
 
     // Before the selected pages: the first part always starts at page 1.
-    m_reader.SetSplitBeforeSelected(true);
-    m_reader.SetSelectedPages({0, 3});
-    EXPECT_EQ(m_reader.SplitGroups(*tab), (std::vector<std::vector<int>> {{0, 1, 2}, {3, 4}}));
+    m_reader.Editing()->SetSplitBeforeSelected(true);
+    m_reader.Editing()->SetSelectedPages({0, 3});
+    EXPECT_EQ(m_reader.Editing()->SplitGroups(*tab), (std::vector<std::vector<int>> {{0, 1, 2}, {3, 4}}));
 }
 
-TEST_F(ReaderEditingTest, ClosingAModifiedTabOffersSaveAsAndACancelledPickerKeepsIt)
+TEST_F(EditingControllerTest, ClosingAModifiedTabOffersSaveAsAndACancelledPickerKeepsIt)
 {
     Open(QStringLiteral("Report.pdf"));
-    ASSERT_TRUE(AwaitInTest(m_reader.RotatePagesAsync(1)));
+    ASSERT_TRUE(AwaitInTest(m_reader.Editing()->RotatePagesAsync(1)));
     m_dialogs->ChoiceAnswers = {DialogChoice::Primary, DialogChoice::Primary};
     m_dialogs->SaveFileAnswers = {std::nullopt};
 
@@ -472,18 +473,18 @@ TEST_F(ReaderEditingTest, ClosingAModifiedTabOffersSaveAsAndACancelledPickerKeep
     EXPECT_TRUE(WorkingCopies().isEmpty());
 }
 
-TEST_F(ReaderEditingTest, ThePageToolsApplyToTheirScopeOrShowWhyNot)
+TEST_F(EditingControllerTest, ThePageToolsApplyToTheirScopeOrShowWhyNot)
 {
     Open(QStringLiteral("report.pdf"));
-    auto *edit = m_reader.Edit();
+    auto *edit = m_reader.Editing()->Edit();
     EXPECT_EQ(edit->SelectedPagesText(), QStringLiteral("Selected pages (1)"));
     edit->SetScopeIndex(2);
     edit->setProperty("rangeText", QStringLiteral("9"));
-    EXPECT_FALSE(AwaitInTest(m_reader.ApplyEditAsync()));
+    EXPECT_FALSE(AwaitInTest(m_reader.Editing()->ApplyEditAsync()));
     edit->setProperty("rangeText", QStringLiteral("2-3"));
     edit->SetToolIndex(static_cast<int>(lumivelle::editing::PageTool::Watermark));
     edit->setProperty("watermarkText", QStringLiteral(" "));
-    EXPECT_FALSE(AwaitInTest(m_reader.ApplyEditAsync()));
+    EXPECT_FALSE(AwaitInTest(m_reader.Editing()->ApplyEditAsync()));
     EXPECT_EQ(Warnings(),
         (QStringList {QStringLiteral("Could not change the pages | Enter the text to add."),
             QStringLiteral("Could not change the pages | Enter pages like 1-3, 5, 8- (between 1 and 3).")}))
@@ -491,45 +492,45 @@ TEST_F(ReaderEditingTest, ThePageToolsApplyToTheirScopeOrShowWhyNot)
     EXPECT_TRUE(m_client->Composes().empty());
 
     edit->setProperty("watermarkText", QStringLiteral("Draft"));
-    ASSERT_TRUE(AwaitInTest(m_reader.ApplyEditAsync()));
+    ASSERT_TRUE(AwaitInTest(m_reader.Editing()->ApplyEditAsync()));
     const auto &compose = m_client->Composes().back();
     EXPECT_EQ(SourcePages(compose.Plan), (std::vector<int> {0, 1, 2}));
     ASSERT_EQ(compose.Edits.size(), 1U);
     const auto &stamp = std::get<quorin::pdfengine::PdfTextStampEdit>(compose.Edits.front());
     EXPECT_EQ(stamp.Pages, (std::vector<int> {1, 2}));
-    EXPECT_TRUE(m_reader.SelectedPages().empty());
+    EXPECT_TRUE(m_reader.Editing()->SelectedPages().empty());
 }
 
-TEST_F(ReaderEditingTest, OpenEditToolClampsTheToolAndShowsTheEditTab)
+TEST_F(EditingControllerTest, OpenEditToolClampsTheToolAndShowsTheEditTab)
 {
     Open(QStringLiteral("report.pdf"));
-    QSignalSpy requested(&m_reader, &ReaderPageViewModel::EditToolRequested);
+    QSignalSpy requested(m_reader.Editing(), &lumivelle::editing::EditingController::EditToolRequested);
 
-    m_reader.OpenEditToolCommand()->Execute(QStringLiteral("7"));
-    EXPECT_EQ(m_reader.Edit()->ToolIndex(), 4);
-    EXPECT_EQ(m_reader.Edit()->ScopeIndex(), 1);
+    m_reader.CommandAs<quorin::ui::RelayCommand>("editing.openEditToolCommand")->Execute(QStringLiteral("7"));
+    EXPECT_EQ(m_reader.Editing()->Edit()->ToolIndex(), 4);
+    EXPECT_EQ(m_reader.Editing()->Edit()->ScopeIndex(), 1);
     EXPECT_EQ(m_reader.RibbonTab(), 5);
-    m_reader.OpenEditTool(QStringLiteral("-2"));
-    EXPECT_EQ(m_reader.Edit()->ToolIndex(), 0);
-    m_reader.OpenEditTool(QStringLiteral("crop"));
+    m_reader.Editing()->OpenEditTool(QStringLiteral("-2"));
+    EXPECT_EQ(m_reader.Editing()->Edit()->ToolIndex(), 0);
+    m_reader.Editing()->OpenEditTool(QStringLiteral("crop"));
     ASSERT_EQ(requested.count(), 2);
     EXPECT_EQ(requested.at(0).at(0).toInt(), 4);
 }
 
-TEST_F(ReaderEditingTest, PicturesBecomePagesOfTheTargetPagesSizeAfterIt)
+TEST_F(EditingControllerTest, PicturesBecomePagesOfTheTargetPagesSizeAfterIt)
 {
     Open(QStringLiteral("report.pdf"), FakeDocument::WithPages(3, {842, 595}));
     const QStringList pictures {m_app.PlainFile(QStringLiteral("a.png")), m_app.PlainFile(QStringLiteral("b.png"))};
     m_client->FailNext(FakeCall::Create, PdfException(PdfError::WriteFailed, QStringLiteral("Not a picture.")));
 
-    EXPECT_FALSE(AwaitInTest(m_reader.InsertImageFilesAsync(pictures)));
+    EXPECT_FALSE(AwaitInTest(m_reader.Editing()->InsertImageFilesAsync(pictures)));
     EXPECT_EQ(Errors(), QStringList {QStringLiteral("The images could not be added | Not a picture.")});
 
-    ASSERT_TRUE(AwaitInTest(m_reader.InsertImageFilesAsync(pictures)));
+    ASSERT_TRUE(AwaitInTest(m_reader.Editing()->InsertImageFilesAsync(pictures)));
     const auto &request = std::get<quorin::pdfengine::creation::ImagesPdfRequest>(m_client->Creates().back());
     EXPECT_EQ(request, (quorin::pdfengine::creation::ImagesPdfRequest {pictures, 842, 595, 0}));
     EXPECT_EQ(m_reader.SelectedDocument()->PageCount(), 5);
-    EXPECT_EQ(m_reader.SelectedPages(), (std::vector<int> {1, 2}));
+    EXPECT_EQ(m_reader.Editing()->SelectedPages(), (std::vector<int> {1, 2}));
 }
 
 } // namespace

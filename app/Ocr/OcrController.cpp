@@ -2,16 +2,20 @@
 // it is open, and a finished result becomes one undoable change that lays invisible text over the pages.
 // The opened file is never written.
 
+#include "app/Ocr/OcrController.h"
+
 #include "app/Ocr/OcrStore.h"
 #include "app/Ocr/OcrViewModel.h"
+#include "app/Reader/DocumentContext.h"
 #include "app/Reader/EndAfterWindow.h"
+#include "app/Reader/IEditPipeline.h"
 #include "app/Reader/PageOperations/PagePlans.h"
 #include "app/Reader/PdfTabViewModel.h"
-#include "app/Reader/ReaderPageViewModel.h"
 #include "engine/ocr/PdfOcrRunner.h"
 #include "platform/core/Formatting.h"
 #include "platform/localization/Localizer.h"
 #include "ui/AsyncRelayCommand.h"
+#include "ui/commands/WhileAlive.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/services/IDialogService.h"
 #include "ui/shell/NotificationItem.h"
@@ -27,6 +31,8 @@ namespace {
 using quorin::localization::Localizer;
 using quorin::pdfengine::ocr::OcrRunRequest;
 using quorin::pdfengine::ocr::OcrRunResult;
+using quorin::ui::commands::Async;
+using quorin::ui::commands::WhileAlive;
 using quorin::ui::shell::NotificationSeverity;
 using reader::PdfTabViewModel;
 namespace PdfOcrRunner = quorin::pdfengine::ocr::PdfOcrRunner;
@@ -35,22 +41,34 @@ constexpr const char *OcrView = "qrc:/Lumivelle/Ocr/OcrDialog.qml";
 
 } // namespace
 
-OcrStore &ReaderPageViewModel::OcrFiles()
+OcrController::OcrController(reader::DocumentContext &document, DialogPresenter present, QObject *parent)
+    : FeatureController(this, parent)
+    , m_document(document)
+    , m_present(std::move(present))
+{
+    Declare({
+        {"recognizeTextCommand", nullptr, nullptr, nullptr, nullptr,
+            [this] { return m_document.SelectedTab() != nullptr; }, Async([this] { return RecognizeTextAsync(); })},
+    });
+    connect(&m_document, &reader::DocumentContext::SelectedTabChanged, this, [this] { RaiseCanExecute(); });
+}
+
+OcrStore &OcrController::OcrFiles()
 {
     if (!m_ocrFiles) {
-        m_ocrFiles = std::make_shared<OcrStore>(QDir(Context().Paths().Data()).filePath(QStringLiteral("pdf/ocr")),
-            Context().CreateLogger(QStringLiteral("OcrStore")));
+        quorin::ui::hosting::QuorinContext &services = m_document.Services();
+        m_ocrFiles = std::make_shared<OcrStore>(QDir(services.Paths().Data()).filePath(QStringLiteral("pdf/ocr")),
+            services.CreateLogger(QStringLiteral("OcrStore")));
     }
     return *m_ocrFiles;
 }
 
-QCoro::Task<> ReaderPageViewModel::RecognizeTextAsync()
+QCoro::Task<> OcrController::RecognizeTextAsync()
 {
-    PdfTabViewModel *tab = SelectedDocument();
-    if (tab == nullptr || IsBusy()) {
+    PdfTabViewModel *tab = m_document.SelectedTab();
+    if (tab == nullptr || m_document.IsBusy()) {
         co_return;
     }
-    QPointer self(this);
     QPointer<PdfTabViewModel> guarded(tab);
     // The document stays open in the worker for the run, even when the tab closes meanwhile.
     OcrViewModel::RecognizeFunction recognize
@@ -60,16 +78,16 @@ QCoro::Task<> ReaderPageViewModel::RecognizeTextAsync()
                   std::move(progress), std::move(stop));
           };
     auto *model = new OcrViewModel(
-        OcrFiles(), Context().Dialogs(), tab->PageCount(), tab->CurrentPage(), std::move(recognize), this);
+        OcrFiles(), m_document.Services().Dialogs(), tab->PageCount(), tab->CurrentPage(), std::move(recognize), this);
     const auto end = reader::EndAfterWindow(model);
-    co_await PresentToolDialogAsync(model, OcrView);
-    if (!self || !guarded || !model->Result()) {
+    co_await WhileAlive(this, m_present(model, OcrView));
+    if (!guarded || !model->Result()) {
         co_return;
     }
     (void)co_await ApplyOcrAsync(guarded, *model->Result());
 }
 
-QCoro::Task<bool> ReaderPageViewModel::ApplyOcrAsync(PdfTabViewModel *tab, OcrRunResult result)
+QCoro::Task<bool> OcrController::ApplyOcrAsync(PdfTabViewModel *tab, OcrRunResult result)
 {
     if (tab == nullptr) {
         co_return false;
@@ -81,13 +99,13 @@ QCoro::Task<bool> ReaderPageViewModel::ApplyOcrAsync(PdfTabViewModel *tab, OcrRu
     std::vector<quorin::pdfengine::PdfPageEdit> edits = result.Edits();
     const auto pages = qint64(edits.size());
     if (edits.empty()) {
-        ReportWarning(texts.Get(QStringLiteral("pdf.ocr.none.title")),
+        m_document.Notify(NotificationSeverity::Warning, texts.Get(QStringLiteral("pdf.ocr.none.title")),
             skipped > 0 ? skippedText : texts.Get(QStringLiteral("pdf.ocr.none")));
         co_return false;
     }
-    const bool changed = co_await ChangeAsync(
+    const bool changed = co_await m_document.Editing().ChangeAsync(
         tab, reader::PagePlans::Identity(tab->PageCount()), std::move(edits), {}, std::nullopt, std::nullopt, true);
-    if (!changed || !self || Context().Shell() == nullptr) {
+    if (!changed || !self || m_document.Services().Shell() == nullptr) {
         co_return changed;
     }
     QString message = texts.Format(
@@ -97,24 +115,19 @@ QCoro::Task<bool> ReaderPageViewModel::ApplyOcrAsync(PdfTabViewModel *tab, OcrRu
     }
     const QString title = texts.Plural(QStringLiteral("pdf.ocr.done"), pages);
     const QString text = result.Text();
+    quorin::ui::hosting::QuorinContext *context = &m_document.Services();
     if (text.isEmpty()) {
-        Context().Shell()->Notify(NotificationSeverity::Success, title, message);
+        context->Shell()->Notify(NotificationSeverity::Success, title, message);
         co_return true;
     }
-    quorin::ui::hosting::QuorinContext *context = &Context();
     auto *copy = new quorin::ui::AsyncRelayCommand(
         [context, text](std::stop_token) { return context->Dialogs().CopyTextAsync(text); });
-    quorin::ui::shell::NotificationItem *notice = Context().Shell()->Notify(NotificationSeverity::Success, title,
+    quorin::ui::shell::NotificationItem *notice = context->Shell()->Notify(NotificationSeverity::Success, title,
         message,
         {quorin::ui::shell::NotificationAction {.Text = texts.Get(QStringLiteral("pdf.ocr.copy")), .Command = copy}});
     // The notice keeps its action for as long as it is listed.
     copy->setParent(notice);
     co_return true;
-}
-
-quorin::ui::AsyncRelayCommand *ReaderPageViewModel::RecognizeTextCommand() const
-{
-    return CommandAs<quorin::ui::AsyncRelayCommand>("recognizeTextCommand");
 }
 
 } // namespace lumivelle

@@ -2,6 +2,7 @@
 // picture of words becomes searchable in the reader and in pdftotext as one undoable change; a cancelled
 // run changes nothing.
 
+#include "app/Editing/EditingController.h"
 #include "app/Ocr/OcrViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
@@ -34,7 +35,7 @@ namespace {
 
 constexpr int ScanDpi = 200;
 
-class ReaderOcrWorkerTest : public vellix::testing::ReaderWorkerFixture
+class OcrControllerWorkerTest : public vellix::testing::ReaderWorkerFixture
 {
 protected:
     void SetUp() override
@@ -73,7 +74,7 @@ protected:
 
     void RunCommand()
     {
-        AwaitInTest(m_reader->RecognizeTextCommand()->ExecuteAsync());
+        AwaitInTest(m_reader->CommandAs<quorin::ui::AsyncRelayCommand>("ocr.recognizeTextCommand")->ExecuteAsync());
         QCoreApplication::processEvents();
     }
 
@@ -82,7 +83,7 @@ protected:
     std::function<QCoro::Task<>(OcrViewModel &)> m_answer;
 };
 
-TEST_F(ReaderOcrWorkerTest, RecognizedWordsBecomeSearchableAsOneChangeThatCanBeUndone)
+TEST_F(OcrControllerWorkerTest, RecognizedWordsBecomeSearchableAsOneChangeThatCanBeUndone)
 {
     ASSERT_EQ(TextOf(m_scanned), QString()) << "the scan carries no text of its own";
     EXPECT_EQ(Hits(QStringLiteral("invoice")), 0);
@@ -99,7 +100,7 @@ TEST_F(ReaderOcrWorkerTest, RecognizedWordsBecomeSearchableAsOneChangeThatCanBeU
     EXPECT_EQ(TextOf(tab->WorkingPath()), QStringLiteral("Quarterly invoice summary Payment received with thanks"));
     EXPECT_EQ(Hits(QStringLiteral("invoice")), 1);
     EXPECT_EQ(Hits(QStringLiteral("thanks")), 1);
-    EXPECT_TRUE(m_reader->CanUndo());
+    EXPECT_TRUE(m_reader->Editing()->CanUndo());
     EXPECT_EQ(TextOf(m_scanned), QString()) << "the opened file is never written";
 
     // The notice says how it went and copies the text on request.
@@ -112,12 +113,12 @@ TEST_F(ReaderOcrWorkerTest, RecognizedWordsBecomeSearchableAsOneChangeThatCanBeU
     ASSERT_TRUE(RunUntil([&] { return m_dialogs->Clipboard.has_value(); }));
     EXPECT_EQ(*m_dialogs->Clipboard, QStringLiteral("Quarterly invoice summary\n\nPayment received with thanks"));
 
-    AwaitInTest(m_reader->StepAsync(true));
+    AwaitInTest(m_reader->Editing()->StepAsync(true));
     EXPECT_EQ(Hits(QStringLiteral("invoice")), 0);
     EXPECT_EQ(TextOf(m_reader->SelectedDocument()->WorkingPath()), QString());
 }
 
-TEST_F(ReaderOcrWorkerTest, ACancelledRunLeavesTheDocumentAsItWas)
+TEST_F(OcrControllerWorkerTest, ACancelledRunLeavesTheDocumentAsItWas)
 {
     const QString working = m_tab->WorkingPath();
     m_answer = [](OcrViewModel &model) -> QCoro::Task<> {
@@ -134,13 +135,13 @@ TEST_F(ReaderOcrWorkerTest, ACancelledRunLeavesTheDocumentAsItWas)
 
     EXPECT_EQ(m_reader->SelectedDocument(), m_tab);
     EXPECT_EQ(m_tab->WorkingPath(), working);
-    EXPECT_FALSE(m_reader->CanUndo());
+    EXPECT_FALSE(m_reader->Editing()->CanUndo());
     EXPECT_EQ(Hits(QStringLiteral("invoice")), 0);
     EXPECT_EQ(TextOf(working), QString());
     EXPECT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
 }
 
-TEST_F(ReaderOcrWorkerTest, APageThatAlreadyHasTextIsSkippedWithAWarningAndNothingChanges)
+TEST_F(OcrControllerWorkerTest, APageThatAlreadyHasTextIsSkippedWithAWarningAndNothingChanges)
 {
     // First make the page searchable, then ask again without including pages that have text.
     m_answer = [](OcrViewModel &model) -> QCoro::Task<> { co_await model.RecognizeAsync(); };

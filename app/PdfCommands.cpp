@@ -21,16 +21,10 @@ using quorin::ui::shell::ShellCommand;
 using quorin::ui::shell::ShellViewModel;
 
 constexpr Row rows[] = {
-    {"pdf.new", "pdf.create.title", "Ctrl+N", nullptr, Work::ShowReaderThenAwait, "newDocumentCommand"},
     {"pdf.open", "pdf.cmd.open", "Ctrl+O", nullptr, Work::ShowReaderThenAwait, "openCommand"},
     {"pdf.close", "pdf.cmd.close", "Ctrl+W", nullptr, Work::ReaderCommand, "closeCurrentCommand"},
-    {"pdf.find", "pdf.cmd.find", "Ctrl+F", nullptr, Work::ShowReaderThenCall, "FocusSearch"},
-    {"pdf.findNext", "pdf.cmd.findNext", "F3", nullptr, Work::ReaderCommand, "findNextCommand"},
-    {"pdf.findPrevious", "pdf.cmd.findPrevious", "Shift+F3", nullptr, Work::ReaderCommand, "findPreviousCommand"},
     {"pdf.thumbnails", "pdf.cmd.thumbnails", "F4", nullptr, Work::ReaderCommand, "toggleThumbnailsCommand"},
     {"pdf.properties", "pdf.cmd.properties", "Ctrl+D", nullptr, Work::ReaderCommand, "togglePropertiesCommand"},
-    {"pdf.copy", "pdf.cmd.copy", "Ctrl+C", nullptr, Work::ReaderCommand, "copyCommand"},
-    {"pdf.selectPage", "pdf.cmd.selectPage", "Ctrl+A", nullptr, Work::ReaderCommand, "selectPageCommand"},
     {"pdf.present", "pdf.cmd.present", "F5", nullptr, Work::ShowReaderThenRun, "presentCommand"},
     {"pdf.organize", "pdf.cmd.organize", nullptr, nullptr, Work::ShowPage, "organize"},
     {"pdf.organizeCurrent", "pdf.cmd.organizeCurrent", nullptr, nullptr, Work::ReaderCommand, "organizeCurrentCommand"},
@@ -40,12 +34,6 @@ constexpr Row rows[] = {
 QObject *ReaderCommand(const ReaderPageViewModel &reader, const char *name)
 {
     return reader.property(name).value<QObject *>();
-}
-
-bool HasMethod(const QObject &object, const char *name)
-{
-    const QMetaObject *type = object.metaObject();
-    return type->indexOfMethod(QMetaObject::normalizedSignature((QByteArray(name) + "()").constData())) >= 0;
 }
 
 bool HasPage(const ShellViewModel &shell, const QString &id)
@@ -69,6 +57,8 @@ struct ShownFirst {
 };
 constexpr ShownFirst shownFirst[] = {
     {"showHistoryCommand", Work::ShowReaderThenAwait},
+    {"focusSearchCommand", Work::ShowReaderThenRun},
+    {"newDocumentCommand", Work::ShowReaderThenAwait},
 };
 
 QCoro::Task<> Run(QPointer<QObject> command, bool awaitEnd)
@@ -111,7 +101,6 @@ QObject *FeatureWork(ShellViewModel &shell, ReaderPageViewModel &reader, QObject
 // The command object of a row, or null when its work is not built yet.
 QObject *MakeWork(const Row &row, ShellViewModel &shell, ReaderPageViewModel &reader)
 {
-    QPointer<ReaderPageViewModel> guardedReader(&reader);
     switch (row.Work) {
     case Work::ReaderCommand: {
         QObject *target = ReaderCommand(reader, row.Target);
@@ -121,18 +110,6 @@ QObject *MakeWork(const Row &row, ShellViewModel &shell, ReaderPageViewModel &re
     case Work::ShowReaderThenAwait: {
         QObject *target = ReaderCommand(reader, row.Target);
         return target == nullptr ? nullptr : ShowReaderThen(shell, reader, target, row.Work);
-    }
-    case Work::ShowReaderThenCall: {
-        if (!HasMethod(reader, row.Target)) {
-            return nullptr;
-        }
-        const QByteArray method(row.Target);
-        return new quorin::ui::RelayCommand([&shell, guardedReader, method] {
-            if (guardedReader) {
-                ShowReader(shell, *guardedReader);
-                QMetaObject::invokeMethod(guardedReader, method.constData(), Qt::DirectConnection);
-            }
-        });
     }
     case Work::ShowPage: {
         const QString id = QString::fromLatin1(row.Target);

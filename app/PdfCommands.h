@@ -24,7 +24,6 @@ enum class Work {
     ReaderCommand, // the reader's own command: its availability, the page shown unchanged
     ShowReaderThenRun, // show the reader, then start the reader's command
     ShowReaderThenAwait, // show the reader, then run the reader's command to its end
-    ShowReaderThenCall, // show the reader, then call the reader's method
     ShowPage, // show the page with the target's id
 };
 
@@ -34,7 +33,7 @@ struct Row {
     const char *Gesture; // Qt's portable key-sequence text; null for none
     const char *AlternateGesture; // a second default combination; null for none
     Work Work;
-    // The reader's command property ("zoomInCommand"), its method ("FocusSearch") or a page id.
+    // The reader's command property ("openCommand") or a page id.
     const char *Target;
 };
 

@@ -3,6 +3,7 @@
 #include "app/Batch/BatchPageViewModel.h"
 #include "app/Batch/PdfBatchJob.h"
 #include "app/Compare/ComparePageViewModel.h"
+#include "app/Export/ExportController.h"
 #include "app/Organizer/OrganizerPageViewModel.h"
 #include "app/PdfCommands.h"
 #include "app/Reader/ReaderPageViewModel.h"
@@ -169,7 +170,7 @@ std::vector<std::unique_ptr<quorin::ui::shell::PageViewModel>> PdfModule::Create
         });
     auto compare = std::make_unique<compare::ComparePageViewModel>(context, m_client);
     // The reader's "compare with" makes its document the original and shows the compare page.
-    QObject::connect(reader.get(), &ReaderPageViewModel::CompareRequested, compare.get(),
+    QObject::connect(reader->Exporting(), &exporting::ExportController::CompareRequested, compare.get(),
         [&context, page = compare.get()](const QString &path) {
             page->SetOriginalPath(path);
             if (context.Shell() != nullptr) {

@@ -6,8 +6,8 @@
 #include "app/Reader/Outline/OutlineTreeModel.h"
 #include "app/Reader/Outline/TabOutline.h"
 #include "app/Reader/PdfPageViewModel.h"
-#include "app/Reader/Search/TabSearch.h"
-#include "app/Reader/Search/TextSelection.h"
+#include "app/Search/TabSearch.h"
+#include "app/Search/TextSelection.h"
 #include "ui/SafetyNet.h"
 
 #include <QPointer>

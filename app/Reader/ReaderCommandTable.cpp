@@ -8,11 +8,8 @@ namespace {
 
 constexpr CommandRow rows[] = {
     // Plain, no parameter.
-    {"compareWithCommand", CommandKind::Plain, Enabling::Always},
     {"toggleThumbnailsCommand", CommandKind::Plain, Enabling::Always},
     {"togglePropertiesCommand", CommandKind::Plain, Enabling::Always},
-    {"findPreviousCommand", CommandKind::Plain, Enabling::Always},
-    {"clearSearchCommand", CommandKind::Plain, Enabling::Always},
     {"showBookmarksCommand", CommandKind::Plain, Enabling::Always},
     {"presentCommand", CommandKind::Plain, Enabling::Always},
     {"organizeCurrentCommand", CommandKind::Plain, Enabling::Always},
@@ -25,14 +22,8 @@ constexpr CommandRow rows[] = {
     {"signWithCertificateCommand", CommandKind::Async, Enabling::Always},
     {"editContentTextCommand", CommandKind::Async, Enabling::ContentTextSelected},
     {"replaceContentImageCommand", CommandKind::Async, Enabling::ContentImageSelected},
-    {"inspectCommand", CommandKind::Async, Enabling::Always},
-    {"newDocumentCommand", CommandKind::Async, Enabling::Always},
     {"openCommand", CommandKind::Async, Enabling::Always},
     {"closeCurrentCommand", CommandKind::Async, Enabling::Always},
-    {"searchCommand", CommandKind::Async, Enabling::Always},
-    {"findNextCommand", CommandKind::Async, Enabling::Always},
-    {"copyCommand", CommandKind::Async, Enabling::Always},
-    {"selectPageCommand", CommandKind::Async, Enabling::Always},
     {"redactTextCommand", CommandKind::Async, Enabling::CanUseTools},
     {"removeHiddenInfoCommand", CommandKind::Async, Enabling::CanUseTools},
     {"applyRedactionsCommand", CommandKind::Async, Enabling::CanUseTools},
@@ -42,7 +33,6 @@ constexpr CommandRow rows[] = {
     {"compressCommand", CommandKind::Async, Enabling::CanUseTools},
     {"exportImagesCommand", CommandKind::Async, Enabling::CanUseTools},
     // Asynchronous, with a parameter.
-    {"exportAsCommand", CommandKind::AsyncWithParameter, Enabling::Always},
     {"closeCommand", CommandKind::AsyncWithParameter, Enabling::Always},
     {"openRecentCommand", CommandKind::AsyncWithParameter, Enabling::Always},
     {"closeOthersCommand", CommandKind::AsyncWithParameter, Enabling::Always},

@@ -4,9 +4,11 @@
 #include "app/Forms/FormsController.h"
 #include "app/Marks/MarksController.h"
 #include "app/Marks/NotesController.h"
+#include "app/Export/ExportController.h"
 #include "app/Navigation/NavigationController.h"
 #include "app/Ocr/OcrController.h"
 #include "app/Printing/PrintingController.h"
+#include "app/Search/SearchController.h"
 #include "app/Versions/VersionsController.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/TabListModel.h"
@@ -73,6 +75,8 @@ ReaderPageViewModel::ReaderPageViewModel(quorin::ui::hosting::QuorinContext &con
           [this](QString path) -> QCoro::Task<> { (void)co_await OpenPathAsync(std::move(path), std::nullopt, true); },
           this))
     , m_navigation(new navigation::NavigationController(*m_shared, this))
+    , m_search(new search::SearchController(*m_shared, this))
+    , m_export(new exporting::ExportController(*m_shared, MakeExportHooks(), this))
     , m_editing(CreateEditing())
     , m_ocr(new OcrController(
           *m_shared, [this](QObject *model, const char *view) { return PresentToolDialogAsync(model, view); }, this))
@@ -168,9 +172,34 @@ QCoro::Task<bool> ReaderPageViewModel::SaveMarksAsync(
     return m_marks->SaveMarksAsync(std::move(edits), pageIndex, std::move(selectId));
 }
 
+exporting::ExportHooks ReaderPageViewModel::MakeExportHooks()
+{
+    return {
+        .PresentDialog = [this](QObject *model, const char *view) { return PresentToolDialogAsync(model, view); },
+        .Create = [this](quorin::pdfengine::creation::PdfCreateRequest request, QString name) -> QCoro::Task<> {
+            (void)co_await CreateDocumentAsync(std::move(request), std::move(name));
+        },
+        .Repair = [this](PdfTabViewModel *tab) -> QCoro::Task<> { (void)co_await RepairAsync(tab, std::nullopt); },
+        .AcceptOutput = [this](const QString &path) { return AcceptOutput(path); },
+    };
+}
+
+void ReaderPageViewModel::OrganizeCurrent()
+{
+    if (const PdfTabViewModel *tab = SelectedDocument()) {
+        Q_EMIT OrganizeRequested(tab->WorkingPath(), QFileInfo(tab->Path()).fileName());
+    }
+}
+
+quorin::ui::RelayCommand *ReaderPageViewModel::OrganizeCurrentCommand() const
+{
+    return CommandAs<quorin::ui::RelayCommand>("organizeCurrentCommand");
+}
+
 std::vector<quorin::ui::commands::FeatureController *> ReaderPageViewModel::Features() const
 {
-    return {m_printing, m_versions, m_navigation, m_editing, m_ocr, m_marks, m_notes, m_forms, m_signatures};
+    return {m_printing, m_versions, m_navigation, m_editing, m_ocr, m_marks, m_notes, m_forms, m_signatures,
+        m_search, m_export};
 }
 
 QList<PdfTabViewModel *> ReaderPageViewModel::Tabs() const
@@ -534,14 +563,8 @@ std::vector<Operation> Operations()
         {"closeToTheRightCommand", WithTab(&R::CloseToTheRightAsync)},
         {"copyTabPathCommand", WithTab(&R::CopyTabPathAsync)},
         {"revealTabCommand", WithTab(&R::RevealTabAsync)},
-        // Panels, search, copy and presentation.
+        // Panels and presentation.
         {"showBookmarksCommand", Now(&R::ShowBookmarks)},
-        {"searchCommand", Later(&R::SearchAsync)},
-        {"findNextCommand", Later(&R::FindNextAsync)},
-        {"findPreviousCommand", Now(&R::FindPrevious)},
-        {"clearSearchCommand", Now(&R::ClearSearch)},
-        {"copyCommand", Later(&R::CopyAsync)},
-        {"selectPageCommand", Later(&R::SelectPageAsync)},
         {"presentCommand", Now(&R::Present)},
         // The content-editing area.
         {"editContentTextCommand", Later(&R::EditContentTextAsync)},
@@ -556,18 +579,7 @@ std::vector<Operation> Operations()
          })},
         // The certificate-signing area.
         {"signWithCertificateCommand", Later(&R::SignWithCertificateAsync)},
-        // Export, creation, inspection and comparison.
-        {"newDocumentCommand", Later(&R::NewDocumentAsync)},
-        {"exportAsCommand", AsyncOperation([](R &reader, QVariant format) {
-             // The ribbon's menu passes a format number; the plain button passes nothing.
-             bool isNumber = false;
-             const int value = format.toInt(&isNumber);
-             return reader.ExportAsAsync(format.isNull() || !isNumber
-                     ? std::nullopt
-                     : std::optional(static_cast<quorin::pdfengine::conversion::PdfExportFormat>(value)));
-         })},
-        {"inspectCommand", Later(&R::InspectAsync)},
-        {"compareWithCommand", Now(&R::CompareWith)},
+        // Handing the document to the organizer.
         {"organizeCurrentCommand", Now(&R::OrganizeCurrent)},
         // The redaction area.
         {"redactTextCommand", Later(&R::RedactTextAsync)},

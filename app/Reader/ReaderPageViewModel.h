@@ -42,9 +42,6 @@
 namespace quorin::core {
 class ILogger;
 }
-namespace quorin::pdfengine {
-struct PdfStructureCheck;
-}
 namespace quorin::pdfengine::worker {
 class IPdfWorkerClient;
 class IRemotePdfDocument;
@@ -68,6 +65,13 @@ class VersionsController;
 }
 namespace lumivelle::navigation {
 class NavigationController;
+}
+namespace lumivelle::search {
+class SearchController;
+}
+namespace lumivelle::exporting {
+class ExportController;
+struct ExportHooks;
 }
 namespace lumivelle::forms {
 class FormsController;
@@ -104,8 +108,8 @@ namespace lumivelle {
 // and every user action of the reader as a command. The main window's reader restores the workspace
 // session once the pages exist, then opens the files of the command line and those that later launches
 // hand over; a reader of a secondary window holds the tabs moved into it and never touches the session.
-// The features that are their own controllers (printing, versions, navigation, editing, text recognition)
-// are properties of the page ("reader.printing.printCommand") and share its DocumentContext; the editing
+// The features that are their own controllers (printing, versions, navigation, editing, text recognition,
+// search, exporting) are properties of the page ("reader.printing.printCommand") and share its DocumentContext; the editing
 // feature is the edit pipeline they change documents through. Its other members are grouped by feature
 // over several source files (opening, closing, session). UI thread only.
 class ReaderPageViewModel : public quorin::ui::shell::PageViewModel
@@ -132,6 +136,10 @@ class ReaderPageViewModel : public quorin::ui::shell::PageViewModel
     Q_MOC_INCLUDE("app/Printing/PrintingController.h")
     Q_MOC_INCLUDE("app/Versions/VersionsController.h")
     Q_MOC_INCLUDE("app/Navigation/NavigationController.h")
+    Q_PROPERTY(lumivelle::search::SearchController *search READ Search CONSTANT)
+    Q_MOC_INCLUDE("app/Search/SearchController.h")
+    Q_PROPERTY(lumivelle::exporting::ExportController *exporting READ Exporting CONSTANT)
+    Q_MOC_INCLUDE("app/Export/ExportController.h")
     Q_PROPERTY(quorin::ui::AsyncRelayCommand *openCommand READ OpenCommand CONSTANT)
     Q_PROPERTY(quorin::ui::AsyncRelayCommand *openRecentCommand READ OpenRecentCommand CONSTANT)
     Q_PROPERTY(quorin::ui::AsyncRelayCommand *closeCommand READ CloseCommand CONSTANT)
@@ -155,19 +163,11 @@ class ReaderPageViewModel : public quorin::ui::shell::PageViewModel
     Q_MOC_INCLUDE("app/Editing/EditingController.h")
     Q_PROPERTY(lumivelle::OcrController *ocr READ Ocr CONSTANT)
     Q_MOC_INCLUDE("app/Ocr/OcrController.h")
-    // Panels, search, copy and presentation (ReaderNavigation.cpp).
+    // Panels and presentation (ReaderNavigation.cpp).
     Q_PROPERTY(bool showOutlinePanel READ ShowOutlinePanel WRITE SetShowOutlinePanel NOTIFY ShowOutlinePanelChanged)
     Q_PROPERTY(
         bool showThumbnailsPanel READ ShowThumbnailsPanel WRITE SetShowThumbnailsPanel NOTIFY ShowOutlinePanelChanged)
-    Q_PROPERTY(QString searchText READ SearchText WRITE SetSearchText NOTIFY SearchTextChanged)
-    Q_PROPERTY(bool matchCase READ MatchCase WRITE SetMatchCase NOTIFY MatchCaseChanged)
     Q_PROPERTY(quorin::ui::RelayCommand *showBookmarksCommand READ ShowBookmarksCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *searchCommand READ SearchCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *findNextCommand READ FindNextCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::RelayCommand *findPreviousCommand READ FindPreviousCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::RelayCommand *clearSearchCommand READ ClearSearchCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *copyCommand READ CopyCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *selectPageCommand READ SelectPageCommand CONSTANT)
     Q_PROPERTY(quorin::ui::RelayCommand *presentCommand READ PresentCommand CONSTANT)
     Q_PROPERTY(lumivelle::marks::MarksController *marks READ Marks CONSTANT)
     Q_PROPERTY(lumivelle::marks::NotesController *notes READ Notes CONSTANT)
@@ -216,6 +216,8 @@ public:
     [[nodiscard]] signatures::SignaturesController *Signatures() const { return m_signatures; }
     [[nodiscard]] versions::VersionsController *Versions() const { return m_versions; }
     [[nodiscard]] navigation::NavigationController *Navigation() const { return m_navigation; }
+    [[nodiscard]] search::SearchController *Search() const { return m_search; }
+    [[nodiscard]] exporting::ExportController *Exporting() const { return m_export; }
     // Every feature controller of the page, for the palette and the key bindings.
     [[nodiscard]] std::vector<quorin::ui::commands::FeatureController *> Features() const;
     [[nodiscard]] bool IsSecondary() const { return m_isSecondary; }
@@ -343,8 +345,8 @@ public:
     [[nodiscard]] bool IsBusy() const { return m_shared->IsBusy(); }
     [[nodiscard]] bool IsIdle() const { return !IsBusy(); }
     [[nodiscard]] const QString &BusyText() const { return m_shared->BusyText(); }
-    // Panels, search, copy and presentation (ReaderNavigation.cpp). The operations act
-    // on the selected tab and do nothing without one; the panel switches and the search focus need none.
+    // Panels and presentation (ReaderNavigation.cpp). The operations act on the selected tab and do
+    // nothing without one; the panel switches need none.
 
     // The side panel shows the bookmarks (else the page thumbnails); showing them shows the side panel
     // and loads the selected tab's outline.
@@ -353,36 +355,12 @@ public:
     [[nodiscard]] bool ShowThumbnailsPanel() const;
     // True switches the side panel to the thumbnails; false changes nothing.
     void SetShowThumbnailsPanel(bool value);
-    // The search box's text; the query searched is this text trimmed.
-    [[nodiscard]] const QString &SearchText() const { return m_searchText; }
-    void SetSearchText(const QString &value);
-    [[nodiscard]] bool MatchCase() const { return m_matchCase; }
-    // A change repeats the selected tab's search with the new rule.
-    void SetMatchCase(bool value);
 
     void ShowBookmarks();
-    // Asks the view to focus the search box.
-    Q_SLOT void FocusSearch();
-    // The search box's Enter: the next hit of an unchanged query that found some, else a new search.
-    [[nodiscard]] QCoro::Task<> SearchAsync();
-    // F3: the next hit of the same (trimmed) query, even one that found nothing; else a new search.
-    [[nodiscard]] QCoro::Task<> FindNextAsync();
-    void FindPrevious();
-    // Empties the search box, then the selected tab's query, hits and highlights.
-    void ClearSearch();
-    // Copies the selected text when the document allows it; otherwise warns and copies nothing.
-    [[nodiscard]] QCoro::Task<> CopyAsync();
-    [[nodiscard]] QCoro::Task<> SelectPageAsync();
     // Asks the view to present the selected tab.
     void Present();
 
     [[nodiscard]] quorin::ui::RelayCommand *ShowBookmarksCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *SearchCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *FindNextCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *FindPreviousCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *ClearSearchCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *CopyCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *SelectPageCommand() const;
     [[nodiscard]] quorin::ui::RelayCommand *PresentCommand() const;
 
     // Session and ribbon (ReaderSession.cpp).
@@ -397,51 +375,16 @@ public:
     // The marks feature saves the selected tab's mark edits (and the items other features save like marks).
     [[nodiscard]] QCoro::Task<bool> SaveMarksAsync(
         std::vector<quorin::pdfengine::PdfPageEdit> edits, int pageIndex, std::optional<QString> selectId);
-    // Export, creation, inspection and comparison (Export/ReaderExport.cpp, Export/ReaderInspection.cpp).
-    // Export and the report act on the selected tab and do nothing without one; their files are new files
-    // of the user's, the tab stays as it was. Their dialogs show through the tool-dialog presenter.
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *newDocumentCommand READ NewDocumentCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *exportAsCommand READ ExportAsCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *inspectCommand READ InspectCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::RelayCommand *compareWithCommand READ CompareWithCommand CONSTANT)
+    // Handing the selected document to the organizer (ReaderPageViewModel.cpp).
     Q_PROPERTY(quorin::ui::RelayCommand *organizeCurrentCommand READ OrganizeCurrentCommand CONSTANT)
 
 public:
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *NewDocumentCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *ExportAsCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *InspectCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *CompareWithCommand() const;
-
-    // The export dialog (format preselected, Word text when none), the save picker, then the conversion.
-    [[nodiscard]] QCoro::Task<> ExportAsAsync(std::optional<quorin::pdfengine::conversion::PdfExportFormat> format);
-    // Converts pages (zero-based; empty for all) of what the tab shows into path, with a saved notice
-    // naming what was found; none after a reported failure.
-    [[nodiscard]] QCoro::Task<std::optional<quorin::pdfengine::conversion::PdfExportResult>> ExportToAsync(
-        reader::PdfTabViewModel *tab, quorin::pdfengine::conversion::PdfExportFormat format, std::vector<int> pages,
-        QString path);
-    // The create-PDF dialog, then CreateDocumentAsync with its request.
-    [[nodiscard]] QCoro::Task<> NewDocumentAsync();
-    // The document report of the selected tab, with its extraction, check and repair bound to that tab.
-    [[nodiscard]] QCoro::Task<> InspectAsync();
-    // Runs an extraction tool ("extract-images", "extract-attachments") into a new folder named by
-    // folderKey under parent (asked for when none), never an existing one; the paths written.
-    [[nodiscard]] QCoro::Task<QStringList> ExtractAsync(
-        reader::PdfTabViewModel *tab, QString tool, QString folderKey, QString doneKey, std::optional<QString> parent);
-    // Deletes folder when it exists and is empty; input/output errors are ignored.
-    static void TryDeleteEmpty(const QString &folder);
-    // The structure check of the tab's working copy; none after a reported failure.
-    [[nodiscard]] QCoro::Task<std::optional<quorin::pdfengine::PdfStructureCheck>> CheckStructureAsync(
-        reader::PdfTabViewModel *tab);
-    // Hands the selected tab's working copy, unsaved changes included, to the compare page.
-    void CompareWith();
     [[nodiscard]] quorin::ui::RelayCommand *OrganizeCurrentCommand() const;
     // Hands the selected tab's working copy, unsaved changes included, to the organizer, named as the
     // user knows the document.
     void OrganizeCurrent();
 
 Q_SIGNALS:
-    // The compare page takes path as its original.
-    void CompareRequested(const QString &path);
     // The organizer takes the pages of the working copy at path and shows them under name.
     void OrganizeRequested(const QString &path, const QString &name);
 
@@ -465,10 +408,6 @@ Q_SIGNALS:
     // A tab moved into the new secondary reader; the view opens a window for it.
     void NewWindowRequested(lumivelle::ReaderPageViewModel *reader);
     void ShowOutlinePanelChanged();
-    void SearchTextChanged();
-    void MatchCaseChanged();
-    // The view focuses its search box.
-    void searchFocusRequested();
     // The view shows the tab as a full-screen presentation on the screen of its window.
     void presentationRequested(lumivelle::reader::PdfTabViewModel *tab);
     // The marks feature's tool changed (the pending signature and certificate follow).
@@ -549,8 +488,10 @@ private:
     // Sets AwaitsFirstDocument while a start waits for its first screen, until that screen is shown.
     void AwaitFirstScreen();
     void SaveRibbon();
-    // The newly selected tab takes over the search box and loads its outline (once per tab).
+    // The newly selected tab loads its outline (once per tab).
     void OnSelectedForNavigation();
+    // What the export feature asks of this page: its tool dialogs, new tabs, repairs and output checks.
+    [[nodiscard]] exporting::ExportHooks MakeExportHooks();
     void ListenForLaterLaunches();
     // Follows the context's selected tab: shows it, listens to it and saves the session.
     void OnSelectedTabChanged();
@@ -565,8 +506,6 @@ private:
     int m_ribbonTab = 0;
     bool m_ribbonCollapsed = false;
     bool m_showOutlinePanel = false;
-    QString m_searchText;
-    bool m_matchCase = false;
     bool m_sessionLoaded = false; // gates SaveSession until the restore has finished
     bool m_ribbonLoaded = false; // gates SaveRibbon until the stored state was read
     QHash<QByteArray, QObject *> m_commands; // children of this page, by property name
@@ -577,6 +516,8 @@ private:
     signatures::SignaturesController *m_signatures = nullptr; // child of this page
     versions::VersionsController *m_versions; // child of this page
     navigation::NavigationController *m_navigation; // child of this page
+    search::SearchController *m_search; // child of this page
+    exporting::ExportController *m_export; // child of this page
     std::optional<reader::DocumentContext::Change> m_change; // the change SetIsBusy began
     editing::EditingController *m_editing; // child of this page
     OcrController *m_ocr; // child of this page

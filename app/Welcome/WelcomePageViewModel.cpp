@@ -1,5 +1,6 @@
 #include "app/Welcome/WelcomePageViewModel.h"
 
+#include "app/Export/ExportController.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Reader/TabListModel.h"
 #include "app/Welcome/RecentFileItem.h"
@@ -37,7 +38,12 @@ WelcomePageViewModel::WelcomePageViewModel(
     , m_openCommand(new quorin::ui::AsyncRelayCommand(
           [this](std::stop_token) -> QCoro::Task<> { co_await m_reader.OpenCommand()->ExecuteAsync(); }, this))
     , m_createCommand(new quorin::ui::AsyncRelayCommand(
-          [this](std::stop_token) -> QCoro::Task<> { co_await m_reader.NewDocumentCommand()->ExecuteAsync(); }, this))
+          [this](std::stop_token) -> QCoro::Task<> {
+              co_await qobject_cast<quorin::ui::AsyncRelayCommand *>(
+                  m_reader.Exporting()->Command("newDocumentCommand"))
+                  ->ExecuteAsync();
+          },
+          this))
     , m_organizeCommand(new quorin::ui::AsyncRelayCommand([this](std::stop_token) { return OrganizeAsync(); }, this))
     , m_openRecentCommand(
           new quorin::ui::RelayCommand([this](const QVariant &parameter) { OpenRecent(parameter); }, this))

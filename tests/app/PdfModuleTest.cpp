@@ -121,7 +121,7 @@ TEST(PdfModuleTest, EveryCommandHasATitleAndAGestureQtUnderstands)
         }
     };
     const auto rows = lumivelle::PdfCommands::Rows();
-    EXPECT_EQ(rows.size(), 14U);
+    EXPECT_EQ(rows.size(), 8U);
     for (const Row &row : rows) {
         SCOPED_TRACE(row.Id);
         expectSound(row.TitleKey, {row.Gesture, row.AlternateGesture});
@@ -153,17 +153,18 @@ TEST(PdfModuleTest, OffersTheCommandsWhoseWorkExists)
         }
     }
     EXPECT_EQ(product.join(QLatin1Char(' ')),
-        QStringLiteral("pdf.new pdf.open pdf.close pdf.find pdf.findNext pdf.findPrevious pdf.thumbnails "
-                       "pdf.properties pdf.copy pdf.selectPage pdf.present pdf.organize pdf.organizeCurrent pdf.bookmarks pdf.print pdf.history "
+        QStringLiteral("pdf.open pdf.close pdf.thumbnails "
+                       "pdf.properties pdf.present pdf.organize pdf.organizeCurrent pdf.bookmarks pdf.print pdf.history "
                        "pdf.zoomIn pdf.zoomOut pdf.actualSize pdf.fitWidth pdf.fitPage pdf.rotate pdf.rotateBack "
-                       "pdf.goToPage pdf.firstPage pdf.lastPage pdf.singlePage"));
+                       "pdf.goToPage pdf.firstPage pdf.lastPage pdf.singlePage "
+                       "pdf.find pdf.findNext pdf.findPrevious pdf.copy pdf.selectPage pdf.new"));
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->Title(), QStringLiteral("Open PDF…"));
     EXPECT_EQ(open->GestureText(), QStringLiteral("Ctrl+O"));
 }
 
-// A feature's palette entry runs its command as the palette row did: the version history shows the reader
-// first, zooming leaves the page shown as it is.
+// A feature's palette entry runs its command as the palette row did: the version history and the search box
+// show the reader first, zooming leaves the page shown as it is.
 TEST(PdfModuleTest, AFeaturesPaletteEntryShowsTheReaderOnlyWhenItsCommandAsksForIt)
 {
     AppTestContext app;
@@ -187,10 +188,13 @@ TEST(PdfModuleTest, AFeaturesPaletteEntryShowsTheReaderOnlyWhenItsCommandAsksFor
         EXPECT_TRUE(entry(QString::fromLatin1(id))->TryExecute());
         EXPECT_EQ(app.Shell->SelectedPage(), welcome);
     }
-    app.Shell->SetSelectedPage(welcome);
-    ASSERT_NE(entry(QStringLiteral("pdf.history")), nullptr);
-    EXPECT_TRUE(entry(QStringLiteral("pdf.history"))->TryExecute());
-    EXPECT_EQ(app.Shell->SelectedPage(), reader);
+    for (const char *id : {"pdf.history", "pdf.find"}) {
+        SCOPED_TRACE(id);
+        app.Shell->SetSelectedPage(welcome);
+        ASSERT_NE(entry(QString::fromLatin1(id)), nullptr);
+        EXPECT_TRUE(entry(QString::fromLatin1(id))->TryExecute());
+        EXPECT_EQ(app.Shell->SelectedPage(), reader);
+    }
 }
 
 TEST(PdfModuleTest, TheWelcomeReaderOrganizerAndBatchViewsAreRegisteredAndBuild)

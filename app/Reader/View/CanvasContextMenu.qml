@@ -25,8 +25,8 @@ ReaderMenu {
 
     objectName: "canvasMenu"
 
-    Entry { objectName: "ctx.copy"; commandName: "copyCommand"; text: Tr.t("pdf.cmd.copy"); iconKey: "Icon.Copy"; gestureText: "Ctrl+C"; onlyWhen: true; enabledWhen: root.hasTextSelection }
-    Entry { objectName: "ctx.selectPage"; commandName: "selectPageCommand"; text: Tr.t("pdf.cmd.selectPage"); iconKey: "Icon.TextBox"; gestureText: "Ctrl+A" }
+    Entry { objectName: "ctx.copy"; commandName: "search.copyCommand"; text: Tr.t("pdf.cmd.copy"); iconKey: "Icon.Copy"; gestureText: "Ctrl+C"; onlyWhen: true; enabledWhen: root.hasTextSelection }
+    Entry { objectName: "ctx.selectPage"; commandName: "search.selectPageCommand"; text: Tr.t("pdf.cmd.selectPage"); iconKey: "Icon.TextBox"; gestureText: "Ctrl+A" }
     Entry { id: editMark; objectName: "ctx.editMark"; commandName: "notes.editMarkCommand"; text: Tr.t("pdf.mark.edit"); iconKey: "Icon.Edit"; onlyWhen: root.flag("marks.canEditSelectedMark") }
     Entry { id: textBorder; commandName: "marks.toggleTextBorderCommand"; text: Tr.t("pdf.textbox.ctx.border"); iconKey: "Icon.Square"; onlyWhen: root.flag("marks.isTextBoxSelected") }
     Entry { id: fitText; commandName: "marks.fitTextBoxCommand"; text: Tr.t("pdf.textbox.ctx.fit"); iconKey: "Icon.FitPage"; onlyWhen: root.flag("marks.isSizedTextBoxSelected") }

@@ -12,3 +12,15 @@ function resolve(root, path) {
     }
     return value ?? null
 }
+
+// The object that holds the last step of path: root itself for "showThumbnails", root's search feature for
+// "search.matchCase"; null when root or a step on the way is missing.
+function owner(root, path) {
+    const dot = path.lastIndexOf(".")
+    return dot < 0 ? root ?? null : resolve(root, path.substring(0, dot))
+}
+
+// The last step of path: "matchCase" for "search.matchCase".
+function leaf(path) {
+    return path.substring(path.lastIndexOf(".") + 1)
+}

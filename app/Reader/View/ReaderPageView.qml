@@ -87,12 +87,16 @@ Item {
     }
 
     Connections {
-        target: root.viewModel
+        target: root.viewModel.search ?? null
         ignoreUnknownSignals: true // views are also shown over stand-ins without these signals
 
         function onSearchFocusRequested() {
             ribbon.focusSearch()
         }
+    }
+    Connections {
+        target: root.viewModel
+        ignoreUnknownSignals: true // views are also shown over stand-ins without these signals
 
         // The presentation opens as a child of this window, on its screen, and takes the foreground.
         function onPresentationRequested(tab: QtObject) {

@@ -10,7 +10,8 @@
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
-#include "app/Reader/Search/TextSelection.h"
+#include "app/Search/SearchController.h"
+#include "app/Search/TextSelection.h"
 #include "tests/app/AppTestContext.h"
 #include "tests/app/kit/ReaderWorkerFixture.h"
 #include "tests/app/kit/ScriptedDialogService.h"
@@ -133,7 +134,7 @@ TEST_F(MarksControllerWorkerTest, HighlightRectangleAndArrowAreSavedRenderedList
     ASSERT_NE(AwaitInTest(m_reader->OpenPathAsync(manual, std::nullopt, true)), nullptr);
 
     // The first page's text, highlighted through the command, which finds text selected.
-    AwaitInTest(m_reader->SelectPageAsync());
+    AwaitInTest(m_reader->Search()->SelectPageAsync());
     ASSERT_FALSE(m_reader->SelectedDocument()->SelectedText().isEmpty());
     ASSERT_TRUE(AwaitInTest(m_reader->Marks()->MarkSelectedTextAsync(MarkTool::Highlight)))
         << Notices().join(u'\n').toStdString();

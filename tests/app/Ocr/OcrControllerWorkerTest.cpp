@@ -6,7 +6,8 @@
 #include "app/Ocr/OcrViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
-#include "app/Reader/Search/TabSearch.h"
+#include "app/Search/SearchController.h"
+#include "app/Search/TabSearch.h"
 #include "tests/app/kit/ReaderWorkerFixture.h"
 #include "tests/support/RunUntil.h"
 #include "tests/support/ScannedPdf.h"
@@ -66,8 +67,8 @@ protected:
 
     [[nodiscard]] int Hits(const QString &word)
     {
-        m_reader->SetSearchText(word);
-        AwaitInTest(m_reader->SearchAsync());
+        m_reader->Search()->SetSearchText(word);
+        AwaitInTest(m_reader->Search()->SearchAsync());
         return int(m_reader->SelectedDocument()->Search().SearchHits().size());
     }
 

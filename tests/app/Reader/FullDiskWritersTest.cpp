@@ -6,6 +6,7 @@
 
 #include "app/Editing/EditingController.h"
 #include "app/Forms/FormsController.h"
+#include "app/Export/ExportController.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Signing/CertificateSignViewModel.h"
@@ -280,8 +281,8 @@ std::vector<WriterCase> Writers()
             [in](Test &t, const QString &folder, const Arm &arm) {
                 PdfTabViewModel *tab = t.Open(t.Manual());
                 arm();
-                (void)AwaitInTest(
-                    t.m_reader->ExportToAsync(tab, PdfExportFormat::WordPictures, {0, 1}, in(folder, "pages.docx")));
+                (void)AwaitInTest(t.m_reader->Exporting()->ExportToAsync(
+                    tab, PdfExportFormat::WordPictures, {0, 1}, in(folder, "pages.docx")));
             }},
         {"ImageExport",
             [](Test &t, const QString &folder, const Arm &arm) {
@@ -308,7 +309,7 @@ std::vector<WriterCase> Writers()
             [](Test &t, const QString &folder, const Arm &arm) {
                 PdfTabViewModel *tab = t.Open(t.WithAttachment());
                 arm();
-                (void)AwaitInTest(t.m_reader->ExtractAsync(tab, QStringLiteral("extract-attachments"),
+                (void)AwaitInTest(t.m_reader->Exporting()->ExtractAsync(tab, QStringLiteral("extract-attachments"),
                     QStringLiteral("pdf.inspect.attachmentsFolder"), QStringLiteral("pdf.inspect.attachmentsDone"),
                     folder));
             }},

@@ -4,19 +4,12 @@
 #include "app/Reader/Outline/OutlineNode.h"
 #include "app/Reader/Outline/OutlineTreeModel.h"
 #include "app/Reader/PdfTabViewModel.h"
-#include "app/Reader/Search/TabSearch.h"
-#include "app/Reader/Search/TextSelection.h"
 #include "engine/PdfOutlineItem.h"
-#include "tests/app/AppTestContext.h"
-#include "tests/app/kit/FakePdfWorkerClient.h"
-#include "tests/app/kit/ScriptedDialogService.h"
+#include "tests/app/Reader/FakeReaderFixture.h"
 #include "tests/support/TestSupport.h"
 #include "ui/AsyncRelayCommand.h"
 #include "ui/RelayCommand.h"
-#include "ui/shell/NotificationItem.h"
-#include "ui/shell/ShellViewModel.h"
 
-#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -26,22 +19,16 @@ using lumivelle::reader::FitMode;
 using lumivelle::reader::OutlineNode;
 using lumivelle::reader::PdfTabViewModel;
 using quorin::pdfengine::PdfOutlineItem;
-using quorin::pdfengine::PdfRect;
-using quorin::pdfengine::PdfSearchHit;
-using quorin::pdfengine::PdfSearchResult;
 using namespace vellix::testing;
 
 namespace {
 
-// The reader over the scripted worker with one open 12-page document: "word" is found on pages 2, 5 and 9
-// (1-based); page 1 holds the characters of "Hello\nworld".
-class ReaderNavigationTest : public ::testing::Test
+// The reader over the scripted worker with one open 12-page document whose one bookmark leads to page 7.
+class ReaderNavigationTest : public FakeReaderFixture
 {
 protected:
     ReaderNavigationTest()
     {
-        m_app.Context->SetDialogs(m_dialogs);
-        QCoreApplication::processEvents(); // the readers finish their start
         m_tab = Open(QStringLiteral("doc.pdf"), Script());
         m_tab->SetViewport(800, 600);
     }
@@ -49,48 +36,10 @@ protected:
     static FakeDocument Script()
     {
         FakeDocument script = FakeDocument::WithPages(12);
-        PdfSearchResult word;
-        for (const int page : {1, 4, 8}) {
-            word.Hits.push_back(PdfSearchHit {page, {PdfRect {72, 700, 144, 712}}});
-        }
-        script.SearchHits[QStringLiteral("word")] = word;
-        script.Pages[0].Characters = {QStringLiteral("Hello\nworld"), {}};
-        for (int i = 0; i < 11; ++i) {
-            script.Pages[0].Characters.Boxes.push_back(i == 5
-                    ? PdfRect {}
-                    : PdfRect {100.0 + 10 * (i % 6), 700.0 - 20 * (i / 6), 110.0 + 10 * (i % 6), 712.0 - 20 * (i / 6)});
-        }
         script.Outline = {PdfOutlineItem {QStringLiteral("Chapter"), 6, {}}};
-        script.Info.CanCopy = true;
         return script;
     }
 
-    PdfTabViewModel *Open(const QString &name, FakeDocument script)
-    {
-        const QString path = m_app.PlainFile(name);
-        m_client->AddDocument(path, std::move(script));
-        return AwaitInTest(m_reader.OpenPathAsync(path, std::nullopt, true));
-    }
-
-    [[nodiscard]] int HitPage() const
-    {
-        return m_tab->Search().SearchHits().at(static_cast<std::size_t>(m_tab->CurrentHit())).Page + 1;
-    }
-
-    [[nodiscard]] std::vector<const quorin::ui::shell::NotificationItem *> Warnings() const
-    {
-        std::vector<const quorin::ui::shell::NotificationItem *> warnings;
-        for (const auto *item : m_app.Shell->Notifications()->Items()) {
-            if (item->IsWarning()) {
-                warnings.push_back(item);
-            }
-        }
-        return warnings;
-    }
-
-    AppTestContext m_app;
-    std::shared_ptr<FakePdfWorkerClient> m_client = FakePdfWorkerClient::Create();
-    std::shared_ptr<ScriptedDialogService> m_dialogs = std::make_shared<ScriptedDialogService>();
     // A command of the reader's navigation feature.
     [[nodiscard]] quorin::ui::RelayCommand *Navigation(const char *name) const
     {
@@ -101,7 +50,6 @@ protected:
         return qobject_cast<quorin::ui::AsyncRelayCommand *>(m_reader.Navigation()->Command(name));
     }
 
-    ReaderPageViewModel m_reader {*m_app.Context, m_client, true};
     PdfTabViewModel *m_tab = nullptr;
 };
 
@@ -162,83 +110,9 @@ TEST_F(ReaderNavigationTest, ZoomFitAndRotateActOnTheSelectedTab)
     EXPECT_TRUE(m_tab->IsSinglePage());
 }
 
-TEST_F(ReaderNavigationTest, EnterMovesOnOnlyForAnUnchangedQueryThatFoundSomething)
-{
-    m_reader.SetSearchText(QStringLiteral("word"));
-    AwaitInTest(m_reader.SearchCommand()->ExecuteAsync());
-    EXPECT_EQ(HitPage(), 2);
-    AwaitInTest(m_reader.SearchCommand()->ExecuteAsync());
-    EXPECT_EQ(HitPage(), 5);
-
-    // Blanks around the text search the trimmed text; Enter again searches again instead of moving on.
-    m_reader.SetSearchText(QStringLiteral(" word "));
-    AwaitInTest(m_reader.SearchCommand()->ExecuteAsync());
-    EXPECT_EQ(m_tab->LastQuery(), QStringLiteral("word"));
-    EXPECT_EQ(HitPage(), 5); // the search starts from the current page
-    AwaitInTest(m_reader.SearchCommand()->ExecuteAsync());
-    EXPECT_EQ(HitPage(), 5);
-
-    m_reader.FindPreviousCommand()->Execute();
-    EXPECT_EQ(HitPage(), 2);
-}
-
-TEST_F(ReaderNavigationTest, FindNextSearchesOnlyForANewQuery)
-{
-    m_reader.SetSearchText(QStringLiteral("absent"));
-    AwaitInTest(m_reader.FindNextCommand()->ExecuteAsync());
-    EXPECT_EQ(m_tab->SearchSummary(), QStringLiteral("No matches"));
-    m_client->Document(m_tab->Path()).SearchHits[QStringLiteral("absent")]
-        = m_client->Document(m_tab->Path()).SearchHits[QStringLiteral("word")];
-    AwaitInTest(m_reader.FindNextCommand()->ExecuteAsync()); // the same query: no new search
-    EXPECT_FALSE(m_tab->HasSearchResults());
-
-    m_reader.SetSearchText(QStringLiteral("word"));
-    AwaitInTest(m_reader.FindNextCommand()->ExecuteAsync());
-    EXPECT_EQ(HitPage(), 2);
-    AwaitInTest(m_reader.FindNextCommand()->ExecuteAsync());
-    EXPECT_EQ(HitPage(), 5);
-}
-
-TEST_F(ReaderNavigationTest, MatchCaseRepeatsAnEarlierSearchOnly)
-{
-    m_reader.SetMatchCase(true); // nothing searched yet
-    EXPECT_EQ(m_tab->LastQuery(), QString());
-
-    m_reader.SetSearchText(QStringLiteral("word"));
-    AwaitInTest(m_reader.SearchCommand()->ExecuteAsync());
-    m_client->Document(m_tab->Path()).SearchHits.clear();
-    m_reader.SetMatchCase(false);
-    EXPECT_FALSE(m_tab->HasSearchResults());
-}
-
-TEST_F(ReaderNavigationTest, ClearingEmptiesTheBoxAndTheTabsSearch)
-{
-    m_reader.SetSearchText(QStringLiteral("word"));
-    AwaitInTest(m_reader.SearchCommand()->ExecuteAsync());
-    m_reader.ClearSearchCommand()->Execute();
-    EXPECT_EQ(m_reader.SearchText(), QString());
-    EXPECT_EQ(m_tab->LastQuery(), QString());
-    EXPECT_FALSE(m_tab->HasSearchResults());
-}
-
-TEST_F(ReaderNavigationTest, EachTabKeepsItsQueryAndTheBoxFollowsTheSelectedTab)
-{
-    m_reader.SetSearchText(QStringLiteral("word"));
-    AwaitInTest(m_reader.SearchCommand()->ExecuteAsync());
-    PdfTabViewModel *other = Open(QStringLiteral("other.pdf"), FakeDocument::WithPages(2));
-    EXPECT_EQ(m_reader.SearchText(), QString());
-    m_reader.SetSelectedDocument(m_tab);
-    EXPECT_EQ(m_reader.SearchText(), QStringLiteral("word"));
-    EXPECT_EQ(other->LastQuery(), QString());
-}
-
 TEST_F(ReaderNavigationTest, TheBookmarksPanelShowsTheSidePanelAndLoadsTheOutline)
 {
     m_reader.SetShowThumbnails(false);
-    QSignalSpy focus(&m_reader, &ReaderPageViewModel::searchFocusRequested);
-    m_reader.FocusSearch();
-    EXPECT_EQ(focus.count(), 1);
-
     m_reader.ShowBookmarksCommand()->Execute();
     EXPECT_TRUE(m_reader.ShowOutlinePanel());
     EXPECT_FALSE(m_reader.ShowThumbnailsPanel());
@@ -260,25 +134,6 @@ TEST_F(ReaderNavigationTest, TheBookmarksPanelShowsTheSidePanelAndLoadsTheOutlin
     m_reader.SetShowThumbnailsPanel(true);
     EXPECT_FALSE(m_reader.ShowOutlinePanel());
     EXPECT_TRUE(m_reader.ShowThumbnailsPanel());
-}
-
-TEST_F(ReaderNavigationTest, CopyRespectsTheDocumentsPermission)
-{
-    AwaitInTest(m_reader.SelectPageCommand()->ExecuteAsync());
-    EXPECT_EQ(m_tab->SelectedText(), QStringLiteral("Hello\nworld"));
-    AwaitInTest(m_reader.CopyCommand()->ExecuteAsync());
-    EXPECT_EQ(m_dialogs->Clipboard, QStringLiteral("Hello\nworld"));
-
-    FakeDocument locked = Script();
-    locked.Info.CanCopy = false;
-    m_dialogs->Clipboard.reset();
-    PdfTabViewModel *tab = Open(QStringLiteral("locked.pdf"), std::move(locked));
-    AwaitInTest(tab->Selection().SelectPageAsync());
-    AwaitInTest(m_reader.CopyCommand()->ExecuteAsync());
-    EXPECT_FALSE(m_dialogs->Clipboard.has_value());
-    const auto warnings = Warnings();
-    ASSERT_EQ(warnings.size(), 1U);
-    EXPECT_EQ(warnings[0]->Title(), QStringLiteral("Copying is not allowed"));
 }
 
 TEST_F(ReaderNavigationTest, PresentAsksTheViewForTheSelectedTab)

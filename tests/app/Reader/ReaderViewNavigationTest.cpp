@@ -3,6 +3,7 @@
 
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
+#include "app/Search/SearchController.h"
 #include "tests/app/AppTestContext.h"
 #include "tests/app/Reader/ReaderTabs.h"
 #include "tests/app/kit/FakePdfWorkerClient.h"
@@ -82,7 +83,7 @@ TEST_F(ReaderViewNavigationTest, FindFocusesTheSearchBox)
     auto *box = qobject_cast<QQuickItem *>(m_view.Find(QStringLiteral("SearchBox")));
     ASSERT_NE(box, nullptr);
     EXPECT_FALSE(box->hasActiveFocus());
-    m_reader.FocusSearch();
+    m_reader.Search()->FocusSearch();
     EXPECT_TRUE(box->hasActiveFocus());
 }
 

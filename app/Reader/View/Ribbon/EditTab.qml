@@ -36,7 +36,7 @@ RibbonTab {
 
         Toggle { objectName: "edit.editContent"; large: true; flagName: "isEditingContent"; labelKey: "pdf.content.edit"; tipKey: "pdf.content.edit.tip"; iconKey: "Icon.Cursor" }
         Toggle { objectName: "edit.addLink"; large: true; tag: "Link"; labelKey: "pdf.content.link"; tipKey: "pdf.content.link.tip"; iconKey: "Icon.External" }
-        Command { objectName: "edit.compare"; large: true; commandName: "compareWithCommand"; labelKey: "pdf.compare.button"; tipKey: "pdf.compare.button.tip"; iconKey: "Icon.Compare" }
+        Command { objectName: "edit.compare"; large: true; commandName: "exporting.compareWithCommand"; labelKey: "pdf.compare.button"; tipKey: "pdf.compare.button.tip"; iconKey: "Icon.Compare" }
     }
     RibbonGroup {
         objectName: "edit.page"

@@ -18,7 +18,7 @@ RibbonTab {
         objectName: "home.file"
         titleKey: "pdf.ribbon.group.file"
 
-        Command { objectName: "home.new"; large: true; commandName: "newDocumentCommand"; labelKey: "pdf.create.new"; tipKey: "pdf.create.tip"; iconKey: "Icon.FilePlus" }
+        Command { objectName: "home.new"; large: true; commandName: "exporting.newDocumentCommand"; labelKey: "pdf.create.new"; tipKey: "pdf.create.tip"; iconKey: "Icon.FilePlus" }
         Command { objectName: "home.open"; large: true; commandName: "openCommand"; labelKey: "pdf.open"; tipKey: "pdf.cmd.open"; iconKey: "Icon.FolderOpen" }
         Command { objectName: "home.saveAs"; large: true; commandName: "editing.saveAsCommand"; enabledWhen: root.hasSelection; labelKey: "pdf.reader.saveAs"; tipKey: "pdf.reader.saveAs.tip"; iconKey: "Icon.Save" }
         RibbonColumn {
@@ -46,8 +46,8 @@ RibbonTab {
         enabled: root.hasSelection
 
         RibbonColumn {
-            Command { objectName: "home.copy"; commandName: "copyCommand"; labelKey: "pdf.ribbon.copy"; tipKey: "pdf.cmd.copy"; iconKey: "Icon.Copy" }
-            Command { objectName: "home.selectText"; commandName: "selectPageCommand"; labelKey: "pdf.ribbon.selectText"; tipKey: "pdf.cmd.selectPage"; iconKey: "Icon.TextBox" }
+            Command { objectName: "home.copy"; commandName: "search.copyCommand"; labelKey: "pdf.ribbon.copy"; tipKey: "pdf.cmd.copy"; iconKey: "Icon.Copy" }
+            Command { objectName: "home.selectText"; commandName: "search.selectPageCommand"; labelKey: "pdf.ribbon.selectText"; tipKey: "pdf.cmd.selectPage"; iconKey: "Icon.TextBox" }
         }
     }
     RibbonGroup {

@@ -24,8 +24,9 @@ RowLayout {
     readonly property bool roomy: room - fixedWidth - 190 >= 76
     // The least the area takes: the search box at its narrowest, the summary given way.
     readonly property real smallestWidth: fixedWidth + 80
-    readonly property bool searchOffered: reader !== null && reader.searchText !== undefined
-                                          && (reader.searchCommand ?? null) !== null
+    readonly property QtObject search: reader ? reader.search ?? null : null
+    readonly property bool searchOffered: search !== null && search.searchText !== undefined
+                                          && (search.searchCommand ?? null) !== null
 
     // Escape left the search box: the view gives the page canvas the focus.
     signal searchLeft
@@ -78,7 +79,7 @@ RowLayout {
                 id: searchBox
 
                 objectName: "SearchBox"
-                text: root.reader ? root.reader.searchText ?? "" : ""
+                text: root.search ? root.search.searchText ?? "" : ""
                 placeholderText: Tr.t("pdf.search.placeholder")
                 leftPadding: 6
                 rightPadding: 6
@@ -90,13 +91,13 @@ RowLayout {
                 Layout.preferredHeight: 26
                 Layout.minimumHeight: 26
                 Accessible.name: Tr.t("pdf.cmd.find")
-                onTextEdited: root.reader.searchText = text
+                onTextEdited: root.reader.search.searchText = text
                 Keys.onPressed: event => {
                     if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
-                        root.run(event.modifiers & Qt.ShiftModifier ? "findPreviousCommand" : "searchCommand")
+                        root.run(event.modifiers & Qt.ShiftModifier ? "search.findPreviousCommand" : "search.searchCommand")
                         event.accepted = true
                     } else if (event.key === Qt.Key_Escape) {
-                        root.run("clearSearchCommand")
+                        root.run("search.clearSearchCommand")
                         root.searchLeft()
                         event.accepted = true
                     }
@@ -105,7 +106,7 @@ RowLayout {
             RibbonToggle {
                 objectName: "matchCase"
                 reader: root.reader
-                flagName: "matchCase"
+                flagName: "search.matchCase"
                 classes: "tool"
                 text: "Aa"
                 toolTip: Tr.t("pdf.search.matchCase")
@@ -116,8 +117,8 @@ RowLayout {
                 Layout.preferredWidth: 32
                 Layout.preferredHeight: 26
             }
-            SearchStep { objectName: "findPrevious"; commandName: "findPreviousCommand"; tipKey: "pdf.cmd.findPrevious"; iconKey: "Icon.ArrowUp" }
-            SearchStep { objectName: "findNext"; commandName: "findNextCommand"; tipKey: "pdf.cmd.findNext"; iconKey: "Icon.ArrowDown" }
+            SearchStep { objectName: "findPrevious"; commandName: "search.findPreviousCommand"; tipKey: "pdf.cmd.findPrevious"; iconKey: "Icon.ArrowUp" }
+            SearchStep { objectName: "findNext"; commandName: "search.findNextCommand"; tipKey: "pdf.cmd.findNext"; iconKey: "Icon.ArrowDown" }
         }
     }
     TextBlock {

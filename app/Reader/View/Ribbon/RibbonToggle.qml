@@ -8,7 +8,8 @@ import "../CommandPath.js" as CommandPath
 // A ribbon toggle of one of three kinds, and offered (shown) only while the reader has what it binds:
 // - a tool toggle (tag names a tool, class "marktool"): a click runs the tool's command; it is checked
 //   exactly while the reader's current tool is that tool, whatever changed it;
-// - a flag toggle (flagName): stands for a flag of the reader and writes it back when clicked;
+// - a flag toggle (flagName, a dotted path such as "search.matchCase" for a feature's flag): stands for a
+//   flag of the reader and writes it back when clicked;
 // - a command toggle (commandName): a click runs the command, and pressedWhen, a state that the command
 //   changes, decides whether it shows pressed.
 // The toggle never keeps a checked state of its own, so it always shows the reader's.
@@ -26,11 +27,9 @@ ToggleButton {
     property string iconKey
 
     readonly property int toolValue: tag !== "" ? Ribbon.toolValue(tag) : -1
+    readonly property QtObject flagOwner: flagName !== "" ? CommandPath.owner(reader, flagName) : null
+    readonly property string flagKey: CommandPath.leaf(flagName)
     readonly property QtObject command: reader && commandName !== "" ? CommandPath.resolve(reader, commandName) : null
-    // A flag's owner: the reader, or its feature named before the dot ("notes.isTextTool").
-    readonly property QtObject flagOwner: flagName.indexOf(".") < 0 ? reader
-                                          : CommandPath.resolve(reader, flagName.slice(0, flagName.lastIndexOf(".")))
-    readonly property string flagKey: flagName.slice(flagName.lastIndexOf(".") + 1)
     readonly property bool offered: flagName !== "" ? flagOwner !== null && flagOwner[flagKey] !== undefined
                                                     : command !== null && (tag === "" || toolBuilt)
     // The reader's marks feature, which holds the current tool.

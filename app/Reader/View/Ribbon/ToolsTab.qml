@@ -45,7 +45,7 @@ RibbonTab {
         enabled: root.hasSelection
 
         // No format chosen in advance: the export dialog opens without one.
-        Command { objectName: "tools.exportAs"; large: true; commandName: "exportAsCommand"; parameter: null; labelKey: "pdf.export.button"; tipKey: "pdf.export.button.tip"; iconKey: "Icon.Download" }
+        Command { objectName: "tools.exportAs"; large: true; commandName: "exporting.exportAsCommand"; parameter: null; labelKey: "pdf.export.button"; tipKey: "pdf.export.button.tip"; iconKey: "Icon.Download" }
         Command { objectName: "tools.exportImages"; large: true; commandName: "exportImagesCommand"; labelKey: "pdf.images.button"; tipKey: "pdf.images.button.tip"; iconKey: "Icon.Image" }
     }
     RibbonGroup {
@@ -59,7 +59,7 @@ RibbonTab {
         titleKey: "pdf.ribbon.group.inspect"
         enabled: root.hasSelection
 
-        Command { objectName: "tools.report"; large: true; commandName: "inspectCommand"; labelKey: "pdf.inspect.button"; tipKey: "pdf.inspect.button.tip"; iconKey: "Icon.Chart" }
+        Command { objectName: "tools.report"; large: true; commandName: "exporting.inspectCommand"; labelKey: "pdf.inspect.button"; tipKey: "pdf.inspect.button.tip"; iconKey: "Icon.Chart" }
     }
 
     component Command: CommandButton {

@@ -41,7 +41,7 @@ struct RibbonControl {
 
 // Every button and toggle of the ribbon, tab by tab, as the layout binds them.
 const RibbonControl controls[] = {
-    {"home.new", 0, "newDocumentCommand"},
+    {"home.new", 0, "exporting.newDocumentCommand"},
     {"home.open", 0, "openCommand"},
     {"home.saveAs", 0, "editing.saveAsCommand"},
     {"home.print", 0, "printing.printCommand"},
@@ -50,8 +50,8 @@ const RibbonControl controls[] = {
     {"home.undoEdit", 0, "editing.undoEditCommand"},
     {"home.redoEdit", 0, "editing.redoEditCommand"},
     {"home.history", 0, "versions.showHistoryCommand"},
-    {"home.copy", 0, "copyCommand"},
-    {"home.selectText", 0, "selectPageCommand"},
+    {"home.copy", 0, "search.copyCommand"},
+    {"home.selectText", 0, "search.selectPageCommand"},
     {"home.previous", 0, "navigation.previousPageCommand"},
     {"home.next", 0, "navigation.nextPageCommand"},
     {"home.first", 0, "navigation.firstPageCommand"},
@@ -103,10 +103,10 @@ const RibbonControl controls[] = {
     {"tools.applyRedactions", 3, "applyRedactionsCommand"},
     {"tools.removeHidden", 3, "removeHiddenInfoCommand"},
     {"tools.compress", 3, "compressCommand"},
-    {"tools.exportAs", 3, "exportAsCommand"},
+    {"tools.exportAs", 3, "exporting.exportAsCommand"},
     {"tools.exportImages", 3, "exportImagesCommand"},
     {"tools.recognizeText", 3, "ocr.recognizeTextCommand"},
-    {"tools.report", 3, "inspectCommand"},
+    {"tools.report", 3, "exporting.inspectCommand"},
     {"pages.rotateLeft", 4, "editing.rotatePagesLeftCommand"},
     {"pages.rotateRight", 4, "editing.rotatePagesRightCommand"},
     {"pages.delete", 4, "editing.deletePagesCommand"},
@@ -124,7 +124,7 @@ const RibbonControl controls[] = {
     {.Name = "edit.addText", .Tab = 5, .Flag = "notes.isTextTool"},
     {.Name = "edit.editContent", .Tab = 5, .Flag = "isEditingContent"},
     {.Name = "edit.addLink", .Tab = 5, .Command = "marks.useToolCommand", .Tool = "Link"},
-    {"edit.compare", 5, "compareWithCommand"},
+    {"edit.compare", 5, "exporting.compareWithCommand"},
     {"edit.undoEdit", 5, "editing.undoEditCommand"},
     {"edit.redoEdit", 5, "editing.redoEditCommand"},
     {"edit.history", 5, "versions.showHistoryCommand"},
@@ -141,9 +141,9 @@ const RibbonControl controls[] = {
     {.Name = "view.thumbnails", .Tab = 6, .Flag = "showThumbnails"},
     {"view.bookmarks", 6, "showBookmarksCommand"},
     {.Name = "view.properties", .Tab = 6, .Flag = "showProperties"},
-    {.Name = "matchCase", .Tab = anyTab, .Flag = "matchCase"},
-    {"findPrevious", anyTab, "findPreviousCommand"},
-    {"findNext", anyTab, "findNextCommand"},
+    {.Name = "matchCase", .Tab = anyTab, .Flag = "search.matchCase"},
+    {"findPrevious", anyTab, "search.findPreviousCommand"},
+    {"findNext", anyTab, "search.findNextCommand"},
     {"ribbonToggle", anyTab, "toggleRibbonCommand"},
 };
 
@@ -157,19 +157,6 @@ int ToolNumber(const char *name)
     const auto *found = std::find_if(
         std::begin(tools), std::end(tools), [name](const char *tool) { return std::string_view(tool) == name; });
     return found == std::end(tools) ? -1 : int(found - std::begin(tools));
-}
-
-// A flag of the real reader ("matchCase") or of one of its features ("notes.isTextTool"); invalid when the
-// reader has no such flag.
-QVariant FlagOf(const ReaderPageViewModel &reader, const char *path)
-{
-    const QByteArray name(path);
-    const qsizetype dot = name.indexOf('.');
-    if (dot < 0) {
-        return reader.property(path);
-    }
-    const QObject *feature = reader.property(name.left(dot).constData()).value<QObject *>();
-    return feature == nullptr ? QVariant() : feature->property(name.mid(dot + 1).constData());
 }
 
 // Every item below root, depth first.
@@ -402,7 +389,8 @@ TEST_F(ReaderRibbonTest, TheRealReaderShowsOnlyTheCommandsItHasBuilt)
         QQuickItem *item = Item(QString::fromLatin1(c.Name));
         ASSERT_NE(item, nullptr);
         const QString command = QString::fromLatin1(c.Command);
-        const bool has = command.isEmpty() ? FlagOf(*reader, c.Flag).isValid() : reader->Command(c.Command) != nullptr;
+        const bool has = command.isEmpty() ? ReadPath(*reader, QString::fromLatin1(c.Flag)).isValid()
+                                           : reader->Command(c.Command) != nullptr;
         // A tool toggle also waits until the reader completes its tool's gestures.
         const bool toolBuilt = std::string_view(c.Tool).empty() || reader->Marks()->offersTool(ToolNumber(c.Tool));
         EXPECT_EQ(item->property("offered").toBool(), has && toolBuilt);
@@ -425,8 +413,8 @@ TEST_F(ReaderRibbonTest, AStoredTabThatOffersNothingShowsTheFirstTabThatDoesAndT
     m_reader.Drop("removeProtectionCommand");
     m_reader.Drop("marks.useToolCommand");
     for (const char *command :
-        {"redactTextCommand", "applyRedactionsCommand", "removeHiddenInfoCommand", "compressCommand", "exportAsCommand",
-            "exportImagesCommand", "ocr.recognizeTextCommand", "inspectCommand"}) {
+        {"redactTextCommand", "applyRedactionsCommand", "removeHiddenInfoCommand", "compressCommand",
+            "exporting.exportAsCommand", "exportImagesCommand", "ocr.recognizeTextCommand", "exporting.inspectCommand"}) {
         m_reader.Drop(command);
     }
     m_reader.insert(QStringLiteral("ribbonTab"), 3);
@@ -541,11 +529,12 @@ TEST_F(ReaderRibbonTest, TheSearchBoxWritesTheQueryAndItsKeysSearchStepBackAndCl
     Click(QStringLiteral("SearchBox"));
     Type(QStringLiteral("résumé"));
     Settle();
-    EXPECT_EQ(m_reader.value(QStringLiteral("searchText")).toString(), QStringLiteral("résumé"));
+    EXPECT_EQ(m_reader.Flag(QStringLiteral("search.searchText")).toString(), QStringLiteral("résumé"));
     EXPECT_EQ(m_view.Read(QStringLiteral("searchSummary"), "text").toString(), QStringLiteral("2 of 7"));
 
-    const std::vector<std::pair<QKeyCombination, const char *>> keys = {{Qt::Key_Return, "searchCommand"},
-        {Qt::ShiftModifier | Qt::Key_Return, "findPreviousCommand"}, {Qt::Key_Escape, "clearSearchCommand"}};
+    const std::vector<std::pair<QKeyCombination, const char *>> keys = {{Qt::Key_Return, "search.searchCommand"},
+        {Qt::ShiftModifier | Qt::Key_Return, "search.findPreviousCommand"},
+        {Qt::Key_Escape, "search.clearSearchCommand"}};
     for (const auto &[key, command] : keys) {
         SCOPED_TRACE(command);
         m_reader.Runs.clear();
@@ -811,5 +800,5 @@ TEST_F(ReaderRibbonTest, TheKeyboardSwitchesTabsAndReachesAndRunsTheControls)
     m_reader.Runs.clear();
     QTest::keyClick(m_view.Window(), Qt::Key_Space);
     Settle();
-    EXPECT_EQ(m_reader.LastRun(), QStringLiteral("newDocumentCommand"));
+    EXPECT_EQ(m_reader.LastRun(), QStringLiteral("exporting.newDocumentCommand"));
 }

@@ -169,6 +169,10 @@ inline const std::vector<FeatureCommands> &ReaderFeatures()
         {"marks",
             {"useToolCommand", "highlightCommand", "underlineCommand", "strikeOutCommand", "duplicateMarkCommand",
                 "deleteMarkCommand", "toggleTextBorderCommand", "fitTextBoxCommand"}},
+        {"search",
+            {"searchCommand", "findNextCommand", "findPreviousCommand", "clearSearchCommand", "copyCommand",
+                "selectPageCommand"}},
+        {"exporting", {"newDocumentCommand", "exportAsCommand", "inspectCommand", "compareWithCommand"}},
     };
     return features;
 }
@@ -236,6 +240,17 @@ private:
     QStringList &m_pageTexts;
 };
 
+// The property at a dotted path below root ("search.matchCase"); invalid when a step is missing.
+inline QVariant ReadPath(const QObject &root, const QString &path)
+{
+    const QObject *owner = &root;
+    const QStringList steps = path.split(QLatin1Char('.'));
+    for (qsizetype i = 0; i + 1 < steps.size() && owner != nullptr; ++i) {
+        owner = owner->property(steps.at(i).toLatin1().constData()).value<QObject *>();
+    }
+    return owner == nullptr ? QVariant() : owner->property(steps.back().toLatin1().constData());
+}
+
 // The ribbon's commands that the organizer gives the reader rather than the reader itself.
 inline const std::vector<const char *> &OrganizerCommands()
 {
@@ -283,6 +298,8 @@ public:
         Feature("notes")->insert(QStringLiteral("isTextTool"), false);
         Feature("forms")->insert(QStringLiteral("highlightFields"), false);
         Feature("forms")->insert(QStringLiteral("isEditingFields"), false);
+        Feature("search")->insert(QStringLiteral("searchText"), QString());
+        Feature("search")->insert(QStringLiteral("matchCase"), false);
         insert(QStringLiteral("selectedDocument"), QVariant::fromValue<QObject *>(&Tab));
         QVariantList stamps;
         for (const lumivelle::reader::StampChoice &stamp : lumivelle::reader::StampChoice::ReadyMade()) {
@@ -296,8 +313,7 @@ public:
         insert(QStringLiteral("ribbonTab"), 0);
         insert(QStringLiteral("ribbonCollapsed"), false);
         insert(QStringLiteral("isBusy"), false);
-        insert(QStringLiteral("searchText"), QString());
-        for (const char *flag : {"showThumbnails", "showProperties", "matchCase", "isEditingContent"}) {
+        for (const char *flag : {"showThumbnails", "showProperties", "isEditingContent"}) {
             insert(QString::fromLatin1(flag), false);
         }
     }
@@ -306,13 +322,6 @@ public:
     [[nodiscard]] QQmlPropertyMap *Feature(const char *name) const
     {
         return qobject_cast<QQmlPropertyMap *>(value(QString::fromLatin1(name)).value<QObject *>());
-    }
-
-    // The value of a flag of the reader ("matchCase") or of one of its features ("notes.isTextTool").
-    [[nodiscard]] QVariant Flag(const QString &path) const
-    {
-        const qsizetype dot = path.indexOf(QLatin1Char('.'));
-        return dot < 0 ? value(path) : Feature(path.left(dot).toLatin1().constData())->value(path.mid(dot + 1));
     }
 
     // Takes a command away ("openCommand", "marks.useToolCommand"), as a reader whose operation is not
@@ -324,6 +333,9 @@ public:
         QQmlPropertyMap *owner = dot < 0 ? this : Feature(path.left(dot).toLatin1().constData());
         owner->insert(path.mid(dot + 1), QVariant::fromValue<QObject *>(nullptr));
     }
+
+    // The value at a dotted path: a state of the reader ("showThumbnails") or of a feature ("search.matchCase").
+    [[nodiscard]] QVariant Flag(const QString &path) const { return ReadPath(*this, path); }
 
     [[nodiscard]] QString LastRun() const { return Runs.empty() ? QString() : Runs.back().Name; }
 

@@ -1,11 +1,14 @@
-// The reader's document report and what it does for the tab it was made for: extracting pictures and
+// The document report and what it does for the tab it was made for: extracting pictures and
 // attachments into new folders and the structure check (the repaired copy is a document tool).
 
+#include "app/Export/ExportController.h"
+
+#include "app/Export/Outcome.h"
+#include "app/Export/ToolDialogs.h"
 #include "app/Inspection/InspectViewModel.h"
+#include "app/Reader/DocumentContext.h"
 #include "app/Reader/Editing/EditFailures.h"
-#include "app/Reader/Export/ToolDialogs.h"
 #include "app/Reader/PdfTabViewModel.h"
-#include "app/Reader/ReaderPageViewModel.h"
 #include "engine/security/PdfSecurity.h"
 #include "engine/worker/IPdfWorkerClient.h"
 #include "engine/worker/IRemotePdfDocument.h"
@@ -14,6 +17,7 @@
 #include "platform/core/filesystem/OutputPathResolver.h"
 #include "platform/core/filesystem/TempFileManager.h"
 #include "platform/localization/Localizer.h"
+#include "ui/commands/WhileAlive.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/services/IDialogService.h"
 #include "ui/shell/ShellViewModel.h"
@@ -23,7 +27,7 @@
 #include <QFileInfo>
 #include <QPointer>
 
-namespace lumivelle {
+namespace lumivelle::exporting {
 
 namespace {
 
@@ -32,6 +36,7 @@ using quorin::pdfengine::PdfInspection;
 using quorin::pdfengine::PdfStructureCheck;
 using quorin::pdfengine::worker::PdfFileArgs;
 using quorin::pdfengine::worker::PdfFolderArgs;
+using quorin::ui::commands::WhileAlive;
 using reader::PdfTabViewModel;
 
 // The first free name of "name", "name (2)", "name (3)" … in parent, free of files and folders alike.
@@ -47,30 +52,20 @@ QString UniqueFolder(const QString &parent, const QString &name)
 
 } // namespace
 
-QCoro::Task<> ReaderPageViewModel::InspectAsync()
+QCoro::Task<> ExportController::InspectAsync()
 {
-    QPointer self(this);
-    QPointer<PdfTabViewModel> tab = SelectedDocument();
+    QPointer<PdfTabViewModel> tab = m_document.SelectedTab();
     if (!tab) {
         co_return;
     }
-    SetBusyText(Localizer::Current().Get(QStringLiteral("pdf.inspect.working")));
-    SetIsBusy(true);
-    std::optional<PdfInspection> report;
-    std::exception_ptr failure;
-    try {
-        report = co_await tab->SharedDocument()->RunToolAsync<quorin::pdfengine::worker::PdfToolCatalog::Inspect>(
-            PdfFileArgs {tab->WorkingPath(), {}, {}});
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) {
-        co_return;
-    }
-    SetIsBusy(false);
-    if (failure) {
-        ReportError(Localizer::Current().Get(QStringLiteral("pdf.inspect.failed")),
-            reader::EditFailures::MessageOrRethrow(failure));
+    std::optional<reader::DocumentContext::Change> running
+        = m_document.TryBeginChange(Localizer::Current().Get(QStringLiteral("pdf.inspect.working")));
+    const Outcome<PdfInspection> report = co_await WhileAlive(this,
+        Caught(tab->SharedDocument()->RunToolAsync<quorin::pdfengine::worker::PdfToolCatalog::Inspect>(
+            PdfFileArgs {tab->WorkingPath(), {}, {}})));
+    running.reset();
+    if (report.Failure) {
+        ReportError(QStringLiteral("pdf.inspect.failed"), report.Failure);
         co_return;
     }
     if (!tab) {
@@ -78,6 +73,7 @@ QCoro::Task<> ReaderPageViewModel::InspectAsync()
     }
     // The actions stay bound to this tab, whichever tab is selected while the report is open; a tab
     // closed meanwhile makes them do nothing.
+    QPointer self(this);
     const auto extract = [self, tab](const char *tool, const char *folderKey, const char *doneKey) {
         return [self, tab, tool, folderKey, doneKey]() -> QCoro::Task<> {
             if (self && tab) {
@@ -87,7 +83,7 @@ QCoro::Task<> ReaderPageViewModel::InspectAsync()
         };
     };
     conversion::InspectViewModel model(
-        tab->FileName(), *report, extract("extract-images", "pdf.inspect.imagesFolder", "pdf.inspect.imagesDone"),
+        tab->FileName(), *report.Value, extract("extract-images", "pdf.inspect.imagesFolder", "pdf.inspect.imagesDone"),
         extract("extract-attachments", "pdf.inspect.attachmentsFolder", "pdf.inspect.attachmentsDone"),
         [self, tab]() -> QCoro::Task<std::optional<PdfStructureCheck>> {
             if (!self || !tab) {
@@ -97,48 +93,41 @@ QCoro::Task<> ReaderPageViewModel::InspectAsync()
         },
         [self, tab]() -> QCoro::Task<> {
             if (self && tab) {
-                (void)co_await self->RepairAsync(tab, std::nullopt);
+                co_await self->m_hooks.Repair(tab);
             }
         });
-    co_await PresentToolDialogAsync(&model, reader::ToolDialogs::InspectView);
+    co_await m_hooks.PresentDialog(&model, ToolDialogs::InspectView);
 }
 
-QCoro::Task<QStringList> ReaderPageViewModel::ExtractAsync(
+QCoro::Task<QStringList> ExportController::ExtractAsync(
     PdfTabViewModel *tab, QString tool, QString folderKey, QString doneKey, std::optional<QString> parent)
 {
-    QPointer self(this);
     QPointer<PdfTabViewModel> guarded(tab);
     const Localizer &texts = Localizer::Current();
     if (!parent) {
-        parent = co_await Context().Dialogs().OpenFolderAsync(texts.Get(QStringLiteral("pdf.inspect.chooseFolder")));
+        parent = co_await WhileAlive(this,
+            m_document.Services().Dialogs().OpenFolderAsync(texts.Get(QStringLiteral("pdf.inspect.chooseFolder"))));
     }
-    if (!self || !guarded || !parent) {
+    if (!guarded || !parent) {
         co_return {};
     }
     const QString stem
         = quorin::core::filesystem::OutputPathResolver::SanitizeFileName(QFileInfo(tab->Path()).completeBaseName());
     const QString folder = UniqueFolder(*parent, texts.Format(folderKey, {stem}));
-    QStringList paths;
-    std::exception_ptr failure;
-    try {
-        const PdfFolderArgs args {folder, stem};
-        const auto document = tab->SharedDocument();
-        paths = co_await (tool == QLatin1String(quorin::pdfengine::worker::PdfToolCatalog::ExtractImages::Name)
+    const PdfFolderArgs args {folder, stem};
+    const auto document = tab->SharedDocument();
+    const Outcome<QStringList> extracted = co_await WhileAlive(this,
+        Caught(tool == QLatin1String(quorin::pdfengine::worker::PdfToolCatalog::ExtractImages::Name)
                 ? document->RunToolAsync<quorin::pdfengine::worker::PdfToolCatalog::ExtractImages>(args)
-                : document->RunToolAsync<quorin::pdfengine::worker::PdfToolCatalog::ExtractAttachments>(args));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) {
-        co_return {};
-    }
-    if (failure) {
+                : document->RunToolAsync<quorin::pdfengine::worker::PdfToolCatalog::ExtractAttachments>(args)));
+    if (extracted.Failure) {
         // The folder made for this extraction goes when nothing reached it.
         TryDeleteEmpty(folder);
-        ReportError(texts.Get(QStringLiteral("pdf.inspect.failed")), reader::EditFailures::MessageOrRethrow(failure));
+        ReportError(QStringLiteral("pdf.inspect.failed"), extracted.Failure);
         co_return {};
     }
-    quorin::ui::shell::ShellViewModel *shell = Context().Shell();
+    const QStringList &paths = *extracted.Value;
+    quorin::ui::shell::ShellViewModel *shell = m_document.Services().Shell();
     if (paths.isEmpty()) {
         TryDeleteEmpty(folder);
         if (shell != nullptr) {
@@ -151,7 +140,7 @@ QCoro::Task<QStringList> ReaderPageViewModel::ExtractAsync(
     co_return paths;
 }
 
-void ReaderPageViewModel::TryDeleteEmpty(const QString &folder)
+void ExportController::TryDeleteEmpty(const QString &folder)
 {
     QDir dir(folder);
     // rmdir removes only an empty folder; a failure leaves the folder as it is.
@@ -160,22 +149,15 @@ void ReaderPageViewModel::TryDeleteEmpty(const QString &folder)
     }
 }
 
-QCoro::Task<std::optional<PdfStructureCheck>> ReaderPageViewModel::CheckStructureAsync(PdfTabViewModel *tab)
+QCoro::Task<std::optional<PdfStructureCheck>> ExportController::CheckStructureAsync(PdfTabViewModel *tab)
 {
-    QPointer self(this);
-    std::optional<PdfStructureCheck> check;
-    std::exception_ptr failure;
-    try {
-        check = co_await m_shared->Client()->RunToolAsync<quorin::pdfengine::worker::PdfToolCatalog::Check>(
-            PdfFileArgs {tab->WorkingPath(), tab->Document().Password().value_or(QString()), {}});
-    } catch (...) {
-        failure = std::current_exception();
+    const Outcome<PdfStructureCheck> check = co_await WhileAlive(this,
+        Caught(m_document.Client()->RunToolAsync<quorin::pdfengine::worker::PdfToolCatalog::Check>(
+            PdfFileArgs {tab->WorkingPath(), tab->Document().Password().value_or(QString()), {}})));
+    if (check.Failure) {
+        ReportError(QStringLiteral("pdf.inspect.failed"), check.Failure);
     }
-    if (failure && self) {
-        ReportError(Localizer::Current().Get(QStringLiteral("pdf.inspect.failed")),
-            reader::EditFailures::MessageOrRethrow(failure));
-    }
-    co_return check;
+    co_return check.Value;
 }
 
-} // namespace lumivelle
+} // namespace lumivelle::exporting

@@ -7,6 +7,7 @@
 #include "app/Compare/ComparePageViewModel.h"
 #include "app/CreatePdf/CreateImageItem.h"
 #include "app/CreatePdf/CreatePdfViewModel.h"
+#include "app/Export/ExportController.h"
 #include "app/ExportDialog/ExportChoice.h"
 #include "app/ExportDialog/ExportViewModel.h"
 #include "app/Inspection/InspectViewModel.h"
@@ -34,6 +35,7 @@
 using lumivelle::ReaderPageViewModel;
 using lumivelle::compare::CompareOverlay;
 using lumivelle::compare::ComparePageViewModel;
+using lumivelle::exporting::ExportController;
 using lumivelle::reader::PdfTabViewModel;
 using vellix::testing::AwaitInTest;
 using vellix::testing::RunProgram;
@@ -114,7 +116,7 @@ TEST_F(ReaderDocumentToolsWorkerTest, CreatesNewTabsFromThreePicturesAndFromMark
         EXPECT_EQ(model.Images().At(1)->Thumbnail().width(), lumivelle::creation::CreatePdfViewModel::ThumbnailWidth);
         model.Create();
     });
-    AwaitInTest(m_reader->NewDocumentAsync());
+    AwaitInTest(m_reader->Exporting()->NewDocumentAsync());
     PdfTabViewModel *pictureTab = m_reader->SelectedDocument();
     ASSERT_NE(pictureTab, nullptr);
     EXPECT_EQ(pictureTab->PageCount(), 3);
@@ -130,7 +132,7 @@ TEST_F(ReaderDocumentToolsWorkerTest, CreatesNewTabsFromThreePicturesAndFromMark
             QStringLiteral("# Weekly minutes\n\nEveryone *agreed* on the plan.\n\n- first point\n- second point\n"));
         model.Create();
     });
-    AwaitInTest(m_reader->NewDocumentAsync());
+    AwaitInTest(m_reader->Exporting()->NewDocumentAsync());
     PdfTabViewModel *textTab = m_reader->SelectedDocument();
     ASSERT_NE(textTab, nullptr);
     ASSERT_NE(textTab, pictureTab);
@@ -158,10 +160,10 @@ TEST_F(ReaderDocumentToolsWorkerTest, ExportsARealManualToWordAndHtml)
     });
 
     m_dialogs->SaveFileAnswers.push_back(word);
-    AwaitInTest(m_reader->ExportAsAsync(std::nullopt));
+    AwaitInTest(m_reader->Exporting()->ExportAsAsync(std::nullopt));
     EXPECT_EQ(shown, quorin::pdfengine::conversion::PdfExportFormat::WordText);
     m_dialogs->SaveFileAnswers.push_back(html);
-    AwaitInTest(m_reader->ExportAsAsync(quorin::pdfengine::conversion::PdfExportFormat::Html));
+    AwaitInTest(m_reader->Exporting()->ExportAsAsync(quorin::pdfengine::conversion::PdfExportFormat::Html));
     EXPECT_EQ(shown, quorin::pdfengine::conversion::PdfExportFormat::Html);
 
     ASSERT_GE(m_dialogs->Asked.size(), 2U);
@@ -204,7 +206,7 @@ TEST_F(ReaderDocumentToolsWorkerTest, TheReportChecksExtractsIntoNewFoldersAndRe
         AwaitInTest(model.RepairAsync());
         EXPECT_FALSE(model.IsWorking());
     });
-    AwaitInTest(m_reader->InspectAsync());
+    AwaitInTest(m_reader->Exporting()->InspectAsync());
 
     EXPECT_TRUE(QDir(parent).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
     const auto check = RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--check"), repaired});
@@ -219,7 +221,7 @@ TEST_F(ReaderDocumentToolsWorkerTest, TheReportChecksExtractsIntoNewFoldersAndRe
     // something.
     ASSERT_TRUE(QDir().mkpath(QDir(parent).filePath(QStringLiteral("manual pictures"))));
     m_dialogs->OpenFolderAnswers.push_back(parent);
-    const QStringList written = AwaitInTest(m_reader->ExtractAsync(tab, QStringLiteral("extract-images"),
+    const QStringList written = AwaitInTest(m_reader->Exporting()->ExtractAsync(tab, QStringLiteral("extract-images"),
         QStringLiteral("pdf.inspect.imagesFolder"), QStringLiteral("pdf.inspect.imagesDone"), std::nullopt));
     const QString second = QDir(parent).filePath(QStringLiteral("manual pictures (2)"));
     EXPECT_EQ(QFileInfo::exists(second), !written.isEmpty());
@@ -359,12 +361,12 @@ TEST_F(CompareWorkerTest, TheReaderHandsItsWorkingCopyToTheComparePage)
     auto *reader = m_app->PageOf<ReaderPageViewModel>();
     QString handed;
     QObject::connect(
-        m_reader.get(), &ReaderPageViewModel::CompareRequested, [&handed](const QString &path) { handed = path; });
+        m_reader->Exporting(), &ExportController::CompareRequested, [&handed](const QString &path) { handed = path; });
     PdfTabViewModel *tab = AwaitInTest(m_reader->OpenPathAsync(m_original, std::nullopt, true));
     ASSERT_NE(tab, nullptr);
-    m_reader->CompareWith();
+    m_reader->Exporting()->CompareWith();
     EXPECT_EQ(handed, tab->WorkingPath());
-    Q_EMIT reader->CompareRequested(m_edited);
+    Q_EMIT reader->Exporting()->CompareRequested(m_edited);
     EXPECT_EQ(compare->OriginalPath(), m_edited);
     EXPECT_TRUE(compare->ChangedPath().isEmpty());
     EXPECT_FALSE(compare->IsBusy());

@@ -1,4 +1,4 @@
-#include "app/Reader/Search/TextGeometry.h"
+#include "app/Search/TextGeometry.h"
 
 #include "engine/PdfPageGeometry.h"
 #include "engine/PdfPageText.h"

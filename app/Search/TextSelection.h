@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Reader/Search/PageTextCache.h"
+#include "app/Search/PageTextCache.h"
 
 #include <QObject>
 #include <QPointer>

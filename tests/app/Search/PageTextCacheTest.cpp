@@ -1,4 +1,4 @@
-#include "app/Reader/Search/PageTextCache.h"
+#include "app/Search/PageTextCache.h"
 
 #include <gtest/gtest.h>
 

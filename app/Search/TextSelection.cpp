@@ -1,9 +1,9 @@
-#include "app/Reader/Search/TextSelection.h"
+#include "app/Search/TextSelection.h"
 
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
-#include "app/Reader/Search/TabSearch.h"
-#include "app/Reader/Search/TextGeometry.h"
+#include "app/Search/TabSearch.h"
+#include "app/Search/TextGeometry.h"
 #include "engine/PdfException.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "engine/worker/PdfWorkerConnection.h"

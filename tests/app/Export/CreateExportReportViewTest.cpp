@@ -6,7 +6,7 @@
 #include "app/ExportDialog/ExportChoice.h"
 #include "app/ExportDialog/ExportViewModel.h"
 #include "app/Inspection/InspectViewModel.h"
-#include "app/Reader/Export/ToolDialogs.h"
+#include "app/Export/ToolDialogs.h"
 #include "tests/app/kit/DialogViewFixture.h"
 #include "tests/support/RunUntil.h"
 
@@ -18,7 +18,7 @@
 using lumivelle::conversion::ExportViewModel;
 using lumivelle::conversion::InspectViewModel;
 using lumivelle::creation::CreatePdfViewModel;
-namespace ToolDialogs = lumivelle::reader::ToolDialogs;
+namespace ToolDialogs = lumivelle::exporting::ToolDialogs;
 
 namespace {
 

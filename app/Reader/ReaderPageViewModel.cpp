@@ -10,6 +10,7 @@
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/TabListModel.h"
 #include "app/Reader/WorkspaceStateStore.h"
+#include "app/Redaction/RedactionController.h"
 #include "engine/worker/IPdfWorkerClient.h"
 #include "platform/core/logging/Logging.h"
 #include "platform/localization/Localizer.h"
@@ -73,6 +74,13 @@ ReaderPageViewModel::ReaderPageViewModel(quorin::ui::hosting::QuorinContext &con
     , m_editing(CreateEditing())
     , m_ocr(new OcrController(
           *m_shared, [this](QObject *model, const char *view) { return PresentToolDialogAsync(model, view); }, this))
+    , m_redaction(new redaction::RedactionController(
+          *m_shared,
+          [this] {
+              SetTool(reader::MarkTool::Select);
+              ClearMarkSelection();
+          },
+          this))
     , m_markStyle(new reader::MarkStyle(this))
 {
     m_shared->SetEditing(*m_editing);
@@ -121,7 +129,7 @@ void ReaderPageViewModel::AwaitFirstScreen()
 
 std::vector<quorin::ui::commands::FeatureController *> ReaderPageViewModel::Features() const
 {
-    return {m_printing, m_versions, m_navigation, m_editing, m_ocr};
+    return {m_printing, m_versions, m_navigation, m_editing, m_ocr, m_redaction};
 }
 
 QList<PdfTabViewModel *> ReaderPageViewModel::Tabs() const
@@ -591,11 +599,6 @@ std::vector<Operation> Operations()
              if (row.canConvert<reader::CommentItem>()) {
                  (void)co_await reader.DeleteCommentAsync(row.value<reader::CommentItem>());
              }
-         })},
-        // The redaction area.
-        {"redactTextCommand", Later(&R::RedactTextAsync)},
-        {"applyRedactionsCommand", AsyncOperation([](R &reader, QVariant) {
-             return Drop(reader.ApplyRedactionsAsync(reader.SelectedDocument()));
          })},
     };
 }

@@ -98,8 +98,8 @@ const RibbonControl controls[] = {
     {"tools.protect.password", 3, "protectDocumentCommand"},
     {"tools.unprotect", 3, "removeProtectionCommand"},
     {.Name = "tools.markArea", .Tab = 3, .Command = "useToolCommand", .Tool = "Redact"},
-    {"tools.redactText", 3, "redactTextCommand"},
-    {"tools.applyRedactions", 3, "applyRedactionsCommand"},
+    {"tools.redactText", 3, "redaction.redactTextCommand"},
+    {"tools.applyRedactions", 3, "redaction.applyRedactionsCommand"},
     {"tools.removeHidden", 3, "removeHiddenInfoCommand"},
     {"tools.compress", 3, "compressCommand"},
     {"tools.exportAs", 3, "exportAsCommand"},
@@ -410,9 +410,9 @@ TEST_F(ReaderRibbonTest, AStoredTabThatOffersNothingShowsTheFirstTabThatDoesAndT
     m_reader.Drop("protectDocumentCommand");
     m_reader.Drop("removeProtectionCommand");
     m_reader.Drop("useToolCommand");
-    for (const char *command :
-        {"redactTextCommand", "applyRedactionsCommand", "removeHiddenInfoCommand", "compressCommand", "exportAsCommand",
-            "exportImagesCommand", "ocr.recognizeTextCommand", "inspectCommand"}) {
+    for (const char *command : {"redaction.redactTextCommand", "redaction.applyRedactionsCommand",
+             "removeHiddenInfoCommand", "compressCommand", "exportAsCommand", "exportImagesCommand",
+             "ocr.recognizeTextCommand", "inspectCommand"}) {
         m_reader.Drop(command);
     }
     m_reader.insert(QStringLiteral("ribbonTab"), 3);

@@ -115,6 +115,9 @@ QCoro::Task<std::shared_ptr<IRemotePdfDocument>> PdfWorkerPool::OpenAsync(
     QString path, std::optional<QString> password, std::stop_token stop)
 {
     ThrowIfDisposed();
+    // The open outlives its caller's hold on the pool (a reader closed, the application quitting): it
+    // keeps the pool for as long as it runs, since it takes the spare and retires its worker to it.
+    const std::shared_ptr<PdfWorkerPool> keep = shared_from_this();
     std::shared_ptr<PdfWorkerClient> viewing = co_await TakeViewingClientAsync();
     std::exception_ptr failure;
     bool workerKept = false;
@@ -176,6 +179,7 @@ QCoro::Task<> PdfWorkerPool::StartAsync()
     if (m_disposed) {
         co_return;
     }
+    const std::shared_ptr<PdfWorkerPool> keep = shared_from_this(); // the pool is touched again after each await
     PrepareSpare();
     // Awaited in turn and put back: the first open takes it as it is.
     Spare spare = std::move(*m_spare);
@@ -186,6 +190,7 @@ QCoro::Task<> PdfWorkerPool::StartAsync()
 
 QCoro::Task<> PdfWorkerPool::DisposeAsync()
 {
+    const std::shared_ptr<PdfWorkerPool> keep = shared_from_this(); // the pool is touched again after each await
     m_disposed = true;
     if (std::optional<Spare> spare = std::exchange(m_spare, std::nullopt)) {
         co_await std::move(spare->Started);

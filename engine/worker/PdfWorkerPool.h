@@ -29,7 +29,8 @@ namespace quorin::pdfengine::worker {
 // One started worker is kept spare, so that an open does not wait for a program to start.
 //
 // Lifetime: created through Create and shared by the documents' long requests; used from one thread with
-// an event loop (the application's UI thread); DisposeAsync before the last owner lets go.
+// an event loop (the application's UI thread); DisposeAsync before the last owner lets go. An open, a start
+// or a dispose in progress holds the pool until it ends, so an owner may let go while one runs.
 class PdfWorkerPool : public IPdfWorkerClient, public std::enable_shared_from_this<PdfWorkerPool>
 {
 public:

@@ -38,7 +38,12 @@ protected:
         m_other = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("fontconfig/fontconfig-user.pdf"));
         MakePool({});
     }
-    void TearDown() override { AwaitInTest(m_pool->DisposeAsync()); }
+    void TearDown() override
+    {
+        if (m_pool) {
+            AwaitInTest(m_pool->DisposeAsync());
+        }
+    }
 
     // Workers of this build with the given arguments before the worker switch.
     void MakePool(const QStringList &arguments)
@@ -245,6 +250,38 @@ TEST_F(PdfWorkerPoolTest, AStoppedSearchLeavesItsWorkerServing)
     EXPECT_FALSE(AwaitInTest(doc->SearchAsync(QStringLiteral("compress"), false)).Hits.empty());
     EXPECT_EQ(m_pool->LongWork()->Generation(), 1);
     EXPECT_EQ(m_restarts, 0);
+}
+
+// A reader closed or an application quitting lets go of the pool while an open still runs: the open goes
+// on with the pool it started in, ends as it would have (a document, or the failure of a file that is not
+// there, whose worker is retired to the pool), and only then lets the pool go.
+TEST_F(PdfWorkerPoolTest, AnOpenInProgressKeepsThePoolUntilItEnds)
+{
+    struct Case {
+        const char *Name;
+        QString Path;
+        bool Opens;
+    };
+    const Case cases[] = {
+        {"a document", m_manual, true},
+        {"a file that is not there", m_dir.filePath(QStringLiteral("gone.pdf")), false},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.Name);
+        MakePool({});
+        const std::weak_ptr<PdfWorkerPool> pool = m_pool;
+        QCoro::Task<std::shared_ptr<IRemotePdfDocument>> opening = m_pool->OpenAsync(item.Path);
+        m_pool.reset();
+        EXPECT_FALSE(pool.expired());
+
+        std::shared_ptr<IRemotePdfDocument> document;
+        try {
+            document = AwaitInTest(std::move(opening));
+        } catch (const PdfException &) {
+        }
+        EXPECT_EQ(document != nullptr, item.Opens);
+        EXPECT_TRUE(pool.expired());
+    }
 }
 
 TEST(PdfWorkerMemoryLimitTest, ReadsTheLimitItWasGivenAndRefusesABadOne)

@@ -7,6 +7,7 @@
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
+#include "app/Redaction/RedactionController.h"
 #include "app/Versions/PdfVersionHistory.h"
 #include "app/Versions/VersionsController.h"
 #include "engine/PdfException.h"
@@ -50,7 +51,8 @@ editing::EditingController *ReaderPageViewModel::CreateEditing()
                     userFile, content, saved ? versions::PdfHistoryReason::Saved : versions::PdfHistoryReason::Change);
             },
         .RecordSaved = [this](const QString &path) { RecordOpened(path); },
-        .Replacing = [this](const PdfTabViewModel &old, const PdfTabViewModel &tab) { HandOnRedactionRests(old, tab); },
+        .Replacing
+        = [this](const PdfTabViewModel &old, const PdfTabViewModel &tab) { m_redaction->HandOnRests(old, tab); },
         .SaveSession = [this] { SaveSession(); },
         .ShowEditRibbon =
             [this] {

@@ -15,6 +15,7 @@
 #include "app/Reader/WorkspaceStateStore.h"
 #include "app/Signatures/SignaturesController.h"
 #include "app/Versions/VersionsController.h"
+#include "app/Redaction/RedactionController.h"
 #include "engine/worker/IPdfWorkerClient.h"
 #include "platform/core/logging/Logging.h"
 #include "platform/localization/Localizer.h"
@@ -80,6 +81,13 @@ ReaderPageViewModel::ReaderPageViewModel(quorin::ui::hosting::QuorinContext &con
     , m_editing(CreateEditing())
     , m_ocr(new OcrController(
           *m_shared, [this](QObject *model, const char *view) { return PresentToolDialogAsync(model, view); }, this))
+    , m_redaction(new redaction::RedactionController(
+          *m_shared,
+          [this] {
+              m_marks->SetTool(reader::MarkTool::Select);
+              m_marks->ClearMarkSelection();
+          },
+          this))
 {
     m_shared->SetEditing(*m_editing);
     connect(m_shared, &reader::DocumentContext::SelectedTabChanged, this, &ReaderPageViewModel::OnSelectedTabChanged);
@@ -199,7 +207,7 @@ quorin::ui::RelayCommand *ReaderPageViewModel::OrganizeCurrentCommand() const
 std::vector<quorin::ui::commands::FeatureController *> ReaderPageViewModel::Features() const
 {
     return {m_printing, m_versions, m_navigation, m_editing, m_ocr, m_marks, m_notes, m_forms, m_signatures,
-        m_search, m_export};
+        m_search, m_export, m_redaction};
 }
 
 QList<PdfTabViewModel *> ReaderPageViewModel::Tabs() const
@@ -581,11 +589,6 @@ std::vector<Operation> Operations()
         {"signWithCertificateCommand", Later(&R::SignWithCertificateAsync)},
         // Handing the document to the organizer.
         {"organizeCurrentCommand", Now(&R::OrganizeCurrent)},
-        // The redaction area.
-        {"redactTextCommand", Later(&R::RedactTextAsync)},
-        {"applyRedactionsCommand", AsyncOperation([](R &reader, QVariant) {
-             return Drop(reader.ApplyRedactionsAsync(reader.SelectedDocument()));
-         })},
     };
 }
 

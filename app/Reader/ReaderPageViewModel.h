@@ -89,6 +89,9 @@ class NotesController;
 namespace lumivelle {
 class OcrController;
 }
+namespace lumivelle::redaction {
+class RedactionController;
+}
 namespace lumivelle::reader {
 class CrashRecovery;
 class EditHistory;
@@ -163,6 +166,8 @@ class ReaderPageViewModel : public quorin::ui::shell::PageViewModel
     Q_MOC_INCLUDE("app/Editing/EditingController.h")
     Q_PROPERTY(lumivelle::OcrController *ocr READ Ocr CONSTANT)
     Q_MOC_INCLUDE("app/Ocr/OcrController.h")
+    Q_PROPERTY(lumivelle::redaction::RedactionController *redaction READ Redaction CONSTANT)
+    Q_MOC_INCLUDE("app/Redaction/RedactionController.h")
     // Panels and presentation (ReaderNavigation.cpp).
     Q_PROPERTY(bool showOutlinePanel READ ShowOutlinePanel WRITE SetShowOutlinePanel NOTIFY ShowOutlinePanelChanged)
     Q_PROPERTY(
@@ -214,6 +219,7 @@ public:
     [[nodiscard]] marks::NotesController *Notes() const { return m_notes; }
     [[nodiscard]] forms::FormsController *Forms() const { return m_forms; }
     [[nodiscard]] signatures::SignaturesController *Signatures() const { return m_signatures; }
+    [[nodiscard]] redaction::RedactionController *Redaction() const { return m_redaction; }
     [[nodiscard]] versions::VersionsController *Versions() const { return m_versions; }
     [[nodiscard]] navigation::NavigationController *Navigation() const { return m_navigation; }
     [[nodiscard]] search::SearchController *Search() const { return m_search; }
@@ -521,6 +527,7 @@ private:
     std::optional<reader::DocumentContext::Change> m_change; // the change SetIsBusy began
     editing::EditingController *m_editing; // child of this page
     OcrController *m_ocr; // child of this page
+    redaction::RedactionController *m_redaction; // child of this page
 
     // Document tools (Tools/ReaderTools*.cpp): protected, unprotected, compressed and repaired copies and
     // page images, each written as a new file that is never the opened file or a working copy of an open
@@ -581,57 +588,6 @@ public:
     // the safety net.
     void PlaceSignatureAt(reader::PdfPageViewModel *page, double x, double y);
 
-    // The redaction area (Redaction/ReaderRedaction.cpp): marking every place a text occurs for redaction,
-    // and applying the redaction marks (drawn with the Redact tool or marked from a text), which removes
-    // the content under them for good as an undoable change of the working copy. A marking that cannot
-    // cover every place at once (a search and a change both have a limit) says so and offers to apply what
-    // it marked, then mark the rest.
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *redactTextCommand READ RedactTextCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *applyRedactionsCommand READ ApplyRedactionsCommand CONSTANT)
-
-public:
-    // Asks for a text and marks every place it occurs in the selected tab; a blank answer does nothing.
-    [[nodiscard]] QCoro::Task<> RedactTextAsync();
-    // Marks every occurrence of text (any case) as one change of tab, which becomes the selected tab;
-    // answers the number of marks added (0 when there was nothing to mark or after a reported failure).
-    [[nodiscard]] QCoro::Task<int> MarkTextForRedactionAsync(reader::PdfTabViewModel *tab, QString text);
-    // After a confirmation that counts the marks and warns about signatures, applies every redaction mark
-    // of tab; false when there was none, the user declined or the change failed (reported).
-    [[nodiscard]] QCoro::Task<bool> ApplyRedactionsAsync(reader::PdfTabViewModel *tab);
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *RedactTextCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *ApplyRedactionsCommand() const;
-
-private:
-    // Applies the redaction marks of tab, read fresh from its document, after the confirmation: none when
-    // it has no redaction mark (nothing is said), else whether they were applied (a declined confirmation
-    // and a failure, reported, are false).
-    [[nodiscard]] QCoro::Task<std::optional<bool>> ApplyMarkedRedactionsAsync(reader::PdfTabViewModel *tab);
-    // A marking that could not cover every place: its text, and its document, known by the edit history
-    // that every change hands on to the tab that replaces the old one.
-    struct RedactionRest {
-        std::weak_ptr<reader::EditHistory> History;
-        QString Text;
-    };
-    // Says so in a notice whose action goes on with this marking (ContinueRedactionAsync).
-    void ReportPartialRedaction(const reader::PdfTabViewModel &tab, const QString &text, int count);
-    // The notice's action: applies the marks of the marking's document (after the usual confirmation), then
-    // marks its text again, which now finds the places left over. Nothing happens once that document is
-    // closed or the page is gone.
-    [[nodiscard]] static QCoro::Task<> ContinueRedactionAsync(
-        QPointer<ReaderPageViewModel> self, std::shared_ptr<const RedactionRest> rest);
-    // A save under a new name gives the saved tab a new edit history: the markings of the replaced tab go on
-    // with it. Called by every tab swap.
-    void HandOnRedactionRests(const reader::PdfTabViewModel &old, const reader::PdfTabViewModel &tab);
-
-    // Once a document's redaction marks are applied, searches it again for every text marked in it: a text
-    // still found is named in a warning instead of the success notice (count areas applied).
-    [[nodiscard]] QCoro::Task<> ReportRedactionOutcomeAsync(std::weak_ptr<reader::EditHistory> document, int count);
-
-    // The markings that notices still offer to go on with; each notice's action owns its own.
-    std::vector<std::weak_ptr<RedactionRest>> m_redactionRests;
-    // The texts marked for redaction and not yet seen gone, with their documents.
-    std::vector<RedactionRest> m_markedTexts;
-    // The end of the redaction area.
     // The content-editing area (bodies in Content/ReaderContent*.cpp): in content-editing mode the page's own
     // text and picture objects and its links are selected, moved, retyped, replaced and deleted, and the Link
     // tool draws new links; every change is one content edit saved through SaveMarksAsync, so it is undoable.

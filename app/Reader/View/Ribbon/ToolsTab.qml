@@ -27,8 +27,8 @@ RibbonTab {
 
         Toggle { objectName: "tools.markArea"; large: true; tag: "Redact"; labelKey: "pdf.redact.mark"; tipKey: "pdf.redact.mark.tip"; iconKey: "Icon.Redact" }
         RibbonColumn {
-            Command { objectName: "tools.redactText"; commandName: "redactTextCommand"; labelKey: "pdf.redact.text"; tipKey: "pdf.redact.text.tip"; iconKey: "Icon.Search" }
-            Command { objectName: "tools.applyRedactions"; commandName: "applyRedactionsCommand"; labelKey: "pdf.redact.apply"; tipKey: "pdf.redact.apply.tip"; iconKey: "Icon.CheckCircle" }
+            Command { objectName: "tools.redactText"; commandName: "redaction.redactTextCommand"; labelKey: "pdf.redact.text"; tipKey: "pdf.redact.text.tip"; iconKey: "Icon.Search" }
+            Command { objectName: "tools.applyRedactions"; commandName: "redaction.applyRedactionsCommand"; labelKey: "pdf.redact.apply"; tipKey: "pdf.redact.apply.tip"; iconKey: "Icon.CheckCircle" }
             Command { objectName: "tools.removeHidden"; commandName: "removeHiddenInfoCommand"; labelKey: "pdf.redact.hidden"; tipKey: "pdf.redact.hidden.tip"; iconKey: "Icon.EyeOff" }
         }
     }

@@ -99,8 +99,8 @@ const RibbonControl controls[] = {
     {"tools.protect.password", 3, "protectDocumentCommand"},
     {"tools.unprotect", 3, "removeProtectionCommand"},
     {.Name = "tools.markArea", .Tab = 3, .Command = "marks.useToolCommand", .Tool = "Redact"},
-    {"tools.redactText", 3, "redactTextCommand"},
-    {"tools.applyRedactions", 3, "applyRedactionsCommand"},
+    {"tools.redactText", 3, "redaction.redactTextCommand"},
+    {"tools.applyRedactions", 3, "redaction.applyRedactionsCommand"},
     {"tools.removeHidden", 3, "removeHiddenInfoCommand"},
     {"tools.compress", 3, "compressCommand"},
     {"tools.exportAs", 3, "exporting.exportAsCommand"},
@@ -412,9 +412,9 @@ TEST_F(ReaderRibbonTest, AStoredTabThatOffersNothingShowsTheFirstTabThatDoesAndT
     m_reader.Drop("protectDocumentCommand");
     m_reader.Drop("removeProtectionCommand");
     m_reader.Drop("marks.useToolCommand");
-    for (const char *command :
-        {"redactTextCommand", "applyRedactionsCommand", "removeHiddenInfoCommand", "compressCommand",
-            "exporting.exportAsCommand", "exportImagesCommand", "ocr.recognizeTextCommand", "exporting.inspectCommand"}) {
+    for (const char *command : {"redaction.redactTextCommand", "redaction.applyRedactionsCommand",
+             "removeHiddenInfoCommand", "compressCommand", "exporting.exportAsCommand", "exportImagesCommand",
+             "ocr.recognizeTextCommand", "exporting.inspectCommand"}) {
         m_reader.Drop(command);
     }
     m_reader.insert(QStringLiteral("ribbonTab"), 3);

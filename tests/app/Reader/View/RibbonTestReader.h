@@ -150,6 +150,7 @@ inline const std::vector<FeatureCommands> &ReaderFeatures()
                 "insertBlankPageCommand", "insertFromFileCommand", "combineFilesCommand", "insertImagesCommand",
                 "replacePagesCommand", "interleaveCommand", "selectAllPagesCommand", "openEditToolCommand"}},
         {"ocr", {"recognizeTextCommand"}},
+        {"redaction", {"redactTextCommand", "applyRedactionsCommand"}},
         {"versions", {"showHistoryCommand"}},
         {"navigation",
             {"zoomInCommand", "zoomOutCommand", "actualSizeCommand", "fitWidthCommand", "fitPageCommand",

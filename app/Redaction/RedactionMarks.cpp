@@ -1,11 +1,11 @@
-#include "app/Reader/Redaction/RedactionMarks.h"
+#include "app/Redaction/RedactionMarks.h"
 
 #include "app/Reader/Marks/MarkAuthoring.h"
 
 #include <algorithm>
 #include <iterator>
 
-namespace lumivelle::reader::RedactionMarks {
+namespace lumivelle::redaction::RedactionMarks {
 
 namespace {
 
@@ -20,7 +20,7 @@ constexpr quint32 black = 0xFF000000;
 PdfMark MarkOver(int page, const quorin::pdfengine::PdfRect &box, const QString &author)
 {
     PdfMark mark;
-    mark.Id = MarkAuthoring::NewMarkId();
+    mark.Id = reader::MarkAuthoring::NewMarkId();
     mark.Author = author;
     mark.Kind = PdfMarkKind::Redact;
     mark.Page = page;
@@ -46,7 +46,7 @@ TextMarking FromHits(const quorin::pdfengine::PdfSearchResult &result, int maxMa
             end = firstOfLast;
         }
     }
-    const QString author = MarkAuthoring::UserName();
+    const QString author = reader::MarkAuthoring::UserName();
     for (auto page = result.Hits.begin(); page != end;) {
         const auto pageEnd
             = std::find_if(page, end, [index = page->Page](const PdfSearchHit &hit) { return hit.Page != index; });
@@ -89,4 +89,4 @@ quorin::pdfengine::PdfApplyRedactionsEdit ApplyPlan::Edit() const
     return quorin::pdfengine::PdfApplyRedactionsEdit {Pages, black};
 }
 
-} // namespace lumivelle::reader::RedactionMarks
+} // namespace lumivelle::redaction::RedactionMarks

@@ -9,6 +9,7 @@
 #include "app/Reader/Marks/MarkTool.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
+#include "app/Redaction/RedactionController.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "tests/app/kit/ReaderWorkerFixture.h"
 #include "tests/engine/EngineTestFiles.h"
@@ -38,7 +39,7 @@ using vellix::testing::RunProgram;
 
 namespace {
 
-class ReaderRedactionWorkerTest : public vellix::testing::ReaderWorkerFixture
+class RedactionControllerWorkerTest : public vellix::testing::ReaderWorkerFixture
 {
 protected:
     PdfTabViewModel *Open(const QString &path)
@@ -90,7 +91,7 @@ protected:
     }
 };
 
-TEST_F(ReaderRedactionWorkerTest, EveryOccurrenceMarkedAppliedAndSavedLeavesNoTraceAndBlackBoxes)
+TEST_F(RedactionControllerWorkerTest, EveryOccurrenceMarkedAppliedAndSavedLeavesNoTraceAndBlackBoxes)
 {
     const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
     const QString word = QStringLiteral("Seward");
@@ -99,7 +100,7 @@ TEST_F(ReaderRedactionWorkerTest, EveryOccurrenceMarkedAppliedAndSavedLeavesNoTr
     ASSERT_NE(tab, nullptr);
 
     m_dialogs->PromptAnswers.push_back(QStringLiteral("  seWARD "));
-    AwaitInTest(m_reader->RedactTextAsync());
+    AwaitInTest(m_reader->Redaction()->RedactTextAsync());
     ASSERT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
     const std::vector<PdfMark> marks = Redactions();
     ASSERT_GE(marks.size(), 8U) << "one mark per hit rectangle, in any case";
@@ -109,7 +110,7 @@ TEST_F(ReaderRedactionWorkerTest, EveryOccurrenceMarkedAppliedAndSavedLeavesNoTr
 
     m_reader->Marks()->UseTool(MarkTool::Redact);
     m_dialogs->ConfirmAnswers.push_back(true);
-    ASSERT_TRUE(AwaitInTest(m_reader->ApplyRedactionsAsync(m_reader->SelectedDocument())));
+    ASSERT_TRUE(AwaitInTest(m_reader->Redaction()->ApplyRedactionsAsync(m_reader->SelectedDocument())));
     EXPECT_TRUE(m_dialogs->Asked.back().Message.startsWith(
         QStringLiteral("The content under %1 marked areas on ").arg(marks.size())))
         << m_dialogs->Asked.back().Message.toStdString();
@@ -160,7 +161,7 @@ TEST_F(ReaderRedactionWorkerTest, EveryOccurrenceMarkedAppliedAndSavedLeavesNoTr
     }
 }
 
-TEST_F(ReaderRedactionWorkerTest, NothingToMarkOrApplyChangesNothingAndADeclinedApplyKeepsTheMarks)
+TEST_F(RedactionControllerWorkerTest, NothingToMarkOrApplyChangesNothingAndADeclinedApplyKeepsTheMarks)
 {
     PdfTabViewModel *tab = Open(vellix::testing::WriteTestFile(m_dir, QStringLiteral("plain.pdf"),
         vellix::testing::TextPdf({vellix::testing::TextPage({QStringLiteral("Alpha beta")})})));
@@ -168,30 +169,31 @@ TEST_F(ReaderRedactionWorkerTest, NothingToMarkOrApplyChangesNothingAndADeclined
 
     // A blank answer, then a cancelled prompt, do nothing.
     m_dialogs->PromptAnswers = {QStringLiteral("   "), std::nullopt};
-    AwaitInTest(m_reader->RedactTextAsync());
-    AwaitInTest(m_reader->RedactTextAsync());
+    AwaitInTest(m_reader->Redaction()->RedactTextAsync());
+    AwaitInTest(m_reader->Redaction()->RedactTextAsync());
     EXPECT_EQ(Last(), nullptr);
 
-    EXPECT_EQ(AwaitInTest(m_reader->MarkTextForRedactionAsync(tab, QStringLiteral("gamma"))), 0);
+    EXPECT_EQ(AwaitInTest(m_reader->Redaction()->MarkTextForRedactionAsync(tab, QStringLiteral("gamma"))), 0);
     ASSERT_NE(Last(), nullptr);
     EXPECT_EQ(Last()->Title(), QStringLiteral("Nothing to redact"));
     EXPECT_EQ(Last()->Message(), QStringLiteral("\"gamma\" does not occur in this document."));
 
-    EXPECT_FALSE(AwaitInTest(m_reader->ApplyRedactionsAsync(m_reader->SelectedDocument())));
+    EXPECT_FALSE(AwaitInTest(m_reader->Redaction()->ApplyRedactionsAsync(m_reader->SelectedDocument())));
     EXPECT_EQ(Last()->Message(), QStringLiteral("Mark areas first: draw boxes with Mark area, or use Mark text."));
     EXPECT_EQ(m_dialogs->AskedKinds(), (std::vector {DialogKind::Prompt, DialogKind::Prompt}))
         << "no confirmation without marks";
 
-    EXPECT_EQ(
-        AwaitInTest(m_reader->MarkTextForRedactionAsync(m_reader->SelectedDocument(), QStringLiteral("BETA"))), 1);
+    EXPECT_EQ(AwaitInTest(m_reader->Redaction()->MarkTextForRedactionAsync(
+                  m_reader->SelectedDocument(), QStringLiteral("BETA"))),
+        1);
     m_dialogs->ConfirmAnswers.push_back(false);
-    EXPECT_FALSE(AwaitInTest(m_reader->ApplyRedactionsAsync(m_reader->SelectedDocument())));
+    EXPECT_FALSE(AwaitInTest(m_reader->Redaction()->ApplyRedactionsAsync(m_reader->SelectedDocument())));
     EXPECT_EQ(Redactions().size(), 1U);
     EXPECT_EQ(m_reader->SelectedDocument()->History().Count(), 2);
     EXPECT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
 }
 
-TEST_F(ReaderRedactionWorkerTest, ApplyingOnASignedDocumentWarnsThatTheSignaturesBreak)
+TEST_F(RedactionControllerWorkerTest, ApplyingOnASignedDocumentWarnsThatTheSignaturesBreak)
 {
     const QByteArray catalog = "/AcroForm << /Fields [ 6 0 R ] /SigFlags 3 >>";
     const std::vector<QByteArray> fields {
@@ -202,9 +204,9 @@ TEST_F(ReaderRedactionWorkerTest, ApplyingOnASignedDocumentWarnsThatTheSignature
         vellix::testing::TextPdf(
             {vellix::testing::TextPage({QStringLiteral("Secret number 4711")})}, catalog, fields)));
     ASSERT_NE(tab, nullptr);
-    ASSERT_EQ(AwaitInTest(m_reader->MarkTextForRedactionAsync(tab, QStringLiteral("4711"))), 1);
+    ASSERT_EQ(AwaitInTest(m_reader->Redaction()->MarkTextForRedactionAsync(tab, QStringLiteral("4711"))), 1);
     m_dialogs->ConfirmAnswers.push_back(false);
-    EXPECT_FALSE(AwaitInTest(m_reader->ApplyRedactionsAsync(m_reader->SelectedDocument())));
+    EXPECT_FALSE(AwaitInTest(m_reader->Redaction()->ApplyRedactionsAsync(m_reader->SelectedDocument())));
     EXPECT_TRUE(m_dialogs->Asked.back().Message.endsWith(QStringLiteral(
         " on 1 page is removed for good and replaced by black boxes: text, pictures and drawings there "
         "cannot be recovered from the saved file. Text that shares a line with a removed part stays "
@@ -217,7 +219,7 @@ TEST_F(ReaderRedactionWorkerTest, ApplyingOnASignedDocumentWarnsThatTheSignature
     EXPECT_EQ(Redactions().size(), 1U);
 }
 
-TEST_F(ReaderRedactionWorkerTest, ATurnedAndCroppedPageLosesTheWordAndKeepsItsOtherLines)
+TEST_F(RedactionControllerWorkerTest, ATurnedAndCroppedPageLosesTheWordAndKeepsItsOtherLines)
 {
     vellix::testing::TextPage page({QStringLiteral("Account 4711 of Jane"), QStringLiteral("Public line")});
     page.Rotate = 90;
@@ -225,9 +227,9 @@ TEST_F(ReaderRedactionWorkerTest, ATurnedAndCroppedPageLosesTheWordAndKeepsItsOt
     PdfTabViewModel *tab
         = Open(vellix::testing::WriteTestFile(m_dir, QStringLiteral("turned.pdf"), vellix::testing::TextPdf({page})));
     ASSERT_NE(tab, nullptr);
-    ASSERT_EQ(AwaitInTest(m_reader->MarkTextForRedactionAsync(tab, QStringLiteral("4711"))), 1);
+    ASSERT_EQ(AwaitInTest(m_reader->Redaction()->MarkTextForRedactionAsync(tab, QStringLiteral("4711"))), 1);
     m_dialogs->ConfirmAnswers.push_back(true);
-    ASSERT_TRUE(AwaitInTest(m_reader->ApplyRedactionsAsync(m_reader->SelectedDocument())));
+    ASSERT_TRUE(AwaitInTest(m_reader->Redaction()->ApplyRedactionsAsync(m_reader->SelectedDocument())));
     const QString text = Text(m_reader->SelectedDocument()->WorkingPath());
     EXPECT_FALSE(text.contains(QStringLiteral("4711"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Public line"))) << text.toStdString();
@@ -262,13 +264,13 @@ QByteArray DensePdf(const std::vector<int> &counts)
     return vellix::testing::BuildPdf(objects);
 }
 
-TEST_F(ReaderRedactionWorkerTest, AMarkingCutShortByTheMarkLimitSaysSoAndMarksTheRestOnceApplied)
+TEST_F(RedactionControllerWorkerTest, AMarkingCutShortByTheMarkLimitSaysSoAndMarksTheRestOnceApplied)
 {
     // 1,350 places, more than one change can carry: the marks stop at a whole page.
     PdfTabViewModel *tab
         = Open(vellix::testing::WriteTestFile(m_dir, QStringLiteral("dense.pdf"), DensePdf({450, 450, 450})));
     ASSERT_NE(tab, nullptr);
-    EXPECT_EQ(AwaitInTest(m_reader->MarkTextForRedactionAsync(tab, QStringLiteral("zq"))), 900);
+    EXPECT_EQ(AwaitInTest(m_reader->Redaction()->MarkTextForRedactionAsync(tab, QStringLiteral("zq"))), 900);
     ASSERT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
     const NotificationItem *partial = Last();
     ASSERT_NE(partial, nullptr);
@@ -309,15 +311,15 @@ vellix::testing::TextPage FalconPage()
 // is searched again: a text that can still be found is named with the places that hold it instead of a
 // success (here the pages one marking could not cover); one replaced everywhere, outside the pages too
 // (bookmarks, properties, comments), gives the success.
-TEST_F(ReaderRedactionWorkerTest, AppliedRedactionsAreCheckedAndWhereATextRemainsIsNamed)
+TEST_F(RedactionControllerWorkerTest, AppliedRedactionsAreCheckedAndWhereATextRemainsIsNamed)
 {
     const QByteArray hyphenated = vellix::testing::TextPdf({vellix::testing::TextPage(
         QStringList {QStringLiteral("Alpha begins the pat-"), QStringLiteral("tern and one more pattern")})});
     PdfTabViewModel *tab = Open(vellix::testing::WriteTestFile(m_dir, QStringLiteral("hyphen.pdf"), hyphenated));
     ASSERT_NE(tab, nullptr);
-    EXPECT_GE(AwaitInTest(m_reader->MarkTextForRedactionAsync(tab, QStringLiteral("pattern"))), 3);
+    EXPECT_GE(AwaitInTest(m_reader->Redaction()->MarkTextForRedactionAsync(tab, QStringLiteral("pattern"))), 3);
     m_dialogs->ConfirmAnswers.push_back(true);
-    ASSERT_TRUE(AwaitInTest(m_reader->ApplyRedactionsAsync(m_reader->SelectedDocument())));
+    ASSERT_TRUE(AwaitInTest(m_reader->Redaction()->ApplyRedactionsAsync(m_reader->SelectedDocument())));
     EXPECT_TRUE(Last()->Title().endsWith(QStringLiteral("areas redacted"))) << Last()->Title().toStdString();
     QString text = Text(m_reader->SelectedDocument()->WorkingPath());
     text.remove(QStringLiteral("-\n"));
@@ -327,9 +329,9 @@ TEST_F(ReaderRedactionWorkerTest, AppliedRedactionsAreCheckedAndWhereATextRemain
     PdfTabViewModel *dense
         = Open(vellix::testing::WriteTestFile(m_dir, QStringLiteral("dense.pdf"), DensePdf({550, 550})));
     ASSERT_NE(dense, nullptr);
-    EXPECT_EQ(AwaitInTest(m_reader->MarkTextForRedactionAsync(dense, QStringLiteral("zq"))), 550);
+    EXPECT_EQ(AwaitInTest(m_reader->Redaction()->MarkTextForRedactionAsync(dense, QStringLiteral("zq"))), 550);
     m_dialogs->ConfirmAnswers.push_back(true);
-    ASSERT_TRUE(AwaitInTest(m_reader->ApplyRedactionsAsync(m_reader->SelectedDocument())));
+    ASSERT_TRUE(AwaitInTest(m_reader->Redaction()->ApplyRedactionsAsync(m_reader->SelectedDocument())));
     ASSERT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
     EXPECT_TRUE(Last()->IsWarning());
     EXPECT_EQ(Last()->Title(), QStringLiteral("Redaction incomplete"));
@@ -344,9 +346,9 @@ TEST_F(ReaderRedactionWorkerTest, AppliedRedactionsAreCheckedAndWhereATextRemain
                 "<< /Title (Falcon chapter) /Parent 6 0 R /Dest [4 0 R /Fit] >>", "<< /Title (Falcon plans) >>"},
             "/Info 8 0 R")));
     ASSERT_NE(falcon, nullptr);
-    EXPECT_EQ(AwaitInTest(m_reader->MarkTextForRedactionAsync(falcon, QStringLiteral("Falcon"))), 1);
+    EXPECT_EQ(AwaitInTest(m_reader->Redaction()->MarkTextForRedactionAsync(falcon, QStringLiteral("Falcon"))), 1);
     m_dialogs->ConfirmAnswers.push_back(true);
-    ASSERT_TRUE(AwaitInTest(m_reader->ApplyRedactionsAsync(m_reader->SelectedDocument())));
+    ASSERT_TRUE(AwaitInTest(m_reader->Redaction()->ApplyRedactionsAsync(m_reader->SelectedDocument())));
     EXPECT_TRUE(m_dialogs->Asked.back().Message.contains(QStringLiteral("it is replaced there too")));
     EXPECT_EQ(Last()->Title(), QStringLiteral("1 area redacted"));
     const QString working = m_reader->SelectedDocument()->WorkingPath();
@@ -365,19 +367,21 @@ TEST_F(ReaderRedactionWorkerTest, AppliedRedactionsAreCheckedAndWhereATextRemain
 
 // Each notice goes on with its own marking, also after its document was saved under a new name (which
 // starts a new edit history), and leaves the other document's marks alone.
-TEST_F(ReaderRedactionWorkerTest, AnUnfinishedMarkingGoesOnAfterASaveAsAndEachNoticeWithItsOwnDocument)
+TEST_F(RedactionControllerWorkerTest, AnUnfinishedMarkingGoesOnAfterASaveAsAndEachNoticeWithItsOwnDocument)
 {
     const QByteArray dense = DensePdf({550, 550});
     PdfTabViewModel *first = Open(vellix::testing::WriteTestFile(m_dir, QStringLiteral("first.pdf"), dense));
     PdfTabViewModel *second = Open(vellix::testing::WriteTestFile(m_dir, QStringLiteral("second.pdf"), dense));
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(AwaitInTest(m_reader->MarkTextForRedactionAsync(first, QStringLiteral("zq"))), 550);
+    EXPECT_EQ(AwaitInTest(m_reader->Redaction()->MarkTextForRedactionAsync(first, QStringLiteral("zq"))), 550);
     const NotificationItem *firstNotice = Last();
     ASSERT_NE(firstNotice, nullptr);
     ASSERT_EQ(firstNotice->Actions().size(), 1U);
     PdfTabViewModel *marked = m_reader->Tabs().front();
-    EXPECT_EQ(AwaitInTest(m_reader->MarkTextForRedactionAsync(m_reader->Tabs().back(), QStringLiteral("zq"))), 550);
+    EXPECT_EQ(
+        AwaitInTest(m_reader->Redaction()->MarkTextForRedactionAsync(m_reader->Tabs().back(), QStringLiteral("zq"))),
+        550);
     ASSERT_NE(Last(), firstNotice);
     ASSERT_EQ(Last()->Actions().size(), 1U);
     EXPECT_NE(Last()->Actions().front().Command, firstNotice->Actions().front().Command);
@@ -407,12 +411,12 @@ TEST_F(ReaderRedactionWorkerTest, AnUnfinishedMarkingGoesOnAfterASaveAsAndEachNo
 
 // The notice offers to go on only while its document is open: once it is closed, its button cannot be
 // pressed.
-TEST_F(ReaderRedactionWorkerTest, ANoticeGoesOnOnlyWhileItsDocumentIsOpen)
+TEST_F(RedactionControllerWorkerTest, ANoticeGoesOnOnlyWhileItsDocumentIsOpen)
 {
     PdfTabViewModel *tab
         = Open(vellix::testing::WriteTestFile(m_dir, QStringLiteral("dense.pdf"), DensePdf({550, 550})));
     ASSERT_NE(tab, nullptr);
-    EXPECT_EQ(AwaitInTest(m_reader->MarkTextForRedactionAsync(tab, QStringLiteral("zq"))), 550);
+    EXPECT_EQ(AwaitInTest(m_reader->Redaction()->MarkTextForRedactionAsync(tab, QStringLiteral("zq"))), 550);
     const NotificationItem *notice = Last();
     ASSERT_NE(notice, nullptr);
     ASSERT_EQ(notice->Actions().size(), 1U);

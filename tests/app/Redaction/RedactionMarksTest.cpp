@@ -2,7 +2,7 @@
 // its limit leaving its last, perhaps half-searched page for later; the mark limit ending at a whole
 // page) and the pages an apply concerns.
 
-#include "app/Reader/Redaction/RedactionMarks.h"
+#include "app/Redaction/RedactionMarks.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ using quorin::pdfengine::PdfMarkKind;
 using quorin::pdfengine::PdfRect;
 using quorin::pdfengine::PdfSearchHit;
 using quorin::pdfengine::PdfSearchResult;
-namespace RedactionMarks = lumivelle::reader::RedactionMarks;
+namespace RedactionMarks = lumivelle::redaction::RedactionMarks;
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "app/Reader/Marks/MarkTool.h"
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
+#include "app/Redaction/RedactionController.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "tests/app/Reader/View/ReaderViewFixture.h"
 #include "tests/app/kit/ScriptedDialogService.h"
@@ -115,15 +116,16 @@ TEST_F(RedactionViewTest, TheRibbonsRedactToolDrawsAnAreaThatApplyingBlacksOut)
 
 TEST_F(RedactionViewTest, ScreenshotsOfMarkedAndAppliedRedactions)
 {
-    ASSERT_EQ(
-        AwaitInTest(m_reader->MarkTextForRedactionAsync(m_reader->SelectedDocument(), QStringLiteral("jane"))), 2);
+    ASSERT_EQ(AwaitInTest(m_reader->Redaction()->MarkTextForRedactionAsync(
+                  m_reader->SelectedDocument(), QStringLiteral("jane"))),
+        2);
     ASSERT_TRUE(
         AwaitInTest(m_reader->Marks()->AddDrawnMarkAsync(FirstPage(), MarkTool::Redact, {Dip(128, 58), Dip(186, 78)})));
     Shoot(QStringLiteral("reader-redaction-marked"));
 
     m_reader->Marks()->ClearMarkSelection();
     m_dialogs->ConfirmAnswers.push_back(true);
-    ASSERT_TRUE(AwaitInTest(m_reader->ApplyRedactionsAsync(m_reader->SelectedDocument())));
+    ASSERT_TRUE(AwaitInTest(m_reader->Redaction()->ApplyRedactionsAsync(m_reader->SelectedDocument())));
     Shoot(QStringLiteral("reader-redaction-applied"));
 }
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace lumivelle::reader::RedactionMarks {
+namespace lumivelle::redaction::RedactionMarks {
 
 // The redaction marks for the hits of a search, one per hit rectangle in hit order.
 struct TextMarking {
@@ -35,4 +35,4 @@ struct ApplyPlan {
     [[nodiscard]] quorin::pdfengine::PdfApplyRedactionsEdit Edit() const;
 };
 
-} // namespace lumivelle::reader::RedactionMarks
+} // namespace lumivelle::redaction::RedactionMarks

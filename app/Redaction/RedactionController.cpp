@@ -1,15 +1,16 @@
-// The reader's redaction area: marking every place a text occurs for redaction, applying the redaction
-// marks, and the offer to go on when the search limit cut a marking short.
+// The reader's redaction: marking every place a text occurs for redaction, applying the redaction marks,
+// and the offer to go on when the search limit cut a marking short.
 
-#include "app/Editing/EditingController.h"
-#include "app/Marks/MarksController.h"
+#include "app/Redaction/RedactionController.h"
+
+#include "app/Reader/DocumentContext.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/Editing/EditFailures.h"
-#include "app/Reader/Marks/MarkTool.h"
+#include "app/Reader/IEditPipeline.h"
 #include "app/Reader/PageOperations/PagePlans.h"
 #include "app/Reader/PdfTabViewModel.h"
-#include "app/Reader/ReaderPageViewModel.h"
-#include "app/Reader/Redaction/RedactionMarks.h"
+#include "app/Reader/TabListModel.h"
+#include "app/Redaction/RedactionMarks.h"
 #include "engine/PdfOutlineItem.h"
 #include "engine/PdfTextSearch.h"
 #include "engine/forms/PdfFormField.h"
@@ -17,6 +18,7 @@
 #include "engine/worker/PdfEditWire.h"
 #include "platform/localization/Localizer.h"
 #include "ui/AsyncRelayCommand.h"
+#include "ui/commands/WhileAlive.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/services/IDialogService.h"
 #include "ui/shell/NotificationAction.h"
@@ -26,29 +28,21 @@
 #include <memory>
 #include <utility>
 
-namespace lumivelle {
+namespace lumivelle::redaction {
 
 namespace {
 
 using quorin::localization::Localizer;
 using quorin::pdfengine::PdfPageEdit;
+using quorin::ui::commands::Async;
+using quorin::ui::commands::WhileAlive;
 using quorin::ui::shell::NotificationSeverity;
 using reader::PdfTabViewModel;
-namespace RedactionMarks = reader::RedactionMarks;
 
-// The open tab of a marking's document (known by its edit history) in page, or null once the page or the
-// document is gone.
-PdfTabViewModel *OpenTabOf(
-    const QPointer<ReaderPageViewModel> &page, const std::weak_ptr<reader::EditHistory> &document)
+// A command runs an operation for its effect; whether it changed anything is for its other callers.
+QCoro::Task<> Drop(QCoro::Task<bool> task)
 {
-    const std::shared_ptr<reader::EditHistory> history = document.lock();
-    if (!page || !history) {
-        return nullptr;
-    }
-    const QList<PdfTabViewModel *> tabs = page->Tabs();
-    const auto found = std::find_if(
-        tabs.begin(), tabs.end(), [&history](const PdfTabViewModel *tab) { return tab->SharedHistory() == history; });
-    return found == tabs.end() ? nullptr : *found;
+    (void)co_await std::move(task);
 }
 
 // Whether text occurs in what, read as the page search reads a page.
@@ -101,28 +95,61 @@ QCoro::Task<QStringList> RemainingPlacesAsync(
 
 } // namespace
 
-QCoro::Task<> ReaderPageViewModel::RedactTextAsync()
+RedactionController::RedactionController(
+    reader::DocumentContext &document, MarksConsumed marksConsumed, QObject *parent)
+    : FeatureController(this, parent)
+    , m_document(document)
+    , m_marksConsumed(std::move(marksConsumed))
 {
-    QPointer<PdfTabViewModel> tab(SelectedDocument());
+    auto hasTab = [this] { return m_document.SelectedTab() != nullptr; };
+    Declare({
+        {"redactTextCommand", nullptr, nullptr, nullptr, nullptr, hasTab, Async([this] { return RedactTextAsync(); })},
+        {"applyRedactionsCommand", nullptr, nullptr, nullptr, nullptr, hasTab,
+            Async([this] { return Drop(ApplyRedactionsAsync(m_document.SelectedTab())); })},
+    });
+    connect(&m_document, &reader::DocumentContext::SelectedTabChanged, this, [this] { RaiseCanExecute(); });
+}
+
+PdfTabViewModel *RedactionController::OpenTabOf(const std::weak_ptr<reader::EditHistory> &document) const
+{
+    const std::shared_ptr<reader::EditHistory> history = document.lock();
+    if (!history) {
+        return nullptr;
+    }
+    const QList<PdfTabViewModel *> tabs = m_document.Tabs()->Items();
+    const auto found = std::find_if(
+        tabs.begin(), tabs.end(), [&history](const PdfTabViewModel *tab) { return tab->SharedHistory() == history; });
+    return found == tabs.end() ? nullptr : *found;
+}
+
+void RedactionController::ReportFailure(std::exception_ptr error) const
+{
+    m_document.Notify(NotificationSeverity::Error, Localizer::Current().Get(QStringLiteral("pdf.edit.failed")),
+        reader::EditFailures::MessageOrRethrow(error));
+}
+
+QCoro::Task<> RedactionController::RedactTextAsync()
+{
+    QPointer<PdfTabViewModel> tab(m_document.SelectedTab());
     if (!tab) {
         co_return;
     }
-    QPointer self(this);
     const Localizer &texts = Localizer::Current();
-    const std::optional<QString> answer
-        = co_await Context().Dialogs().PromptAsync(texts.Get(QStringLiteral("pdf.redact.find.title")),
-            texts.Get(QStringLiteral("pdf.redact.find.message")), QString());
-    if (!self || !tab || !answer || answer->trimmed().isEmpty()) {
+    const std::optional<QString> answer = co_await WhileAlive(this,
+        m_document.Services().Dialogs().PromptAsync(texts.Get(QStringLiteral("pdf.redact.find.title")),
+            texts.Get(QStringLiteral("pdf.redact.find.message")), QString()));
+    if (!tab || !answer || answer->trimmed().isEmpty()) {
         co_return;
     }
     (void)co_await MarkTextForRedactionAsync(tab, answer->trimmed());
 }
 
-QCoro::Task<int> ReaderPageViewModel::MarkTextForRedactionAsync(PdfTabViewModel *tab, QString text)
+QCoro::Task<int> RedactionController::MarkTextForRedactionAsync(PdfTabViewModel *tab, QString text)
 {
     if (tab == nullptr) {
         co_return 0;
     }
+    // Not WhileAlive: a failed search is reported only while this controller is there to report it.
     QPointer self(this);
     QPointer<PdfTabViewModel> guarded(tab);
     const Localizer &texts = Localizer::Current();
@@ -131,8 +158,7 @@ QCoro::Task<int> ReaderPageViewModel::MarkTextForRedactionAsync(PdfTabViewModel 
         found = co_await tab->Document().SearchAsync(text, false);
     } catch (...) {
         if (self) {
-            ReportError(texts.Get(QStringLiteral("pdf.edit.failed")),
-                reader::EditFailures::MessageOrRethrow(std::current_exception()));
+            ReportFailure(std::current_exception());
         }
         co_return 0;
     }
@@ -143,10 +169,8 @@ QCoro::Task<int> ReaderPageViewModel::MarkTextForRedactionAsync(PdfTabViewModel 
     RedactionMarks::TextMarking marking
         = RedactionMarks::FromHits(found, quorin::pdfengine::worker::PdfEditWire::MaxEdits);
     if (marking.Marks.empty()) {
-        if (Context().Shell() != nullptr) {
-            Context().Shell()->Notify(NotificationSeverity::Info, texts.Get(QStringLiteral("pdf.redact.none.title")),
-                texts.Format(QStringLiteral("pdf.redact.notFound"), {text}));
-        }
+        m_document.Notify(NotificationSeverity::Info, texts.Get(QStringLiteral("pdf.redact.none.title")),
+            texts.Format(QStringLiteral("pdf.redact.notFound"), {text}));
         co_return 0;
     }
     const int count = static_cast<int>(marking.Marks.size());
@@ -159,11 +183,11 @@ QCoro::Task<int> ReaderPageViewModel::MarkTextForRedactionAsync(PdfTabViewModel 
             quorin::pdfengine::PdfMarkEdit {std::make_shared<const quorin::pdfengine::PdfMark>(std::move(mark))});
     }
     // Marks are saved on the selected tab, and the user checks them there.
-    SetSelectedDocument(guarded);
-    if (!co_await SaveMarksAsync(std::move(edits), firstPage, std::nullopt) || !self) {
+    m_document.SelectTab(guarded);
+    if (!co_await WhileAlive(this, m_document.Editing().SaveMarksAsync(std::move(edits), firstPage, std::nullopt))) {
         co_return 0;
     }
-    if (PdfTabViewModel *marked = SelectedDocument()) {
+    if (PdfTabViewModel *marked = m_document.SelectedTab()) {
         const std::shared_ptr<reader::EditHistory> &history = marked->SharedHistory();
         const bool known = std::any_of(m_markedTexts.begin(), m_markedTexts.end(),
             [&](const RedactionRest &rest) { return rest.Text == text && rest.History.lock() == history; });
@@ -172,57 +196,58 @@ QCoro::Task<int> ReaderPageViewModel::MarkTextForRedactionAsync(PdfTabViewModel 
         }
     }
     if (marking.Partial) {
-        if (PdfTabViewModel *marked = SelectedDocument()) {
+        if (PdfTabViewModel *marked = m_document.SelectedTab()) {
             ReportPartialRedaction(*marked, text, count);
         }
-    } else if (Context().Shell() != nullptr) {
-        Context().Shell()->Notify(NotificationSeverity::Info, texts.Plural(QStringLiteral("pdf.redact.marked"), count),
+    } else {
+        m_document.Notify(NotificationSeverity::Info, texts.Plural(QStringLiteral("pdf.redact.marked"), count),
             texts.Get(QStringLiteral("pdf.redact.check")));
     }
     co_return count;
 }
 
-void ReaderPageViewModel::ReportPartialRedaction(const PdfTabViewModel &tab, const QString &text, int count)
+void RedactionController::ReportPartialRedaction(const PdfTabViewModel &tab, const QString &text, int count)
 {
-    if (Context().Shell() == nullptr) {
+    quorin::ui::shell::ShellViewModel *shell = m_document.Services().Shell();
+    if (shell == nullptr) {
         return;
     }
     auto rest = std::make_shared<RedactionRest>(RedactionRest {tab.SharedHistory(), text});
     std::erase_if(m_redactionRests, [](const std::weak_ptr<RedactionRest> &kept) { return kept.expired(); });
     m_redactionRests.push_back(rest);
-    // The notice takes the command, and with it the marking, which lives as long as the notice does.
+    // The notice takes the command, and with it the marking, which lives as long as the notice does. The
+    // command is a child of this controller, so it never runs once the controller is gone.
     std::shared_ptr<const RedactionRest> marking = rest;
-    auto goOn = [self = QPointer(this), marking](std::stop_token) { return ContinueRedactionAsync(self, marking); };
+    auto goOn = [this, marking](std::stop_token) { return ContinueRedactionAsync(marking); };
     // It can go on while its document is open (under whatever name a Save As gave it).
-    auto isOpen = [self = QPointer(this), marking] { return OpenTabOf(self, marking->History) != nullptr; };
+    auto isOpen = [this, marking] { return OpenTabOf(marking->History) != nullptr; };
     auto *command = new quorin::ui::AsyncRelayCommand(std::move(goOn), std::move(isOpen), this);
-    connect(
-        this, &ReaderPageViewModel::DocumentsChanged, command, &quorin::ui::AsyncRelayCommand::RaiseCanExecuteChanged);
+    connect(m_document.Tabs(), &quorin::ui::shell::ObjectRefListModel::CountChanged, command,
+        &quorin::ui::AsyncRelayCommand::RaiseCanExecuteChanged);
     const Localizer &texts = Localizer::Current();
-    Context().Shell()->Notify(NotificationSeverity::Warning, texts.Plural(QStringLiteral("pdf.redact.partial"), count),
+    shell->Notify(NotificationSeverity::Warning, texts.Plural(QStringLiteral("pdf.redact.partial"), count),
         texts.Format(QStringLiteral("pdf.redact.partial.message"), {text}),
         {quorin::ui::shell::NotificationAction {
             .Text = texts.Get(QStringLiteral("pdf.redact.partial.again")), .Command = command}});
 }
 
-QCoro::Task<> ReaderPageViewModel::ContinueRedactionAsync(
-    QPointer<ReaderPageViewModel> self, std::shared_ptr<const RedactionRest> rest)
+QCoro::Task<> RedactionController::ContinueRedactionAsync(std::shared_ptr<const RedactionRest> rest)
 {
-    PdfTabViewModel *tab = OpenTabOf(self, rest->History);
+    PdfTabViewModel *tab = OpenTabOf(rest->History);
     if (tab == nullptr) {
         co_return;
     }
     // The user may have applied the marks already; then only the marking is left to do.
-    const std::optional<bool> applied = co_await self->ApplyMarkedRedactionsAsync(tab);
+    const std::optional<bool> applied = co_await WhileAlive(this, ApplyMarkedRedactionsAsync(tab));
     if (applied == false) {
         co_return;
     }
-    if (PdfTabViewModel *next = OpenTabOf(self, rest->History)) {
-        (void)co_await self->MarkTextForRedactionAsync(next, rest->Text);
+    if (PdfTabViewModel *next = OpenTabOf(rest->History)) {
+        (void)co_await MarkTextForRedactionAsync(next, rest->Text);
     }
 }
 
-void ReaderPageViewModel::HandOnRedactionRests(const PdfTabViewModel &old, const PdfTabViewModel &tab)
+void RedactionController::HandOnRests(const PdfTabViewModel &old, const PdfTabViewModel &tab)
 {
     for (const std::weak_ptr<RedactionRest> &kept : m_redactionRests) {
         const std::shared_ptr<RedactionRest> rest = kept.lock();
@@ -237,7 +262,7 @@ void ReaderPageViewModel::HandOnRedactionRests(const PdfTabViewModel &old, const
     }
 }
 
-QCoro::Task<> ReaderPageViewModel::ReportRedactionOutcomeAsync(std::weak_ptr<reader::EditHistory> document, int count)
+QCoro::Task<> RedactionController::ReportRedactionOutcomeAsync(std::weak_ptr<reader::EditHistory> document, int count)
 {
     QPointer self(this);
     const Localizer &texts = Localizer::Current();
@@ -253,17 +278,17 @@ QCoro::Task<> ReaderPageViewModel::ReportRedactionOutcomeAsync(std::weak_ptr<rea
     m_markedTexts = std::move(others);
     QStringList remaining;
     for (const RedactionRest &marked : checked) {
-        QPointer<PdfTabViewModel> tab(OpenTabOf(self, document));
+        QPointer<PdfTabViewModel> tab(OpenTabOf(document));
         if (!tab) {
             co_return;
         }
+        // Not WhileAlive: a failed search is reported only while this controller is there to report it.
         QStringList places;
         try {
             places = co_await RemainingPlacesAsync(tab->SharedDocument(), marked.Text);
         } catch (...) {
             if (self && tab) {
-                ReportError(texts.Get(QStringLiteral("pdf.edit.failed")),
-                    reader::EditFailures::MessageOrRethrow(std::current_exception()));
+                ReportFailure(std::current_exception());
             }
             co_return;
         }
@@ -280,39 +305,34 @@ QCoro::Task<> ReaderPageViewModel::ReportRedactionOutcomeAsync(std::weak_ptr<rea
             m_markedTexts.push_back(marked);
         }
     }
-    if (Context().Shell() == nullptr) {
-        co_return;
-    }
     if (remaining.isEmpty()) {
-        Context().Shell()->Notify(NotificationSeverity::Success, texts.Plural(QStringLiteral("pdf.redact.done"), count),
+        m_document.Notify(NotificationSeverity::Success, texts.Plural(QStringLiteral("pdf.redact.done"), count),
             texts.Get(QStringLiteral("pdf.redact.done.save")));
     } else {
         const QString advice = texts.Get(QStringLiteral("pdf.redact.remains.advice"));
-        Context().Shell()->Notify(NotificationSeverity::Warning, texts.Get(QStringLiteral("pdf.redact.remains.title")),
+        m_document.Notify(NotificationSeverity::Warning, texts.Get(QStringLiteral("pdf.redact.remains.title")),
             remaining.join(QLatin1Char('\n')) + QLatin1Char('\n') + advice);
     }
 }
 
-QCoro::Task<bool> ReaderPageViewModel::ApplyRedactionsAsync(PdfTabViewModel *tab)
+QCoro::Task<bool> RedactionController::ApplyRedactionsAsync(PdfTabViewModel *tab)
 {
     if (tab == nullptr) {
         co_return false;
     }
-    QPointer self(this);
-    const std::optional<bool> applied = co_await ApplyMarkedRedactionsAsync(tab);
+    const std::optional<bool> applied = co_await WhileAlive(this, ApplyMarkedRedactionsAsync(tab));
     if (applied.has_value()) {
         co_return *applied;
     }
-    if (self && Context().Shell() != nullptr) {
-        const Localizer &texts = Localizer::Current();
-        Context().Shell()->Notify(NotificationSeverity::Info, texts.Get(QStringLiteral("pdf.redact.none.title")),
-            texts.Get(QStringLiteral("pdf.redact.none")));
-    }
+    const Localizer &texts = Localizer::Current();
+    m_document.Notify(NotificationSeverity::Info, texts.Get(QStringLiteral("pdf.redact.none.title")),
+        texts.Get(QStringLiteral("pdf.redact.none")));
     co_return false;
 }
 
-QCoro::Task<std::optional<bool>> ReaderPageViewModel::ApplyMarkedRedactionsAsync(PdfTabViewModel *tab)
+QCoro::Task<std::optional<bool>> RedactionController::ApplyMarkedRedactionsAsync(PdfTabViewModel *tab)
 {
+    // Not WhileAlive while reading the marks: a failed read is reported only while this controller is there.
     QPointer self(this);
     QPointer<PdfTabViewModel> guarded(tab);
     const Localizer &texts = Localizer::Current();
@@ -327,8 +347,7 @@ QCoro::Task<std::optional<bool>> ReaderPageViewModel::ApplyMarkedRedactionsAsync
         }
     } catch (...) {
         if (self) {
-            ReportError(texts.Get(QStringLiteral("pdf.edit.failed")),
-                reader::EditFailures::MessageOrRethrow(std::current_exception()));
+            ReportFailure(std::current_exception());
         }
         co_return false;
     }
@@ -344,32 +363,22 @@ QCoro::Task<std::optional<bool>> ReaderPageViewModel::ApplyMarkedRedactionsAsync
     if (guarded->Info().SignatureCount > 0) {
         message += QStringLiteral("\n\n") + texts.Get(QStringLiteral("pdf.redact.apply.signed"));
     }
-    const bool confirmed
-        = co_await Context().Dialogs().ConfirmAsync(texts.Get(QStringLiteral("pdf.redact.apply.title")), message,
-            texts.Get(QStringLiteral("pdf.redact.apply.go")), texts.Get(QStringLiteral("common.cancel")));
-    if (!self || !guarded || !confirmed) {
+    const bool confirmed = co_await WhileAlive(this,
+        m_document.Services().Dialogs().ConfirmAsync(texts.Get(QStringLiteral("pdf.redact.apply.title")), message,
+            texts.Get(QStringLiteral("pdf.redact.apply.go")), texts.Get(QStringLiteral("common.cancel"))));
+    if (!guarded || !confirmed) {
         co_return false;
     }
     // The marks are consumed: neither the Redact tool nor a selected mark outlives them.
-    m_marks->SetTool(reader::MarkTool::Select);
-    m_marks->ClearMarkSelection();
+    m_marksConsumed();
     const std::weak_ptr<reader::EditHistory> document = guarded->SharedHistory();
-    const bool changed = co_await m_editing->ChangeAsync(guarded, reader::PagePlans::Identity(guarded->PageCount()),
-        {plan.Edit()}, {}, std::nullopt, std::nullopt, true);
-    if (changed && self) {
+    const bool changed = co_await WhileAlive(this,
+        m_document.Editing().ChangeAsync(guarded, reader::PagePlans::Identity(guarded->PageCount()), {plan.Edit()}, {},
+            std::nullopt, std::nullopt, true));
+    if (changed) {
         co_await ReportRedactionOutcomeAsync(document, plan.Count);
     }
     co_return changed;
 }
 
-quorin::ui::AsyncRelayCommand *ReaderPageViewModel::RedactTextCommand() const
-{
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("redactTextCommand"));
-}
-
-quorin::ui::AsyncRelayCommand *ReaderPageViewModel::ApplyRedactionsCommand() const
-{
-    return qobject_cast<quorin::ui::AsyncRelayCommand *>(Command("applyRedactionsCommand"));
-}
-
-} // namespace lumivelle
+} // namespace lumivelle::redaction

@@ -31,13 +31,6 @@ using reader::EditHistory;
 using reader::PdfTabViewModel;
 using DocumentList = std::vector<std::shared_ptr<IRemotePdfDocument>>;
 
-QCoro::Task<> CloseAll(DocumentList documents)
-{
-    for (const std::shared_ptr<IRemotePdfDocument> &document : documents) {
-        co_await document->DisposeAsync();
-    }
-}
-
 // Closes a tab that another one has taken the place of; its history lives on in the new tab.
 QCoro::Task<> DisposeReplacedAsync(PdfTabViewModel *tab)
 {
@@ -60,7 +53,7 @@ QCoro::Task<bool> EditingController::ChangeAsync(PdfTabViewModel *tab, std::vect
     std::optional<std::vector<int>> select, bool keepScroll)
 {
     if (tab == nullptr || m_document.IsBusy() || !m_document.IsOpen(tab)) {
-        co_await CloseAll(std::move(extra));
+        co_await IRemotePdfDocument::DisposeAllAsync(std::move(extra));
         co_return false;
     }
     // The copy made meanwhile and the extra documents are cleaned up even when this controller went.
@@ -97,7 +90,7 @@ QCoro::Task<bool> EditingController::ChangeAsync(PdfTabViewModel *tab, std::vect
             // The tab went while the copy was made: nothing to show it in.
             co_await opened->DisposeAsync();
             EditHistory::Delete(workingCopy);
-            co_await CloseAll(std::move(extra));
+            co_await IRemotePdfDocument::DisposeAllAsync(std::move(extra));
             co_return false;
         }
         history->Push(workingCopy);
@@ -116,14 +109,9 @@ QCoro::Task<bool> EditingController::ChangeAsync(PdfTabViewModel *tab, std::vect
         failure = std::current_exception();
     }
     if (failure) {
-        // A copy that was never shown is not kept; one on the history goes with its entry.
-        if (pushed) {
-            history->DiscardLast();
-        } else {
-            EditHistory::Delete(workingCopy);
-        }
+        history->DropFailed(pushed, workingCopy);
     }
-    co_await CloseAll(std::move(extra));
+    co_await IRemotePdfDocument::DisposeAllAsync(std::move(extra));
     if (!self) {
         co_return false;
     }

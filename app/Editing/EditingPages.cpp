@@ -34,13 +34,6 @@ using DocumentList = std::vector<std::shared_ptr<IRemotePdfDocument>>;
 
 using quorin::ui::commands::WhileAlive;
 
-QCoro::Task<> CloseAll(DocumentList documents)
-{
-    for (const std::shared_ptr<IRemotePdfDocument> &document : documents) {
-        co_await document->DisposeAsync();
-    }
-}
-
 } // namespace
 
 QCoro::Task<bool> EditingController::RotatePagesAsync(int turns)
@@ -174,7 +167,7 @@ QCoro::Task<bool> EditingController::InsertFilesAsync(QStringList files, bool at
     std::optional<DocumentList> extra = co_await m_services.OpenSources(files);
     if (!self || !extra || extra->empty() || m_document.SelectedTab() == nullptr) {
         if (extra) {
-            co_await CloseAll(std::move(*extra));
+            co_await IRemotePdfDocument::DisposeAllAsync(std::move(*extra));
         }
         co_return false;
     }
@@ -246,7 +239,7 @@ QCoro::Task<bool> EditingController::ReplacePagesWithAsync(QString file, std::op
     std::optional<DocumentList> extra = co_await m_services.OpenSources({file});
     if (!self || !extra || extra->size() != 1 || m_document.SelectedTab() == nullptr) {
         if (extra) {
-            co_await CloseAll(std::move(*extra));
+            co_await IRemotePdfDocument::DisposeAllAsync(std::move(*extra));
         }
         co_return false;
     }
@@ -271,7 +264,7 @@ QCoro::Task<bool> EditingController::ReplacePagesWithAsync(QString file, std::op
             ReportWarning(texts.Get(QStringLiteral("pdf.edit.failed")),
                 texts.Format(QStringLiteral("pdf.edit.rangeInvalid"), {sourcePages}));
         }
-        co_await CloseAll(std::move(*extra));
+        co_await IRemotePdfDocument::DisposeAllAsync(std::move(*extra));
         co_return false;
     }
     co_return co_await ApplyAsync(
@@ -297,7 +290,7 @@ QCoro::Task<bool> EditingController::InterleaveWithAsync(QString path)
     std::optional<DocumentList> extra = co_await m_services.OpenSources({path});
     if (!self || !extra || extra->size() != 1 || m_document.SelectedTab() == nullptr) {
         if (extra) {
-            co_await CloseAll(std::move(*extra));
+            co_await IRemotePdfDocument::DisposeAllAsync(std::move(*extra));
         }
         co_return false;
     }

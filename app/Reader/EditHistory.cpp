@@ -48,6 +48,15 @@ void EditHistory::DiscardLast()
     Record();
 }
 
+void EditHistory::DropFailed(bool pushed, const QString &workingCopy)
+{
+    if (pushed) {
+        DiscardLast();
+    } else {
+        Delete(workingCopy);
+    }
+}
+
 QString EditHistory::Undo()
 {
     if (!CanUndo()) {

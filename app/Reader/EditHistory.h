@@ -47,6 +47,8 @@ public:
     // Takes back the last Push when its copy could not be shown: the entry goes and its file is deleted;
     // the entry before it becomes current. Nothing when the current entry is not the last working copy.
     void DiscardLast();
+    // Drops the working copy of a change that failed: with its entry when it was pushed, else the file alone.
+    void DropFailed(bool pushed, const QString &workingCopy);
     // Step back or forward and answer the path to show. Stepping where CanUndo or CanRedo is false is
     // an InvalidOperationException.
     [[nodiscard]] QString Undo();

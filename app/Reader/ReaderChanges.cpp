@@ -31,13 +31,6 @@ using DocumentList = std::vector<std::shared_ptr<IRemotePdfDocument>>;
 // The ribbon's Edit tab.
 constexpr int editRibbonTab = 5;
 
-QCoro::Task<> CloseAll(DocumentList documents)
-{
-    for (const std::shared_ptr<IRemotePdfDocument> &document : documents) {
-        co_await document->DisposeAsync();
-    }
-}
-
 } // namespace
 
 editing::EditingController *ReaderPageViewModel::CreateEditing()
@@ -151,7 +144,7 @@ QCoro::Task<std::optional<DocumentList>> ReaderPageViewModel::OpenSourcesAsync(Q
             continue;
         }
         // A cancelled password prompt ends quietly; a failure is told. Either way nothing stays open.
-        co_await CloseAll(std::move(opened));
+        co_await IRemotePdfDocument::DisposeAllAsync(std::move(opened));
         if (failure && self) {
             try {
                 std::rethrow_exception(failure);

@@ -303,12 +303,7 @@ QCoro::Task<bool> VersionsController::RestoreAsync(PdfTabViewModel *tab, QByteAr
         failure = std::current_exception();
     }
     if (failure) {
-        // A copy that was never shown is not kept; one on the history goes with its entry.
-        if (pushed) {
-            history->DiscardLast();
-        } else {
-            reader::EditHistory::Delete(workingCopy);
-        }
+        history->DropFailed(pushed, workingCopy);
         const QString message = reader::EditFailures::MessageOrRethrow(failure);
         if (self) {
             m_document.Notify(

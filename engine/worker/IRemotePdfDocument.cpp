@@ -11,4 +11,11 @@ QCoro::Task<QImage> IRemotePdfDocument::RenderImageAsync(
     co_return PageImage::FromBgra(std::move(pixels), width, height);
 }
 
+QCoro::Task<> IRemotePdfDocument::DisposeAllAsync(std::vector<std::shared_ptr<IRemotePdfDocument>> documents)
+{
+    for (const std::shared_ptr<IRemotePdfDocument> &document : documents) {
+        co_await document->DisposeAsync();
+    }
+}
+
 } // namespace quorin::pdfengine::worker

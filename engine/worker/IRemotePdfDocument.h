@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <vector>
@@ -91,6 +92,9 @@ public:
 
     // Closes the document in its worker; never fails. The document must not be used afterwards.
     [[nodiscard]] virtual QCoro::Task<> DisposeAsync() = 0;
+
+    // Closes each document in turn.
+    [[nodiscard]] static QCoro::Task<> DisposeAllAsync(std::vector<std::shared_ptr<IRemotePdfDocument>> documents);
 };
 
 } // namespace quorin::pdfengine::worker

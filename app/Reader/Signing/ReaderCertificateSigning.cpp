@@ -334,11 +334,7 @@ QCoro::Task<bool> ReaderPageViewModel::SignDocumentAsync(
         failure = error.Message();
     }
     if (!failure.isEmpty()) {
-        if (pushed) {
-            history->DiscardLast();
-        } else {
-            reader::EditHistory::Delete(signedCopy);
-        }
+        history->DropFailed(pushed, signedCopy);
     }
     if (!self) {
         co_return false;

@@ -61,7 +61,7 @@ Rectangle {
             CommandButton {
                 objectName: "emptyAddFiles"
                 classes: "accent"
-                command: root.organizer.addFilesCommand ?? null
+                command: root.organizer.commands?.addFilesCommand ?? null
                 iconGeometry: Theme.icon("Icon.Plus")
                 text: Tr.t("pdf.org.add.button")
                 Accessible.name: text

@@ -49,6 +49,6 @@ RibbonTab {
     }
 
     component Command: CommandButton {
-        reader: root.organizer
+        reader: root.organizer.commands ?? null
     }
 }

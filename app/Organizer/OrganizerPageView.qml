@@ -82,9 +82,9 @@ FocusScope {
                         elide: Text.ElideRight
                         textFormat: Text.PlainText
                     }
-                    Link { objectName: "strip.selectAll"; textKey: "pdf.org.selectAll"; command: root.viewModel.selectAllCommand ?? null }
-                    Link { objectName: "strip.selectNone"; textKey: "pdf.org.selectNone"; command: root.viewModel.selectNoneCommand ?? null }
-                    Link { objectName: "strip.clear"; textKey: "pdf.org.clear"; command: root.viewModel.clearCommand ?? null; enabled: root.idle && command !== null && command.canExecute }
+                    Link { objectName: "strip.selectAll"; textKey: "pdf.org.selectAll"; command: root.viewModel.commands?.selectAllCommand ?? null }
+                    Link { objectName: "strip.selectNone"; textKey: "pdf.org.selectNone"; command: root.viewModel.commands?.selectNoneCommand ?? null }
+                    Link { objectName: "strip.clear"; textKey: "pdf.org.clear"; command: root.viewModel.commands?.clearCommand ?? null; enabled: root.idle && command !== null && command.canExecute }
                 }
                 TextBlock {
                     classes: "caption"

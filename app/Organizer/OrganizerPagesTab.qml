@@ -49,7 +49,7 @@ RibbonTab {
             RibbonDropDown {
                 id: interleave
 
-                readonly property QtObject command: root.organizer.interleaveCommand ?? null
+                readonly property QtObject command: root.organizer.commands?.interleaveCommand ?? null
 
                 objectName: "pages.interleave"
                 reader: root.organizer
@@ -94,6 +94,6 @@ RibbonTab {
     }
 
     component Command: CommandButton {
-        reader: root.organizer
+        reader: root.organizer.commands ?? null
     }
 }

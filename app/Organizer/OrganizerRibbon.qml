@@ -66,7 +66,7 @@ Item {
         anchors.topMargin: 4
         implicitWidth: 28
         implicitHeight: 28
-        command: root.organizer.toggleRibbonCommand ?? null
+        command: root.organizer.commands?.toggleRibbonCommand ?? null
         toolTip: Tr.t("pdf.ribbon.toggle.tip")
         Accessible.name: Tr.t("pdf.ribbon.toggle")
         iconGeometry: Theme.icon(root.collapsed ? "Icon.ArrowDown" : "Icon.ArrowUp")

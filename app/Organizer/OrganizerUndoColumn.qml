@@ -13,6 +13,6 @@ RibbonColumn {
     required property string prefix
     readonly property bool idle: !(organizer.isBusy ?? false)
 
-    CommandButton { objectName: root.prefix + ".undo"; reader: root.organizer; commandName: "undoCommand"; enabledWhen: root.idle; labelKey: "pdf.org.undo"; tipKey: "pdf.org.undo"; iconKey: "Icon.Undo" }
-    CommandButton { objectName: root.prefix + ".redo"; reader: root.organizer; commandName: "redoCommand"; enabledWhen: root.idle; labelKey: "pdf.org.redo"; tipKey: "pdf.org.redo"; iconKey: "Icon.Redo" }
+    CommandButton { objectName: root.prefix + ".undo"; reader: root.organizer.commands ?? null; commandName: "undoCommand"; enabledWhen: root.idle; labelKey: "pdf.org.undo"; tipKey: "pdf.org.undo"; iconKey: "Icon.Undo" }
+    CommandButton { objectName: root.prefix + ".redo"; reader: root.organizer.commands ?? null; commandName: "redoCommand"; enabledWhen: root.idle; labelKey: "pdf.org.redo"; tipKey: "pdf.org.redo"; iconKey: "Icon.Redo" }
 }

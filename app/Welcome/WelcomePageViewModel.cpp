@@ -7,6 +7,7 @@
 #include "platform/core/ProductInfo.h"
 #include "platform/localization/Localizer.h"
 #include "ui/AsyncRelayCommand.h"
+#include "ui/commands/FeatureController.h"
 #include "ui/RelayCommand.h"
 #include "ui/SafetyNet.h"
 #include "ui/Pages/DefaultAppViewModel.h"
@@ -167,9 +168,11 @@ void WelcomePageViewModel::SetOrganizer(QObject *organizer)
 
 QCoro::Task<> WelcomePageViewModel::OrganizeAsync()
 {
-    auto *addFiles = m_organizer
-        ? qobject_cast<quorin::ui::AsyncRelayCommand *>(m_organizer->property("addFilesCommand").value<QObject *>())
+    const auto *commands = m_organizer
+        ? qobject_cast<quorin::ui::commands::FeatureController *>(m_organizer->property("commands").value<QObject *>())
         : nullptr;
+    auto *addFiles
+        = commands ? qobject_cast<quorin::ui::AsyncRelayCommand *>(commands->Command("addFilesCommand")) : nullptr;
     if (addFiles != nullptr) {
         co_await addFiles->ExecuteAsync();
     }

@@ -78,7 +78,7 @@ public:
     [[nodiscard]] quorin::ui::AsyncRelayCommand *CreateCommand() const { return m_createCommand; }
     // The organizer's picker and adding the chosen files; nothing without an organizer.
     [[nodiscard]] quorin::ui::AsyncRelayCommand *OrganizeCommand() const { return m_organizeCommand; }
-    // The organizer page, whose "addFilesCommand" (an asynchronous command) the organize task runs. Set by
+    // The organizer page, whose declared "addFilesCommand" (in its "commands") the organize task runs. Set by
     // the module after construction; it may stay unset.
     void SetOrganizer(QObject *organizer);
     // Parameter: a RecentFileItem of the list; opens its path in the reader.

@@ -365,7 +365,7 @@ TEST_F(OrganizerPageViewModelTest, SplitAndRibbonSettingsAnnounceTheirChanges)
     EXPECT_FALSE(m_organizer->RibbonCollapsed());
 }
 
-TEST_F(OrganizerPageViewModelTest, EachCommandIsDeclaredOnceWithItsKeyAndIsThePagesPropertyOfThatName)
+TEST_F(OrganizerPageViewModelTest, EachCommandIsDeclaredOnceWithItsKeyAndIsTheCommandsPropertyOfThatName)
 {
     const std::map<QString, QString> keys {{QStringLiteral("rotateRightCommand"), QStringLiteral("Ctrl+R")},
         {QStringLiteral("rotateLeftCommand"), QStringLiteral("Ctrl+Shift+R")},
@@ -386,7 +386,7 @@ TEST_F(OrganizerPageViewModelTest, EachCommandIsDeclaredOnceWithItsKeyAndIsThePa
         EXPECT_EQ(QString::fromLatin1(declaration.Gesture), key == keys.end() ? QString() : key->second);
         EXPECT_EQ(declaration.Id, nullptr); // the page's own keys, not the palette's
         if (name != QStringLiteral("applyEditCommand")) {
-            EXPECT_EQ(m_organizer->property(declaration.Name).value<QObject *>(), commands->Command(declaration.Name));
+            EXPECT_EQ(commands->value(name).value<QObject *>(), commands->Command(declaration.Name));
         }
     }
     EXPECT_EQ(m_organizer->Edit()->ApplyCommand(), commands->Command("applyEditCommand"));

@@ -103,6 +103,10 @@ public:
         auto *notifier = new QSocketNotifier(m_inotify.Get(), QSocketNotifier::Read, this);
         connect(notifier, &QSocketNotifier::activated, this, [this] { Guard([this] { ReadEvents(); }); });
         auto *settle = new QTimer(this);
+        // Precise, as the fast path's single shot is: a coarse timer may fire a little early or late, which
+        // would shorten the quiet time asked for or let a fast path started right after a check hand a file
+        // over before the next check has seen it grow again.
+        settle->setTimerType(Qt::PreciseTimer);
         settle->setInterval(m_options.SettlePeriod);
         connect(settle, &QTimer::timeout, this, [this] { Guard([this] { Check(); }); });
         settle->start();
@@ -192,7 +196,7 @@ private:
             return;
         }
         entry.ClosedSize = file.size();
-        QTimer::singleShot(m_options.SettlePeriod, this,
+        QTimer::singleShot(m_options.SettlePeriod, Qt::PreciseTimer, this,
             [this, path, generation = entry.Generation] { Guard([&] { CheckClosed(path, generation); }); });
     }
 

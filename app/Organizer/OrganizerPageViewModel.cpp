@@ -6,8 +6,6 @@
 #include "engine/worker/IPdfWorkerClient.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "platform/localization/Localizer.h"
-#include "ui/AsyncRelayCommand.h"
-#include "ui/RelayCommand.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/shell/ShellViewModel.h"
 
@@ -21,8 +19,6 @@ namespace lumivelle::organizer {
 namespace {
 
 using quorin::localization::Localizer;
-using quorin::ui::AsyncRelayCommand;
-using quorin::ui::RelayCommand;
 
 } // namespace
 
@@ -272,110 +268,9 @@ void OrganizerPageViewModel::Report(
 
 // Commands.
 
-template<class Command>
-Command *OrganizerPageViewModel::CommandNamed(const char *name) const
-{
-    return qobject_cast<Command *>(m_commands->Command(name));
-}
-
 quorin::ui::commands::FeatureController *OrganizerPageViewModel::Commands() const
 {
     return m_commands;
-}
-
-AsyncRelayCommand *OrganizerPageViewModel::AddFilesCommand() const
-{
-    return CommandNamed<AsyncRelayCommand>("addFilesCommand");
-}
-
-AsyncRelayCommand *OrganizerPageViewModel::ClearCommand() const
-{
-    return CommandNamed<AsyncRelayCommand>("clearCommand");
-}
-
-RelayCommand *OrganizerPageViewModel::RotateRightCommand() const
-{
-    return CommandNamed<RelayCommand>("rotateRightCommand");
-}
-
-RelayCommand *OrganizerPageViewModel::RotateLeftCommand() const
-{
-    return CommandNamed<RelayCommand>("rotateLeftCommand");
-}
-
-RelayCommand *OrganizerPageViewModel::DeleteCommand() const
-{
-    return CommandNamed<RelayCommand>("deleteCommand");
-}
-
-RelayCommand *OrganizerPageViewModel::DuplicateCommand() const
-{
-    return CommandNamed<RelayCommand>("duplicateCommand");
-}
-
-RelayCommand *OrganizerPageViewModel::InsertBlankCommand() const
-{
-    return CommandNamed<RelayCommand>("insertBlankCommand");
-}
-
-RelayCommand *OrganizerPageViewModel::ReverseCommand() const
-{
-    return CommandNamed<RelayCommand>("reverseCommand");
-}
-
-AsyncRelayCommand *OrganizerPageViewModel::InterleaveCommand() const
-{
-    return CommandNamed<AsyncRelayCommand>("interleaveCommand");
-}
-
-RelayCommand *OrganizerPageViewModel::MoveLeftCommand() const
-{
-    return CommandNamed<RelayCommand>("moveLeftCommand");
-}
-
-RelayCommand *OrganizerPageViewModel::MoveRightCommand() const
-{
-    return CommandNamed<RelayCommand>("moveRightCommand");
-}
-
-RelayCommand *OrganizerPageViewModel::SelectAllCommand() const
-{
-    return CommandNamed<RelayCommand>("selectAllCommand");
-}
-
-RelayCommand *OrganizerPageViewModel::SelectNoneCommand() const
-{
-    return CommandNamed<RelayCommand>("selectNoneCommand");
-}
-
-RelayCommand *OrganizerPageViewModel::UndoCommand() const
-{
-    return CommandNamed<RelayCommand>("undoCommand");
-}
-
-RelayCommand *OrganizerPageViewModel::RedoCommand() const
-{
-    return CommandNamed<RelayCommand>("redoCommand");
-}
-
-AsyncRelayCommand *OrganizerPageViewModel::SaveAsCommand() const
-{
-    return CommandNamed<AsyncRelayCommand>("saveAsCommand");
-}
-
-AsyncRelayCommand *OrganizerPageViewModel::ExtractSelectedCommand() const
-{
-    return CommandNamed<AsyncRelayCommand>("extractSelectedCommand");
-}
-
-AsyncRelayCommand *OrganizerPageViewModel::SplitCommand() const
-{
-    return CommandNamed<AsyncRelayCommand>("splitCommand");
-}
-
-RelayCommand *OrganizerPageViewModel::ToggleRibbonCommand() const
-{
-    return CommandNamed<RelayCommand>("toggleRibbonCommand");
 }
 
 } // namespace lumivelle::organizer

@@ -24,10 +24,6 @@ namespace quorin::pdfengine::worker {
 class IPdfWorkerClient;
 class IRemotePdfDocument;
 } // namespace quorin::pdfengine::worker
-namespace quorin::ui {
-class AsyncRelayCommand;
-class RelayCommand;
-} // namespace quorin::ui
 namespace quorin::ui::commands {
 class FeatureController;
 }
@@ -95,8 +91,6 @@ class OrganizerPageViewModel : public quorin::ui::shell::PageViewModel
     Q_PROPERTY(quorin::ui::commands::FeatureController *commands READ Commands CONSTANT)
     Q_MOC_INCLUDE("app/Reader/PageEdit/PageEditOptions.h")
     Q_MOC_INCLUDE("ui/commands/FeatureController.h")
-    Q_MOC_INCLUDE("ui/AsyncRelayCommand.h")
-    Q_MOC_INCLUDE("ui/RelayCommand.h")
 
 public:
     static constexpr const char *PageId = "organize";
@@ -246,25 +240,6 @@ public:
 
     // The declared commands, by the names the view binds.
     [[nodiscard]] quorin::ui::commands::FeatureController *Commands() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *AddFilesCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *ClearCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *RotateRightCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *RotateLeftCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *DeleteCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *DuplicateCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *InsertBlankCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *ReverseCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *InterleaveCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *MoveLeftCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *MoveRightCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *SelectAllCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *SelectNoneCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *UndoCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *RedoCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *SaveAsCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *ExtractSelectedCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *SplitCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *ToggleRibbonCommand() const;
 
 Q_SIGNALS:
     void Refreshed();
@@ -286,8 +261,6 @@ private:
     void SetIsBusy(bool value);
     void SetBusyText(const QString &value);
     void RaiseCommands();
-    template<class Command>
-    [[nodiscard]] Command *CommandNamed(const char *name) const;
     void AppendSource(SourcePointer source);
     void RemoveSource(const OrganizerSource *source);
     [[nodiscard]] std::vector<quorin::pdfengine::PdfPagePlan> PlanOf(

@@ -260,14 +260,14 @@ TEST_F(OrganizerOutputModelTest, AnEditLandsOnItsOwnCardsWhateverArrivedMeanwhil
     m_organizer->Edit()->SetToolIndex(2);
     QCoro::Task<bool> edit = m_organizer->ApplyEditAsync();
     ASSERT_TRUE(m_organizer->IsBusy());
-    for (quorin::ui::RelayCommand *command : {m_organizer->RotateRightCommand(), m_organizer->DeleteCommand(),
-             m_organizer->DuplicateCommand(), m_organizer->InsertBlankCommand(), m_organizer->ReverseCommand(),
-             m_organizer->MoveLeftCommand(), m_organizer->MoveRightCommand(), m_organizer->UndoCommand()}) {
+    for (quorin::ui::RelayCommand *command :
+        {Plain("rotateRightCommand"), Plain("deleteCommand"), Plain("duplicateCommand"), Plain("insertBlankCommand"),
+            Plain("reverseCommand"), Plain("moveLeftCommand"), Plain("moveRightCommand"), Plain("undoCommand")}) {
         EXPECT_FALSE(command->CanExecute());
     }
     for (quorin::ui::AsyncRelayCommand *command :
-        {m_organizer->AddFilesCommand(), m_organizer->ClearCommand(), m_organizer->InterleaveCommand(),
-            m_organizer->SaveAsCommand(), m_organizer->ExtractSelectedCommand(), m_organizer->SplitCommand()}) {
+        {Async("addFilesCommand"), Async("clearCommand"), Async("interleaveCommand"), Async("saveAsCommand"),
+            Async("extractSelectedCommand"), Async("splitCommand")}) {
         EXPECT_FALSE(command->CanExecute());
     }
     EXPECT_FALSE(m_organizer->property("canChangeCards").toBool());
@@ -286,7 +286,7 @@ TEST_F(OrganizerOutputModelTest, AnEditLandsOnItsOwnCardsWhateverArrivedMeanwhil
     EXPECT_FALSE(Card(4)->IsEdited());
     EXPECT_TRUE(Card(5)->IsEdited());
     EXPECT_EQ(Card(5)->Page(), 2); // the third page of the composed document
-    EXPECT_TRUE(m_organizer->RotateRightCommand()->CanExecute());
+    EXPECT_TRUE(Plain("rotateRightCommand")->CanExecute());
 }
 
 TEST_F(OrganizerOutputModelTest, StartingOverClosesEverySourceAndDeletesOnlyIntermediateFiles)
@@ -300,8 +300,8 @@ TEST_F(OrganizerOutputModelTest, StartingOverClosesEverySourceAndDeletesOnlyInte
     AwaitInTest(m_organizer->ClearAsync());
     EXPECT_TRUE(m_organizer->Sources().empty());
     EXPECT_TRUE(m_organizer->IsEmpty());
-    EXPECT_FALSE(m_organizer->UndoCommand()->CanExecute());
-    EXPECT_FALSE(m_organizer->RedoCommand()->CanExecute());
+    EXPECT_FALSE(Plain("undoCommand")->CanExecute());
+    EXPECT_FALSE(Plain("redoCommand")->CanExecute());
     EXPECT_FALSE(QFileInfo::exists(intermediate));
     EXPECT_TRUE(QFileInfo::exists(source));
     EXPECT_EQ(m_worker->Disposed().size(), 2U);

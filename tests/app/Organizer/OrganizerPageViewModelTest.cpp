@@ -282,14 +282,14 @@ TEST_F(OrganizerPageViewModelTest, UndoAndRedoPutTheSameCardsBackWithTheirTurns)
         EXPECT_EQ(m_organizer->Pages().At(i).get(), before[static_cast<size_t>(i)]);
         EXPECT_EQ(m_organizer->Pages().At(i)->Turns(), 0);
     }
-    EXPECT_TRUE(m_organizer->RedoCommand()->CanExecute());
+    EXPECT_TRUE(Plain("redoCommand")->CanExecute());
     m_organizer->Redo();
     EXPECT_EQ(Card(2)->Turns(), 1);
     EXPECT_EQ(Card(2), before[1]);
     // A new step after an undo drops what could be redone.
     m_organizer->InsertBlank();
     EXPECT_FALSE(m_organizer->CanRedo());
-    EXPECT_FALSE(m_organizer->RedoCommand()->CanExecute());
+    EXPECT_FALSE(Plain("redoCommand")->CanExecute());
 }
 
 TEST_F(OrganizerPageViewModelTest, UndoingAnAddedFileKeepsItAmongTheSources)
@@ -357,7 +357,7 @@ TEST_F(OrganizerPageViewModelTest, SplitAndRibbonSettingsAnnounceTheirChanges)
     m_organizer->SetSplitBeforeSelected(true);
     EXPECT_EQ(m_organizer->SplitMode(), SplitMode::BeforeSelected);
 
-    m_organizer->ToggleRibbonCommand()->Execute();
+    Plain("toggleRibbonCommand")->Execute();
     EXPECT_TRUE(m_organizer->RibbonCollapsed());
     m_organizer->SetRibbonTab(0); // the tab already chosen: nothing changes
     EXPECT_TRUE(m_organizer->RibbonCollapsed());

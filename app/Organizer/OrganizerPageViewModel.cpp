@@ -2,6 +2,7 @@
 
 #include "app/Organizer/OrganizerCommands.h"
 #include "app/Reader/PageEdit/PageEditOptions.h"
+#include "app/Reader/PageOperations/SplitChoice.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "engine/worker/IPdfWorkerClient.h"
 #include "engine/worker/IRemotePdfDocument.h"
@@ -12,7 +13,6 @@
 #include <QFile>
 
 #include <algorithm>
-#include <cmath>
 
 namespace lumivelle::organizer {
 
@@ -30,6 +30,7 @@ OrganizerPageViewModel::OrganizerPageViewModel(quorin::ui::hosting::QuorinContex
     , m_reader(reader)
     , m_pages(new OrganizerPageList(this))
     , m_edit(new editing::PageEditOptions(this))
+    , m_split(new reader::SplitChoice(this))
     , m_commands(new OrganizerCommands(*this))
 {
     connect(m_pages, &OrganizerPageList::Changed, this, &OrganizerPageViewModel::Refresh);
@@ -150,61 +151,6 @@ void OrganizerPageViewModel::SetBusyText(const QString &value)
 void OrganizerPageViewModel::RaiseCommands()
 {
     m_commands->RaiseCanExecute();
-}
-
-void OrganizerPageViewModel::SetSplitMode(organizer::SplitMode value)
-{
-    if (m_splitMode != value) {
-        m_splitMode = value;
-        Q_EMIT SplitModeChanged();
-    }
-}
-
-void OrganizerPageViewModel::SetSplitModeValue(int value)
-{
-    SetSplitMode(static_cast<organizer::SplitMode>(std::clamp(value, 0, 2)));
-}
-
-void OrganizerPageViewModel::SetSplitEveryN(bool value)
-{
-    if (value) {
-        SetSplitMode(SplitMode::EveryN);
-    }
-}
-
-void OrganizerPageViewModel::SetSplitEachPage(bool value)
-{
-    if (value) {
-        SetSplitMode(SplitMode::EachPage);
-    }
-}
-
-void OrganizerPageViewModel::SetSplitBeforeSelected(bool value)
-{
-    if (value) {
-        SetSplitMode(SplitMode::BeforeSelected);
-    }
-}
-
-void OrganizerPageViewModel::SetSplitSize(std::optional<double> value)
-{
-    if (m_splitSize != value) {
-        m_splitSize = value;
-        Q_EMIT SplitSizeChanged();
-    }
-}
-
-QVariant OrganizerPageViewModel::SplitSizeValue() const
-{
-    return m_splitSize ? QVariant(*m_splitSize) : QVariant();
-}
-
-void OrganizerPageViewModel::SetSplitSizeValue(const QVariant &value)
-{
-    bool number = false;
-    const double size = value.toDouble(&number);
-    SetSplitSize(
-        value.isValid() && !value.isNull() && number && std::isfinite(size) ? std::optional(size) : std::nullopt);
 }
 
 void OrganizerPageViewModel::SetInterleaveReverse(bool value)

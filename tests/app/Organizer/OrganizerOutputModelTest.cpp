@@ -1,5 +1,6 @@
 #include "app/Organizer/OrganizerPageViewModel.h"
 #include "app/Reader/PageEdit/PageEditOptions.h"
+#include "app/Reader/PageOperations/SplitChoice.h"
 #include "engine/PdfException.h"
 #include "engine/worker/PdfWorkerConnection.h"
 #include "tests/app/Organizer/OrganizerModelFixture.h"
@@ -156,7 +157,7 @@ TEST_F(OrganizerOutputModelTest, SplitPartsAreNumberedByTheirCountAndNeverReplac
     Add(QStringLiteral("x"), 10);
     const QString folder = m_dir.filePath(QStringLiteral("parts"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    m_organizer->SetSplitMode(SplitMode::EachPage);
+    m_organizer->Split()->SetMode(SplitMode::EachPage);
     const QStringList written = AwaitInTest(m_organizer->SplitToAsync(folder, m_organizer->SplitGroups()));
     ASSERT_EQ(written.size(), 10);
     EXPECT_EQ(QFileInfo(written.front()).fileName(), QStringLiteral("x-part01.pdf"));
@@ -164,12 +165,12 @@ TEST_F(OrganizerOutputModelTest, SplitPartsAreNumberedByTheirCountAndNeverReplac
     EXPECT_EQ(Notices(NotificationSeverity::Success).size(), 1);
     EXPECT_TRUE(Notices(NotificationSeverity::Success).front().startsWith(QStringLiteral("Saved 10 files | ")));
 
-    m_organizer->SetSplitMode(SplitMode::EveryN);
-    m_organizer->SetSplitSize(4);
+    m_organizer->Split()->SetMode(SplitMode::EveryN);
+    m_organizer->Split()->SetSize(4);
     const QStringList again = AwaitInTest(m_organizer->SplitToAsync(folder, m_organizer->SplitGroups()));
     ASSERT_EQ(again.size(), 3);
     EXPECT_EQ(QFileInfo(again.front()).fileName(), QStringLiteral("x-part1.pdf"));
-    m_organizer->SetSplitSize(5);
+    m_organizer->Split()->SetSize(5);
     const QStringList third = AwaitInTest(m_organizer->SplitToAsync(folder, m_organizer->SplitGroups()));
     ASSERT_EQ(third.size(), 2);
     EXPECT_EQ(QFileInfo(third.front()).fileName(), QStringLiteral("x-part1 (1).pdf"));
@@ -179,7 +180,7 @@ TEST_F(OrganizerOutputModelTest, AFailingPartStopsTheSplitWithoutASuccessNotice)
 {
     Add(QStringLiteral("x"), 3);
     const QString folder = m_dir.path();
-    m_organizer->SetSplitMode(SplitMode::EachPage);
+    m_organizer->Split()->SetMode(SplitMode::EachPage);
     m_worker->FailNext(FakeCall::Compose, PdfException(PdfError::WriteFailed, QStringLiteral("Disk says no.")));
     const QStringList written = AwaitInTest(m_organizer->SplitToAsync(folder, m_organizer->SplitGroups()));
     EXPECT_TRUE(written.isEmpty());

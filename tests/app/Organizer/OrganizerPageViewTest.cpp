@@ -70,6 +70,7 @@ TEST_F(OrganizerPageViewTest, WithoutCardsTheEmptyStateOffersToAddFiles)
     EXPECT_TRUE(m_view.Read(QStringLiteral("pageStrip"), "visible").toBool());
     EXPECT_TRUE(m_view.Read(QStringLiteral("home.saveAs"), "enabled").toBool());
     EXPECT_TRUE(m_view.Read(QStringLiteral("pages.split"), "enabled").toBool());
+    EXPECT_TRUE(m_view.Read(QStringLiteral("pages.split"), "offered").toBool());
     EXPECT_EQ(m_view.Read(QStringLiteral("summary"), "text").toString(), Organizer()->Summary());
 }
 

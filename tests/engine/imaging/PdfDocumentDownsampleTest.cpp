@@ -214,6 +214,9 @@ TEST_F(PdfDocumentDownsampleTest, ReplacesOnlyPicturesThatMayBecomeJpeg)
          StreamObject(ImageDictionary(600, 400, "/ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode"),
                       Deflate(QByteArray(600 * 400, '\x70'))),
          {}, true, 300, 200},
+        {"JpegWithColourKey",
+         StreamObject(ImageDictionary(600, 400, rgb + "/Mask [0 255 0 255 0 255] /Filter /DCTDecode"), Jpeg(photo)),
+         {}, false, 600, 400},
     };
     const auto document = PdfDocument::Open(WriteTestFile(m_dir, QStringLiteral("mixed.pdf"), PicturePages(pictures)));
     const int expected = static_cast<int>(std::count_if(pictures.begin(), pictures.end(),
@@ -235,6 +238,25 @@ TEST_F(PdfDocumentDownsampleTest, ReplacesOnlyPicturesThatMayBecomeJpeg)
             EXPECT_EQ(listed[i].Encoding, QString::fromLatin1(wasJpeg ? "jpeg" : "image"));
         }
     }
+}
+
+// Resources inherited from the page tree count as the page's own: a see-through JPEG among them stays.
+TEST_F(PdfDocumentDownsampleTest, KeepsAMaskedJpegFromInheritedResources)
+{
+    const QImage photo = Photo(600, 400);
+    QByteArray transparent(600 * 400, '\xFF');
+    transparent[1234] = 0;
+    const QString input = WriteTestFile(m_dir, QStringLiteral("inherited.pdf"),
+        BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 /Resources << /XObject << /Im1 5 0 R >> >> >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>",
+            StreamObject({}, "q 144 0 0 96 36 36 cm /Im1 Do Q"),
+            StreamObject(ImageDictionary(600, 400, "/ColorSpace /DeviceRGB /BitsPerComponent 8 /SMask 6 0 R "
+                                                   "/Filter /DCTDecode"),
+                Jpeg(photo)),
+            StreamObject(ImageDictionary(600, 400, "/ColorSpace /DeviceGray /BitsPerComponent 8"), transparent)}));
+    const auto document = PdfDocument::Open(input);
+    EXPECT_EQ(document->DownsampleImages(150, 60), 0);
 }
 
 TEST_F(PdfDocumentDownsampleTest, LeavesPicturesWithinFifteenPercentOfTheTarget)

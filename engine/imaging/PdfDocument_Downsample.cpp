@@ -185,10 +185,14 @@ QByteArray ResampledJpeg(native::FPDF_PAGEOBJECT image, int width, int height, Q
     if (!source) {
         return {};
     }
-    const QImage resized = imaging::MitchellResampler::Resize(*source, size.width(), size.height());
-    return resized.isNull()
-        ? QByteArray()
-        : imaging::ImageCodec::EncodeJpeg(resized, std::clamp(quality, minimumQuality, maximumQuality));
+    QImage resized = imaging::MitchellResampler::Resize(*source, size.width(), size.height());
+    if (resized.isNull()) {
+        return {};
+    }
+    if (source->format() == QImage::Format_Grayscale8) { // a grey picture stays grey: no colour to store
+        resized.convertTo(QImage::Format_Grayscale8);
+    }
+    return imaging::ImageCodec::EncodeJpeg(resized, std::clamp(quality, minimumQuality, maximumQuality));
 }
 
 // Replaces one picture when it is shown well above the target resolution; whether it did.

@@ -30,11 +30,21 @@ struct Manuscript {
     QByteArray Troff;
 };
 
+// The sixth word of a paragraph is set bold, the tenth italic.
+QString Styled(const QString &word, int position, const QString &bold, const QString &italic)
+{
+    if (position == 5) {
+        return bold.arg(word);
+    }
+    return position == 9 ? italic.arg(word) : word;
+}
+
 Manuscript LongManuscript()
 {
-    static const QStringList words = QStringLiteral(
-        "the of and report page line text layout font measure paragraph section between quality review system "
-        "process changes within each figure table reader writer margin column").split(QLatin1Char(' '));
+    const QString vocabulary = QStringLiteral("the of and report page line text layout font measure paragraph section "
+                                              "between quality review system process changes within each figure table "
+                                              "reader writer margin column");
+    const QStringList words = vocabulary.split(QLatin1Char(' '));
     constexpr qsizetype size = 1000000;
     constexpr int wordsPerParagraph = 120;
     Manuscript manuscript;
@@ -48,8 +58,8 @@ Manuscript LongManuscript()
             for (int w = 0; w < wordsPerParagraph; ++w) {
                 seed = seed * 1103515245u + 12345u;
                 const QString &word = words[int((seed >> 16) % quint32(words.size()))];
-                markdown << (w == 5 ? QStringLiteral("**%1**").arg(word) : w == 9 ? QStringLiteral("*%1*").arg(word) : word);
-                troff << (w == 5 ? QStringLiteral("\\fB%1\\fP").arg(word) : w == 9 ? QStringLiteral("\\fI%1\\fP").arg(word) : word);
+                markdown << Styled(word, w, QStringLiteral("**%1**"), QStringLiteral("*%1*"));
+                troff << Styled(word, w, QStringLiteral("\\fB%1\\fP"), QStringLiteral("\\fI%1\\fP"));
             }
             manuscript.Markdown += markdown.join(QLatin1Char(' ')) + QStringLiteral("\n\n");
             manuscript.Troff += ".PP\n" + troff.join(QLatin1Char(' ')).toUtf8() + "\n";

@@ -66,7 +66,13 @@ std::vector<PdfPageLayout> ReadLayouts(
         if (cancellation.stop_requested()) {
             throw core::OperationCanceledException();
         }
-        layouts.push_back(document.GetPageLayout(page));
+        PdfPageLayout layout = document.GetPageLayout(page);
+        // No writer reads the words of a line: letting them go page by page keeps a long document's
+        // export a fraction of the size.
+        for (PdfTextLine &line : layout.Lines) {
+            std::vector<PdfWord>().swap(line.Words);
+        }
+        layouts.push_back(std::move(layout));
     }
     return layouts;
 }

@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Quorin.Themes
-import Lumivelle.Reader
+import Lumivelle.ReaderKit
 
 // The organizer's Home tab: adding files, saving, extracting and splitting; undo and redo; the
 // selection and starting over. Commands that change the cards wait while the organizer is busy.

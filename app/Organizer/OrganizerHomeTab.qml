@@ -23,6 +23,8 @@ RibbonTab {
         Command { objectName: "home.extract"; large: true; commandName: "extractSelectedCommand"; enabledWhen: root.organizer.hasSelection ?? false; labelKey: "pdf.org.extract"; tipKey: "pdf.org.extract.tip"; iconKey: "Icon.Download" }
         SplitMenu {
             reader: root.organizer
+            command: root.organizer.commands?.splitCommand ?? null
+            choice: root.organizer.split
             large: true
             enabled: root.hasPages
         }

@@ -8,12 +8,7 @@ namespace {
 
 constexpr CommandRow rows[] = {
     // Plain, no parameter.
-    {"toggleThumbnailsCommand", CommandKind::Plain, Enabling::Always},
-    {"togglePropertiesCommand", CommandKind::Plain, Enabling::Always},
-    {"showBookmarksCommand", CommandKind::Plain, Enabling::Always},
-    {"presentCommand", CommandKind::Plain, Enabling::Always},
     {"organizeCurrentCommand", CommandKind::Plain, Enabling::Always},
-    {"toggleRibbonCommand", CommandKind::Plain, Enabling::Always},
     // Plain, with a parameter.
     {"togglePinCommand", CommandKind::PlainWithParameter, Enabling::Always},
     {"showTabPropertiesCommand", CommandKind::PlainWithParameter, Enabling::Always},

@@ -7,6 +7,7 @@
 #include "app/Export/ExportController.h"
 #include "app/Navigation/NavigationController.h"
 #include "app/Ocr/OcrController.h"
+#include "app/Panels/PanelsController.h"
 #include "app/Printing/PrintingController.h"
 #include "app/Search/SearchController.h"
 #include "app/Versions/VersionsController.h"
@@ -94,13 +95,18 @@ ReaderPageViewModel::ReaderPageViewModel(quorin::ui::hosting::QuorinContext &con
     connect(m_shared, &reader::DocumentContext::IsBusyChanged, this, &ReaderPageViewModel::OnBusyChanged);
     connect(m_shared, &reader::DocumentContext::BusyTextChanged, this, &ReaderPageViewModel::BusyTextChanged);
     InitMarks();
+    m_panels = new panels::PanelsController(*m_shared, *m_notes,
+        {
+            .Load = [this] { return m_state->LoadRibbon(); },
+            .Save = [this](const reader::RibbonState &state) { m_state->SaveRibbon(state); },
+        },
+        this);
     CreateCommands();
     connect(Documents(), &reader::TabListModel::CountChanged, this, &ReaderPageViewModel::DocumentsChanged);
     // The open tabs reopen their documents by themselves on their next request; the line says why a
     // page may take a moment. The handler may run on any thread; the logger is thread-safe.
     m_shared->Client()->AddWorkerRestartedHandler(
         [logger = m_shared->Logger()] { logger->Warning(u"PDF worker restarted after it stopped unexpectedly"); });
-    LoadRibbon();
     AwaitFirstScreen();
     if (!m_isSecondary) {
         // Posted, so that it runs once the pages exist and the shell is built.
@@ -137,15 +143,6 @@ void ReaderPageViewModel::InitMarks()
     m_marks = new marks::MarksController(*m_shared, this);
     connect(m_marks, &marks::MarksController::ToolChanged, this, &ReaderPageViewModel::ToolChanged);
     m_notes = new marks::NotesController(*m_shared, *m_marks, this);
-    // The comments share the side panel with the bookmarks and the thumbnails, which show exactly while
-    // neither the bookmarks nor the comments do.
-    connect(m_notes, &marks::NotesController::ShowCommentsPanelChanged, this, [this] {
-        if (m_notes->ShowCommentsPanel()) {
-            SetShowOutlinePanel(false);
-            SetShowThumbnails(true);
-        }
-        Q_EMIT ShowOutlinePanelChanged();
-    });
     using Change = reader::SelectableItems::Change;
     // A selected content object or link is tried before a selected form field (the forms feature adds its
     // own next).
@@ -207,7 +204,7 @@ quorin::ui::RelayCommand *ReaderPageViewModel::OrganizeCurrentCommand() const
 std::vector<quorin::ui::commands::FeatureController *> ReaderPageViewModel::Features() const
 {
     return {m_printing, m_versions, m_navigation, m_editing, m_ocr, m_marks, m_notes, m_forms, m_signatures,
-        m_search, m_export, m_redaction};
+        m_search, m_export, m_redaction, m_panels};
 }
 
 QList<PdfTabViewModel *> ReaderPageViewModel::Tabs() const
@@ -261,56 +258,12 @@ void ReaderPageViewModel::OnSelectedTabChanged()
             : QString());
     SaveSession();
     m_editing->SetSelectedPages({});
-    OnSelectedForNavigation();
     Q_EMIT SelectedDocumentChanged();
     Q_EMIT DocumentTitleChanged();
     Q_EMIT TargetTextChanged();
     m_editing->RaiseEditState();
     RaiseCanExecute(Enabling::CanUseTools);
     RaiseCanExecute(Enabling::CanOpenInNewWindow);
-}
-
-void ReaderPageViewModel::SetShowThumbnails(bool value)
-{
-    if (m_showThumbnails == value) {
-        return;
-    }
-    m_showThumbnails = value;
-    Q_EMIT ShowThumbnailsChanged();
-}
-
-void ReaderPageViewModel::SetShowProperties(bool value)
-{
-    if (m_showProperties == value) {
-        return;
-    }
-    m_showProperties = value;
-    Q_EMIT ShowPropertiesChanged();
-}
-
-void ReaderPageViewModel::SetRibbonTab(int value)
-{
-    if (m_ribbonTab == value) {
-        return;
-    }
-    m_ribbonTab = value;
-    Q_EMIT RibbonTabChanged();
-    // Choosing a tab of a collapsed ribbon shows its commands; while the stored state is being applied
-    // the stored collapse stays.
-    if (m_ribbonCollapsed && m_ribbonLoaded) {
-        SetRibbonCollapsed(false);
-    }
-    SaveRibbon();
-}
-
-void ReaderPageViewModel::SetRibbonCollapsed(bool value)
-{
-    if (m_ribbonCollapsed == value) {
-        return;
-    }
-    m_ribbonCollapsed = value;
-    Q_EMIT RibbonCollapsedChanged();
-    SaveRibbon();
 }
 
 QString ReaderPageViewModel::TargetText() const
@@ -472,21 +425,6 @@ quorin::ui::RelayCommand *ReaderPageViewModel::OpenInNewWindowCommand() const
     return CommandAs<quorin::ui::RelayCommand>("openInNewWindowCommand");
 }
 
-quorin::ui::RelayCommand *ReaderPageViewModel::ToggleThumbnailsCommand() const
-{
-    return CommandAs<quorin::ui::RelayCommand>("toggleThumbnailsCommand");
-}
-
-quorin::ui::RelayCommand *ReaderPageViewModel::TogglePropertiesCommand() const
-{
-    return CommandAs<quorin::ui::RelayCommand>("togglePropertiesCommand");
-}
-
-quorin::ui::RelayCommand *ReaderPageViewModel::ToggleRibbonCommand() const
-{
-    return CommandAs<quorin::ui::RelayCommand>("toggleRibbonCommand");
-}
-
 // The tab strip.
 
 void ReaderPageViewModel::AddTab(PdfTabViewModel *tab)
@@ -552,12 +490,6 @@ std::vector<Operation> Operations()
 {
     using R = ReaderPageViewModel;
     return {
-        {"toggleThumbnailsCommand",
-            PlainOperation([](R &reader, const QVariant &) { reader.SetShowThumbnails(!reader.ShowThumbnails()); })},
-        {"togglePropertiesCommand",
-            PlainOperation([](R &reader, const QVariant &) { reader.SetShowProperties(!reader.ShowProperties()); })},
-        {"toggleRibbonCommand",
-            PlainOperation([](R &reader, const QVariant &) { reader.SetRibbonCollapsed(!reader.RibbonCollapsed()); })},
         {"togglePinCommand", WithTabNow(&R::TogglePin)},
         {"showTabPropertiesCommand", WithTabNow(&R::ShowTabProperties)},
         {"openInNewWindowCommand", WithTabNow(&R::OpenInNewWindow)},
@@ -571,9 +503,6 @@ std::vector<Operation> Operations()
         {"closeToTheRightCommand", WithTab(&R::CloseToTheRightAsync)},
         {"copyTabPathCommand", WithTab(&R::CopyTabPathAsync)},
         {"revealTabCommand", WithTab(&R::RevealTabAsync)},
-        // Panels and presentation.
-        {"showBookmarksCommand", Now(&R::ShowBookmarks)},
-        {"presentCommand", Now(&R::Present)},
         // The content-editing area.
         {"editContentTextCommand", Later(&R::EditContentTextAsync)},
         {"replaceContentImageCommand", Later(&R::ReplaceContentImageAsync)},

@@ -92,6 +92,9 @@ class OcrController;
 namespace lumivelle::redaction {
 class RedactionController;
 }
+namespace lumivelle::panels {
+class PanelsController;
+}
 namespace lumivelle::reader {
 class CrashRecovery;
 class EditHistory;
@@ -128,10 +131,6 @@ class ReaderPageViewModel : public quorin::ui::shell::PageViewModel
     Q_PROPERTY(bool hasNoDocuments READ HasNoDocuments NOTIFY DocumentsChanged)
     Q_PROPERTY(bool awaitsFirstDocument READ AwaitsFirstDocument NOTIFY AwaitsFirstDocumentChanged)
     Q_PROPERTY(bool hasSelection READ HasSelection NOTIFY SelectedDocumentChanged)
-    Q_PROPERTY(bool showThumbnails READ ShowThumbnails WRITE SetShowThumbnails NOTIFY ShowThumbnailsChanged)
-    Q_PROPERTY(bool showProperties READ ShowProperties WRITE SetShowProperties NOTIFY ShowPropertiesChanged)
-    Q_PROPERTY(int ribbonTab READ RibbonTab WRITE SetRibbonTab NOTIFY RibbonTabChanged)
-    Q_PROPERTY(bool ribbonCollapsed READ RibbonCollapsed WRITE SetRibbonCollapsed NOTIFY RibbonCollapsedChanged)
     Q_PROPERTY(QString targetText READ TargetText NOTIFY TargetTextChanged)
     Q_PROPERTY(lumivelle::printing::PrintingController *printing READ Printing CONSTANT)
     Q_PROPERTY(lumivelle::versions::VersionsController *versions READ Versions CONSTANT)
@@ -155,9 +154,6 @@ class ReaderPageViewModel : public quorin::ui::shell::PageViewModel
     Q_PROPERTY(quorin::ui::RelayCommand *togglePinCommand READ TogglePinCommand CONSTANT)
     Q_PROPERTY(quorin::ui::RelayCommand *showTabPropertiesCommand READ ShowTabPropertiesCommand CONSTANT)
     Q_PROPERTY(quorin::ui::RelayCommand *openInNewWindowCommand READ OpenInNewWindowCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::RelayCommand *toggleThumbnailsCommand READ ToggleThumbnailsCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::RelayCommand *togglePropertiesCommand READ TogglePropertiesCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::RelayCommand *toggleRibbonCommand READ ToggleRibbonCommand CONSTANT)
     // The busy rule of the reader's document changes.
     Q_PROPERTY(bool isBusy READ IsBusy NOTIFY IsBusyChanged)
     Q_PROPERTY(bool isIdle READ IsIdle NOTIFY IsBusyChanged)
@@ -168,12 +164,8 @@ class ReaderPageViewModel : public quorin::ui::shell::PageViewModel
     Q_MOC_INCLUDE("app/Ocr/OcrController.h")
     Q_PROPERTY(lumivelle::redaction::RedactionController *redaction READ Redaction CONSTANT)
     Q_MOC_INCLUDE("app/Redaction/RedactionController.h")
-    // Panels and presentation (ReaderNavigation.cpp).
-    Q_PROPERTY(bool showOutlinePanel READ ShowOutlinePanel WRITE SetShowOutlinePanel NOTIFY ShowOutlinePanelChanged)
-    Q_PROPERTY(
-        bool showThumbnailsPanel READ ShowThumbnailsPanel WRITE SetShowThumbnailsPanel NOTIFY ShowOutlinePanelChanged)
-    Q_PROPERTY(quorin::ui::RelayCommand *showBookmarksCommand READ ShowBookmarksCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::RelayCommand *presentCommand READ PresentCommand CONSTANT)
+    Q_PROPERTY(lumivelle::panels::PanelsController *panels READ Panels CONSTANT)
+    Q_MOC_INCLUDE("app/Panels/PanelsController.h")
     Q_PROPERTY(lumivelle::marks::MarksController *marks READ Marks CONSTANT)
     Q_PROPERTY(lumivelle::marks::NotesController *notes READ Notes CONSTANT)
     Q_PROPERTY(lumivelle::forms::FormsController *forms READ Forms CONSTANT)
@@ -190,8 +182,6 @@ class ReaderPageViewModel : public quorin::ui::shell::PageViewModel
 public:
     static constexpr const char *PageId = "reader";
     static constexpr int RecentRetain = 20;
-    // The ribbon's tabs: Home, Comment, Fill & Sign, Tools, Pages, Edit, View.
-    static constexpr int RibbonTabCount = 7;
     // Password prompts per open; the next refusal is reported like any other failure.
     static constexpr int MaxPasswordPrompts = 3;
     // How long closing waits for a running document change to finish.
@@ -224,6 +214,7 @@ public:
     [[nodiscard]] navigation::NavigationController *Navigation() const { return m_navigation; }
     [[nodiscard]] search::SearchController *Search() const { return m_search; }
     [[nodiscard]] exporting::ExportController *Exporting() const { return m_export; }
+    [[nodiscard]] panels::PanelsController *Panels() const { return m_panels; }
     // Every feature controller of the page, for the palette and the key bindings.
     [[nodiscard]] std::vector<quorin::ui::commands::FeatureController *> Features() const;
     [[nodiscard]] bool IsSecondary() const { return m_isSecondary; }
@@ -243,17 +234,6 @@ public:
     // screen on, also when nothing could be opened.
     [[nodiscard]] bool AwaitsFirstDocument() const { return m_awaitsFirstDocument; }
     [[nodiscard]] bool HasSelection() const { return SelectedDocument() != nullptr; }
-
-    [[nodiscard]] bool ShowThumbnails() const { return m_showThumbnails; }
-    void SetShowThumbnails(bool value);
-    [[nodiscard]] bool ShowProperties() const { return m_showProperties; }
-    void SetShowProperties(bool value);
-
-    // The selected ribbon tab, 0 to 6. Selecting one expands a collapsed ribbon; both are saved.
-    [[nodiscard]] int RibbonTab() const { return m_ribbonTab; }
-    void SetRibbonTab(int value);
-    [[nodiscard]] bool RibbonCollapsed() const { return m_ribbonCollapsed; }
-    void SetRibbonCollapsed(bool value);
 
     // What the page operations apply to: "Page 3", "4 pages selected", or empty without a selected tab.
     [[nodiscard]] QString TargetText() const;
@@ -282,9 +262,6 @@ public:
     [[nodiscard]] quorin::ui::RelayCommand *TogglePinCommand() const;
     [[nodiscard]] quorin::ui::RelayCommand *ShowTabPropertiesCommand() const;
     [[nodiscard]] quorin::ui::RelayCommand *OpenInNewWindowCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *ToggleThumbnailsCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *TogglePropertiesCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *ToggleRibbonCommand() const;
     // Opening (ReaderOpening.cpp).
 
     // Shows the open picker and opens the chosen files.
@@ -351,25 +328,7 @@ public:
     [[nodiscard]] bool IsBusy() const { return m_shared->IsBusy(); }
     [[nodiscard]] bool IsIdle() const { return !IsBusy(); }
     [[nodiscard]] const QString &BusyText() const { return m_shared->BusyText(); }
-    // Panels and presentation (ReaderNavigation.cpp). The operations act on the selected tab and do
-    // nothing without one; the panel switches need none.
-
-    // The side panel shows the bookmarks (else the page thumbnails); showing them shows the side panel
-    // and loads the selected tab's outline.
-    [[nodiscard]] bool ShowOutlinePanel() const { return m_showOutlinePanel; }
-    void SetShowOutlinePanel(bool value);
-    [[nodiscard]] bool ShowThumbnailsPanel() const;
-    // True switches the side panel to the thumbnails; false changes nothing.
-    void SetShowThumbnailsPanel(bool value);
-
-    void ShowBookmarks();
-    // Asks the view to present the selected tab.
-    void Present();
-
-    [[nodiscard]] quorin::ui::RelayCommand *ShowBookmarksCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *PresentCommand() const;
-
-    // Session and ribbon (ReaderSession.cpp).
+    // Session (ReaderSession.cpp).
 
     // Writes the open tabs as the stored session; nothing before the restore finished or in a secondary
     // reader. A store failure goes to the safety net, never to the caller (a tab click, a QML write).
@@ -403,19 +362,12 @@ Q_SIGNALS:
     void DocumentsChanged();
     void AwaitsFirstDocumentChanged();
     void SelectedDocumentChanged();
-    void ShowThumbnailsChanged();
-    void ShowPropertiesChanged();
-    void RibbonTabChanged();
-    void RibbonCollapsedChanged();
     void TargetTextChanged();
     void RecentFilesChanged();
     void IsBusyChanged();
     void BusyTextChanged();
     // A tab moved into the new secondary reader; the view opens a window for it.
     void NewWindowRequested(lumivelle::ReaderPageViewModel *reader);
-    void ShowOutlinePanelChanged();
-    // The view shows the tab as a full-screen presentation on the screen of its window.
-    void presentationRequested(lumivelle::reader::PdfTabViewModel *tab);
     // The marks feature's tool changed (the pending signature and certificate follow).
     void ToolChanged();
 
@@ -490,12 +442,8 @@ private:
         std::shared_ptr<quorin::pdfengine::worker::IRemotePdfDocument> document,
         std::shared_ptr<reader::EditHistory> history);
 
-    void LoadRibbon();
     // Sets AwaitsFirstDocument while a start waits for its first screen, until that screen is shown.
     void AwaitFirstScreen();
-    void SaveRibbon();
-    // The newly selected tab loads its outline (once per tab).
-    void OnSelectedForNavigation();
     // What the export feature asks of this page: its tool dialogs, new tabs, repairs and output checks.
     [[nodiscard]] exporting::ExportHooks MakeExportHooks();
     void ListenForLaterLaunches();
@@ -507,13 +455,7 @@ private:
     bool m_awaitsFirstDocument = false;
     std::unique_ptr<reader::WorkspaceStateStore> m_state;
     QPointer<reader::PdfTabViewModel> m_shownTab; // the selected tab as this page last showed it
-    bool m_showThumbnails = true;
-    bool m_showProperties = false;
-    int m_ribbonTab = 0;
-    bool m_ribbonCollapsed = false;
-    bool m_showOutlinePanel = false;
     bool m_sessionLoaded = false; // gates SaveSession until the restore has finished
-    bool m_ribbonLoaded = false; // gates SaveRibbon until the stored state was read
     QHash<QByteArray, QObject *> m_commands; // children of this page, by property name
     printing::PrintingController *m_printing; // child of this page
     marks::MarksController *m_marks = nullptr; // child of this page
@@ -524,6 +466,7 @@ private:
     navigation::NavigationController *m_navigation; // child of this page
     search::SearchController *m_search; // child of this page
     exporting::ExportController *m_export; // child of this page
+    panels::PanelsController *m_panels = nullptr; // child of this page
     std::optional<reader::DocumentContext::Change> m_change; // the change SetIsBusy began
     editing::EditingController *m_editing; // child of this page
     OcrController *m_ocr; // child of this page

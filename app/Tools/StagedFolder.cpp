@@ -1,4 +1,4 @@
-#include "app/Reader/Tools/StagedFolder.h"
+#include "app/Tools/StagedFolder.h"
 
 #include "platform/core/Errors.h"
 

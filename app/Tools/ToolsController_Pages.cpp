@@ -7,7 +7,7 @@
 #include "app/Reader/PageOperations/PagePlans.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
-#include "app/Reader/Tools/StagedFolder.h"
+#include "app/Tools/StagedFolder.h"
 #include "app/ToolDialogs/ExportImagesViewModel.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "platform/core/RunOnPool.h"

@@ -19,12 +19,7 @@ constexpr CommandRow rows[] = {
     {"replaceContentImageCommand", CommandKind::Async, Enabling::ContentImageSelected},
     {"openCommand", CommandKind::Async, Enabling::Always},
     {"closeCurrentCommand", CommandKind::Async, Enabling::Always},
-    {"removeHiddenInfoCommand", CommandKind::Async, Enabling::CanUseTools},
     {"closeAllCommand", CommandKind::Async, Enabling::Always},
-    {"protectDocumentCommand", CommandKind::Async, Enabling::CanUseTools},
-    {"removeProtectionCommand", CommandKind::Async, Enabling::CanUseTools},
-    {"compressCommand", CommandKind::Async, Enabling::CanUseTools},
-    {"exportImagesCommand", CommandKind::Async, Enabling::CanUseTools},
     // Asynchronous, with a parameter.
     {"closeCommand", CommandKind::AsyncWithParameter, Enabling::Always},
     {"openRecentCommand", CommandKind::AsyncWithParameter, Enabling::Always},

@@ -15,6 +15,7 @@
 #include "app/Reader/TabListModel.h"
 #include "app/Reader/WorkspaceStateStore.h"
 #include "app/Signatures/SignaturesController.h"
+#include "app/Tools/ToolsController.h"
 #include "app/Versions/VersionsController.h"
 #include "app/Redaction/RedactionController.h"
 #include "engine/worker/IPdfWorkerClient.h"
@@ -81,12 +82,19 @@ ReaderPageViewModel::ReaderPageViewModel(quorin::ui::hosting::QuorinContext &con
     , m_export(new exporting::ExportController(*m_shared, MakeExportHooks(), this))
     , m_editing(CreateEditing())
     , m_ocr(new OcrController(
-          *m_shared, [this](QObject *model, const char *view) { return PresentToolDialogAsync(model, view); }, this))
+          *m_shared, [this](QObject *model, const char *view) { return m_tools->PresentToolDialogAsync(model, view); },
+          this))
     , m_redaction(new redaction::RedactionController(
           *m_shared,
           [this] {
               m_marks->SetTool(reader::MarkTool::Select);
               m_marks->ClearMarkSelection();
+          },
+          this))
+    , m_tools(new tools::ToolsController(*m_shared,
+          {
+              .AcceptOutput = [this](const QString &path) { return AcceptOutput(path); },
+              .IsTakenByOpenTab = [this](const QString &path) { return IsTakenByOpenTab(path); },
           },
           this))
 {
@@ -164,8 +172,8 @@ void ReaderPageViewModel::InitMarks()
     });
     m_forms = new forms::FormsController(*m_shared, *m_marks, this);
     m_signatures = new signatures::SignaturesController(
-        *m_shared, *m_marks, [this](QObject *model, const char *view) { return PresentToolDialogAsync(model, view); },
-        this);
+        *m_shared, *m_marks,
+        [this](QObject *model, const char *view) { return m_tools->PresentToolDialogAsync(model, view); }, this);
     // A signature or a stamp waiting for its click replaces a certificate that waited.
     connect(m_signatures, &signatures::SignaturesController::PlacingBegins, this,
         &ReaderPageViewModel::ReleasePendingCertificate);
@@ -180,11 +188,14 @@ QCoro::Task<bool> ReaderPageViewModel::SaveMarksAsync(
 exporting::ExportHooks ReaderPageViewModel::MakeExportHooks()
 {
     return {
-        .PresentDialog = [this](QObject *model, const char *view) { return PresentToolDialogAsync(model, view); },
+        .PresentDialog
+        = [this](QObject *model, const char *view) { return m_tools->PresentToolDialogAsync(model, view); },
         .Create = [this](quorin::pdfengine::creation::PdfCreateRequest request, QString name) -> QCoro::Task<> {
             (void)co_await CreateDocumentAsync(std::move(request), std::move(name));
         },
-        .Repair = [this](PdfTabViewModel *tab) -> QCoro::Task<> { (void)co_await RepairAsync(tab, std::nullopt); },
+        .Repair = [this](PdfTabViewModel *tab) -> QCoro::Task<> {
+            (void)co_await m_tools->RepairAsync(tab, std::nullopt);
+        },
         .AcceptOutput = [this](const QString &path) { return AcceptOutput(path); },
     };
 }
@@ -204,7 +215,7 @@ quorin::ui::RelayCommand *ReaderPageViewModel::OrganizeCurrentCommand() const
 std::vector<quorin::ui::commands::FeatureController *> ReaderPageViewModel::Features() const
 {
     return {m_printing, m_versions, m_navigation, m_editing, m_ocr, m_marks, m_notes, m_forms, m_signatures,
-        m_search, m_export, m_redaction, m_panels};
+        m_search, m_export, m_redaction, m_panels, m_tools};
 }
 
 QList<PdfTabViewModel *> ReaderPageViewModel::Tabs() const
@@ -262,7 +273,6 @@ void ReaderPageViewModel::OnSelectedTabChanged()
     Q_EMIT DocumentTitleChanged();
     Q_EMIT TargetTextChanged();
     m_editing->RaiseEditState();
-    RaiseCanExecute(Enabling::CanUseTools);
     RaiseCanExecute(Enabling::CanOpenInNewWindow);
 }
 
@@ -349,8 +359,6 @@ bool ReaderPageViewModel::IsEnabled(Enabling rule) const
     switch (rule) {
     case Enabling::Always:
         return true;
-    case Enabling::CanUseTools:
-        return HasSelection();
     case Enabling::CanOpenInNewWindow:
         return canOpenInNewWindow(nullptr);
     // The content-editing area.
@@ -462,12 +470,6 @@ AsyncOperation WithTab(Member member)
     };
 }
 
-// A command runs an operation for its effect; whether it changed anything is for its other callers.
-QCoro::Task<> Drop(QCoro::Task<bool> task)
-{
-    (void)co_await std::move(task);
-}
-
 template<typename Member>
 PlainOperation WithTabNow(Member member)
 {
@@ -506,14 +508,6 @@ std::vector<Operation> Operations()
         // The content-editing area.
         {"editContentTextCommand", Later(&R::EditContentTextAsync)},
         {"replaceContentImageCommand", Later(&R::ReplaceContentImageAsync)},
-        // Document tools.
-        {"protectDocumentCommand", Later(&R::ProtectDocumentAsync)},
-        {"removeProtectionCommand", Later(&R::RemoveProtectionAsync)},
-        {"compressCommand", Later(&R::CompressAsync)},
-        {"exportImagesCommand", Later(&R::ExportImagesAsync)},
-        {"removeHiddenInfoCommand", AsyncOperation([](R &reader, QVariant) {
-             return Drop(reader.RemoveHiddenInfoAsync(reader.SelectedDocument()));
-         })},
         // The certificate-signing area.
         {"signWithCertificateCommand", Later(&R::SignWithCertificateAsync)},
         // Handing the document to the organizer.

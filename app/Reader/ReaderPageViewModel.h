@@ -9,7 +9,6 @@
 #include "engine/PdfPagePlan.h"
 #include "engine/content/PdfContentObject.h"
 #include "engine/creation/PdfCreateRequest.h"
-#include "engine/creation/PdfImageExportRequest.h"
 #include "engine/edits/PdfPageEdit.h"
 #include "engine/export/PdfExport.h"
 #include "engine/forms/PdfFormField.h"
@@ -95,6 +94,9 @@ class RedactionController;
 namespace lumivelle::panels {
 class PanelsController;
 }
+namespace lumivelle::tools {
+class ToolsController;
+}
 namespace lumivelle::reader {
 class CrashRecovery;
 class EditHistory;
@@ -166,6 +168,8 @@ class ReaderPageViewModel : public quorin::ui::shell::PageViewModel
     Q_MOC_INCLUDE("app/Redaction/RedactionController.h")
     Q_PROPERTY(lumivelle::panels::PanelsController *panels READ Panels CONSTANT)
     Q_MOC_INCLUDE("app/Panels/PanelsController.h")
+    Q_PROPERTY(lumivelle::tools::ToolsController *tools READ Tools CONSTANT)
+    Q_MOC_INCLUDE("app/Tools/ToolsController.h")
     Q_PROPERTY(lumivelle::marks::MarksController *marks READ Marks CONSTANT)
     Q_PROPERTY(lumivelle::marks::NotesController *notes READ Notes CONSTANT)
     Q_PROPERTY(lumivelle::forms::FormsController *forms READ Forms CONSTANT)
@@ -215,6 +219,7 @@ public:
     [[nodiscard]] search::SearchController *Search() const { return m_search; }
     [[nodiscard]] exporting::ExportController *Exporting() const { return m_export; }
     [[nodiscard]] panels::PanelsController *Panels() const { return m_panels; }
+    [[nodiscard]] tools::ToolsController *Tools() const { return m_tools; }
     // Every feature controller of the page, for the palette and the key bindings.
     [[nodiscard]] std::vector<quorin::ui::commands::FeatureController *> Features() const;
     [[nodiscard]] bool IsSecondary() const { return m_isSecondary; }
@@ -353,11 +358,6 @@ Q_SIGNALS:
     // The organizer takes the pages of the working copy at path and shows them under name.
     void OrganizeRequested(const QString &path, const QString &name);
 
-private:
-    // The tool-dialog presenter when one is set, else the window at view (without one, the tool dialog
-    // window of the model's kind).
-    [[nodiscard]] QCoro::Task<> PresentToolDialogAsync(QObject *model, const char *view = nullptr);
-
 Q_SIGNALS:
     void DocumentsChanged();
     void AwaitsFirstDocumentChanged();
@@ -471,57 +471,7 @@ private:
     editing::EditingController *m_editing; // child of this page
     OcrController *m_ocr; // child of this page
     redaction::RedactionController *m_redaction; // child of this page
-
-    // Document tools (Tools/ReaderTools*.cpp): protected, unprotected, compressed and repaired copies and
-    // page images, each written as a new file that is never the opened file or a working copy of an open
-    // tab, and the removal of hidden information as an ordinary change. None runs while a change or file
-    // write runs.
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *protectDocumentCommand READ ProtectDocumentCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *removeProtectionCommand READ RemoveProtectionCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *compressCommand READ CompressCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *exportImagesCommand READ ExportImagesCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *removeHiddenInfoCommand READ RemoveHiddenInfoCommand CONSTANT)
-
-public:
-    // Shows a tool dialog's model (protect, compress, export images) modally and completes once it has
-    // closed. The application's builds the window with the main window's QML engine.
-    using ToolDialogPresenter = std::function<QCoro::Task<>(QObject *model)>;
-    // The work of a tool: writes the new file at the path it is given, in one step (the worker writes it
-    // through the atomic writer), so that a failure leaves nothing there.
-    using ToolWork = std::function<QCoro::Task<>(QString destination)>;
-
-    void SetToolDialogPresenter(ToolDialogPresenter present) { m_presentToolDialog = std::move(present); }
-    // The suggested name of a tool's output: the stem of the tab's file, "-", the localised suffix, ".pdf".
-    [[nodiscard]] static QString Suggest(const reader::PdfTabViewModel &tab, const QString &suffixKey);
-    // Runs work into destination, then says so with done. False, with nothing written, when busy, when
-    // destination is taken by an open tab or after a reported failure.
-    [[nodiscard]] QCoro::Task<bool> RunToolAsync(QString busyText, ToolWork work, QString destination, QString done);
-    // Copies the temporary file to destination atomically (an existing file is replaced), then deletes
-    // the temporary file whether or not the copy succeeded.
-    [[nodiscard]] static QCoro::Task<> PlaceAsync(QString temporaryPath, QString destination);
-    [[nodiscard]] QCoro::Task<> ProtectDocumentAsync();
-    [[nodiscard]] QCoro::Task<> RemoveProtectionAsync();
-    [[nodiscard]] QCoro::Task<> CompressAsync();
-    [[nodiscard]] QCoro::Task<> ExportImagesAsync();
-    // Writes the pages as picture files into folder, each moved into place only once complete; answers
-    // the paths written, or none after a reported failure.
-    [[nodiscard]] QCoro::Task<QStringList> ExportImagesToAsync(
-        reader::PdfTabViewModel *tab, quorin::pdfengine::creation::PdfImageExportRequest request, QString folder);
-    // After a confirmation, removes properties, metadata, attachments and scripts as an undoable change.
-    [[nodiscard]] QCoro::Task<bool> RemoveHiddenInfoAsync(reader::PdfTabViewModel *tab);
-    // Saves a repaired copy of what the tab shows at target, asking for one when none is given.
-    [[nodiscard]] QCoro::Task<bool> RepairAsync(reader::PdfTabViewModel *tab, std::optional<QString> target);
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *ProtectDocumentCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *RemoveProtectionCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *CompressCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *ExportImagesCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *RemoveHiddenInfoCommand() const;
-
-private:
-    [[nodiscard]] QCoro::Task<bool> WriteToolOutputAsync(
-        QString busyText, ToolWork work, QString destination, QString done, QString failedKey);
-
-    ToolDialogPresenter m_presentToolDialog; // empty: the application's windows
+    tools::ToolsController *m_tools; // child of this page
 
 public:
     // The Signature tool's click: a certificate waiting for it signs there, else the signatures feature

@@ -157,7 +157,8 @@ TEST(PdfModuleTest, OffersTheCommandsWhoseWorkExists)
                        "pdf.zoomIn pdf.zoomOut pdf.actualSize pdf.fitWidth pdf.fitPage pdf.rotate pdf.rotateBack "
                        "pdf.goToPage pdf.firstPage pdf.lastPage pdf.singlePage "
                        "pdf.find pdf.findNext pdf.findPrevious pdf.copy pdf.selectPage pdf.new "
-                       "pdf.thumbnails pdf.properties pdf.present pdf.bookmarks pdf.toggleRibbon"));
+                       "pdf.thumbnails pdf.properties pdf.present pdf.bookmarks pdf.toggleRibbon "
+                       "pdf.protect pdf.unprotect pdf.removeHiddenInfo pdf.compress pdf.exportImages"));
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->Title(), QStringLiteral("Open PDF…"));
     EXPECT_EQ(open->GestureText(), QStringLiteral("Ctrl+O"));

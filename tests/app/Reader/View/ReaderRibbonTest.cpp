@@ -98,15 +98,15 @@ const RibbonControl controls[] = {
     {"fill.flatten", 2, "forms.flattenCommand"},
     {"fill.undo", 2, "editing.undoEditCommand"},
     {"fill.saveAs", 2, "editing.saveAsCommand"},
-    {"tools.protect.password", 3, "protectDocumentCommand"},
-    {"tools.unprotect", 3, "removeProtectionCommand"},
+    {"tools.protect.password", 3, "tools.protectDocumentCommand"},
+    {"tools.unprotect", 3, "tools.removeProtectionCommand"},
     {.Name = "tools.markArea", .Tab = 3, .Command = "marks.useToolCommand", .Tool = "Redact"},
     {"tools.redactText", 3, "redaction.redactTextCommand"},
     {"tools.applyRedactions", 3, "redaction.applyRedactionsCommand"},
-    {"tools.removeHidden", 3, "removeHiddenInfoCommand"},
-    {"tools.compress", 3, "compressCommand"},
+    {"tools.removeHidden", 3, "tools.removeHiddenInfoCommand"},
+    {"tools.compress", 3, "tools.compressCommand"},
     {"tools.exportAs", 3, "exporting.exportAsCommand"},
-    {"tools.exportImages", 3, "exportImagesCommand"},
+    {"tools.exportImages", 3, "tools.exportImagesCommand"},
     {"tools.recognizeText", 3, "ocr.recognizeTextCommand"},
     {"tools.report", 3, "exporting.inspectCommand"},
     {"pages.rotateLeft", 4, "editing.rotatePagesLeftCommand"},
@@ -411,12 +411,12 @@ TEST_F(ReaderRibbonTest, TheRealReaderShowsOnlyTheCommandsItHasBuilt)
 
 TEST_F(ReaderRibbonTest, AStoredTabThatOffersNothingShowsTheFirstTabThatDoesAndTheReaderKeepsItsChoice)
 {
-    m_reader.Drop("protectDocumentCommand");
-    m_reader.Drop("removeProtectionCommand");
+    m_reader.Drop("tools.protectDocumentCommand");
+    m_reader.Drop("tools.removeProtectionCommand");
     m_reader.Drop("marks.useToolCommand");
     for (const char *command : {"redaction.redactTextCommand", "redaction.applyRedactionsCommand",
-             "removeHiddenInfoCommand", "compressCommand", "exporting.exportAsCommand", "exportImagesCommand",
-             "ocr.recognizeTextCommand", "exporting.inspectCommand"}) {
+             "tools.removeHiddenInfoCommand", "tools.compressCommand", "exporting.exportAsCommand",
+             "tools.exportImagesCommand", "ocr.recognizeTextCommand", "exporting.inspectCommand"}) {
         m_reader.Drop(command);
     }
     m_reader.Feature("panels")->insert(QStringLiteral("ribbonTab"), 3);
@@ -426,7 +426,8 @@ TEST_F(ReaderRibbonTest, AStoredTabThatOffersNothingShowsTheFirstTabThatDoesAndT
     EXPECT_EQ(m_reader.Feature("panels")->value(QStringLiteral("ribbonTab")).toInt(), 3);
 
     // Once the tab offers something, it shows.
-    m_reader.insert(QStringLiteral("compressCommand"), QVariant::fromValue<QObject *>(m_reader.children().first()));
+    m_reader.Feature("tools")->insert(
+        QStringLiteral("compressCommand"), QVariant::fromValue<QObject *>(m_reader.children().first()));
     Settle();
     EXPECT_TRUE(Visible(QStringLiteral("ToolsTab")));
 }

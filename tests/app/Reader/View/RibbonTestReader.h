@@ -177,6 +177,9 @@ inline const std::vector<FeatureCommands> &ReaderFeatures()
         {"panels",
             {"toggleThumbnailsCommand", "togglePropertiesCommand", "presentCommand", "showBookmarksCommand",
                 "toggleRibbonCommand"}},
+        {"tools",
+            {"protectDocumentCommand", "removeProtectionCommand", "removeHiddenInfoCommand", "compressCommand",
+                "exportImagesCommand"}},
     };
     return features;
 }

@@ -4,6 +4,7 @@
 
 #include "app/Editing/EditingController.h"
 #include "app/Forms/FormsController.h"
+#include "app/Panels/PanelsController.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
@@ -49,8 +50,8 @@ editing::EditingController *ReaderPageViewModel::CreateEditing()
         .SaveSession = [this] { SaveSession(); },
         .ShowEditRibbon =
             [this] {
-                SetRibbonTab(editRibbonTab);
-                SetRibbonCollapsed(false);
+                m_panels->SetRibbonTab(editRibbonTab);
+                m_panels->SetRibbonCollapsed(false);
             },
         .SaveMarks =
             [this](std::vector<quorin::pdfengine::PdfPageEdit> edits, int pageIndex, std::optional<QString> selectId) {

@@ -13,6 +13,7 @@
 #include "app/Reader/StampChoice.h"
 #include "app/Signatures/SignaturesController.h"
 #include "app/Signing/CertificateSignViewModel.h"
+#include "app/Tools/ToolsController.h"
 #include "app/Versions/PdfVersionHistory.h"
 #include "app/Versions/VersionsController.h"
 #include "engine/signing/X509Certificate.h"
@@ -96,7 +97,7 @@ protected:
     // The signing dialog answers with choice; counts how often it was shown.
     void Answer(Choice choice)
     {
-        m_reader->SetToolDialogPresenter([this, choice](QObject *dialog) -> QCoro::Task<> {
+        m_reader->Tools()->SetToolDialogPresenter([this, choice](QObject *dialog) -> QCoro::Task<> {
             ++m_dialogsShown;
             auto *model = qobject_cast<CertificateSignViewModel *>(dialog);
             EXPECT_NE(model, nullptr);
@@ -243,7 +244,7 @@ TEST_F(ReaderCertificateSigningTest, ACertificateFromTheUsersDatabaseSignsAfterI
     const auto restore = qScopeGuard([&oldHome] { qputenv("HOME", oldHome); });
 
     ASSERT_NE(Open(), nullptr);
-    m_reader->SetToolDialogPresenter([this](QObject *dialog) -> QCoro::Task<> {
+    m_reader->Tools()->SetToolDialogPresenter([this](QObject *dialog) -> QCoro::Task<> {
         ++m_dialogsShown;
         auto *model = qobject_cast<CertificateSignViewModel *>(dialog);
         EXPECT_NE(model, nullptr);

@@ -59,6 +59,7 @@ constexpr ShownFirst shownFirst[] = {
     {"showHistoryCommand", Work::ShowReaderThenAwait},
     {"focusSearchCommand", Work::ShowReaderThenRun},
     {"newDocumentCommand", Work::ShowReaderThenAwait},
+    {"signWithCertificateCommand", Work::ShowReaderThenAwait},
 };
 
 QCoro::Task<> Run(QPointer<QObject> command, bool awaitEnd)

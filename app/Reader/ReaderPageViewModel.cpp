@@ -14,6 +14,7 @@
 #include "app/Reader/TabListModel.h"
 #include "app/Reader/WorkspaceStateStore.h"
 #include "app/Signatures/SignaturesController.h"
+#include "app/Signing/CertificateSigningController.h"
 #include "app/Versions/VersionsController.h"
 #include "app/Redaction/RedactionController.h"
 #include "engine/worker/IPdfWorkerClient.h"
@@ -135,7 +136,6 @@ void ReaderPageViewModel::AwaitFirstScreen()
 void ReaderPageViewModel::InitMarks()
 {
     m_marks = new marks::MarksController(*m_shared, this);
-    connect(m_marks, &marks::MarksController::ToolChanged, this, &ReaderPageViewModel::ToolChanged);
     m_notes = new marks::NotesController(*m_shared, *m_marks, this);
     // The comments share the side panel with the bookmarks and the thumbnails, which show exactly while
     // neither the bookmarks nor the comments do.
@@ -169,9 +169,9 @@ void ReaderPageViewModel::InitMarks()
     m_signatures = new signatures::SignaturesController(
         *m_shared, *m_marks, [this](QObject *model, const char *view) { return PresentToolDialogAsync(model, view); },
         this);
-    // A signature or a stamp waiting for its click replaces a certificate that waited.
-    connect(m_signatures, &signatures::SignaturesController::PlacingBegins, this,
-        &ReaderPageViewModel::ReleasePendingCertificate);
+    m_certificateSigning = new signing::CertificateSigningController(
+        *m_shared, *m_marks, *m_signatures, *m_versions,
+        [this](QObject *model, const char *view) { return PresentToolDialogAsync(model, view); }, this);
 }
 
 QCoro::Task<bool> ReaderPageViewModel::SaveMarksAsync(
@@ -207,7 +207,7 @@ quorin::ui::RelayCommand *ReaderPageViewModel::OrganizeCurrentCommand() const
 std::vector<quorin::ui::commands::FeatureController *> ReaderPageViewModel::Features() const
 {
     return {m_printing, m_versions, m_navigation, m_editing, m_ocr, m_marks, m_notes, m_forms, m_signatures,
-        m_search, m_export, m_redaction};
+        m_search, m_export, m_redaction, m_certificateSigning};
 }
 
 QList<PdfTabViewModel *> ReaderPageViewModel::Tabs() const
@@ -585,8 +585,6 @@ std::vector<Operation> Operations()
         {"removeHiddenInfoCommand", AsyncOperation([](R &reader, QVariant) {
              return Drop(reader.RemoveHiddenInfoAsync(reader.SelectedDocument()));
          })},
-        // The certificate-signing area.
-        {"signWithCertificateCommand", Later(&R::SignWithCertificateAsync)},
         // Handing the document to the organizer.
         {"organizeCurrentCommand", Now(&R::OrganizeCurrent)},
     };

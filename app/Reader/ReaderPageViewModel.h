@@ -14,9 +14,6 @@
 #include "engine/export/PdfExport.h"
 #include "engine/forms/PdfFormField.h"
 #include "engine/links/PdfLinkInfo.h"
-#include "engine/signing/PdfLongTermValidation.h"
-#include "engine/signing/PdfSignRequest.h"
-#include "engine/signing/X509Certificate.h"
 #include "platform/storage/RecentItemsStore.h"
 #include "ui/services/FileFilter.h"
 #include "ui/shell/NotificationSeverity.h"
@@ -91,6 +88,9 @@ class OcrController;
 }
 namespace lumivelle::redaction {
 class RedactionController;
+}
+namespace lumivelle::signing {
+class CertificateSigningController;
 }
 namespace lumivelle::reader {
 class CrashRecovery;
@@ -179,6 +179,8 @@ class ReaderPageViewModel : public quorin::ui::shell::PageViewModel
     Q_PROPERTY(lumivelle::forms::FormsController *forms READ Forms CONSTANT)
     Q_PROPERTY(lumivelle::signatures::SignaturesController *signatures READ Signatures CONSTANT)
     Q_MOC_INCLUDE("app/Signatures/SignaturesController.h")
+    Q_PROPERTY(lumivelle::signing::CertificateSigningController *certificateSigning READ CertificateSigning CONSTANT)
+    Q_MOC_INCLUDE("app/Signing/CertificateSigningController.h")
     Q_MOC_INCLUDE("app/Forms/FormsController.h")
     Q_MOC_INCLUDE("app/Marks/MarksController.h")
     Q_MOC_INCLUDE("app/Marks/NotesController.h")
@@ -219,6 +221,7 @@ public:
     [[nodiscard]] marks::NotesController *Notes() const { return m_notes; }
     [[nodiscard]] forms::FormsController *Forms() const { return m_forms; }
     [[nodiscard]] signatures::SignaturesController *Signatures() const { return m_signatures; }
+    [[nodiscard]] signing::CertificateSigningController *CertificateSigning() const { return m_certificateSigning; }
     [[nodiscard]] redaction::RedactionController *Redaction() const { return m_redaction; }
     [[nodiscard]] versions::VersionsController *Versions() const { return m_versions; }
     [[nodiscard]] navigation::NavigationController *Navigation() const { return m_navigation; }
@@ -416,8 +419,6 @@ Q_SIGNALS:
     void ShowOutlinePanelChanged();
     // The view shows the tab as a full-screen presentation on the screen of its window.
     void presentationRequested(lumivelle::reader::PdfTabViewModel *tab);
-    // The marks feature's tool changed (the pending signature and certificate follow).
-    void ToolChanged();
 
 protected:
     void OnLanguageChanged() override;
@@ -520,6 +521,7 @@ private:
     marks::NotesController *m_notes = nullptr; // child of this page
     forms::FormsController *m_forms = nullptr; // child of this page
     signatures::SignaturesController *m_signatures = nullptr; // child of this page
+    signing::CertificateSigningController *m_certificateSigning = nullptr; // child of this page
     versions::VersionsController *m_versions; // child of this page
     navigation::NavigationController *m_navigation; // child of this page
     search::SearchController *m_search; // child of this page
@@ -579,14 +581,6 @@ private:
         QString busyText, ToolWork work, QString destination, QString done, QString failedKey);
 
     ToolDialogPresenter m_presentToolDialog; // empty: the application's windows
-
-public:
-    // The Signature tool's click: a certificate waiting for it signs there, else the signatures feature
-    // places its pending stamp or signature. False when nothing was placed.
-    [[nodiscard]] QCoro::Task<bool> PlaceSignatureAsync(reader::PdfPageViewModel *page, double x, double y);
-    // The page canvas's click with the Signature tool: starts PlaceSignatureAsync, whose failure goes to
-    // the safety net.
-    void PlaceSignatureAt(reader::PdfPageViewModel *page, double x, double y);
 
     // The content-editing area (bodies in Content/ReaderContent*.cpp): in content-editing mode the page's own
     // text and picture objects and its links are selected, moved, retyped, replaced and deleted, and the Link
@@ -681,67 +675,6 @@ private:
     QHash<const reader::PdfPageViewModel *, std::vector<quorin::pdfengine::PdfLinkInfo>> m_pageLinks;
     LinkOpener m_openLink; // empty: the desktop's
     // The end of the content-editing area.
-
-    // The certificate-signing area (Signing/ReaderCertificateSigning.cpp): the signing dialog, a certificate
-    // waiting for the click that places its visible signature, and the signing run, which turns the working
-    // copy into a new signed working copy like any change (undo returns to the unsigned one). A visible
-    // signature's stamp and the signature are written as one change: a failed signing leaves no stamp.
-    // Signing, its time-stamp request and long-term validation run on the thread pool.
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *signWithCertificateCommand READ SignWithCertificateCommand CONSTANT)
-
-public:
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *SignWithCertificateCommand() const;
-    // The signing dialog, then a signature at once (invisible, on the current page) or a pending
-    // certificate for the Signature tool's next click.
-    [[nodiscard]] QCoro::Task<> SignWithCertificateAsync();
-    // Keeps the certificate for the next click with the Signature tool, dropping whatever else waited.
-    void BeginCertificatePlacing(
-        quorin::pdfengine::signing::X509Certificate certificate, QString reason, QString location);
-    // Lets go of the pending certificate (its key is released with the last copy).
-    void ReleasePendingCertificate();
-    [[nodiscard]] bool HasPendingCertificate() const { return m_pendingCertificate.has_value(); }
-    // Places the "Digitally signed by …" stamp at the click (page DIP) and signs over it; true when the
-    // document was signed. On a turned view nothing happens and the certificate stays pending.
-    [[nodiscard]] QCoro::Task<bool> PlaceCertificateSignatureAsync(reader::PdfPageViewModel *page, double x, double y);
-    // Signs the tab's working copy into a new working copy and shows it; with a stamp, the stamp is added
-    // first and the signature box is the stamp's. True on success; after a failure (reported) the tab,
-    // its history and the temporary folder are as they were.
-    [[nodiscard]] QCoro::Task<bool> SignDocumentAsync(reader::PdfTabViewModel *tab,
-        quorin::pdfengine::signing::X509Certificate certificate, quorin::pdfengine::signing::PdfSignRequest request,
-        std::optional<quorin::pdfengine::PdfMark> stamp = std::nullopt);
-    [[nodiscard]] bool AddValidationDataOnSign() const { return m_addValidationDataOnSign; }
-    void SetAddValidationDataOnSign(bool value) { m_addValidationDataOnSign = value; }
-    [[nodiscard]] const std::vector<quorin::pdfengine::signing::X509Certificate> &SigningChain() const
-    {
-        return m_signingChain;
-    }
-    void SetSigningChain(std::vector<quorin::pdfengine::signing::X509Certificate> chain)
-    {
-        m_signingChain = std::move(chain);
-    }
-    // How long-term validation fetches revocation data; the application's revocation client unless set.
-    [[nodiscard]] const quorin::pdfengine::signing::PdfLongTermValidation::Fetch &RevocationFetch() const;
-    void SetRevocationFetch(quorin::pdfengine::signing::PdfLongTermValidation::Fetch fetch)
-    {
-        m_revocationFetch = std::move(fetch);
-    }
-
-private:
-    struct PendingCertificate {
-        quorin::pdfengine::signing::X509Certificate Certificate;
-        QString Reason;
-        QString Location;
-    };
-    void ReleaseCertificateUnlessSigning();
-
-    std::optional<PendingCertificate> m_pendingCertificate;
-    std::optional<QString> m_timestampServer; // trimmed; none when no time-stamp was asked for
-    bool m_addValidationDataOnSign = false;
-    std::vector<quorin::pdfengine::signing::X509Certificate> m_signingChain;
-    // Signs where a database certificate's key is (a PdfSigner::CmsMaker); empty for a file certificate.
-    std::function<QByteArray(const QByteArray &content)> m_signingKey;
-    quorin::pdfengine::signing::PdfLongTermValidation::Fetch m_revocationFetch;
-    // The end of the certificate-signing area.
 };
 
 } // namespace lumivelle

@@ -157,7 +157,8 @@ TEST(PdfModuleTest, OffersTheCommandsWhoseWorkExists)
                        "pdf.properties pdf.present pdf.organize pdf.organizeCurrent pdf.bookmarks pdf.print pdf.history "
                        "pdf.zoomIn pdf.zoomOut pdf.actualSize pdf.fitWidth pdf.fitPage pdf.rotate pdf.rotateBack "
                        "pdf.goToPage pdf.firstPage pdf.lastPage pdf.singlePage "
-                       "pdf.find pdf.findNext pdf.findPrevious pdf.copy pdf.selectPage pdf.new"));
+                       "pdf.find pdf.findNext pdf.findPrevious pdf.copy pdf.selectPage pdf.new "
+                       "pdf.signWithCertificate"));
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->Title(), QStringLiteral("Open PDF…"));
     EXPECT_EQ(open->GestureText(), QStringLiteral("Ctrl+O"));

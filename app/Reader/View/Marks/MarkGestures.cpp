@@ -8,6 +8,7 @@
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
+#include "app/Signing/CertificateSigningController.h"
 #include "ui/SafetyNet.h"
 
 #include <QCoreApplication>
@@ -131,7 +132,7 @@ void MarkGestures::press(PdfPageViewModel *page, double x, double y, int clicks)
     } else if (DrawsShape(tool)) {
         BeginDrawing(page, tool, QPointF(x, y));
     } else if (tool == MarkTool::Signature) {
-        m_reader->PlaceSignatureAt(page, x, y);
+        m_reader->CertificateSigning()->PlaceSignatureAt(page, x, y);
     } else if (tool == MarkTool::Text || tool == MarkTool::Note) {
         m_reader->Notes()->startText(page, x, y, tool == MarkTool::Note);
     }

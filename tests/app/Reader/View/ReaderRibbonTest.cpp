@@ -78,7 +78,7 @@ const RibbonControl controls[] = {
     {"comment.delete", 1, "marks.deleteMarkCommand"},
     {"comment.undo", 1, "editing.undoEditCommand"},
     {.Name = "fill.textbox", .Tab = 2, .Command = "marks.useToolCommand", .Tool = "Text"},
-    {"fill.certificate", 2, "signWithCertificateCommand"},
+    {"fill.certificate", 2, "certificateSigning.signWithCertificateCommand"},
     {"fill.signatures", 2, "signatures.showSignaturesCommand"},
     {.Name = "fill.showFields", .Tab = 2, .Flag = "forms.highlightFields"},
     {"fill.import", 2, "forms.importFormDataCommand"},

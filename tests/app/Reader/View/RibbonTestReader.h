@@ -174,6 +174,7 @@ inline const std::vector<FeatureCommands> &ReaderFeatures()
             {"searchCommand", "findNextCommand", "findPreviousCommand", "clearSearchCommand", "copyCommand",
                 "selectPageCommand"}},
         {"exporting", {"newDocumentCommand", "exportAsCommand", "inspectCommand", "compareWithCommand"}},
+        {"certificateSigning", {"signWithCertificateCommand"}},
     };
     return features;
 }

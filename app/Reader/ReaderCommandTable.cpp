@@ -19,8 +19,6 @@ constexpr CommandRow rows[] = {
     {"showTabPropertiesCommand", CommandKind::PlainWithParameter, Enabling::Always},
     {"openInNewWindowCommand", CommandKind::PlainWithParameter, Enabling::CanOpenInNewWindow},
     // Asynchronous, no parameter.
-    {"editContentTextCommand", CommandKind::Async, Enabling::ContentTextSelected},
-    {"replaceContentImageCommand", CommandKind::Async, Enabling::ContentImageSelected},
     {"openCommand", CommandKind::Async, Enabling::Always},
     {"closeCurrentCommand", CommandKind::Async, Enabling::Always},
     {"removeHiddenInfoCommand", CommandKind::Async, Enabling::CanUseTools},

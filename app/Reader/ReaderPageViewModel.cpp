@@ -1,5 +1,6 @@
 #include "app/Reader/ReaderPageViewModel.h"
 
+#include "app/Content/ContentController.h"
 #include "app/Editing/EditingController.h"
 #include "app/Forms/FormsController.h"
 #include "app/Marks/MarksController.h"
@@ -146,25 +147,10 @@ void ReaderPageViewModel::InitMarks()
         }
         Q_EMIT ShowOutlinePanelChanged();
     });
-    using Change = reader::SelectableItems::Change;
-    // A selected content object or link is tried before a selected form field (the forms feature adds its
-    // own next).
-    m_shared->AddSelectables({
-        [this] { return HasSelectedContent() || HasSelectedLink(); },
-        [this] { ClearContentSelection(); },
-        [this] { ShowContentFrame(); },
-        [this](double dx, double dy) -> Change {
-            return m_selectedContent ? Change(MoveSelectedContentAsync(dx, dy)) : std::nullopt;
-        },
-        [](reader::MarkFrame) -> Change { return std::nullopt; },
-        [this]() -> Change {
-            return m_selectedContent || m_selectedLink ? Change(DeleteSelectedContentAsync()) : std::nullopt;
-        },
-        [this](reader::PdfPageViewModel *page, reader::MarkTool tool, std::vector<QPointF> points) -> Change {
-            return tool == reader::MarkTool::Link ? Change(AddLinkAsync(page, std::move(points), std::nullopt))
-                                                  : std::nullopt;
-        },
-    });
+    // The selected content object or link is tried before a selected form field (the forms feature joins
+    // the shared selection next).
+    m_content = new content::ContentController(
+        *m_shared, *m_marks, *m_navigation, [this] { m_forms->SetIsEditingFields(false); }, this);
     m_forms = new forms::FormsController(*m_shared, *m_marks, this);
     m_signatures = new signatures::SignaturesController(
         *m_shared, *m_marks, [this](QObject *model, const char *view) { return PresentToolDialogAsync(model, view); },
@@ -207,7 +193,7 @@ quorin::ui::RelayCommand *ReaderPageViewModel::OrganizeCurrentCommand() const
 std::vector<quorin::ui::commands::FeatureController *> ReaderPageViewModel::Features() const
 {
     return {m_printing, m_versions, m_navigation, m_editing, m_ocr, m_marks, m_notes, m_forms, m_signatures,
-        m_search, m_export, m_redaction, m_certificateSigning};
+        m_search, m_export, m_redaction, m_certificateSigning, m_content};
 }
 
 QList<PdfTabViewModel *> ReaderPageViewModel::Tabs() const
@@ -400,11 +386,6 @@ bool ReaderPageViewModel::IsEnabled(Enabling rule) const
         return HasSelection();
     case Enabling::CanOpenInNewWindow:
         return canOpenInNewWindow(nullptr);
-    // The content-editing area.
-    case Enabling::ContentTextSelected:
-        return IsTextContentSelected();
-    case Enabling::ContentImageSelected:
-        return IsImageContentSelected();
     default:
         // The state these rules read belongs to operations that are not built yet, so no command of
         // theirs exists to ask.
@@ -574,9 +555,6 @@ std::vector<Operation> Operations()
         // Panels and presentation.
         {"showBookmarksCommand", Now(&R::ShowBookmarks)},
         {"presentCommand", Now(&R::Present)},
-        // The content-editing area.
-        {"editContentTextCommand", Later(&R::EditContentTextAsync)},
-        {"replaceContentImageCommand", Later(&R::ReplaceContentImageAsync)},
         // Document tools.
         {"protectDocumentCommand", Later(&R::ProtectDocumentAsync)},
         {"removeProtectionCommand", Later(&R::RemoveProtectionAsync)},

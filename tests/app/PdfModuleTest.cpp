@@ -158,7 +158,7 @@ TEST(PdfModuleTest, OffersTheCommandsWhoseWorkExists)
                        "pdf.zoomIn pdf.zoomOut pdf.actualSize pdf.fitWidth pdf.fitPage pdf.rotate pdf.rotateBack "
                        "pdf.goToPage pdf.firstPage pdf.lastPage pdf.singlePage "
                        "pdf.find pdf.findNext pdf.findPrevious pdf.copy pdf.selectPage pdf.new "
-                       "pdf.signWithCertificate"));
+                       "pdf.signWithCertificate pdf.editContentText pdf.replaceContentImage"));
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->Title(), QStringLiteral("Open PDF…"));
     EXPECT_EQ(open->GestureText(), QStringLiteral("Ctrl+O"));

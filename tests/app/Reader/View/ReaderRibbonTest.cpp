@@ -122,7 +122,7 @@ const RibbonControl controls[] = {
     {"pages.reverse", 4, "editing.reversePagesCommand"},
     {"pages.organize", 4, "organizeCurrentCommand"},
     {.Name = "edit.addText", .Tab = 5, .Flag = "notes.isTextTool"},
-    {.Name = "edit.editContent", .Tab = 5, .Flag = "isEditingContent"},
+    {.Name = "edit.editContent", .Tab = 5, .Flag = "content.isEditingContent"},
     {.Name = "edit.addLink", .Tab = 5, .Command = "marks.useToolCommand", .Tool = "Link"},
     {"edit.compare", 5, "exporting.compareWithCommand"},
     {"edit.undoEdit", 5, "editing.undoEditCommand"},

@@ -175,6 +175,7 @@ inline const std::vector<FeatureCommands> &ReaderFeatures()
                 "selectPageCommand"}},
         {"exporting", {"newDocumentCommand", "exportAsCommand", "inspectCommand", "compareWithCommand"}},
         {"certificateSigning", {"signWithCertificateCommand"}},
+        {"content", {"editContentTextCommand", "replaceContentImageCommand"}},
     };
     return features;
 }
@@ -315,9 +316,10 @@ public:
         insert(QStringLiteral("ribbonTab"), 0);
         insert(QStringLiteral("ribbonCollapsed"), false);
         insert(QStringLiteral("isBusy"), false);
-        for (const char *flag : {"showThumbnails", "showProperties", "isEditingContent"}) {
+        for (const char *flag : {"showThumbnails", "showProperties"}) {
             insert(QString::fromLatin1(flag), false);
         }
+        Feature("content")->insert(QStringLiteral("isEditingContent"), false);
     }
 
     // The state and commands of one of the reader's features ("marks").

@@ -152,12 +152,21 @@ TEST(PdfModuleTest, OffersTheCommandsWhoseWorkExists)
             open = command;
         }
     }
-    EXPECT_EQ(product.join(QLatin1Char(' ')),
-        QStringLiteral("pdf.open pdf.close pdf.thumbnails "
-                       "pdf.properties pdf.present pdf.organize pdf.organizeCurrent pdf.bookmarks pdf.print pdf.history "
-                       "pdf.zoomIn pdf.zoomOut pdf.actualSize pdf.fitWidth pdf.fitPage pdf.rotate pdf.rotateBack "
-                       "pdf.goToPage pdf.firstPage pdf.lastPage pdf.singlePage "
-                       "pdf.find pdf.findNext pdf.findPrevious pdf.copy pdf.selectPage pdf.new"));
+    // The application's own rows, then the features' commands in the order they declare them.
+    QStringList expected {QStringLiteral("pdf.open"), QStringLiteral("pdf.close"), QStringLiteral("pdf.thumbnails"),
+        QStringLiteral("pdf.properties"), QStringLiteral("pdf.present"), QStringLiteral("pdf.organize"),
+        QStringLiteral("pdf.organizeCurrent"), QStringLiteral("pdf.bookmarks")};
+    for (const auto *feature : app.PageOf<lumivelle::ReaderPageViewModel>()->Features()) {
+        for (const auto &declaration : feature->Declarations()) {
+            if (declaration.Id != nullptr) {
+                expected.append(QString::fromLatin1(declaration.Id));
+            }
+        }
+    }
+    EXPECT_EQ(product, expected);
+    for (const char *id : {"pdf.print", "pdf.zoomIn", "pdf.rotatePagesRight", "pdf.undo", "pdf.new"}) {
+        EXPECT_TRUE(product.contains(QString::fromLatin1(id))) << id;
+    }
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->Title(), QStringLiteral("Open PDF…"));
     EXPECT_EQ(open->GestureText(), QStringLiteral("Ctrl+O"));

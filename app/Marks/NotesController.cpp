@@ -146,6 +146,11 @@ QCoro::Task<bool> NotesController::StartTextAsync(PdfPageViewModel *page, double
     }
     reader::TextDraft *draft = NewDraft(target, x, y);
     draft->SetIsNote(isNote);
+    if (!isNote) {
+        // A text box goes where its frame shows: the frame must not run off the page (a note's editor
+        // stands apart from its mark, and the view keeps it in sight instead).
+        draft->KeepInside(target->Width(), target->Height());
+    }
     SetTextDraft(draft);
     co_return true;
 }

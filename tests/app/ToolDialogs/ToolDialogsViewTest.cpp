@@ -90,6 +90,22 @@ protected:
         co_return preview;
     }
 
+    // The shown dialog window over model, once it shows; null when none shows.
+    static QQuickWindow *ShownOver(const QObject *model)
+    {
+        QQuickWindow *shown = nullptr;
+        EXPECT_TRUE(vellix::testing::RunUntil([&shown, model] {
+            for (QWindow *window : QGuiApplication::topLevelWindows()) {
+                auto *quick = qobject_cast<QQuickWindow *>(window);
+                if (quick && quick->isVisible() && quick->property("viewModel").value<QObject *>() == model) {
+                    shown = quick;
+                }
+            }
+            return shown != nullptr;
+        }));
+        return shown;
+    }
+
     // Keeps a model alive until the view is gone, as the reader does.
     template<typename Model>
     Model &Own(std::unique_ptr<Model> model)
@@ -224,16 +240,8 @@ TEST_F(ToolDialogsViewTest, EachToolDialogOpensAgainAndAgainInAnyOrder)
     const auto showAndEscape = [this, &dialogs](QObject *model, const QUrl &view) {
         SCOPED_TRACE(view.toString().toStdString());
         auto task = lumivelle::tooldialogs::ToolDialogWindow::ShowViewAsync(m_view.Engine(), dialogs, model, view);
-        QQuickWindow *shown = nullptr;
-        ASSERT_TRUE(vellix::testing::RunUntil([&shown, model] {
-            for (QWindow *window : QGuiApplication::topLevelWindows()) {
-                auto *quick = qobject_cast<QQuickWindow *>(window);
-                if (quick && quick->isVisible() && quick->property("viewModel").value<QObject *>() == model) {
-                    shown = quick;
-                }
-            }
-            return shown != nullptr;
-        }));
+        QQuickWindow *shown = ShownOver(model);
+        ASSERT_NE(shown, nullptr);
         shown->requestActivate();
         ASSERT_TRUE(vellix::testing::RunUntil([shown] { return QGuiApplication::focusWindow() == shown; }));
         QTest::keyClick(shown, Qt::Key_Escape);
@@ -280,19 +288,6 @@ TEST_F(ToolDialogsViewTest, AWindowDestroyedWhileShownEndsItsPresenterAndTheNext
 {
     m_view.LoadText("import QtQuick\nimport QtQuick.Window\nWindow { width: 900; height: 700 }");
     quorin::ui::services::DialogService dialogs(m_view.Window());
-    const auto shownOver = [](QObject *model) {
-        QQuickWindow *shown = nullptr;
-        EXPECT_TRUE(vellix::testing::RunUntil([&shown, model] {
-            for (QWindow *window : QGuiApplication::topLevelWindows()) {
-                auto *quick = qobject_cast<QQuickWindow *>(window);
-                if (quick && quick->isVisible() && quick->property("viewModel").value<QObject *>() == model) {
-                    shown = quick;
-                }
-            }
-            return shown != nullptr;
-        }));
-        return shown;
-    };
     const auto watched = [](QCoro::Task<> task, bool &ended) -> QCoro::Task<> {
         co_await std::move(task);
         ended = true;
@@ -303,7 +298,7 @@ TEST_F(ToolDialogsViewTest, AWindowDestroyedWhileShownEndsItsPresenterAndTheNext
     auto firstTask = watched(lumivelle::tooldialogs::ToolDialogWindow::ShowViewAsync(
                                  m_view.Engine(), dialogs, &first, View("ExportImagesDialog.qml")),
         firstEnded);
-    QQuickWindow *destroyed = shownOver(&first);
+    QQuickWindow *destroyed = ShownOver(&first);
     ASSERT_NE(destroyed, nullptr);
     delete destroyed;
     ASSERT_TRUE(vellix::testing::RunUntil([&firstEnded] { return firstEnded; }));
@@ -314,7 +309,7 @@ TEST_F(ToolDialogsViewTest, AWindowDestroyedWhileShownEndsItsPresenterAndTheNext
     auto nextTask = watched(lumivelle::tooldialogs::ToolDialogWindow::ShowViewAsync(
                                 m_view.Engine(), dialogs, &next, View("ProtectDialog.qml")),
         nextEnded);
-    QQuickWindow *shown = shownOver(&next);
+    QQuickWindow *shown = ShownOver(&next);
     ASSERT_NE(shown, nullptr);
     shown->requestActivate();
     ASSERT_TRUE(vellix::testing::RunUntil([shown] { return QGuiApplication::focusWindow() == shown; }));

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <variant>
 
@@ -110,6 +111,22 @@ TEST(PdfCommandsTest, UndoRedoAndSaveAsHaveTheirKeys)
         ASSERT_NE(entry, nullptr);
         EXPECT_EQ(entry->KeyBindings(), c.Keys);
     }
+}
+
+// The window binds every command's keys at once: two commands on one key would make it do nothing.
+TEST(PdfCommandsTest, NoTwoCommandsOfTheWindowShareAKey)
+{
+    vellix::testing::AppTestContext app;
+    std::map<QString, QString> owners;
+    for (const ShellCommand *command : app.Shell->Commands()) {
+        for (const QKeySequence &keys : command->KeyBindings()) {
+            const QString text = keys.toString(QKeySequence::PortableText);
+            const auto [at, added] = owners.emplace(text, command->Id());
+            EXPECT_TRUE(added) << text.toStdString() << ": " << at->second.toStdString() << " and "
+                               << command->Id().toStdString();
+        }
+    }
+    EXPECT_EQ(owners.count(QStringLiteral("Ctrl+Z")), 1U);
 }
 
 class PdfCommandsWorkerTest : public vellix::testing::ReaderWorkerFixture

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Layouts
 import Quorin.Themes
 import Lumivelle.ReaderKit
+import Lumivelle.Navigation
 
 // The View tab: zoom, one-page layout, presentation and a window of its own, turning the view, and the
 // side panels. Every group needs a selected tab.

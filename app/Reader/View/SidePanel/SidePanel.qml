@@ -96,7 +96,7 @@ Rectangle {
 
         // Each view is built the first time it shows, and kept from then on.
         BuiltWhenShown {
-            part: Qt.resolvedUrl("OutlineView.qml")
+            part: "qrc:/Lumivelle/Navigation/OutlineView.qml"
             viewModel: root.viewModel
             visible: root.panels ? root.panels.showOutlinePanel ?? false : false
             Layout.fillWidth: true

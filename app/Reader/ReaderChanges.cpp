@@ -2,6 +2,7 @@
 // of output files, the extra sources of a change, and the editing feature built with what it takes from
 // the reader.
 
+#include "app/Content/ContentController.h"
 #include "app/Editing/EditingController.h"
 #include "app/Forms/FormsController.h"
 #include "app/Panels/PanelsController.h"
@@ -58,7 +59,7 @@ editing::EditingController *ReaderPageViewModel::CreateEditing()
                 return SaveMarksAsync(std::move(edits), pageIndex, std::move(selectId));
             },
         .Describe = [](const std::exception &error) { return Describe(error); },
-        .PictureFilters = PictureFilters(),
+        .PictureFilters = content::ContentController::PictureFilters(),
     };
     auto *editing = new editing::EditingController(*m_shared, std::move(services), this);
     connect(editing, &editing::EditingController::SelectedPagesChanged, this, &ReaderPageViewModel::TargetTextChanged);

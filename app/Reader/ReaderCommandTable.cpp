@@ -14,9 +14,6 @@ constexpr CommandRow rows[] = {
     {"showTabPropertiesCommand", CommandKind::PlainWithParameter, Enabling::Always},
     {"openInNewWindowCommand", CommandKind::PlainWithParameter, Enabling::CanOpenInNewWindow},
     // Asynchronous, no parameter.
-    {"signWithCertificateCommand", CommandKind::Async, Enabling::Always},
-    {"editContentTextCommand", CommandKind::Async, Enabling::ContentTextSelected},
-    {"replaceContentImageCommand", CommandKind::Async, Enabling::ContentImageSelected},
     {"openCommand", CommandKind::Async, Enabling::Always},
     {"closeCurrentCommand", CommandKind::Async, Enabling::Always},
     {"closeAllCommand", CommandKind::Async, Enabling::Always},

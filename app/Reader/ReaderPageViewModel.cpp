@@ -1,5 +1,6 @@
 #include "app/Reader/ReaderPageViewModel.h"
 
+#include "app/Content/ContentController.h"
 #include "app/Editing/EditingController.h"
 #include "app/Forms/FormsController.h"
 #include "app/Marks/MarksController.h"
@@ -16,6 +17,7 @@
 #include "app/Reader/WorkspaceStateStore.h"
 #include "app/Signatures/SignaturesController.h"
 #include "app/Tools/ToolsController.h"
+#include "app/Signing/CertificateSigningController.h"
 #include "app/Versions/VersionsController.h"
 #include "app/Redaction/RedactionController.h"
 #include "engine/worker/IPdfWorkerClient.h"
@@ -149,34 +151,18 @@ void ReaderPageViewModel::AwaitFirstScreen()
 void ReaderPageViewModel::InitMarks()
 {
     m_marks = new marks::MarksController(*m_shared, this);
-    connect(m_marks, &marks::MarksController::ToolChanged, this, &ReaderPageViewModel::ToolChanged);
     m_notes = new marks::NotesController(*m_shared, *m_marks, this);
-    using Change = reader::SelectableItems::Change;
-    // A selected content object or link is tried before a selected form field (the forms feature adds its
-    // own next).
-    m_shared->AddSelectables({
-        [this] { return HasSelectedContent() || HasSelectedLink(); },
-        [this] { ClearContentSelection(); },
-        [this] { ShowContentFrame(); },
-        [this](double dx, double dy) -> Change {
-            return m_selectedContent ? Change(MoveSelectedContentAsync(dx, dy)) : std::nullopt;
-        },
-        [](reader::MarkFrame) -> Change { return std::nullopt; },
-        [this]() -> Change {
-            return m_selectedContent || m_selectedLink ? Change(DeleteSelectedContentAsync()) : std::nullopt;
-        },
-        [this](reader::PdfPageViewModel *page, reader::MarkTool tool, std::vector<QPointF> points) -> Change {
-            return tool == reader::MarkTool::Link ? Change(AddLinkAsync(page, std::move(points), std::nullopt))
-                                                  : std::nullopt;
-        },
-    });
+    // The selected content object or link is tried before a selected form field (the forms feature joins
+    // the shared selection next).
+    m_content = new content::ContentController(
+        *m_shared, *m_marks, *m_navigation, [this] { m_forms->SetIsEditingFields(false); }, this);
     m_forms = new forms::FormsController(*m_shared, *m_marks, this);
     m_signatures = new signatures::SignaturesController(
         *m_shared, *m_marks,
         [this](QObject *model, const char *view) { return m_tools->PresentToolDialogAsync(model, view); }, this);
-    // A signature or a stamp waiting for its click replaces a certificate that waited.
-    connect(m_signatures, &signatures::SignaturesController::PlacingBegins, this,
-        &ReaderPageViewModel::ReleasePendingCertificate);
+    m_certificateSigning = new signing::CertificateSigningController(
+        *m_shared, *m_marks, *m_signatures, *m_versions,
+        [this](QObject *model, const char *view) { return m_tools->PresentToolDialogAsync(model, view); }, this);
 }
 
 QCoro::Task<bool> ReaderPageViewModel::SaveMarksAsync(
@@ -215,7 +201,7 @@ quorin::ui::RelayCommand *ReaderPageViewModel::OrganizeCurrentCommand() const
 std::vector<quorin::ui::commands::FeatureController *> ReaderPageViewModel::Features() const
 {
     return {m_printing, m_versions, m_navigation, m_editing, m_ocr, m_marks, m_notes, m_forms, m_signatures,
-        m_search, m_export, m_redaction, m_panels, m_tools};
+        m_search, m_export, m_redaction, m_panels, m_tools, m_certificateSigning, m_content};
 }
 
 QList<PdfTabViewModel *> ReaderPageViewModel::Tabs() const
@@ -361,11 +347,6 @@ bool ReaderPageViewModel::IsEnabled(Enabling rule) const
         return true;
     case Enabling::CanOpenInNewWindow:
         return canOpenInNewWindow(nullptr);
-    // The content-editing area.
-    case Enabling::ContentTextSelected:
-        return IsTextContentSelected();
-    case Enabling::ContentImageSelected:
-        return IsImageContentSelected();
     default:
         // The state these rules read belongs to operations that are not built yet, so no command of
         // theirs exists to ask.
@@ -505,11 +486,6 @@ std::vector<Operation> Operations()
         {"closeToTheRightCommand", WithTab(&R::CloseToTheRightAsync)},
         {"copyTabPathCommand", WithTab(&R::CopyTabPathAsync)},
         {"revealTabCommand", WithTab(&R::RevealTabAsync)},
-        // The content-editing area.
-        {"editContentTextCommand", Later(&R::EditContentTextAsync)},
-        {"replaceContentImageCommand", Later(&R::ReplaceContentImageAsync)},
-        // The certificate-signing area.
-        {"signWithCertificateCommand", Later(&R::SignWithCertificateAsync)},
         // Handing the document to the organizer.
         {"organizeCurrentCommand", Now(&R::OrganizeCurrent)},
     };

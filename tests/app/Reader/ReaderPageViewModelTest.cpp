@@ -628,7 +628,7 @@ TEST_F(ReaderPageViewModelTest, EveryOfferedCommandMatchesItsRowOfTheTable)
         EXPECT_EQ(qobject_cast<quorin::ui::RelayCommand *>(command) != nullptr, plain);
         EXPECT_EQ(qobject_cast<quorin::ui::AsyncRelayCommand *>(command) != nullptr, !plain);
     }
-    EXPECT_EQ(lumivelle::reader::ReaderCommandTable::Rows().size(), 16U);
+    EXPECT_EQ(lumivelle::reader::ReaderCommandTable::Rows().size(), 13U);
     EXPECT_GT(offered, 0);
     // The application's palette offers the reader's close now that it exists.
     const auto commands = lumivelle::PdfCommands::Create(*m_app.Context, m_reader);

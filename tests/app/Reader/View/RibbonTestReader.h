@@ -181,6 +181,8 @@ inline const std::vector<FeatureCommands> &ReaderFeatures()
         {"tools",
             {"protectDocumentCommand", "removeProtectionCommand", "removeHiddenInfoCommand", "compressCommand",
                 "exportImagesCommand"}},
+        {"certificateSigning", {"signWithCertificateCommand"}},
+        {"content", {"editContentTextCommand", "replaceContentImageCommand"}},
     };
     return features;
 }
@@ -303,7 +305,7 @@ public:
         for (const char *flag : {"showThumbnails", "showProperties"}) {
             Feature("panels")->insert(QString::fromLatin1(flag), false);
         }
-        insert(QStringLiteral("isEditingContent"), false);
+        Feature("content")->insert(QStringLiteral("isEditingContent"), false);
     }
 
     // The state and commands of one of the reader's features ("marks").

@@ -121,7 +121,7 @@ TEST(PdfModuleTest, EveryCommandHasATitleAndAGestureQtUnderstands)
         }
     };
     const auto rows = lumivelle::PdfCommands::Rows();
-    EXPECT_EQ(rows.size(), 8U);
+    EXPECT_EQ(rows.size(), 4U);
     for (const Row &row : rows) {
         SCOPED_TRACE(row.Id);
         expectSound(row.TitleKey, {row.Gesture, row.AlternateGesture});
@@ -153,18 +153,21 @@ TEST(PdfModuleTest, OffersTheCommandsWhoseWorkExists)
         }
     }
     EXPECT_EQ(product.join(QLatin1Char(' ')),
-        QStringLiteral("pdf.open pdf.close pdf.thumbnails "
-                       "pdf.properties pdf.present pdf.organize pdf.organizeCurrent pdf.bookmarks pdf.print pdf.history "
+        QStringLiteral("pdf.open pdf.close pdf.organize pdf.organizeCurrent pdf.print pdf.history "
                        "pdf.zoomIn pdf.zoomOut pdf.actualSize pdf.fitWidth pdf.fitPage pdf.rotate pdf.rotateBack "
                        "pdf.goToPage pdf.firstPage pdf.lastPage pdf.singlePage "
-                       "pdf.find pdf.findNext pdf.findPrevious pdf.copy pdf.selectPage pdf.new"));
+                       "pdf.find pdf.findNext pdf.findPrevious pdf.copy pdf.selectPage pdf.new "
+                       "pdf.thumbnails pdf.properties pdf.present pdf.bookmarks pdf.toggleRibbon "
+                       "pdf.protect pdf.unprotect pdf.removeHiddenInfo pdf.compress pdf.exportImages "
+                       "pdf.signWithCertificate pdf.editContentText pdf.replaceContentImage"));
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->Title(), QStringLiteral("Open PDF…"));
     EXPECT_EQ(open->GestureText(), QStringLiteral("Ctrl+O"));
 }
 
-// A feature's palette entry runs its command as the palette row did: the version history and the search box
-// show the reader first, zooming leaves the page shown as it is.
+// A feature's palette entry runs its command as the palette row did: the version history, the search box and
+// certificate signing show the reader first, zooming leaves the page shown as it is, and the content entries
+// wait for a selected object.
 TEST(PdfModuleTest, AFeaturesPaletteEntryShowsTheReaderOnlyWhenItsCommandAsksForIt)
 {
     AppTestContext app;
@@ -181,19 +184,24 @@ TEST(PdfModuleTest, AFeaturesPaletteEntryShowsTheReaderOnlyWhenItsCommandAsksFor
         return nullptr;
     };
 
-    for (const char *id : {"pdf.zoomIn", "pdf.print"}) {
+    for (const char *id : {"pdf.zoomIn", "pdf.print", "pdf.thumbnails"}) {
         SCOPED_TRACE(id);
         app.Shell->SetSelectedPage(welcome);
         ASSERT_NE(entry(QString::fromLatin1(id)), nullptr);
         EXPECT_TRUE(entry(QString::fromLatin1(id))->TryExecute());
         EXPECT_EQ(app.Shell->SelectedPage(), welcome);
     }
-    for (const char *id : {"pdf.history", "pdf.find"}) {
+    for (const char *id : {"pdf.history", "pdf.find", "pdf.present", "pdf.bookmarks", "pdf.signWithCertificate"}) {
         SCOPED_TRACE(id);
         app.Shell->SetSelectedPage(welcome);
         ASSERT_NE(entry(QString::fromLatin1(id)), nullptr);
         EXPECT_TRUE(entry(QString::fromLatin1(id))->TryExecute());
         EXPECT_EQ(app.Shell->SelectedPage(), reader);
+    }
+    for (const char *id : {"pdf.editContentText", "pdf.replaceContentImage"}) {
+        SCOPED_TRACE(id);
+        ASSERT_NE(entry(QString::fromLatin1(id)), nullptr);
+        EXPECT_FALSE(entry(QString::fromLatin1(id))->TryExecute());
     }
 }
 

@@ -2,24 +2,23 @@
 
 #include "app/Content/ContentController.h"
 #include "app/Editing/EditingController.h"
+#include "app/Export/ExportController.h"
 #include "app/Forms/FormsController.h"
 #include "app/Marks/MarksController.h"
 #include "app/Marks/NotesController.h"
-#include "app/Export/ExportController.h"
 #include "app/Navigation/NavigationController.h"
 #include "app/Ocr/OcrController.h"
 #include "app/Panels/PanelsController.h"
 #include "app/Printing/PrintingController.h"
-#include "app/Search/SearchController.h"
-#include "app/Versions/VersionsController.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/TabListModel.h"
 #include "app/Reader/WorkspaceStateStore.h"
-#include "app/Signatures/SignaturesController.h"
-#include "app/Tools/ToolsController.h"
-#include "app/Signing/CertificateSigningController.h"
-#include "app/Versions/VersionsController.h"
 #include "app/Redaction/RedactionController.h"
+#include "app/Search/SearchController.h"
+#include "app/Signatures/SignaturesController.h"
+#include "app/Signing/CertificateSigningController.h"
+#include "app/Tools/ToolsController.h"
+#include "app/Versions/VersionsController.h"
 #include "engine/worker/IPdfWorkerClient.h"
 #include "platform/core/logging/Logging.h"
 #include "platform/localization/Localizer.h"
@@ -179,9 +178,8 @@ exporting::ExportHooks ReaderPageViewModel::MakeExportHooks()
         .Create = [this](quorin::pdfengine::creation::PdfCreateRequest request, QString name) -> QCoro::Task<> {
             (void)co_await CreateDocumentAsync(std::move(request), std::move(name));
         },
-        .Repair = [this](PdfTabViewModel *tab) -> QCoro::Task<> {
-            (void)co_await m_tools->RepairAsync(tab, std::nullopt);
-        },
+        .Repair
+        = [this](PdfTabViewModel *tab) -> QCoro::Task<> { (void)co_await m_tools->RepairAsync(tab, std::nullopt); },
         .AcceptOutput = [this](const QString &path) { return AcceptOutput(path); },
     };
 }
@@ -200,8 +198,8 @@ quorin::ui::RelayCommand *ReaderPageViewModel::OrganizeCurrentCommand() const
 
 std::vector<quorin::ui::commands::FeatureController *> ReaderPageViewModel::Features() const
 {
-    return {m_printing, m_versions, m_navigation, m_editing, m_ocr, m_marks, m_notes, m_forms, m_signatures,
-        m_search, m_export, m_redaction, m_panels, m_tools, m_certificateSigning, m_content};
+    return {m_printing, m_versions, m_navigation, m_editing, m_ocr, m_marks, m_notes, m_forms, m_signatures, m_search,
+        m_export, m_redaction, m_panels, m_tools, m_certificateSigning, m_content};
 }
 
 QList<PdfTabViewModel *> ReaderPageViewModel::Tabs() const
@@ -462,11 +460,6 @@ PlainOperation WithTabNow(Member member)
 PlainOperation Now(void (ReaderPageViewModel::*member)())
 {
     return [member](ReaderPageViewModel &reader, const QVariant &) { (reader.*member)(); };
-}
-
-AsyncOperation Later(QCoro::Task<> (ReaderPageViewModel::*member)())
-{
-    return [member](ReaderPageViewModel &reader, QVariant) { return (reader.*member)(); };
 }
 
 std::vector<Operation> Operations()

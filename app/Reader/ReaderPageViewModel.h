@@ -63,7 +63,7 @@ class SearchController;
 namespace lumivelle::exporting {
 class ExportController;
 struct ExportHooks;
-}
+} // namespace lumivelle::exporting
 namespace lumivelle::forms {
 class FormsController;
 }
@@ -88,6 +88,7 @@ class PanelsController;
 }
 namespace lumivelle::tools {
 class ToolsController;
+}
 namespace lumivelle::signing {
 class CertificateSigningController;
 }
@@ -114,9 +115,9 @@ namespace lumivelle {
 // session once the pages exist, then opens the files of the command line and those that later launches
 // hand over; a reader of a secondary window holds the tabs moved into it and never touches the session.
 // The features that are their own controllers (printing, versions, navigation, editing, text recognition,
-// search, exporting) are properties of the page ("reader.printing.printCommand") and share its DocumentContext; the editing
-// feature is the edit pipeline they change documents through. Its other members are grouped by feature
-// over several source files (opening, closing, session). UI thread only.
+// search, exporting) are properties of the page ("reader.printing.printCommand") and share its DocumentContext; the
+// editing feature is the edit pipeline they change documents through. Its other members are grouped by feature over
+// several source files (opening, closing, session). UI thread only.
 class ReaderPageViewModel : public quorin::ui::shell::PageViewModel
 {
     Q_OBJECT

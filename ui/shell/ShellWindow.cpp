@@ -248,7 +248,10 @@ void ShellWindow::Subscribe()
         GuardedSlot(QStringLiteral("rebuilding shortcuts"), [this] { RebuildKeyBindings(); }));
     connect(m_vm->Palette(), &CommandPaletteViewModel::IsOpenChanged, this, [this] {
         if (m_vm->Palette()->IsOpen()) {
+            m_focusBeforePalette = m_window->activeFocusItem();
             FocusPaletteInput();
+        } else {
+            RestoreFocusAfterPalette();
         }
     });
 }
@@ -558,6 +561,18 @@ void ShellWindow::FocusPaletteInput()
             }
         },
         QStringLiteral("focusing the command palette"));
+}
+
+void ShellWindow::RestoreFocusAfterPalette()
+{
+    // A hidden query box would otherwise keep the keyboard, and with it keys such as Ctrl+Z (its own undo)
+    // that belong to the page behind.
+    QQuickItem *back = m_focusBeforePalette;
+    m_focusBeforePalette.clear();
+    if (back == nullptr || !back->isVisible()) {
+        back = m_window->contentItem();
+    }
+    back->forceActiveFocus(Qt::OtherFocusReason);
 }
 
 void ShellWindow::paletteBackdropPressed()

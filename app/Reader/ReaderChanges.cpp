@@ -2,8 +2,10 @@
 // of output files, the extra sources of a change, and the editing feature built with what it takes from
 // the reader.
 
+#include "app/Content/ContentController.h"
 #include "app/Editing/EditingController.h"
 #include "app/Forms/FormsController.h"
+#include "app/Panels/PanelsController.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
@@ -49,15 +51,15 @@ editing::EditingController *ReaderPageViewModel::CreateEditing()
         .SaveSession = [this] { SaveSession(); },
         .ShowEditRibbon =
             [this] {
-                SetRibbonTab(editRibbonTab);
-                SetRibbonCollapsed(false);
+                m_panels->SetRibbonTab(editRibbonTab);
+                m_panels->SetRibbonCollapsed(false);
             },
         .SaveMarks =
             [this](std::vector<quorin::pdfengine::PdfPageEdit> edits, int pageIndex, std::optional<QString> selectId) {
                 return SaveMarksAsync(std::move(edits), pageIndex, std::move(selectId));
             },
         .Describe = [](const std::exception &error) { return Describe(error); },
-        .PictureFilters = PictureFilters(),
+        .PictureFilters = content::ContentController::PictureFilters(),
     };
     auto *editing = new editing::EditingController(*m_shared, std::move(services), this);
     connect(editing, &editing::EditingController::SelectedPagesChanged, this, &ReaderPageViewModel::TargetTextChanged);

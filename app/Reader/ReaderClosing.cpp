@@ -2,6 +2,7 @@
 
 #include "app/Editing/EditingController.h"
 #include "app/Marks/NotesController.h"
+#include "app/Panels/PanelsController.h"
 #include "app/Printing/PrintingController.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/Notes/TextDraft.h"
@@ -248,7 +249,7 @@ void ReaderPageViewModel::ShowTabProperties(PdfTabViewModel *tab)
         return;
     }
     SetSelectedDocument(tab);
-    SetShowProperties(true);
+    m_panels->SetShowProperties(true);
 }
 
 bool ReaderPageViewModel::canRevealTab(QObject *tab) const

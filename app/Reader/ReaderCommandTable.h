@@ -14,9 +14,6 @@ enum class CommandKind { Plain, PlainWithParameter, Async, AsyncWithParameter };
 // When a reader command is enabled, apart from the running rule of asynchronous commands.
 enum class Enabling {
     Always,
-    ContentTextSelected, // the selected content object is a text object
-    ContentImageSelected, // the selected content object is an image object
-    CanUseTools, // a tab is selected, for the document tools
     CanOpenInNewWindow, // no document change runs and the parameter, or else the selected tab, is set
 };
 

@@ -1,21 +1,24 @@
 #include "app/Reader/ReaderPageViewModel.h"
 
+#include "app/Content/ContentController.h"
 #include "app/Editing/EditingController.h"
+#include "app/Export/ExportController.h"
 #include "app/Forms/FormsController.h"
 #include "app/Marks/MarksController.h"
 #include "app/Marks/NotesController.h"
-#include "app/Export/ExportController.h"
 #include "app/Navigation/NavigationController.h"
 #include "app/Ocr/OcrController.h"
+#include "app/Panels/PanelsController.h"
 #include "app/Printing/PrintingController.h"
-#include "app/Search/SearchController.h"
-#include "app/Versions/VersionsController.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/TabListModel.h"
 #include "app/Reader/WorkspaceStateStore.h"
-#include "app/Signatures/SignaturesController.h"
-#include "app/Versions/VersionsController.h"
 #include "app/Redaction/RedactionController.h"
+#include "app/Search/SearchController.h"
+#include "app/Signatures/SignaturesController.h"
+#include "app/Signing/CertificateSigningController.h"
+#include "app/Tools/ToolsController.h"
+#include "app/Versions/VersionsController.h"
 #include "engine/worker/IPdfWorkerClient.h"
 #include "platform/core/logging/Logging.h"
 #include "platform/localization/Localizer.h"
@@ -80,12 +83,19 @@ ReaderPageViewModel::ReaderPageViewModel(quorin::ui::hosting::QuorinContext &con
     , m_export(new exporting::ExportController(*m_shared, MakeExportHooks(), this))
     , m_editing(CreateEditing())
     , m_ocr(new OcrController(
-          *m_shared, [this](QObject *model, const char *view) { return PresentToolDialogAsync(model, view); }, this))
+          *m_shared, [this](QObject *model, const char *view) { return m_tools->PresentToolDialogAsync(model, view); },
+          this))
     , m_redaction(new redaction::RedactionController(
           *m_shared,
           [this] {
               m_marks->SetTool(reader::MarkTool::Select);
               m_marks->ClearMarkSelection();
+          },
+          this))
+    , m_tools(new tools::ToolsController(*m_shared,
+          {
+              .AcceptOutput = [this](const QString &path) { return AcceptOutput(path); },
+              .IsTakenByOpenTab = [this](const QString &path) { return IsTakenByOpenTab(path); },
           },
           this))
 {
@@ -94,13 +104,18 @@ ReaderPageViewModel::ReaderPageViewModel(quorin::ui::hosting::QuorinContext &con
     connect(m_shared, &reader::DocumentContext::IsBusyChanged, this, &ReaderPageViewModel::OnBusyChanged);
     connect(m_shared, &reader::DocumentContext::BusyTextChanged, this, &ReaderPageViewModel::BusyTextChanged);
     InitMarks();
+    m_panels = new panels::PanelsController(*m_shared, *m_notes,
+        {
+            .Load = [this] { return m_state->LoadRibbon(); },
+            .Save = [this](const reader::RibbonState &state) { m_state->SaveRibbon(state); },
+        },
+        this);
     CreateCommands();
     connect(Documents(), &reader::TabListModel::CountChanged, this, &ReaderPageViewModel::DocumentsChanged);
     // The open tabs reopen their documents by themselves on their next request; the line says why a
     // page may take a moment. The handler may run on any thread; the logger is thread-safe.
     m_shared->Client()->AddWorkerRestartedHandler(
         [logger = m_shared->Logger()] { logger->Warning(u"PDF worker restarted after it stopped unexpectedly"); });
-    LoadRibbon();
     AwaitFirstScreen();
     if (!m_isSecondary) {
         // Posted, so that it runs once the pages exist and the shell is built.
@@ -135,43 +150,18 @@ void ReaderPageViewModel::AwaitFirstScreen()
 void ReaderPageViewModel::InitMarks()
 {
     m_marks = new marks::MarksController(*m_shared, this);
-    connect(m_marks, &marks::MarksController::ToolChanged, this, &ReaderPageViewModel::ToolChanged);
     m_notes = new marks::NotesController(*m_shared, *m_marks, this);
-    // The comments share the side panel with the bookmarks and the thumbnails, which show exactly while
-    // neither the bookmarks nor the comments do.
-    connect(m_notes, &marks::NotesController::ShowCommentsPanelChanged, this, [this] {
-        if (m_notes->ShowCommentsPanel()) {
-            SetShowOutlinePanel(false);
-            SetShowThumbnails(true);
-        }
-        Q_EMIT ShowOutlinePanelChanged();
-    });
-    using Change = reader::SelectableItems::Change;
-    // A selected content object or link is tried before a selected form field (the forms feature adds its
-    // own next).
-    m_shared->AddSelectables({
-        [this] { return HasSelectedContent() || HasSelectedLink(); },
-        [this] { ClearContentSelection(); },
-        [this] { ShowContentFrame(); },
-        [this](double dx, double dy) -> Change {
-            return m_selectedContent ? Change(MoveSelectedContentAsync(dx, dy)) : std::nullopt;
-        },
-        [](reader::MarkFrame) -> Change { return std::nullopt; },
-        [this]() -> Change {
-            return m_selectedContent || m_selectedLink ? Change(DeleteSelectedContentAsync()) : std::nullopt;
-        },
-        [this](reader::PdfPageViewModel *page, reader::MarkTool tool, std::vector<QPointF> points) -> Change {
-            return tool == reader::MarkTool::Link ? Change(AddLinkAsync(page, std::move(points), std::nullopt))
-                                                  : std::nullopt;
-        },
-    });
+    // The selected content object or link is tried before a selected form field (the forms feature joins
+    // the shared selection next).
+    m_content = new content::ContentController(
+        *m_shared, *m_marks, *m_navigation, [this] { m_forms->SetIsEditingFields(false); }, this);
     m_forms = new forms::FormsController(*m_shared, *m_marks, this);
     m_signatures = new signatures::SignaturesController(
-        *m_shared, *m_marks, [this](QObject *model, const char *view) { return PresentToolDialogAsync(model, view); },
-        this);
-    // A signature or a stamp waiting for its click replaces a certificate that waited.
-    connect(m_signatures, &signatures::SignaturesController::PlacingBegins, this,
-        &ReaderPageViewModel::ReleasePendingCertificate);
+        *m_shared, *m_marks,
+        [this](QObject *model, const char *view) { return m_tools->PresentToolDialogAsync(model, view); }, this);
+    m_certificateSigning = new signing::CertificateSigningController(
+        *m_shared, *m_marks, *m_signatures, *m_versions,
+        [this](QObject *model, const char *view) { return m_tools->PresentToolDialogAsync(model, view); }, this);
 }
 
 QCoro::Task<bool> ReaderPageViewModel::SaveMarksAsync(
@@ -183,11 +173,13 @@ QCoro::Task<bool> ReaderPageViewModel::SaveMarksAsync(
 exporting::ExportHooks ReaderPageViewModel::MakeExportHooks()
 {
     return {
-        .PresentDialog = [this](QObject *model, const char *view) { return PresentToolDialogAsync(model, view); },
+        .PresentDialog
+        = [this](QObject *model, const char *view) { return m_tools->PresentToolDialogAsync(model, view); },
         .Create = [this](quorin::pdfengine::creation::PdfCreateRequest request, QString name) -> QCoro::Task<> {
             (void)co_await CreateDocumentAsync(std::move(request), std::move(name));
         },
-        .Repair = [this](PdfTabViewModel *tab) -> QCoro::Task<> { (void)co_await RepairAsync(tab, std::nullopt); },
+        .Repair
+        = [this](PdfTabViewModel *tab) -> QCoro::Task<> { (void)co_await m_tools->RepairAsync(tab, std::nullopt); },
         .AcceptOutput = [this](const QString &path) { return AcceptOutput(path); },
     };
 }
@@ -206,8 +198,8 @@ quorin::ui::RelayCommand *ReaderPageViewModel::OrganizeCurrentCommand() const
 
 std::vector<quorin::ui::commands::FeatureController *> ReaderPageViewModel::Features() const
 {
-    return {m_printing, m_versions, m_navigation, m_editing, m_ocr, m_marks, m_notes, m_forms, m_signatures,
-        m_search, m_export, m_redaction};
+    return {m_printing, m_versions, m_navigation, m_editing, m_ocr, m_marks, m_notes, m_forms, m_signatures, m_search,
+        m_export, m_redaction, m_panels, m_tools, m_certificateSigning, m_content};
 }
 
 QList<PdfTabViewModel *> ReaderPageViewModel::Tabs() const
@@ -261,56 +253,11 @@ void ReaderPageViewModel::OnSelectedTabChanged()
             : QString());
     SaveSession();
     m_editing->SetSelectedPages({});
-    OnSelectedForNavigation();
     Q_EMIT SelectedDocumentChanged();
     Q_EMIT DocumentTitleChanged();
     Q_EMIT TargetTextChanged();
     m_editing->RaiseEditState();
-    RaiseCanExecute(Enabling::CanUseTools);
     RaiseCanExecute(Enabling::CanOpenInNewWindow);
-}
-
-void ReaderPageViewModel::SetShowThumbnails(bool value)
-{
-    if (m_showThumbnails == value) {
-        return;
-    }
-    m_showThumbnails = value;
-    Q_EMIT ShowThumbnailsChanged();
-}
-
-void ReaderPageViewModel::SetShowProperties(bool value)
-{
-    if (m_showProperties == value) {
-        return;
-    }
-    m_showProperties = value;
-    Q_EMIT ShowPropertiesChanged();
-}
-
-void ReaderPageViewModel::SetRibbonTab(int value)
-{
-    if (m_ribbonTab == value) {
-        return;
-    }
-    m_ribbonTab = value;
-    Q_EMIT RibbonTabChanged();
-    // Choosing a tab of a collapsed ribbon shows its commands; while the stored state is being applied
-    // the stored collapse stays.
-    if (m_ribbonCollapsed && m_ribbonLoaded) {
-        SetRibbonCollapsed(false);
-    }
-    SaveRibbon();
-}
-
-void ReaderPageViewModel::SetRibbonCollapsed(bool value)
-{
-    if (m_ribbonCollapsed == value) {
-        return;
-    }
-    m_ribbonCollapsed = value;
-    Q_EMIT RibbonCollapsedChanged();
-    SaveRibbon();
 }
 
 QString ReaderPageViewModel::TargetText() const
@@ -396,15 +343,8 @@ bool ReaderPageViewModel::IsEnabled(Enabling rule) const
     switch (rule) {
     case Enabling::Always:
         return true;
-    case Enabling::CanUseTools:
-        return HasSelection();
     case Enabling::CanOpenInNewWindow:
         return canOpenInNewWindow(nullptr);
-    // The content-editing area.
-    case Enabling::ContentTextSelected:
-        return IsTextContentSelected();
-    case Enabling::ContentImageSelected:
-        return IsImageContentSelected();
     default:
         // The state these rules read belongs to operations that are not built yet, so no command of
         // theirs exists to ask.
@@ -472,21 +412,6 @@ quorin::ui::RelayCommand *ReaderPageViewModel::OpenInNewWindowCommand() const
     return CommandAs<quorin::ui::RelayCommand>("openInNewWindowCommand");
 }
 
-quorin::ui::RelayCommand *ReaderPageViewModel::ToggleThumbnailsCommand() const
-{
-    return CommandAs<quorin::ui::RelayCommand>("toggleThumbnailsCommand");
-}
-
-quorin::ui::RelayCommand *ReaderPageViewModel::TogglePropertiesCommand() const
-{
-    return CommandAs<quorin::ui::RelayCommand>("togglePropertiesCommand");
-}
-
-quorin::ui::RelayCommand *ReaderPageViewModel::ToggleRibbonCommand() const
-{
-    return CommandAs<quorin::ui::RelayCommand>("toggleRibbonCommand");
-}
-
 // The tab strip.
 
 void ReaderPageViewModel::AddTab(PdfTabViewModel *tab)
@@ -524,12 +449,6 @@ AsyncOperation WithTab(Member member)
     };
 }
 
-// A command runs an operation for its effect; whether it changed anything is for its other callers.
-QCoro::Task<> Drop(QCoro::Task<bool> task)
-{
-    (void)co_await std::move(task);
-}
-
 template<typename Member>
 PlainOperation WithTabNow(Member member)
 {
@@ -543,21 +462,10 @@ PlainOperation Now(void (ReaderPageViewModel::*member)())
     return [member](ReaderPageViewModel &reader, const QVariant &) { (reader.*member)(); };
 }
 
-AsyncOperation Later(QCoro::Task<> (ReaderPageViewModel::*member)())
-{
-    return [member](ReaderPageViewModel &reader, QVariant) { return (reader.*member)(); };
-}
-
 std::vector<Operation> Operations()
 {
     using R = ReaderPageViewModel;
     return {
-        {"toggleThumbnailsCommand",
-            PlainOperation([](R &reader, const QVariant &) { reader.SetShowThumbnails(!reader.ShowThumbnails()); })},
-        {"togglePropertiesCommand",
-            PlainOperation([](R &reader, const QVariant &) { reader.SetShowProperties(!reader.ShowProperties()); })},
-        {"toggleRibbonCommand",
-            PlainOperation([](R &reader, const QVariant &) { reader.SetRibbonCollapsed(!reader.RibbonCollapsed()); })},
         {"togglePinCommand", WithTabNow(&R::TogglePin)},
         {"showTabPropertiesCommand", WithTabNow(&R::ShowTabProperties)},
         {"openInNewWindowCommand", WithTabNow(&R::OpenInNewWindow)},
@@ -571,22 +479,6 @@ std::vector<Operation> Operations()
         {"closeToTheRightCommand", WithTab(&R::CloseToTheRightAsync)},
         {"copyTabPathCommand", WithTab(&R::CopyTabPathAsync)},
         {"revealTabCommand", WithTab(&R::RevealTabAsync)},
-        // Panels and presentation.
-        {"showBookmarksCommand", Now(&R::ShowBookmarks)},
-        {"presentCommand", Now(&R::Present)},
-        // The content-editing area.
-        {"editContentTextCommand", Later(&R::EditContentTextAsync)},
-        {"replaceContentImageCommand", Later(&R::ReplaceContentImageAsync)},
-        // Document tools.
-        {"protectDocumentCommand", Later(&R::ProtectDocumentAsync)},
-        {"removeProtectionCommand", Later(&R::RemoveProtectionAsync)},
-        {"compressCommand", Later(&R::CompressAsync)},
-        {"exportImagesCommand", Later(&R::ExportImagesAsync)},
-        {"removeHiddenInfoCommand", AsyncOperation([](R &reader, QVariant) {
-             return Drop(reader.RemoveHiddenInfoAsync(reader.SelectedDocument()));
-         })},
-        // The certificate-signing area.
-        {"signWithCertificateCommand", Later(&R::SignWithCertificateAsync)},
         // Handing the document to the organizer.
         {"organizeCurrentCommand", Now(&R::OrganizeCurrent)},
     };

@@ -7,27 +7,18 @@
 #include "app/Reader/PageOperations/PagePlans.h"
 #include "app/Reader/ReaderCommandTable.h"
 #include "engine/PdfPagePlan.h"
-#include "engine/content/PdfContentObject.h"
 #include "engine/creation/PdfCreateRequest.h"
-#include "engine/creation/PdfImageExportRequest.h"
 #include "engine/edits/PdfPageEdit.h"
 #include "engine/export/PdfExport.h"
 #include "engine/forms/PdfFormField.h"
-#include "engine/links/PdfLinkInfo.h"
-#include "engine/signing/PdfLongTermValidation.h"
-#include "engine/signing/PdfSignRequest.h"
-#include "engine/signing/X509Certificate.h"
 #include "platform/storage/RecentItemsStore.h"
-#include "ui/services/FileFilter.h"
 #include "ui/shell/NotificationSeverity.h"
 #include "ui/shell/PageViewModel.h"
 
 #include <QHash>
-#include <QPointF>
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
-#include <QUrl>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -72,7 +63,7 @@ class SearchController;
 namespace lumivelle::exporting {
 class ExportController;
 struct ExportHooks;
-}
+} // namespace lumivelle::exporting
 namespace lumivelle::forms {
 class FormsController;
 }
@@ -91,6 +82,18 @@ class OcrController;
 }
 namespace lumivelle::redaction {
 class RedactionController;
+}
+namespace lumivelle::panels {
+class PanelsController;
+}
+namespace lumivelle::tools {
+class ToolsController;
+}
+namespace lumivelle::signing {
+class CertificateSigningController;
+}
+namespace lumivelle::content {
+class ContentController;
 }
 namespace lumivelle::reader {
 class CrashRecovery;
@@ -112,9 +115,9 @@ namespace lumivelle {
 // session once the pages exist, then opens the files of the command line and those that later launches
 // hand over; a reader of a secondary window holds the tabs moved into it and never touches the session.
 // The features that are their own controllers (printing, versions, navigation, editing, text recognition,
-// search, exporting) are properties of the page ("reader.printing.printCommand") and share its DocumentContext; the editing
-// feature is the edit pipeline they change documents through. Its other members are grouped by feature
-// over several source files (opening, closing, session). UI thread only.
+// search, exporting) are properties of the page ("reader.printing.printCommand") and share its DocumentContext; the
+// editing feature is the edit pipeline they change documents through. Its other members are grouped by feature over
+// several source files (opening, closing, session). UI thread only.
 class ReaderPageViewModel : public quorin::ui::shell::PageViewModel
 {
     Q_OBJECT
@@ -128,10 +131,6 @@ class ReaderPageViewModel : public quorin::ui::shell::PageViewModel
     Q_PROPERTY(bool hasNoDocuments READ HasNoDocuments NOTIFY DocumentsChanged)
     Q_PROPERTY(bool awaitsFirstDocument READ AwaitsFirstDocument NOTIFY AwaitsFirstDocumentChanged)
     Q_PROPERTY(bool hasSelection READ HasSelection NOTIFY SelectedDocumentChanged)
-    Q_PROPERTY(bool showThumbnails READ ShowThumbnails WRITE SetShowThumbnails NOTIFY ShowThumbnailsChanged)
-    Q_PROPERTY(bool showProperties READ ShowProperties WRITE SetShowProperties NOTIFY ShowPropertiesChanged)
-    Q_PROPERTY(int ribbonTab READ RibbonTab WRITE SetRibbonTab NOTIFY RibbonTabChanged)
-    Q_PROPERTY(bool ribbonCollapsed READ RibbonCollapsed WRITE SetRibbonCollapsed NOTIFY RibbonCollapsedChanged)
     Q_PROPERTY(QString targetText READ TargetText NOTIFY TargetTextChanged)
     Q_PROPERTY(lumivelle::printing::PrintingController *printing READ Printing CONSTANT)
     Q_PROPERTY(lumivelle::versions::VersionsController *versions READ Versions CONSTANT)
@@ -155,9 +154,6 @@ class ReaderPageViewModel : public quorin::ui::shell::PageViewModel
     Q_PROPERTY(quorin::ui::RelayCommand *togglePinCommand READ TogglePinCommand CONSTANT)
     Q_PROPERTY(quorin::ui::RelayCommand *showTabPropertiesCommand READ ShowTabPropertiesCommand CONSTANT)
     Q_PROPERTY(quorin::ui::RelayCommand *openInNewWindowCommand READ OpenInNewWindowCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::RelayCommand *toggleThumbnailsCommand READ ToggleThumbnailsCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::RelayCommand *togglePropertiesCommand READ TogglePropertiesCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::RelayCommand *toggleRibbonCommand READ ToggleRibbonCommand CONSTANT)
     // The busy rule of the reader's document changes.
     Q_PROPERTY(bool isBusy READ IsBusy NOTIFY IsBusyChanged)
     Q_PROPERTY(bool isIdle READ IsIdle NOTIFY IsBusyChanged)
@@ -168,17 +164,19 @@ class ReaderPageViewModel : public quorin::ui::shell::PageViewModel
     Q_MOC_INCLUDE("app/Ocr/OcrController.h")
     Q_PROPERTY(lumivelle::redaction::RedactionController *redaction READ Redaction CONSTANT)
     Q_MOC_INCLUDE("app/Redaction/RedactionController.h")
-    // Panels and presentation (ReaderNavigation.cpp).
-    Q_PROPERTY(bool showOutlinePanel READ ShowOutlinePanel WRITE SetShowOutlinePanel NOTIFY ShowOutlinePanelChanged)
-    Q_PROPERTY(
-        bool showThumbnailsPanel READ ShowThumbnailsPanel WRITE SetShowThumbnailsPanel NOTIFY ShowOutlinePanelChanged)
-    Q_PROPERTY(quorin::ui::RelayCommand *showBookmarksCommand READ ShowBookmarksCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::RelayCommand *presentCommand READ PresentCommand CONSTANT)
+    Q_PROPERTY(lumivelle::panels::PanelsController *panels READ Panels CONSTANT)
+    Q_MOC_INCLUDE("app/Panels/PanelsController.h")
+    Q_PROPERTY(lumivelle::tools::ToolsController *tools READ Tools CONSTANT)
+    Q_MOC_INCLUDE("app/Tools/ToolsController.h")
     Q_PROPERTY(lumivelle::marks::MarksController *marks READ Marks CONSTANT)
     Q_PROPERTY(lumivelle::marks::NotesController *notes READ Notes CONSTANT)
     Q_PROPERTY(lumivelle::forms::FormsController *forms READ Forms CONSTANT)
     Q_PROPERTY(lumivelle::signatures::SignaturesController *signatures READ Signatures CONSTANT)
     Q_MOC_INCLUDE("app/Signatures/SignaturesController.h")
+    Q_PROPERTY(lumivelle::signing::CertificateSigningController *certificateSigning READ CertificateSigning CONSTANT)
+    Q_MOC_INCLUDE("app/Signing/CertificateSigningController.h")
+    Q_PROPERTY(lumivelle::content::ContentController *content READ Content CONSTANT)
+    Q_MOC_INCLUDE("app/Content/ContentController.h")
     Q_MOC_INCLUDE("app/Forms/FormsController.h")
     Q_MOC_INCLUDE("app/Marks/MarksController.h")
     Q_MOC_INCLUDE("app/Marks/NotesController.h")
@@ -190,8 +188,6 @@ class ReaderPageViewModel : public quorin::ui::shell::PageViewModel
 public:
     static constexpr const char *PageId = "reader";
     static constexpr int RecentRetain = 20;
-    // The ribbon's tabs: Home, Comment, Fill & Sign, Tools, Pages, Edit, View.
-    static constexpr int RibbonTabCount = 7;
     // Password prompts per open; the next refusal is reported like any other failure.
     static constexpr int MaxPasswordPrompts = 3;
     // How long closing waits for a running document change to finish.
@@ -219,11 +215,15 @@ public:
     [[nodiscard]] marks::NotesController *Notes() const { return m_notes; }
     [[nodiscard]] forms::FormsController *Forms() const { return m_forms; }
     [[nodiscard]] signatures::SignaturesController *Signatures() const { return m_signatures; }
+    [[nodiscard]] signing::CertificateSigningController *CertificateSigning() const { return m_certificateSigning; }
+    [[nodiscard]] content::ContentController *Content() const { return m_content; }
     [[nodiscard]] redaction::RedactionController *Redaction() const { return m_redaction; }
     [[nodiscard]] versions::VersionsController *Versions() const { return m_versions; }
     [[nodiscard]] navigation::NavigationController *Navigation() const { return m_navigation; }
     [[nodiscard]] search::SearchController *Search() const { return m_search; }
     [[nodiscard]] exporting::ExportController *Exporting() const { return m_export; }
+    [[nodiscard]] panels::PanelsController *Panels() const { return m_panels; }
+    [[nodiscard]] tools::ToolsController *Tools() const { return m_tools; }
     // Every feature controller of the page, for the palette and the key bindings.
     [[nodiscard]] std::vector<quorin::ui::commands::FeatureController *> Features() const;
     [[nodiscard]] bool IsSecondary() const { return m_isSecondary; }
@@ -243,17 +243,6 @@ public:
     // screen on, also when nothing could be opened.
     [[nodiscard]] bool AwaitsFirstDocument() const { return m_awaitsFirstDocument; }
     [[nodiscard]] bool HasSelection() const { return SelectedDocument() != nullptr; }
-
-    [[nodiscard]] bool ShowThumbnails() const { return m_showThumbnails; }
-    void SetShowThumbnails(bool value);
-    [[nodiscard]] bool ShowProperties() const { return m_showProperties; }
-    void SetShowProperties(bool value);
-
-    // The selected ribbon tab, 0 to 6. Selecting one expands a collapsed ribbon; both are saved.
-    [[nodiscard]] int RibbonTab() const { return m_ribbonTab; }
-    void SetRibbonTab(int value);
-    [[nodiscard]] bool RibbonCollapsed() const { return m_ribbonCollapsed; }
-    void SetRibbonCollapsed(bool value);
 
     // What the page operations apply to: "Page 3", "4 pages selected", or empty without a selected tab.
     [[nodiscard]] QString TargetText() const;
@@ -282,9 +271,6 @@ public:
     [[nodiscard]] quorin::ui::RelayCommand *TogglePinCommand() const;
     [[nodiscard]] quorin::ui::RelayCommand *ShowTabPropertiesCommand() const;
     [[nodiscard]] quorin::ui::RelayCommand *OpenInNewWindowCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *ToggleThumbnailsCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *TogglePropertiesCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *ToggleRibbonCommand() const;
     // Opening (ReaderOpening.cpp).
 
     // Shows the open picker and opens the chosen files.
@@ -351,25 +337,7 @@ public:
     [[nodiscard]] bool IsBusy() const { return m_shared->IsBusy(); }
     [[nodiscard]] bool IsIdle() const { return !IsBusy(); }
     [[nodiscard]] const QString &BusyText() const { return m_shared->BusyText(); }
-    // Panels and presentation (ReaderNavigation.cpp). The operations act on the selected tab and do
-    // nothing without one; the panel switches need none.
-
-    // The side panel shows the bookmarks (else the page thumbnails); showing them shows the side panel
-    // and loads the selected tab's outline.
-    [[nodiscard]] bool ShowOutlinePanel() const { return m_showOutlinePanel; }
-    void SetShowOutlinePanel(bool value);
-    [[nodiscard]] bool ShowThumbnailsPanel() const;
-    // True switches the side panel to the thumbnails; false changes nothing.
-    void SetShowThumbnailsPanel(bool value);
-
-    void ShowBookmarks();
-    // Asks the view to present the selected tab.
-    void Present();
-
-    [[nodiscard]] quorin::ui::RelayCommand *ShowBookmarksCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *PresentCommand() const;
-
-    // Session and ribbon (ReaderSession.cpp).
+    // Session (ReaderSession.cpp).
 
     // Writes the open tabs as the stored session; nothing before the restore finished or in a secondary
     // reader. A store failure goes to the safety net, never to the caller (a tab click, a QML write).
@@ -394,30 +362,16 @@ Q_SIGNALS:
     // The organizer takes the pages of the working copy at path and shows them under name.
     void OrganizeRequested(const QString &path, const QString &name);
 
-private:
-    // The tool-dialog presenter when one is set, else the window at view (without one, the tool dialog
-    // window of the model's kind).
-    [[nodiscard]] QCoro::Task<> PresentToolDialogAsync(QObject *model, const char *view = nullptr);
-
 Q_SIGNALS:
     void DocumentsChanged();
     void AwaitsFirstDocumentChanged();
     void SelectedDocumentChanged();
-    void ShowThumbnailsChanged();
-    void ShowPropertiesChanged();
-    void RibbonTabChanged();
-    void RibbonCollapsedChanged();
     void TargetTextChanged();
     void RecentFilesChanged();
     void IsBusyChanged();
     void BusyTextChanged();
     // A tab moved into the new secondary reader; the view opens a window for it.
     void NewWindowRequested(lumivelle::ReaderPageViewModel *reader);
-    void ShowOutlinePanelChanged();
-    // The view shows the tab as a full-screen presentation on the screen of its window.
-    void presentationRequested(lumivelle::reader::PdfTabViewModel *tab);
-    // The marks feature's tool changed (the pending signature and certificate follow).
-    void ToolChanged();
 
 protected:
     void OnLanguageChanged() override;
@@ -490,12 +444,8 @@ private:
         std::shared_ptr<quorin::pdfengine::worker::IRemotePdfDocument> document,
         std::shared_ptr<reader::EditHistory> history);
 
-    void LoadRibbon();
     // Sets AwaitsFirstDocument while a start waits for its first screen, until that screen is shown.
     void AwaitFirstScreen();
-    void SaveRibbon();
-    // The newly selected tab loads its outline (once per tab).
-    void OnSelectedForNavigation();
     // What the export feature asks of this page: its tool dialogs, new tabs, repairs and output checks.
     [[nodiscard]] exporting::ExportHooks MakeExportHooks();
     void ListenForLaterLaunches();
@@ -507,241 +457,25 @@ private:
     bool m_awaitsFirstDocument = false;
     std::unique_ptr<reader::WorkspaceStateStore> m_state;
     QPointer<reader::PdfTabViewModel> m_shownTab; // the selected tab as this page last showed it
-    bool m_showThumbnails = true;
-    bool m_showProperties = false;
-    int m_ribbonTab = 0;
-    bool m_ribbonCollapsed = false;
-    bool m_showOutlinePanel = false;
     bool m_sessionLoaded = false; // gates SaveSession until the restore has finished
-    bool m_ribbonLoaded = false; // gates SaveRibbon until the stored state was read
     QHash<QByteArray, QObject *> m_commands; // children of this page, by property name
     printing::PrintingController *m_printing; // child of this page
     marks::MarksController *m_marks = nullptr; // child of this page
     marks::NotesController *m_notes = nullptr; // child of this page
     forms::FormsController *m_forms = nullptr; // child of this page
     signatures::SignaturesController *m_signatures = nullptr; // child of this page
+    signing::CertificateSigningController *m_certificateSigning = nullptr; // child of this page
+    content::ContentController *m_content = nullptr; // child of this page
     versions::VersionsController *m_versions; // child of this page
     navigation::NavigationController *m_navigation; // child of this page
     search::SearchController *m_search; // child of this page
     exporting::ExportController *m_export; // child of this page
+    panels::PanelsController *m_panels = nullptr; // child of this page
     std::optional<reader::DocumentContext::Change> m_change; // the change SetIsBusy began
     editing::EditingController *m_editing; // child of this page
     OcrController *m_ocr; // child of this page
     redaction::RedactionController *m_redaction; // child of this page
-
-    // Document tools (Tools/ReaderTools*.cpp): protected, unprotected, compressed and repaired copies and
-    // page images, each written as a new file that is never the opened file or a working copy of an open
-    // tab, and the removal of hidden information as an ordinary change. None runs while a change or file
-    // write runs.
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *protectDocumentCommand READ ProtectDocumentCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *removeProtectionCommand READ RemoveProtectionCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *compressCommand READ CompressCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *exportImagesCommand READ ExportImagesCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *removeHiddenInfoCommand READ RemoveHiddenInfoCommand CONSTANT)
-
-public:
-    // Shows a tool dialog's model (protect, compress, export images) modally and completes once it has
-    // closed. The application's builds the window with the main window's QML engine.
-    using ToolDialogPresenter = std::function<QCoro::Task<>(QObject *model)>;
-    // The work of a tool: writes the new file at the path it is given, in one step (the worker writes it
-    // through the atomic writer), so that a failure leaves nothing there.
-    using ToolWork = std::function<QCoro::Task<>(QString destination)>;
-
-    void SetToolDialogPresenter(ToolDialogPresenter present) { m_presentToolDialog = std::move(present); }
-    // The suggested name of a tool's output: the stem of the tab's file, "-", the localised suffix, ".pdf".
-    [[nodiscard]] static QString Suggest(const reader::PdfTabViewModel &tab, const QString &suffixKey);
-    // Runs work into destination, then says so with done. False, with nothing written, when busy, when
-    // destination is taken by an open tab or after a reported failure.
-    [[nodiscard]] QCoro::Task<bool> RunToolAsync(QString busyText, ToolWork work, QString destination, QString done);
-    // Copies the temporary file to destination atomically (an existing file is replaced), then deletes
-    // the temporary file whether or not the copy succeeded.
-    [[nodiscard]] static QCoro::Task<> PlaceAsync(QString temporaryPath, QString destination);
-    [[nodiscard]] QCoro::Task<> ProtectDocumentAsync();
-    [[nodiscard]] QCoro::Task<> RemoveProtectionAsync();
-    [[nodiscard]] QCoro::Task<> CompressAsync();
-    [[nodiscard]] QCoro::Task<> ExportImagesAsync();
-    // Writes the pages as picture files into folder, each moved into place only once complete; answers
-    // the paths written, or none after a reported failure.
-    [[nodiscard]] QCoro::Task<QStringList> ExportImagesToAsync(
-        reader::PdfTabViewModel *tab, quorin::pdfengine::creation::PdfImageExportRequest request, QString folder);
-    // After a confirmation, removes properties, metadata, attachments and scripts as an undoable change.
-    [[nodiscard]] QCoro::Task<bool> RemoveHiddenInfoAsync(reader::PdfTabViewModel *tab);
-    // Saves a repaired copy of what the tab shows at target, asking for one when none is given.
-    [[nodiscard]] QCoro::Task<bool> RepairAsync(reader::PdfTabViewModel *tab, std::optional<QString> target);
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *ProtectDocumentCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *RemoveProtectionCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *CompressCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *ExportImagesCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *RemoveHiddenInfoCommand() const;
-
-private:
-    [[nodiscard]] QCoro::Task<bool> WriteToolOutputAsync(
-        QString busyText, ToolWork work, QString destination, QString done, QString failedKey);
-
-    ToolDialogPresenter m_presentToolDialog; // empty: the application's windows
-
-public:
-    // The Signature tool's click: a certificate waiting for it signs there, else the signatures feature
-    // places its pending stamp or signature. False when nothing was placed.
-    [[nodiscard]] QCoro::Task<bool> PlaceSignatureAsync(reader::PdfPageViewModel *page, double x, double y);
-    // The page canvas's click with the Signature tool: starts PlaceSignatureAsync, whose failure goes to
-    // the safety net.
-    void PlaceSignatureAt(reader::PdfPageViewModel *page, double x, double y);
-
-    // The content-editing area (bodies in Content/ReaderContent*.cpp): in content-editing mode the page's own
-    // text and picture objects and its links are selected, moved, retyped, replaced and deleted, and the Link
-    // tool draws new links; every change is one content edit saved through SaveMarksAsync, so it is undoable.
-    // A click on a link of the document follows it; an address that is not a web or e-mail address is
-    // opened only after the user agreed.
-    Q_PROPERTY(bool isEditingContent READ IsEditingContent WRITE SetIsEditingContent NOTIFY IsEditingContentChanged)
-    Q_PROPERTY(bool hasSelectedContent READ HasSelectedContent NOTIFY SelectedContentChanged)
-    Q_PROPERTY(bool hasSelectedLink READ HasSelectedLink NOTIFY SelectedContentChanged)
-    Q_PROPERTY(bool isTextContentSelected READ IsTextContentSelected NOTIFY SelectedContentChanged)
-    Q_PROPERTY(bool isImageContentSelected READ IsImageContentSelected NOTIFY SelectedContentChanged)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *editContentTextCommand READ EditContentTextCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *replaceContentImageCommand READ ReplaceContentImageCommand CONSTANT)
-
-public:
-    // Hands an address to the desktop (a browser, a mail program); false when nothing took it.
-    using LinkOpener = std::function<bool(const QUrl &address)>;
-
-    // A replacement picture may have at most this many bytes (30 MiB).
-    static constexpr qint64 MaxReplacementImageBytes = 31'457'280;
-
-    [[nodiscard]] bool IsEditingContent() const { return m_isEditingContent; }
-    // Turning it on chooses the select tool and ends field design; either way the selection is cleared.
-    void SetIsEditingContent(bool value);
-    [[nodiscard]] const std::optional<quorin::pdfengine::PdfContentObject> &SelectedContent() const
-    {
-        return m_selectedContent;
-    }
-    [[nodiscard]] const std::optional<quorin::pdfengine::PdfLinkInfo> &SelectedLink() const { return m_selectedLink; }
-    [[nodiscard]] bool HasSelectedContent() const { return m_selectedContent.has_value(); }
-    [[nodiscard]] bool HasSelectedLink() const { return m_selectedLink.has_value(); }
-    [[nodiscard]] bool IsTextContentSelected() const;
-    [[nodiscard]] bool IsImageContentSelected() const;
-    // The reader's picture filter of the file pickers ("Images": png, jpg, jpeg, bmp, gif, webp).
-    [[nodiscard]] static std::vector<quorin::ui::services::FileFilter> PictureFilters();
-    // Tests follow links their own way; the application hands them to the desktop.
-    void SetLinkOpener(LinkOpener open) { m_openLink = std::move(open); }
-
-    // Drops the content-object or link selection and its frame.
-    void ClearContentSelection();
-    // Selects the link under a point (page DIP), else the smallest text or picture object within 2 points of
-    // it, after clearing every other selection. False when nothing is there or the worker could not say.
-    [[nodiscard]] QCoro::Task<bool> SelectContentAtAsync(reader::PdfPageViewModel *page, double x, double y);
-    // Moves the selected content object by an offset in page DIP; less than one DIP in all does nothing.
-    [[nodiscard]] QCoro::Task<bool> MoveSelectedContentAsync(double dx, double dy);
-    // Asks for the selected text object's new text and writes it.
-    [[nodiscard]] QCoro::Task<> EditContentTextAsync();
-    // Writes text (trimmed; blank does nothing) in place of the object's, in its own font when the font has
-    // the letters, else in Helvetica with a notice; refused with a warning when neither can write it.
-    [[nodiscard]] QCoro::Task<bool> SetContentTextAsync(
-        reader::PdfPageViewModel *page, quorin::pdfengine::PdfContentObject content, QString text);
-    // Asks for a picture file and puts it in place of the selected picture.
-    [[nodiscard]] QCoro::Task<> ReplaceContentImageAsync();
-    // A file larger than MaxReplacementImageBytes is refused with a warning; one that cannot be read is
-    // reported. The worker decides whether the bytes are a usable picture.
-    [[nodiscard]] QCoro::Task<bool> ReplaceContentImageWithAsync(QString path);
-    // Deletes the selected link, else the selected content object.
-    [[nodiscard]] QCoro::Task<bool> DeleteSelectedContentAsync();
-    // Adds a link over the rectangle of a drag (page DIP, first and last point) to address, asking for one
-    // when none is given; an address without a scheme becomes https:// or mailto:.
-    [[nodiscard]] QCoro::Task<bool> AddLinkAsync(
-        reader::PdfPageViewModel *page, std::vector<QPointF> points, std::optional<QString> address);
-    // Follows the link under a point (page DIP): to its page, or to its address. True when a link was there.
-    [[nodiscard]] QCoro::Task<bool> FollowLinkAtAsync(reader::PdfPageViewModel *page, double x, double y);
-    // Goes to the link's page, or opens its address: web and e-mail addresses at once, any other only after
-    // the user agreed to the address shown as it is. True when the address was handed on.
-    [[nodiscard]] QCoro::Task<bool> OpenLinkAsync(quorin::pdfengine::PdfLinkInfo link);
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *EditContentTextCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *ReplaceContentImageCommand() const;
-
-Q_SIGNALS:
-    void IsEditingContentChanged();
-    void SelectedContentChanged();
-
-private:
-    // The page's links, read once per page object (a change makes new pages); a page whose links cannot be
-    // read (an engine error, a lost worker, an invalid reply) has none.
-    [[nodiscard]] QCoro::Task<std::vector<quorin::pdfengine::PdfLinkInfo>> LinksOfAsync(reader::PdfPageViewModel *page);
-    // Announces the content selection and re-evaluates the commands that read it.
-    void RaiseContentSelection();
-    // Puts the selected content object's or link's frame where its page now shows it.
-    void ShowContentFrame();
-    [[nodiscard]] quorin::pdfengine::PdfContentEdit ContentEdit(quorin::pdfengine::PdfContentAction action) const;
-    [[nodiscard]] QCoro::Task<bool> SaveContentEditAsync(quorin::pdfengine::PdfContentEdit edit);
-    void NotifyContent(
-        quorin::ui::shell::NotificationSeverity severity, const QString &title, const QString &message) const;
-
-    bool m_isEditingContent = false;
-    std::optional<quorin::pdfengine::PdfContentObject> m_selectedContent;
-    std::optional<quorin::pdfengine::PdfLinkInfo> m_selectedLink;
-    QPointer<reader::PdfPageViewModel> m_contentPage; // the page of the selected content object or link
-    QHash<const reader::PdfPageViewModel *, std::vector<quorin::pdfengine::PdfLinkInfo>> m_pageLinks;
-    LinkOpener m_openLink; // empty: the desktop's
-    // The end of the content-editing area.
-
-    // The certificate-signing area (Signing/ReaderCertificateSigning.cpp): the signing dialog, a certificate
-    // waiting for the click that places its visible signature, and the signing run, which turns the working
-    // copy into a new signed working copy like any change (undo returns to the unsigned one). A visible
-    // signature's stamp and the signature are written as one change: a failed signing leaves no stamp.
-    // Signing, its time-stamp request and long-term validation run on the thread pool.
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *signWithCertificateCommand READ SignWithCertificateCommand CONSTANT)
-
-public:
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *SignWithCertificateCommand() const;
-    // The signing dialog, then a signature at once (invisible, on the current page) or a pending
-    // certificate for the Signature tool's next click.
-    [[nodiscard]] QCoro::Task<> SignWithCertificateAsync();
-    // Keeps the certificate for the next click with the Signature tool, dropping whatever else waited.
-    void BeginCertificatePlacing(
-        quorin::pdfengine::signing::X509Certificate certificate, QString reason, QString location);
-    // Lets go of the pending certificate (its key is released with the last copy).
-    void ReleasePendingCertificate();
-    [[nodiscard]] bool HasPendingCertificate() const { return m_pendingCertificate.has_value(); }
-    // Places the "Digitally signed by …" stamp at the click (page DIP) and signs over it; true when the
-    // document was signed. On a turned view nothing happens and the certificate stays pending.
-    [[nodiscard]] QCoro::Task<bool> PlaceCertificateSignatureAsync(reader::PdfPageViewModel *page, double x, double y);
-    // Signs the tab's working copy into a new working copy and shows it; with a stamp, the stamp is added
-    // first and the signature box is the stamp's. True on success; after a failure (reported) the tab,
-    // its history and the temporary folder are as they were.
-    [[nodiscard]] QCoro::Task<bool> SignDocumentAsync(reader::PdfTabViewModel *tab,
-        quorin::pdfengine::signing::X509Certificate certificate, quorin::pdfengine::signing::PdfSignRequest request,
-        std::optional<quorin::pdfengine::PdfMark> stamp = std::nullopt);
-    [[nodiscard]] bool AddValidationDataOnSign() const { return m_addValidationDataOnSign; }
-    void SetAddValidationDataOnSign(bool value) { m_addValidationDataOnSign = value; }
-    [[nodiscard]] const std::vector<quorin::pdfengine::signing::X509Certificate> &SigningChain() const
-    {
-        return m_signingChain;
-    }
-    void SetSigningChain(std::vector<quorin::pdfengine::signing::X509Certificate> chain)
-    {
-        m_signingChain = std::move(chain);
-    }
-    // How long-term validation fetches revocation data; the application's revocation client unless set.
-    [[nodiscard]] const quorin::pdfengine::signing::PdfLongTermValidation::Fetch &RevocationFetch() const;
-    void SetRevocationFetch(quorin::pdfengine::signing::PdfLongTermValidation::Fetch fetch)
-    {
-        m_revocationFetch = std::move(fetch);
-    }
-
-private:
-    struct PendingCertificate {
-        quorin::pdfengine::signing::X509Certificate Certificate;
-        QString Reason;
-        QString Location;
-    };
-    void ReleaseCertificateUnlessSigning();
-
-    std::optional<PendingCertificate> m_pendingCertificate;
-    std::optional<QString> m_timestampServer; // trimmed; none when no time-stamp was asked for
-    bool m_addValidationDataOnSign = false;
-    std::vector<quorin::pdfengine::signing::X509Certificate> m_signingChain;
-    // Signs where a database certificate's key is (a PdfSigner::CmsMaker); empty for a file certificate.
-    std::function<QByteArray(const QByteArray &content)> m_signingKey;
-    quorin::pdfengine::signing::PdfLongTermValidation::Fetch m_revocationFetch;
-    // The end of the certificate-signing area.
+    tools::ToolsController *m_tools; // child of this page
 };
 
 } // namespace lumivelle

@@ -1,4 +1,4 @@
-// The workspace session and the ribbon state of the reader.
+// The workspace session of the reader.
 
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
@@ -97,23 +97,6 @@ void ReaderPageViewModel::ListenForLaterLaunches()
         };
         quorin::ui::StartAndReport(open(this, paths), QStringLiteral("opening the files of a later launch"));
     });
-}
-
-void ReaderPageViewModel::LoadRibbon()
-{
-    if (const std::optional<reader::RibbonState> stored = m_state->LoadRibbon()) {
-        SetRibbonTab(stored->Tab);
-        SetRibbonCollapsed(stored->Collapsed);
-    }
-    m_ribbonLoaded = true;
-}
-
-void ReaderPageViewModel::SaveRibbon()
-{
-    if (!m_ribbonLoaded) {
-        return;
-    }
-    m_state->SaveRibbon(reader::RibbonState {m_ribbonTab, m_ribbonCollapsed});
 }
 
 } // namespace lumivelle

@@ -1,8 +1,8 @@
 #include "app/PdfModule.h"
 
-#include "app/PdfCommands.h"
-#include "app/Organizer/OrganizerPageViewModel.h"
 #include "app/Batch/BatchPageViewModel.h"
+#include "app/Organizer/OrganizerPageViewModel.h"
+#include "app/PdfCommands.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Welcome/WelcomePageViewModel.h"
 #include "platform/core/Errors.h"
@@ -71,8 +71,7 @@ TEST(PdfModuleTest, CreatesTheWorkspacePagesAndListsOnlyThoseWithAView)
     const QList<quorin::ui::shell::PageViewModel *> pages = app.Shell->Pages()->Items();
     EXPECT_EQ(Ids(pages),
         (QStringList {QStringLiteral("welcome"), QStringLiteral("reader"), QStringLiteral("organize"),
-            QStringLiteral("pdf-batch"),
-            QStringLiteral("pdf-compare")}));
+            QStringLiteral("pdf-batch"), QStringLiteral("pdf-compare")}));
     for (const auto *page : pages) {
         SCOPED_TRACE(page->Id().toStdString());
         EXPECT_EQ(page->NavigationGroupKey(), QStringLiteral("nav.workspace"));
@@ -121,7 +120,7 @@ TEST(PdfModuleTest, EveryCommandHasATitleAndAGestureQtUnderstands)
         }
     };
     const auto rows = lumivelle::PdfCommands::Rows();
-    EXPECT_EQ(rows.size(), 8U);
+    EXPECT_EQ(rows.size(), 4U);
     for (const Row &row : rows) {
         SCOPED_TRACE(row.Id);
         expectSound(row.TitleKey, {row.Gesture, row.AlternateGesture});
@@ -152,19 +151,28 @@ TEST(PdfModuleTest, OffersTheCommandsWhoseWorkExists)
             open = command;
         }
     }
-    EXPECT_EQ(product.join(QLatin1Char(' ')),
-        QStringLiteral("pdf.open pdf.close pdf.thumbnails "
-                       "pdf.properties pdf.present pdf.organize pdf.organizeCurrent pdf.bookmarks pdf.print pdf.history "
-                       "pdf.zoomIn pdf.zoomOut pdf.actualSize pdf.fitWidth pdf.fitPage pdf.rotate pdf.rotateBack "
-                       "pdf.goToPage pdf.firstPage pdf.lastPage pdf.singlePage "
-                       "pdf.find pdf.findNext pdf.findPrevious pdf.copy pdf.selectPage pdf.new"));
+    // The application's own rows, then the features' commands in the order they declare them.
+    QStringList expected {QStringLiteral("pdf.open"), QStringLiteral("pdf.close"), QStringLiteral("pdf.organize"),
+        QStringLiteral("pdf.organizeCurrent")};
+    for (const auto *feature : app.PageOf<lumivelle::ReaderPageViewModel>()->Features()) {
+        for (const auto &declaration : feature->Declarations()) {
+            if (declaration.Id != nullptr) {
+                expected.append(QString::fromLatin1(declaration.Id));
+            }
+        }
+    }
+    EXPECT_EQ(product, expected);
+    for (const char *id : {"pdf.print", "pdf.zoomIn", "pdf.rotatePagesRight", "pdf.undo", "pdf.new"}) {
+        EXPECT_TRUE(product.contains(QString::fromLatin1(id))) << id;
+    }
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->Title(), QStringLiteral("Open PDF…"));
     EXPECT_EQ(open->GestureText(), QStringLiteral("Ctrl+O"));
 }
 
-// A feature's palette entry runs its command as the palette row did: the version history and the search box
-// show the reader first, zooming leaves the page shown as it is.
+// A feature's palette entry runs its command as the palette row did: the version history, the search box and
+// certificate signing show the reader first, zooming leaves the page shown as it is, and the content entries
+// wait for a selected object.
 TEST(PdfModuleTest, AFeaturesPaletteEntryShowsTheReaderOnlyWhenItsCommandAsksForIt)
 {
     AppTestContext app;
@@ -181,19 +189,24 @@ TEST(PdfModuleTest, AFeaturesPaletteEntryShowsTheReaderOnlyWhenItsCommandAsksFor
         return nullptr;
     };
 
-    for (const char *id : {"pdf.zoomIn", "pdf.print"}) {
+    for (const char *id : {"pdf.zoomIn", "pdf.print", "pdf.thumbnails"}) {
         SCOPED_TRACE(id);
         app.Shell->SetSelectedPage(welcome);
         ASSERT_NE(entry(QString::fromLatin1(id)), nullptr);
         EXPECT_TRUE(entry(QString::fromLatin1(id))->TryExecute());
         EXPECT_EQ(app.Shell->SelectedPage(), welcome);
     }
-    for (const char *id : {"pdf.history", "pdf.find"}) {
+    for (const char *id : {"pdf.history", "pdf.find", "pdf.present", "pdf.bookmarks", "pdf.signWithCertificate"}) {
         SCOPED_TRACE(id);
         app.Shell->SetSelectedPage(welcome);
         ASSERT_NE(entry(QString::fromLatin1(id)), nullptr);
         EXPECT_TRUE(entry(QString::fromLatin1(id))->TryExecute());
         EXPECT_EQ(app.Shell->SelectedPage(), reader);
+    }
+    for (const char *id : {"pdf.editContentText", "pdf.replaceContentImage"}) {
+        SCOPED_TRACE(id);
+        ASSERT_NE(entry(QString::fromLatin1(id)), nullptr);
+        EXPECT_FALSE(entry(QString::fromLatin1(id))->TryExecute());
     }
 }
 
@@ -204,9 +217,8 @@ TEST(PdfModuleTest, TheWelcomeReaderOrganizerAndBatchViewsAreRegisteredAndBuild)
     app.Module->RegisterViews(views);
     QQmlEngine engine;
     quorin::ui::ConfigureQmlEngine(engine);
-    for (QObject *page : std::initializer_list<QObject *> {
-             app.PageOf<lumivelle::WelcomePageViewModel>(), app.PageOf<lumivelle::ReaderPageViewModel>(),
-             app.PageOf<lumivelle::organizer::OrganizerPageViewModel>(),
+    for (QObject *page : std::initializer_list<QObject *> {app.PageOf<lumivelle::WelcomePageViewModel>(),
+             app.PageOf<lumivelle::ReaderPageViewModel>(), app.PageOf<lumivelle::organizer::OrganizerPageViewModel>(),
              app.PageOf<lumivelle::batch::BatchPageViewModel>()}) {
         SCOPED_TRACE(page->metaObject()->className());
         ASSERT_TRUE(views.Match(page));

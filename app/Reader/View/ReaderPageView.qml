@@ -48,7 +48,7 @@ Item {
             BuiltWhenShown {
                 part: Qt.resolvedUrl("SidePanel/SidePanel.qml")
                 viewModel: root.viewModel
-                visible: root.viewModel.showThumbnails ?? false
+                visible: root.viewModel.panels?.showThumbnails ?? false
             }
             PageCanvas {
                 id: pages
@@ -62,7 +62,7 @@ Item {
                 objectName: "propertiesPanel"
                 part: Qt.resolvedUrl("PropertiesPanel.qml")
                 viewModel: root.viewModel
-                visible: root.viewModel.showProperties ?? false
+                visible: root.viewModel.panels?.showProperties ?? false
             }
         }
     }
@@ -95,7 +95,7 @@ Item {
         }
     }
     Connections {
-        target: root.viewModel
+        target: root.viewModel.panels ?? null
         ignoreUnknownSignals: true // views are also shown over stand-ins without these signals
 
         // The presentation opens as a child of this window, on its screen, and takes the foreground.
@@ -111,11 +111,13 @@ Item {
         }
     }
 
-    // A key of the page that runs a reader command while it can run.
+    // A key of the page that runs a reader command while it can run. The main window's reader has these
+    // keys from its commands' declarations (the window binds them); a reader in a window of its own binds
+    // them here.
     component CommandShortcut: Shortcut {
         property QtObject command: null
 
-        enabled: command !== null && command.canExecute
+        enabled: (root.viewModel.isSecondary ?? false) && command !== null && command.canExecute
         onActivated: command.execute(undefined)
     }
 }

@@ -2,6 +2,7 @@
 // failures at each step, Save As, page writing and splitting, and closing a modified tab.
 
 #include "app/Editing/EditingController.h"
+#include "app/Panels/PanelsController.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/PageEdit/PageEditOptions.h"
 #include "app/Reader/PageOperations/SplitChoice.h"
@@ -510,12 +511,31 @@ TEST_F(EditingControllerTest, OpenEditToolClampsTheToolAndShowsTheEditTab)
     m_reader.CommandAs<quorin::ui::RelayCommand>("editing.openEditToolCommand")->Execute(QStringLiteral("7"));
     EXPECT_EQ(m_reader.Editing()->Edit()->ToolIndex(), 4);
     EXPECT_EQ(m_reader.Editing()->Edit()->ScopeIndex(), 1);
-    EXPECT_EQ(m_reader.RibbonTab(), 5);
+    EXPECT_EQ(m_reader.Panels()->RibbonTab(), 5);
     m_reader.Editing()->OpenEditTool(QStringLiteral("-2"));
     EXPECT_EQ(m_reader.Editing()->Edit()->ToolIndex(), 0);
     m_reader.Editing()->OpenEditTool(QStringLiteral("crop"));
     ASSERT_EQ(requested.count(), 2);
     EXPECT_EQ(requested.at(0).at(0).toInt(), 4);
+}
+
+// Each page tool has a command of its own that opens its panel, as its button on the Edit tab does.
+TEST_F(EditingControllerTest, EachPageToolsOwnCommandOpensItsTool)
+{
+    Open(QStringLiteral("report.pdf"));
+    QSignalSpy requested(m_reader.Editing(), &lumivelle::editing::EditingController::EditToolRequested);
+    const char *const names[] = {"editing.cropPagesCommand", "editing.resizePagesCommand", "editing.pageNumbersCommand",
+        "editing.headerFooterCommand", "editing.watermarkCommand"};
+    for (int tool = 0; tool < static_cast<int>(std::size(names)); ++tool) {
+        SCOPED_TRACE(names[tool]);
+        m_reader.Editing()->Edit()->SetScopeIndex(0);
+        m_reader.CommandAs<quorin::ui::RelayCommand>(names[tool])->Execute({});
+        EXPECT_EQ(m_reader.Editing()->Edit()->ToolIndex(), tool);
+        EXPECT_EQ(m_reader.Editing()->Edit()->ScopeIndex(), 1);
+        EXPECT_EQ(m_reader.Panels()->RibbonTab(), 5);
+        ASSERT_EQ(requested.count(), tool + 1);
+        EXPECT_EQ(requested.at(tool).at(0).toInt(), tool);
+    }
 }
 
 TEST_F(EditingControllerTest, PicturesBecomePagesOfTheTargetPagesSizeAfterIt)

@@ -13,6 +13,7 @@
 #include "app/Inspection/InspectViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
+#include "app/Tools/ToolsController.h"
 #include "tests/app/AppTestContext.h"
 #include "tests/app/kit/ReaderWorkerFixture.h"
 #include "tests/app/kit/ScriptedDialogService.h"
@@ -56,7 +57,7 @@ protected:
     template<typename Model>
     void AnswerDialogs(std::function<void(Model &)> answer)
     {
-        m_reader->SetToolDialogPresenter([answer](QObject *model) -> QCoro::Task<> {
+        m_reader->Tools()->SetToolDialogPresenter([answer](QObject *model) -> QCoro::Task<> {
             auto *typed = qobject_cast<Model *>(model);
             EXPECT_NE(typed, nullptr);
             if (typed != nullptr) {

@@ -1,5 +1,6 @@
 #include "app/Reader/ReaderPageViewModel.h"
 
+#include "app/Panels/PanelsController.h"
 #include "app/PdfCommands.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderCommandTable.h"
@@ -392,10 +393,10 @@ TEST_F(ReaderPageViewModelTest, TheTabMenuCopiesAndRevealsTheUsersFileOnly)
     AwaitInTest(m_reader.RevealTabCommand()->ExecuteAsync(QVariant::fromValue<QObject *>(m_reader.Tabs().back())));
     EXPECT_EQ(m_dialogs->Revealed.size(), 1);
 
-    m_reader.SetShowProperties(false);
+    m_reader.Panels()->SetShowProperties(false);
     m_reader.ShowTabPropertiesCommand()->Execute(QVariant::fromValue<QObject *>(tab));
     EXPECT_EQ(m_reader.SelectedDocument(), tab);
-    EXPECT_TRUE(m_reader.ShowProperties());
+    EXPECT_TRUE(m_reader.Panels()->ShowProperties());
 }
 
 TEST_F(ReaderPageViewModelTest, ATabMovesToASecondaryReaderWithItsView)
@@ -440,41 +441,6 @@ TEST_F(ReaderPageViewModelTest, WhileAStartOpensItsFilesTheMainReaderAwaitsItsFi
     FirstScreen::Shown(); // the first page is drawn, or nothing could be opened
     EXPECT_FALSE(launched.AwaitsFirstDocument());
     EXPECT_EQ(changed.count(), 1);
-}
-
-TEST_F(ReaderPageViewModelTest, ChoosingARibbonTabExpandsTheRibbonAndBothAreStored)
-{
-    m_reader.ToggleRibbonCommand()->Execute();
-    EXPECT_TRUE(m_reader.RibbonCollapsed());
-    m_reader.SetRibbonTab(5);
-    EXPECT_FALSE(m_reader.RibbonCollapsed());
-    EXPECT_EQ(
-        m_app.Context->State().GetText(QStringLiteral("pdf.ribbon")), QStringLiteral(R"({"tab":5,"collapsed":false})"));
-
-    // Every reader, a secondary one too, starts with the stored ribbon.
-    ReaderPageViewModel secondary(*m_app.Context, m_client, true);
-    EXPECT_EQ(secondary.RibbonTab(), 5);
-}
-
-TEST_F(ReaderPageViewModelTest, TheRibbonTabIsClampedToTheSevenTabs)
-{
-    for (const auto &[stored, expected] : std::vector<std::pair<int, int>> {{6, 6}, {4, 4}, {9, 6}, {-2, 0}}) {
-        SCOPED_TRACE(stored);
-        m_app.Context->State().SetText(
-            QStringLiteral("pdf.ribbon"), QStringLiteral(R"({"tab":%1,"collapsed":true})").arg(stored));
-        ReaderPageViewModel reader(*m_app.Context, m_client, true);
-        EXPECT_EQ(reader.RibbonTab(), expected);
-        EXPECT_TRUE(reader.RibbonCollapsed());
-    }
-}
-
-TEST_F(ReaderPageViewModelTest, ThePanelsToggle)
-{
-    EXPECT_TRUE(m_reader.ShowThumbnails());
-    m_reader.ToggleThumbnailsCommand()->Execute();
-    EXPECT_FALSE(m_reader.ShowThumbnails());
-    m_reader.TogglePropertiesCommand()->Execute();
-    EXPECT_TRUE(m_reader.ShowProperties());
 }
 
 // A store that refuses the session (here a trigger of the database) fails a tab click only through the
@@ -662,7 +628,7 @@ TEST_F(ReaderPageViewModelTest, EveryOfferedCommandMatchesItsRowOfTheTable)
         EXPECT_EQ(qobject_cast<quorin::ui::RelayCommand *>(command) != nullptr, plain);
         EXPECT_EQ(qobject_cast<quorin::ui::AsyncRelayCommand *>(command) != nullptr, !plain);
     }
-    EXPECT_EQ(lumivelle::reader::ReaderCommandTable::Rows().size(), 26U);
+    EXPECT_EQ(lumivelle::reader::ReaderCommandTable::Rows().size(), 13U);
     EXPECT_GT(offered, 0);
     // The application's palette offers the reader's close now that it exists.
     const auto commands = lumivelle::PdfCommands::Create(*m_app.Context, m_reader);

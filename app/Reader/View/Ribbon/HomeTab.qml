@@ -94,7 +94,7 @@ RibbonTab {
         titleKey: "pdf.ribbon.group.present"
         enabled: root.hasSelection
 
-        Command { objectName: "home.presentNow"; large: true; commandName: "presentCommand"; labelKey: "pdf.ribbon.present"; tipKey: "pdf.cmd.present"; iconKey: "Icon.Present" }
+        Command { objectName: "home.presentNow"; large: true; commandName: "panels.presentCommand"; labelKey: "pdf.ribbon.present"; tipKey: "pdf.cmd.present"; iconKey: "Icon.Present" }
     }
 
     component Command: CommandButton {

@@ -21,13 +21,10 @@ using quorin::ui::shell::ShellCommand;
 using quorin::ui::shell::ShellViewModel;
 
 constexpr Row rows[] = {
-    {"pdf.open", "pdf.cmd.open", "Ctrl+O", nullptr, Work::ShowReaderThenAwait, "openCommand"},
-    {"pdf.close", "pdf.cmd.close", "Ctrl+W", nullptr, Work::ReaderCommand, "closeCurrentCommand"},
     {"pdf.thumbnails", "pdf.cmd.thumbnails", "F4", nullptr, Work::ReaderCommand, "toggleThumbnailsCommand"},
     {"pdf.properties", "pdf.cmd.properties", "Ctrl+D", nullptr, Work::ReaderCommand, "togglePropertiesCommand"},
     {"pdf.present", "pdf.cmd.present", "F5", nullptr, Work::ShowReaderThenRun, "presentCommand"},
     {"pdf.organize", "pdf.cmd.organize", nullptr, nullptr, Work::ShowPage, "organize"},
-    {"pdf.organizeCurrent", "pdf.cmd.organizeCurrent", nullptr, nullptr, Work::ReaderCommand, "organizeCurrentCommand"},
     {"pdf.bookmarks", "pdf.cmd.bookmarks", nullptr, nullptr, Work::ShowReaderThenRun, "showBookmarksCommand"},
 };
 
@@ -56,6 +53,7 @@ struct ShownFirst {
     Work Work;
 };
 constexpr ShownFirst shownFirst[] = {
+    {"openCommand", Work::ShowReaderThenAwait},
     {"showHistoryCommand", Work::ShowReaderThenAwait},
     {"focusSearchCommand", Work::ShowReaderThenRun},
     {"newDocumentCommand", Work::ShowReaderThenAwait},

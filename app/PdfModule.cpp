@@ -8,6 +8,7 @@
 #include "app/PdfCommands.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Reader/ReaderWindows.h"
+#include "app/Tabs/TabsController.h"
 #include "app/StartupArguments.h"
 #include "app/Welcome/WelcomePageViewModel.h"
 #include "engine/worker/PdfWorkerPool.h"
@@ -163,7 +164,7 @@ std::vector<std::unique_ptr<quorin::ui::shell::PageViewModel>> PdfModule::Create
     welcome->SetOrganizer(organizer.get());
     // The reader's "organize current document" hands its working copy over under the tab's file name; the
     // organizer shows itself once the pages are in.
-    QObject::connect(reader.get(), &ReaderPageViewModel::OrganizeRequested, organizer.get(),
+    QObject::connect(reader->TabsFeature(), &tabs::TabsController::OrganizeRequested, organizer.get(),
         [page = organizer.get()](const QString &path, const QString &name) {
             quorin::ui::StartAndReport(
                 HandOverAsync(page, path, name), QStringLiteral("organizing the current document"));

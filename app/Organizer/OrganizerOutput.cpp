@@ -6,6 +6,7 @@
 #include "app/Reader/Editing/EditFailures.h"
 #include "app/Reader/PageEdit/PageEditOptions.h"
 #include "app/Reader/ReaderPageViewModel.h"
+#include "app/Tabs/TabsController.h"
 #include "engine/worker/IPdfWorkerClient.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "engine/worker/PdfWorkerConnection.h"
@@ -154,7 +155,7 @@ QCoro::Task<> OrganizerPageViewModel::SaveAsAsync()
             *written, texts.Plural(QStringLiteral("pdf.org.pages"), static_cast<qint64>(pages.size())));
     }
     if (m_reader) {
-        (void)co_await m_reader->OpenFilesAsync({*written});
+        (void)co_await m_reader->TabsFeature()->OpenFilesAsync({*written});
     }
 }
 

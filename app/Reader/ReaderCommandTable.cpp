@@ -12,31 +12,16 @@ constexpr CommandRow rows[] = {
     {"togglePropertiesCommand", CommandKind::Plain, Enabling::Always},
     {"showBookmarksCommand", CommandKind::Plain, Enabling::Always},
     {"presentCommand", CommandKind::Plain, Enabling::Always},
-    {"organizeCurrentCommand", CommandKind::Plain, Enabling::Always},
     {"toggleRibbonCommand", CommandKind::Plain, Enabling::Always},
-    // Plain, with a parameter.
-    {"togglePinCommand", CommandKind::PlainWithParameter, Enabling::Always},
-    {"showTabPropertiesCommand", CommandKind::PlainWithParameter, Enabling::Always},
-    {"openInNewWindowCommand", CommandKind::PlainWithParameter, Enabling::CanOpenInNewWindow},
     // Asynchronous, no parameter.
     {"signWithCertificateCommand", CommandKind::Async, Enabling::Always},
     {"editContentTextCommand", CommandKind::Async, Enabling::ContentTextSelected},
     {"replaceContentImageCommand", CommandKind::Async, Enabling::ContentImageSelected},
-    {"openCommand", CommandKind::Async, Enabling::Always},
-    {"closeCurrentCommand", CommandKind::Async, Enabling::Always},
     {"removeHiddenInfoCommand", CommandKind::Async, Enabling::CanUseTools},
-    {"closeAllCommand", CommandKind::Async, Enabling::Always},
     {"protectDocumentCommand", CommandKind::Async, Enabling::CanUseTools},
     {"removeProtectionCommand", CommandKind::Async, Enabling::CanUseTools},
     {"compressCommand", CommandKind::Async, Enabling::CanUseTools},
     {"exportImagesCommand", CommandKind::Async, Enabling::CanUseTools},
-    // Asynchronous, with a parameter.
-    {"closeCommand", CommandKind::AsyncWithParameter, Enabling::Always},
-    {"openRecentCommand", CommandKind::AsyncWithParameter, Enabling::Always},
-    {"closeOthersCommand", CommandKind::AsyncWithParameter, Enabling::Always},
-    {"closeToTheRightCommand", CommandKind::AsyncWithParameter, Enabling::Always},
-    {"copyTabPathCommand", CommandKind::AsyncWithParameter, Enabling::Always},
-    {"revealTabCommand", CommandKind::AsyncWithParameter, Enabling::Always},
 };
 
 } // namespace

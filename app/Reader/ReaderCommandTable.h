@@ -17,7 +17,6 @@ enum class Enabling {
     ContentTextSelected, // the selected content object is a text object
     ContentImageSelected, // the selected content object is an image object
     CanUseTools, // a tab is selected, for the document tools
-    CanOpenInNewWindow, // no document change runs and the parameter, or else the selected tab, is set
 };
 
 // One command of the reader page: its property name as the view binds it ("openCommand").

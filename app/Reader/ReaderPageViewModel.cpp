@@ -16,6 +16,7 @@
 #include "app/Signatures/SignaturesController.h"
 #include "app/Versions/VersionsController.h"
 #include "app/Redaction/RedactionController.h"
+#include "app/Tabs/TabsController.h"
 #include "engine/worker/IPdfWorkerClient.h"
 #include "platform/core/logging/Logging.h"
 #include "platform/localization/Localizer.h"
@@ -25,6 +26,7 @@
 #include "ui/hosting/FirstScreen.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/services/ChooserFolders.h"
+#include "ui/shell/ShellViewModel.h"
 
 #include <QFileInfo>
 
@@ -39,8 +41,6 @@ using quorin::localization::Localizer;
 using reader::CommandKind;
 using reader::Enabling;
 using reader::PdfTabViewModel;
-
-const QString fileKind = QString::fromLatin1(quorin::storage::RecentItemsStore::FileKind);
 
 using PlainOperation = std::function<void(ReaderPageViewModel &reader, const QVariant &parameter)>;
 using AsyncOperation = std::function<QCoro::Task<>(ReaderPageViewModel &reader, QVariant parameter)>;
@@ -73,7 +73,9 @@ ReaderPageViewModel::ReaderPageViewModel(quorin::ui::hosting::QuorinContext &con
     , m_printing(new printing::PrintingController(*m_shared, std::move(printing), this))
     , m_versions(new versions::VersionsController(
           *m_shared,
-          [this](QString path) -> QCoro::Task<> { (void)co_await OpenPathAsync(std::move(path), std::nullopt, true); },
+          [this](QString path) -> QCoro::Task<> {
+              (void)co_await m_tabs->OpenPathAsync(std::move(path), std::nullopt, true);
+          },
           this))
     , m_navigation(new navigation::NavigationController(*m_shared, this))
     , m_search(new search::SearchController(*m_shared, this))
@@ -94,6 +96,7 @@ ReaderPageViewModel::ReaderPageViewModel(quorin::ui::hosting::QuorinContext &con
     connect(m_shared, &reader::DocumentContext::IsBusyChanged, this, &ReaderPageViewModel::OnBusyChanged);
     connect(m_shared, &reader::DocumentContext::BusyTextChanged, this, &ReaderPageViewModel::BusyTextChanged);
     InitMarks();
+    m_tabs = new tabs::TabsController(*m_shared, MakeTabsServices(), m_isSecondary, this);
     CreateCommands();
     connect(Documents(), &reader::TabListModel::CountChanged, this, &ReaderPageViewModel::DocumentsChanged);
     // The open tabs reopen their documents by themselves on their next request; the line says why a
@@ -102,13 +105,6 @@ ReaderPageViewModel::ReaderPageViewModel(quorin::ui::hosting::QuorinContext &con
         [logger = m_shared->Logger()] { logger->Warning(u"PDF worker restarted after it stopped unexpectedly"); });
     LoadRibbon();
     AwaitFirstScreen();
-    if (!m_isSecondary) {
-        // Posted, so that it runs once the pages exist and the shell is built.
-        QMetaObject::invokeMethod(
-            this,
-            [this] { quorin::ui::StartAndReport(RestoreSessionAsync(), QStringLiteral("restoring the workspace")); },
-            Qt::QueuedConnection);
-    }
 }
 
 ReaderPageViewModel::~ReaderPageViewModel()
@@ -185,29 +181,70 @@ exporting::ExportHooks ReaderPageViewModel::MakeExportHooks()
     return {
         .PresentDialog = [this](QObject *model, const char *view) { return PresentToolDialogAsync(model, view); },
         .Create = [this](quorin::pdfengine::creation::PdfCreateRequest request, QString name) -> QCoro::Task<> {
-            (void)co_await CreateDocumentAsync(std::move(request), std::move(name));
+            (void)co_await m_tabs->CreateDocumentAsync(std::move(request), std::move(name));
         },
         .Repair = [this](PdfTabViewModel *tab) -> QCoro::Task<> { (void)co_await RepairAsync(tab, std::nullopt); },
         .AcceptOutput = [this](const QString &path) { return AcceptOutput(path); },
     };
 }
 
-void ReaderPageViewModel::OrganizeCurrent()
+tabs::TabsServices ReaderPageViewModel::MakeTabsServices()
 {
-    if (const PdfTabViewModel *tab = SelectedDocument()) {
-        Q_EMIT OrganizeRequested(tab->WorkingPath(), QFileInfo(tab->Path()).fileName());
+    return {
+        .Editing = *m_editing,
+        .Versions = *m_versions,
+        .Notes = *m_notes,
+        .Signatures = *m_signatures,
+        .ShowPage = [this] { ShowThisPage(); },
+        .ShowProperties = [this] { SetShowProperties(true); },
+        .MoveToNewWindow =
+            [this](PdfTabViewModel *tab) {
+                ReaderPageViewModel *secondary = MoveToNewReader(tab);
+                if (secondary != nullptr) {
+                    Q_EMIT NewWindowRequested(secondary);
+                }
+                return secondary != nullptr;
+            },
+    };
+}
+
+void ReaderPageViewModel::ShowThisPage() const
+{
+    // A secondary reader is already its window's only page; a page without a view stays hidden.
+    if (!m_isSecondary && ShowInNavigation() && Context().Shell() != nullptr) {
+        Context().Shell()->Navigate(Id());
     }
 }
 
-quorin::ui::RelayCommand *ReaderPageViewModel::OrganizeCurrentCommand() const
+ReaderPageViewModel *ReaderPageViewModel::MoveToNewReader(PdfTabViewModel *tab)
 {
-    return CommandAs<quorin::ui::RelayCommand>("organizeCurrentCommand");
+    if (tab == nullptr || IsBusy() || !IsOpen(tab)) {
+        return nullptr;
+    }
+    m_tabs->DetachTab(tab);
+    auto *secondary = new ReaderPageViewModel(Context(), m_shared->Client(), m_printing->Services(), true, this);
+    // One history for the run: its snapshots stay in one queue, and a failure to keep them is told once.
+    secondary->m_versions->ShareVersionHistory(m_versions->VersionHistory());
+    // The tab keeps its document, history, unsaved changes and view.
+    secondary->m_tabs->AddTab(tab);
+    secondary->SetSelectedDocument(tab);
+    return secondary;
+}
+
+QCoro::Task<bool> ReaderPageViewModel::HandleFilesDroppedAsync(QStringList paths)
+{
+    return m_tabs->HandleFilesDroppedAsync(std::move(paths));
+}
+
+QCoro::Task<bool> ReaderPageViewModel::CanCloseAsync()
+{
+    return m_tabs->CanCloseAsync();
 }
 
 std::vector<quorin::ui::commands::FeatureController *> ReaderPageViewModel::Features() const
 {
-    return {m_printing, m_versions, m_navigation, m_editing, m_ocr, m_marks, m_notes, m_forms, m_signatures,
-        m_search, m_export, m_redaction};
+    return {m_tabs, m_printing, m_versions, m_navigation, m_editing, m_ocr, m_marks, m_notes, m_forms,
+        m_signatures, m_search, m_export, m_redaction};
 }
 
 QList<PdfTabViewModel *> ReaderPageViewModel::Tabs() const
@@ -259,7 +296,7 @@ void ReaderPageViewModel::OnSelectedTabChanged()
     quorin::ui::services::ChooserFolders::SetDocumentFolder(SelectedDocument() && !SelectedDocument()->IsNew()
             ? QFileInfo(SelectedDocument()->Path()).absolutePath()
             : QString());
-    SaveSession();
+    m_tabs->SaveSession();
     m_editing->SetSelectedPages({});
     OnSelectedForNavigation();
     Q_EMIT SelectedDocumentChanged();
@@ -267,7 +304,6 @@ void ReaderPageViewModel::OnSelectedTabChanged()
     Q_EMIT TargetTextChanged();
     m_editing->RaiseEditState();
     RaiseCanExecute(Enabling::CanUseTools);
-    RaiseCanExecute(Enabling::CanOpenInNewWindow);
 }
 
 void ReaderPageViewModel::SetShowThumbnails(bool value)
@@ -322,11 +358,6 @@ QString ReaderPageViewModel::TargetText() const
     const Localizer &texts = Localizer::Current();
     return targets.size() == 1 ? texts.Format(QStringLiteral("pdf.pages.target.one"), {targets.front() + 1})
                                : texts.Plural(QStringLiteral("pdf.pages.target.many"), qint64(targets.size()));
-}
-
-std::vector<quorin::storage::RecentItem> ReaderPageViewModel::RecentFiles() const
-{
-    return Context().RecentItems().List(fileKind);
 }
 
 void ReaderPageViewModel::OnLanguageChanged()
@@ -398,8 +429,6 @@ bool ReaderPageViewModel::IsEnabled(Enabling rule) const
         return true;
     case Enabling::CanUseTools:
         return HasSelection();
-    case Enabling::CanOpenInNewWindow:
-        return canOpenInNewWindow(nullptr);
     // The content-editing area.
     case Enabling::ContentTextSelected:
         return IsTextContentSelected();
@@ -410,66 +439,6 @@ bool ReaderPageViewModel::IsEnabled(Enabling rule) const
         // theirs exists to ask.
         return false;
     }
-}
-
-quorin::ui::AsyncRelayCommand *ReaderPageViewModel::OpenCommand() const
-{
-    return CommandAs<quorin::ui::AsyncRelayCommand>("openCommand");
-}
-
-quorin::ui::AsyncRelayCommand *ReaderPageViewModel::OpenRecentCommand() const
-{
-    return CommandAs<quorin::ui::AsyncRelayCommand>("openRecentCommand");
-}
-
-quorin::ui::AsyncRelayCommand *ReaderPageViewModel::CloseCommand() const
-{
-    return CommandAs<quorin::ui::AsyncRelayCommand>("closeCommand");
-}
-
-quorin::ui::AsyncRelayCommand *ReaderPageViewModel::CloseCurrentCommand() const
-{
-    return CommandAs<quorin::ui::AsyncRelayCommand>("closeCurrentCommand");
-}
-
-quorin::ui::AsyncRelayCommand *ReaderPageViewModel::CloseAllCommand() const
-{
-    return CommandAs<quorin::ui::AsyncRelayCommand>("closeAllCommand");
-}
-
-quorin::ui::AsyncRelayCommand *ReaderPageViewModel::CloseOthersCommand() const
-{
-    return CommandAs<quorin::ui::AsyncRelayCommand>("closeOthersCommand");
-}
-
-quorin::ui::AsyncRelayCommand *ReaderPageViewModel::CloseToTheRightCommand() const
-{
-    return CommandAs<quorin::ui::AsyncRelayCommand>("closeToTheRightCommand");
-}
-
-quorin::ui::AsyncRelayCommand *ReaderPageViewModel::CopyTabPathCommand() const
-{
-    return CommandAs<quorin::ui::AsyncRelayCommand>("copyTabPathCommand");
-}
-
-quorin::ui::AsyncRelayCommand *ReaderPageViewModel::RevealTabCommand() const
-{
-    return CommandAs<quorin::ui::AsyncRelayCommand>("revealTabCommand");
-}
-
-quorin::ui::RelayCommand *ReaderPageViewModel::TogglePinCommand() const
-{
-    return CommandAs<quorin::ui::RelayCommand>("togglePinCommand");
-}
-
-quorin::ui::RelayCommand *ReaderPageViewModel::ShowTabPropertiesCommand() const
-{
-    return CommandAs<quorin::ui::RelayCommand>("showTabPropertiesCommand");
-}
-
-quorin::ui::RelayCommand *ReaderPageViewModel::OpenInNewWindowCommand() const
-{
-    return CommandAs<quorin::ui::RelayCommand>("openInNewWindowCommand");
 }
 
 quorin::ui::RelayCommand *ReaderPageViewModel::ToggleThumbnailsCommand() const
@@ -487,55 +456,12 @@ quorin::ui::RelayCommand *ReaderPageViewModel::ToggleRibbonCommand() const
     return CommandAs<quorin::ui::RelayCommand>("toggleRibbonCommand");
 }
 
-// The tab strip.
-
-void ReaderPageViewModel::AddTab(PdfTabViewModel *tab)
-{
-    tab->setParent(this);
-    Documents()->Append(tab);
-    SaveSession();
-}
-
-void ReaderPageViewModel::MoveTab(int from, int to)
-{
-    Documents()->Move(from, to);
-    SaveSession();
-}
-
-void ReaderPageViewModel::DetachTab(PdfTabViewModel *tab)
-{
-    const bool moveSelection = SelectedDocument() == tab || !SelectedDocument();
-    const int index = Documents()->IndexOf(tab);
-    Documents()->RemoveAt(index);
-    if (moveSelection) {
-        const int count = Documents()->Count();
-        SetSelectedDocument(count == 0 ? nullptr : Documents()->At(std::min(index, count - 1)));
-    }
-    SaveSession();
-}
-
 namespace {
-
-template<typename Member>
-AsyncOperation WithTab(Member member)
-{
-    return [member](ReaderPageViewModel &reader, QVariant parameter) -> QCoro::Task<> {
-        co_await (reader.*member)(qobject_cast<PdfTabViewModel *>(parameter.value<QObject *>()));
-    };
-}
 
 // A command runs an operation for its effect; whether it changed anything is for its other callers.
 QCoro::Task<> Drop(QCoro::Task<bool> task)
 {
     (void)co_await std::move(task);
-}
-
-template<typename Member>
-PlainOperation WithTabNow(Member member)
-{
-    return [member](ReaderPageViewModel &reader, const QVariant &parameter) {
-        (reader.*member)(qobject_cast<PdfTabViewModel *>(parameter.value<QObject *>()));
-    };
 }
 
 PlainOperation Now(void (ReaderPageViewModel::*member)())
@@ -558,19 +484,6 @@ std::vector<Operation> Operations()
             PlainOperation([](R &reader, const QVariant &) { reader.SetShowProperties(!reader.ShowProperties()); })},
         {"toggleRibbonCommand",
             PlainOperation([](R &reader, const QVariant &) { reader.SetRibbonCollapsed(!reader.RibbonCollapsed()); })},
-        {"togglePinCommand", WithTabNow(&R::TogglePin)},
-        {"showTabPropertiesCommand", WithTabNow(&R::ShowTabProperties)},
-        {"openInNewWindowCommand", WithTabNow(&R::OpenInNewWindow)},
-        {"openCommand", AsyncOperation([](R &reader, QVariant) { return reader.OpenAsync(); })},
-        {"closeCurrentCommand", AsyncOperation([](R &reader, QVariant) { return reader.CloseCurrentAsync(); })},
-        {"closeAllCommand", AsyncOperation([](R &reader, QVariant) { return reader.CloseAllAsync(); })},
-        {"closeCommand", WithTab(&R::CloseAsync)},
-        {"openRecentCommand",
-            AsyncOperation([](R &reader, QVariant item) { return reader.OpenRecentAsync(std::move(item)); })},
-        {"closeOthersCommand", WithTab(&R::CloseOthersAsync)},
-        {"closeToTheRightCommand", WithTab(&R::CloseToTheRightAsync)},
-        {"copyTabPathCommand", WithTab(&R::CopyTabPathAsync)},
-        {"revealTabCommand", WithTab(&R::RevealTabAsync)},
         // Panels and presentation.
         {"showBookmarksCommand", Now(&R::ShowBookmarks)},
         {"presentCommand", Now(&R::Present)},
@@ -587,8 +500,6 @@ std::vector<Operation> Operations()
          })},
         // The certificate-signing area.
         {"signWithCertificateCommand", Later(&R::SignWithCertificateAsync)},
-        // Handing the document to the organizer.
-        {"organizeCurrentCommand", Now(&R::OrganizeCurrent)},
     };
 }
 

@@ -121,7 +121,7 @@ TEST(PdfModuleTest, EveryCommandHasATitleAndAGestureQtUnderstands)
         }
     };
     const auto rows = lumivelle::PdfCommands::Rows();
-    EXPECT_EQ(rows.size(), 8U);
+    EXPECT_EQ(rows.size(), 5U);
     for (const Row &row : rows) {
         SCOPED_TRACE(row.Id);
         expectSound(row.TitleKey, {row.Gesture, row.AlternateGesture});
@@ -153,8 +153,8 @@ TEST(PdfModuleTest, OffersTheCommandsWhoseWorkExists)
         }
     }
     EXPECT_EQ(product.join(QLatin1Char(' ')),
-        QStringLiteral("pdf.open pdf.close pdf.thumbnails "
-                       "pdf.properties pdf.present pdf.organize pdf.organizeCurrent pdf.bookmarks pdf.print pdf.history "
+        QStringLiteral("pdf.thumbnails pdf.properties pdf.present pdf.organize pdf.bookmarks "
+                       "pdf.open pdf.close pdf.closeAll pdf.openInNewWindow pdf.organizeCurrent pdf.print pdf.history "
                        "pdf.zoomIn pdf.zoomOut pdf.actualSize pdf.fitWidth pdf.fitPage pdf.rotate pdf.rotateBack "
                        "pdf.goToPage pdf.firstPage pdf.lastPage pdf.singlePage "
                        "pdf.find pdf.findNext pdf.findPrevious pdf.copy pdf.selectPage pdf.new"));

@@ -6,6 +6,7 @@
 #include "app/Reader/TabListModel.h"
 #include "app/Reader/WorkspaceStateStore.h"
 #include "app/StartupArguments.h"
+#include "app/Tabs/TabsController.h"
 #include "app/Welcome/RecentFileItem.h"
 #include "app/Welcome/WelcomePageViewModel.h"
 #include "engine/PdfException.h"
@@ -88,7 +89,7 @@ protected:
 
     PdfTabViewModel *Open(ReaderPageViewModel &reader, const QString &name)
     {
-        return AwaitInTest(reader.OpenPathAsync(Script(name), std::nullopt, true));
+        return AwaitInTest(reader.TabsFeature()->OpenPathAsync(Script(name), std::nullopt, true));
     }
 
     [[nodiscard]] QStringList Opened() const
@@ -170,7 +171,7 @@ TEST_F(ReaderPageViewModelTest, AFileAlreadyOpenIsSelectedNotOpenedAgain)
     Open(m_reader, QStringLiteral("b.pdf"));
     const QString sameFile = m_app.Root.path() + QStringLiteral("/./a.pdf");
 
-    PdfTabViewModel *again = AwaitInTest(m_reader.OpenPathAsync(sameFile, 3, true));
+    PdfTabViewModel *again = AwaitInTest(m_reader.TabsFeature()->OpenPathAsync(sameFile, 3, true));
 
     EXPECT_EQ(again, first);
     EXPECT_EQ(m_reader.SelectedDocument(), first);
@@ -213,7 +214,7 @@ TEST_P(ReaderPasswordTest, PromptsAtMostThreeTimes)
         m_dialogs->PasswordAnswers.push_back(answer);
     }
 
-    PdfTabViewModel *tab = AwaitInTest(m_reader.OpenPathAsync(path, std::nullopt, true));
+    PdfTabViewModel *tab = AwaitInTest(m_reader.TabsFeature()->OpenPathAsync(path, std::nullopt, true));
 
     EXPECT_EQ(tab != nullptr, c.Opens);
     ASSERT_EQ(m_dialogs->Asked.size(), c.Answers.size());
@@ -250,7 +251,7 @@ TEST_F(ReaderPageViewModelTest, AFailedOpenIsReportedAndChangesNothing)
     const QString damaged = Script(QStringLiteral("damaged.pdf"));
     m_client->FailNext(FakeCall::Open, PdfException(PdfError::InvalidFormat, QStringLiteral("bad xref")));
 
-    EXPECT_FALSE(AwaitInTest(m_reader.OpenFilesAsync({damaged})));
+    EXPECT_FALSE(AwaitInTest(m_reader.TabsFeature()->OpenFilesAsync({damaged})));
 
     ASSERT_EQ(Errors().size(), 1U);
     EXPECT_EQ(Errors().front().first, QStringLiteral("Could not open \"damaged.pdf\""));
@@ -268,7 +269,7 @@ TEST_F(ReaderPageViewModelTest, ALostWorkerIsReportedAndTheNextFileStillOpens)
     m_client->FailNext(
         FakeCall::Open, quorin::pdfengine::worker::PdfWorkerException(QStringLiteral("The worker stopped.")));
 
-    EXPECT_TRUE(AwaitInTest(m_reader.OpenFilesAsync({lost, next})));
+    EXPECT_TRUE(AwaitInTest(m_reader.TabsFeature()->OpenFilesAsync({lost, next})));
 
     ASSERT_EQ(Errors().size(), 1U);
     EXPECT_EQ(Errors().front().second, QStringLiteral("The document could not be read. The file may be damaged."));
@@ -308,14 +309,14 @@ TEST_F(ReaderPageViewModelTest, ClosingSelectsTheTabAtTheSamePlaceAndReleasesThe
     m_reader.SetSelectedDocument(b);
     QSignalSpy documents(&m_reader, &ReaderPageViewModel::DocumentsChanged);
 
-    AwaitInTest(m_reader.CloseCommand()->ExecuteAsync(QVariant::fromValue<QObject *>(b)));
+    AwaitInTest(m_reader.CommandAs<quorin::ui::AsyncRelayCommand>("tabs.closeCommand")->ExecuteAsync(QVariant::fromValue<QObject *>(b)));
     EXPECT_EQ(m_reader.Tabs(), (QList<PdfTabViewModel *> {a, c}));
     EXPECT_EQ(m_reader.SelectedDocument(), c);
     EXPECT_EQ(m_client->Disposed(), QStringList {m_app.Root.filePath(QStringLiteral("b.pdf"))});
 
-    AwaitInTest(m_reader.CloseCurrentCommand()->ExecuteAsync());
+    AwaitInTest(m_reader.CommandAs<quorin::ui::AsyncRelayCommand>("tabs.closeCurrentCommand")->ExecuteAsync());
     EXPECT_EQ(m_reader.SelectedDocument(), a);
-    AwaitInTest(m_reader.CloseCurrentCommand()->ExecuteAsync());
+    AwaitInTest(m_reader.CommandAs<quorin::ui::AsyncRelayCommand>("tabs.closeCurrentCommand")->ExecuteAsync());
     EXPECT_EQ(m_reader.SelectedDocument(), nullptr);
     EXPECT_TRUE(m_reader.HasNoDocuments());
     EXPECT_EQ(m_reader.TargetText(), QString());
@@ -344,22 +345,22 @@ TEST_F(ReaderPageViewModelTest, TheTabMenuClosesAroundPinnedTabsAndStopsWhenAClo
     PdfTabViewModel *c = Open(m_reader, QStringLiteral("c.pdf"));
     PdfTabViewModel *d = Open(m_reader, QStringLiteral("d.pdf"));
     PdfTabViewModel *e = Open(m_reader, QStringLiteral("e.pdf"));
-    m_reader.TogglePinCommand()->Execute(QVariant::fromValue<QObject *>(e));
+    m_reader.CommandAs<quorin::ui::RelayCommand>("tabs.togglePinCommand")->Execute(QVariant::fromValue<QObject *>(e));
     ASSERT_EQ(m_reader.Tabs(), (QList<PdfTabViewModel *> {e, a, b, c, d}));
 
-    AwaitInTest(m_reader.CloseToTheRightCommand()->ExecuteAsync(QVariant::fromValue<QObject *>(c)));
+    AwaitInTest(m_reader.CommandAs<quorin::ui::AsyncRelayCommand>("tabs.closeToTheRightCommand")->ExecuteAsync(QVariant::fromValue<QObject *>(c)));
     EXPECT_EQ(m_reader.Tabs(), (QList<PdfTabViewModel *> {e, a, b, c}));
 
     // A modified tab asks first; refusing keeps it and stops the rest.
     b->SetIsNew(true);
     m_dialogs->ChoiceAnswers.push_back(quorin::ui::services::DialogChoice::Cancel);
-    AwaitInTest(m_reader.CloseOthersCommand()->ExecuteAsync(QVariant::fromValue<QObject *>(c)));
+    AwaitInTest(m_reader.CommandAs<quorin::ui::AsyncRelayCommand>("tabs.closeOthersCommand")->ExecuteAsync(QVariant::fromValue<QObject *>(c)));
     EXPECT_EQ(m_reader.Tabs(), (QList<PdfTabViewModel *> {e, b, c}));
     ASSERT_EQ(m_dialogs->AskedKinds(), std::vector<DialogKind> {DialogKind::Choose});
     EXPECT_EQ(m_dialogs->Asked.back().Title, QStringLiteral("Unsaved changes"));
 
     m_dialogs->ChoiceAnswers.push_back(quorin::ui::services::DialogChoice::Secondary);
-    AwaitInTest(m_reader.CloseAllCommand()->ExecuteAsync());
+    AwaitInTest(m_reader.CommandAs<quorin::ui::AsyncRelayCommand>("tabs.closeAllCommand")->ExecuteAsync());
     EXPECT_EQ(m_reader.Tabs(), QList<PdfTabViewModel *> {e});
 }
 
@@ -369,12 +370,12 @@ TEST_F(ReaderPageViewModelTest, PinnedTabsLeadTheStrip)
     PdfTabViewModel *b = Open(m_reader, QStringLiteral("b.pdf"));
     PdfTabViewModel *c = Open(m_reader, QStringLiteral("c.pdf"));
 
-    m_reader.TogglePin(c);
-    m_reader.TogglePin(b);
+    m_reader.TabsFeature()->TogglePin(c);
+    m_reader.TabsFeature()->TogglePin(b);
     EXPECT_EQ(m_reader.Tabs(), (QList<PdfTabViewModel *> {c, b, a}));
     EXPECT_EQ(m_reader.SelectedDocument(), b);
 
-    m_reader.TogglePin(c); // unpinned: first place after the pinned ones
+    m_reader.TabsFeature()->TogglePin(c); // unpinned: first place after the pinned ones
     EXPECT_EQ(m_reader.Tabs(), (QList<PdfTabViewModel *> {b, c, a}));
     EXPECT_FALSE(c->IsPinned());
     EXPECT_EQ(m_reader.SelectedDocument(), c);
@@ -383,17 +384,17 @@ TEST_F(ReaderPageViewModelTest, PinnedTabsLeadTheStrip)
 TEST_F(ReaderPageViewModelTest, TheTabMenuCopiesAndRevealsTheUsersFileOnly)
 {
     PdfTabViewModel *tab = Open(m_reader, QStringLiteral("a.pdf"));
-    AwaitInTest(m_reader.CopyTabPathCommand()->ExecuteAsync(QVariant::fromValue<QObject *>(tab)));
+    AwaitInTest(m_reader.CommandAs<quorin::ui::AsyncRelayCommand>("tabs.copyTabPathCommand")->ExecuteAsync(QVariant::fromValue<QObject *>(tab)));
     EXPECT_EQ(m_dialogs->Clipboard, tab->Path());
-    AwaitInTest(m_reader.RevealTabCommand()->ExecuteAsync(QVariant::fromValue<QObject *>(tab)));
+    AwaitInTest(m_reader.CommandAs<quorin::ui::AsyncRelayCommand>("tabs.revealTabCommand")->ExecuteAsync(QVariant::fromValue<QObject *>(tab)));
     EXPECT_EQ(m_dialogs->Revealed, QStringList {tab->Path()});
 
     ASSERT_TRUE(AwaitInTest(m_reader.HandleFilesDroppedAsync({m_app.PlainFile(QStringLiteral("new.docx"))})));
-    AwaitInTest(m_reader.RevealTabCommand()->ExecuteAsync(QVariant::fromValue<QObject *>(m_reader.Tabs().back())));
+    AwaitInTest(m_reader.CommandAs<quorin::ui::AsyncRelayCommand>("tabs.revealTabCommand")->ExecuteAsync(QVariant::fromValue<QObject *>(m_reader.Tabs().back())));
     EXPECT_EQ(m_dialogs->Revealed.size(), 1);
 
     m_reader.SetShowProperties(false);
-    m_reader.ShowTabPropertiesCommand()->Execute(QVariant::fromValue<QObject *>(tab));
+    m_reader.CommandAs<quorin::ui::RelayCommand>("tabs.showTabPropertiesCommand")->Execute(QVariant::fromValue<QObject *>(tab));
     EXPECT_EQ(m_reader.SelectedDocument(), tab);
     EXPECT_TRUE(m_reader.ShowProperties());
 }
@@ -404,9 +405,9 @@ TEST_F(ReaderPageViewModelTest, ATabMovesToASecondaryReaderWithItsView)
     PdfTabViewModel *b = Open(m_reader, QStringLiteral("b.pdf"));
     b->GoToPage(2);
     QSignalSpy requested(&m_reader, &ReaderPageViewModel::NewWindowRequested);
-    ASSERT_TRUE(m_reader.canOpenInNewWindow(nullptr));
+    ASSERT_TRUE(m_reader.TabsFeature()->canOpenInNewWindow(nullptr));
 
-    m_reader.OpenInNewWindowCommand()->Execute();
+    m_reader.CommandAs<quorin::ui::RelayCommand>("tabs.openInNewWindowCommand")->Execute();
 
     ASSERT_EQ(requested.count(), 1);
     auto *secondary = requested.front().front().value<ReaderPageViewModel *>();
@@ -420,7 +421,7 @@ TEST_F(ReaderPageViewModelTest, ATabMovesToASecondaryReaderWithItsView)
     // The moved tab left the main session at once.
     EXPECT_FALSE(StoredSession()->contains(QStringLiteral("b.pdf")));
 
-    EXPECT_TRUE(AwaitInTest(secondary->CloseWindowAsync()));
+    EXPECT_TRUE(AwaitInTest(secondary->TabsFeature()->CloseWindowAsync()));
     EXPECT_TRUE(secondary->HasNoDocuments());
     EXPECT_FALSE(StoredSession()->contains(QStringLiteral("b.pdf")));
 }
@@ -522,7 +523,7 @@ TEST_F(ReaderSessionTest, ARestartBringsBackTheTabsWithTheirViewsAndSkipsADelete
     a->GoToPage(3);
     a->Rotate(1);
     a->SetZoom(1.5);
-    m_reader.TogglePin(c);
+    m_reader.TabsFeature()->TogglePin(c);
     m_reader.SetSelectedDocument(a);
     QFile::remove(gone->Path());
 
@@ -662,7 +663,7 @@ TEST_F(ReaderPageViewModelTest, EveryOfferedCommandMatchesItsRowOfTheTable)
         EXPECT_EQ(qobject_cast<quorin::ui::RelayCommand *>(command) != nullptr, plain);
         EXPECT_EQ(qobject_cast<quorin::ui::AsyncRelayCommand *>(command) != nullptr, !plain);
     }
-    EXPECT_EQ(lumivelle::reader::ReaderCommandTable::Rows().size(), 26U);
+    EXPECT_EQ(lumivelle::reader::ReaderCommandTable::Rows().size(), 13U);
     EXPECT_GT(offered, 0);
     // The application's palette offers the reader's close now that it exists.
     const auto commands = lumivelle::PdfCommands::Create(*m_app.Context, m_reader);
@@ -672,24 +673,24 @@ TEST_F(ReaderPageViewModelTest, EveryOfferedCommandMatchesItsRowOfTheTable)
 
 TEST_F(ReaderPageViewModelTest, TheNewWindowEntryIsEnabledOnlyWithATab)
 {
-    EXPECT_FALSE(m_reader.canOpenInNewWindow(nullptr));
-    EXPECT_FALSE(m_reader.OpenInNewWindowCommand()->CanExecute());
+    EXPECT_FALSE(m_reader.TabsFeature()->canOpenInNewWindow(nullptr));
+    EXPECT_FALSE(m_reader.CommandAs<quorin::ui::RelayCommand>("tabs.openInNewWindowCommand")->CanExecute());
     PdfTabViewModel *tab = Open(m_reader, QStringLiteral("a.pdf"));
-    EXPECT_TRUE(m_reader.OpenInNewWindowCommand()->CanExecute());
-    EXPECT_TRUE(m_reader.canOpenInNewWindow(tab));
+    EXPECT_TRUE(m_reader.CommandAs<quorin::ui::RelayCommand>("tabs.openInNewWindowCommand")->CanExecute());
+    EXPECT_TRUE(m_reader.TabsFeature()->canOpenInNewWindow(tab));
 }
 
 TEST_F(ReaderPageViewModelTest, ARecentEntryOpensThroughTheReader)
 {
     const QString path = Script(QStringLiteral("recent.pdf"));
-    (void)AwaitInTest(m_reader.OpenFilesAsync({path}));
-    AwaitInTest(m_reader.CloseCurrentAsync());
+    (void)AwaitInTest(m_reader.TabsFeature()->OpenFilesAsync({path}));
+    AwaitInTest(m_reader.TabsFeature()->CloseCurrentAsync());
     ASSERT_EQ(m_welcome.RecentFiles()->Count(), 1);
 
     m_welcome.OpenRecentCommand()->Execute(QVariant::fromValue<QObject *>(m_welcome.RecentFiles()->At(0)));
     ASSERT_TRUE(vellix::testing::RunUntil([&] { return m_client->Opens().size() == 2; }));
 
-    AwaitInTest(m_reader.OpenRecentCommand()->ExecuteAsync(QVariant())); // no item: nothing
+    AwaitInTest(m_reader.CommandAs<quorin::ui::AsyncRelayCommand>("tabs.openRecentCommand")->ExecuteAsync(QVariant())); // no item: nothing
     EXPECT_EQ(m_client->Opens().size(), 2U);
     EXPECT_EQ(Paths(m_reader.Tabs()), QStringList {QStringLiteral("recent.pdf")});
 }

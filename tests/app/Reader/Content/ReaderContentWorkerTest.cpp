@@ -9,6 +9,7 @@
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
+#include "app/Tabs/TabsController.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "tests/app/Reader/Content/ContentFixture.h"
 #include "tests/app/kit/ReaderWorkerFixture.h"
@@ -70,7 +71,7 @@ protected:
     void SetUp() override
     {
         ReaderWorkerFixture::SetUp();
-        ASSERT_NE(AwaitInTest(m_reader->OpenPathAsync(vellix::testing::ContentFixturePdf(m_dir), std::nullopt, true)),
+        ASSERT_NE(AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(vellix::testing::ContentFixturePdf(m_dir), std::nullopt, true)),
             nullptr);
         m_reader->SelectedDocument()->SetZoom(1);
         m_reader->SetLinkOpener([this](const QUrl &address) {

@@ -13,6 +13,7 @@
 #include "app/Reader/StampChoice.h"
 #include "app/Signatures/SignaturesController.h"
 #include "app/Signing/CertificateSignViewModel.h"
+#include "app/Tabs/TabsController.h"
 #include "app/Versions/PdfVersionHistory.h"
 #include "app/Versions/VersionsController.h"
 #include "engine/signing/X509Certificate.h"
@@ -115,7 +116,7 @@ protected:
     PdfTabViewModel *Open()
     {
         m_original = vellix::testing::FixtureThreePagePdf(m_dir);
-        PdfTabViewModel *tab = AwaitInTest(m_reader->OpenPathAsync(m_original, std::nullopt, true));
+        PdfTabViewModel *tab = AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(m_original, std::nullopt, true));
         EXPECT_NE(tab, nullptr);
         return tab;
     }
@@ -410,7 +411,7 @@ TEST_F(ReaderCertificateSigningTest, ADocumentThatForbidsChangesIsNotOfferedForS
         {QStringLiteral("--encrypt"), QString(), QStringLiteral("owner"), QStringLiteral("256"),
             QStringLiteral("--modify=none"), QStringLiteral("--"), plain, locked});
     ASSERT_EQ(encrypted.ExitCode, 0) << encrypted.Output.toStdString();
-    ASSERT_NE(AwaitInTest(m_reader->OpenPathAsync(locked, std::nullopt, true)), nullptr);
+    ASSERT_NE(AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(locked, std::nullopt, true)), nullptr);
     Answer({});
     SignWithDialog();
     EXPECT_EQ(m_dialogsShown, 0);

@@ -1,15 +1,16 @@
 // Closing tabs, the tab menu and moving a tab to a window of its own.
 
+#include "app/Tabs/TabsController.h"
+
 #include "app/Editing/EditingController.h"
 #include "app/Marks/NotesController.h"
-#include "app/Printing/PrintingController.h"
+#include "app/Reader/DocumentContext.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/Notes/TextDraft.h"
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
-#include "app/Reader/ReaderPageViewModel.h"
 #include "app/Reader/TabListModel.h"
-#include "app/Versions/VersionsController.h"
+#include "platform/core/Errors.h"
 #include "platform/localization/Localizer.h"
 #include "ui/commands/WhileAlive.h"
 #include "ui/hosting/QuorinContext.h"
@@ -19,7 +20,7 @@
 
 #include <algorithm>
 
-namespace lumivelle {
+namespace lumivelle::tabs {
 
 namespace {
 
@@ -33,36 +34,33 @@ QList<QPointer<PdfTabViewModel>> Guarded(const QList<PdfTabViewModel *> &tabs)
     return {tabs.cbegin(), tabs.cend()};
 }
 
-// The open text editor when it lies on tab and holds more than blanks: typed text is a change of the tab
-// that closing it would lose.
-reader::TextDraft *TypedTextOn(const ReaderPageViewModel &reader, const PdfTabViewModel *tab)
+} // namespace
+
+reader::TextDraft *TabsController::TypedTextOn(const PdfTabViewModel *tab) const
 {
-    reader::TextDraft *draft = reader.Notes()->TextDraft();
+    reader::TextDraft *draft = m_services.Notes.TextDraft();
     if (draft == nullptr || !draft->HasText() || draft->Page() == nullptr || &draft->Page()->Owner() != tab) {
         return nullptr;
     }
     return draft;
 }
 
-} // namespace
-
-QCoro::Task<bool> ReaderPageViewModel::ConfirmCloseAsync(PdfTabViewModel *tab)
+QCoro::Task<bool> TabsController::ConfirmCloseAsync(PdfTabViewModel *tab)
 {
-    if (!tab->IsModified() && TypedTextOn(*this, tab) == nullptr) {
+    if (!tab->IsModified() && TypedTextOn(tab) == nullptr) {
         co_return true;
     }
-    QPointer self(this);
     QPointer<PdfTabViewModel> guarded(tab);
-    SetSelectedDocument(tab);
+    m_document.SelectTab(tab);
     // The user's file is never touched: the choice is to keep the changes as a new file, to drop them or
     // to keep the tab.
     const Localizer &texts = Localizer::Current();
-    const quorin::ui::services::DialogChoice choice
-        = co_await Context().Dialogs().ChooseAsync(texts.Get(QStringLiteral("pdf.reader.unsaved.title")),
+    const quorin::ui::services::DialogChoice choice = co_await WhileAlive(this,
+        m_document.Services().Dialogs().ChooseAsync(texts.Get(QStringLiteral("pdf.reader.unsaved.title")),
             texts.Format(QStringLiteral("pdf.reader.unsaved.message"), {QFileInfo(tab->Path()).fileName()}),
             texts.Get(QStringLiteral("pdf.reader.unsaved.save")),
-            texts.Get(QStringLiteral("pdf.reader.unsaved.discard")), texts.Get(QStringLiteral("common.cancel")));
-    if (!self || !guarded) {
+            texts.Get(QStringLiteral("pdf.reader.unsaved.discard")), texts.Get(QStringLiteral("common.cancel"))));
+    if (!guarded) {
         co_return false;
     }
     switch (choice) {
@@ -76,33 +74,32 @@ QCoro::Task<bool> ReaderPageViewModel::ConfirmCloseAsync(PdfTabViewModel *tab)
     co_return false;
 }
 
-QCoro::Task<bool> ReaderPageViewModel::SaveWithTypedTextAsync(PdfTabViewModel *tab)
+QCoro::Task<bool> TabsController::SaveWithTypedTextAsync(PdfTabViewModel *tab)
 {
-    QPointer self(this);
     QPointer<PdfTabViewModel> guarded(tab);
-    if (reader::TextDraft *typed = TypedTextOn(*this, tab)) {
+    if (reader::TextDraft *typed = TypedTextOn(tab)) {
         // The text goes into the document first; the change shows it in a new tab in the old one's place.
-        const bool added = co_await m_notes->AddTextAsync(typed);
-        if (!self || !added) {
+        const bool added = co_await WhileAlive(this, m_services.Notes.AddTextAsync(typed));
+        if (!added) {
             co_return false;
         }
     }
-    co_return co_await m_editing->SaveAsAsync(IsOpen(guarded) ? guarded.data() : SelectedDocument());
+    co_return co_await m_services.Editing.SaveAsAsync(
+        m_document.IsOpen(guarded) ? guarded.data() : m_document.SelectedTab());
 }
 
-QCoro::Task<> ReaderPageViewModel::CloseAsync(PdfTabViewModel *tab)
+QCoro::Task<> TabsController::CloseAsync(PdfTabViewModel *tab)
 {
-    if (tab == nullptr || IsBusy() || !IsOpen(tab)) {
+    if (tab == nullptr || m_document.IsBusy() || !m_document.IsOpen(tab)) {
         co_return;
     }
-    QPointer self(this);
     QPointer<PdfTabViewModel> guarded(tab);
-    const bool confirmed = co_await ConfirmCloseAsync(tab);
-    if (!self || !confirmed) {
+    const bool confirmed = co_await WhileAlive(this, ConfirmCloseAsync(tab));
+    if (!confirmed) {
         co_return;
     }
     // The answer may have swapped the tab for a saved one, which is then the selected tab.
-    PdfTabViewModel *closing = IsOpen(guarded) ? guarded.data() : SelectedDocument();
+    PdfTabViewModel *closing = m_document.IsOpen(guarded) ? guarded.data() : m_document.SelectedTab();
     if (closing == nullptr) {
         co_return;
     }
@@ -110,7 +107,7 @@ QCoro::Task<> ReaderPageViewModel::CloseAsync(PdfTabViewModel *tab)
     co_await DisposeTabAsync(closing);
 }
 
-QCoro::Task<> ReaderPageViewModel::DisposeTabAsync(PdfTabViewModel *tab)
+QCoro::Task<> TabsController::DisposeTabAsync(PdfTabViewModel *tab)
 {
     const std::shared_ptr<reader::EditHistory> history = tab->SharedHistory();
     // The tab stays the reader's child until its document is closed in the worker: a reader torn down
@@ -121,69 +118,69 @@ QCoro::Task<> ReaderPageViewModel::DisposeTabAsync(PdfTabViewModel *tab)
     history->DeleteWorkingCopies();
 }
 
-QCoro::Task<> ReaderPageViewModel::CloseCurrentAsync()
+QCoro::Task<> TabsController::CloseCurrentAsync()
 {
-    co_await CloseAsync(SelectedDocument());
+    co_await CloseAsync(m_document.SelectedTab());
 }
 
-QCoro::Task<> ReaderPageViewModel::CloseManyAsync(QList<PdfTabViewModel *> tabs)
+QCoro::Task<> TabsController::CloseManyAsync(QList<PdfTabViewModel *> tabs)
 {
-    QPointer self(this);
     for (const QPointer<PdfTabViewModel> &tab : Guarded(tabs)) {
-        const int before = Documents()->Count();
-        co_await CloseAsync(tab);
+        const int before = m_document.Tabs()->Count();
+        co_await WhileAlive(this, CloseAsync(tab));
         // A close that left the strip as it was was refused (or a change runs): stop there.
-        if (!self || Documents()->Count() == before) {
+        if (m_document.Tabs()->Count() == before) {
             co_return;
         }
     }
 }
 
-QCoro::Task<> ReaderPageViewModel::CloseAllAsync()
+QCoro::Task<> TabsController::CloseAllAsync()
 {
     QList<PdfTabViewModel *> unpinned = Tabs();
     unpinned.removeIf([](const PdfTabViewModel *tab) { return tab->IsPinned(); });
     co_await CloseManyAsync(std::move(unpinned));
 }
 
-QCoro::Task<> ReaderPageViewModel::CloseOthersAsync(PdfTabViewModel *tab)
+QCoro::Task<> TabsController::CloseOthersAsync(PdfTabViewModel *tab)
 {
     QList<PdfTabViewModel *> others = Tabs();
     others.removeIf([tab](const PdfTabViewModel *other) { return other == tab || other->IsPinned(); });
     co_await CloseManyAsync(std::move(others));
 }
 
-QCoro::Task<> ReaderPageViewModel::CloseToTheRightAsync(PdfTabViewModel *tab)
+QCoro::Task<> TabsController::CloseToTheRightAsync(PdfTabViewModel *tab)
 {
-    if (!IsOpen(tab)) {
+    if (!m_document.IsOpen(tab)) {
         co_return;
     }
-    QList<PdfTabViewModel *> right = Tabs().mid(Documents()->IndexOf(tab) + 1);
+    QList<PdfTabViewModel *> right = Tabs().mid(m_document.Tabs()->IndexOf(tab) + 1);
     right.removeIf([](const PdfTabViewModel *other) { return other->IsPinned(); });
     co_await CloseManyAsync(std::move(right));
 }
 
-QCoro::Task<bool> ReaderPageViewModel::CanCloseAsync()
+QCoro::Task<bool> TabsController::CanCloseAsync()
+{
+    try {
+        co_return co_await WhileAlive(this, AskBeforeQuittingAsync());
+    } catch (const quorin::core::OperationCanceledException &) {
+        // The reader went meanwhile: nothing of it is left to keep the window open for.
+        co_return true;
+    }
+}
+
+QCoro::Task<bool> TabsController::AskBeforeQuittingAsync()
 {
     // A running change is let finish first, so that its file is whole and its tab shows it when the
     // question below is asked; one that takes longer than the limit is left to end on its own.
-    if (!m_shared->Changes().IsIdle()) {
-        try {
-            (void)co_await WhileAlive(this, m_shared->Changes().Idle(ChangeWaitLimit));
-        } catch (const quorin::core::OperationCanceledException &) {
-            co_return true;
-        }
+    if (!m_document.Changes().IsIdle()) {
+        (void)co_await WhileAlive(this, m_document.Changes().Idle(ChangeWaitLimit));
     }
-    QPointer self(this);
     for (const QPointer<PdfTabViewModel> &tab : Guarded(Tabs())) {
-        if (!tab || (!tab->IsModified() && TypedTextOn(*this, tab) == nullptr)) {
+        if (!tab || (!tab->IsModified() && TypedTextOn(tab) == nullptr)) {
             continue;
         }
-        const bool confirmed = co_await ConfirmCloseAsync(tab);
-        if (!self) {
-            co_return true;
-        }
-        if (!confirmed) {
+        if (!co_await WhileAlive(this, ConfirmCloseAsync(tab))) {
             co_return false;
         }
     }
@@ -191,24 +188,29 @@ QCoro::Task<bool> ReaderPageViewModel::CanCloseAsync()
     co_return true;
 }
 
-QCoro::Task<bool> ReaderPageViewModel::CloseWindowAsync()
+QCoro::Task<bool> TabsController::CloseWindowAsync()
 {
-    QPointer self(this);
+    try {
+        co_return co_await WhileAlive(this, CloseEveryTabAsync());
+    } catch (const quorin::core::OperationCanceledException &) {
+        co_return true;
+    }
+}
+
+QCoro::Task<bool> TabsController::CloseEveryTabAsync()
+{
     for (const QPointer<PdfTabViewModel> &tab : Guarded(Tabs())) {
-        co_await CloseAsync(tab);
-        if (!self) {
-            co_return true;
-        }
-        if (IsOpen(tab)) {
+        co_await WhileAlive(this, CloseAsync(tab));
+        if (m_document.IsOpen(tab)) {
             co_return false;
         }
     }
     co_return true;
 }
 
-void ReaderPageViewModel::TogglePin(PdfTabViewModel *tab)
+void TabsController::TogglePin(PdfTabViewModel *tab)
 {
-    if (!IsOpen(tab)) {
+    if (!m_document.IsOpen(tab)) {
         return;
     }
     tab->SetIsPinned(!tab->IsPinned());
@@ -216,76 +218,58 @@ void ReaderPageViewModel::TogglePin(PdfTabViewModel *tab)
     const QList<PdfTabViewModel *> tabs = Tabs();
     const auto pinnedOthers = std::count_if(
         tabs.cbegin(), tabs.cend(), [tab](const PdfTabViewModel *other) { return other != tab && other->IsPinned(); });
-    const int index = Documents()->IndexOf(tab);
+    const int index = m_document.Tabs()->IndexOf(tab);
     if (index != static_cast<int>(pinnedOthers)) {
         MoveTab(index, static_cast<int>(pinnedOthers));
     }
-    SetSelectedDocument(tab);
+    m_document.SelectTab(tab);
     SaveSession();
 }
 
-QCoro::Task<> ReaderPageViewModel::CopyTabPathAsync(PdfTabViewModel *tab)
+QCoro::Task<> TabsController::CopyTabPathAsync(PdfTabViewModel *tab)
 {
     if (tab == nullptr) {
         co_return;
     }
-    co_await Context().Dialogs().CopyTextAsync(tab->Path());
+    co_await m_document.Services().Dialogs().CopyTextAsync(tab->Path());
 }
 
-QCoro::Task<> ReaderPageViewModel::RevealTabAsync(PdfTabViewModel *tab)
+QCoro::Task<> TabsController::RevealTabAsync(PdfTabViewModel *tab)
 {
     // A new or converted document lives in the application's temporary folder: nothing of the user's
     // to show there.
-    if (tab == nullptr || IsAppFile(tab->Path())) {
+    if (tab == nullptr || m_document.IsAppFile(tab->Path())) {
         co_return;
     }
-    co_await Context().Dialogs().RevealFileInSystemAsync(tab->Path());
+    co_await m_document.Services().Dialogs().RevealFileInSystemAsync(tab->Path());
 }
 
-void ReaderPageViewModel::ShowTabProperties(PdfTabViewModel *tab)
+void TabsController::ShowTabProperties(PdfTabViewModel *tab)
 {
     if (tab == nullptr) {
         return;
     }
-    SetSelectedDocument(tab);
-    SetShowProperties(true);
+    m_document.SelectTab(tab);
+    m_services.ShowProperties();
 }
 
-bool ReaderPageViewModel::canRevealTab(QObject *tab) const
+bool TabsController::canRevealTab(QObject *tab) const
 {
     const auto *typed = qobject_cast<PdfTabViewModel *>(tab);
-    return typed != nullptr && !IsAppFile(typed->Path());
+    return typed != nullptr && !m_document.IsAppFile(typed->Path());
 }
 
-bool ReaderPageViewModel::canOpenInNewWindow(QObject *tab) const
+bool TabsController::canOpenInNewWindow(QObject *tab) const
 {
     const auto *typed = qobject_cast<PdfTabViewModel *>(tab);
-    return !IsBusy() && (typed != nullptr || SelectedDocument() != nullptr);
+    return !m_document.IsBusy() && (typed != nullptr || m_document.SelectedTab() != nullptr);
 }
 
-void ReaderPageViewModel::OpenInNewWindow(PdfTabViewModel *tab)
+void TabsController::OpenInNewWindow(PdfTabViewModel *tab)
 {
-    if (!canOpenInNewWindow(tab)) {
-        return;
-    }
-    if (ReaderPageViewModel *secondary = MoveToNewReader(tab != nullptr ? tab : SelectedDocument())) {
-        Q_EMIT NewWindowRequested(secondary);
+    if (canOpenInNewWindow(tab)) {
+        (void)m_services.MoveToNewWindow(tab != nullptr ? tab : m_document.SelectedTab());
     }
 }
 
-ReaderPageViewModel *ReaderPageViewModel::MoveToNewReader(PdfTabViewModel *tab)
-{
-    if (tab == nullptr || IsBusy() || !IsOpen(tab)) {
-        return nullptr;
-    }
-    DetachTab(tab);
-    auto *secondary = new ReaderPageViewModel(Context(), m_shared->Client(), m_printing->Services(), true, this);
-    // One history for the run: its snapshots stay in one queue, and a failure to keep them is told once.
-    secondary->m_versions->ShareVersionHistory(m_versions->VersionHistory());
-    // The tab keeps its document, history, unsaved changes and view.
-    secondary->AddTab(tab);
-    secondary->SetSelectedDocument(tab);
-    return secondary;
-}
-
-} // namespace lumivelle
+} // namespace lumivelle::tabs

@@ -8,7 +8,6 @@
 #include "app/Reader/ReaderCommandTable.h"
 #include "engine/PdfPagePlan.h"
 #include "engine/content/PdfContentObject.h"
-#include "engine/creation/PdfCreateRequest.h"
 #include "engine/creation/PdfImageExportRequest.h"
 #include "engine/edits/PdfPageEdit.h"
 #include "engine/export/PdfExport.h"
@@ -17,7 +16,6 @@
 #include "engine/signing/PdfLongTermValidation.h"
 #include "engine/signing/PdfSignRequest.h"
 #include "engine/signing/X509Certificate.h"
-#include "platform/storage/RecentItemsStore.h"
 #include "ui/services/FileFilter.h"
 #include "ui/shell/NotificationSeverity.h"
 #include "ui/shell/PageViewModel.h"
@@ -44,8 +42,7 @@ class ILogger;
 }
 namespace quorin::pdfengine::worker {
 class IPdfWorkerClient;
-class IRemotePdfDocument;
-} // namespace quorin::pdfengine::worker
+}
 namespace quorin::ui {
 class AsyncRelayCommand;
 class RelayCommand;
@@ -97,15 +94,12 @@ class TabsController;
 struct TabsServices;
 } // namespace lumivelle::tabs
 namespace lumivelle::reader {
-class CrashRecovery;
-class EditHistory;
 class MarkStyle;
 struct MarkFrame;
 class PdfPageViewModel;
 class PdfTabViewModel;
 struct ReaderPrintServices;
 class TabListModel;
-struct UnsavedDocument;
 class WorkspaceStateStore;
 } // namespace lumivelle::reader
 
@@ -115,10 +109,10 @@ namespace lumivelle {
 // and every user action of the reader as a command. The main window's reader restores the workspace
 // session once the pages exist, then opens the files of the command line and those that later launches
 // hand over; a reader of a secondary window holds the tabs moved into it and never touches the session.
-// The features that are their own controllers (printing, versions, navigation, editing, text recognition,
-// search, exporting) are properties of the page ("reader.printing.printCommand") and share its DocumentContext; the editing
-// feature is the edit pipeline they change documents through. Its other members are grouped by feature
-// over several source files (opening, closing, session). UI thread only.
+// The features that are their own controllers (tabs and opening, printing, versions, navigation, editing, text
+// recognition, search, exporting …) are properties of the page ("reader.tabs.openCommand") and share its
+// DocumentContext; the editing feature is the edit pipeline they change documents through. Its other members
+// are grouped by feature over several source files. UI thread only.
 class ReaderPageViewModel : public quorin::ui::shell::PageViewModel
 {
     Q_OBJECT

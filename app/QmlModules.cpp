@@ -3,6 +3,10 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Lumivelle_WelcomePlugin)
+Q_IMPORT_QML_PLUGIN(Lumivelle_ReaderKitPlugin)
+Q_IMPORT_QML_PLUGIN(Lumivelle_FormsPlugin)
+Q_IMPORT_QML_PLUGIN(Lumivelle_MarksPlugin)
+Q_IMPORT_QML_PLUGIN(Lumivelle_SignaturesPlugin)
 Q_IMPORT_QML_PLUGIN(Lumivelle_ReaderPlugin)
 Q_IMPORT_QML_PLUGIN(Lumivelle_PresentationPlugin)
 Q_IMPORT_QML_PLUGIN(Lumivelle_PrintingPlugin)

@@ -5,6 +5,7 @@
 #include "app/Reader/DocumentContext.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/PageEdit/PageEditOptions.h"
+#include "app/Reader/PageOperations/SplitChoice.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "platform/localization/Localizer.h"
 
@@ -37,6 +38,7 @@ EditingController::EditingController(reader::DocumentContext &document, EditingS
     , m_document(document)
     , m_services(std::move(services))
     , m_edit(new PageEditOptions(this))
+    , m_split(new reader::SplitChoice(this))
 {
     DeclareCommands();
     InitPageTools();

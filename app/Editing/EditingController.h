@@ -19,6 +19,7 @@ namespace lumivelle::reader {
 class DocumentContext;
 class EditHistory;
 class PdfTabViewModel;
+class SplitChoice;
 } // namespace lumivelle::reader
 
 namespace lumivelle::editing {
@@ -38,14 +39,11 @@ class EditingController : public quorin::ui::commands::FeatureController, public
     Q_PROPERTY(bool canUndo READ CanUndo NOTIFY EditStateChanged)
     Q_PROPERTY(bool canRedo READ CanRedo NOTIFY EditStateChanged)
     Q_PROPERTY(bool isModified READ IsModified NOTIFY EditStateChanged)
-    Q_PROPERTY(int splitMode READ SplitModeValue WRITE SetSplitModeValue NOTIFY SplitModeChanged)
-    Q_PROPERTY(bool splitEveryN READ SplitEveryN WRITE SetSplitEveryN NOTIFY SplitModeChanged)
-    Q_PROPERTY(bool splitEachPage READ SplitEachPage WRITE SetSplitEachPage NOTIFY SplitModeChanged)
-    Q_PROPERTY(bool splitBeforeSelected READ SplitBeforeSelected WRITE SetSplitBeforeSelected NOTIFY SplitModeChanged)
-    Q_PROPERTY(QVariant splitSize READ SplitSizeValue WRITE SetSplitSizeValue NOTIFY SplitSizeChanged)
+    Q_PROPERTY(lumivelle::reader::SplitChoice *split READ Split CONSTANT)
     Q_PROPERTY(lumivelle::editing::PageEditOptions *edit READ Edit CONSTANT)
     Q_PROPERTY(bool interleaveReverse READ InterleaveReverse WRITE SetInterleaveReverse NOTIFY InterleaveReverseChanged)
     Q_MOC_INCLUDE("app/Reader/PageEdit/PageEditOptions.h")
+    Q_MOC_INCLUDE("app/Reader/PageOperations/SplitChoice.h")
 
 public:
     EditingController(reader::DocumentContext &document, EditingServices services, QObject *parent);
@@ -108,21 +106,8 @@ public:
     // Answers the paths written.
     [[nodiscard]] QCoro::Task<QStringList> SplitToAsync(reader::PdfTabViewModel *tab, QString folder);
     [[nodiscard]] std::vector<std::vector<int>> SplitGroups(const reader::PdfTabViewModel &tab) const;
-    [[nodiscard]] reader::SplitMode SplitMode() const { return m_splitMode; }
-    void SetSplitMode(reader::SplitMode value);
-    [[nodiscard]] int SplitModeValue() const { return static_cast<int>(m_splitMode); }
-    void SetSplitModeValue(int value);
-    [[nodiscard]] bool SplitEveryN() const { return m_splitMode == reader::SplitMode::EveryN; }
-    void SetSplitEveryN(bool value);
-    [[nodiscard]] bool SplitEachPage() const { return m_splitMode == reader::SplitMode::EachPage; }
-    void SetSplitEachPage(bool value);
-    [[nodiscard]] bool SplitBeforeSelected() const { return m_splitMode == reader::SplitMode::BeforeSelected; }
-    void SetSplitBeforeSelected(bool value);
-    [[nodiscard]] std::optional<double> SplitSize() const { return m_splitSize; }
-    void SetSplitSize(std::optional<double> value);
-    // The settings box's value: a number, or null when the box is empty.
-    [[nodiscard]] QVariant SplitSizeValue() const;
-    void SetSplitSizeValue(const QVariant &value);
+    // The choices of the next split.
+    [[nodiscard]] reader::SplitChoice *Split() const { return m_split; }
 
     // Page operations (EditingPages.cpp); each is one change of the selected tab.
 
@@ -163,8 +148,6 @@ Q_SIGNALS:
     void SelectedPagesChanged();
     // CanUndo, CanRedo or IsModified may have changed.
     void EditStateChanged();
-    void SplitModeChanged();
-    void SplitSizeChanged();
     void InterleaveReverseChanged();
     // The view selects these thumbnails after a change.
     void SelectionRestoreRequested(const QList<int> &pages);
@@ -188,8 +171,7 @@ private:
     EditingServices m_services;
     PageEditOptions *m_edit; // child of this controller
     std::vector<int> m_selectedPages;
-    reader::SplitMode m_splitMode = reader::SplitMode::EveryN;
-    std::optional<double> m_splitSize = 1;
+    reader::SplitChoice *m_split; // child of this controller
     bool m_interleaveReverse = false;
 };
 

@@ -7,6 +7,7 @@
 #include "app/Reader/DocumentContext.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/Editing/EditFailures.h"
+#include "app/Reader/PageOperations/SplitChoice.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "engine/worker/IPdfWorkerClient.h"
 #include "engine/worker/IRemotePdfDocument.h"
@@ -280,65 +281,7 @@ QCoro::Task<QStringList> EditingController::SplitToAsync(PdfTabViewModel *tab, Q
 
 std::vector<std::vector<int>> EditingController::SplitGroups(const PdfTabViewModel &tab) const
 {
-    return reader::PagePlans::SplitGroups(tab.PageCount(), m_splitMode, m_splitSize, m_selectedPages);
-}
-
-void EditingController::SetSplitMode(reader::SplitMode value)
-{
-    if (m_splitMode == value) {
-        return;
-    }
-    m_splitMode = value;
-    Q_EMIT SplitModeChanged();
-}
-
-void EditingController::SetSplitModeValue(int value)
-{
-    if (value >= 0 && value <= static_cast<int>(reader::SplitMode::BeforeSelected)) {
-        SetSplitMode(static_cast<reader::SplitMode>(value));
-    }
-}
-
-void EditingController::SetSplitEveryN(bool value)
-{
-    if (value) {
-        SetSplitMode(reader::SplitMode::EveryN);
-    }
-}
-
-void EditingController::SetSplitEachPage(bool value)
-{
-    if (value) {
-        SetSplitMode(reader::SplitMode::EachPage);
-    }
-}
-
-void EditingController::SetSplitBeforeSelected(bool value)
-{
-    if (value) {
-        SetSplitMode(reader::SplitMode::BeforeSelected);
-    }
-}
-
-void EditingController::SetSplitSize(std::optional<double> value)
-{
-    if (m_splitSize == value) {
-        return;
-    }
-    m_splitSize = value;
-    Q_EMIT SplitSizeChanged();
-}
-
-QVariant EditingController::SplitSizeValue() const
-{
-    return m_splitSize ? QVariant(*m_splitSize) : QVariant();
-}
-
-void EditingController::SetSplitSizeValue(const QVariant &value)
-{
-    bool ok = false;
-    const double number = value.toDouble(&ok);
-    SetSplitSize(value.isNull() || !ok ? std::nullopt : std::optional(number));
+    return m_split->Groups(tab.PageCount(), m_selectedPages);
 }
 
 } // namespace lumivelle::editing

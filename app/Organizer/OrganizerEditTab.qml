@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Quorin.Themes
-import Lumivelle.Reader
+import Lumivelle.ReaderKit
 
 // The organizer's Edit tab `EditTab`: the five page tools, each opening the page-tools panel under its
 // button on its own tool (the five panels share the organizer's one set of page-edit options, whose

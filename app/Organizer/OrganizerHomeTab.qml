@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Quorin.Themes
-import Lumivelle.Reader
+import Lumivelle.ReaderKit
 
 // The organizer's Home tab: adding files, saving, extracting and splitting; undo and redo; the
 // selection and starting over. Commands that change the cards wait while the organizer is busy.
@@ -23,6 +23,8 @@ RibbonTab {
         Command { objectName: "home.extract"; large: true; commandName: "extractSelectedCommand"; enabledWhen: root.organizer.hasSelection ?? false; labelKey: "pdf.org.extract"; tipKey: "pdf.org.extract.tip"; iconKey: "Icon.Download" }
         SplitMenu {
             reader: root.organizer
+            command: root.organizer.commands?.splitCommand ?? null
+            choice: root.organizer.split
             large: true
             enabled: root.hasPages
         }

@@ -2,6 +2,7 @@
 // reverse, move, undo and redo, and the grouping of a split.
 #include "app/Organizer/OrganizerPageViewModel.h"
 
+#include "app/Reader/PageOperations/SplitChoice.h"
 #include "ui/RelayCommand.h"
 #include "ui/SafetyNet.h"
 
@@ -246,8 +247,7 @@ std::vector<OrganizerPageViewModel::Group> OrganizerPageViewModel::SplitGroups()
         }
     }
     std::vector<Group> groups;
-    for (const std::vector<int> &positions :
-        reader::PagePlans::SplitGroups(m_pages->Count(), m_splitMode, m_splitSize, selected)) {
+    for (const std::vector<int> &positions : m_split->Groups(m_pages->Count(), selected)) {
         Group &group = groups.emplace_back();
         for (const int position : positions) {
             group.push_back(m_pages->At(position));

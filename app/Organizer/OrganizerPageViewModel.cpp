@@ -2,27 +2,23 @@
 
 #include "app/Organizer/OrganizerCommands.h"
 #include "app/Reader/PageEdit/PageEditOptions.h"
+#include "app/Reader/PageOperations/SplitChoice.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "engine/worker/IPdfWorkerClient.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "platform/localization/Localizer.h"
-#include "ui/AsyncRelayCommand.h"
-#include "ui/RelayCommand.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/shell/ShellViewModel.h"
 
 #include <QFile>
 
 #include <algorithm>
-#include <cmath>
 
 namespace lumivelle::organizer {
 
 namespace {
 
 using quorin::localization::Localizer;
-using quorin::ui::AsyncRelayCommand;
-using quorin::ui::RelayCommand;
 
 } // namespace
 
@@ -34,6 +30,7 @@ OrganizerPageViewModel::OrganizerPageViewModel(quorin::ui::hosting::QuorinContex
     , m_reader(reader)
     , m_pages(new OrganizerPageList(this))
     , m_edit(new editing::PageEditOptions(this))
+    , m_split(new reader::SplitChoice(this))
     , m_commands(new OrganizerCommands(*this))
 {
     connect(m_pages, &OrganizerPageList::Changed, this, &OrganizerPageViewModel::Refresh);
@@ -156,61 +153,6 @@ void OrganizerPageViewModel::RaiseCommands()
     m_commands->RaiseCanExecute();
 }
 
-void OrganizerPageViewModel::SetSplitMode(organizer::SplitMode value)
-{
-    if (m_splitMode != value) {
-        m_splitMode = value;
-        Q_EMIT SplitModeChanged();
-    }
-}
-
-void OrganizerPageViewModel::SetSplitModeValue(int value)
-{
-    SetSplitMode(static_cast<organizer::SplitMode>(std::clamp(value, 0, 2)));
-}
-
-void OrganizerPageViewModel::SetSplitEveryN(bool value)
-{
-    if (value) {
-        SetSplitMode(SplitMode::EveryN);
-    }
-}
-
-void OrganizerPageViewModel::SetSplitEachPage(bool value)
-{
-    if (value) {
-        SetSplitMode(SplitMode::EachPage);
-    }
-}
-
-void OrganizerPageViewModel::SetSplitBeforeSelected(bool value)
-{
-    if (value) {
-        SetSplitMode(SplitMode::BeforeSelected);
-    }
-}
-
-void OrganizerPageViewModel::SetSplitSize(std::optional<double> value)
-{
-    if (m_splitSize != value) {
-        m_splitSize = value;
-        Q_EMIT SplitSizeChanged();
-    }
-}
-
-QVariant OrganizerPageViewModel::SplitSizeValue() const
-{
-    return m_splitSize ? QVariant(*m_splitSize) : QVariant();
-}
-
-void OrganizerPageViewModel::SetSplitSizeValue(const QVariant &value)
-{
-    bool number = false;
-    const double size = value.toDouble(&number);
-    SetSplitSize(
-        value.isValid() && !value.isNull() && number && std::isfinite(size) ? std::optional(size) : std::nullopt);
-}
-
 void OrganizerPageViewModel::SetInterleaveReverse(bool value)
 {
     if (m_interleaveReverse != value) {
@@ -272,110 +214,9 @@ void OrganizerPageViewModel::Report(
 
 // Commands.
 
-template<class Command>
-Command *OrganizerPageViewModel::CommandNamed(const char *name) const
-{
-    return qobject_cast<Command *>(m_commands->Command(name));
-}
-
 quorin::ui::commands::FeatureController *OrganizerPageViewModel::Commands() const
 {
     return m_commands;
-}
-
-AsyncRelayCommand *OrganizerPageViewModel::AddFilesCommand() const
-{
-    return CommandNamed<AsyncRelayCommand>("addFilesCommand");
-}
-
-AsyncRelayCommand *OrganizerPageViewModel::ClearCommand() const
-{
-    return CommandNamed<AsyncRelayCommand>("clearCommand");
-}
-
-RelayCommand *OrganizerPageViewModel::RotateRightCommand() const
-{
-    return CommandNamed<RelayCommand>("rotateRightCommand");
-}
-
-RelayCommand *OrganizerPageViewModel::RotateLeftCommand() const
-{
-    return CommandNamed<RelayCommand>("rotateLeftCommand");
-}
-
-RelayCommand *OrganizerPageViewModel::DeleteCommand() const
-{
-    return CommandNamed<RelayCommand>("deleteCommand");
-}
-
-RelayCommand *OrganizerPageViewModel::DuplicateCommand() const
-{
-    return CommandNamed<RelayCommand>("duplicateCommand");
-}
-
-RelayCommand *OrganizerPageViewModel::InsertBlankCommand() const
-{
-    return CommandNamed<RelayCommand>("insertBlankCommand");
-}
-
-RelayCommand *OrganizerPageViewModel::ReverseCommand() const
-{
-    return CommandNamed<RelayCommand>("reverseCommand");
-}
-
-AsyncRelayCommand *OrganizerPageViewModel::InterleaveCommand() const
-{
-    return CommandNamed<AsyncRelayCommand>("interleaveCommand");
-}
-
-RelayCommand *OrganizerPageViewModel::MoveLeftCommand() const
-{
-    return CommandNamed<RelayCommand>("moveLeftCommand");
-}
-
-RelayCommand *OrganizerPageViewModel::MoveRightCommand() const
-{
-    return CommandNamed<RelayCommand>("moveRightCommand");
-}
-
-RelayCommand *OrganizerPageViewModel::SelectAllCommand() const
-{
-    return CommandNamed<RelayCommand>("selectAllCommand");
-}
-
-RelayCommand *OrganizerPageViewModel::SelectNoneCommand() const
-{
-    return CommandNamed<RelayCommand>("selectNoneCommand");
-}
-
-RelayCommand *OrganizerPageViewModel::UndoCommand() const
-{
-    return CommandNamed<RelayCommand>("undoCommand");
-}
-
-RelayCommand *OrganizerPageViewModel::RedoCommand() const
-{
-    return CommandNamed<RelayCommand>("redoCommand");
-}
-
-AsyncRelayCommand *OrganizerPageViewModel::SaveAsCommand() const
-{
-    return CommandNamed<AsyncRelayCommand>("saveAsCommand");
-}
-
-AsyncRelayCommand *OrganizerPageViewModel::ExtractSelectedCommand() const
-{
-    return CommandNamed<AsyncRelayCommand>("extractSelectedCommand");
-}
-
-AsyncRelayCommand *OrganizerPageViewModel::SplitCommand() const
-{
-    return CommandNamed<AsyncRelayCommand>("splitCommand");
-}
-
-RelayCommand *OrganizerPageViewModel::ToggleRibbonCommand() const
-{
-    return CommandNamed<RelayCommand>("toggleRibbonCommand");
 }
 
 } // namespace lumivelle::organizer

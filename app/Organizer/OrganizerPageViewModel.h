@@ -24,10 +24,6 @@ namespace quorin::pdfengine::worker {
 class IPdfWorkerClient;
 class IRemotePdfDocument;
 } // namespace quorin::pdfengine::worker
-namespace quorin::ui {
-class AsyncRelayCommand;
-class RelayCommand;
-} // namespace quorin::ui
 namespace quorin::ui::commands {
 class FeatureController;
 }
@@ -39,6 +35,9 @@ class ReaderPageViewModel;
 }
 namespace lumivelle::organizer {
 class OrganizerCommands;
+}
+namespace lumivelle::reader {
+class SplitChoice;
 }
 namespace lumivelle::editing {
 class PageEditOptions;
@@ -80,12 +79,8 @@ class OrganizerPageViewModel : public quorin::ui::shell::PageViewModel
     Q_PROPERTY(bool isBusy READ IsBusy NOTIFY IsBusyChanged)
     Q_PROPERTY(bool isIdle READ IsIdle NOTIFY IsBusyChanged)
     Q_PROPERTY(QString busyText READ BusyText NOTIFY BusyTextChanged)
-    Q_PROPERTY(int splitMode READ SplitModeValue WRITE SetSplitModeValue NOTIFY SplitModeChanged)
-    Q_PROPERTY(bool splitEveryN READ SplitEveryN WRITE SetSplitEveryN NOTIFY SplitModeChanged)
-    Q_PROPERTY(bool splitEachPage READ SplitEachPage WRITE SetSplitEachPage NOTIFY SplitModeChanged)
-    Q_PROPERTY(bool splitBeforeSelected READ SplitBeforeSelected WRITE SetSplitBeforeSelected NOTIFY SplitModeChanged)
-    // A number, or null while the box is empty.
-    Q_PROPERTY(QVariant splitSize READ SplitSizeValue WRITE SetSplitSizeValue NOTIFY SplitSizeChanged)
+    // The choices of the next split.
+    Q_PROPERTY(lumivelle::reader::SplitChoice *split READ Split CONSTANT)
     Q_PROPERTY(bool interleaveReverse READ InterleaveReverse WRITE SetInterleaveReverse NOTIFY InterleaveReverseChanged)
     Q_PROPERTY(int ribbonTab READ RibbonTab WRITE SetRibbonTab NOTIFY RibbonTabChanged)
     Q_PROPERTY(bool ribbonCollapsed READ RibbonCollapsed WRITE SetRibbonCollapsed NOTIFY RibbonCollapsedChanged)
@@ -94,9 +89,8 @@ class OrganizerPageViewModel : public quorin::ui::shell::PageViewModel
     // The commands, as declared by OrganizerCommands.
     Q_PROPERTY(quorin::ui::commands::FeatureController *commands READ Commands CONSTANT)
     Q_MOC_INCLUDE("app/Reader/PageEdit/PageEditOptions.h")
+    Q_MOC_INCLUDE("app/Reader/PageOperations/SplitChoice.h")
     Q_MOC_INCLUDE("ui/commands/FeatureController.h")
-    Q_MOC_INCLUDE("ui/AsyncRelayCommand.h")
-    Q_MOC_INCLUDE("ui/RelayCommand.h")
 
 public:
     static constexpr const char *PageId = "organize";
@@ -145,20 +139,7 @@ public:
     [[nodiscard]] bool IsBusy() const { return m_isBusy; }
     [[nodiscard]] bool IsIdle() const { return !m_isBusy; }
     [[nodiscard]] const QString &BusyText() const { return m_busyText; }
-    [[nodiscard]] organizer::SplitMode SplitMode() const { return m_splitMode; }
-    void SetSplitMode(organizer::SplitMode value);
-    [[nodiscard]] int SplitModeValue() const { return static_cast<int>(m_splitMode); }
-    void SetSplitModeValue(int value);
-    [[nodiscard]] bool SplitEveryN() const { return m_splitMode == SplitMode::EveryN; }
-    void SetSplitEveryN(bool value);
-    [[nodiscard]] bool SplitEachPage() const { return m_splitMode == SplitMode::EachPage; }
-    void SetSplitEachPage(bool value);
-    [[nodiscard]] bool SplitBeforeSelected() const { return m_splitMode == SplitMode::BeforeSelected; }
-    void SetSplitBeforeSelected(bool value);
-    [[nodiscard]] const std::optional<double> &SplitSize() const { return m_splitSize; }
-    void SetSplitSize(std::optional<double> value);
-    [[nodiscard]] QVariant SplitSizeValue() const;
-    void SetSplitSizeValue(const QVariant &value);
+    [[nodiscard]] reader::SplitChoice *Split() const { return m_split; }
     [[nodiscard]] bool InterleaveReverse() const { return m_interleaveReverse; }
     void SetInterleaveReverse(bool value);
     [[nodiscard]] int RibbonTab() const { return m_ribbonTab; }
@@ -246,32 +227,11 @@ public:
 
     // The declared commands, by the names the view binds.
     [[nodiscard]] quorin::ui::commands::FeatureController *Commands() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *AddFilesCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *ClearCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *RotateRightCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *RotateLeftCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *DeleteCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *DuplicateCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *InsertBlankCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *ReverseCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *InterleaveCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *MoveLeftCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *MoveRightCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *SelectAllCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *SelectNoneCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *UndoCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *RedoCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *SaveAsCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *ExtractSelectedCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *SplitCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *ToggleRibbonCommand() const;
 
 Q_SIGNALS:
     void Refreshed();
     void IsBusyChanged();
     void BusyTextChanged();
-    void SplitModeChanged();
-    void SplitSizeChanged();
     void InterleaveReverseChanged();
     void RibbonTabChanged();
     void RibbonCollapsedChanged();
@@ -286,8 +246,6 @@ private:
     void SetIsBusy(bool value);
     void SetBusyText(const QString &value);
     void RaiseCommands();
-    template<class Command>
-    [[nodiscard]] Command *CommandNamed(const char *name) const;
     void AppendSource(SourcePointer source);
     void RemoveSource(const OrganizerSource *source);
     [[nodiscard]] std::vector<quorin::pdfengine::PdfPagePlan> PlanOf(
@@ -305,6 +263,7 @@ private:
     std::vector<SourcePointer> m_sources;
     OrganizerPageList *m_pages; // child
     editing::PageEditOptions *m_edit; // child
+    reader::SplitChoice *m_split; // child
     std::vector<State> m_undo;
     std::vector<State> m_redo;
     QPointer<OrganizerPage> m_lastClicked;
@@ -312,8 +271,6 @@ private:
     bool m_thumbnailsAgain = false;
     int m_thumbnailPauses = 0;
     bool m_thumbnailsDeferred = false; // a pass stopped for a pause
-    organizer::SplitMode m_splitMode = SplitMode::EveryN;
-    std::optional<double> m_splitSize = 1.0;
     bool m_interleaveReverse = false;
     bool m_isBusy = false;
     QString m_busyText;

@@ -3,7 +3,7 @@ import QtQuick
 import QtQuick.Layouts
 import Quorin.Localization
 import Quorin.Themes
-import Lumivelle.Reader
+import Lumivelle.ReaderKit
 
 // The organizer's Pages tab: rotating, deleting, duplicating and moving, inserting blank pages, files
 // and interleaved pages, and reversing. Without a selection rotating and reversing act on every card.

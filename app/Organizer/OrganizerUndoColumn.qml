@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Quorin.Themes
-import Lumivelle.Reader
+import Lumivelle.ReaderKit
 
 // Undo and redo of the organizer's cards, one above the other; shown in the Home and the Edit tab. They
 // wait while the organizer is busy, whose work expects the cards as they are.

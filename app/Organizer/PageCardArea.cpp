@@ -3,6 +3,7 @@
 #include "app/Organizer/OrganizerPage.h"
 #include "app/Organizer/OrganizerPageViewModel.h"
 #include "ui/RelayCommand.h"
+#include "ui/commands/FeatureController.h"
 
 #include <QCursor>
 #include <QMouseEvent>
@@ -176,7 +177,7 @@ void PageCardArea::Press(QMouseEvent *event)
     }
     const std::optional<Card> card = CardAtPoint(event->scenePosition());
     if (!card) {
-        m_viewModel->SelectNoneCommand()->Execute();
+        qobject_cast<quorin::ui::RelayCommand *>(m_viewModel->Commands()->Command("selectNoneCommand"))->Execute();
         return;
     }
     const bool toggle = (event->modifiers() & toggleKeys) != 0;

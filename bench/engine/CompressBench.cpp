@@ -1,13 +1,15 @@
 // Compressing a 12-page scanned document (a 2550 x 3300 JPEG on every letter page, 300 dpi) at the Balanced
 // level, against Ghostscript bringing the same pictures down to 200 dpi, timed in the same iterations. The
-// figure to read is the "ratio" counter: the compression's time over Ghostscript's (the goal is at most 2);
-// absolute times on shared machines are noise. "peak_MiB" is this process's peak memory (goal: under 150).
+// figure to read is the "ratio" counter: the compression's time over Ghostscript's (the goal is at most 1);
+// absolute times on shared machines are noise. "size_ratio" is our output's size over Ghostscript's (goal: at
+// most 1). "peak_MiB" is this process's peak memory (goal: under 150).
 // Skipped when Ghostscript is not installed.
 #include "engine/creation/PdfCreator.h"
 #include "engine/security/PdfSecurity.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
 #include <QProcess>
@@ -113,6 +115,8 @@ void CompressScannedDocumentBalanced(benchmark::State &state)
     static const ScannedDocument scanned;
     double oursTotal = 0;
     double referenceTotal = 0;
+    double oursBytes = 0;
+    double referenceBytes = 0;
     for (auto _ : state) {
         QTemporaryDir out;
         const Clock::time_point start = Clock::now();
@@ -127,11 +131,17 @@ void CompressScannedDocumentBalanced(benchmark::State &state)
         }
         oursTotal += Seconds(start, middle);
         referenceTotal += Seconds(middle, end);
+        oursBytes += static_cast<double>(size);
+        referenceBytes += static_cast<double>(QFileInfo(out.filePath(QStringLiteral("gs.pdf"))).size());
     }
     state.counters["compress_s"] = oursTotal / static_cast<double>(state.iterations());
     state.counters["gs_s"] = referenceTotal / static_cast<double>(state.iterations());
     state.counters["ratio"] = oursTotal / referenceTotal;
     state.counters["goal"] = 1.0; // the most time compression may take against Ghostscript's
+    const double megabyte = 1e6 * static_cast<double>(state.iterations());
+    state.counters["compress_MB"] = oursBytes / megabyte;
+    state.counters["gs_MB"] = referenceBytes / megabyte;
+    state.counters["size_ratio"] = oursBytes / referenceBytes;
     // This process's peak, building the scanned pages included; Ghostscript runs in a process of its own.
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);

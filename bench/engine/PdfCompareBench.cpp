@@ -1,8 +1,10 @@
-// Comparing a 100-page manual with a copy that has one changed word on every page, against what the
+// Comparing a 400-page manual with a copy that has one changed word on every page, against what the
 // same comparison asks of poppler (pdftoppm -r 50 and pdftotext on both files), timed in the same
-// iterations. The figures to read are "pages_per_s", the "ratio" counter (the comparison's time over
-// poppler's) and "peak_rss_mb", the process's peak resident memory; absolute times on shared machines
-// are noise.
+// iterations. Both sides start from the files: the comparison's time includes opening both documents, as
+// each poppler process opens its file. Poppler's pictures and text go to a folder in memory, so that
+// neither side waits for a disk. Both sides run once before timing and take turns going first. The figures
+// to read are "pages_per_s", the "ratio" counter (the comparison's time over poppler's) and "peak_rss_mb",
+// the process's peak resident memory; absolute times on shared machines are noise.
 #include "engine/PdfDocument.h"
 #include "engine/conversion/PdfCompare.h"
 
@@ -23,7 +25,7 @@ using namespace quorin::pdfengine;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char *source = "/usr/share/doc/bzip2/manual.pdf.gz";
-constexpr int pages = 100;
+constexpr int pages = 400;
 
 int Run(const QString &program, const QStringList &arguments, QByteArray *output = nullptr)
 {
@@ -36,7 +38,7 @@ int Run(const QString &program, const QStringList &arguments, QByteArray *output
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
-// The 38-page bzip2 manual, twice and then its first 24 pages, and a copy with one more word on every
+// The 38-page bzip2 manual ten times and then its first 20 pages, and a copy with one more word on every
 // page, in the text's own font size near the top margin.
 struct Manuals {
     Manuals()
@@ -49,10 +51,12 @@ struct Manuals {
         }
         single.close();
         const QString one = single.fileName();
-        if (Run(QStringLiteral("qpdf"),
-                {QStringLiteral("--empty"), QStringLiteral("--pages"), one, one, one, QStringLiteral("1-24"),
-                    QStringLiteral("--"), Original})
-            != 0) {
+        QStringList arguments {QStringLiteral("--empty"), QStringLiteral("--pages")};
+        for (int copy = 0; copy < 10; ++copy) {
+            arguments << one;
+        }
+        arguments << one << QStringLiteral("1-20") << QStringLiteral("--") << Original;
+        if (Run(QStringLiteral("qpdf"), arguments) != 0) {
             qFatal("qpdf could not assemble the manual");
         }
         const auto changed = PdfDocument::Open(Original);
@@ -82,26 +86,50 @@ int Poppler(const QString &path, const QTemporaryDir &dir)
         + Run(QStringLiteral("pdftotext"), {path, stem + QStringLiteral(".txt")});
 }
 
+// Seconds to open both files and compare them; a negative time when the comparison found other than one
+// changed word on every page.
+double CompareSeconds(const Manuals &manuals)
+{
+    const Clock::time_point start = Clock::now();
+    const auto a = PdfDocument::Open(manuals.Original);
+    const auto b = PdfDocument::Open(manuals.Changed);
+    const conversion::PdfComparison result = conversion::PdfCompare::Compare(*a, *b);
+    const double seconds = Seconds(start, Clock::now());
+    return result.Pages.size() == pages && result.ChangedPages() == pages ? seconds : -1;
+}
+
+// Seconds of poppler's work on both files, or a negative time when a run failed.
+double PopplerSeconds(const Manuals &manuals)
+{
+    const QTemporaryDir theirs(QStringLiteral("/dev/shm/compare-bench-XXXXXX"));
+    const Clock::time_point start = Clock::now();
+    const int code = Poppler(manuals.Original, theirs) + Poppler(manuals.Changed, theirs);
+    const double seconds = Seconds(start, Clock::now());
+    return code == 0 ? seconds : -1;
+}
+
 void CompareChangedManual(benchmark::State &state)
 {
     static const Manuals manuals;
-    const auto a = PdfDocument::Open(manuals.Original);
-    const auto b = PdfDocument::Open(manuals.Changed);
+    if (CompareSeconds(manuals) < 0 || PopplerSeconds(manuals) < 0) {
+        state.SkipWithError("the comparison or poppler failed");
+        return;
+    }
     double compareTotal = 0;
     double referenceTotal = 0;
+    bool popplerFirst = false;
     for (auto _ : state) {
-        QTemporaryDir theirs;
-        const Clock::time_point start = Clock::now();
-        const conversion::PdfComparison result = conversion::PdfCompare::Compare(*a, *b);
-        const Clock::time_point middle = Clock::now();
-        const int code = Poppler(manuals.Original, theirs) + Poppler(manuals.Changed, theirs);
-        const Clock::time_point end = Clock::now();
-        if (result.Pages.size() != pages || result.ChangedPages() != pages || code != 0) {
+        const double theirs = popplerFirst ? PopplerSeconds(manuals) : 0;
+        const double ours = CompareSeconds(manuals);
+        const double reference = popplerFirst ? theirs : PopplerSeconds(manuals);
+        popplerFirst = !popplerFirst;
+        if (ours < 0 || reference < 0) {
             state.SkipWithError("the comparison or poppler failed");
             return;
         }
-        compareTotal += Seconds(start, middle);
-        referenceTotal += Seconds(middle, end);
+        state.SetIterationTime(ours);
+        compareTotal += ours;
+        referenceTotal += reference;
     }
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
@@ -115,5 +143,5 @@ void CompareChangedManual(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(CompareChangedManual)->Unit(benchmark::kSecond)->Iterations(2)->UseRealTime();
+BENCHMARK(CompareChangedManual)->Unit(benchmark::kSecond)->Iterations(2)->UseManualTime();
 BENCHMARK_MAIN();

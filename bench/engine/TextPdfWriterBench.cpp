@@ -1,11 +1,17 @@
-// Typesetting speed: a long Markdown document in pages per second (beside pdftotext reading the same PDF, as
-// the reference measured in the same run), and the line breaker on one unbroken 10,000-character word beside
-// a normal paragraph of the same length, which shows whether splitting over-long words stays linear.
+// Typesetting speed: about 1 MB of headed prose with bold and italic words, typeset by the engine and, in
+// the same iterations and on the same text, by groff with the ms macros to PostScript and to PDF (each a
+// whole process that reads the text from a pipe and writes into one; no files on either side). Both
+// sides are warmed once before timing and take turns going first. The figures to read are the per-page
+// ratios "vs_groff_ps" and "vs_groff_pdf" (the engine's time per page over groff's); absolute times on a
+// shared machine are noise. Beside it, the line breaker on one unbroken 10,000-character word against a
+// normal paragraph of the same length, which shows whether splitting over-long words stays linear.
 
 #include "engine/creation/TextPdfWriter.h"
 
 #include <QBuffer>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -18,20 +24,48 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-QString LongMarkdown()
+// The same document as Markdown for the engine and as ms input for groff.
+struct Manuscript {
+    QString Markdown;
+    QByteArray Troff;
+};
+
+// The sixth word of a paragraph is set bold, the tenth italic.
+QString Styled(const QString &word, int position, const QString &bold, const QString &italic)
 {
-    QString md;
-    for (int section = 0; section < 330; ++section) {
-        md += QStringLiteral("## Section %1\n\n").arg(section);
-        for (int p = 0; p < 4; ++p) {
-            md += QStringLiteral("This paragraph has **bold**, *italic* and `code` words and runs long enough to wrap over "
-                                 "several lines of the page, as ordinary prose in a report does. ")
-                      .repeated(2)
-                  + QStringLiteral("\n\n");
-        }
-        md += QStringLiteral("- a list item\n- another list item\n\n| Key | Value |\n|---|---:|\n| alpha | 1 |\n| beta | 2 |\n\n");
+    if (position == 5) {
+        return bold.arg(word);
     }
-    return md;
+    return position == 9 ? italic.arg(word) : word;
+}
+
+Manuscript LongManuscript()
+{
+    const QString vocabulary = QStringLiteral("the of and report page line text layout font measure paragraph section "
+                                              "between quality review system process changes within each figure table "
+                                              "reader writer margin column");
+    const QStringList words = vocabulary.split(QLatin1Char(' '));
+    constexpr qsizetype size = 1000000;
+    constexpr int wordsPerParagraph = 120;
+    Manuscript manuscript;
+    quint32 seed = 1;
+    for (int section = 0; manuscript.Markdown.size() < size; ++section) {
+        manuscript.Markdown += QStringLiteral("## Section %1\n\n").arg(section);
+        manuscript.Troff += ".SH\nSection " + QByteArray::number(section) + "\n";
+        for (int p = 0; p < 4; ++p) {
+            QStringList markdown;
+            QStringList troff;
+            for (int w = 0; w < wordsPerParagraph; ++w) {
+                seed = seed * 1103515245u + 12345u;
+                const QString &word = words[int((seed >> 16) % quint32(words.size()))];
+                markdown << Styled(word, w, QStringLiteral("**%1**"), QStringLiteral("*%1*"));
+                troff << Styled(word, w, QStringLiteral("\\fB%1\\fP"), QStringLiteral("\\fI%1\\fP"));
+            }
+            manuscript.Markdown += markdown.join(QLatin1Char(' ')) + QStringLiteral("\n\n");
+            manuscript.Troff += ".PP\n" + troff.join(QLatin1Char(' ')).toUtf8() + "\n";
+        }
+    }
+    return manuscript;
 }
 
 double Seconds(Clock::duration elapsed)
@@ -51,39 +85,92 @@ QByteArray Typeset(const QString &text, bool markdown, int &pages)
     return pdf;
 }
 
-double PdftotextSeconds(const QByteArray &pdf)
+// groff's pages for one device: the pages it wrote, from its own output.
+int GroffPages(const QByteArray &output, bool pdf)
 {
-    QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("doc.pdf")));
-    file.open(QIODevice::WriteOnly);
-    file.write(pdf);
-    file.close();
-    const auto start = Clock::now();
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {file.fileName(), dir.filePath(QStringLiteral("doc.txt"))});
-    process.waitForFinished(-1);
-    return Seconds(Clock::now() - start);
+    static const QRegularExpression postscript(QStringLiteral("%%Pages: (\\d+)"));
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page[^s]"));
+    const QString text = QString::fromLatin1(output);
+    if (pdf) {
+        return int(text.count(page));
+    }
+    const QRegularExpressionMatch match = postscript.match(text);
+    return match.hasMatch() ? match.captured(1).toInt() : 0;
 }
 
-void BM_TypesetLongMarkdown(benchmark::State &state)
+// Seconds per page of one groff run on the ms input, or a negative value when groff failed.
+double GroffSecondsPerPage(const QByteArray &troff, const QString &device)
 {
-    const QString markdown = LongMarkdown();
-    int pages = 0;
-    double typesetting = 0;
-    double reference = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        const QByteArray pdf = Typeset(markdown, true, pages);
-        const double elapsed = Seconds(Clock::now() - start);
-        typesetting += elapsed;
-        state.SetIterationTime(elapsed);
-        reference += PdftotextSeconds(pdf);
+    const auto start = Clock::now();
+    QProcess groff;
+    groff.start(QStringLiteral("groff"), {QStringLiteral("-ms"), QStringLiteral("-T") + device});
+    groff.write(troff);
+    groff.closeWriteChannel();
+    groff.waitForFinished(-1);
+    const QByteArray output = groff.readAllStandardOutput();
+    const double elapsed = Seconds(Clock::now() - start);
+    const int pages = GroffPages(output, device == QLatin1String("pdf"));
+    if (groff.exitStatus() != QProcess::NormalExit || groff.exitCode() != 0 || pages == 0) {
+        return -1;
     }
-    state.counters["pages"] = pages;
-    state.counters["pages_per_second"] = benchmark::Counter(double(pages) * double(state.iterations()) / typesetting);
-    state.counters["time_vs_pdftotext"] = typesetting / reference;
+    return elapsed / pages;
 }
-BENCHMARK(BM_TypesetLongMarkdown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+struct Figures {
+    double Vellix = 0;
+    double Postscript = 0;
+    double Pdf = 0;
+};
+
+void BM_TypesetAgainstGroff(benchmark::State &state)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("groff")).isEmpty()) {
+        state.SkipWithError("groff is not installed");
+        return;
+    }
+    const Manuscript manuscript = LongManuscript();
+    int pages = 0;
+    (void)Typeset(manuscript.Markdown, true, pages);
+    if (GroffSecondsPerPage(manuscript.Troff, QStringLiteral("ps")) < 0
+        || GroffSecondsPerPage(manuscript.Troff, QStringLiteral("pdf")) < 0) {
+        state.SkipWithError("groff could not typeset the ms input (is the full groff package installed?)");
+        return;
+    }
+    Figures total;
+    bool groffFirst = false;
+    for (auto _ : state) {
+        Figures run;
+        const auto engine = [&] {
+            const auto start = Clock::now();
+            (void)Typeset(manuscript.Markdown, true, pages);
+            run.Vellix = Seconds(Clock::now() - start);
+        };
+        const auto reference = [&] {
+            run.Postscript = GroffSecondsPerPage(manuscript.Troff, QStringLiteral("ps"));
+            run.Pdf = GroffSecondsPerPage(manuscript.Troff, QStringLiteral("pdf"));
+        };
+        if (groffFirst) {
+            reference();
+            engine();
+        } else {
+            engine();
+            reference();
+        }
+        groffFirst = !groffFirst;
+        state.SetIterationTime(run.Vellix);
+        total.Vellix += run.Vellix / pages;
+        total.Postscript += run.Postscript;
+        total.Pdf += run.Pdf;
+    }
+    const double n = double(state.iterations());
+    state.counters["pages"] = pages;
+    state.counters["ms_per_page"] = 1000 * total.Vellix / n;
+    state.counters["groff_ps_ms_per_page"] = 1000 * total.Postscript / n;
+    state.counters["groff_pdf_ms_per_page"] = 1000 * total.Pdf / n;
+    state.counters["vs_groff_ps"] = total.Vellix / total.Postscript;
+    state.counters["vs_groff_pdf"] = total.Vellix / total.Pdf;
+}
+BENCHMARK(BM_TypesetAgainstGroff)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_LongWordBesideParagraph(benchmark::State &state)
 {

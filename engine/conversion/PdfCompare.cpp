@@ -156,9 +156,23 @@ PdfBox Displayed(const PdfPageGeometry &geometry, const PdfBox &box)
     return {std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)};
 }
 
+// The two pages at one position, each page's geometry read once: reading it loads the page.
+struct PagePair {
+    const PdfDocument &A;
+    const PdfDocument &B;
+    int Page = 0;
+    PdfPageGeometry GeometryA;
+    PdfPageGeometry GeometryB;
+    PdfPageSize SizeB;
+};
+
 // Compares the pages as the second one is shown: the first is turned as far as the second is turned from it.
-void CompareLook(const PdfDocument &a, const PdfDocument &b, int page, const PdfPageSize &sizeB, PdfPageDiff &diff)
+void CompareLook(const PagePair &pair, PdfPageDiff &diff)
 {
+    const PdfDocument &a = pair.A;
+    const PdfDocument &b = pair.B;
+    const int page = pair.Page;
+    const PdfPageSize &sizeB = pair.SizeB;
     const int w = Pixels(sizeB.Width);
     const int h = Pixels(sizeB.Height);
     const int turn = diff.Rotation / 90;
@@ -166,8 +180,8 @@ void CompareLook(const PdfDocument &a, const PdfDocument &b, int page, const Pdf
         = CompareRenders(a.RenderBgra(page, w, h, turn), b.RenderBgra(page, w, h), w, h, turn == 0 ? 0 : 2);
     diff.VisualChange = cells.Share;
     std::vector<PdfBox> words;
-    const PdfPageGeometry geometryB = b.GetPageGeometry(page);
-    PdfPageGeometry geometryA = a.GetPageGeometry(page);
+    const PdfPageGeometry &geometryB = pair.GeometryB;
+    PdfPageGeometry geometryA = pair.GeometryA;
     geometryA.Turns = QuarterTurns(geometryB);
     for (const PdfBox &box : diff.Removed) {
         words.push_back(Displayed(geometryA, box));
@@ -183,13 +197,18 @@ void CompareLook(const PdfDocument &a, const PdfDocument &b, int page, const Pdf
     }
 }
 
-PdfPageDiff ComparePage(const PdfDocument &a, const PdfDocument &b, int page)
+PdfPageDiff ComparePage(PagePair pair)
 {
+    const PdfDocument &a = pair.A;
+    const PdfDocument &b = pair.B;
+    const int page = pair.Page;
     PdfPageDiff diff;
     diff.PageA = page;
     diff.PageB = page;
-    const PdfPageGeometry geometryA = a.GetPageGeometry(page);
-    const PdfPageGeometry geometryB = b.GetPageGeometry(page);
+    pair.GeometryA = a.GetPageGeometry(page);
+    pair.GeometryB = b.GetPageGeometry(page);
+    const PdfPageGeometry &geometryA = pair.GeometryA;
+    const PdfPageGeometry &geometryB = pair.GeometryB;
     diff.Rotation = 90 * ((QuarterTurns(geometryB) - QuarterTurns(geometryA) + 4) % 4);
     // A page turned from the other reads in another order as shown; in its own space it reads the same.
     const bool turned = diff.Rotation != 0;
@@ -210,7 +229,7 @@ PdfPageDiff ComparePage(const PdfDocument &a, const PdfDocument &b, int page)
         diff.SizeChanged = true; // pixels of pages of different sizes do not line up
         return diff;
     }
-    CompareLook(a, b, page, b.GetPageSize(page), diff);
+    CompareLook(pair, diff);
     return diff;
 }
 
@@ -222,6 +241,8 @@ PdfComparison PdfCompare::Compare(const PdfDocument &a, const PdfDocument &b, st
     result.PagesA = a.PageCount();
     result.PagesB = b.PageCount();
     const int positions = std::min(std::max(result.PagesA, result.PagesB), MaxPagePositions);
+    // Read from the page dictionaries, without loading each page as GetPageSize would.
+    const std::vector<PdfPageSize> sizesB = b.GetPageSizes();
     for (int i = 0; i < positions; ++i) {
         if (stop.stop_requested()) {
             throw core::OperationCanceledException();
@@ -231,7 +252,7 @@ PdfComparison PdfCompare::Compare(const PdfDocument &a, const PdfDocument &b, st
             added.PageB = i;
             result.Pages.push_back(std::move(added));
         } else if (i < result.PagesB) {
-            result.Pages.push_back(ComparePage(a, b, i));
+            result.Pages.push_back(ComparePage({a, b, i, {}, {}, sizesB.at(static_cast<size_t>(i))}));
         } else {
             PdfPageDiff removed;
             removed.PageA = i;

@@ -249,6 +249,28 @@ TypefacePtr Layout::FaceForCluster(const TypefacePtr &face, const QString &clust
 
 std::vector<Shape> Layout::Shaped(const QString &word, const TypefacePtr &face, float size, std::optional<int> level)
 {
+    // A word is shaped on its own, without its neighbours, so its shapes depend on the key alone. Long words
+    // (and the growing prefixes that split them) are not kept; the whole set is dropped when it grows large.
+    constexpr qsizetype longestKept = 40;
+    constexpr qsizetype mostKept = 1 << 16;
+    if (word.size() > longestKept) {
+        return ShapedByFace(word, face, size, level);
+    }
+    ShapeKey key {word, face, size, level.value_or(-1)};
+    if (const auto found = m_shapes.constFind(key); found != m_shapes.cend()) {
+        return *found;
+    }
+    std::vector<Shape> shapes = ShapedByFace(word, face, size, level);
+    if (m_shapes.size() >= mostKept) {
+        m_shapes.clear();
+    }
+    m_shapes.insert(std::move(key), shapes);
+    return shapes;
+}
+
+std::vector<Shape> Layout::ShapedByFace(
+    const QString &word, const TypefacePtr &face, float size, std::optional<int> level)
+{
     std::vector<Shape> shapes;
     TypefacePtr runFace;
     qsizetype runStart = 0;

@@ -17,7 +17,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
-#include <set>
+#include <vector>
 
 namespace quorin::pdfengine::creation::TextPdfWriter {
 
@@ -77,25 +77,33 @@ RunText TextOf(const GlyphRun &run)
     const QByteArray utf8 = run.Text.toUtf8();
     const std::vector<int> &offsets = run.Clusters;
     const bool backward = offsets.size() > 1 && offsets.front() > offsets.back();
-    std::set<int> starts(offsets.begin(), offsets.end());
-    bool sound = !offsets.empty() && *starts.begin() == 0 && *starts.rbegin() < utf8.size();
+    bool sound = !offsets.empty();
     for (size_t i = 1; i < offsets.size() && sound; ++i) {
         sound = backward ? offsets[i] <= offsets[i - 1] : offsets[i] >= offsets[i - 1];
     }
+    sound = sound && (backward ? offsets.back() : offsets.front()) == 0
+        && (backward ? offsets.front() : offsets.back()) < utf8.size();
     if (!sound) {
         return {backward ? Reversed(utf8) : utf8, {{int(utf8.size()), int(run.Glyphs.size())}}};
     }
-    starts.insert(int(utf8.size()));
+    // The offsets only rise or only fall, so a cluster ends where the next larger offset starts: after it
+    // in a forward run, before it in a backward one. A forward run's clusters together are its whole text.
     RunText text;
+    if (!backward) {
+        text.Text = utf8;
+    }
     for (size_t i = 0; i < offsets.size();) {
         size_t j = i;
         while (j < offsets.size() && offsets[j] == offsets[i]) {
             ++j;
         }
         const int start = offsets[i];
-        const QByteArray cluster = utf8.mid(start, *starts.upper_bound(start) - start);
-        text.Text += backward ? Reversed(cluster) : cluster;
-        text.Clusters.push_back({int(cluster.size()), int(j - i)});
+        const size_t next = backward ? i - 1 : j; // the neighbour with the next larger offset, if any
+        const int end = (backward ? i > 0 : j < offsets.size()) ? offsets[next] : int(utf8.size());
+        if (backward) {
+            text.Text += Reversed(utf8.mid(start, end - start));
+        }
+        text.Clusters.push_back({end - start, int(j - i)});
         i = j;
     }
     return text;
@@ -121,10 +129,23 @@ void Draw(cairo_t *cr, const GlyphRun &run, const Typeface &face)
         text.Clusters.data(), int(text.Clusters.size()), cairo_text_cluster_flags_t(0));
 }
 
-// The distinct glyphs and characters each face draws, for its subset.
+// The distinct glyphs and characters each face draws, for its subset, marked in tables as large as their
+// ranges so that marking costs the same whatever was marked before.
 struct Usage {
-    std::set<std::uint32_t> Glyphs;
-    std::set<char32_t> Codepoints;
+    std::vector<bool> Glyphs = std::vector<bool>(std::size_t(1) << 16);
+    std::vector<bool> Codepoints = std::vector<bool>(0x110000);
+
+    template<typename Value>
+    static std::vector<Value> Marked(const std::vector<bool> &table)
+    {
+        std::vector<Value> values;
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            if (table[i]) {
+                values.push_back(Value(i));
+            }
+        }
+        return values;
+    }
 };
 
 std::map<const Typeface *, TypefacePtr> SubsetFaces(const std::vector<Page> &pages)
@@ -134,19 +155,19 @@ std::map<const Typeface *, TypefacePtr> SubsetFaces(const std::vector<Page> &pag
         for (const GlyphRun &run : page.Runs) {
             auto &[face, used] = usage[run.Typeface.get()];
             face = run.Typeface;
-            used.Glyphs.insert(run.Glyphs.begin(), run.Glyphs.end());
+            for (const std::uint16_t glyph : run.Glyphs) {
+                used.Glyphs[glyph] = true;
+            }
             for (const char32_t rune : run.Text.toUcs4()) {
-                used.Codepoints.insert(rune);
+                used.Codepoints[rune] = true; // toUcs4 yields scalar values only
             }
         }
     }
     std::map<const Typeface *, TypefacePtr> drawing;
     for (const auto &[key, entry] : usage) {
         const auto &[face, used] = entry;
-        const std::optional<QByteArray> bytes =
-            FontSubset::Subset(face->FontData(), face->CollectionIndex(),
-                               std::vector<std::uint32_t>(used.Glyphs.begin(), used.Glyphs.end()),
-                               std::vector<char32_t>(used.Codepoints.begin(), used.Codepoints.end()));
+        const std::optional<QByteArray> bytes = FontSubset::Subset(face->FontData(), face->CollectionIndex(),
+            Usage::Marked<std::uint32_t>(used.Glyphs), Usage::Marked<char32_t>(used.Codepoints));
         // Any failure to subset falls back, silently, to embedding the whole face.
         const TypefacePtr subset = bytes ? FontManager::FromData(*bytes, *face) : nullptr;
         drawing.emplace(key, subset ? subset : face);

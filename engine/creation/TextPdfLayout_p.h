@@ -7,6 +7,7 @@
 #include "engine/creation/TextPdfWriter_p.h"
 #include "engine/creation/Typeface.h"
 
+#include <QHash>
 #include <QPointF>
 #include <QString>
 
@@ -87,6 +88,22 @@ struct Page {
     std::vector<FilledRect> Overlays; // above the text
 };
 
+// What a word's shaping depends on: its text, the face asked for, the size and the embedding level (-1 for
+// none, when HarfBuzz guesses the direction).
+struct ShapeKey {
+    QString Text;
+    TypefacePtr Face;
+    float Size = 0;
+    int Level = -1;
+
+    friend bool operator==(const ShapeKey &, const ShapeKey &) = default;
+};
+
+inline size_t qHash(const ShapeKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.Text, key.Face.get(), key.Size, key.Level);
+}
+
 // Lays out one document on fixed-size pages and writes it once. Lengths are points, origin top-left, y down.
 // Used by one thread at a time.
 class Layout
@@ -162,6 +179,9 @@ private:
         const std::vector<std::uint8_t> &levels, qsizetype offset);
     [[nodiscard]] Line CloseLine(std::vector<Word> words, float width, float size, bool rightToLeft) const;
     [[nodiscard]] std::vector<Piece> PiecesOf(const Piece &style, const QString &text);
+    // Shaped without the kept shapes: one run per stretch of clusters that one face draws.
+    [[nodiscard]] std::vector<Shape> ShapedByFace(
+        const QString &word, const TypefacePtr &face, float size, std::optional<int> level);
 
     float m_width;
     float m_height;
@@ -172,6 +192,7 @@ private:
     std::map<std::tuple<QString, bool, bool>, TypefacePtr> m_faces;
     std::map<std::tuple<QString, int, bool, QString>, TypefacePtr> m_fallbacks; // per character or cluster
     std::map<std::pair<const Typeface *, float>, Shape> m_spaces; // shaped once per face and size
+    QHash<ShapeKey, std::vector<Shape>> m_shapes; // short words, shaped once each: prose repeats its words
     std::vector<Page> m_pages;
     float m_y;
     bool m_noPageBreaks = false;

@@ -152,7 +152,8 @@ public:
     std::vector<Span> Run()
     {
         while (m_i < m_text.size()) {
-            if (!(Escape() || LineFeed() || CodeSpan() || Link() || Tag() || ClosingDelimiter() || OpeningDelimiter())) {
+            if (!(Plain() || Escape() || LineFeed() || CodeSpan() || Link() || Tag() || ClosingDelimiter()
+                    || OpeningDelimiter())) {
                 m_current += m_text.at(m_i++);
             }
         }
@@ -167,6 +168,22 @@ private:
     };
 
     [[nodiscard]] QChar At() const { return m_text.at(m_i); }
+
+    // Characters that start no rule are taken as they are, as many as follow each other.
+    bool Plain()
+    {
+        static constexpr QStringView starters = u"\\\n`[<*_~=";
+        qsizetype end = m_i;
+        while (end < m_text.size() && !starters.contains(m_text.at(end))) {
+            ++end;
+        }
+        if (end == m_i) {
+            return false;
+        }
+        m_current += QStringView(m_text).mid(m_i, end - m_i);
+        m_i = end;
+        return true;
+    }
 
     bool Escape()
     {
@@ -204,7 +221,10 @@ private:
 
     bool Link()
     {
-        const QRegularExpressionMatch match = At() == u'[' ? LinkAt().match(m_text, m_i, QRegularExpression::NormalMatch, anchored) : QRegularExpressionMatch();
+        if (At() != u'[') {
+            return false;
+        }
+        const QRegularExpressionMatch match = LinkAt().match(m_text, m_i, QRegularExpression::NormalMatch, anchored);
         if (!match.hasMatch()) {
             return false;
         }
@@ -221,7 +241,10 @@ private:
 
     bool Tag()
     {
-        const QRegularExpressionMatch match = At() == u'<' ? TagAt().match(m_text, m_i, QRegularExpression::NormalMatch, anchored) : QRegularExpressionMatch();
+        if (At() != u'<') {
+            return false;
+        }
+        const QRegularExpressionMatch match = TagAt().match(m_text, m_i, QRegularExpression::NormalMatch, anchored);
         if (!match.hasMatch()) {
             return false;
         }
@@ -248,7 +271,7 @@ private:
     bool ClosingDelimiter()
     {
         for (const std::u16string_view d : delimiters) {
-            if (!m_stack.empty() && m_stack.back().Key == QStringLiteral("md") + DelimiterText(d) && StartsWith(d)) {
+            if (!m_stack.empty() && StartsWith(d) && m_stack.back().Key == QStringLiteral("md") + DelimiterText(d)) {
                 Pop();
                 m_i += qsizetype(d.size());
                 return true;

@@ -57,16 +57,38 @@ void Utf8(QIODevice &output, const QString &text)
     creation::PdfImageExport::WriteAll(output, text.toUtf8());
 }
 
-std::vector<PdfPageLayout> ReadLayouts(
-    const PdfDocument &document, const std::vector<int> &pages, const std::stop_token &cancellation)
+// Whether the format's writer reads the text lines of a page (Excel and plain text, which is also written
+// for values outside the list); the others read its blocks and tables only.
+bool ReadsLines(PdfExportFormat format)
 {
+    return format != PdfExportFormat::WordText && format != PdfExportFormat::Html && format != PdfExportFormat::Markdown
+        && format != PdfExportFormat::Json;
+}
+
+// The pages' layouts, counted into result as they are read. What the writer does not read is let go page
+// by page (no writer reads the words of a line), which keeps a long document's export a fraction of the
+// size.
+std::vector<PdfPageLayout> ReadLayouts(const PdfDocument &document, const std::vector<int> &pages,
+    PdfExportFormat format, PdfExportResult &result, const std::stop_token &cancellation)
+{
+    const bool keepLines = ReadsLines(format);
     std::vector<PdfPageLayout> layouts;
     layouts.reserve(pages.size());
     for (const int page : pages) {
         if (cancellation.stop_requested()) {
             throw core::OperationCanceledException();
         }
-        layouts.push_back(document.GetPageLayout(page));
+        PdfPageLayout layout = document.GetPageLayout(page);
+        result.Tables += static_cast<int>(layout.Tables.size());
+        result.PagesWithoutText += layout.HasText() ? 0 : 1;
+        if (keepLines) {
+            for (PdfTextLine &line : layout.Lines) {
+                std::vector<PdfWord>().swap(line.Words);
+            }
+        } else {
+            std::vector<PdfTextLine>().swap(layout.Lines);
+        }
+        layouts.push_back(std::move(layout));
     }
     return layouts;
 }
@@ -113,11 +135,7 @@ PdfExportResult Export(const PdfDocument &document, const PdfExportRequest &requ
         Write(request.Output, [&](QIODevice &output) { WordPictures(document, pages, dpi, output, cancellation); });
         return result;
     }
-    const std::vector<PdfPageLayout> layouts = ReadLayouts(document, pages, cancellation);
-    for (const PdfPageLayout &layout : layouts) {
-        result.Tables += static_cast<int>(layout.Tables.size());
-        result.PagesWithoutText += layout.HasText() ? 0 : 1;
-    }
+    const std::vector<PdfPageLayout> layouts = ReadLayouts(document, pages, request.Format, result, cancellation);
     Write(request.Output, [&](QIODevice &output) { WriteLayouts(document, request.Format, layouts, output); });
     return result;
 }

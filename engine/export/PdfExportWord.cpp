@@ -170,7 +170,8 @@ void WordText(const std::vector<PdfPageLayout> &layouts, QIODevice &output)
     for (size_t i = 0; i < layouts.size(); ++i) {
         body += PageText(layouts[i], i == 0);
     }
-    WriteDocx(output, body + TextSection(layouts.front()), {});
+    body += TextSection(layouts.front());
+    WriteDocx(output, body, {});
 }
 
 void WordPictures(const PdfDocument &document, const std::vector<int> &pages, int dpi, QIODevice &output,

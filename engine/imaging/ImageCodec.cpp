@@ -14,7 +14,8 @@ namespace {
 
 constexpr QImage::Format bgraFormat = QImage::Format_ARGB32;
 
-QByteArray Encode(const QImage &image, const char *format, int quality)
+// optimized asks for an encoding made for the picture (JPEG's own Huffman tables), where the format has one.
+QByteArray Encode(const QImage &image, const char *format, int quality, bool optimized = false)
 {
     if (image.isNull()) {
         return {};
@@ -24,6 +25,7 @@ QByteArray Encode(const QImage &image, const char *format, int quality)
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
     writer.setQuality(quality);
+    writer.setOptimizedWrite(optimized);
     if (!writer.write(image)) {
         return {};
     }
@@ -128,12 +130,17 @@ QByteArray ImageCodec::EncodeJpeg(const QImage &image, int quality)
     if (image.isNull()) {
         return {};
     }
+    // Huffman tables made for the picture instead of the standard ones: the same pixels in fewer bytes.
+    const auto encode
+        = [quality](const QImage &pixels) { return Encode(pixels, "jpeg", std::clamp(quality, 0, 100), true); };
+    if (image.format() == QImage::Format_Grayscale8) { // one component, no colour to store
+        return encode(image);
+    }
     if (IsOpaqueBgra(image)) { // nothing to flatten: the same pixels, read in place
-        QImage pixels(
-            image.constBits(), image.width(), image.height(), image.bytesPerLine(), QImage::Format_RGB32);
+        QImage pixels(image.constBits(), image.width(), image.height(), image.bytesPerLine(), QImage::Format_RGB32);
         pixels.setDotsPerMeterX(image.dotsPerMeterX()); // the resolution goes into the file
         pixels.setDotsPerMeterY(image.dotsPerMeterY());
-        return Encode(pixels, "jpeg", std::clamp(quality, 0, 100));
+        return encode(pixels);
     }
     QImage opaque(image.size(), QImage::Format_RGB32);
     opaque.setDotsPerMeterX(image.dotsPerMeterX());
@@ -143,7 +150,7 @@ QByteArray ImageCodec::EncodeJpeg(const QImage &image, int quality)
         QPainter painter(&opaque);
         painter.drawImage(0, 0, image);
     }
-    return Encode(opaque, "jpeg", std::clamp(quality, 0, 100));
+    return encode(opaque);
 }
 
 QByteArray ImageCodec::EncodeWebp(const QImage &image, int quality)

@@ -9,8 +9,8 @@ namespace quorin::pdfengine::imaging {
 
 // How the pixels of a foreign buffer (a PDFium bitmap) are laid out, one row after another.
 enum class PixelLayout {
-    Gray8,  // one byte a pixel
-    Bgr24,  // blue, green, red
+    Gray8, // one byte a pixel
+    Bgr24, // blue, green, red
     Bgrx32, // blue, green, red and an unused byte
     Bgra32, // blue, green, red, alpha (not premultiplied)
 };
@@ -35,8 +35,10 @@ namespace ImageCodec {
 // PNG bytes of the image; empty when encoding fails.
 [[nodiscard]] QByteArray EncodePng(const QImage &image);
 
-// JPEG bytes of the image at quality 0 to 100 (clamped); transparency is flattened onto white, as a
-// JPEG has no alpha. Empty when encoding fails.
+// JPEG bytes of the image at quality 0 to 100 (clamped), with Huffman tables optimised for the picture:
+// a grey image (QImage::Format_Grayscale8) as one grey component, anything else as colour with its
+// chroma at half resolution both ways (4:2:0). Transparency is flattened onto white, as a JPEG has no
+// alpha. Empty when encoding fails.
 [[nodiscard]] QByteArray EncodeJpeg(const QImage &image, int quality);
 
 // WebP bytes of the image at quality 0 to 100 (clamped); empty when encoding fails.

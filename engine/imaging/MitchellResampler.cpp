@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace quorin::pdfengine::imaging {
@@ -11,6 +13,28 @@ namespace {
 constexpr double b = 1.0 / 3.0;
 constexpr double c = 1.0 / 3.0;
 constexpr int channels = 4;
+
+// One pixel's four channels, and two pixels side by side, as the compiler's vector types: each operation
+// works on every lane alike, exactly as the same operation on single floats would, so the results are the
+// scalar results bit for bit. Neither build below has fused multiply-adds (AVX2 does not bring them), so
+// a product is rounded before it is added, as in the scalar sums.
+using Float4 = float __attribute__((vector_size(16)));
+using Float8 = float __attribute__((vector_size(32)));
+using Int4 = std::int32_t __attribute__((vector_size(16)));
+using Int8 = std::int32_t __attribute__((vector_size(32)));
+using Bytes4 = std::uint8_t __attribute__((vector_size(4)));
+using Bytes8 = std::uint8_t __attribute__((vector_size(8)));
+
+// The loops that carry the work are built twice, for AVX2 and for the baseline processor, and the one
+// the processor running them supports is picked when the program loads.
+#define VELLIX_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+
+Float4 LoadPixel(const float *from)
+{
+    Float4 pixel;
+    std::memcpy(&pixel, from, sizeof pixel);
+    return pixel;
+}
 
 // For every target pixel, the source pixels that make it (from First[t], Count[t] of them) and their
 // normalised weights (from Offset[t] in Weights), in one flat table that the inner loops walk in order.
@@ -56,12 +80,42 @@ Taps TapsFor(int sourceSize, int targetSize)
     return taps;
 }
 
-// value rounded half away from zero (as std::lround) after clamping to [0, limit], without a library call.
-inline uchar ToByte(float value, float limit)
+// The taps of neighbouring target pixels 2p and 2p + 1 side by side, for filtering both at once: at each
+// step the first one's weight in four lanes and the second one's in the other four. The shorter filter is
+// padded with zero weights over the pixels after its own (the source row carries Widest() spare pixels of
+// zero at its end): each padded product is +0, and adding +0 leaves any sum as it was, as no sum of these
+// products is ever -0. An odd last pixel is filtered alone.
+struct PairedTaps {
+    std::vector<int> Count; // per pair, the longer of the two filters
+    std::vector<std::size_t> Offset;
+    std::vector<Float8> Weights;
+
+    explicit PairedTaps(const Taps &taps)
+    {
+        for (std::size_t first = 0; first + 1 < taps.First.size(); first += 2) {
+            const int count = std::max(taps.Count[first], taps.Count[first + 1]);
+            Count.push_back(count);
+            Offset.push_back(Weights.size());
+            for (int k = 0; k < count; ++k) {
+                const float a = k < taps.Count[first] ? taps.Weights[taps.Offset[first] + std::size_t(k)] : 0.0F;
+                const float b
+                    = k < taps.Count[first + 1] ? taps.Weights[taps.Offset[first + 1] + std::size_t(k)] : 0.0F;
+                Weights.push_back(Float8 {a, a, a, a, b, b, b, b});
+            }
+        }
+    }
+};
+
+// Values clamped to [0, limit] and rounded half away from zero (as std::lround), as whole numbers. Vectors
+// go by reference: a vector wider than the baseline's registers may not cross a call by value.
+template<typename Floats, typename Ints>
+inline void Round(const Floats &value, const Floats &limit, Ints &rounded)
 {
-    const float clamped = std::clamp(value, 0.0F, limit);
-    const int whole = static_cast<int>(clamped);
-    return static_cast<uchar>(whole + (clamped - static_cast<float>(whole) >= 0.5F ? 1 : 0));
+    const Floats zero = {};
+    const Floats clamped = value < zero ? zero : (limit < value ? limit : value); // as std::clamp
+    const Ints whole = __builtin_convertvector(clamped, Ints); // truncated, as a cast
+    const Ints up = clamped - __builtin_convertvector(whole, Floats) >= 0.5F; // -1 where true
+    rounded = whole - up;
 }
 
 // The source as premultiplied blue, green, red, alpha, one row at a time, read in place for the layouts
@@ -83,10 +137,11 @@ public:
         switch (m_image.format()) {
         case QImage::Format_RGB32: // the fourth byte is unused: opaque
             for (int x = 0; x < width; ++x, line += 4, out += 4) {
-                out[0] = line[0];
-                out[1] = line[1];
-                out[2] = line[2];
-                out[3] = 255;
+                Bytes4 bytes;
+                std::memcpy(&bytes, line, sizeof bytes);
+                Float4 pixel = __builtin_convertvector(bytes, Float4);
+                pixel[3] = 255;
+                std::memcpy(out, &pixel, sizeof pixel);
             }
             break;
         case QImage::Format_Grayscale8:
@@ -97,18 +152,19 @@ public:
             break;
         case QImage::Format_BGR888:
             for (int x = 0; x < width; ++x, line += 3, out += 4) {
-                out[0] = line[0];
-                out[1] = line[1];
-                out[2] = line[2];
-                out[3] = 255;
+                Bytes4 bytes {line[0], line[1], line[2], 255};
+                if (x + 1 < width) { // the next pixel's first byte is there to read along: one load
+                    std::memcpy(&bytes, line, sizeof bytes);
+                    bytes[3] = 255;
+                }
+                const Float4 pixel = __builtin_convertvector(bytes, Float4);
+                std::memcpy(out, &pixel, sizeof pixel);
             }
             break;
         case QImage::Format_RGB888:
             for (int x = 0; x < width; ++x, line += 3, out += 4) {
-                out[0] = line[2];
-                out[1] = line[1];
-                out[2] = line[0];
-                out[3] = 255;
+                const Float4 pixel = __builtin_convertvector((Bytes4 {line[2], line[1], line[0], 255}), Float4);
+                std::memcpy(out, &pixel, sizeof pixel);
             }
             break;
         default: // premultiplied ARGB32
@@ -137,20 +193,84 @@ private:
     QImage m_image;
 };
 
-// The first pass: one source row filtered across to the target width.
-void FilterAcross(const float *line, const Taps &across, int width, float *out)
+// The first pass: one source row filtered across to the target width, two target pixels at a time. The
+// row holds Widest() spare pixels of zero after its last one (see PairedTaps).
+VELLIX_WIDE_VECTORS void FilterAcross(const float *line, const Taps &across, const PairedTaps &pairs, float *out)
 {
-    for (int x = 0; x < width; ++x, out += channels) {
-        const float *weights = across.Weights.data() + across.Offset[static_cast<std::size_t>(x)];
-        const float *pixel = line + static_cast<std::size_t>(across.First[static_cast<std::size_t>(x)]) * channels;
-        float sum[channels] = {};
-        for (int k = 0; k < across.Count[static_cast<std::size_t>(x)]; ++k, pixel += channels) {
-            for (int ch = 0; ch < channels; ++ch) {
-                sum[ch] += weights[k] * pixel[ch];
-            }
+    const std::size_t width = across.First.size();
+    for (std::size_t pair = 0; pair < pairs.Count.size(); ++pair, out += 2 * channels) {
+        const Float8 *weights = pairs.Weights.data() + pairs.Offset[pair];
+        const float *a = line + static_cast<std::size_t>(across.First[2 * pair]) * channels;
+        const float *b = line + static_cast<std::size_t>(across.First[2 * pair + 1]) * channels;
+        Float8 sum = {};
+        for (int k = 0; k < pairs.Count[pair]; ++k, a += channels, b += channels) {
+            Float8 pixels;
+            std::memcpy(&pixels, a, sizeof(Float4));
+            std::memcpy(reinterpret_cast<char *>(&pixels) + sizeof(Float4), b, sizeof(Float4));
+            sum += weights[k] * pixels;
         }
-        std::copy(sum, sum + channels, out);
+        std::memcpy(out, &sum, sizeof sum);
     }
+    if (width % 2 == 1) {
+        const float *weights = across.Weights.data() + across.Offset[width - 1];
+        const float *pixel = line + static_cast<std::size_t>(across.First[width - 1]) * channels;
+        Float4 sum = {};
+        for (int k = 0; k < across.Count[width - 1]; ++k, pixel += channels) {
+            sum += weights[k] * LoadPixel(pixel);
+        }
+        std::memcpy(out, &sum, sizeof sum);
+    }
+}
+
+// The second pass's step: sum += weight x row, value by value.
+VELLIX_WIDE_VECTORS void AddWeighted(float *sum, const float *row, float weight, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        sum[i] += weight * row[i];
+    }
+}
+
+// Pixels of premultiplied sums as bytes, clamped: alpha to [0, 255], the colours to their alpha.
+template<typename Floats, typename Ints, typename Bytes>
+inline void ToPixels(const Floats &value, Ints &alpha, Bytes &pixels)
+{
+    constexpr std::size_t lanes = sizeof(Floats) / sizeof(float);
+    Floats limit;
+    for (std::size_t lane = 0; lane < lanes; ++lane) {
+        limit[lane] = 255;
+    }
+    Round(value, limit, alpha);
+    for (std::size_t lane = 0; lane < lanes; ++lane) {
+        limit[lane] = lane % channels == 3 ? 255.0F : static_cast<float>(alpha[lane | 3]);
+    }
+    Ints rounded;
+    Round(value, limit, rounded);
+    pixels = __builtin_convertvector(rounded, Bytes);
+}
+
+// One finished row of premultiplied sums as bytes (memory order blue, green, red, alpha), two pixels at a
+// time; overshoot of the filter is clamped. Whether every pixel came out opaque.
+VELLIX_WIDE_VECTORS bool StoreRow(const float *sum, uchar *pixel, int width)
+{
+    bool opaque = true;
+    int x = 0;
+    for (; x + 1 < width; x += 2, pixel += 2 * channels, sum += 2 * channels) {
+        Float8 value;
+        std::memcpy(&value, sum, sizeof value);
+        Int8 alpha;
+        Bytes8 bytes;
+        ToPixels(value, alpha, bytes);
+        std::memcpy(pixel, &bytes, sizeof bytes);
+        opaque = opaque && alpha[3] == 255 && alpha[7] == 255;
+    }
+    if (x < width) {
+        Int4 alpha;
+        Bytes4 bytes;
+        ToPixels(LoadPixel(sum), alpha, bytes);
+        std::memcpy(pixel, &bytes, sizeof bytes);
+        opaque = opaque && alpha[3] == 255;
+    }
+    return opaque;
 }
 
 // The rows of the first pass that the second needs, kept in a ring as tall as the widest filter: rows
@@ -161,8 +281,9 @@ public:
     AcrossRing(const SourceRows &source, const Taps &across, int width, int height)
         : m_source(source)
         , m_across(across)
+        , m_pairs(across)
         , m_width(width)
-        , m_line(static_cast<std::size_t>(source.Width()) * channels)
+        , m_line(static_cast<std::size_t>(source.Width() + across.Widest()) * channels) // spare zeros at the end
         , m_rows(static_cast<std::size_t>(height), -1)
         , m_ring(static_cast<std::size_t>(height) * static_cast<std::size_t>(width) * channels)
     { }
@@ -173,7 +294,7 @@ public:
         float *row = m_ring.data() + slot * static_cast<std::size_t>(m_width) * channels;
         if (m_rows[slot] != y) {
             m_source.Read(y, m_line.data());
-            FilterAcross(m_line.data(), m_across, m_width, row);
+            FilterAcross(m_line.data(), m_across, m_pairs, row);
             m_rows[slot] = y;
         }
         return row;
@@ -182,6 +303,7 @@ public:
 private:
     const SourceRows &m_source;
     const Taps &m_across;
+    PairedTaps m_pairs;
     int m_width;
     std::vector<float> m_line;
     std::vector<int> m_rows;
@@ -213,8 +335,7 @@ QImage MitchellResampler::Resize(const QImage &source, int width, int height)
     AcrossRing ring(rows, across, width, down.Widest());
 
     // Then columns, a whole row at a time. Each target value gathers its taps in the same order as a
-    // pixel-by-pixel sum, so the result does not depend on this loop order. Overshoot of the filter is
-    // clamped, colours to their alpha (premultiplied).
+    // pixel-by-pixel sum, so the result does not depend on this loop order.
     QImage output(width, height, QImage::Format_ARGB32_Premultiplied);
     std::vector<float> sum(static_cast<std::size_t>(width) * channels);
     bool opaque = true;
@@ -222,22 +343,9 @@ QImage MitchellResampler::Resize(const QImage &source, int width, int height)
         const float *weights = down.Weights.data() + down.Offset[static_cast<std::size_t>(y)];
         std::fill(sum.begin(), sum.end(), 0.0F);
         for (int k = 0; k < down.Count[static_cast<std::size_t>(y)]; ++k) {
-            const float *row = ring.Row(down.First[static_cast<std::size_t>(y)] + k);
-            const float weight = weights[k];
-            for (std::size_t i = 0; i < sum.size(); ++i) {
-                sum[i] += weight * row[i];
-            }
+            AddWeighted(sum.data(), ring.Row(down.First[static_cast<std::size_t>(y)] + k), weights[k], sum.size());
         }
-        uchar *pixel = output.scanLine(y);
-        for (int x = 0; x < width; ++x, pixel += channels) {
-            const float *value = sum.data() + static_cast<std::size_t>(x) * channels;
-            pixel[3] = ToByte(value[3], 255); // memory order blue, green, red, alpha
-            const auto alpha = static_cast<float>(pixel[3]);
-            pixel[0] = ToByte(value[0], alpha);
-            pixel[1] = ToByte(value[1], alpha);
-            pixel[2] = ToByte(value[2], alpha);
-            opaque = opaque && pixel[3] == 255;
-        }
+        opaque = StoreRow(sum.data(), output.scanLine(y), width) && opaque;
     }
     if (opaque) { // premultiplied and straight alpha are the same bytes
         output.reinterpretAsFormat(QImage::Format_ARGB32);

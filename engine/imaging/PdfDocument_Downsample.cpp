@@ -6,6 +6,7 @@
 #include "engine/PdfDocument_p.h"
 #include "engine/creation/PdfCreator.h"
 #include "engine/edits/PageEditing_p.h"
+#include "engine/imaging/DeclaredOpacity.h"
 #include "engine/imaging/ImageCodec.h"
 #include "engine/imaging/MitchellResampler.h"
 #include "engine/imaging/PdfBitmapPixels.h"
@@ -13,6 +14,7 @@
 #include "engine/native/PdfiumFunctions.h"
 #include "engine/native/PdfiumHandles.h"
 #include "engine/native/PdfiumStrings.h"
+#include "engine/writing/PdfFile.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Formatting.h"
 
@@ -42,6 +44,8 @@ struct PictureOnPage {
     native::FPDF_DOCUMENT Document = nullptr;
     native::FPDF_PAGE Page = nullptr;
     native::FPDF_PAGEOBJECT Image = nullptr;
+    // The dictionaries of the page's pictures say that none has anything see-through (DeclaredOpacity).
+    bool DeclaredOpaque = false;
 };
 
 QString ImageFilter(native::FPDF_PAGEOBJECT image, int index)
@@ -121,7 +125,8 @@ bool RendersOpaque(const PictureOnPage &picture, bool photo)
 }
 
 // Whether a picture that is not JPEG yet may become one: an opaque grey or colour photograph. Palette,
-// CMYK, special colour spaces, bi-level pictures and anything transparent keep their lossless form.
+// CMYK, special colour spaces, bi-level pictures and anything transparent keep their lossless form. A
+// plain grey or RGB picture whose dictionary declares it opaque needs no drawing to tell.
 bool IsOpaquePhoto(const PictureOnPage &picture)
 {
     native::FPDF_IMAGEOBJ_METADATA metadata {};
@@ -134,7 +139,15 @@ bool IsOpaquePhoto(const PictureOnPage &picture)
     if (std::find(photoColorSpaces.begin(), photoColorSpaces.end(), metadata.colorspace) == photoColorSpaces.end()) {
         return false;
     }
-    return RendersOpaque(picture, true);
+    const bool plain = (metadata.colorspace == Pdfium::ColorspaceDeviceGray && metadata.bits_per_pixel == 8)
+        || (metadata.colorspace == Pdfium::ColorspaceDeviceRgb && metadata.bits_per_pixel == 24);
+    return (picture.DeclaredOpaque && plain) || RendersOpaque(picture, true);
+}
+
+// Whether a JPEG picture hides everything beneath it; its dictionary tells, or else its drawn pixels.
+bool IsOpaqueJpeg(const PictureOnPage &picture)
+{
+    return picture.DeclaredOpaque || RendersOpaque(picture, false);
 }
 
 // The effective resolution of a picture on its page in dots per inch, long side against long side so
@@ -172,10 +185,14 @@ QByteArray ResampledJpeg(native::FPDF_PAGEOBJECT image, int width, int height, Q
     if (!source) {
         return {};
     }
-    const QImage resized = imaging::MitchellResampler::Resize(*source, size.width(), size.height());
-    return resized.isNull()
-        ? QByteArray()
-        : imaging::ImageCodec::EncodeJpeg(resized, std::clamp(quality, minimumQuality, maximumQuality));
+    QImage resized = imaging::MitchellResampler::Resize(*source, size.width(), size.height());
+    if (resized.isNull()) {
+        return {};
+    }
+    if (source->format() == QImage::Format_Grayscale8) { // a grey picture stays grey: no colour to store
+        resized.convertTo(QImage::Format_Grayscale8);
+    }
+    return imaging::ImageCodec::EncodeJpeg(resized, std::clamp(quality, minimumQuality, maximumQuality));
 }
 
 // Replaces one picture when it is shown well above the target resolution; whether it did.
@@ -193,7 +210,7 @@ bool Downsample(const PictureOnPage &picture, double targetDpi, int quality)
         return false;
     }
     const bool alreadyJpeg = *filter == QStringLiteral("DCTDecode");
-    if (alreadyJpeg ? !RendersOpaque(picture, false) : !IsOpaquePhoto(picture)) {
+    if (alreadyJpeg ? !IsOpaqueJpeg(picture) : !IsOpaquePhoto(picture)) {
         return false;
     }
     const double factor = targetDpi / *dpi;
@@ -206,28 +223,51 @@ bool Downsample(const PictureOnPage &picture, double targetDpi, int quality)
     return true;
 }
 
-int DownsamplePage(native::FPDF_DOCUMENT document, native::FPDF_PAGE page, double targetDpi, int quality)
+int DownsamplePage(const PictureOnPage &onPage, double targetDpi, int quality)
 {
     const auto &pdfium = Pdfium::Functions();
     int replaced = 0;
-    const int count = pdfium.FPDFPage_CountObjects(page);
+    const int count = pdfium.FPDFPage_CountObjects(onPage.Page);
     for (int index = 0; index < count; ++index) {
-        const native::FPDF_PAGEOBJECT object = pdfium.FPDFPage_GetObject(page, index);
-        if (object != nullptr && pdfium.FPDFPageObj_GetType(object) == Pdfium::ObjectImage
-            && Downsample(PictureOnPage {document, page, object}, targetDpi, quality)) {
+        PictureOnPage picture = onPage;
+        picture.Image = pdfium.FPDFPage_GetObject(onPage.Page, index);
+        if (picture.Image != nullptr && pdfium.FPDFPageObj_GetType(picture.Image) == Pdfium::ObjectImage
+            && Downsample(picture, targetDpi, quality)) {
             ++replaced;
         }
     }
     if (replaced > 0) {
-        edits::RegenerateContent(page, QStringLiteral("The page could not be written."));
+        edits::RegenerateContent(onPage.Page, QStringLiteral("The page could not be written."));
     }
     return replaced;
+}
+
+// The pages as our own reader finds them in the file, in PDFium's order; none when the file no longer
+// tells what PDFium holds (an edit in memory, a repainted picture), our reader cannot follow it, or the two
+// disagree on the pages.
+std::vector<writing::PdfObjectPtr> StoredPages(PdfDocument::Impl &impl, int pageCount)
+{
+    const std::scoped_lock lock(Pdfium::Sync());
+    const writing::PdfFile *file = impl.EditedInMemory || impl.PicturesRepainted ? nullptr : impl.OwnFile();
+    if (file == nullptr) {
+        return {};
+    }
+    try {
+        std::vector<std::shared_ptr<writing::PdfReference>> references = file->PageReferences();
+        if (references.size() != static_cast<std::size_t>(pageCount)) {
+            return {};
+        }
+        return {references.begin(), references.end()};
+    } catch (const core::Exception &) {
+        return {};
+    }
 }
 
 } // namespace
 
 int PdfDocument::DownsampleImages(double targetDpi, int quality, std::stop_token stop)
 {
+    const std::vector<writing::PdfObjectPtr> storedPages = StoredPages(*m_impl, PageCount());
     int replaced = 0;
     for (int index = 0; index < PageCount(); ++index) {
         if (stop.stop_requested()) {
@@ -235,7 +275,9 @@ int PdfDocument::DownsampleImages(double targetDpi, int quality, std::stop_token
         }
         const std::scoped_lock lock(Pdfium::Sync());
         const native::PageHandle page = m_impl->LoadPage(index);
-        replaced += DownsamplePage(m_impl->Handle(), page.get(), targetDpi, quality);
+        const writing::PdfObjectPtr stored = storedPages.empty() ? nullptr : storedPages[std::size_t(index)];
+        const bool declaredOpaque = stored && imaging::DeclaredOpacity::PagePicturesOpaque(*m_impl->OwnReader, stored);
+        replaced += DownsamplePage({m_impl->Handle(), page.get(), nullptr, declaredOpaque}, targetDpi, quality);
     }
     m_impl->PicturesRepainted = m_impl->PicturesRepainted || replaced > 0;
     return replaced;

@@ -2,6 +2,7 @@
 
 #include "engine/PdfException.h"
 #include "engine/native/Qpdf.h"
+#include "engine/writing/PdfFile.h"
 #include "platform/core/Errors.h"
 
 #include <QCryptographicHash>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace quorin::pdfengine::PdfImageDedupe {
@@ -171,6 +173,25 @@ Json UpdatedObjects(const Json &objects, const MergeMap &map)
     return updates;
 }
 
+// Whether two picture streams (a "Subtype" of "Image", as the dump's pictures are found) have the same
+// width and height, or a picture's size is not a plain number, which copies of one picture would share.
+bool HasTwoPicturesOfOneSize(const writing::PdfFile &pdf)
+{
+    std::set<std::pair<qint64, qint64>> sizes;
+    for (qint32 number = 1; number < pdf.Size(); ++number) {
+        const auto stream = writing::As<writing::PdfStream>(pdf.Get(number));
+        if (!stream || stream->Dictionary()->NameOf(u"Subtype") != QStringLiteral("Image")) {
+            continue;
+        }
+        const auto width = writing::As<writing::PdfNumber>(pdf.Resolve(stream->Dictionary()->Get(u"Width")));
+        const auto height = writing::As<writing::PdfNumber>(pdf.Resolve(stream->Dictionary()->Get(u"Height")));
+        if (!width || !height || !sizes.emplace(width->Integer(), height->Integer()).second) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 QString Fingerprint(const QString &path)
@@ -260,6 +281,25 @@ Json Rewrite(const Json &element, const MergeMap &canonical)
         return mapped == canonical.end() ? element : Json(mapped->second);
     }
     return element;
+}
+
+bool MayHaveDuplicates(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > MaxJsonBytes) {
+        return true;
+    }
+    const uchar *mapped = file.map(0, file.size());
+    if (mapped == nullptr) {
+        return true;
+    }
+    try {
+        // Read in place: the mapping outlives the reader, which copies nothing it does not change.
+        const writing::PdfFile pdf(QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), file.size()));
+        return HasTwoPicturesOfOneSize(pdf);
+    } catch (const core::Exception &) {
+        return true;
+    }
 }
 
 Prepared Prepare(const QString &input, const QString &workDir, std::stop_token stop)

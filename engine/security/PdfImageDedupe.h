@@ -27,6 +27,11 @@ struct Prepared {
     int Merged = 0;
 };
 
+// Whether the file at path may hold two copies of one picture: false only when our own reader finds no two
+// picture streams of the same width and height, so that the dump below can be skipped. A file our reader
+// cannot follow (damaged, encrypted, too large to map) or a picture whose size is not a plain number may.
+[[nodiscard]] bool MayHaveDuplicates(const QString &path);
+
 // Dumps input through qpdf into workDir (created when missing), groups identical pictures and writes
 // an update file for qpdf's --update-from-json that points every reference to a duplicate at the
 // copy kept. Throws PdfException when qpdf cannot read the file, the JSON library's errors when the

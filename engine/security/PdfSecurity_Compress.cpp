@@ -113,6 +113,9 @@ std::int64_t WithoutMetadata(const QString &input, const QString &password, cons
 // the content it had and nothing was merged.
 int TryMerge(const QString &file)
 {
+    if (!PdfImageDedupe::MayHaveDuplicates(file)) {
+        return 0; // nothing to merge: no dump, no working folder
+    }
     try {
         // Private, and removed with everything in it when the merge is over.
         const PdfWorkFolder work(PdfWorkFolder::DedupePrefix);

@@ -1,6 +1,7 @@
 #include "engine/writing/PdfPictureLayers.h"
 
 #include "engine/writing/PdfFile.h"
+#include "engine/writing/PdfPageResources.h"
 #include "engine/writing/PdfUpdate.h"
 
 #include <QRegularExpression>
@@ -12,29 +13,9 @@ namespace quorin::pdfengine::writing::PdfPictureLayers {
 
 namespace {
 
-// Resources are inherited down the page tree; a hostile tree cannot make the walk run away.
-constexpr int maxTreeDepth = 64;
-
 bool IsPicture(const PdfDictionary &dictionary)
 {
     return dictionary.NameOf(u"Subtype") == QStringLiteral("Image");
-}
-
-// The page's own resources, else the nearest ancestor's.
-std::shared_ptr<PdfDictionary> ResourcesOf(const PdfFile &file, const PdfObjectPtr &page)
-{
-    PdfObjectPtr node = page;
-    for (int depth = 0; depth < maxTreeDepth; ++depth) {
-        const auto dictionary = file.Dict(node);
-        if (!dictionary) {
-            return nullptr;
-        }
-        if (const auto resources = file.Dict(dictionary->Get(u"Resources"))) {
-            return resources;
-        }
-        node = dictionary->Get(u"Parent");
-    }
-    return nullptr;
 }
 
 // The names the page's content paints with "Do", in order; nothing when the content cannot be read.
@@ -56,7 +37,7 @@ std::optional<QStringList> PaintedNames(const PdfFile &file, const PdfDictionary
 std::optional<PagePictures> PicturesOf(const PdfFile &file, const PdfObjectPtr &page)
 {
     const auto dictionary = file.Dict(page);
-    const auto resources = ResourcesOf(file, page);
+    const auto resources = PageResources(file, page);
     const auto objects = resources ? file.Dict(resources->Get(u"XObject")) : nullptr;
     const std::optional<QStringList> names = dictionary ? PaintedNames(file, *dictionary) : std::nullopt;
     if (!names) {

@@ -38,6 +38,11 @@ TextDraft::TextDraft(PdfPageViewModel *page, double x, double y, double scale, T
     }
 }
 
+PdfPageViewModel *TextDraft::Page() const
+{
+    return m_page;
+}
+
 void TextDraft::SetText(const QString &value)
 {
     if (m_text == value) {

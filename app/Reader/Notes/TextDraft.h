@@ -61,7 +61,7 @@ public:
     TextDraft(PdfPageViewModel *page, double x, double y, double scale, TextStyle *style, QObject *parent = nullptr);
 
     // Null once the page's tab has gone.
-    [[nodiscard]] PdfPageViewModel *Page() const { return m_page; }
+    [[nodiscard]] PdfPageViewModel *Page() const;
     [[nodiscard]] double X() const { return m_x; }
     [[nodiscard]] double Y() const { return m_y; }
     [[nodiscard]] const QString &Text() const { return m_text; }

@@ -3,6 +3,7 @@ import QtQuick
 import Quorin.Localization
 import Quorin.Themes
 import Lumivelle.Reader
+import Lumivelle.ReaderKit
 
 // The "Edit pages" submenu: each entry opens a page tool of the Edit tab, passing the tool's index as
 // text ("0" crop to "4" watermark).

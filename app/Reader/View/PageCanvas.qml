@@ -4,6 +4,7 @@ import QtQuick.Controls.Basic as B
 import Quorin.Localization
 import Quorin.Themes
 import Lumivelle.Reader
+import Lumivelle.Marks
 
 // The page canvas ("Pages"): the selected tab's pages one under another ("PageItems"), scrolled by the
 // wheel, the scroll bars and the keyboard. A press on a page starts a text selection (two quick presses

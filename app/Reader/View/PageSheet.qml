@@ -2,6 +2,8 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Quorin.Themes
 import Lumivelle.Reader
+import Lumivelle.ReaderKit
+import Lumivelle.Marks
 
 // One page on the canvas (the "sheet"): the paper with its shadow, the rendered page and, over it and
 // in this order, the text selection, the search hits, the form-field boxes, the open field editor, the
@@ -173,7 +175,7 @@ Item {
 
         function load() {
             if (root.shownDraft !== null)
-                setSource(Qt.resolvedUrl("Forms/FieldEditor.qml"), {reader: root.forms, draft: root.shownDraft})
+                setSource("qrc:/Lumivelle/Forms/FieldEditor.qml", {reader: root.forms, draft: root.shownDraft})
             else
                 source = ""
         }

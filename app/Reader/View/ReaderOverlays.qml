@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Quorin.Localization
 import Quorin.Themes
 import Lumivelle.Reader
+import Lumivelle.ReaderKit
 
 // What lies over the document area, in drawing order: the busy callout while the reader changes a
 // document, the printing callout with its cancel button while a print job runs, and the empty state

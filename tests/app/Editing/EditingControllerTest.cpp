@@ -4,6 +4,7 @@
 #include "app/Editing/EditingController.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/PageEdit/PageEditOptions.h"
+#include "app/Reader/PageOperations/SplitChoice.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Tabs/TabsController.h"
@@ -430,7 +431,7 @@ TEST_F(EditingControllerTest, SplitNamesItsPartsAndNeverReplacesAFile)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("mine");
     }
-    m_reader.Editing()->setProperty("splitSize", 2);
+    m_reader.Editing()->Split()->setProperty("splitSize", 2);
     m_dialogs->OpenFolderAnswers.push_back(folder.absolutePath());
 
     AwaitInTest(m_reader.CommandAs<quorin::ui::AsyncRelayCommand>("editing.splitCommand")->ExecuteAsync());
@@ -444,7 +445,7 @@ TEST_F(EditingControllerTest, SplitNamesItsPartsAndNeverReplacesAFile)
     EXPECT_EQ(tab->History().Count(), 1);
 
     // Before the selected pages: the first part always starts at page 1.
-    m_reader.Editing()->SetSplitBeforeSelected(true);
+    m_reader.Editing()->Split()->SetBeforeSelected(true);
     m_reader.Editing()->SetSelectedPages({0, 3});
     EXPECT_EQ(m_reader.Editing()->SplitGroups(*tab), (std::vector<std::vector<int>> {{0, 1, 2}, {3, 4}}));
 }

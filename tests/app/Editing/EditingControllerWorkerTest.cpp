@@ -4,6 +4,7 @@
 #include "app/Editing/EditingController.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/PageEdit/PageEditOptions.h"
+#include "app/Reader/PageOperations/SplitChoice.h"
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
@@ -199,8 +200,8 @@ TEST_F(EditingControllerWorkerTest, SplittingA93PageManualWritesSoundPartsThatAd
     PdfTabViewModel *tab = AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(manual, std::nullopt, true));
     ASSERT_NE(tab, nullptr);
     ASSERT_EQ(tab->PageCount(), 93);
-    m_reader->Editing()->SetSplitMode(SplitMode::EveryN);
-    m_reader->Editing()->SetSplitSize(9.5);
+    m_reader->Editing()->Split()->SetMode(SplitMode::EveryN);
+    m_reader->Editing()->Split()->SetSize(9.5);
 
     const QStringList written = AwaitInTest(m_reader->Editing()->SplitToAsync(tab, folder.absolutePath()));
 

@@ -11,6 +11,9 @@
 #include "tests/engine/EngineTestFiles.h"
 #include "tests/support/RunUntil.h"
 #include "tests/support/TestSupport.h"
+#include "ui/AsyncRelayCommand.h"
+#include "ui/RelayCommand.h"
+#include "ui/commands/FeatureController.h"
 #include "ui/shell/NotificationItem.h"
 #include "ui/shell/ShellViewModel.h"
 
@@ -46,6 +49,16 @@ protected:
         EXPECT_TRUE(RunUntil([this] { return !m_organizer->IsRenderingThumbnails(); }));
         m_organizer.reset();
         m_app.reset();
+    }
+
+    // The declared command the view binds by name.
+    [[nodiscard]] quorin::ui::RelayCommand *Plain(const char *name) const
+    {
+        return qobject_cast<quorin::ui::RelayCommand *>(m_organizer->Commands()->Command(name));
+    }
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *Async(const char *name) const
+    {
+        return qobject_cast<quorin::ui::AsyncRelayCommand *>(m_organizer->Commands()->Command(name));
     }
 
     [[nodiscard]] static QString PathOf(const QString &letter) { return QStringLiteral("/docs/%1.pdf").arg(letter); }

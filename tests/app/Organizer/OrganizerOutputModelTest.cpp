@@ -1,5 +1,6 @@
 #include "app/Organizer/OrganizerPageViewModel.h"
 #include "app/Reader/PageEdit/PageEditOptions.h"
+#include "app/Reader/PageOperations/SplitChoice.h"
 #include "engine/PdfException.h"
 #include "engine/worker/PdfWorkerConnection.h"
 #include "tests/app/Organizer/OrganizerModelFixture.h"
@@ -156,7 +157,7 @@ TEST_F(OrganizerOutputModelTest, SplitPartsAreNumberedByTheirCountAndNeverReplac
     Add(QStringLiteral("x"), 10);
     const QString folder = m_dir.filePath(QStringLiteral("parts"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    m_organizer->SetSplitMode(SplitMode::EachPage);
+    m_organizer->Split()->SetMode(SplitMode::EachPage);
     const QStringList written = AwaitInTest(m_organizer->SplitToAsync(folder, m_organizer->SplitGroups()));
     ASSERT_EQ(written.size(), 10);
     EXPECT_EQ(QFileInfo(written.front()).fileName(), QStringLiteral("x-part01.pdf"));
@@ -164,12 +165,12 @@ TEST_F(OrganizerOutputModelTest, SplitPartsAreNumberedByTheirCountAndNeverReplac
     EXPECT_EQ(Notices(NotificationSeverity::Success).size(), 1);
     EXPECT_TRUE(Notices(NotificationSeverity::Success).front().startsWith(QStringLiteral("Saved 10 files | ")));
 
-    m_organizer->SetSplitMode(SplitMode::EveryN);
-    m_organizer->SetSplitSize(4);
+    m_organizer->Split()->SetMode(SplitMode::EveryN);
+    m_organizer->Split()->SetSize(4);
     const QStringList again = AwaitInTest(m_organizer->SplitToAsync(folder, m_organizer->SplitGroups()));
     ASSERT_EQ(again.size(), 3);
     EXPECT_EQ(QFileInfo(again.front()).fileName(), QStringLiteral("x-part1.pdf"));
-    m_organizer->SetSplitSize(5);
+    m_organizer->Split()->SetSize(5);
     const QStringList third = AwaitInTest(m_organizer->SplitToAsync(folder, m_organizer->SplitGroups()));
     ASSERT_EQ(third.size(), 2);
     EXPECT_EQ(QFileInfo(third.front()).fileName(), QStringLiteral("x-part1 (1).pdf"));
@@ -179,7 +180,7 @@ TEST_F(OrganizerOutputModelTest, AFailingPartStopsTheSplitWithoutASuccessNotice)
 {
     Add(QStringLiteral("x"), 3);
     const QString folder = m_dir.path();
-    m_organizer->SetSplitMode(SplitMode::EachPage);
+    m_organizer->Split()->SetMode(SplitMode::EachPage);
     m_worker->FailNext(FakeCall::Compose, PdfException(PdfError::WriteFailed, QStringLiteral("Disk says no.")));
     const QStringList written = AwaitInTest(m_organizer->SplitToAsync(folder, m_organizer->SplitGroups()));
     EXPECT_TRUE(written.isEmpty());
@@ -260,14 +261,14 @@ TEST_F(OrganizerOutputModelTest, AnEditLandsOnItsOwnCardsWhateverArrivedMeanwhil
     m_organizer->Edit()->SetToolIndex(2);
     QCoro::Task<bool> edit = m_organizer->ApplyEditAsync();
     ASSERT_TRUE(m_organizer->IsBusy());
-    for (quorin::ui::RelayCommand *command : {m_organizer->RotateRightCommand(), m_organizer->DeleteCommand(),
-             m_organizer->DuplicateCommand(), m_organizer->InsertBlankCommand(), m_organizer->ReverseCommand(),
-             m_organizer->MoveLeftCommand(), m_organizer->MoveRightCommand(), m_organizer->UndoCommand()}) {
+    for (quorin::ui::RelayCommand *command :
+        {Plain("rotateRightCommand"), Plain("deleteCommand"), Plain("duplicateCommand"), Plain("insertBlankCommand"),
+            Plain("reverseCommand"), Plain("moveLeftCommand"), Plain("moveRightCommand"), Plain("undoCommand")}) {
         EXPECT_FALSE(command->CanExecute());
     }
     for (quorin::ui::AsyncRelayCommand *command :
-        {m_organizer->AddFilesCommand(), m_organizer->ClearCommand(), m_organizer->InterleaveCommand(),
-            m_organizer->SaveAsCommand(), m_organizer->ExtractSelectedCommand(), m_organizer->SplitCommand()}) {
+        {Async("addFilesCommand"), Async("clearCommand"), Async("interleaveCommand"), Async("saveAsCommand"),
+            Async("extractSelectedCommand"), Async("splitCommand")}) {
         EXPECT_FALSE(command->CanExecute());
     }
     EXPECT_FALSE(m_organizer->property("canChangeCards").toBool());
@@ -286,7 +287,7 @@ TEST_F(OrganizerOutputModelTest, AnEditLandsOnItsOwnCardsWhateverArrivedMeanwhil
     EXPECT_FALSE(Card(4)->IsEdited());
     EXPECT_TRUE(Card(5)->IsEdited());
     EXPECT_EQ(Card(5)->Page(), 2); // the third page of the composed document
-    EXPECT_TRUE(m_organizer->RotateRightCommand()->CanExecute());
+    EXPECT_TRUE(Plain("rotateRightCommand")->CanExecute());
 }
 
 TEST_F(OrganizerOutputModelTest, StartingOverClosesEverySourceAndDeletesOnlyIntermediateFiles)
@@ -300,8 +301,8 @@ TEST_F(OrganizerOutputModelTest, StartingOverClosesEverySourceAndDeletesOnlyInte
     AwaitInTest(m_organizer->ClearAsync());
     EXPECT_TRUE(m_organizer->Sources().empty());
     EXPECT_TRUE(m_organizer->IsEmpty());
-    EXPECT_FALSE(m_organizer->UndoCommand()->CanExecute());
-    EXPECT_FALSE(m_organizer->RedoCommand()->CanExecute());
+    EXPECT_FALSE(Plain("undoCommand")->CanExecute());
+    EXPECT_FALSE(Plain("redoCommand")->CanExecute());
     EXPECT_FALSE(QFileInfo::exists(intermediate));
     EXPECT_TRUE(QFileInfo::exists(source));
     EXPECT_EQ(m_worker->Disposed().size(), 2U);

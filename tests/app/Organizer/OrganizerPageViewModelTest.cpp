@@ -1,5 +1,6 @@
 #include "app/Organizer/OrganizerPageViewModel.h"
 #include "app/Reader/PageEdit/PageEditOptions.h"
+#include "app/Reader/PageOperations/SplitChoice.h"
 #include "engine/PdfException.h"
 #include "tests/app/Organizer/OrganizerModelFixture.h"
 #include "ui/AsyncRelayCommand.h"
@@ -282,14 +283,14 @@ TEST_F(OrganizerPageViewModelTest, UndoAndRedoPutTheSameCardsBackWithTheirTurns)
         EXPECT_EQ(m_organizer->Pages().At(i).get(), before[static_cast<size_t>(i)]);
         EXPECT_EQ(m_organizer->Pages().At(i)->Turns(), 0);
     }
-    EXPECT_TRUE(m_organizer->RedoCommand()->CanExecute());
+    EXPECT_TRUE(Plain("redoCommand")->CanExecute());
     m_organizer->Redo();
     EXPECT_EQ(Card(2)->Turns(), 1);
     EXPECT_EQ(Card(2), before[1]);
     // A new step after an undo drops what could be redone.
     m_organizer->InsertBlank();
     EXPECT_FALSE(m_organizer->CanRedo());
-    EXPECT_FALSE(m_organizer->RedoCommand()->CanExecute());
+    EXPECT_FALSE(Plain("redoCommand")->CanExecute());
 }
 
 TEST_F(OrganizerPageViewModelTest, UndoingAnAddedFileKeepsItAmongTheSources)
@@ -336,8 +337,8 @@ TEST_F(OrganizerPageViewModelTest, SplitGroupsFollowTheRule)
         for (const auto &card : m_organizer->Pages()) {
             card->SetIsSelected(std::find(c.Selected.begin(), c.Selected.end(), card->Position()) != c.Selected.end());
         }
-        m_organizer->SetSplitMode(c.Mode);
-        m_organizer->SetSplitSizeValue(c.Size);
+        m_organizer->Split()->SetMode(c.Mode);
+        m_organizer->Split()->SetSizeValue(c.Size);
         std::vector<int> sizes;
         for (const auto &group : m_organizer->SplitGroups()) {
             sizes.push_back(static_cast<int>(group.size()));
@@ -348,16 +349,16 @@ TEST_F(OrganizerPageViewModelTest, SplitGroupsFollowTheRule)
 
 TEST_F(OrganizerPageViewModelTest, SplitAndRibbonSettingsAnnounceTheirChanges)
 {
-    QSignalSpy mode(m_organizer.get(), &OrganizerPageViewModel::SplitModeChanged);
-    m_organizer->SetSplitEachPage(true);
-    EXPECT_TRUE(m_organizer->SplitEachPage());
-    m_organizer->SetSplitEachPage(false); // does nothing
-    m_organizer->SetSplitEachPage(true);
+    QSignalSpy mode(m_organizer->Split(), &lumivelle::reader::SplitChoice::ModeChanged);
+    m_organizer->Split()->SetEachPage(true);
+    EXPECT_TRUE(m_organizer->Split()->EachPage());
+    m_organizer->Split()->SetEachPage(false); // does nothing
+    m_organizer->Split()->SetEachPage(true);
     EXPECT_EQ(mode.count(), 1);
-    m_organizer->SetSplitBeforeSelected(true);
-    EXPECT_EQ(m_organizer->SplitMode(), SplitMode::BeforeSelected);
+    m_organizer->Split()->SetBeforeSelected(true);
+    EXPECT_EQ(m_organizer->Split()->Mode(), SplitMode::BeforeSelected);
 
-    m_organizer->ToggleRibbonCommand()->Execute();
+    Plain("toggleRibbonCommand")->Execute();
     EXPECT_TRUE(m_organizer->RibbonCollapsed());
     m_organizer->SetRibbonTab(0); // the tab already chosen: nothing changes
     EXPECT_TRUE(m_organizer->RibbonCollapsed());

@@ -1,5 +1,6 @@
 #include "app/Organizer/OrganizerPageViewModel.h"
 #include "app/Reader/PageEdit/PageEditOptions.h"
+#include "app/Reader/PageOperations/SplitChoice.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "tests/app/AppTestContext.h"
 #include "tests/app/kit/AppFixturePdfs.h"
@@ -293,8 +294,8 @@ TEST_F(OrganizerPageViewModelWorkerTest, ExtractAndSplitWriteCheckedParts)
     EXPECT_EQ(Texts(Check(Written(QStringLiteral("pages-extract.pdf")))),
         (QStringList {QStringLiteral("P2"), QStringLiteral("P5")}));
 
-    m_organizer->SetSplitMode(SplitMode::EveryN);
-    m_organizer->SetSplitSize(3);
+    m_organizer->Split()->SetMode(SplitMode::EveryN);
+    m_organizer->Split()->SetSize(3);
     const QString folder = m_dir.filePath(QStringLiteral("parts"));
     m_dialogs->OpenFolderAnswers = {folder};
     AwaitInTest(m_organizer->SplitAsync());

@@ -6,6 +6,7 @@
 #include "app/Organizer/OrganizerPageList.h"
 #include "app/Organizer/OrganizerPageViewModel.h"
 #include "app/Reader/PageEdit/PageEditOptions.h"
+#include "app/Reader/PageOperations/SplitChoice.h"
 #include "tests/app/Organizer/OrganizerViewFixture.h"
 #include "tests/app/kit/FakeDocumentScript.h"
 #include "tests/app/kit/FakePdfWorkerClient.h"
@@ -70,6 +71,7 @@ TEST_F(OrganizerPageViewTest, WithoutCardsTheEmptyStateOffersToAddFiles)
     EXPECT_TRUE(m_view.Read(QStringLiteral("pageStrip"), "visible").toBool());
     EXPECT_TRUE(m_view.Read(QStringLiteral("home.saveAs"), "enabled").toBool());
     EXPECT_TRUE(m_view.Read(QStringLiteral("pages.split"), "enabled").toBool());
+    EXPECT_TRUE(m_view.Read(QStringLiteral("pages.split"), "offered").toBool());
     EXPECT_EQ(m_view.Read(QStringLiteral("summary"), "text").toString(), Organizer()->Summary());
 }
 
@@ -123,6 +125,23 @@ TEST_F(OrganizerPageViewTest, TheRibbonToggleAndTabsFollowTheOrganizer)
     Organizer()->SetRibbonTab(2);
     m_view.Settle();
     EXPECT_EQ(m_view.Read(QStringLiteral("RibbonTabs"), "currentIndex").toInt(), 2);
+}
+
+// The Split drop-down of the Home tab shows the organizer's own choices and writes them there.
+TEST_F(OrganizerPageViewTest, TheSplitDropDownChoosesTheOrganizersSplit)
+{
+    Load();
+    AddCards(3);
+    auto click = [&](const QString &name) {
+        QTest::mouseClick(m_view.Window(), Qt::LeftButton, {}, At(name).toPoint());
+        m_view.Settle();
+    };
+    click(QStringLiteral("pages.split"));
+    EXPECT_TRUE(m_view.Read(QStringLiteral("pages.split.everyN"), "checked").toBool());
+    click(QStringLiteral("pages.split.each"));
+    EXPECT_EQ(Organizer()->Split()->Mode(), lumivelle::reader::SplitMode::EachPage);
+    EXPECT_FALSE(m_view.Read(QStringLiteral("pages.split.everyN"), "checked").toBool());
+    EXPECT_TRUE(m_view.Read(QStringLiteral("pages.split.go"), "enabled").toBool());
 }
 
 TEST_F(OrganizerPageViewTest, ACardShowsItsPictureNumberLabelAndBadges)

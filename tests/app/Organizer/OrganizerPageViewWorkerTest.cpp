@@ -6,6 +6,7 @@
 #include "tests/app/kit/ScriptedDialogService.h"
 #include "tests/support/WorkerTestFiles.h"
 #include "ui/AsyncRelayCommand.h"
+#include "ui/commands/FeatureController.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -133,7 +134,10 @@ TEST_F(OrganizerPageViewWorkerTest, ManualsAddedMovedAndSavedAsANewPdf)
     const QString target = m_dir.filePath(QStringLiteral("organized.pdf"));
     m_dialogs->SaveFileAnswers.push_back(target);
     ClickButton(QStringLiteral("home.saveAs"));
-    ASSERT_TRUE(vellix::testing::RunUntil([&] { return Organizer()->SaveAsCommand()->CanExecute(); }));
+    ASSERT_TRUE(vellix::testing::RunUntil([&] {
+        return qobject_cast<quorin::ui::AsyncRelayCommand *>(Organizer()->Commands()->Command("saveAsCommand"))
+            ->CanExecute();
+    }));
     // Pages from several files are suggested to go to "merged.pdf".
     EXPECT_EQ(m_dialogs->Asked.back().Texts, QStringList {QStringLiteral("merged.pdf")});
     ASSERT_TRUE(QFileInfo::exists(target));

@@ -5,8 +5,9 @@
 // protect and Save As through a real worker process into a small tmpfs that fills up.
 
 #include "app/Editing/EditingController.h"
-#include "app/Forms/FormsController.h"
 #include "app/Export/ExportController.h"
+#include "app/Forms/FormsController.h"
+#include "app/Reader/PageOperations/SplitChoice.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Signing/CertificateSignViewModel.h"
@@ -295,7 +296,7 @@ std::vector<WriterCase> Writers()
         {"Split",
             [](Test &t, const QString &folder, const Arm &arm) {
                 PdfTabViewModel *tab = t.Open(vellix::testing::FixtureThreePagePdf(t.m_dir));
-                t.m_reader->Editing()->SetSplitMode(lumivelle::reader::SplitMode::EachPage);
+                t.m_reader->Editing()->Split()->SetMode(lumivelle::reader::SplitMode::EachPage);
                 arm();
                 (void)AwaitInTest(t.m_reader->Editing()->SplitToAsync(tab, folder));
             }},

@@ -107,6 +107,7 @@ struct Listed {
     int Page = 0;
     int Width = 0;
     int Height = 0;
+    QString Color;
     QString Encoding;
 };
 
@@ -119,7 +120,8 @@ std::vector<Listed> ListPictures(const QString &path)
     for (const QString &line : result.Output.split(QLatin1Char('\n')).mid(2)) {
         const QStringList columns = line.simplified().split(QLatin1Char(' '));
         if (columns.size() > 8 && columns[2] == QStringLiteral("image")) {
-            pictures.push_back(Listed{columns[0].toInt(), columns[3].toInt(), columns[4].toInt(), columns[8]});
+            pictures.push_back(
+                Listed{columns[0].toInt(), columns[3].toInt(), columns[4].toInt(), columns[5], columns[8]});
         }
     }
     return pictures;
@@ -214,6 +216,9 @@ TEST_F(PdfDocumentDownsampleTest, ReplacesOnlyPicturesThatMayBecomeJpeg)
          StreamObject(ImageDictionary(600, 400, "/ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode"),
                       Deflate(QByteArray(600 * 400, '\x70'))),
          {}, true, 300, 200},
+        {"JpegWithColourKey",
+         StreamObject(ImageDictionary(600, 400, rgb + "/Mask [0 255 0 255 0 255] /Filter /DCTDecode"), Jpeg(photo)),
+         {}, false, 600, 400},
     };
     const auto document = PdfDocument::Open(WriteTestFile(m_dir, QStringLiteral("mixed.pdf"), PicturePages(pictures)));
     const int expected = static_cast<int>(std::count_if(pictures.begin(), pictures.end(),
@@ -230,11 +235,33 @@ TEST_F(PdfDocumentDownsampleTest, ReplacesOnlyPicturesThatMayBecomeJpeg)
         EXPECT_EQ(listed[i].Height, pictures[i].Height);
         if (pictures[i].Replaced) {
             EXPECT_EQ(listed[i].Encoding, QStringLiteral("jpeg"));
+            // A grey picture stays grey: one component, no colour stored for nothing.
+            const bool grey = pictures[i].Object.contains("/DeviceGray");
+            EXPECT_EQ(listed[i].Color, QString::fromLatin1(grey ? "gray" : "rgb"));
         } else {
             const bool wasJpeg = pictures[i].Object.contains("/DCTDecode");
             EXPECT_EQ(listed[i].Encoding, QString::fromLatin1(wasJpeg ? "jpeg" : "image"));
         }
     }
+}
+
+// Resources inherited from the page tree count as the page's own: a see-through JPEG among them stays.
+TEST_F(PdfDocumentDownsampleTest, KeepsAMaskedJpegFromInheritedResources)
+{
+    const QImage photo = Photo(600, 400);
+    QByteArray transparent(600 * 400, '\xFF');
+    transparent[1234] = 0;
+    const QString input = WriteTestFile(m_dir, QStringLiteral("inherited.pdf"),
+        BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>",
+            "<< /Type /Pages /Kids [3 0 R] /Count 1 /Resources << /XObject << /Im1 5 0 R >> >> >>",
+            "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>",
+            StreamObject({}, "q 144 0 0 96 36 36 cm /Im1 Do Q"),
+            StreamObject(ImageDictionary(600, 400, "/ColorSpace /DeviceRGB /BitsPerComponent 8 /SMask 6 0 R "
+                                                   "/Filter /DCTDecode"),
+                Jpeg(photo)),
+            StreamObject(ImageDictionary(600, 400, "/ColorSpace /DeviceGray /BitsPerComponent 8"), transparent)}));
+    const auto document = PdfDocument::Open(input);
+    EXPECT_EQ(document->DownsampleImages(150, 60), 0);
 }
 
 TEST_F(PdfDocumentDownsampleTest, LeavesPicturesWithinFifteenPercentOfTheTarget)
@@ -257,7 +284,8 @@ TEST_F(PdfDocumentDownsampleTest, LeavesPicturesWithinFifteenPercentOfTheTarget)
 
 // Saved documents must not change when the downsampling gets faster: the new JPEG data of every kind of
 // picture that is replaced (odd-sized colour, grey, already JPEG, behind an opaque mask) is pinned byte
-// for byte.
+// for byte. (Re-pinned when the encoder moved to optimised Huffman tables and one-component grey: every
+// picture decoded with ImageMagick to exactly the pixels of the earlier pins, absolute error 0.)
 TEST_F(PdfDocumentDownsampleTest, WritesTheSameJpegBytesForEveryKindOfPicture)
 {
     const QImage photo = Photo(601, 397);
@@ -285,10 +313,10 @@ TEST_F(PdfDocumentDownsampleTest, WritesTheSameJpegBytesForEveryKindOfPicture)
     const ProgramResult extracted
         = RunProgram(QStringLiteral("pdfimages"), {QStringLiteral("-j"), saved, m_dir.filePath(QStringLiteral("p"))});
     ASSERT_EQ(extracted.ExitCode, 0) << extracted.Output.toStdString();
-    const std::vector<std::string> expected{"5e9792f6c810aec79d93626292ea23a00a9cde771f5c36cedd2fb5be0516d162",
-                                            "b78ba51f8e2e80a69947d7a4ed708bc0bb3b00f46322901ae343e1bc0695b25b",
-                                            "3f2be70f720ac365acf038c1e23d566d9747eb346c70ba2110bde982d3baa429",
-                                            "5e9792f6c810aec79d93626292ea23a00a9cde771f5c36cedd2fb5be0516d162"};
+    const std::vector<std::string> expected{"6bf46bae7828e4dce18cf9af81a761c73c6606717427c0fab3ef571e6cdcf9f7",
+                                            "e5bd5e9e2fddf551712b202c6bc5fe24a0115f7c77a3066272324c251acda54a",
+                                            "9447de164d31c67de725a81e5d6f555fd644086fead633b708c06f08ee3bf039",
+                                            "6bf46bae7828e4dce18cf9af81a761c73c6606717427c0fab3ef571e6cdcf9f7"};
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         SCOPED_TRACE(pictures[i].Name);
         QFile file(m_dir.filePath(QStringLiteral("p-%1.jpg").arg(i, 3, 10, QLatin1Char('0'))));

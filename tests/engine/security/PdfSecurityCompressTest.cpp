@@ -317,3 +317,59 @@ TEST(PdfImageDedupeTest, MergesPicturesWhoseMasksMergedFirstButNotOnesThatDecode
     EXPECT_EQ(ImageObjectCount(file), 3);
     EXPECT_EQ(ListPictures(file).size(), 5U);
 }
+
+namespace {
+
+struct DuplicateCase {
+    const char *Name;
+    QByteArray Pdf;
+    bool MayHave;
+};
+
+// A document whose pages 3 and 4 show pictures 5 and 6, with the given width and height entries.
+QByteArray TwoPictures(const QByteArray &first, const QByteArray &second)
+{
+    const auto picture = [](const QByteArray &size) {
+        return "<< /Type /XObject /Subtype /Image " + size + " /ColorSpace /DeviceGray /BitsPerComponent 8 "
+            "/Length 1 >>\nstream\n\x55\nendstream";
+    };
+    const auto page = [](int image) {
+        return "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /XObject << /Im0 "
+            + QByteArray::number(image) + " 0 R >> >> >>";
+    };
+    return BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+        page(5), page(6), picture(first), picture(second), "1"});
+}
+
+} // namespace
+
+// The dump that finds duplicate pictures is skipped only for a file that certainly holds none.
+TEST(PdfImageDedupeTest, MayHaveDuplicatesUnlessNoTwoPicturesShareASize)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::vector<DuplicateCase> cases {
+        {"ThreeCopies", PicturePdf(3, 40), true},
+        {"OnePicture", PicturePdf(1, 40), false},
+        {"NoPictures", BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"}),
+            false},
+        {"DifferentSizes", TwoPictures("/Width 1 /Height 1", "/Width 1 /Height 2"), false},
+        {"SameSize", TwoPictures("/Width 1 /Height 1", "/Width 1 /Height 1"), true},
+        {"SameSizeByReference", TwoPictures("/Width 7 0 R /Height 1", "/Width 1 /Height 1"), true},
+        {"SizeNotANumber", TwoPictures("/Width /One /Height 1", "/Width 1 /Height 2"), true},
+        {"NotAPdf", "not a document", true},
+    };
+    for (const DuplicateCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(PdfImageDedupe::MayHaveDuplicates(WriteTestFile(dir, QString::fromLatin1(c.Name), c.Pdf)), c.MayHave);
+    }
+    // Encrypted, even with an empty open password, our reader does not look inside: the dump decides.
+    const QString plain = WriteTestFile(dir, QStringLiteral("plain.pdf"), PicturePdf(1, 40));
+    const QString encrypted = dir.filePath(QStringLiteral("encrypted.pdf"));
+    const ProgramResult qpdf = RunProgram(QStringLiteral("qpdf"),
+        {plain, QStringLiteral("--encrypt"), QString(), QStringLiteral("owner"), QStringLiteral("256"),
+            QStringLiteral("--"), encrypted});
+    ASSERT_EQ(qpdf.ExitCode, 0) << qpdf.Output.toStdString();
+    EXPECT_TRUE(PdfImageDedupe::MayHaveDuplicates(encrypted));
+    EXPECT_TRUE(PdfImageDedupe::MayHaveDuplicates(dir.filePath(QStringLiteral("missing.pdf"))));
+}

@@ -1,6 +1,9 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Quorin.Themes
+import Lumivelle.ReaderKit
+import Lumivelle.Marks
+import Lumivelle.Signatures
 
 // The Comment tab `CommentTab`: the pointer tools, text markup, drawing, stamps, the style of new and
 // selected comments, and the actions on the selected item. Every group needs a selected tab.

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Quorin.Themes
+import Lumivelle.ReaderKit
 
 // The Edit tab `EditTab`: typed text, editing the page's own content, links, comparison, the five page
 // tools (each opens the page-tools panel under its button, on its own tool; the five panels share the

@@ -1,6 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Quorin.Themes
+import Lumivelle.ReaderKit
+import Lumivelle.Signatures
 
 // The Fill & Sign tab `FillTab`: typing on the page, hand and certificate signatures, filling a form and
 // moving its data, designing form fields, and finishing. Every group needs a selected tab.

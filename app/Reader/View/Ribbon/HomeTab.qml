@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Quorin.Themes
+import Lumivelle.ReaderKit
 
 // The Home tab: file actions, undo and history, clipboard, going to a page with the page-number box,
 // zoom and presentation. Without a selected tab only New and Open can be used.

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Layouts
 import Quorin.Localization
 import Quorin.Themes
+import Lumivelle.ReaderKit
 
 // The Pages tab: rotating, deleting, extracting, duplicating and moving the target pages, inserting
 // pages, interleaving, reversing, splitting and the organizer, and which pages these act on. Every group

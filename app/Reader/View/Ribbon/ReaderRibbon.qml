@@ -3,6 +3,7 @@ import QtQuick
 import Quorin.Localization
 import Quorin.Shell
 import Quorin.Themes
+import Lumivelle.ReaderKit
 
 // The reader's ribbon `Ribbon`: the tab control `RibbonTabs` with the seven tabs at their fixed places
 // (Home 0, Comment 1, Fill & Sign 2, Tools 3, Pages 4, Edit 5, View 6) and, over the right end of the

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Quorin.Themes
+import Lumivelle.ReaderKit
 
 // The Tools tab `ToolsTab`: tools that act on the whole document. The Recognize group is enabled without
 // a selected tab (its command decides); the others need one.

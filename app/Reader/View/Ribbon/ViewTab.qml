@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Quorin.Themes
+import Lumivelle.ReaderKit
 
 // The View tab: zoom, one-page layout, presentation and a window of its own, turning the view, and the
 // side panels. Every group needs a selected tab.

@@ -4,7 +4,7 @@ import QtQuick.Controls.Basic as B
 import Quorin.Localization
 import Quorin.Themes
 import Lumivelle.Reader
-import "../CommandPath.js" as CommandPath
+import Lumivelle.ReaderKit
 
 // The zoom drop-down of the Home and View tabs: it reads the selected tab's zoom ("—" without a tab) and
 // opens a menu of the three fit commands and the zoom presets. A preset applies its factor (its tag,

@@ -99,7 +99,7 @@ Rectangle {
         }
 
         BuiltWhenShown {
-            part: Qt.resolvedUrl("CommentsView.qml")
+            part: "qrc:/Lumivelle/Marks/CommentsView.qml"
             viewModel: root.notes
             visible: root.notes ? root.notes.showCommentsPanel ?? false : false
             Layout.fillWidth: true

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Quorin.Themes
 import Lumivelle.Reader
+import Lumivelle.ReaderKit
 
 // One page of the thumbnail list: the white 122-unit frame at the thumbnail's final height (the
 // picture appears in it once rendered, so the item never changes height), the page number under it,

@@ -4,7 +4,7 @@ import QtQuick.Controls.Basic as B
 import Quorin.Localization
 import Quorin.Themes
 import Lumivelle.Reader
-import "../CommandPath.js" as CommandPath
+import Lumivelle.ReaderKit
 
 // The selected tab's pages as thumbnails, one under the other. Only the thumbnails in view are built,
 // and each asks for its picture when it is built. A click selects a page (and goes to it), Ctrl adds or

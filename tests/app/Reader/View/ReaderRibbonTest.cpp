@@ -532,9 +532,9 @@ TEST_F(ReaderRibbonTest, TheSearchBoxWritesTheQueryAndItsKeysSearchStepBackAndCl
     EXPECT_EQ(m_reader.Flag(QStringLiteral("search.searchText")).toString(), QStringLiteral("résumé"));
     EXPECT_EQ(m_view.Read(QStringLiteral("searchSummary"), "text").toString(), QStringLiteral("2 of 7"));
 
-    const std::vector<std::pair<QKeyCombination, const char *>> keys = {{Qt::Key_Return, "search.searchCommand"},
-        {Qt::ShiftModifier | Qt::Key_Return, "search.findPreviousCommand"},
-        {Qt::Key_Escape, "search.clearSearchCommand"}};
+    const std::vector<std::pair<QKeyCombination, const char *>> keys
+        = {{Qt::Key_Return, "search.searchCommand"}, {Qt::ShiftModifier | Qt::Key_Return, "search.findPreviousCommand"},
+            {Qt::Key_Escape, "search.clearSearchCommand"}};
     for (const auto &[key, command] : keys) {
         SCOPED_TRACE(command);
         m_reader.Runs.clear();
@@ -638,7 +638,7 @@ TEST_F(ReaderRibbonTest, TheSplitModesShowTheReadersOneModeAndChoosingOneKeepsTh
     Click(QStringLiteral("pages.split"));
     EXPECT_TRUE(m_view.Read(QStringLiteral("pages.split.everyN"), "checked").toBool());
     Click(QStringLiteral("pages.split.each"));
-    EXPECT_TRUE(m_reader.Editing.value(QStringLiteral("splitEachPage")).toBool());
+    EXPECT_TRUE(m_reader.Editing.Split.EachPage());
     EXPECT_FALSE(m_view.Read(QStringLiteral("pages.split.everyN"), "checked").toBool());
     Click(QStringLiteral("pages.split.each")); // choosing the chosen mode again leaves it chosen
     EXPECT_TRUE(m_view.Read(QStringLiteral("pages.split.each"), "checked").toBool());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Reader/MarkStyle.h"
+#include "app/Reader/PageOperations/SplitChoice.h"
 #include "app/Reader/ReaderCommandTable.h"
 #include "app/Reader/StampChoice.h"
 #include "tests/ui/QmlHarness.h"
@@ -183,7 +184,7 @@ inline const std::vector<FeatureCommands> &ReaderFeatures()
 }
 
 // The reader's editing feature as the ribbon binds it: the page-tools panel's options, the split choices
-// (views of one split mode) and the interleave order; its commands come from ReaderFeatures.
+// and the interleave order; its commands come from ReaderFeatures.
 class RibbonTestEditing : public QQmlPropertyMap
 {
     Q_OBJECT
@@ -193,38 +194,17 @@ public:
         : QQmlPropertyMap(this, parent)
     {
         insert(QStringLiteral("edit"), QVariant::fromValue<QObject *>(&Edit));
-        insert(QStringLiteral("splitEveryN"), true);
-        insert(QStringLiteral("splitEachPage"), false);
-        insert(QStringLiteral("splitBeforeSelected"), false);
-        insert(QStringLiteral("splitSize"), 2);
+        insert(QStringLiteral("split"), QVariant::fromValue<QObject *>(&Split));
+        Split.SetSize(2);
         insert(QStringLiteral("interleaveReverse"), false);
     }
 
     RibbonTestEditOptions Edit;
+    lumivelle::reader::SplitChoice Split;
 
 Q_SIGNALS:
     // Asks the view to open the page-tools panel of this tool.
     void editToolRequested(int index);
-
-protected:
-    // The split modes are views of one mode: choosing one clears the others; clearing one does nothing.
-    QVariant updateValue(const QString &key, const QVariant &input) override
-    {
-        const QStringList modes {
-            QStringLiteral("splitEveryN"), QStringLiteral("splitEachPage"), QStringLiteral("splitBeforeSelected")};
-        if (!modes.contains(key)) {
-            return input;
-        }
-        if (!input.toBool()) {
-            return value(key);
-        }
-        for (const QString &mode : modes) {
-            if (mode != key) {
-                insert(mode, false);
-            }
-        }
-        return input;
-    }
 };
 
 // The reader's navigation as the page box uses it: the typed texts are kept in order.

@@ -11,9 +11,9 @@ import Quorin.Themes
 RibbonDropDown {
     id: root
 
-    // The split choices and the split itself are the reader's editing feature's.
-    readonly property QtObject editing: reader?.editing ?? null
-    readonly property QtObject command: editing?.splitCommand ?? null
+    // The split itself and its choices: the reader's editing feature's unless the page gives its own.
+    property QtObject command: reader?.editing?.splitCommand ?? null
+    property QtObject choice: reader?.editing?.split ?? null
 
     objectName: "pages.split"
     offered: command !== null
@@ -40,10 +40,10 @@ RibbonDropDown {
             from: 1
             to: 10000
             stepSize: 1
-            value: root.editing?.splitSize ?? 1
+            value: root.choice?.splitSize ?? 1
             Accessible.name: Tr.t("pdf.org.split.every")
             Layout.preferredWidth: 124
-            onValueModified: root.editing.splitSize = value
+            onValueModified: root.choice.splitSize = value
         }
         TextBlock {
             text: Tr.t("pdf.org.split.pages")
@@ -75,15 +75,15 @@ RibbonDropDown {
         onClicked: root.command.execute(undefined)
     }
 
-    // One split mode: checked while the reader's flag for it is true; choosing it writes true.
+    // One split mode: checked while the choice's flag for it is true; choosing it writes true.
     component Mode: RadioButton {
         property string flagName
 
         autoExclusive: false
-        checked: root.editing ? root.editing[flagName] === true : false
+        checked: root.choice ? root.choice[flagName] === true : false
         onClicked: {
-            root.editing[flagName] = true
-            checked = Qt.binding(() => root.editing ? root.editing[flagName] === true : false)
+            root.choice[flagName] = true
+            checked = Qt.binding(() => root.choice ? root.choice[flagName] === true : false)
         }
     }
 }

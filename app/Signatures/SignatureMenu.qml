@@ -4,8 +4,7 @@ import QtQuick.Layouts
 import QtQuick.Shapes
 import Quorin.Localization
 import Quorin.Themes
-import Lumivelle.Reader
-import "Ribbon.js" as Ribbon
+import Lumivelle.ReaderKit
 
 // The signature drop-down `SignButton` of the Fill & Sign tab: the saved hand signatures, each a wide
 // button that puts it on the page beside a small one that forgets it, then the button that creates a

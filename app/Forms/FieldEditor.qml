@@ -3,7 +3,7 @@ import QtQuick
 import QtQuick.Controls.Basic as B
 import Quorin.Localization
 import Quorin.Themes
-import Lumivelle.Reader
+import Lumivelle.ReaderKit
 
 // The in-place value editor of one form field, over the field on its sheet ("fielddraft"): a text box
 // for a text field (masked for a password field; Enter makes a new line in a multi-line field, where

@@ -3,7 +3,6 @@ import QtQuick
 import QtQuick.Layouts
 import Quorin.Localization
 import Quorin.Themes
-import Lumivelle.Reader
 
 // Every comment, highlight and drawing of the selected document as a list ("CommentList"): how many
 // there are, or a notice while there are none. Choosing a row goes to its mark and selects it. A row's

@@ -3,8 +3,7 @@ import QtQuick
 import QtQuick.Layouts
 import Quorin.Localization
 import Quorin.Themes
-import Lumivelle.Reader
-import "Ribbon.js" as Ribbon
+import Lumivelle.ReaderKit
 
 // The stamp drop-down `StampButton` of the Comment tab: the ready-made stamps, each drawn as the stamp
 // it places (its word in its colour on white in a frame of that colour), the picture stamp and a note.

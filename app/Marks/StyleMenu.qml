@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Layouts
 import Quorin.Localization
 import Quorin.Themes
+import Lumivelle.ReaderKit
 
 // The Style drop-down of the Comment tab: the colour, highlight colour, thickness and fill of new marks
 // and of the selected one. Its button shows the current colour as a bar under the palette. Offered while

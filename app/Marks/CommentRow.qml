@@ -3,8 +3,7 @@ import QtQuick
 import QtQuick.Layouts
 import Quorin.Localization
 import Quorin.Themes
-import Lumivelle.Reader
-import "../CommandPath.js" as CommandPath
+import Lumivelle.ReaderKit
 
 // One row of the comments list: the mark's icon, its kind and page, its text (at most three lines),
 // its author and its replies, with reply and delete buttons and a context menu of the same two actions.

@@ -4,8 +4,7 @@ import QtQuick.Controls.Basic as B
 import QtQuick.Layouts
 import Quorin.Localization
 import Quorin.Themes
-import Lumivelle.Reader
-import "../CommandPath.js" as CommandPath
+import Lumivelle.ReaderKit
 
 // The text-box or note editor over its page ("textdraft") with the style toolbar above it
 // ("texttools"). What is typed goes straight into the reader's draft; the style controls write the

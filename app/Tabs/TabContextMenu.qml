@@ -2,8 +2,8 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Quorin.Localization
 import Quorin.Themes
-import Lumivelle.Reader
 import Lumivelle.ReaderKit
+import Lumivelle.Tabs
 
 // The context menu of a document tab: save and print, the close entries, a window of its own, pin,
 // and the file's path, folder and properties. Every entry runs a reader command with the tab as its

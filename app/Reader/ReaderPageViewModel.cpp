@@ -1,22 +1,21 @@
 #include "app/Reader/ReaderPageViewModel.h"
 
 #include "app/Editing/EditingController.h"
+#include "app/Export/ExportController.h"
 #include "app/Forms/FormsController.h"
 #include "app/Marks/MarksController.h"
 #include "app/Marks/NotesController.h"
-#include "app/Export/ExportController.h"
 #include "app/Navigation/NavigationController.h"
 #include "app/Ocr/OcrController.h"
 #include "app/Printing/PrintingController.h"
-#include "app/Search/SearchController.h"
-#include "app/Versions/VersionsController.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/TabListModel.h"
 #include "app/Reader/WorkspaceStateStore.h"
-#include "app/Signatures/SignaturesController.h"
-#include "app/Versions/VersionsController.h"
 #include "app/Redaction/RedactionController.h"
+#include "app/Search/SearchController.h"
+#include "app/Signatures/SignaturesController.h"
 #include "app/Tabs/TabsController.h"
+#include "app/Versions/VersionsController.h"
 #include "engine/worker/IPdfWorkerClient.h"
 #include "platform/core/logging/Logging.h"
 #include "platform/localization/Localizer.h"
@@ -243,8 +242,8 @@ QCoro::Task<bool> ReaderPageViewModel::CanCloseAsync()
 
 std::vector<quorin::ui::commands::FeatureController *> ReaderPageViewModel::Features() const
 {
-    return {m_tabs, m_printing, m_versions, m_navigation, m_editing, m_ocr, m_marks, m_notes, m_forms,
-        m_signatures, m_search, m_export, m_redaction};
+    return {m_tabs, m_printing, m_versions, m_navigation, m_editing, m_ocr, m_marks, m_notes, m_forms, m_signatures,
+        m_search, m_export, m_redaction};
 }
 
 QList<PdfTabViewModel *> ReaderPageViewModel::Tabs() const

@@ -288,6 +288,7 @@ public:
     // The marks feature saves the selected tab's mark edits (and the items other features save like marks).
     [[nodiscard]] QCoro::Task<bool> SaveMarksAsync(
         std::vector<quorin::pdfengine::PdfPageEdit> edits, int pageIndex, std::optional<QString> selectId);
+
 private:
     // The tool-dialog presenter when one is set, else the window at view (without one, the tool dialog
     // window of the model's kind).

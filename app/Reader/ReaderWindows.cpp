@@ -46,8 +46,9 @@ void ReaderWindows::Open(ReaderPageViewModel *reader)
     // The window's content item owns the view from here.
     content->setParent(window->Window()->contentItem());
     built.release();
-    window->SetCanCloseAsync(
-        [guarded]() -> QCoro::Task<bool> { co_return !guarded || co_await guarded->TabsFeature()->CloseWindowAsync(); });
+    window->SetCanCloseAsync([guarded]() -> QCoro::Task<bool> {
+        co_return !guarded || co_await guarded->TabsFeature()->CloseWindowAsync();
+    });
     quorin::ui::shell::SecondaryWindow *opened = window.get();
     NameAfterDocument(opened->Window(), reader);
     connect(window->Window(), &QWindow::visibleChanged, this, [this, opened, guarded](bool visible) {

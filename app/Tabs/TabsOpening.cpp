@@ -101,8 +101,7 @@ struct WriteOutcome {
 
 // Writes the new document at path, in a folder made for it; the failures the user can read come back, the
 // folder then removed again, and our own bugs propagate.
-QCoro::Task<WriteOutcome> WriteNewDocumentAsync(
-    std::shared_ptr<quorin::pdfengine::worker::IPdfWorkerClient> client,
+QCoro::Task<WriteOutcome> WriteNewDocumentAsync(std::shared_ptr<quorin::pdfengine::worker::IPdfWorkerClient> client,
     quorin::pdfengine::creation::PdfCreateRequest request, QString folder, QString path)
 {
     try {
@@ -163,9 +162,8 @@ QCoro::Task<bool> TabsController::OpenFilesAsync(QStringList paths)
     bool opened = false;
     for (const QString &path : paths) {
         PdfTabViewModel *tab = co_await WhileAlive(this,
-            quorin::pdfengine::conversion::OfficeReader::IsSupported(path)
-                ? OpenOfficeAsync(path)
-                : OpenPathAsync(path, std::nullopt, true));
+            quorin::pdfengine::conversion::OfficeReader::IsSupported(path) ? OpenOfficeAsync(path)
+                                                                           : OpenPathAsync(path, std::nullopt, true));
         opened = opened || tab != nullptr;
     }
     if (opened) {
@@ -225,8 +223,7 @@ QCoro::Task<PdfTabViewModel *> TabsController::OpenPathAsync(QString path, std::
     co_return tab;
 }
 
-QCoro::Task<std::shared_ptr<IRemotePdfDocument>> TabsController::OpenWithPasswordsAsync(
-    QString path, bool interactive)
+QCoro::Task<std::shared_ptr<IRemotePdfDocument>> TabsController::OpenWithPasswordsAsync(QString path, bool interactive)
 {
     const std::shared_ptr<quorin::pdfengine::worker::IPdfWorkerClient> client = m_document.Client();
     std::optional<QString> password;
@@ -244,7 +241,8 @@ QCoro::Task<std::shared_ptr<IRemotePdfDocument>> TabsController::OpenWithPasswor
                 {FileNameOf(path)});
         // An empty entry is a password too; only a cancelled prompt ends the open, silently.
         password = co_await WhileAlive(this,
-            m_document.Services().Dialogs().PromptPasswordAsync(texts.Get(QStringLiteral("pdf.password.title")), message));
+            m_document.Services().Dialogs().PromptPasswordAsync(
+                texts.Get(QStringLiteral("pdf.password.title")), message));
         if (!password) {
             co_return std::shared_ptr<IRemotePdfDocument>();
         }

@@ -163,8 +163,8 @@ TEST(PdfModuleTest, OffersTheCommandsWhoseWorkExists)
     EXPECT_EQ(open->GestureText(), QStringLiteral("Ctrl+O"));
 }
 
-// A feature's palette entry runs its command as the palette row did: the version history and the search box
-// show the reader first, zooming leaves the page shown as it is.
+// A feature's palette entry runs its command as the palette row did: opening, the version history and the
+// search box show the reader first, zooming leaves the page shown as it is.
 TEST(PdfModuleTest, AFeaturesPaletteEntryShowsTheReaderOnlyWhenItsCommandAsksForIt)
 {
     AppTestContext app;
@@ -188,7 +188,7 @@ TEST(PdfModuleTest, AFeaturesPaletteEntryShowsTheReaderOnlyWhenItsCommandAsksFor
         EXPECT_TRUE(entry(QString::fromLatin1(id))->TryExecute());
         EXPECT_EQ(app.Shell->SelectedPage(), welcome);
     }
-    for (const char *id : {"pdf.history", "pdf.find"}) {
+    for (const char *id : {"pdf.open", "pdf.history", "pdf.find"}) {
         SCOPED_TRACE(id);
         app.Shell->SetSelectedPage(welcome);
         ASSERT_NE(entry(QString::fromLatin1(id)), nullptr);

@@ -1,5 +1,5 @@
-#include "app/Tabs/TabsController.h"
 #include "app/Welcome/WelcomePageViewModel.h"
+#include "app/Tabs/TabsController.h"
 
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Welcome/RecentFileItem.h"

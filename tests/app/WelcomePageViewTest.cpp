@@ -8,8 +8,8 @@
 #include "tests/app/kit/ScriptedDialogService.h"
 #include "tests/support/RunUntil.h"
 #include "tests/support/TestSupport.h"
-#include "tests/ui/QmlHarness.h"
 #include "tests/ui/Pages/PagesFixture.h"
+#include "tests/ui/QmlHarness.h"
 #include "tests/ui/SignalCounter.h"
 #include "tests/ui/theming/ThemeFixture.h"
 #include "ui/AsyncRelayCommand.h"
@@ -155,7 +155,8 @@ TEST_F(WelcomePageViewTest, AFileNameThatLooksLikeMarkupIsShownAsItIs)
 TEST_F(WelcomePageViewTest, ClickingARecentRowOpensItInTheReader)
 {
     Load();
-    const SignalCounter opened(m_app.PageOf<ReaderPageViewModel>()->TabsFeature(), &lumivelle::tabs::TabsController::RecentFilesChanged);
+    const SignalCounter opened(
+        m_app.PageOf<ReaderPageViewModel>()->TabsFeature(), &lumivelle::tabs::TabsController::RecentFilesChanged);
     const QString oldest = m_files.last();
     ASSERT_TRUE(Welcome()->RecentFiles()->At(2)->Path() == oldest);
 
@@ -198,7 +199,8 @@ TEST_F(WelcomePageViewTest, ClickingTheOpenFilesRecentRowInTheMainWindowShowsThe
 TEST_F(WelcomePageViewTest, ClickingAStarPinsTheFileWithoutOpeningIt)
 {
     Load();
-    const SignalCounter opened(m_app.PageOf<ReaderPageViewModel>()->TabsFeature(), &lumivelle::tabs::TabsController::RecentFilesChanged);
+    const SignalCounter opened(
+        m_app.PageOf<ReaderPageViewModel>()->TabsFeature(), &lumivelle::tabs::TabsController::RecentFilesChanged);
     const QString oldest = m_files.last();
 
     Click(QStringLiteral("favoriteButton2"));
@@ -215,7 +217,8 @@ TEST_F(WelcomePageViewTest, ClickingAStarPinsTheFileWithoutOpeningIt)
 TEST_F(WelcomePageViewTest, TheKeyboardReachesARecentRowAndOpensIt)
 {
     Load();
-    const SignalCounter opened(m_app.PageOf<ReaderPageViewModel>()->TabsFeature(), &lumivelle::tabs::TabsController::RecentFilesChanged);
+    const SignalCounter opened(
+        m_app.PageOf<ReaderPageViewModel>()->TabsFeature(), &lumivelle::tabs::TabsController::RecentFilesChanged);
     m_view.Window()->requestActivate();
     QQuickItem *row = Item(QStringLiteral("recentRow0"));
     ASSERT_NE(row, nullptr);

@@ -70,7 +70,8 @@ protected:
 
     PdfTabViewModel *Open(const QString &name, FakeDocument document = FakeDocument::WithPages(3))
     {
-        return AwaitInTest(m_reader.TabsFeature()->OpenPathAsync(Script(name, std::move(document)), std::nullopt, true));
+        return AwaitInTest(
+            m_reader.TabsFeature()->OpenPathAsync(Script(name, std::move(document)), std::nullopt, true));
     }
 
     // The notifications of one kind as "title | message".

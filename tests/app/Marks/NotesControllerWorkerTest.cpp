@@ -182,8 +182,9 @@ TEST_F(NotesControllerWorkerTest, AGreekTextBoxAndANoteWithAReplyAreSavedListedD
 
 TEST_F(NotesControllerWorkerTest, ACommitRefusedWhileAnotherChangeRunsKeepsTheTextAndSaysWhy)
 {
-    ASSERT_NE(
-        AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(vellix::testing::FixtureThreePagePdf(m_dir), std::nullopt, true)), nullptr);
+    ASSERT_NE(AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(
+                  vellix::testing::FixtureThreePagePdf(m_dir), std::nullopt, true)),
+        nullptr);
     ASSERT_TRUE(AwaitInTest(m_reader->Notes()->StartTextAsync(Tab()->Pages().front(), 100, 100, false)));
     m_reader->Notes()->TextDraft()->SetText(greek);
 
@@ -210,8 +211,9 @@ TEST_F(NotesControllerWorkerTest, ACommitRefusedWhileAnotherChangeRunsKeepsTheTe
 
 TEST_F(NotesControllerWorkerTest, ABlankEditorIsDiscardedAndDeletingARowRemovesItsMark)
 {
-    ASSERT_NE(
-        AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(vellix::testing::FixturePlainPdf(m_dir), std::nullopt, true)), nullptr);
+    ASSERT_NE(AwaitInTest(
+                  m_reader->TabsFeature()->OpenPathAsync(vellix::testing::FixturePlainPdf(m_dir), std::nullopt, true)),
+        nullptr);
     ASSERT_TRUE(AwaitInTest(m_reader->Notes()->StartTextAsync(Tab()->Pages().front(), 100, 100, false)));
     m_reader->Notes()->TextDraft()->SetText(QStringLiteral("  \n "));
     EXPECT_FALSE(m_reader->Notes()->CanAddDraft());
@@ -234,8 +236,9 @@ TEST_F(NotesControllerWorkerTest, ABlankEditorIsDiscardedAndDeletingARowRemovesI
 
 TEST_F(NotesControllerWorkerTest, AnotherToolCommitsTheTextAndAChosenRowLeadsToItsMark)
 {
-    ASSERT_NE(
-        AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(vellix::testing::FixtureThreePagePdf(m_dir), std::nullopt, true)), nullptr);
+    ASSERT_NE(AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(
+                  vellix::testing::FixtureThreePagePdf(m_dir), std::nullopt, true)),
+        nullptr);
     m_reader->SetShowOutlinePanel(true);
     m_reader->Notes()->SetShowCommentsPanel(true);
     EXPECT_FALSE(m_reader->ShowOutlinePanel()) << "the comments take the bookmarks' place";

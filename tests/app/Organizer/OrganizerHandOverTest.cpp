@@ -63,7 +63,8 @@ protected:
 TEST_F(OrganizerHandOverTest, TheReadersDocumentArrivesUnderItsOwnNameAndTheOrganizerShows)
 {
     EXPECT_FALSE(m_reader->CommandAs<quorin::ui::RelayCommand>("tabs.organizeCurrentCommand") == nullptr);
-    m_reader->CommandAs<quorin::ui::RelayCommand>("tabs.organizeCurrentCommand")->Execute(); // no document: nothing happens
+    m_reader->CommandAs<quorin::ui::RelayCommand>("tabs.organizeCurrentCommand")
+        ->Execute(); // no document: nothing happens
     const QString path = m_app->PagesPdf(QStringLiteral("report.pdf"), 3);
     PdfTabViewModel *tab = AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(path, std::nullopt, true));
     ASSERT_NE(tab, nullptr);
@@ -80,7 +81,8 @@ TEST_F(OrganizerHandOverTest, ADocumentThatCannotBeAddedLeavesTheReaderShown)
     PdfTabViewModel *tab = AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(path, std::nullopt, true));
     ASSERT_NE(tab, nullptr);
     // The working copy is gone by the time the organizer opens it.
-    Q_EMIT m_reader->TabsFeature()->OrganizeRequested(m_app->Root.filePath(QStringLiteral("missing.pdf")), QStringLiteral("gone.pdf"));
+    Q_EMIT m_reader->TabsFeature()->OrganizeRequested(
+        m_app->Root.filePath(QStringLiteral("missing.pdf")), QStringLiteral("gone.pdf"));
     ASSERT_TRUE(RunUntil([this] { return !m_app->Shell->Notifications()->Items().isEmpty(); }));
     EXPECT_EQ(m_organizer->Pages().Count(), 0);
     EXPECT_EQ(ShownPage(), QString::fromLatin1(ReaderPageViewModel::PageId));

@@ -236,7 +236,8 @@ TEST_F(PrintingControllerTest, AReaderOfASecondaryWindowPrintsThroughTheSameServ
     ReaderPageViewModel *secondary = nullptr;
     QObject::connect(
         &m_reader, &ReaderPageViewModel::NewWindowRequested, [&](ReaderPageViewModel *reader) { secondary = reader; });
-    m_reader.CommandAs<quorin::ui::RelayCommand>("tabs.openInNewWindowCommand")->Execute(QVariant::fromValue<QObject *>(tab));
+    m_reader.CommandAs<quorin::ui::RelayCommand>("tabs.openInNewWindowCommand")
+        ->Execute(QVariant::fromValue<QObject *>(tab));
     ASSERT_NE(secondary, nullptr);
 
     AwaitInTest(PrintCommand(*secondary)->ExecuteAsync());

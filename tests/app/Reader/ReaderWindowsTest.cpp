@@ -78,7 +78,8 @@ TEST_F(ReaderWindowsTest, AMovedTabGetsAWindowThatClosesWithItsReader)
     PdfTabViewModel *moved = Open(m_reader, QStringLiteral("moves.pdf"));
     QPointer<PdfTabViewModel> watched(moved);
 
-    m_reader.CommandAs<quorin::ui::RelayCommand>("tabs.openInNewWindowCommand")->Execute(QVariant::fromValue<QObject *>(moved));
+    m_reader.CommandAs<quorin::ui::RelayCommand>("tabs.openInNewWindowCommand")
+        ->Execute(QVariant::fromValue<QObject *>(moved));
     Settle();
 
     ASSERT_EQ(m_windows.Windows().size(), 1U);

@@ -428,7 +428,8 @@ TEST_F(RedactionControllerWorkerTest, ANoticeGoesOnOnlyWhileItsDocumentIsOpen)
 
     m_dialogs->ChoiceAnswers.push_back(quorin::ui::services::DialogChoice::Secondary); // drop the marks
     ASSERT_TRUE(vellix::testing::RunUntil([this] { return !m_reader->IsBusy(); }));
-    AwaitInTest(m_reader->TabsFeature()->CloseAsync(m_reader->Tabs().front())); // the marks' tab replaced the opened one
+    AwaitInTest(
+        m_reader->TabsFeature()->CloseAsync(m_reader->Tabs().front())); // the marks' tab replaced the opened one
     ASSERT_TRUE(m_reader->Tabs().isEmpty()) << Errors().join(u'\n').toStdString();
     EXPECT_FALSE(command->property("canExecute").toBool());
     EXPECT_GE(changed.count(), 1);

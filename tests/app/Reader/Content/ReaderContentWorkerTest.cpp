@@ -71,7 +71,8 @@ protected:
     void SetUp() override
     {
         ReaderWorkerFixture::SetUp();
-        ASSERT_NE(AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(vellix::testing::ContentFixturePdf(m_dir), std::nullopt, true)),
+        ASSERT_NE(AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(
+                      vellix::testing::ContentFixturePdf(m_dir), std::nullopt, true)),
             nullptr);
         m_reader->SelectedDocument()->SetZoom(1);
         m_reader->SetLinkOpener([this](const QUrl &address) {

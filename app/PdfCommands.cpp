@@ -21,11 +21,7 @@ using quorin::ui::shell::ShellCommand;
 using quorin::ui::shell::ShellViewModel;
 
 constexpr Row rows[] = {
-    {"pdf.thumbnails", "pdf.cmd.thumbnails", "F4", nullptr, Work::ReaderCommand, "toggleThumbnailsCommand"},
-    {"pdf.properties", "pdf.cmd.properties", "Ctrl+D", nullptr, Work::ReaderCommand, "togglePropertiesCommand"},
-    {"pdf.present", "pdf.cmd.present", "F5", nullptr, Work::ShowReaderThenRun, "presentCommand"},
     {"pdf.organize", "pdf.cmd.organize", nullptr, nullptr, Work::ShowPage, "organize"},
-    {"pdf.bookmarks", "pdf.cmd.bookmarks", nullptr, nullptr, Work::ShowReaderThenRun, "showBookmarksCommand"},
 };
 
 QObject *ReaderCommand(const ReaderPageViewModel &reader, const char *name)
@@ -57,6 +53,8 @@ constexpr ShownFirst shownFirst[] = {
     {"showHistoryCommand", Work::ShowReaderThenAwait},
     {"focusSearchCommand", Work::ShowReaderThenRun},
     {"newDocumentCommand", Work::ShowReaderThenAwait},
+    {"presentCommand", Work::ShowReaderThenRun},
+    {"showBookmarksCommand", Work::ShowReaderThenRun},
 };
 
 QCoro::Task<> Run(QPointer<QObject> command, bool awaitEnd)

@@ -4,8 +4,10 @@
 
 Q_IMPORT_QML_PLUGIN(Lumivelle_WelcomePlugin)
 Q_IMPORT_QML_PLUGIN(Lumivelle_ReaderKitPlugin)
+Q_IMPORT_QML_PLUGIN(Lumivelle_EditingPlugin)
 Q_IMPORT_QML_PLUGIN(Lumivelle_FormsPlugin)
 Q_IMPORT_QML_PLUGIN(Lumivelle_MarksPlugin)
+Q_IMPORT_QML_PLUGIN(Lumivelle_NavigationPlugin)
 Q_IMPORT_QML_PLUGIN(Lumivelle_SignaturesPlugin)
 Q_IMPORT_QML_PLUGIN(Lumivelle_TabsPlugin)
 Q_IMPORT_QML_PLUGIN(Lumivelle_ReaderPlugin)

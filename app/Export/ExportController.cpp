@@ -6,13 +6,13 @@
 #include "app/CreatePdf/CreatePdfViewModel.h"
 #include "app/ExportDialog/ExportChoice.h"
 #include "app/ExportDialog/ExportViewModel.h"
-#include "app/Export/Outcome.h"
 #include "app/Export/ToolDialogs.h"
 #include "app/Reader/DocumentContext.h"
 #include "app/Reader/Editing/EditFailures.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "platform/localization/Localizer.h"
+#include "ui/commands/Outcome.h"
 #include "ui/commands/WhileAlive.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/services/IDialogService.h"
@@ -33,6 +33,8 @@ using quorin::pdfengine::conversion::PdfExportResult;
 using quorin::ui::commands::Async;
 using quorin::ui::commands::AsyncWithParameter;
 using quorin::ui::commands::Plain;
+using quorin::ui::commands::Caught;
+using quorin::ui::commands::Outcome;
 using quorin::ui::commands::WhileAlive;
 using reader::PdfTabViewModel;
 

@@ -3,7 +3,6 @@
 
 #include "app/Export/ExportController.h"
 
-#include "app/Export/Outcome.h"
 #include "app/Export/ToolDialogs.h"
 #include "app/Inspection/InspectViewModel.h"
 #include "app/Reader/DocumentContext.h"
@@ -17,6 +16,7 @@
 #include "platform/core/filesystem/OutputPathResolver.h"
 #include "platform/core/filesystem/TempFileManager.h"
 #include "platform/localization/Localizer.h"
+#include "ui/commands/Outcome.h"
 #include "ui/commands/WhileAlive.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/services/IDialogService.h"
@@ -36,6 +36,8 @@ using quorin::pdfengine::PdfInspection;
 using quorin::pdfengine::PdfStructureCheck;
 using quorin::pdfengine::worker::PdfFileArgs;
 using quorin::pdfengine::worker::PdfFolderArgs;
+using quorin::ui::commands::Caught;
+using quorin::ui::commands::Outcome;
 using quorin::ui::commands::WhileAlive;
 using reader::PdfTabViewModel;
 

@@ -3,6 +3,7 @@
 
 #include "app/Editing/EditingController.h"
 #include "app/Forms/FormsController.h"
+#include "app/Panels/PanelsController.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/OpenFailure.h"
 #include "app/Reader/PdfTabViewModel.h"
@@ -42,8 +43,8 @@ editing::EditingController *ReaderPageViewModel::CreateEditing()
         .SaveSession = [this] { m_tabs->SaveSession(); },
         .ShowEditRibbon =
             [this] {
-                SetRibbonTab(editRibbonTab);
-                SetRibbonCollapsed(false);
+                m_panels->SetRibbonTab(editRibbonTab);
+                m_panels->SetRibbonCollapsed(false);
             },
         .SaveMarks =
             [this](std::vector<quorin::pdfengine::PdfPageEdit> edits, int pageIndex, std::optional<QString> selectId) {

@@ -7,21 +7,10 @@ namespace lumivelle::reader::ReaderCommandTable {
 namespace {
 
 constexpr CommandRow rows[] = {
-    // Plain, no parameter.
-    {"toggleThumbnailsCommand", CommandKind::Plain, Enabling::Always},
-    {"togglePropertiesCommand", CommandKind::Plain, Enabling::Always},
-    {"showBookmarksCommand", CommandKind::Plain, Enabling::Always},
-    {"presentCommand", CommandKind::Plain, Enabling::Always},
-    {"toggleRibbonCommand", CommandKind::Plain, Enabling::Always},
     // Asynchronous, no parameter.
     {"signWithCertificateCommand", CommandKind::Async, Enabling::Always},
     {"editContentTextCommand", CommandKind::Async, Enabling::ContentTextSelected},
     {"replaceContentImageCommand", CommandKind::Async, Enabling::ContentImageSelected},
-    {"removeHiddenInfoCommand", CommandKind::Async, Enabling::CanUseTools},
-    {"protectDocumentCommand", CommandKind::Async, Enabling::CanUseTools},
-    {"removeProtectionCommand", CommandKind::Async, Enabling::CanUseTools},
-    {"compressCommand", CommandKind::Async, Enabling::CanUseTools},
-    {"exportImagesCommand", CommandKind::Async, Enabling::CanUseTools},
 };
 
 } // namespace

@@ -16,7 +16,6 @@ enum class Enabling {
     Always,
     ContentTextSelected, // the selected content object is a text object
     ContentImageSelected, // the selected content object is an image object
-    CanUseTools, // a tab is selected, for the document tools
 };
 
 // One command of the reader page: its property name as the view binds it ("openCommand").

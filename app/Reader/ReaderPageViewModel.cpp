@@ -7,6 +7,7 @@
 #include "app/Marks/NotesController.h"
 #include "app/Navigation/NavigationController.h"
 #include "app/Ocr/OcrController.h"
+#include "app/Panels/PanelsController.h"
 #include "app/Printing/PrintingController.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/TabListModel.h"
@@ -15,6 +16,7 @@
 #include "app/Search/SearchController.h"
 #include "app/Signatures/SignaturesController.h"
 #include "app/Tabs/TabsController.h"
+#include "app/Tools/ToolsController.h"
 #include "app/Versions/VersionsController.h"
 #include "engine/worker/IPdfWorkerClient.h"
 #include "platform/core/logging/Logging.h"
@@ -81,12 +83,19 @@ ReaderPageViewModel::ReaderPageViewModel(quorin::ui::hosting::QuorinContext &con
     , m_export(new exporting::ExportController(*m_shared, MakeExportHooks(), this))
     , m_editing(CreateEditing())
     , m_ocr(new OcrController(
-          *m_shared, [this](QObject *model, const char *view) { return PresentToolDialogAsync(model, view); }, this))
+          *m_shared, [this](QObject *model, const char *view) { return m_tools->PresentToolDialogAsync(model, view); },
+          this))
     , m_redaction(new redaction::RedactionController(
           *m_shared,
           [this] {
               m_marks->SetTool(reader::MarkTool::Select);
               m_marks->ClearMarkSelection();
+          },
+          this))
+    , m_tools(new tools::ToolsController(*m_shared,
+          {
+              .AcceptOutput = [this](const QString &path) { return AcceptOutput(path); },
+              .IsTakenByOpenTab = [this](const QString &path) { return IsTakenByOpenTab(path); },
           },
           this))
 {
@@ -95,6 +104,12 @@ ReaderPageViewModel::ReaderPageViewModel(quorin::ui::hosting::QuorinContext &con
     connect(m_shared, &reader::DocumentContext::IsBusyChanged, this, &ReaderPageViewModel::OnBusyChanged);
     connect(m_shared, &reader::DocumentContext::BusyTextChanged, this, &ReaderPageViewModel::BusyTextChanged);
     InitMarks();
+    m_panels = new panels::PanelsController(*m_shared, *m_notes,
+        {
+            .Load = [this] { return m_state->LoadRibbon(); },
+            .Save = [this](const reader::RibbonState &state) { m_state->SaveRibbon(state); },
+        },
+        this);
     m_tabs = new tabs::TabsController(*m_shared, MakeTabsServices(), m_isSecondary, this);
     CreateCommands();
     connect(Documents(), &reader::TabListModel::CountChanged, this, &ReaderPageViewModel::DocumentsChanged);
@@ -102,7 +117,6 @@ ReaderPageViewModel::ReaderPageViewModel(quorin::ui::hosting::QuorinContext &con
     // page may take a moment. The handler may run on any thread; the logger is thread-safe.
     m_shared->Client()->AddWorkerRestartedHandler(
         [logger = m_shared->Logger()] { logger->Warning(u"PDF worker restarted after it stopped unexpectedly"); });
-    LoadRibbon();
     AwaitFirstScreen();
 }
 
@@ -132,15 +146,6 @@ void ReaderPageViewModel::InitMarks()
     m_marks = new marks::MarksController(*m_shared, this);
     connect(m_marks, &marks::MarksController::ToolChanged, this, &ReaderPageViewModel::ToolChanged);
     m_notes = new marks::NotesController(*m_shared, *m_marks, this);
-    // The comments share the side panel with the bookmarks and the thumbnails, which show exactly while
-    // neither the bookmarks nor the comments do.
-    connect(m_notes, &marks::NotesController::ShowCommentsPanelChanged, this, [this] {
-        if (m_notes->ShowCommentsPanel()) {
-            SetShowOutlinePanel(false);
-            SetShowThumbnails(true);
-        }
-        Q_EMIT ShowOutlinePanelChanged();
-    });
     using Change = reader::SelectableItems::Change;
     // A selected content object or link is tried before a selected form field (the forms feature adds its
     // own next).
@@ -162,8 +167,8 @@ void ReaderPageViewModel::InitMarks()
     });
     m_forms = new forms::FormsController(*m_shared, *m_marks, this);
     m_signatures = new signatures::SignaturesController(
-        *m_shared, *m_marks, [this](QObject *model, const char *view) { return PresentToolDialogAsync(model, view); },
-        this);
+        *m_shared, *m_marks,
+        [this](QObject *model, const char *view) { return m_tools->PresentToolDialogAsync(model, view); }, this);
     // A signature or a stamp waiting for its click replaces a certificate that waited.
     connect(m_signatures, &signatures::SignaturesController::PlacingBegins, this,
         &ReaderPageViewModel::ReleasePendingCertificate);
@@ -178,11 +183,14 @@ QCoro::Task<bool> ReaderPageViewModel::SaveMarksAsync(
 exporting::ExportHooks ReaderPageViewModel::MakeExportHooks()
 {
     return {
-        .PresentDialog = [this](QObject *model, const char *view) { return PresentToolDialogAsync(model, view); },
+        .PresentDialog
+        = [this](QObject *model, const char *view) { return m_tools->PresentToolDialogAsync(model, view); },
         .Create = [this](quorin::pdfengine::creation::PdfCreateRequest request, QString name) -> QCoro::Task<> {
             (void)co_await m_tabs->CreateDocumentAsync(std::move(request), std::move(name));
         },
-        .Repair = [this](PdfTabViewModel *tab) -> QCoro::Task<> { (void)co_await RepairAsync(tab, std::nullopt); },
+        .Repair = [this](PdfTabViewModel *tab) -> QCoro::Task<> {
+            (void)co_await m_tools->RepairAsync(tab, std::nullopt);
+        },
         .AcceptOutput = [this](const QString &path) { return AcceptOutput(path); },
     };
 }
@@ -195,7 +203,7 @@ tabs::TabsServices ReaderPageViewModel::MakeTabsServices()
         .Notes = *m_notes,
         .Signatures = *m_signatures,
         .ShowPage = [this] { ShowThisPage(); },
-        .ShowProperties = [this] { SetShowProperties(true); },
+        .ShowProperties = [this] { m_panels->SetShowProperties(true); },
         .MoveToNewWindow =
             [this](PdfTabViewModel *tab) {
                 ReaderPageViewModel *secondary = MoveToNewReader(tab);
@@ -243,7 +251,7 @@ QCoro::Task<bool> ReaderPageViewModel::CanCloseAsync()
 std::vector<quorin::ui::commands::FeatureController *> ReaderPageViewModel::Features() const
 {
     return {m_tabs, m_printing, m_versions, m_navigation, m_editing, m_ocr, m_marks, m_notes, m_forms, m_signatures,
-        m_search, m_export, m_redaction};
+        m_search, m_export, m_redaction, m_panels, m_tools};
 }
 
 QList<PdfTabViewModel *> ReaderPageViewModel::Tabs() const
@@ -297,55 +305,10 @@ void ReaderPageViewModel::OnSelectedTabChanged()
             : QString());
     m_tabs->SaveSession();
     m_editing->SetSelectedPages({});
-    OnSelectedForNavigation();
     Q_EMIT SelectedDocumentChanged();
     Q_EMIT DocumentTitleChanged();
     Q_EMIT TargetTextChanged();
     m_editing->RaiseEditState();
-    RaiseCanExecute(Enabling::CanUseTools);
-}
-
-void ReaderPageViewModel::SetShowThumbnails(bool value)
-{
-    if (m_showThumbnails == value) {
-        return;
-    }
-    m_showThumbnails = value;
-    Q_EMIT ShowThumbnailsChanged();
-}
-
-void ReaderPageViewModel::SetShowProperties(bool value)
-{
-    if (m_showProperties == value) {
-        return;
-    }
-    m_showProperties = value;
-    Q_EMIT ShowPropertiesChanged();
-}
-
-void ReaderPageViewModel::SetRibbonTab(int value)
-{
-    if (m_ribbonTab == value) {
-        return;
-    }
-    m_ribbonTab = value;
-    Q_EMIT RibbonTabChanged();
-    // Choosing a tab of a collapsed ribbon shows its commands; while the stored state is being applied
-    // the stored collapse stays.
-    if (m_ribbonCollapsed && m_ribbonLoaded) {
-        SetRibbonCollapsed(false);
-    }
-    SaveRibbon();
-}
-
-void ReaderPageViewModel::SetRibbonCollapsed(bool value)
-{
-    if (m_ribbonCollapsed == value) {
-        return;
-    }
-    m_ribbonCollapsed = value;
-    Q_EMIT RibbonCollapsedChanged();
-    SaveRibbon();
 }
 
 QString ReaderPageViewModel::TargetText() const
@@ -426,8 +389,6 @@ bool ReaderPageViewModel::IsEnabled(Enabling rule) const
     switch (rule) {
     case Enabling::Always:
         return true;
-    case Enabling::CanUseTools:
-        return HasSelection();
     // The content-editing area.
     case Enabling::ContentTextSelected:
         return IsTextContentSelected();
@@ -440,33 +401,7 @@ bool ReaderPageViewModel::IsEnabled(Enabling rule) const
     }
 }
 
-quorin::ui::RelayCommand *ReaderPageViewModel::ToggleThumbnailsCommand() const
-{
-    return CommandAs<quorin::ui::RelayCommand>("toggleThumbnailsCommand");
-}
-
-quorin::ui::RelayCommand *ReaderPageViewModel::TogglePropertiesCommand() const
-{
-    return CommandAs<quorin::ui::RelayCommand>("togglePropertiesCommand");
-}
-
-quorin::ui::RelayCommand *ReaderPageViewModel::ToggleRibbonCommand() const
-{
-    return CommandAs<quorin::ui::RelayCommand>("toggleRibbonCommand");
-}
-
 namespace {
-
-// A command runs an operation for its effect; whether it changed anything is for its other callers.
-QCoro::Task<> Drop(QCoro::Task<bool> task)
-{
-    (void)co_await std::move(task);
-}
-
-PlainOperation Now(void (ReaderPageViewModel::*member)())
-{
-    return [member](ReaderPageViewModel &reader, const QVariant &) { (reader.*member)(); };
-}
 
 AsyncOperation Later(QCoro::Task<> (ReaderPageViewModel::*member)())
 {
@@ -477,26 +412,9 @@ std::vector<Operation> Operations()
 {
     using R = ReaderPageViewModel;
     return {
-        {"toggleThumbnailsCommand",
-            PlainOperation([](R &reader, const QVariant &) { reader.SetShowThumbnails(!reader.ShowThumbnails()); })},
-        {"togglePropertiesCommand",
-            PlainOperation([](R &reader, const QVariant &) { reader.SetShowProperties(!reader.ShowProperties()); })},
-        {"toggleRibbonCommand",
-            PlainOperation([](R &reader, const QVariant &) { reader.SetRibbonCollapsed(!reader.RibbonCollapsed()); })},
-        // Panels and presentation.
-        {"showBookmarksCommand", Now(&R::ShowBookmarks)},
-        {"presentCommand", Now(&R::Present)},
         // The content-editing area.
         {"editContentTextCommand", Later(&R::EditContentTextAsync)},
         {"replaceContentImageCommand", Later(&R::ReplaceContentImageAsync)},
-        // Document tools.
-        {"protectDocumentCommand", Later(&R::ProtectDocumentAsync)},
-        {"removeProtectionCommand", Later(&R::RemoveProtectionAsync)},
-        {"compressCommand", Later(&R::CompressAsync)},
-        {"exportImagesCommand", Later(&R::ExportImagesAsync)},
-        {"removeHiddenInfoCommand", AsyncOperation([](R &reader, QVariant) {
-             return Drop(reader.RemoveHiddenInfoAsync(reader.SelectedDocument()));
-         })},
         // The certificate-signing area.
         {"signWithCertificateCommand", Later(&R::SignWithCertificateAsync)},
     };

@@ -8,7 +8,6 @@
 #include "app/Reader/ReaderCommandTable.h"
 #include "engine/PdfPagePlan.h"
 #include "engine/content/PdfContentObject.h"
-#include "engine/creation/PdfImageExportRequest.h"
 #include "engine/edits/PdfPageEdit.h"
 #include "engine/export/PdfExport.h"
 #include "engine/forms/PdfFormField.h"
@@ -93,6 +92,12 @@ namespace lumivelle::tabs {
 class TabsController;
 struct TabsServices;
 } // namespace lumivelle::tabs
+namespace lumivelle::panels {
+class PanelsController;
+}
+namespace lumivelle::tools {
+class ToolsController;
+}
 namespace lumivelle::reader {
 class MarkStyle;
 struct MarkFrame;
@@ -126,10 +131,6 @@ class ReaderPageViewModel : public quorin::ui::shell::PageViewModel
     Q_PROPERTY(bool hasNoDocuments READ HasNoDocuments NOTIFY DocumentsChanged)
     Q_PROPERTY(bool awaitsFirstDocument READ AwaitsFirstDocument NOTIFY AwaitsFirstDocumentChanged)
     Q_PROPERTY(bool hasSelection READ HasSelection NOTIFY SelectedDocumentChanged)
-    Q_PROPERTY(bool showThumbnails READ ShowThumbnails WRITE SetShowThumbnails NOTIFY ShowThumbnailsChanged)
-    Q_PROPERTY(bool showProperties READ ShowProperties WRITE SetShowProperties NOTIFY ShowPropertiesChanged)
-    Q_PROPERTY(int ribbonTab READ RibbonTab WRITE SetRibbonTab NOTIFY RibbonTabChanged)
-    Q_PROPERTY(bool ribbonCollapsed READ RibbonCollapsed WRITE SetRibbonCollapsed NOTIFY RibbonCollapsedChanged)
     Q_PROPERTY(QString targetText READ TargetText NOTIFY TargetTextChanged)
     Q_PROPERTY(lumivelle::printing::PrintingController *printing READ Printing CONSTANT)
     Q_PROPERTY(lumivelle::versions::VersionsController *versions READ Versions CONSTANT)
@@ -143,9 +144,6 @@ class ReaderPageViewModel : public quorin::ui::shell::PageViewModel
     Q_MOC_INCLUDE("app/Export/ExportController.h")
     Q_PROPERTY(lumivelle::tabs::TabsController *tabs READ TabsFeature CONSTANT)
     Q_MOC_INCLUDE("app/Tabs/TabsController.h")
-    Q_PROPERTY(quorin::ui::RelayCommand *toggleThumbnailsCommand READ ToggleThumbnailsCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::RelayCommand *togglePropertiesCommand READ TogglePropertiesCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::RelayCommand *toggleRibbonCommand READ ToggleRibbonCommand CONSTANT)
     // The busy rule of the reader's document changes.
     Q_PROPERTY(bool isBusy READ IsBusy NOTIFY IsBusyChanged)
     Q_PROPERTY(bool isIdle READ IsIdle NOTIFY IsBusyChanged)
@@ -156,12 +154,10 @@ class ReaderPageViewModel : public quorin::ui::shell::PageViewModel
     Q_MOC_INCLUDE("app/Ocr/OcrController.h")
     Q_PROPERTY(lumivelle::redaction::RedactionController *redaction READ Redaction CONSTANT)
     Q_MOC_INCLUDE("app/Redaction/RedactionController.h")
-    // Panels and presentation (ReaderNavigation.cpp).
-    Q_PROPERTY(bool showOutlinePanel READ ShowOutlinePanel WRITE SetShowOutlinePanel NOTIFY ShowOutlinePanelChanged)
-    Q_PROPERTY(
-        bool showThumbnailsPanel READ ShowThumbnailsPanel WRITE SetShowThumbnailsPanel NOTIFY ShowOutlinePanelChanged)
-    Q_PROPERTY(quorin::ui::RelayCommand *showBookmarksCommand READ ShowBookmarksCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::RelayCommand *presentCommand READ PresentCommand CONSTANT)
+    Q_PROPERTY(lumivelle::panels::PanelsController *panels READ Panels CONSTANT)
+    Q_MOC_INCLUDE("app/Panels/PanelsController.h")
+    Q_PROPERTY(lumivelle::tools::ToolsController *tools READ Tools CONSTANT)
+    Q_MOC_INCLUDE("app/Tools/ToolsController.h")
     Q_PROPERTY(lumivelle::marks::MarksController *marks READ Marks CONSTANT)
     Q_PROPERTY(lumivelle::marks::NotesController *notes READ Notes CONSTANT)
     Q_PROPERTY(lumivelle::forms::FormsController *forms READ Forms CONSTANT)
@@ -177,8 +173,6 @@ class ReaderPageViewModel : public quorin::ui::shell::PageViewModel
 
 public:
     static constexpr const char *PageId = "reader";
-    // The ribbon's tabs: Home, Comment, Fill & Sign, Tools, Pages, Edit, View.
-    static constexpr int RibbonTabCount = 7;
 
     // The worker client is shared with the organizer and compare pages: their documents live in one worker.
     // Printing goes through the application's print system and dialog.
@@ -208,6 +202,8 @@ public:
     [[nodiscard]] search::SearchController *Search() const { return m_search; }
     [[nodiscard]] exporting::ExportController *Exporting() const { return m_export; }
     [[nodiscard]] tabs::TabsController *TabsFeature() const { return m_tabs; }
+    [[nodiscard]] panels::PanelsController *Panels() const { return m_panels; }
+    [[nodiscard]] tools::ToolsController *Tools() const { return m_tools; }
     // Every feature controller of the page, for the palette and the key bindings.
     [[nodiscard]] std::vector<quorin::ui::commands::FeatureController *> Features() const;
     [[nodiscard]] bool IsSecondary() const { return m_isSecondary; }
@@ -228,17 +224,6 @@ public:
     [[nodiscard]] bool AwaitsFirstDocument() const { return m_awaitsFirstDocument; }
     [[nodiscard]] bool HasSelection() const { return SelectedDocument() != nullptr; }
 
-    [[nodiscard]] bool ShowThumbnails() const { return m_showThumbnails; }
-    void SetShowThumbnails(bool value);
-    [[nodiscard]] bool ShowProperties() const { return m_showProperties; }
-    void SetShowProperties(bool value);
-
-    // The selected ribbon tab, 0 to 6. Selecting one expands a collapsed ribbon; both are saved.
-    [[nodiscard]] int RibbonTab() const { return m_ribbonTab; }
-    void SetRibbonTab(int value);
-    [[nodiscard]] bool RibbonCollapsed() const { return m_ribbonCollapsed; }
-    void SetRibbonCollapsed(bool value);
-
     // What the page operations apply to: "Page 3", "4 pages selected", or empty without a selected tab.
     [[nodiscard]] QString TargetText() const;
 
@@ -251,9 +236,6 @@ public:
     {
         return qobject_cast<T *>(Command(name));
     }
-    [[nodiscard]] quorin::ui::RelayCommand *ToggleThumbnailsCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *TogglePropertiesCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *ToggleRibbonCommand() const;
     // Keeps the dropped PDF, Word, Excel and PowerPoint files, in order, and opens them (the tabs feature).
     [[nodiscard]] QCoro::Task<bool> HandleFilesDroppedAsync(QStringList paths) override;
     // The main window is about to close: the tabs feature asks about unsaved changes and saves the session.
@@ -267,49 +249,20 @@ public:
     [[nodiscard]] bool IsBusy() const { return m_shared->IsBusy(); }
     [[nodiscard]] bool IsIdle() const { return !IsBusy(); }
     [[nodiscard]] const QString &BusyText() const { return m_shared->BusyText(); }
-    // Panels and presentation (ReaderNavigation.cpp). The operations act on the selected tab and do
-    // nothing without one; the panel switches need none.
-
-    // The side panel shows the bookmarks (else the page thumbnails); showing them shows the side panel
-    // and loads the selected tab's outline.
-    [[nodiscard]] bool ShowOutlinePanel() const { return m_showOutlinePanel; }
-    void SetShowOutlinePanel(bool value);
-    [[nodiscard]] bool ShowThumbnailsPanel() const;
-    // True switches the side panel to the thumbnails; false changes nothing.
-    void SetShowThumbnailsPanel(bool value);
-
-    void ShowBookmarks();
-    // Asks the view to present the selected tab.
-    void Present();
-
-    [[nodiscard]] quorin::ui::RelayCommand *ShowBookmarksCommand() const;
-    [[nodiscard]] quorin::ui::RelayCommand *PresentCommand() const;
 
     // The marks feature saves the selected tab's mark edits (and the items other features save like marks).
     [[nodiscard]] QCoro::Task<bool> SaveMarksAsync(
         std::vector<quorin::pdfengine::PdfPageEdit> edits, int pageIndex, std::optional<QString> selectId);
 
-private:
-    // The tool-dialog presenter when one is set, else the window at view (without one, the tool dialog
-    // window of the model's kind).
-    [[nodiscard]] QCoro::Task<> PresentToolDialogAsync(QObject *model, const char *view = nullptr);
-
 Q_SIGNALS:
     void DocumentsChanged();
     void AwaitsFirstDocumentChanged();
     void SelectedDocumentChanged();
-    void ShowThumbnailsChanged();
-    void ShowPropertiesChanged();
-    void RibbonTabChanged();
-    void RibbonCollapsedChanged();
     void TargetTextChanged();
     void IsBusyChanged();
     void BusyTextChanged();
     // A tab moved into the new secondary reader; the view opens a window for it.
     void NewWindowRequested(lumivelle::ReaderPageViewModel *reader);
-    void ShowOutlinePanelChanged();
-    // The view shows the tab as a full-screen presentation on the screen of its window.
-    void presentationRequested(lumivelle::reader::PdfTabViewModel *tab);
     // The marks feature's tool changed (the pending signature and certificate follow).
     void ToolChanged();
 
@@ -336,17 +289,12 @@ private:
     // Refuses an output onto a taken file with a warning; true when path may be written.
     [[nodiscard]] bool AcceptOutput(const QString &path) const;
     void ReportWarning(const QString &title, const QString &message) const;
-
     void ReportError(const QString &title, const QString &message) const;
     // Shows this page in the main window (a secondary reader is its window's only page already).
     void ShowThisPage() const;
 
-    void LoadRibbon();
     // Sets AwaitsFirstDocument while a start waits for its first screen, until that screen is shown.
     void AwaitFirstScreen();
-    void SaveRibbon();
-    // The newly selected tab loads its outline (once per tab).
-    void OnSelectedForNavigation();
     // What the export feature asks of this page: its tool dialogs, new tabs, repairs and output checks.
     [[nodiscard]] exporting::ExportHooks MakeExportHooks();
     // What the tabs feature asks of this page and of the features built before it.
@@ -359,12 +307,6 @@ private:
     bool m_awaitsFirstDocument = false;
     std::unique_ptr<reader::WorkspaceStateStore> m_state;
     QPointer<reader::PdfTabViewModel> m_shownTab; // the selected tab as this page last showed it
-    bool m_showThumbnails = true;
-    bool m_showProperties = false;
-    int m_ribbonTab = 0;
-    bool m_ribbonCollapsed = false;
-    bool m_showOutlinePanel = false;
-    bool m_ribbonLoaded = false; // gates SaveRibbon until the stored state was read
     QHash<QByteArray, QObject *> m_commands; // children of this page, by property name
     printing::PrintingController *m_printing; // child of this page
     marks::MarksController *m_marks = nullptr; // child of this page
@@ -375,62 +317,13 @@ private:
     navigation::NavigationController *m_navigation; // child of this page
     search::SearchController *m_search; // child of this page
     exporting::ExportController *m_export; // child of this page
+    panels::PanelsController *m_panels = nullptr; // child of this page
     std::optional<reader::DocumentContext::Change> m_change; // the change SetIsBusy began
     editing::EditingController *m_editing; // child of this page
     OcrController *m_ocr; // child of this page
     redaction::RedactionController *m_redaction; // child of this page
     tabs::TabsController *m_tabs = nullptr; // child of this page
-
-    // Document tools (Tools/ReaderTools*.cpp): protected, unprotected, compressed and repaired copies and
-    // page images, each written as a new file that is never the opened file or a working copy of an open
-    // tab, and the removal of hidden information as an ordinary change. None runs while a change or file
-    // write runs.
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *protectDocumentCommand READ ProtectDocumentCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *removeProtectionCommand READ RemoveProtectionCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *compressCommand READ CompressCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *exportImagesCommand READ ExportImagesCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *removeHiddenInfoCommand READ RemoveHiddenInfoCommand CONSTANT)
-
-public:
-    // Shows a tool dialog's model (protect, compress, export images) modally and completes once it has
-    // closed. The application's builds the window with the main window's QML engine.
-    using ToolDialogPresenter = std::function<QCoro::Task<>(QObject *model)>;
-    // The work of a tool: writes the new file at the path it is given, in one step (the worker writes it
-    // through the atomic writer), so that a failure leaves nothing there.
-    using ToolWork = std::function<QCoro::Task<>(QString destination)>;
-
-    void SetToolDialogPresenter(ToolDialogPresenter present) { m_presentToolDialog = std::move(present); }
-    // The suggested name of a tool's output: the stem of the tab's file, "-", the localised suffix, ".pdf".
-    [[nodiscard]] static QString Suggest(const reader::PdfTabViewModel &tab, const QString &suffixKey);
-    // Runs work into destination, then says so with done. False, with nothing written, when busy, when
-    // destination is taken by an open tab or after a reported failure.
-    [[nodiscard]] QCoro::Task<bool> RunToolAsync(QString busyText, ToolWork work, QString destination, QString done);
-    // Copies the temporary file to destination atomically (an existing file is replaced), then deletes
-    // the temporary file whether or not the copy succeeded.
-    [[nodiscard]] static QCoro::Task<> PlaceAsync(QString temporaryPath, QString destination);
-    [[nodiscard]] QCoro::Task<> ProtectDocumentAsync();
-    [[nodiscard]] QCoro::Task<> RemoveProtectionAsync();
-    [[nodiscard]] QCoro::Task<> CompressAsync();
-    [[nodiscard]] QCoro::Task<> ExportImagesAsync();
-    // Writes the pages as picture files into folder, each moved into place only once complete; answers
-    // the paths written, or none after a reported failure.
-    [[nodiscard]] QCoro::Task<QStringList> ExportImagesToAsync(
-        reader::PdfTabViewModel *tab, quorin::pdfengine::creation::PdfImageExportRequest request, QString folder);
-    // After a confirmation, removes properties, metadata, attachments and scripts as an undoable change.
-    [[nodiscard]] QCoro::Task<bool> RemoveHiddenInfoAsync(reader::PdfTabViewModel *tab);
-    // Saves a repaired copy of what the tab shows at target, asking for one when none is given.
-    [[nodiscard]] QCoro::Task<bool> RepairAsync(reader::PdfTabViewModel *tab, std::optional<QString> target);
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *ProtectDocumentCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *RemoveProtectionCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *CompressCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *ExportImagesCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *RemoveHiddenInfoCommand() const;
-
-private:
-    [[nodiscard]] QCoro::Task<bool> WriteToolOutputAsync(
-        QString busyText, ToolWork work, QString destination, QString done, QString failedKey);
-
-    ToolDialogPresenter m_presentToolDialog; // empty: the application's windows
+    tools::ToolsController *m_tools; // child of this page
 
 public:
     // The Signature tool's click: a certificate waiting for it signs there, else the signatures feature

@@ -13,7 +13,7 @@ function resolve(root, path) {
     return value ?? null
 }
 
-// The object that holds the last step of path: root itself for "showThumbnails", root's search feature for
+// The object that holds the last step of path: root itself for "hasSelection", root's search feature for
 // "search.matchCase"; null when root or a step on the way is missing.
 function owner(root, path) {
     const dot = path.lastIndexOf(".")

@@ -127,8 +127,13 @@ ChangedCells CompareRenders(const QByteArray &a, const QByteArray &b, int w, int
     const auto *pb = reinterpret_cast<const uchar *>(b.constData());
     qint64 changed = 0;
     for (int y = 0; y < h; ++y) {
+        const size_t row = static_cast<size_t>(w) * y;
         for (int x = 0; x < w; ++x) {
-            if (Unmatched(pa, pb, w, h, x, y, reach) && (reach == 0 || Unmatched(pb, pa, w, h, x, y, reach))) {
+            // Without reach a pixel is matched by its counterpart alone, which needs no neighbourhood walk.
+            const bool differs = reach == 0
+                ? Difference(pa + 4 * (row + x), pb + 4 * (row + x)) > PdfCompare::PixelThreshold
+                : Unmatched(pa, pb, w, h, x, y, reach) && Unmatched(pb, pa, w, h, x, y, reach);
+            if (differs) {
                 ++changed;
                 cells.Marked[static_cast<size_t>(y / cell) * cells.Columns + x / cell] = true;
             }

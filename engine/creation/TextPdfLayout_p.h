@@ -8,6 +8,7 @@
 #include "engine/creation/Typeface.h"
 
 #include <QHash>
+#include <QList>
 #include <QPointF>
 #include <QString>
 
@@ -22,12 +23,13 @@ class QIODevice;
 namespace quorin::pdfengine::creation::TextPdfWriter {
 
 // One shaped run in one typeface: glyphs in visual order, pen positions relative to the run's start on the
-// baseline (y down), and per glyph the UTF-8 byte offset of its cluster in Text.
+// baseline (y down), and per glyph the UTF-8 byte offset of its cluster in Text. The lists are shared by
+// copies until one is changed, so that a word's kept shapes are copied cheaply at each occurrence.
 struct Shape {
     TypefacePtr Typeface;
-    std::vector<std::uint16_t> Glyphs;
-    std::vector<QPointF> Points;
-    std::vector<int> Clusters;
+    QList<std::uint16_t> Glyphs;
+    QList<QPointF> Points;
+    QList<int> Clusters;
     float Width = 0;
     QString Text;
 };

@@ -142,14 +142,15 @@ public:
                 operands.push_back(token);
                 continue;
             }
-            const QByteArray op = m_data.mid(token.Start, token.End - token.Start);
-            if (!Apply(op, operands, m_data.mid(segment, token.End - segment))) {
+            const QByteArrayView data(m_data);
+            if (!Apply(data.sliced(token.Start, token.End - token.Start), operands,
+                    data.sliced(segment, token.End - segment))) {
                 return std::nullopt;
             }
             operands.clear();
             segment = token.End;
         }
-        m_out += m_data.mid(segment);
+        m_out += m_data.sliced(segment);
         return m_out;
     }
 
@@ -157,7 +158,7 @@ private:
     std::optional<double> Number(const Token &token) const
     {
         bool ok = false;
-        const double value = m_data.mid(token.Start, token.End - token.Start).toDouble(&ok);
+        const double value = QByteArrayView(m_data).sliced(token.Start, token.End - token.Start).toDouble(&ok);
         return ok && std::isfinite(value) ? std::optional(value) : std::nullopt;
     }
 
@@ -187,9 +188,10 @@ private:
     }
 
     // Handles one operator; false when the stream cannot be rewritten.
-    bool Apply(const QByteArray &op, const std::vector<Token> &operands, const QByteArray &original)
+    bool Apply(QByteArrayView op, const std::vector<Token> &operands, QByteArrayView original)
     {
-        static const std::array<QByteArray, 9> unsupported {"TL", "T*", "'", "\"", "Tc", "Tw", "Ts", "BI", "ID"};
+        static constexpr std::array<QByteArrayView, 9> unsupported {
+            "TL", "T*", "'", "\"", "Tc", "Tw", "Ts", "BI", "ID"};
         if (std::find(unsupported.begin(), unsupported.end(), op) != unsupported.end()) {
             return false;
         }
@@ -202,7 +204,7 @@ private:
         if (op == "Td" || op == "TD") {
             const std::optional<std::vector<double>> offset = Numbers(operands, 2);
             if (offset) {
-                Write({(*offset)[0] * m_scale, (*offset)[1] * m_scale}, op.constData());
+                Write({(*offset)[0] * m_scale, (*offset)[1] * m_scale}, op == "Td" ? "Td" : "TD");
             }
             return offset.has_value();
         }
@@ -218,7 +220,7 @@ private:
             m_saved.pop_back();
             m_written.reset();
         }
-        m_out += original;
+        m_out.append(original);
         return true;
     }
 

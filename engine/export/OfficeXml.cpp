@@ -89,10 +89,14 @@ QString Relationships(const QString &items)
         + QStringLiteral("</Relationships>");
 }
 
+QByteArray XmlDeclaration()
+{
+    return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>");
+}
+
 void Entry(core::filesystem::ZipArchiveWriter &archive, const QString &name, const QString &text)
 {
-    archive.AddDeflated(
-        name, QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>") + text.toUtf8());
+    archive.AddDeflated(name, XmlDeclaration() + text.toUtf8());
 }
 
 } // namespace quorin::pdfengine::conversion::PdfExport

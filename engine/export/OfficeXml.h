@@ -39,6 +39,8 @@ inline constexpr char16_t DrawingNamespace[] = u"http://schemas.openxmlformats.o
 // A relationships part holding the given Relationship elements.
 [[nodiscard]] QString Relationships(const QString &items);
 
+// The XML declaration that starts every part.
+[[nodiscard]] QByteArray XmlDeclaration();
 // Adds an XML part: the declaration, then the text, as UTF-8 without a byte-order mark, deflated.
 void Entry(core::filesystem::ZipArchiveWriter &archive, const QString &name, const QString &text);
 

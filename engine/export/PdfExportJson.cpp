@@ -6,6 +6,7 @@
 #include "platform/core/Json.h"
 #include "platform/core/Utf16.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quorin::pdfengine::conversion {
@@ -116,6 +117,22 @@ Json ToJson(const PdfStructurePage &page)
         {"blocks", std::move(blocks)}};
 }
 
+// The structure as indented JSON with LF line ends.
+std::string Dump(const PdfStructure &structure)
+{
+    Json bookmarks = Json::array();
+    for (const PdfStructureBookmark &bookmark : structure.Bookmarks) {
+        bookmarks.push_back(ToJson(bookmark));
+    }
+    Json pages = Json::array();
+    for (const PdfStructurePage &page : structure.Pages) {
+        pages.push_back(ToJson(page));
+    }
+    const Json json {{"title", Text(structure.Title)}, {"author", Text(structure.Author)},
+        {"pageCount", structure.PageCount}, {"bookmarks", std::move(bookmarks)}, {"pages", std::move(pages)}};
+    return json.dump(2, ' ', true, Json::error_handler_t::replace);
+}
+
 } // namespace
 
 PdfStructureBookmark PdfExport::Bookmark(const PdfOutlineItem &item)
@@ -158,19 +175,20 @@ PdfStructure PdfExport::Structure(const PdfDocument &document, const std::vector
 
 QByteArray PdfExportJson::Serialize(const PdfStructure &structure)
 {
-    Json bookmarks = Json::array();
-    for (const PdfStructureBookmark &bookmark : structure.Bookmarks) {
-        bookmarks.push_back(ToJson(bookmark));
-    }
-    Json pages = Json::array();
-    for (const PdfStructurePage &page : structure.Pages) {
-        pages.push_back(ToJson(page));
-    }
-    const Json json {{"title", Text(structure.Title)}, {"author", Text(structure.Author)},
-        {"pageCount", structure.PageCount}, {"bookmarks", std::move(bookmarks)}, {"pages", std::move(pages)}};
+    // The tree is gone before the text is copied, and the line ends change in the one copy.
+    const std::string text = Dump(structure);
     // Every character outside ASCII is escaped, so a raw line feed can only be the writer's own line end.
-    const std::string text = json.dump(2, ' ', true, Json::error_handler_t::replace);
-    return QByteArray::fromStdString(text).replace('\n', "\r\n");
+    QByteArray serialized;
+    serialized.reserve(qsizetype(text.size() + size_t(std::count(text.begin(), text.end(), '\n'))));
+    for (size_t start = 0; start < text.size();) {
+        const size_t feed = std::min(text.find('\n', start), text.size());
+        serialized.append(text.data() + start, qsizetype(feed - start));
+        if (feed < text.size()) {
+            serialized.append("\r\n", 2);
+        }
+        start = feed + 1;
+    }
+    return serialized;
 }
 
 } // namespace quorin::pdfengine::conversion

@@ -160,7 +160,8 @@ QString Html(const std::vector<PdfPageLayout> &layouts, const QString &title)
     for (const PdfPageLayout &page : layouts) {
         text += HtmlSection(page);
     }
-    return text + QStringLiteral("</body></html>") + crlf;
+    text += QStringLiteral("</body></html>") + crlf;
+    return text;
 }
 
 QString HtmlEncode(const QString &text)

@@ -166,12 +166,13 @@ void WordText(const std::vector<PdfPageLayout> &layouts, QIODevice &output)
     if (layouts.empty()) {
         throw core::ArgumentException(QStringLiteral("There is no page to write."), QStringLiteral("layouts"));
     }
-    QString body;
+    // The part is built as UTF-8 page by page: a long document's text is held once, in its smaller form.
+    QByteArray document = DocumentOpening();
     for (size_t i = 0; i < layouts.size(); ++i) {
-        body += PageText(layouts[i], i == 0);
+        document += PageText(layouts[i], i == 0).toUtf8();
     }
-    body += TextSection(layouts.front());
-    WriteDocx(output, body, {});
+    document += TextSection(layouts.front()).toUtf8();
+    WriteDocx(output, std::move(document), {});
 }
 
 void WordPictures(const PdfDocument &document, const std::vector<int> &pages, int dpi, QIODevice &output,
@@ -192,11 +193,21 @@ void WordPictures(const PdfDocument &document, const std::vector<int> &pages, in
             + Drawing(n, Emu(size.Width), Emu(size.Height)) + QStringLiteral("</w:p>")
             + (last ? PictureSection(size) : QString());
     }
-    WriteDocx(output, body, std::move(images));
+    WriteDocx(output, DocumentOpening() + body.toUtf8(), std::move(images));
 }
 
-void WriteDocx(QIODevice &output, const QString &body, std::vector<QByteArray> images)
+QByteArray DocumentOpening()
 {
+    return XmlDeclaration()
+        + QStringLiteral("<w:document xmlns:w=\"%1\" xmlns:r=\"%2\" "
+                         "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\"><w:body>")
+              .arg(QString::fromUtf16(W), QString::fromUtf16(OfficeRelationshipsNamespace))
+              .toUtf8();
+}
+
+void WriteDocx(QIODevice &output, QByteArray document, std::vector<QByteArray> images)
+{
+    document += "</w:body></w:document>";
     core::filesystem::ZipArchiveWriter archive;
     Entry(archive, QStringLiteral("[Content_Types].xml"), ContentTypes());
     Entry(archive, QStringLiteral("_rels/.rels"),
@@ -212,11 +223,7 @@ void WriteDocx(QIODevice &output, const QString &body, std::vector<QByteArray> i
     }
     Entry(archive, QStringLiteral("word/_rels/document.xml.rels"), Relationships(relationships));
     Entry(archive, QStringLiteral("word/styles.xml"), Styles());
-    Entry(archive, QStringLiteral("word/document.xml"),
-        QStringLiteral("<w:document xmlns:w=\"%1\" xmlns:r=\"%2\" "
-                       "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\"><w:body>")
-                .arg(QString::fromUtf16(W), QString::fromUtf16(OfficeRelationshipsNamespace))
-            + body + QStringLiteral("</w:body></w:document>"));
+    archive.AddDeflated(QStringLiteral("word/document.xml"), std::move(document));
     archive.WriteTo(output);
 }
 

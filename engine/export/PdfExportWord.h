@@ -26,8 +26,12 @@ void WordText(const std::vector<PdfPageLayout> &layouts, QIODevice &output);
 void WordPictures(const PdfDocument &document, const std::vector<int> &pages, int dpi, QIODevice &output,
     std::stop_token cancellation = {});
 
-// The package around a document body; images are PNG files numbered from 1.
-void WriteDocx(QIODevice &output, const QString &body, std::vector<QByteArray> images);
+// The start of the document part as UTF-8: the XML declaration and the opening document and body elements.
+// The body follows as UTF-8.
+[[nodiscard]] QByteArray DocumentOpening();
+// Closes a document part begun with DocumentOpening and writes the package around it; images are PNG files
+// numbered from 1.
+void WriteDocx(QIODevice &output, QByteArray document, std::vector<QByteArray> images);
 
 [[nodiscard]] QString Paragraph(const QString &text, const std::optional<QString> &style, bool pageBreakBefore);
 [[nodiscard]] QString Run(const QString &text, bool rightToLeft);

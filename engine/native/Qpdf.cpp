@@ -1,8 +1,12 @@
 #include "engine/native/Qpdf.h"
 
+#include "engine/security/PdfProtection.h"
+
+#include <qpdf/qpdf-c.h>
 #include <qpdf/qpdfjob-c.h>
 #include <qpdf/qpdflogger-c.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -69,7 +73,69 @@ QpdfResult RunJob(const std::function<int(qpdfjob_handle)> &initialize, const Sa
     return {code, collected.trimmed()};
 }
 
+struct DataDeleter {
+    void operator()(qpdf_data data) const { qpdf_cleanup(&data); }
+};
+using Data = std::unique_ptr<std::remove_pointer_t<qpdf_data>, DataDeleter>;
+
+qpdf_r3_print_e PrintOf(PdfPrintPermission print)
+{
+    switch (print) {
+    case PdfPrintPermission::None:
+        return qpdf_r3p_none;
+    case PdfPrintPermission::Low:
+        return qpdf_r3p_low;
+    case PdfPrintPermission::Full:
+        break;
+    }
+    return qpdf_r3p_full;
+}
+
+// The warnings and the error of the last call, as a job would print them.
+QString Messages(qpdf_data data)
+{
+    QString collected;
+    const auto append = [&collected, data](qpdf_error error) {
+        const char *text = qpdf_get_error_full_text(data, error);
+        AppendPiece(collected, text, text == nullptr ? 0 : std::strlen(text));
+        AppendPiece(collected, "\n", 1);
+    };
+    while (qpdf_more_warnings(data) != QPDF_FALSE) {
+        append(qpdf_next_warning(data));
+    }
+    if (qpdf_has_error(data) != QPDF_FALSE) {
+        append(qpdf_get_error(data));
+    }
+    return collected.trimmed();
+}
+
 } // namespace
+
+QpdfResult EncryptAes256(
+    QByteArrayView pdf, const QByteArray &description, const PdfProtection &protection, const SaveSink &save)
+{
+    const std::lock_guard lock(Sync());
+    const Data data(qpdf_init());
+    qpdf_set_suppress_warnings(data.get(), QPDF_TRUE); // collected below instead of printed
+    QPDF_ERROR_CODE code = qpdf_read_memory(
+        data.get(), description.constData(), pdf.data(), static_cast<unsigned long long>(pdf.size()), nullptr);
+    if ((code & QPDF_ERRORS) == 0) {
+        code |= qpdf_init_write_memory(data.get());
+    }
+    if ((code & QPDF_ERRORS) == 0) {
+        qpdf_set_r6_encryption_parameters2(data.get(), protection.UserPassword.toUtf8().constData(),
+            protection.OwnerPassword.toUtf8().constData(), QPDF_TRUE, protection.AllowCopy, protection.AllowAssemble,
+            protection.AllowComments, protection.AllowForms, protection.AllowEdit, PrintOf(protection.Print),
+            QPDF_TRUE);
+        code |= qpdf_write(data.get());
+    }
+    const QString messages = Messages(data.get());
+    if ((code & QPDF_ERRORS) != 0) {
+        return {Errors, messages};
+    }
+    save(reinterpret_cast<const char *>(qpdf_get_buffer(data.get())), qpdf_get_buffer_length(data.get()));
+    return {(code & QPDF_WARNINGS) != 0 ? Warnings : Success, messages};
+}
 
 void AppendPiece(QString &collected, const char *data, size_t length)
 {

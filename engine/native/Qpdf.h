@@ -1,11 +1,16 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
 #include <cstddef>
 #include <functional>
+
+namespace quorin::pdfengine {
+struct PdfProtection;
+}
 
 namespace quorin::pdfengine::native {
 
@@ -45,6 +50,15 @@ using SaveSink = std::function<void(const char *data, std::size_t length)>;
 // Runs a job described in qpdf's job JSON ({"inputFile": ..., "encrypt": {...}}). Values there are never
 // read as options, so a password that starts with "-" stays a password.
 [[nodiscard]] QpdfResult RunJson(const QByteArray &job, const SaveSink &save = {});
+
+// Writes pdf (named description in messages), which must open without a password, encrypted with AES-256
+// as protection says (the sixth revision of the standard security handler, the metadata encrypted too,
+// accessibility always allowed; its owner password is written as it is, even when empty), and hands the
+// whole result to save in one piece. Reading from memory spares the many small seeks and reads qpdf makes
+// in a file. Runs under the job lock; the codes are a job's (Success, Warnings with a sound result, Errors
+// with nothing saved).
+[[nodiscard]] QpdfResult EncryptAes256(
+    QByteArrayView pdf, const QByteArray &description, const PdfProtection &protection, const SaveSink &save);
 
 // Appends one piece of qpdf output to the collected text under the caps above.
 void AppendPiece(QString &collected, const char *data, size_t length);

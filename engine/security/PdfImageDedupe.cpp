@@ -289,14 +289,10 @@ bool MayHaveDuplicates(const QString &path)
     if (!file.open(QIODevice::ReadOnly) || file.size() > MaxJsonBytes) {
         return true;
     }
-    const uchar *mapped = file.map(0, file.size());
-    if (mapped == nullptr) {
-        return true;
-    }
+    // Read, not mapped: a file cut short by someone else meanwhile must not end the process.
+    const QByteArray data = file.readAll();
     try {
-        // Read in place: the mapping outlives the reader, which copies nothing it does not change.
-        const writing::PdfFile pdf(QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), file.size()));
-        return HasTwoPicturesOfOneSize(pdf);
+        return data.size() != file.size() || HasTwoPicturesOfOneSize(writing::PdfFile(data));
     } catch (const core::Exception &) {
         return true;
     }

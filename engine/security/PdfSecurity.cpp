@@ -90,4 +90,10 @@ void RunJobToFile(const core::Json &job, const QString &path)
         path, [&job](QIODevice &output, std::stop_token) { RunJobInto(job, output); }, true);
 }
 
+void RunCallToFile(const std::function<native::QpdfResult(const native::Qpdf::SaveSink &)> &run, const QString &path)
+{
+    core::filesystem::AtomicFileWriter::Write(
+        path, [&run](QIODevice &output, std::stop_token) { Into(output, run); }, true);
+}
+
 } // namespace quorin::pdfengine::PdfSecurity

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -68,6 +69,8 @@ void RunJobInto(const core::Json &job, QIODevice &output);
 // whole or not at all, and a full disk is reported as such.
 void RunToFile(const QStringList &arguments, const QString &path);
 void RunJobToFile(const core::Json &job, const QString &path);
+// The same for any qpdf call that takes the save sink (run).
+void RunCallToFile(const std::function<native::QpdfResult(const native::Qpdf::SaveSink &)> &run, const QString &path);
 
 // --- Protection. Passwords go to qpdf only; they never appear in a message or the log.
 
@@ -77,7 +80,9 @@ void RunJobToFile(const core::Json &job, const QString &path);
 // protection cannot be honoured.
 [[nodiscard]] core::Json ProtectJob(
     const QString &input, const QString &inputPassword, const QString &output, const PdfProtection &protection);
-// Runs ProtectJob with its output written to output through the atomic writer (RunJobToFile).
+// Encrypts as ProtectJob says, its output written to output through the atomic writer. An input without a
+// password is read from memory (native::Qpdf::EncryptAes256, the same encryption as the job's), one with a
+// password by the job itself.
 void Protect(
     const QString &input, const QString &inputPassword, const QString &output, const PdfProtection &protection);
 

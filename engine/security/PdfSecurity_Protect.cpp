@@ -3,8 +3,10 @@
 #include "engine/PdfDocument.h"
 #include "engine/PdfDocumentInfo.h"
 #include "engine/PdfException.h"
+#include "platform/core/Errors.h"
 #include "platform/core/filesystem/AtomicFileWriter.h"
 
+#include <QFile>
 #include <QIODevice>
 
 #include <optional>
@@ -12,6 +14,9 @@
 namespace quorin::pdfengine::PdfSecurity {
 
 namespace {
+
+// The largest input encrypted from memory; a larger one is left to the job, which reads the file as it goes.
+constexpr qint64 maxInMemoryBytes = 268435456;
 
 QString YesNo(bool allowed)
 {
@@ -29,6 +34,12 @@ QString PrintName(PdfPrintPermission print)
         break;
     }
     return QStringLiteral("full");
+}
+
+// A file with only an open password gets it as both passwords.
+QString OwnerPassword(const PdfProtection &protection)
+{
+    return protection.OwnerPassword.isEmpty() ? protection.UserPassword : protection.OwnerPassword;
 }
 
 void CheckProtection(const PdfProtection &protection)
@@ -55,8 +66,7 @@ core::Json ProtectJob(
     const QString &input, const QString &inputPassword, const QString &output, const PdfProtection &protection)
 {
     CheckProtection(protection);
-    // A file with only an open password gets it as both passwords.
-    const QString owner = protection.OwnerPassword.isEmpty() ? protection.UserPassword : protection.OwnerPassword;
+    const QString owner = OwnerPassword(protection);
     core::Json job {{"inputFile", input}};
     if (!inputPassword.isEmpty()) {
         job["password"] = inputPassword;
@@ -74,7 +84,26 @@ core::Json ProtectJob(
 void Protect(const QString &input, const QString &inputPassword, const QString &output, const PdfProtection &protection)
 {
     // The checks of ProtectJob run before anything is written.
-    RunJobToFile(ProtectJob(input, inputPassword, QString::fromLatin1(native::Qpdf::SaveOutput), protection), output);
+    const core::Json job = ProtectJob(input, inputPassword, QString::fromLatin1(native::Qpdf::SaveOutput), protection);
+    // An input opened with a password goes through the job, which also tries the password's other encodings,
+    // and so does one too large to hold in memory. The input is read, not mapped: a file cut short by
+    // someone else meanwhile must not end the process.
+    QFile file(input);
+    if (!inputPassword.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > maxInMemoryBytes) {
+        RunJobToFile(job, output);
+        return;
+    }
+    const QByteArray pdf = file.readAll();
+    if (pdf.size() != file.size()) { // never a cut-off copy, which qpdf might rebuild with pages missing
+        throw core::IOException(QStringLiteral("Could not read the document: %1").arg(file.errorString()));
+    }
+    PdfProtection settings = protection;
+    settings.OwnerPassword = OwnerPassword(protection);
+    RunCallToFile(
+        [&](const native::Qpdf::SaveSink &save) {
+            return native::Qpdf::EncryptAes256(pdf, QFile::encodeName(input), settings, save);
+        },
+        output);
 }
 
 void RemoveProtection(const QString &input, const QString &password, const QString &output)

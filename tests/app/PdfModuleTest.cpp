@@ -121,7 +121,7 @@ TEST(PdfModuleTest, EveryCommandHasATitleAndAGestureQtUnderstands)
         }
     };
     const auto rows = lumivelle::PdfCommands::Rows();
-    EXPECT_EQ(rows.size(), 5U);
+    EXPECT_EQ(rows.size(), 1U);
     for (const Row &row : rows) {
         SCOPED_TRACE(row.Id);
         expectSound(row.TitleKey, {row.Gesture, row.AlternateGesture});
@@ -153,11 +153,13 @@ TEST(PdfModuleTest, OffersTheCommandsWhoseWorkExists)
         }
     }
     EXPECT_EQ(product.join(QLatin1Char(' ')),
-        QStringLiteral("pdf.thumbnails pdf.properties pdf.present pdf.organize pdf.bookmarks "
-                       "pdf.open pdf.close pdf.closeAll pdf.openInNewWindow pdf.organizeCurrent pdf.print pdf.history "
+        QStringLiteral("pdf.organize pdf.open pdf.close pdf.closeAll pdf.openInNewWindow pdf.organizeCurrent pdf.print "
+                       "pdf.history "
                        "pdf.zoomIn pdf.zoomOut pdf.actualSize pdf.fitWidth pdf.fitPage pdf.rotate pdf.rotateBack "
                        "pdf.goToPage pdf.firstPage pdf.lastPage pdf.singlePage "
-                       "pdf.find pdf.findNext pdf.findPrevious pdf.copy pdf.selectPage pdf.new"));
+                       "pdf.find pdf.findNext pdf.findPrevious pdf.copy pdf.selectPage pdf.new "
+                       "pdf.thumbnails pdf.properties pdf.present pdf.bookmarks pdf.toggleRibbon "
+                       "pdf.protect pdf.unprotect pdf.removeHiddenInfo pdf.compress pdf.exportImages"));
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->Title(), QStringLiteral("Open PDF…"));
     EXPECT_EQ(open->GestureText(), QStringLiteral("Ctrl+O"));
@@ -181,14 +183,14 @@ TEST(PdfModuleTest, AFeaturesPaletteEntryShowsTheReaderOnlyWhenItsCommandAsksFor
         return nullptr;
     };
 
-    for (const char *id : {"pdf.zoomIn", "pdf.print"}) {
+    for (const char *id : {"pdf.zoomIn", "pdf.print", "pdf.thumbnails"}) {
         SCOPED_TRACE(id);
         app.Shell->SetSelectedPage(welcome);
         ASSERT_NE(entry(QString::fromLatin1(id)), nullptr);
         EXPECT_TRUE(entry(QString::fromLatin1(id))->TryExecute());
         EXPECT_EQ(app.Shell->SelectedPage(), welcome);
     }
-    for (const char *id : {"pdf.open", "pdf.history", "pdf.find"}) {
+    for (const char *id : {"pdf.open", "pdf.history", "pdf.find", "pdf.present", "pdf.bookmarks"}) {
         SCOPED_TRACE(id);
         app.Shell->SetSelectedPage(welcome);
         ASSERT_NE(entry(QString::fromLatin1(id)), nullptr);

@@ -2,6 +2,7 @@
 #include "app/Organizer/OrganizerPageViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Tabs/TabsController.h"
+#include "app/Tools/ToolsController.h"
 #include "app/Welcome/RecentFileItem.h"
 #include "app/Welcome/WelcomePageViewModel.h"
 #include "tests/app/AppTestContext.h"
@@ -243,7 +244,7 @@ TEST_F(WelcomePageViewTest, TheKeyboardReachesARecentRowAndOpensIt)
 TEST_F(WelcomePageViewTest, TheCreateTaskShowsTheNewPdfDialog)
 {
     QStringList presented; // the dialogs the reader shows, by the class of their model
-    m_app.PageOf<ReaderPageViewModel>()->SetToolDialogPresenter([&presented](QObject *model) -> QCoro::Task<> {
+    m_app.PageOf<ReaderPageViewModel>()->Tools()->SetToolDialogPresenter([&presented](QObject *model) -> QCoro::Task<> {
         presented.append(QString::fromLatin1(model->metaObject()->className()));
         co_return;
     });

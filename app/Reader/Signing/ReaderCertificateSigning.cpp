@@ -14,6 +14,7 @@
 #include "app/Signing/CertificateSignViewModel.h"
 #include "app/Signing/RevocationClient.h"
 #include "app/Signing/TimestampClient.h"
+#include "app/Tools/ToolsController.h"
 #include "app/Versions/PdfVersionHistory.h"
 #include "app/Versions/VersionsController.h"
 #include "engine/signing/NssCertificateStore.h"
@@ -145,7 +146,7 @@ QCoro::Task<> ReaderPageViewModel::SignWithCertificateAsync()
     signing::CertificateSignViewModel model(Context().Dialogs());
     // Whatever happens, the dialog lets go of every certificate it read except the chosen one.
     const auto dispose = qScopeGuard([&model] { model.Dispose(); });
-    co_await PresentToolDialogAsync(&model, certificateSignView);
+    co_await m_tools->PresentToolDialogAsync(&model, certificateSignView);
     if (!self || !model.Result()) {
         co_return;
     }

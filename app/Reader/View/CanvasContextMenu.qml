@@ -4,6 +4,7 @@ import Quorin.Localization
 import Quorin.Themes
 import Lumivelle.Reader
 import Lumivelle.ReaderKit
+import Lumivelle.Editing
 
 // The page canvas's context menu: the selection and text entries, then the page, page-tool, view and
 // print entries. An entry runs a command of the reader's view model and shows only while the view

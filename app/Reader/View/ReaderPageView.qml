@@ -49,7 +49,7 @@ Item {
             BuiltWhenShown {
                 part: Qt.resolvedUrl("SidePanel/SidePanel.qml")
                 viewModel: root.viewModel
-                visible: root.viewModel.showThumbnails ?? false
+                visible: root.viewModel.panels?.showThumbnails ?? false
             }
             PageCanvas {
                 id: pages
@@ -63,7 +63,7 @@ Item {
                 objectName: "propertiesPanel"
                 part: Qt.resolvedUrl("PropertiesPanel.qml")
                 viewModel: root.viewModel
-                visible: root.viewModel.showProperties ?? false
+                visible: root.viewModel.panels?.showProperties ?? false
             }
         }
     }
@@ -96,7 +96,7 @@ Item {
         }
     }
     Connections {
-        target: root.viewModel
+        target: root.viewModel.panels ?? null
         ignoreUnknownSignals: true // views are also shown over stand-ins without these signals
 
         // The presentation opens as a child of this window, on its screen, and takes the foreground.

@@ -134,12 +134,12 @@ RowLayout {
     CommandButton {
         objectName: "ribbonToggle"
         reader: root.reader
-        commandName: "toggleRibbonCommand"
+        commandName: "panels.toggleRibbonCommand"
         classes: "icon"
         text: ""
         toolTip: Tr.t("pdf.ribbon.toggle.tip")
         Accessible.name: Tr.t("pdf.ribbon.toggle")
-        iconGeometry: Theme.icon((root.reader ? root.reader.ribbonCollapsed ?? false : false) ? "Icon.ArrowDown" : "Icon.ArrowUp")
+        iconGeometry: Theme.icon((root.reader?.panels?.ribbonCollapsed ?? false) ? "Icon.ArrowDown" : "Icon.ArrowUp")
         implicitWidth: 28
         implicitHeight: 28
         Layout.alignment: Qt.AlignVCenter

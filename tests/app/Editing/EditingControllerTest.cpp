@@ -2,6 +2,7 @@
 // failures at each step, Save As, page writing and splitting, and closing a modified tab.
 
 #include "app/Editing/EditingController.h"
+#include "app/Panels/PanelsController.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/PageEdit/PageEditOptions.h"
 #include "app/Reader/PageOperations/SplitChoice.h"
@@ -512,7 +513,7 @@ TEST_F(EditingControllerTest, OpenEditToolClampsTheToolAndShowsTheEditTab)
     m_reader.CommandAs<quorin::ui::RelayCommand>("editing.openEditToolCommand")->Execute(QStringLiteral("7"));
     EXPECT_EQ(m_reader.Editing()->Edit()->ToolIndex(), 4);
     EXPECT_EQ(m_reader.Editing()->Edit()->ScopeIndex(), 1);
-    EXPECT_EQ(m_reader.RibbonTab(), 5);
+    EXPECT_EQ(m_reader.Panels()->RibbonTab(), 5);
     m_reader.Editing()->OpenEditTool(QStringLiteral("-2"));
     EXPECT_EQ(m_reader.Editing()->Edit()->ToolIndex(), 0);
     m_reader.Editing()->OpenEditTool(QStringLiteral("crop"));

@@ -14,6 +14,7 @@
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Tabs/TabsController.h"
+#include "app/Tools/ToolsController.h"
 #include "tests/app/AppTestContext.h"
 #include "tests/app/kit/ReaderWorkerFixture.h"
 #include "tests/app/kit/ScriptedDialogService.h"
@@ -57,7 +58,7 @@ protected:
     template<typename Model>
     void AnswerDialogs(std::function<void(Model &)> answer)
     {
-        m_reader->SetToolDialogPresenter([answer](QObject *model) -> QCoro::Task<> {
+        m_reader->Tools()->SetToolDialogPresenter([answer](QObject *model) -> QCoro::Task<> {
             auto *typed = qobject_cast<Model *>(model);
             EXPECT_NE(typed, nullptr);
             if (typed != nullptr) {

@@ -5,6 +5,7 @@
 #include "app/Editing/EditingController.h"
 #include "app/Marks/MarksController.h"
 #include "app/Marks/NotesController.h"
+#include "app/Panels/PanelsController.h"
 #include "app/Reader/CommentItem.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/Notes/TextDraft.h"
@@ -239,11 +240,11 @@ TEST_F(NotesControllerWorkerTest, AnotherToolCommitsTheTextAndAChosenRowLeadsToI
     ASSERT_NE(AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(
                   vellix::testing::FixtureThreePagePdf(m_dir), std::nullopt, true)),
         nullptr);
-    m_reader->SetShowOutlinePanel(true);
+    m_reader->Panels()->SetShowOutlinePanel(true);
     m_reader->Notes()->SetShowCommentsPanel(true);
-    EXPECT_FALSE(m_reader->ShowOutlinePanel()) << "the comments take the bookmarks' place";
-    EXPECT_FALSE(m_reader->ShowThumbnailsPanel());
-    EXPECT_TRUE(m_reader->ShowThumbnails());
+    EXPECT_FALSE(m_reader->Panels()->ShowOutlinePanel()) << "the comments take the bookmarks' place";
+    EXPECT_FALSE(m_reader->Panels()->ShowThumbnailsPanel());
+    EXPECT_TRUE(m_reader->Panels()->ShowThumbnails());
 
     // A click with the note tool while a text box has text saves the box, then opens the note.
     m_reader->Marks()->SetTool(MarkTool::Text);

@@ -9,6 +9,7 @@
 #include "app/Search/SearchController.h"
 #include "app/Search/TabSearch.h"
 #include "app/Tabs/TabsController.h"
+#include "app/Tools/ToolsController.h"
 #include "tests/app/kit/ReaderWorkerFixture.h"
 #include "tests/support/RunUntil.h"
 #include "tests/support/ScannedPdf.h"
@@ -42,7 +43,7 @@ protected:
     void SetUp() override
     {
         ReaderWorkerFixture::SetUp();
-        m_reader->SetToolDialogPresenter([this](QObject *model) -> QCoro::Task<> {
+        m_reader->Tools()->SetToolDialogPresenter([this](QObject *model) -> QCoro::Task<> {
             auto *ocr = qobject_cast<OcrViewModel *>(model);
             EXPECT_NE(ocr, nullptr);
             if (ocr != nullptr && m_answer) {

@@ -15,6 +15,7 @@
 #include "app/ToolDialogs/CompressViewModel.h"
 #include "app/ToolDialogs/ExportImagesViewModel.h"
 #include "app/ToolDialogs/ProtectViewModel.h"
+#include "app/Tools/ToolsController.h"
 #include "app/Versions/PdfVersionHistory.h"
 #include "app/Versions/VersionsController.h"
 #include "engine/creation/PdfCreateRequest.h"
@@ -176,7 +177,7 @@ protected:
     void SetUp() override
     {
         ReaderWorkerFixture::SetUp();
-        m_reader->SetToolDialogPresenter([this](QObject *model) -> QCoro::Task<> {
+        m_reader->Tools()->SetToolDialogPresenter([this](QObject *model) -> QCoro::Task<> {
             if (auto *protect = qobject_cast<ProtectViewModel *>(model)) {
                 protect->SetPermissionsPassword(QStringLiteral("owner"));
                 protect->SetPermissionsConfirm(QStringLiteral("owner"));
@@ -257,27 +258,27 @@ std::vector<WriterCase> Writers()
                 t.Open(t.Manual());
                 SaveFile(t, in(folder, "protected.pdf"));
                 arm();
-                AwaitInTest(t.m_reader->ProtectDocumentAsync());
+                AwaitInTest(t.m_reader->Tools()->ProtectDocumentAsync());
             }},
         {"Unprotect",
             [in](Test &t, const QString &folder, const Arm &arm) {
                 t.Open(vellix::testing::WorkerEncryptedCopy(t.m_dir, t.Manual()), QStringLiteral("secret"));
                 SaveFile(t, in(folder, "unprotected.pdf"));
                 arm();
-                AwaitInTest(t.m_reader->RemoveProtectionAsync());
+                AwaitInTest(t.m_reader->Tools()->RemoveProtectionAsync());
             }},
         {"Compress",
             [in](Test &t, const QString &folder, const Arm &arm) {
                 t.Open(t.Manual());
                 SaveFile(t, in(folder, "compressed.pdf"));
                 t.m_armAfterTrial = arm;
-                AwaitInTest(t.m_reader->CompressAsync());
+                AwaitInTest(t.m_reader->Tools()->CompressAsync());
             }},
         {"Repair",
             [in](Test &t, const QString &folder, const Arm &arm) {
                 PdfTabViewModel *tab = t.Open(t.Manual());
                 arm();
-                (void)AwaitInTest(t.m_reader->RepairAsync(tab, in(folder, "repaired.pdf")));
+                (void)AwaitInTest(t.m_reader->Tools()->RepairAsync(tab, in(folder, "repaired.pdf")));
             }},
         {"Export",
             [in](Test &t, const QString &folder, const Arm &arm) {
@@ -291,7 +292,7 @@ std::vector<WriterCase> Writers()
                 t.Open(vellix::testing::FixtureThreePagePdf(t.m_dir));
                 t.m_dialogs->OpenFolderAnswers.push_back(folder);
                 arm();
-                AwaitInTest(t.m_reader->ExportImagesAsync());
+                AwaitInTest(t.m_reader->Tools()->ExportImagesAsync());
             }},
         {"Split",
             [](Test &t, const QString &folder, const Arm &arm) {
@@ -498,7 +499,7 @@ TEST_F(FullTmpfsTest, ProtectAndSaveAsIntoAFullDiskAreReportedAndLeaveNothing)
     PdfTabViewModel *tab = AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(manual, std::nullopt, true));
     ASSERT_NE(tab, nullptr);
 
-    m_reader->SetToolDialogPresenter([](QObject *model) -> QCoro::Task<> {
+    m_reader->Tools()->SetToolDialogPresenter([](QObject *model) -> QCoro::Task<> {
         auto *protect = qobject_cast<ProtectViewModel *>(model);
         EXPECT_NE(protect, nullptr);
         protect->SetPermissionsPassword(QStringLiteral("owner"));
@@ -508,7 +509,7 @@ TEST_F(FullTmpfsTest, ProtectAndSaveAsIntoAFullDiskAreReportedAndLeaveNothing)
     });
     ExpectFullAndEmpty([this](const QString &target) {
         m_dialogs->SaveFileAnswers.push_back(target);
-        AwaitInTest(m_reader->ProtectDocumentAsync());
+        AwaitInTest(m_reader->Tools()->ProtectDocumentAsync());
     });
     ExpectFullAndEmpty([this, tab](const QString &target) {
         EXPECT_FALSE(AwaitInTest(m_reader->Editing()->SaveToAsync(tab, target)));

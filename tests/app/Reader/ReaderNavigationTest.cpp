@@ -1,8 +1,6 @@
 #include "app/Reader/ReaderPageViewModel.h"
 
 #include "app/Navigation/NavigationController.h"
-#include "app/Reader/Outline/OutlineNode.h"
-#include "app/Reader/Outline/OutlineTreeModel.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "engine/PdfOutlineItem.h"
 #include "tests/app/Reader/FakeReaderFixture.h"
@@ -10,13 +8,10 @@
 #include "ui/AsyncRelayCommand.h"
 #include "ui/RelayCommand.h"
 
-#include <QSignalSpy>
-
 #include <gtest/gtest.h>
 
 using lumivelle::ReaderPageViewModel;
 using lumivelle::reader::FitMode;
-using lumivelle::reader::OutlineNode;
 using lumivelle::reader::PdfTabViewModel;
 using quorin::pdfengine::PdfOutlineItem;
 using namespace vellix::testing;
@@ -108,40 +103,6 @@ TEST_F(ReaderNavigationTest, ZoomFitAndRotateActOnTheSelectedTab)
     EXPECT_EQ(m_tab->Rotation(), 0);
     Navigation("toggleSinglePageCommand")->Execute();
     EXPECT_TRUE(m_tab->IsSinglePage());
-}
-
-TEST_F(ReaderNavigationTest, TheBookmarksPanelShowsTheSidePanelAndLoadsTheOutline)
-{
-    m_reader.SetShowThumbnails(false);
-    m_reader.ShowBookmarksCommand()->Execute();
-    EXPECT_TRUE(m_reader.ShowOutlinePanel());
-    EXPECT_FALSE(m_reader.ShowThumbnailsPanel());
-    EXPECT_TRUE(m_reader.ShowThumbnails());
-    ASSERT_TRUE(m_tab->HasOutline());
-
-    Navigation("openBookmarkCommand")->Execute(QVariant::fromValue(m_tab->Outline()->Roots().front()));
-    EXPECT_EQ(m_tab->CurrentPage(), 7);
-    Navigation("openBookmarkCommand")->Execute(QVariant::fromValue(OutlineNode(PdfOutlineItem {})));
-    Navigation("openBookmarkCommand")->Execute(QVariant());
-    EXPECT_EQ(m_tab->CurrentPage(), 7);
-
-    // A newly selected tab loads its own.
-    FakeDocument withOutline = FakeDocument::WithPages(3);
-    withOutline.Outline = {PdfOutlineItem {QStringLiteral("Only"), 0, {}}};
-    PdfTabViewModel *second = Open(QStringLiteral("second.pdf"), std::move(withOutline));
-    EXPECT_TRUE(second->HasOutline());
-
-    m_reader.SetShowThumbnailsPanel(true);
-    EXPECT_FALSE(m_reader.ShowOutlinePanel());
-    EXPECT_TRUE(m_reader.ShowThumbnailsPanel());
-}
-
-TEST_F(ReaderNavigationTest, PresentAsksTheViewForTheSelectedTab)
-{
-    QSignalSpy requests(&m_reader, &ReaderPageViewModel::presentationRequested);
-    m_reader.PresentCommand()->Execute();
-    ASSERT_EQ(requests.count(), 1);
-    EXPECT_EQ(requests.at(0).at(0).value<PdfTabViewModel *>(), m_tab);
 }
 
 } // namespace

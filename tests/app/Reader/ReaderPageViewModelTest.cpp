@@ -60,39 +60,6 @@ TEST_F(ReaderPageViewModelTest, WhileAStartOpensItsFilesTheMainReaderAwaitsItsFi
     EXPECT_EQ(changed.count(), 1);
 }
 
-TEST_F(ReaderPageViewModelTest, ChoosingARibbonTabExpandsTheRibbonAndBothAreStored)
-{
-    m_reader.ToggleRibbonCommand()->Execute();
-    EXPECT_TRUE(m_reader.RibbonCollapsed());
-    m_reader.SetRibbonTab(5);
-    EXPECT_FALSE(m_reader.RibbonCollapsed());
-    EXPECT_EQ(
-        m_app.Context->State().GetText(QStringLiteral("pdf.ribbon")), QStringLiteral(R"({"tab":5,"collapsed":false})"));
-
-    // Every reader, a secondary one too, starts with the stored ribbon.
-    ReaderPageViewModel secondary(*m_app.Context, m_client, true);
-    EXPECT_EQ(secondary.RibbonTab(), 5);
-}
-
-TEST_F(ReaderPageViewModelTest, TheRibbonTabIsClampedToTheSevenTabs)
-{
-    for (const auto &[stored, expected] : std::vector<std::pair<int, int>> {{6, 6}, {4, 4}, {9, 6}, {-2, 0}}) {
-        SCOPED_TRACE(stored);
-        m_app.Context->State().SetText(
-            QStringLiteral("pdf.ribbon"), QStringLiteral(R"({"tab":%1,"collapsed":true})").arg(stored));
-        ReaderPageViewModel reader(*m_app.Context, m_client, true);
-        EXPECT_EQ(reader.RibbonTab(), expected);
-        EXPECT_TRUE(reader.RibbonCollapsed());
-    }
-}
-
-TEST_F(ReaderPageViewModelTest, ThePanelsToggle)
-{
-    EXPECT_TRUE(m_reader.ShowThumbnails());
-    m_reader.ToggleThumbnailsCommand()->Execute();
-    EXPECT_FALSE(m_reader.ShowThumbnails());
-    m_reader.TogglePropertiesCommand()->Execute();
-    EXPECT_TRUE(m_reader.ShowProperties());
 }
 
 // Each command the reader offers is a row of the one table, of the kind the row says; a row whose
@@ -115,7 +82,7 @@ TEST_F(ReaderPageViewModelTest, EveryOfferedCommandMatchesItsRowOfTheTable)
         EXPECT_EQ(qobject_cast<quorin::ui::RelayCommand *>(command) != nullptr, plain);
         EXPECT_EQ(qobject_cast<quorin::ui::AsyncRelayCommand *>(command) != nullptr, !plain);
     }
-    EXPECT_EQ(lumivelle::reader::ReaderCommandTable::Rows().size(), 13U);
+    EXPECT_EQ(lumivelle::reader::ReaderCommandTable::Rows().size(), 3U);
     EXPECT_GT(offered, 0);
     // The application's palette offers the reader's close now that it exists.
     const auto commands = lumivelle::PdfCommands::Create(*m_app.Context, m_reader);

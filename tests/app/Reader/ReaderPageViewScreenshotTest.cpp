@@ -37,7 +37,8 @@ protected:
         m_reader.insert(QStringLiteral("selectedDocument"), QVariant::fromValue<QObject *>(m_tab.get()));
         m_reader.insert(QStringLiteral("hasDocuments"), true);
         m_reader.insert(QStringLiteral("hasNoDocuments"), false);
-        m_reader.insert(QStringLiteral("showProperties"), true);
+        m_panels.insert(QStringLiteral("showProperties"), true);
+        m_reader.insert(QStringLiteral("panels"), QVariant::fromValue<QObject *>(&m_panels));
         MarkFirstPage();
     }
 
@@ -66,6 +67,7 @@ protected:
 
     CurrentTheme m_theme;
     std::unique_ptr<PdfTabViewModel> m_tab;
+    QQmlPropertyMap m_panels;
     QQmlPropertyMap m_reader;
     QmlHarness m_view;
 };

@@ -38,10 +38,11 @@ protected:
         m_reader.insert(QStringLiteral("tabs"), QVariant::fromValue<QObject *>(&m_tabs));
         m_printing.insert(QStringLiteral("cancelPrintCommand"), QVariant::fromValue<QObject *>(&m_cancelPrint));
         m_reader.insert(QStringLiteral("printing"), QVariant::fromValue<QObject *>(&m_printing));
+        m_reader.insert(QStringLiteral("panels"), QVariant::fromValue<QObject *>(&m_panels));
         ShowDocument(nullptr);
         Set("isBusy", false);
         SetPrinting("isPrinting", false);
-        Set("showProperties", true);
+        SetPanels("showProperties", true);
     }
 
     void Load()
@@ -60,6 +61,13 @@ protected:
     void SetPrinting(const char *name, const QVariant &value)
     {
         m_printing.insert(QString::fromLatin1(name), value);
+        Settle();
+    }
+
+    // The same for the reader's panels.
+    void SetPanels(const char *name, const QVariant &value)
+    {
+        m_panels.insert(QString::fromLatin1(name), value);
         Settle();
     }
 
@@ -103,6 +111,7 @@ protected:
     RelayCommand m_cancelPrint {[this] { ++m_printCancelled; }};
     QQmlPropertyMap m_printing;
     QQmlPropertyMap m_tabs;
+    QQmlPropertyMap m_panels;
     QQmlPropertyMap m_reader;
     QmlHarness m_view;
 };
@@ -176,12 +185,12 @@ TEST_F(ReaderPageViewTest, ThePropertiesPanelShowsTheSelectedTabAndGivesItsWidth
     auto *pages = qobject_cast<QQuickItem *>(m_view.Find(QStringLiteral("Pages")));
     ASSERT_NE(pages, nullptr);
     const double narrow = pages->width();
-    Set("showProperties", false);
+    SetPanels("showProperties", false);
     EXPECT_FALSE(Visible(QStringLiteral("propertiesPanel")));
     EXPECT_DOUBLE_EQ(pages->width(), narrow + 280);
 
     ShowDocument(nullptr);
-    Set("showProperties", true);
+    SetPanels("showProperties", true);
     EXPECT_EQ(m_view.Read(QStringLiteral("prop.fileName"), "text").toString(), QString());
     EXPECT_EQ(m_view.Read(QStringLiteral("prop.version"), "text").toString(), QString());
 }

@@ -1,6 +1,7 @@
 // The reader's page over the real reader model and a tab of the scripted worker: what the view does
 // with the reader's requests to present a document and to focus the search box.
 
+#include "app/Panels/PanelsController.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Search/SearchController.h"
@@ -63,7 +64,7 @@ protected:
 
 TEST_F(ReaderViewNavigationTest, PresentOpensTheShowFullScreenAndClosingItLeavesTheTabAtItsPage)
 {
-    m_reader.PresentCommand()->Execute();
+    qobject_cast<quorin::ui::RelayCommand *>(m_reader.Panels()->Command("presentCommand"))->Execute();
     QWindow *show = Presentation();
     ASSERT_NE(show, nullptr);
     EXPECT_TRUE(show->isVisible());

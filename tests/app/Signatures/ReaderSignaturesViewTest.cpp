@@ -4,6 +4,7 @@
 #include "app/HandSignatures/HandSignature.h"
 #include "app/HandSignatures/SignatureViewModel.h"
 #include "app/Marks/MarksController.h"
+#include "app/Panels/PanelsController.h"
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/Stamps/SignatureDesk.h"
@@ -51,7 +52,7 @@ protected:
             m_editor.Settle();
             co_return;
         });
-        m_reader->SetRibbonTab(2);
+        m_reader->Panels()->SetRibbonTab(2);
         Settle();
     }
 

@@ -9,6 +9,7 @@
 #include "app/SignatureList/SignaturesViewModel.h"
 #include "app/Signatures/SignaturesController.h"
 #include "app/Tabs/TabsController.h"
+#include "app/Tools/ToolsController.h"
 #include "engine/signing/PdfSignatureValidator.h"
 #include "engine/signing/PdfSigner.h"
 #include "engine/signing/X509Certificate.h"
@@ -138,7 +139,7 @@ protected:
         std::function<void(SignaturesViewModel &)> look = {})
     {
         std::optional<std::vector<SignatureRow>> shown;
-        m_reader->SetToolDialogPresenter([&shown, look](QObject *model) -> QCoro::Task<> {
+        m_reader->Tools()->SetToolDialogPresenter([&shown, look](QObject *model) -> QCoro::Task<> {
             auto *list = qobject_cast<SignaturesViewModel *>(model);
             EXPECT_NE(list, nullptr);
             if (list != nullptr) {
@@ -254,7 +255,7 @@ TEST_F(SignatureListWorkerTest, OpeningASignedFileSaysSoAndOffersTheCheck)
     EXPECT_EQ(notice->Actions()[0].Text, QStringLiteral("Check signatures"));
     EXPECT_TRUE(notice->Actions()[0].IsPrimary);
     std::optional<std::vector<SignatureRow>> shown;
-    m_reader->SetToolDialogPresenter([&shown](QObject *model) -> QCoro::Task<> {
+    m_reader->Tools()->SetToolDialogPresenter([&shown](QObject *model) -> QCoro::Task<> {
         if (auto *list = qobject_cast<SignaturesViewModel *>(model)) {
             shown = list->Rows();
         }

@@ -2,6 +2,7 @@
 // Word file, and a restart that restores the workspace.
 
 #include "app/Reader/PdfTabViewModel.h"
+#include "app/Panels/PanelsController.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Reader/TabListModel.h"
 #include "app/Tabs/TabsController.h"
@@ -148,7 +149,7 @@ TEST_F(ReaderWorkerTest, OpensRealFilesProtectedDamagedAndOfficeAndRestoresTheWo
     tab->SetZoom(1.25);
     m_reader->TabsFeature()->TogglePin(tab);
     m_reader->SetSelectedDocument(tab);
-    m_reader->SetRibbonTab(4);
+    m_reader->Panels()->SetRibbonTab(4);
     const int pages = tab->PageCount();
     QFile::remove(doomed);
     m_next = StartReader();
@@ -164,7 +165,7 @@ TEST_F(ReaderWorkerTest, OpensRealFilesProtectedDamagedAndOfficeAndRestoresTheWo
     EXPECT_DOUBLE_EQ(restored.front()->Zoom(), 1.25);
     EXPECT_EQ(restored.back()->Path(), converted->Path());
     EXPECT_EQ(m_next->SelectedDocument(), restored.front());
-    EXPECT_EQ(m_next->RibbonTab(), 4);
+    EXPECT_EQ(m_next->Panels()->RibbonTab(), 4);
     EXPECT_EQ(m_dialogs->Asked.size(), 5U);
 }
 

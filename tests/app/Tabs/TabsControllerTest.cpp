@@ -1,5 +1,6 @@
 #include "app/Tabs/TabsController.h"
 
+#include "app/Panels/PanelsController.h"
 #include "app/PdfCommands.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
@@ -313,11 +314,11 @@ TEST_F(TabsControllerTest, TheTabMenuCopiesAndRevealsTheUsersFileOnly)
                     ->ExecuteAsync(QVariant::fromValue<QObject *>(m_reader.Tabs().back())));
     EXPECT_EQ(m_dialogs->Revealed.size(), 1);
 
-    m_reader.SetShowProperties(false);
+    m_reader.Panels()->SetShowProperties(false);
     m_reader.CommandAs<quorin::ui::RelayCommand>("tabs.showTabPropertiesCommand")
         ->Execute(QVariant::fromValue<QObject *>(tab));
     EXPECT_EQ(m_reader.SelectedDocument(), tab);
-    EXPECT_TRUE(m_reader.ShowProperties());
+    EXPECT_TRUE(m_reader.Panels()->ShowProperties());
 }
 
 // The palette has no tab to give: its entries close every unpinned tab and move the selected document to a

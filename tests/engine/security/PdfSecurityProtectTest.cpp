@@ -187,3 +187,44 @@ TEST_F(PdfSecurityProtectTest, RemovesProtectionOnlyWithThePermissionsPassword)
         }
     }
 }
+
+// Protecting an input that is itself locked or not a document: with its password it is re-protected, without
+// it (or when it is no document) the refusal leaves an existing output as it was.
+TEST_F(PdfSecurityProtectTest, ProtectsLockedInputsOnlyWithTheirPassword)
+{
+    const QString locked
+        = Protected({.UserPassword = QStringLiteral("old"), .OwnerPassword = {}}, QStringLiteral("old.pdf"));
+    const QString junk = WriteTestFile(m_dir, QStringLiteral("junk.pdf"), "not a document at all");
+    struct Case {
+        const char *Name;
+        QString Input;
+        QString InputPassword;
+        bool Succeeds;
+        PdfError Error;
+    };
+    const Case cases[] = {
+        {"LockedWithItsPassword", locked, QStringLiteral("old"), true, {}},
+        {"LockedWithoutPassword", locked, {}, false, PdfError::PasswordRequired},
+        {"LockedWithAWrongPassword", locked, QStringLiteral("guess"), false, PdfError::PasswordRequired},
+        {"NotADocument", junk, {}, false, PdfError::Unknown},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString output = WriteTestFile(m_dir, Out, "earlier content");
+        try {
+            PdfSecurity::Protect(
+                c.Input, c.InputPassword, output, {.UserPassword = QStringLiteral("new"), .OwnerPassword = {}});
+            EXPECT_TRUE(c.Succeeds);
+            EXPECT_TRUE(ShowEncryption(output, QStringLiteral("new")).contains(QStringLiteral("R = 6")));
+            EXPECT_TRUE(PdfDocument::Open(output, QStringLiteral("new"))
+                            ->GetPageText(0)
+                            .contains(QStringLiteral("Confidential figures")));
+        } catch (const PdfException &failure) {
+            EXPECT_FALSE(c.Succeeds) << failure.Message().toStdString();
+            EXPECT_EQ(failure.Error(), c.Error) << failure.Message().toStdString();
+            QFile file(output);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), QByteArray("earlier content"));
+        }
+    }
+}

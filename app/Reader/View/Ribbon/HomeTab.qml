@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Layouts
 import Quorin.Themes
 import Lumivelle.ReaderKit
+import Lumivelle.Navigation
 
 // The Home tab: file actions, undo and history, clipboard, going to a page with the page-number box,
 // zoom and presentation. Without a selected tab only New and Open can be used.
@@ -93,7 +94,7 @@ RibbonTab {
         titleKey: "pdf.ribbon.group.present"
         enabled: root.hasSelection
 
-        Command { objectName: "home.presentNow"; large: true; commandName: "presentCommand"; labelKey: "pdf.ribbon.present"; tipKey: "pdf.cmd.present"; iconKey: "Icon.Present" }
+        Command { objectName: "home.presentNow"; large: true; commandName: "panels.presentCommand"; labelKey: "pdf.ribbon.present"; tipKey: "pdf.cmd.present"; iconKey: "Icon.Present" }
     }
 
     component Command: CommandButton {

@@ -9,7 +9,7 @@ import Lumivelle.ReaderKit
 // (Home 0, Comment 1, Fill & Sign 2, Tools 3, Pages 4, Edit 5, View 6) and, over the right end of the
 // tab headers, the search area and the ribbon toggle. In a narrow window the search box narrows first;
 // then the last tab headers give way to a "More" button whose menu offers their tabs. The selected tab
-// and the collapsed state live in the reader: choosing a tab writes it there, and a change there (a
+// and the collapsed state live in the reader's panels: choosing a tab writes it there, and a change there (a
 // restored state) selects the tab. Every control is offered only while the reader has the command or
 // state it binds, so tabs, groups and buttons appear as the reader gains them. A tab's body is built
 // when the tab is first selected.
@@ -20,7 +20,7 @@ Item {
     // The reader's tab, or while that one offers nothing yet, the first tab that does. The reader keeps
     // its own choice for when that tab gains its commands.
     readonly property int shownTab: {
-        const wanted = viewModel.ribbonTab ?? 0
+        const wanted = viewModel.panels?.ribbonTab ?? 0
         return tabs.shown(wanted) ? wanted : tabs.nextShown(-1, 1)
     }
 
@@ -44,15 +44,15 @@ Item {
 
         objectName: "RibbonTabs"
         width: root.width
-        classes: (root.viewModel.ribbonCollapsed ?? false) ? "ribbon collapsed" : "ribbon"
+        classes: (root.viewModel.panels?.ribbonCollapsed ?? false) ? "ribbon collapsed" : "ribbon"
         RibbonBehavior.isAdaptive: true
         // A narrow ribbon first narrows the search box; only then do the last tab headers give way to
         // the "More" button, leaving the search area its smallest width.
         headerRoom: allHeadersWidth <= root.headerLimit ? Infinity : root.headerLimit - moreTabs.implicitWidth
         Accessible.name: Tr.t("pdf.ribbon.name")
         onCurrentIndexChanged: {
-            if (currentIndex !== root.shownTab && root.viewModel.ribbonTab !== undefined)
-                root.viewModel.ribbonTab = currentIndex
+            if (currentIndex !== root.shownTab && root.viewModel.panels?.ribbonTab !== undefined)
+                root.viewModel.panels.ribbonTab = currentIndex
         }
 
         RibbonTabPlace {

@@ -18,8 +18,8 @@ RibbonTab {
         titleKey: "pdf.ribbon.group.protect"
         enabled: root.hasSelection
 
-        Command { objectName: "tools.protect.password"; large: true; commandName: "protectDocumentCommand"; labelKey: "pdf.protect.button"; tipKey: "pdf.protect.button.tip"; iconKey: "Icon.Lock" }
-        Command { objectName: "tools.unprotect"; large: true; commandName: "removeProtectionCommand"; labelKey: "pdf.unprotect.button"; tipKey: "pdf.unprotect.button.tip"; iconKey: "Icon.LockReset" }
+        Command { objectName: "tools.protect.password"; large: true; commandName: "tools.protectDocumentCommand"; labelKey: "pdf.protect.button"; tipKey: "pdf.protect.button.tip"; iconKey: "Icon.Lock" }
+        Command { objectName: "tools.unprotect"; large: true; commandName: "tools.removeProtectionCommand"; labelKey: "pdf.unprotect.button"; tipKey: "pdf.unprotect.button.tip"; iconKey: "Icon.LockReset" }
     }
     RibbonGroup {
         objectName: "tools.redact"
@@ -30,7 +30,7 @@ RibbonTab {
         RibbonColumn {
             Command { objectName: "tools.redactText"; commandName: "redaction.redactTextCommand"; labelKey: "pdf.redact.text"; tipKey: "pdf.redact.text.tip"; iconKey: "Icon.Search" }
             Command { objectName: "tools.applyRedactions"; commandName: "redaction.applyRedactionsCommand"; labelKey: "pdf.redact.apply"; tipKey: "pdf.redact.apply.tip"; iconKey: "Icon.CheckCircle" }
-            Command { objectName: "tools.removeHidden"; commandName: "removeHiddenInfoCommand"; labelKey: "pdf.redact.hidden"; tipKey: "pdf.redact.hidden.tip"; iconKey: "Icon.EyeOff" }
+            Command { objectName: "tools.removeHidden"; commandName: "tools.removeHiddenInfoCommand"; labelKey: "pdf.redact.hidden"; tipKey: "pdf.redact.hidden.tip"; iconKey: "Icon.EyeOff" }
         }
     }
     RibbonGroup {
@@ -38,7 +38,7 @@ RibbonTab {
         titleKey: "pdf.ribbon.group.optimize"
         enabled: root.hasSelection
 
-        Command { objectName: "tools.compress"; large: true; commandName: "compressCommand"; labelKey: "pdf.compress.button"; tipKey: "pdf.compress.button.tip"; iconKey: "Icon.Minify" }
+        Command { objectName: "tools.compress"; large: true; commandName: "tools.compressCommand"; labelKey: "pdf.compress.button"; tipKey: "pdf.compress.button.tip"; iconKey: "Icon.Minify" }
     }
     RibbonGroup {
         objectName: "tools.convert"
@@ -47,7 +47,7 @@ RibbonTab {
 
         // No format chosen in advance: the export dialog opens without one.
         Command { objectName: "tools.exportAs"; large: true; commandName: "exporting.exportAsCommand"; parameter: null; labelKey: "pdf.export.button"; tipKey: "pdf.export.button.tip"; iconKey: "Icon.Download" }
-        Command { objectName: "tools.exportImages"; large: true; commandName: "exportImagesCommand"; labelKey: "pdf.images.button"; tipKey: "pdf.images.button.tip"; iconKey: "Icon.Image" }
+        Command { objectName: "tools.exportImages"; large: true; commandName: "tools.exportImagesCommand"; labelKey: "pdf.images.button"; tipKey: "pdf.images.button.tip"; iconKey: "Icon.Image" }
     }
     RibbonGroup {
         objectName: "tools.recognize"

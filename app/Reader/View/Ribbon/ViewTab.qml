@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Layouts
 import Quorin.Themes
 import Lumivelle.ReaderKit
+import Lumivelle.Navigation
 
 // The View tab: zoom, one-page layout, presentation and a window of its own, turning the view, and the
 // side panels. Every group needs a selected tab.
@@ -40,7 +41,7 @@ RibbonTab {
         enabled: root.hasSelection
 
         Toggle { objectName: "view.singlePage"; large: true; commandName: "navigation.toggleSinglePageCommand"; pressedWhen: root.tab ? root.tab.isSinglePage ?? false : false; labelKey: "pdf.ribbon.singlePage"; tipKey: "pdf.cmd.singlePage"; iconKey: "Icon.File" }
-        Command { objectName: "view.present"; large: true; commandName: "presentCommand"; labelKey: "pdf.ribbon.present"; tipKey: "pdf.cmd.present"; iconKey: "Icon.Present" }
+        Command { objectName: "view.present"; large: true; commandName: "panels.presentCommand"; labelKey: "pdf.ribbon.present"; tipKey: "pdf.cmd.present"; iconKey: "Icon.Present" }
         Command { objectName: "view.newWindow"; large: true; commandName: "tabs.openInNewWindowCommand"; parameter: null; labelKey: "pdf.ribbon.newWindow"; tipKey: "pdf.tab.newWindow.tip"; iconKey: "Icon.External" }
     }
     RibbonGroup {
@@ -60,9 +61,9 @@ RibbonTab {
         enabled: root.hasSelection
 
         RibbonColumn {
-            Toggle { objectName: "view.thumbnails"; flagName: "showThumbnails"; labelKey: "pdf.panel.pages"; tipKey: "pdf.cmd.thumbnails"; iconKey: "Icon.Apps" }
-            Command { objectName: "view.bookmarks"; commandName: "showBookmarksCommand"; labelKey: "pdf.panel.bookmarks"; tipKey: "pdf.cmd.bookmarks"; iconKey: "Icon.Tree" }
-            Toggle { objectName: "view.properties"; flagName: "showProperties"; labelKey: "pdf.cmd.properties"; tipKey: "pdf.cmd.properties"; iconKey: "Icon.Info" }
+            Toggle { objectName: "view.thumbnails"; flagName: "panels.showThumbnails"; labelKey: "pdf.panel.pages"; tipKey: "pdf.cmd.thumbnails"; iconKey: "Icon.Apps" }
+            Command { objectName: "view.bookmarks"; commandName: "panels.showBookmarksCommand"; labelKey: "pdf.panel.bookmarks"; tipKey: "pdf.cmd.bookmarks"; iconKey: "Icon.Tree" }
+            Toggle { objectName: "view.properties"; flagName: "panels.showProperties"; labelKey: "pdf.cmd.properties"; tipKey: "pdf.cmd.properties"; iconKey: "Icon.Info" }
         }
     }
 

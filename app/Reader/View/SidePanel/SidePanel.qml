@@ -18,7 +18,9 @@ Rectangle {
     readonly property QtObject tab: viewModel ? viewModel.selectedDocument ?? null : null
     // The reader's text boxes, notes and comments, whose comments list is one of the views.
     readonly property QtObject notes: viewModel ? viewModel.notes ?? null : null
-    readonly property bool showsThumbnails: viewModel ? viewModel.showThumbnailsPanel ?? true : true
+    // The reader's panels, which decide what the side panel shows.
+    readonly property QtObject panels: viewModel ? viewModel.panels ?? null : null
+    readonly property bool showsThumbnails: panels ? panels.showThumbnailsPanel ?? true : true
 
     objectName: "sidePanel"
     implicitWidth: 232
@@ -52,6 +54,7 @@ Rectangle {
 
                 Segment {
                     objectName: "panel.pages"
+                    owner: root.panels
                     flag: "showThumbnailsPanel"
                     fallback: true
                     name: Tr.t("pdf.panel.pages")
@@ -60,7 +63,8 @@ Rectangle {
                 }
                 Segment {
                     objectName: "panel.bookmarks"
-                    visible: root.viewModel !== null && root.viewModel.showOutlinePanel !== undefined
+                    owner: root.panels
+                    visible: root.panels !== null && root.panels.showOutlinePanel !== undefined
                     flag: "showOutlinePanel"
                     name: Tr.t("pdf.panel.bookmarks")
                     toolTip: Tr.t("pdf.cmd.bookmarks")
@@ -92,9 +96,9 @@ Rectangle {
 
         // Each view is built the first time it shows, and kept from then on.
         BuiltWhenShown {
-            part: Qt.resolvedUrl("OutlineView.qml")
+            part: "qrc:/Lumivelle/Navigation/OutlineView.qml"
             viewModel: root.viewModel
-            visible: root.viewModel ? root.viewModel.showOutlinePanel ?? false : false
+            visible: root.panels ? root.panels.showOutlinePanel ?? false : false
             Layout.fillWidth: true
         }
 
@@ -118,8 +122,8 @@ Rectangle {
     component Segment: RadioButton {
         id: segment
 
-        // What holds the flag: the reader, or the reader's feature whose view it is.
-        property QtObject owner: root.viewModel
+        // What holds the flag: the reader's feature whose view it is.
+        property QtObject owner: null
         property string flag
         // The state shown while the reader has no such flag.
         property bool fallback: false

@@ -4,6 +4,7 @@ import Quorin.Localization
 import Quorin.Themes
 import Lumivelle.Reader
 import Lumivelle.ReaderKit
+import Lumivelle.Editing
 
 // The thumbnail list's context menu: the page operations of the reader, which act on the selected
 // pages (or the current page when none is selected). Only the operations the reader has are offered;

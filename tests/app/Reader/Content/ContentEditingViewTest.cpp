@@ -4,6 +4,7 @@
 // a selected object and of the editor.
 
 #include "app/Reader/EditHistory.h"
+#include "app/Panels/PanelsController.h"
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "engine/worker/IRemotePdfDocument.h"
@@ -42,7 +43,7 @@ protected:
         m_owner.LoadText("import QtQuick\nimport QtQuick.Window\nWindow { width: 900; height: 700 }");
         m_dialogs = std::make_shared<quorin::ui::services::DialogService>(m_owner.Window());
         m_app.Context->SetDialogs(m_dialogs);
-        m_reader->SetRibbonTab(5);
+        m_reader->Panels()->SetRibbonTab(5);
         Settle();
         ASSERT_TRUE(RunUntil([this] { return FirstPage()->HasImage(); }));
     }

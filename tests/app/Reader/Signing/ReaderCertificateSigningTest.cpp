@@ -14,6 +14,7 @@
 #include "app/Signatures/SignaturesController.h"
 #include "app/Signing/CertificateSignViewModel.h"
 #include "app/Tabs/TabsController.h"
+#include "app/Tools/ToolsController.h"
 #include "app/Versions/PdfVersionHistory.h"
 #include "app/Versions/VersionsController.h"
 #include "engine/signing/X509Certificate.h"
@@ -97,7 +98,7 @@ protected:
     // The signing dialog answers with choice; counts how often it was shown.
     void Answer(Choice choice)
     {
-        m_reader->SetToolDialogPresenter([this, choice](QObject *dialog) -> QCoro::Task<> {
+        m_reader->Tools()->SetToolDialogPresenter([this, choice](QObject *dialog) -> QCoro::Task<> {
             ++m_dialogsShown;
             auto *model = qobject_cast<CertificateSignViewModel *>(dialog);
             EXPECT_NE(model, nullptr);
@@ -244,7 +245,7 @@ TEST_F(ReaderCertificateSigningTest, ACertificateFromTheUsersDatabaseSignsAfterI
     const auto restore = qScopeGuard([&oldHome] { qputenv("HOME", oldHome); });
 
     ASSERT_NE(Open(), nullptr);
-    m_reader->SetToolDialogPresenter([this](QObject *dialog) -> QCoro::Task<> {
+    m_reader->Tools()->SetToolDialogPresenter([this](QObject *dialog) -> QCoro::Task<> {
         ++m_dialogsShown;
         auto *model = qobject_cast<CertificateSignViewModel *>(dialog);
         EXPECT_NE(model, nullptr);

@@ -68,7 +68,7 @@ protected:
                 QVariantList({QVariant::fromValue(m_saved[0]), QVariant::fromValue(m_saved[1]),
                     QVariant::fromValue(m_saved[2])}));
         m_reader.Feature("signatures")->insert(QStringLiteral("hasSavedSignatures"), true);
-        m_reader.insert(QStringLiteral("ribbonTab"), 2);
+        m_reader.Feature("panels")->insert(QStringLiteral("ribbonTab"), 2);
         LoadRibbon(m_view, &m_reader, 1100, 560);
         Open();
     }

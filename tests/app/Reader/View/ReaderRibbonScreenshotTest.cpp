@@ -47,7 +47,7 @@ TEST_P(ReaderRibbonScreenshotTest, EveryTab)
     m_theme.Apply(shot.Theme);
     LoadRibbon(m_view, &m_reader, shot.Width);
     for (int tab = 0; tab < 7; ++tab) {
-        m_reader.insert(QStringLiteral("ribbonTab"), tab);
+        m_reader.Feature("panels")->insert(QStringLiteral("ribbonTab"), tab);
         Settle();
         auto *header = qobject_cast<QQuickItem *>(m_view.Find(QStringLiteral("tabHeader%1").arg(tab)));
         ASSERT_NE(header, nullptr);
@@ -88,7 +88,7 @@ protected:
 
     void Open(int tab, const QString &button)
     {
-        m_reader.insert(QStringLiteral("ribbonTab"), tab);
+        m_reader.Feature("panels")->insert(QStringLiteral("ribbonTab"), tab);
         m_view.Settle();
         QMetaObject::invokeMethod(m_view.Find(button), "open");
         for (int frame = 0; frame < 6; ++frame) {

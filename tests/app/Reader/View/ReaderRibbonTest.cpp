@@ -1,4 +1,5 @@
 #include "app/Marks/MarksController.h"
+#include "app/Panels/PanelsController.h"
 #include "app/Reader/ReaderCommandTable.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "tests/app/AppTestContext.h"
@@ -20,6 +21,7 @@
 #include <string_view>
 
 using lumivelle::ReaderPageViewModel;
+using lumivelle::panels::PanelsController;
 using quorin::core::settings::ThemePreference;
 using namespace vellix::testing;
 namespace ReaderCommandTable = lumivelle::reader::ReaderCommandTable;
@@ -62,7 +64,7 @@ const RibbonControl controls[] = {
     {"home.fitWidth", 0, "navigation.fitWidthCommand"},
     {"home.fitPage", 0, "navigation.fitPageCommand"},
     {"home.actualSize", 0, "navigation.actualSizeCommand"},
-    {"home.presentNow", 0, "presentCommand"},
+    {"home.presentNow", 0, "panels.presentCommand"},
     {.Name = "comment.select", .Tab = 1, .Command = "marks.useToolCommand", .Tool = "Select"},
     {.Name = "comment.text", .Tab = 1, .Command = "marks.useToolCommand", .Tool = "Text"},
     {.Name = "comment.note", .Tab = 1, .Command = "marks.useToolCommand", .Tool = "Note"},
@@ -96,15 +98,15 @@ const RibbonControl controls[] = {
     {"fill.flatten", 2, "forms.flattenCommand"},
     {"fill.undo", 2, "editing.undoEditCommand"},
     {"fill.saveAs", 2, "editing.saveAsCommand"},
-    {"tools.protect.password", 3, "protectDocumentCommand"},
-    {"tools.unprotect", 3, "removeProtectionCommand"},
+    {"tools.protect.password", 3, "tools.protectDocumentCommand"},
+    {"tools.unprotect", 3, "tools.removeProtectionCommand"},
     {.Name = "tools.markArea", .Tab = 3, .Command = "marks.useToolCommand", .Tool = "Redact"},
     {"tools.redactText", 3, "redaction.redactTextCommand"},
     {"tools.applyRedactions", 3, "redaction.applyRedactionsCommand"},
-    {"tools.removeHidden", 3, "removeHiddenInfoCommand"},
-    {"tools.compress", 3, "compressCommand"},
+    {"tools.removeHidden", 3, "tools.removeHiddenInfoCommand"},
+    {"tools.compress", 3, "tools.compressCommand"},
     {"tools.exportAs", 3, "exporting.exportAsCommand"},
-    {"tools.exportImages", 3, "exportImagesCommand"},
+    {"tools.exportImages", 3, "tools.exportImagesCommand"},
     {"tools.recognizeText", 3, "ocr.recognizeTextCommand"},
     {"tools.report", 3, "exporting.inspectCommand"},
     {"pages.rotateLeft", 4, "editing.rotatePagesLeftCommand"},
@@ -134,17 +136,17 @@ const RibbonControl controls[] = {
     {"view.fitPage", 6, "navigation.fitPageCommand"},
     {"view.actualSize", 6, "navigation.actualSizeCommand"},
     {"view.singlePage", 6, "navigation.toggleSinglePageCommand"},
-    {"view.present", 6, "presentCommand"},
+    {"view.present", 6, "panels.presentCommand"},
     {"view.newWindow", 6, "tabs.openInNewWindowCommand"},
     {"view.turnLeft", 6, "navigation.rotateCounterclockwiseCommand"},
     {"view.turnRight", 6, "navigation.rotateClockwiseCommand"},
-    {.Name = "view.thumbnails", .Tab = 6, .Flag = "showThumbnails"},
-    {"view.bookmarks", 6, "showBookmarksCommand"},
-    {.Name = "view.properties", .Tab = 6, .Flag = "showProperties"},
+    {.Name = "view.thumbnails", .Tab = 6, .Flag = "panels.showThumbnails"},
+    {"view.bookmarks", 6, "panels.showBookmarksCommand"},
+    {.Name = "view.properties", .Tab = 6, .Flag = "panels.showProperties"},
     {.Name = "matchCase", .Tab = anyTab, .Flag = "search.matchCase"},
     {"findPrevious", anyTab, "search.findPreviousCommand"},
     {"findNext", anyTab, "search.findNextCommand"},
-    {"ribbonToggle", anyTab, "toggleRibbonCommand"},
+    {"ribbonToggle", anyTab, "panels.toggleRibbonCommand"},
 };
 
 // The reader's tools in the order of their numbers.
@@ -194,7 +196,7 @@ protected:
     void ShowTab(int tab)
     {
         if (tab != anyTab) {
-            m_reader.insert(QStringLiteral("ribbonTab"), tab);
+            m_reader.Feature("panels")->insert(QStringLiteral("ribbonTab"), tab);
             Settle();
         }
     }
@@ -202,7 +204,7 @@ protected:
     // Selects every tab once by a click on its header, which builds its body, and comes back to Home.
     void ShowEveryTab()
     {
-        for (int tab = 1; tab < ReaderPageViewModel::RibbonTabCount; ++tab) {
+        for (int tab = 1; tab < PanelsController::RibbonTabCount; ++tab) {
             Click(QStringLiteral("tabHeader%1").arg(tab));
         }
         Click(QStringLiteral("tabHeader0"));
@@ -355,13 +357,13 @@ TEST_F(ReaderRibbonTest, ATabIsBuiltWhenFirstShownAndItsControlsThenWork)
         EXPECT_EQ(m_view.Find(QString::fromLatin1(tab)), nullptr) << tab << " is built before it is shown";
     }
     // Every header is offered at once, so the tabs can be reached before they are built.
-    for (int tab = 0; tab < ReaderPageViewModel::RibbonTabCount; ++tab) {
+    for (int tab = 0; tab < PanelsController::RibbonTabCount; ++tab) {
         EXPECT_TRUE(Visible(QStringLiteral("tabHeader%1").arg(tab))) << tab;
     }
 
     Click(QStringLiteral("tabHeader4"));
     EXPECT_TRUE(Visible(QStringLiteral("PagesTab")));
-    EXPECT_EQ(m_reader.value(QStringLiteral("ribbonTab")).toInt(), 4);
+    EXPECT_EQ(m_reader.Feature("panels")->value(QStringLiteral("ribbonTab")).toInt(), 4);
     m_reader.Runs.clear();
     Click(QStringLiteral("pages.rotateRight"));
     EXPECT_EQ(m_reader.LastRun(), QStringLiteral("editing.rotatePagesRightCommand"));
@@ -396,7 +398,7 @@ TEST_F(ReaderRibbonTest, TheRealReaderShowsOnlyTheCommandsItHasBuilt)
         EXPECT_EQ(item->property("offered").toBool(), has && toolBuilt);
     }
     // A tab of which nothing is built offers no header.
-    for (int tab = 0; tab < ReaderPageViewModel::RibbonTabCount; ++tab) {
+    for (int tab = 0; tab < PanelsController::RibbonTabCount; ++tab) {
         SCOPED_TRACE(tab);
         const bool built = std::any_of(std::begin(controls), std::end(controls), [&](const RibbonControl &c) {
             return c.Tab == tab && Item(QString::fromLatin1(c.Name))->property("offered").toBool();
@@ -409,22 +411,23 @@ TEST_F(ReaderRibbonTest, TheRealReaderShowsOnlyTheCommandsItHasBuilt)
 
 TEST_F(ReaderRibbonTest, AStoredTabThatOffersNothingShowsTheFirstTabThatDoesAndTheReaderKeepsItsChoice)
 {
-    m_reader.Drop("protectDocumentCommand");
-    m_reader.Drop("removeProtectionCommand");
+    m_reader.Drop("tools.protectDocumentCommand");
+    m_reader.Drop("tools.removeProtectionCommand");
     m_reader.Drop("marks.useToolCommand");
     for (const char *command : {"redaction.redactTextCommand", "redaction.applyRedactionsCommand",
-             "removeHiddenInfoCommand", "compressCommand", "exporting.exportAsCommand", "exportImagesCommand",
-             "ocr.recognizeTextCommand", "exporting.inspectCommand"}) {
+             "tools.removeHiddenInfoCommand", "tools.compressCommand", "exporting.exportAsCommand",
+             "tools.exportImagesCommand", "ocr.recognizeTextCommand", "exporting.inspectCommand"}) {
         m_reader.Drop(command);
     }
-    m_reader.insert(QStringLiteral("ribbonTab"), 3);
+    m_reader.Feature("panels")->insert(QStringLiteral("ribbonTab"), 3);
     Load(&m_reader);
     EXPECT_FALSE(Visible(QStringLiteral("tabHeader3")));
     EXPECT_TRUE(Visible(QStringLiteral("HomeTab")));
-    EXPECT_EQ(m_reader.value(QStringLiteral("ribbonTab")).toInt(), 3);
+    EXPECT_EQ(m_reader.Feature("panels")->value(QStringLiteral("ribbonTab")).toInt(), 3);
 
     // Once the tab offers something, it shows.
-    m_reader.insert(QStringLiteral("compressCommand"), QVariant::fromValue<QObject *>(m_reader.children().first()));
+    m_reader.Feature("tools")->insert(
+        QStringLiteral("compressCommand"), QVariant::fromValue<QObject *>(m_reader.children().first()));
     Settle();
     EXPECT_TRUE(Visible(QStringLiteral("ToolsTab")));
 }
@@ -435,17 +438,17 @@ TEST_F(ReaderRibbonTest, TabsFollowTheReaderBothWaysAndCollapsingKeepsTheSearchA
     auto *reader = app.PageOf<ReaderPageViewModel>();
     ASSERT_NE(reader, nullptr);
     QCoreApplication::processEvents();
-    reader->SetRibbonTab(0);
-    reader->SetRibbonCollapsed(false);
+    reader->Panels()->SetRibbonTab(0);
+    reader->Panels()->SetRibbonCollapsed(false);
     Load(reader);
     EXPECT_TRUE(Visible(QStringLiteral("HomeTab")));
 
     Click(QStringLiteral("tabHeader6"));
-    EXPECT_EQ(reader->RibbonTab(), 6);
+    EXPECT_EQ(reader->Panels()->RibbonTab(), 6);
     EXPECT_TRUE(Visible(QStringLiteral("ViewTab")));
     EXPECT_FALSE(Visible(QStringLiteral("HomeTab")));
 
-    reader->SetRibbonTab(0); // as a restored ribbon state does
+    reader->Panels()->SetRibbonTab(0); // as a restored ribbon state does
     Settle();
     EXPECT_EQ(m_view.Read(QStringLiteral("RibbonTabs"), "currentIndex").toInt(), 0);
     EXPECT_TRUE(Visible(QStringLiteral("HomeTab")));
@@ -453,7 +456,7 @@ TEST_F(ReaderRibbonTest, TabsFollowTheReaderBothWaysAndCollapsingKeepsTheSearchA
     // The toggle collapses the ribbon to its headers; the search area and the toggle stay.
     const double expanded = Item(QStringLiteral("Ribbon"))->height();
     Click(QStringLiteral("ribbonToggle"));
-    EXPECT_TRUE(reader->RibbonCollapsed());
+    EXPECT_TRUE(reader->Panels()->RibbonCollapsed());
     EXPECT_FALSE(Visible(QStringLiteral("HomeTab")));
     EXPECT_LT(Item(QStringLiteral("Ribbon"))->height(), expanded);
     EXPECT_TRUE(Visible(QStringLiteral("ribbonToggle")));
@@ -461,7 +464,7 @@ TEST_F(ReaderRibbonTest, TabsFollowTheReaderBothWaysAndCollapsingKeepsTheSearchA
 
     // Choosing another tab expands the ribbon again on that tab.
     Click(QStringLiteral("tabHeader6"));
-    EXPECT_FALSE(reader->RibbonCollapsed());
+    EXPECT_FALSE(reader->Panels()->RibbonCollapsed());
     EXPECT_TRUE(Visible(QStringLiteral("ViewTab")));
 }
 
@@ -736,7 +739,7 @@ TEST_F(ReaderRibbonTest, InANarrowWindowEveryTabStaysReachable)
         EXPECT_LE(end->mapToScene(QPointF(end->width(), 0)).x(), width.Pixels);
         // The headers and the More button end before the search area starts.
         double headersEnd = 0;
-        for (int tab = 0; tab < ReaderPageViewModel::RibbonTabCount; ++tab) {
+        for (int tab = 0; tab < PanelsController::RibbonTabCount; ++tab) {
             QQuickItem *header = Item(QStringLiteral("tabHeader%1").arg(tab));
             if (header->isVisible()) {
                 headersEnd = std::max(headersEnd, header->mapToScene(QPointF(header->width(), 0)).x());
@@ -748,7 +751,7 @@ TEST_F(ReaderRibbonTest, InANarrowWindowEveryTabStaysReachable)
         EXPECT_LE(headersEnd, end->mapToScene(QPointF(0, 0)).x());
 
         // Every tab: its header shows, or "More" offers it; choosing it there selects it and shows its header.
-        for (int tab = 0; tab < ReaderPageViewModel::RibbonTabCount; ++tab) {
+        for (int tab = 0; tab < PanelsController::RibbonTabCount; ++tab) {
             SCOPED_TRACE(tab);
             if (Visible(QStringLiteral("tabHeader%1").arg(tab))) {
                 continue;
@@ -757,7 +760,7 @@ TEST_F(ReaderRibbonTest, InANarrowWindowEveryTabStaysReachable)
             Click(QStringLiteral("ribbonMoreTabs"));
             ASSERT_TRUE(m_view.Read(QStringLiteral("ribbonMoreMenu"), "visible").toBool());
             Click(QStringLiteral("ribbonMoreTab%1").arg(tab));
-            EXPECT_EQ(m_reader.value(QStringLiteral("ribbonTab")).toInt(), tab);
+            EXPECT_EQ(m_reader.Feature("panels")->value(QStringLiteral("ribbonTab")).toInt(), tab);
             EXPECT_TRUE(Visible(QStringLiteral("tabHeader%1").arg(tab)));
             ShowTab(0);
         }
@@ -787,10 +790,10 @@ TEST_F(ReaderRibbonTest, TheKeyboardSwitchesTabsAndReachesAndRunsTheControls)
     Click(QStringLiteral("tabHeader0"));
     QTest::keyClick(m_view.Window(), Qt::Key_Right);
     Settle();
-    EXPECT_EQ(m_reader.value(QStringLiteral("ribbonTab")).toInt(), 1);
+    EXPECT_EQ(m_reader.Feature("panels")->value(QStringLiteral("ribbonTab")).toInt(), 1);
     QTest::keyClick(m_view.Window(), Qt::Key_Left);
     Settle();
-    EXPECT_EQ(m_reader.value(QStringLiteral("ribbonTab")).toInt(), 0);
+    EXPECT_EQ(m_reader.Feature("panels")->value(QStringLiteral("ribbonTab")).toInt(), 0);
 
     // Tab leaves the headers for the first control of the shown tab; Space runs it.
     QTest::keyClick(m_view.Window(), Qt::Key_Tab);

@@ -179,6 +179,12 @@ inline const std::vector<FeatureCommands> &ReaderFeatures()
             {"openCommand", "openRecentCommand", "closeCommand", "closeCurrentCommand", "closeAllCommand",
                 "closeOthersCommand", "closeToTheRightCommand", "copyTabPathCommand", "revealTabCommand",
                 "togglePinCommand", "showTabPropertiesCommand", "openInNewWindowCommand", "organizeCurrentCommand"}},
+        {"panels",
+            {"toggleThumbnailsCommand", "togglePropertiesCommand", "presentCommand", "showBookmarksCommand",
+                "toggleRibbonCommand"}},
+        {"tools",
+            {"protectDocumentCommand", "removeProtectionCommand", "removeHiddenInfoCommand", "compressCommand",
+                "exportImagesCommand"}},
     };
     return features;
 }
@@ -285,12 +291,13 @@ public:
         Feature("signatures")->insert(QStringLiteral("hasSavedSignatures"), false);
         insert(QStringLiteral("targetText"), QStringLiteral("Page 3"));
         insert(QStringLiteral("hasSelection"), true);
-        insert(QStringLiteral("ribbonTab"), 0);
-        insert(QStringLiteral("ribbonCollapsed"), false);
+        Feature("panels")->insert(QStringLiteral("ribbonTab"), 0);
+        Feature("panels")->insert(QStringLiteral("ribbonCollapsed"), false);
         insert(QStringLiteral("isBusy"), false);
-        for (const char *flag : {"showThumbnails", "showProperties", "isEditingContent"}) {
-            insert(QString::fromLatin1(flag), false);
+        for (const char *flag : {"showThumbnails", "showProperties"}) {
+            Feature("panels")->insert(QString::fromLatin1(flag), false);
         }
+        insert(QStringLiteral("isEditingContent"), false);
     }
 
     // The state and commands of one of the reader's features ("marks").
@@ -309,7 +316,7 @@ public:
         owner->insert(path.mid(dot + 1), QVariant::fromValue<QObject *>(nullptr));
     }
 
-    // The value at a dotted path: a state of the reader ("showThumbnails") or of a feature ("search.matchCase").
+    // The value at a dotted path: a state of the reader ("isEditingContent") or of a feature ("search.matchCase").
     [[nodiscard]] QVariant Flag(const QString &path) const { return ReadPath(*this, path); }
 
     [[nodiscard]] QString LastRun() const { return Runs.empty() ? QString() : Runs.back().Name; }

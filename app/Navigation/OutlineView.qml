@@ -3,7 +3,7 @@ import QtQuick
 import QtQuick.Layouts
 import Quorin.Localization
 import Quorin.Themes
-import Lumivelle.Reader
+import Lumivelle.Navigation
 
 // The bookmarks of the selected document: a filter box over the bookmark tree, which a filter narrows
 // to the matching bookmarks and their ancestors, opened down to them. Choosing a bookmark goes to its

@@ -3,7 +3,7 @@ import QtQuick
 import QtQuick.Controls.Basic as B
 import Quorin.Localization
 import Quorin.Themes
-import Lumivelle.Reader
+import Lumivelle.Navigation
 import Lumivelle.ReaderKit
 
 // The zoom drop-down of the Home and View tabs: it reads the selected tab's zoom ("—" without a tab) and

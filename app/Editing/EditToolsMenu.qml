@@ -2,7 +2,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Quorin.Localization
 import Quorin.Themes
-import Lumivelle.Reader
 import Lumivelle.ReaderKit
 
 // The "Edit pages" submenu: each entry opens a page tool of the Edit tab, passing the tool's index as

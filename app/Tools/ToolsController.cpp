@@ -5,10 +5,12 @@
 // worker writes protected, unprotected and repaired copies at the target itself; only compression, whose
 // trial results the dialog shows before a target is chosen, copies its result from the temporary folder.
 
+#include "app/Tools/ToolsController.h"
+
+#include "app/Reader/DocumentContext.h"
 #include "app/Reader/Editing/EditFailures.h"
 #include "app/Reader/EndAfterWindow.h"
 #include "app/Reader/PdfTabViewModel.h"
-#include "app/Reader/ReaderPageViewModel.h"
 #include "app/ToolDialogs/CompressViewModel.h"
 #include "app/ToolDialogs/ExportImagesViewModel.h"
 #include "app/ToolDialogs/ProtectViewModel.h"
@@ -25,7 +27,8 @@
 #include "platform/core/filesystem/OutputPathResolver.h"
 #include "platform/core/filesystem/TempFileManager.h"
 #include "platform/localization/Localizer.h"
-#include "ui/AsyncRelayCommand.h"
+#include "ui/commands/Outcome.h"
+#include "ui/commands/WhileAlive.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/services/IDialogService.h"
 #include "ui/shell/ShellViewModel.h"
@@ -36,7 +39,7 @@
 #include <QScopeGuard>
 #include <QUrl>
 
-namespace lumivelle {
+namespace lumivelle::tools {
 
 namespace {
 
@@ -44,6 +47,10 @@ using quorin::localization::Localizer;
 using quorin::pdfengine::PdfException;
 using quorin::pdfengine::worker::IRemotePdfDocument;
 using quorin::pdfengine::worker::PdfFileArgs;
+using quorin::ui::commands::Async;
+using quorin::ui::commands::Caught;
+using quorin::ui::commands::Outcome;
+using quorin::ui::commands::WhileAlive;
 using quorin::ui::services::PdfFilter;
 using quorin::ui::shell::NotificationSeverity;
 using reader::PdfTabViewModel;
@@ -82,7 +89,7 @@ QCoro::Task<bool> GrantsEverythingAsync(
     }
     const quorin::pdfengine::PdfDocumentInfo info = document->Info();
     co_await document->DisposeAsync();
-    co_return info.CanPrint && info.CanCopy && info.CanModify;
+    co_return info.CanPrint &&info.CanCopy &&info.CanModify;
 }
 
 // A temporary file nobody needs any more; one that cannot be deleted is left to the start-up sweep.
@@ -134,15 +141,62 @@ CompressViewModel::CompressFunction CompressInto(std::shared_ptr<quorin::pdfengi
     };
 }
 
+// A command runs an operation for its effect; whether it changed anything is for its other callers.
+QCoro::Task<> Drop(QCoro::Task<bool> task)
+{
+    (void)co_await std::move(task);
+}
+
 } // namespace
 
-QString ReaderPageViewModel::Suggest(const PdfTabViewModel &tab, const QString &suffixKey)
+ToolsController::ToolsController(reader::DocumentContext &document, ToolsHooks hooks, QObject *parent)
+    : FeatureController(this, parent)
+    , m_document(document)
+    , m_hooks(std::move(hooks))
+{
+    auto hasTab = [this] { return SelectedDocument() != nullptr; };
+    Declare({
+        {"protectDocumentCommand", "pdf.protect", "pdf.protect.title", nullptr, nullptr, hasTab,
+            Async([this] { return ProtectDocumentAsync(); })},
+        {"removeProtectionCommand", "pdf.unprotect", "pdf.unprotect.title", nullptr, nullptr, hasTab,
+            Async([this] { return RemoveProtectionAsync(); })},
+        {"removeHiddenInfoCommand", "pdf.removeHiddenInfo", "pdf.redact.hidden", nullptr, nullptr, hasTab,
+            Async([this] { return Drop(RemoveHiddenInfoAsync(SelectedDocument())); })},
+        {"compressCommand", "pdf.compress", "pdf.compress.title", nullptr, nullptr, hasTab,
+            Async([this] { return CompressAsync(); })},
+        {"exportImagesCommand", "pdf.exportImages", "pdf.images.button", nullptr, nullptr, hasTab,
+            Async([this] { return ExportImagesAsync(); })},
+    });
+    connect(&m_document, &reader::DocumentContext::SelectedTabChanged, this, [this] { RaiseCanExecute(); });
+}
+
+quorin::ui::hosting::QuorinContext &ToolsController::Context() const
+{
+    return m_document.Services();
+}
+
+PdfTabViewModel *ToolsController::SelectedDocument() const
+{
+    return m_document.SelectedTab();
+}
+
+bool ToolsController::IsBusy() const
+{
+    return m_document.IsBusy();
+}
+
+void ToolsController::ReportError(const QString &title, const QString &message) const
+{
+    m_document.Notify(NotificationSeverity::Error, title, message);
+}
+
+QString ToolsController::Suggest(const PdfTabViewModel &tab, const QString &suffixKey)
 {
     return QFileInfo(tab.Path()).completeBaseName() + QLatin1Char('-') + Localizer::Current().Get(suffixKey)
         + QStringLiteral(".pdf");
 }
 
-QCoro::Task<> ReaderPageViewModel::PlaceAsync(QString temporaryPath, QString destination)
+QCoro::Task<> ToolsController::PlaceAsync(QString temporaryPath, QString destination)
 {
     const auto drop = qScopeGuard([temporaryPath] { DeleteQuietly(temporaryPath); });
     co_await quorin::core::filesystem::AtomicFileWriter::WriteAsync(destination,
@@ -154,45 +208,33 @@ QCoro::Task<> ReaderPageViewModel::PlaceAsync(QString temporaryPath, QString des
         true, {});
 }
 
-QCoro::Task<bool> ReaderPageViewModel::RunToolAsync(QString busyText, ToolWork work, QString destination, QString done)
+QCoro::Task<bool> ToolsController::RunToolAsync(QString busyText, ToolWork work, QString destination, QString done)
 {
     return WriteToolOutputAsync(std::move(busyText), std::move(work), std::move(destination), std::move(done),
         QStringLiteral("pdf.tools.failed"));
 }
 
-QCoro::Task<bool> ReaderPageViewModel::WriteToolOutputAsync(
+QCoro::Task<bool> ToolsController::WriteToolOutputAsync(
     QString busyText, ToolWork work, QString destination, QString done, QString failedKey)
 {
-    if (IsBusy() || !AcceptOutput(destination)) {
+    if (IsBusy() || !m_hooks.AcceptOutput(destination)) {
         co_return false;
     }
-    QPointer self(this);
-    SetBusyText(busyText);
-    SetIsBusy(true);
-    const auto idle = qScopeGuard([self] {
-        if (self) {
-            self->SetIsBusy(false);
-        }
-    });
-    try {
-        // Written straight at the destination, in one step: a copy through the application's own folder
-        // would need room twice and fail when that folder's disk is full.
-        co_await work(destination);
-    } catch (...) {
-        if (!self) {
-            co_return false;
-        }
-        ReportError(
-            Localizer::Current().Get(failedKey), reader::EditFailures::MessageOrRethrow(std::current_exception()));
+    const std::optional<reader::DocumentContext::Change> running = m_document.TryBeginChange(busyText);
+    // Written straight at the destination, in one step: a copy through the application's own folder
+    // would need room twice and fail when that folder's disk is full.
+    const Outcome<void> written = co_await WhileAlive(this, Caught(work(destination)));
+    if (written.Failure) {
+        ReportError(Localizer::Current().Get(failedKey), reader::EditFailures::MessageOrRethrow(written.Failure));
         co_return false;
     }
-    if (self && Context().Shell() != nullptr) {
+    if (Context().Shell() != nullptr) {
         Context().Shell()->NotifySaved(done, destination);
     }
     co_return true;
 }
 
-QCoro::Task<> ReaderPageViewModel::PresentToolDialogAsync(QObject *model, const char *view)
+QCoro::Task<> ToolsController::PresentToolDialogAsync(QObject *model, const char *view)
 {
     if (m_presentToolDialog) {
         const ToolDialogPresenter present = m_presentToolDialog;
@@ -208,28 +250,27 @@ QCoro::Task<> ReaderPageViewModel::PresentToolDialogAsync(QObject *model, const 
     }
 }
 
-QCoro::Task<> ReaderPageViewModel::ProtectDocumentAsync()
+QCoro::Task<> ToolsController::ProtectDocumentAsync()
 {
     PdfTabViewModel *tab = SelectedDocument();
     if (tab == nullptr || IsBusy()) {
         co_return;
     }
-    QPointer self(this);
     QPointer<PdfTabViewModel> guarded(tab);
     auto *model = new tooldialogs::ProtectViewModel(this);
     const auto end = reader::EndAfterWindow(model);
-    co_await PresentToolDialogAsync(model);
-    if (!self || !guarded || !model->Accepted()) {
+    co_await WhileAlive(this, PresentToolDialogAsync(model));
+    if (!guarded || !model->Accepted()) {
         co_return;
     }
     const Localizer &texts = Localizer::Current();
-    const std::optional<QString> path
-        = co_await Context().Dialogs().SaveFileAsync(texts.Get(QStringLiteral("pdf.protect.title")),
-            Suggest(*guarded, QStringLiteral("pdf.protect.suffix")), PdfFilter());
-    if (!self || !guarded || !path) {
+    const std::optional<QString> path = co_await WhileAlive(this,
+        Context().Dialogs().SaveFileAsync(texts.Get(QStringLiteral("pdf.protect.title")),
+            Suggest(*guarded, QStringLiteral("pdf.protect.suffix")), PdfFilter()));
+    if (!guarded || !path) {
         co_return;
     }
-    ToolWork work = [client = m_shared->Client(), document = guarded->SharedDocument(),
+    ToolWork work = [client = m_document.Client(), document = guarded->SharedDocument(),
                         protection = model->Protection()](QString destination) -> QCoro::Task<> {
         co_await client->ProtectAsync(document->Path(), document->Password(), destination, protection);
     };
@@ -237,60 +278,54 @@ QCoro::Task<> ReaderPageViewModel::ProtectDocumentAsync()
         texts.Format(QStringLiteral("pdf.protect.done"), {FileNameOf(*path)}));
 }
 
-QCoro::Task<> ReaderPageViewModel::RemoveProtectionAsync()
+QCoro::Task<> ToolsController::RemoveProtectionAsync()
 {
     PdfTabViewModel *tab = SelectedDocument();
     if (tab == nullptr || IsBusy()) {
         co_return;
     }
-    QPointer self(this);
     QPointer<PdfTabViewModel> guarded(tab);
     const Localizer &texts = Localizer::Current();
     const quorin::pdfengine::PdfDocumentInfo info = tab->Document().Info();
     if (!info.IsEncrypted) {
-        if (Context().Shell() != nullptr) {
-            Context().Shell()->Notify(NotificationSeverity::Info, texts.Get(QStringLiteral("pdf.unprotect.none.title")),
-                texts.Get(QStringLiteral("pdf.unprotect.none")));
-        }
+        m_document.Notify(NotificationSeverity::Info, texts.Get(QStringLiteral("pdf.unprotect.none.title")),
+            texts.Get(QStringLiteral("pdf.unprotect.none")));
         co_return;
     }
     // Empty: the worker uses the password the document was opened with, which grants everything.
     QString password;
     if (!(info.CanPrint && info.CanCopy && info.CanModify)) {
-        const std::optional<QString> answer
-            = co_await Context().Dialogs().PromptPasswordAsync(texts.Get(QStringLiteral("pdf.unprotect.title")),
-                texts.Format(QStringLiteral("pdf.unprotect.owner"), {FileNameOf(tab->Path())}));
-        if (!self || !guarded || !answer || answer->isEmpty()) {
+        const std::optional<QString> answer = co_await WhileAlive(this,
+            Context().Dialogs().PromptPasswordAsync(texts.Get(QStringLiteral("pdf.unprotect.title")),
+                texts.Format(QStringLiteral("pdf.unprotect.owner"), {FileNameOf(tab->Path())})));
+        if (!guarded || !answer || answer->isEmpty()) {
             co_return;
         }
         password = *answer;
         // The password is checked before anything else is asked: a wrong one ends here.
-        bool granted = false;
-        try {
-            granted = co_await GrantsEverythingAsync(m_shared->Client(), guarded->Path(), password);
-        } catch (...) {
-            if (self) {
-                ReportError(texts.Get(QStringLiteral("pdf.tools.failed")),
-                    reader::EditFailures::MessageOrRethrow(std::current_exception()));
-            }
+        const Outcome<bool> granted
+            = co_await WhileAlive(this, Caught(GrantsEverythingAsync(m_document.Client(), guarded->Path(), password)));
+        if (granted.Failure) {
+            ReportError(
+                texts.Get(QStringLiteral("pdf.tools.failed")), reader::EditFailures::MessageOrRethrow(granted.Failure));
             co_return;
         }
-        if (!self || !guarded) {
+        if (!guarded) {
             co_return;
         }
-        if (!granted) {
+        if (!*granted.Value) {
             ReportError(texts.Get(QStringLiteral("pdf.unprotect.title")),
                 texts.Format(QStringLiteral("pdf.unprotect.wrong"), {FileNameOf(guarded->Path())}));
             co_return;
         }
     }
-    const std::optional<QString> path
-        = co_await Context().Dialogs().SaveFileAsync(texts.Get(QStringLiteral("pdf.unprotect.title")),
-            Suggest(*guarded, QStringLiteral("pdf.unprotect.suffix")), PdfFilter());
-    if (!self || !guarded || !path) {
+    const std::optional<QString> path = co_await WhileAlive(this,
+        Context().Dialogs().SaveFileAsync(texts.Get(QStringLiteral("pdf.unprotect.title")),
+            Suggest(*guarded, QStringLiteral("pdf.unprotect.suffix")), PdfFilter()));
+    if (!guarded || !path) {
         co_return;
     }
-    ToolWork work = [client = m_shared->Client(), document = guarded->SharedDocument(), password](
+    ToolWork work = [client = m_document.Client(), document = guarded->SharedDocument(), password](
                         QString destination) -> QCoro::Task<> {
         const QString given = password.isEmpty() ? document->Password().value_or(QString()) : password;
         co_await client->RemoveProtectionAsync(document->Path(), given, destination);
@@ -299,66 +334,62 @@ QCoro::Task<> ReaderPageViewModel::RemoveProtectionAsync()
         texts.Format(QStringLiteral("pdf.unprotect.done"), {FileNameOf(*path)}));
 }
 
-QCoro::Task<> ReaderPageViewModel::CompressAsync()
+QCoro::Task<> ToolsController::CompressAsync()
 {
     PdfTabViewModel *tab = SelectedDocument();
     if (tab == nullptr || IsBusy()) {
         co_return;
     }
-    QPointer self(this);
     QPointer<PdfTabViewModel> guarded(tab);
     const std::shared_ptr<IRemotePdfDocument> document = tab->SharedDocument();
     auto *model = new CompressViewModel(
         FileNameOf(tab->Path()), QFileInfo(tab->WorkingPath()).size(),
-        CompressInto(m_shared->Client(), document, Context().Temp()),
+        CompressInto(m_document.Client(), document, Context().Temp()),
         [document](QString path, std::stop_token stop) { return QualityPreviewAsync(document, std::move(path), stop); },
         this);
     // The trial files never outlive the tool, whatever happens below.
     const auto end = reader::EndAfterWindow(model, [](CompressViewModel &ended) { ended.Release(); });
-    co_await PresentToolDialogAsync(model);
-    if (!self || !guarded || !model->SaveRequested() || !model->ResultPath()) {
+    co_await WhileAlive(this, PresentToolDialogAsync(model));
+    if (!guarded || !model->SaveRequested() || !model->ResultPath()) {
         co_return;
     }
     const Localizer &texts = Localizer::Current();
-    const std::optional<QString> path
-        = co_await Context().Dialogs().SaveFileAsync(texts.Get(QStringLiteral("pdf.compress.title")),
-            Suggest(*guarded, QStringLiteral("pdf.compress.suffix")), PdfFilter());
-    if (!self || !path || !model->ResultPath() || IsBusy() || !AcceptOutput(*path)) {
+    const std::optional<QString> path = co_await WhileAlive(this,
+        Context().Dialogs().SaveFileAsync(texts.Get(QStringLiteral("pdf.compress.title")),
+            Suggest(*guarded, QStringLiteral("pdf.compress.suffix")), PdfFilter()));
+    if (!path || !model->ResultPath() || IsBusy() || !m_hooks.AcceptOutput(*path)) {
         co_return;
     }
     const QString resultText = model->ResultText();
-    try {
-        co_await PlaceAsync(*model->ResultPath(), *path);
-    } catch (...) {
-        if (self) {
-            ReportError(texts.Get(QStringLiteral("pdf.tools.failed")),
-                reader::EditFailures::MessageOrRethrow(std::current_exception()));
-        }
+    const Outcome<void> placed = co_await WhileAlive(this, Caught(PlaceAsync(*model->ResultPath(), *path)));
+    if (placed.Failure) {
+        ReportError(
+            texts.Get(QStringLiteral("pdf.tools.failed")), reader::EditFailures::MessageOrRethrow(placed.Failure));
         co_return;
     }
-    if (self && Context().Shell() != nullptr) {
+    if (Context().Shell() != nullptr) {
         Context().Shell()->NotifySaved(
             texts.Format(QStringLiteral("pdf.compress.done"), {FileNameOf(*path)}), *path, resultText);
     }
 }
 
-QCoro::Task<bool> ReaderPageViewModel::RepairAsync(PdfTabViewModel *tab, std::optional<QString> target)
+QCoro::Task<bool> ToolsController::RepairAsync(PdfTabViewModel *tab, std::optional<QString> target)
 {
     if (tab == nullptr || IsBusy()) {
         co_return false;
     }
-    QPointer self(this);
     QPointer<PdfTabViewModel> guarded(tab);
     const Localizer &texts = Localizer::Current();
     if (!target) {
-        target = co_await Context().Dialogs().SaveFileAsync(texts.Get(QStringLiteral("pdf.inspect.structure.repair")),
-            Suggest(*tab, QStringLiteral("pdf.inspect.repairedSuffix")), PdfFilter());
-        if (!self || !guarded || !target) {
+        target = co_await WhileAlive(this,
+            Context().Dialogs().SaveFileAsync(texts.Get(QStringLiteral("pdf.inspect.structure.repair")),
+                Suggest(*tab, QStringLiteral("pdf.inspect.repairedSuffix")), PdfFilter()));
+        if (!guarded || !target) {
             co_return false;
         }
     }
     ToolWork work
-        = [client = m_shared->Client(), document = guarded->SharedDocument()](QString destination) -> QCoro::Task<> {
+        = [client = m_document.Client(), document = guarded->SharedDocument()](QString destination) -> QCoro::Task<> {
         // The tool answers an empty object; a failure arrives as the worker's error.
         (void)co_await client->RunToolAsync<quorin::pdfengine::worker::PdfToolCatalog::Repair>(
             PdfFileArgs {document->Path(), document->Password().value_or(QString()), destination});
@@ -368,19 +399,4 @@ QCoro::Task<bool> ReaderPageViewModel::RepairAsync(PdfTabViewModel *tab, std::op
         QStringLiteral("pdf.inspect.failed"));
 }
 
-quorin::ui::AsyncRelayCommand *ReaderPageViewModel::ProtectDocumentCommand() const
-{
-    return CommandAs<quorin::ui::AsyncRelayCommand>("protectDocumentCommand");
-}
-
-quorin::ui::AsyncRelayCommand *ReaderPageViewModel::RemoveProtectionCommand() const
-{
-    return CommandAs<quorin::ui::AsyncRelayCommand>("removeProtectionCommand");
-}
-
-quorin::ui::AsyncRelayCommand *ReaderPageViewModel::CompressCommand() const
-{
-    return CommandAs<quorin::ui::AsyncRelayCommand>("compressCommand");
-}
-
-} // namespace lumivelle
+} // namespace lumivelle::tools

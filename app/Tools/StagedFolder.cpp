@@ -1,4 +1,4 @@
-#include "app/Reader/Tools/StagedFolder.h"
+#include "app/Tools/StagedFolder.h"
 
 #include "platform/core/Errors.h"
 
@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace lumivelle::reader {
+namespace lumivelle::tools {
 
 StagedFolder::StagedFolder(const QString &target)
     : m_target(QDir(target).absolutePath())
@@ -50,4 +50,4 @@ QStringList StagedFolder::MoveIntoTarget(
     return targets;
 }
 
-} // namespace lumivelle::reader
+} // namespace lumivelle::tools

@@ -1,4 +1,4 @@
-#include "app/Reader/View/Ribbon/ZoomPreset.h"
+#include "app/Navigation/ZoomPreset.h"
 
 #include "app/Reader/PdfTabViewModel.h"
 

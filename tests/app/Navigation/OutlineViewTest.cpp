@@ -1,3 +1,4 @@
+#include "app/Panels/PanelsController.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "tests/app/Reader/View/ReaderViewFixture.h"
 #include "tests/support/RunUntil.h"
@@ -25,7 +26,7 @@ protected:
         OpenFiles({path});
         Load();
         Press(Item(QStringLiteral("panel.bookmarks")), Qt::LeftButton);
-        ASSERT_TRUE(m_reader->ShowOutlinePanel());
+        ASSERT_TRUE(m_reader->Panels()->ShowOutlinePanel());
     }
 
     [[nodiscard]] PdfTabViewModel *Tab() const { return m_reader->SelectedDocument(); }
@@ -98,7 +99,7 @@ TEST_F(OutlineViewTest, TheTreeShowsTheBookmarksAndAFilterOpensItDownToTheMatche
 
     // The thumbnails come back from the switch.
     Press(Item(QStringLiteral("panel.pages")), Qt::LeftButton);
-    EXPECT_FALSE(m_reader->ShowOutlinePanel());
+    EXPECT_FALSE(m_reader->Panels()->ShowOutlinePanel());
     EXPECT_TRUE(Shown(QStringLiteral("Thumbnails")));
 }
 

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-namespace lumivelle::reader {
+namespace lumivelle::tools {
 
 // A private folder (mode 0700) inside a target folder where files are written in full before they are
 // moved into the target with a rename, so that the target never shows a partly written file. Being on
@@ -34,4 +34,4 @@ private:
     QString m_path;
 };
 
-} // namespace lumivelle::reader
+} // namespace lumivelle::tools

@@ -11,6 +11,7 @@
 #include "app/ToolDialogs/CompressViewModel.h"
 #include "app/ToolDialogs/ExportImagesViewModel.h"
 #include "app/ToolDialogs/ProtectViewModel.h"
+#include "app/Tools/ToolsController.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "platform/core/filesystem/FileHasher.h"
 #include "platform/core/filesystem/TempFileManager.h"
@@ -53,13 +54,13 @@ ProgramResult Qpdf(const QStringList &arguments)
     return RunProgram(QStringLiteral("qpdf"), arguments);
 }
 
-class ReaderToolsWorkerTest : public vellix::testing::ReaderWorkerFixture
+class ToolsControllerWorkerTest : public vellix::testing::ReaderWorkerFixture
 {
 protected:
     void SetUp() override
     {
         ReaderWorkerFixture::SetUp();
-        m_reader->SetToolDialogPresenter([this](QObject *model) -> QCoro::Task<> {
+        m_reader->Tools()->SetToolDialogPresenter([this](QObject *model) -> QCoro::Task<> {
             ++m_dialogsShown;
             if (m_answerDialog) {
                 co_await m_answerDialog(model);
@@ -117,7 +118,7 @@ protected:
     int m_dialogsShown = 0;
 };
 
-TEST_F(ReaderToolsWorkerTest, ProtectWritesAnAes256CopyWithTheChosenPermissionsAndLeavesTheTab)
+TEST_F(ToolsControllerWorkerTest, ProtectWritesAnAes256CopyWithTheChosenPermissionsAndLeavesTheTab)
 {
     const QString manual = Manual();
     const QString before = Sha256File(manual);
@@ -135,7 +136,7 @@ TEST_F(ReaderToolsWorkerTest, ProtectWritesAnAes256CopyWithTheChosenPermissionsA
     const QString target = m_dir.filePath(QStringLiteral("protected.pdf"));
     m_dialogs->SaveFileAnswers.push_back(target);
 
-    AwaitInTest(m_reader->ProtectDocumentAsync());
+    AwaitInTest(m_reader->Tools()->ProtectDocumentAsync());
 
     ASSERT_TRUE(QFileInfo::exists(target)) << Notices().join(u'\n').toStdString();
     EXPECT_EQ(m_dialogs->Asked.back().Texts, QStringList {QStringLiteral("manual-protected.pdf")});
@@ -159,7 +160,7 @@ TEST_F(ReaderToolsWorkerTest, ProtectWritesAnAes256CopyWithTheChosenPermissionsA
     EXPECT_TRUE(Notices().first().startsWith(QStringLiteral("Protected copy saved: protected.pdf")));
 }
 
-TEST_F(ReaderToolsWorkerTest, ToolsRefuseTheOpenedFileAndTheWorkingCopyAsTargets)
+TEST_F(ToolsControllerWorkerTest, ToolsRefuseTheOpenedFileAndTheWorkingCopyAsTargets)
 {
     const QString manual = Manual();
     const QString before = Sha256File(manual);
@@ -171,8 +172,8 @@ TEST_F(ReaderToolsWorkerTest, ToolsRefuseTheOpenedFileAndTheWorkingCopyAsTargets
     });
     for (const QString &target : {manual, tab->WorkingPath()}) {
         m_dialogs->SaveFileAnswers.push_back(target);
-        AwaitInTest(m_reader->ProtectDocumentAsync());
-        EXPECT_FALSE(AwaitInTest(m_reader->RepairAsync(tab, target)));
+        AwaitInTest(m_reader->Tools()->ProtectDocumentAsync());
+        EXPECT_FALSE(AwaitInTest(m_reader->Tools()->RepairAsync(tab, target)));
     }
     EXPECT_EQ(Sha256File(manual), before);
     EXPECT_EQ(Qpdf({QStringLiteral("--show-encryption"), tab->WorkingPath()}).Output.trimmed(),
@@ -181,7 +182,7 @@ TEST_F(ReaderToolsWorkerTest, ToolsRefuseTheOpenedFileAndTheWorkingCopyAsTargets
     EXPECT_TRUE(TemporaryFiles().isEmpty());
 }
 
-TEST_F(ReaderToolsWorkerTest, UnprotectAsksForThePermissionsPasswordOnlyWhenTheDocumentHasLimits)
+TEST_F(ToolsControllerWorkerTest, UnprotectAsksForThePermissionsPasswordOnlyWhenTheDocumentHasLimits)
 {
     const QString manual = Manual();
     const QString full = vellix::testing::WorkerEncryptedCopy(m_dir, manual);
@@ -196,7 +197,7 @@ TEST_F(ReaderToolsWorkerTest, UnprotectAsksForThePermissionsPasswordOnlyWhenTheD
     ASSERT_NE(Open(full, QStringLiteral("secret")), nullptr);
     const QString fullTarget = m_dir.filePath(QStringLiteral("full-open.pdf"));
     m_dialogs->SaveFileAnswers.push_back(fullTarget);
-    AwaitInTest(m_reader->RemoveProtectionAsync());
+    AwaitInTest(m_reader->Tools()->RemoveProtectionAsync());
     EXPECT_EQ(Qpdf({QStringLiteral("--show-encryption"), fullTarget}).Output.trimmed(),
         QStringLiteral("File is not encrypted"))
         << Notices().join(u'\n').toStdString();
@@ -206,12 +207,12 @@ TEST_F(ReaderToolsWorkerTest, UnprotectAsksForThePermissionsPasswordOnlyWhenTheD
     // is asked for; the right one works.
     ASSERT_NE(Open(limited, QStringLiteral("secret")), nullptr);
     m_dialogs->PasswordAnswers.push_back(QString());
-    AwaitInTest(m_reader->RemoveProtectionAsync());
+    AwaitInTest(m_reader->Tools()->RemoveProtectionAsync());
     for (const QString &wrong : {QStringLiteral("nope"), QStringLiteral("secret")}) {
         SCOPED_TRACE(wrong.toStdString());
         const std::size_t asked = m_dialogs->Asked.size();
         m_dialogs->PasswordAnswers.push_back(wrong);
-        AwaitInTest(m_reader->RemoveProtectionAsync());
+        AwaitInTest(m_reader->Tools()->RemoveProtectionAsync());
         EXPECT_EQ(m_dialogs->Asked.size(), asked + 1) << "the password prompt only";
         ASSERT_FALSE(Notices(true).isEmpty());
         EXPECT_EQ(Notices(true).front(), QStringLiteral("Remove the password | That is not the permissions password "
@@ -220,7 +221,7 @@ TEST_F(ReaderToolsWorkerTest, UnprotectAsksForThePermissionsPasswordOnlyWhenTheD
     const QString limitedTarget = m_dir.filePath(QStringLiteral("limited-open.pdf"));
     m_dialogs->PasswordAnswers.push_back(QStringLiteral("owner"));
     m_dialogs->SaveFileAnswers.push_back(limitedTarget);
-    AwaitInTest(m_reader->RemoveProtectionAsync());
+    AwaitInTest(m_reader->Tools()->RemoveProtectionAsync());
     EXPECT_EQ(Qpdf({QStringLiteral("--show-encryption"), limitedTarget}).Output.trimmed(),
         QStringLiteral("File is not encrypted"));
     EXPECT_EQ(Qpdf({QStringLiteral("--check"), limitedTarget}).ExitCode, 0);
@@ -230,13 +231,13 @@ TEST_F(ReaderToolsWorkerTest, UnprotectAsksForThePermissionsPasswordOnlyWhenTheD
     // A document without a password only says so.
     ASSERT_NE(Open(manual), nullptr);
     const std::size_t asked = m_dialogs->Asked.size();
-    AwaitInTest(m_reader->RemoveProtectionAsync());
+    AwaitInTest(m_reader->Tools()->RemoveProtectionAsync());
     EXPECT_EQ(m_dialogs->Asked.size(), asked);
     EXPECT_EQ(Notices().first().toStdString(), "Not protected | This document has no password.");
     EXPECT_TRUE(TemporaryFiles().isEmpty());
 }
 
-TEST_F(ReaderToolsWorkerTest, CompressSavesASoundCopyAtEveryLevelAndLeavesNoTrialFiles)
+TEST_F(ToolsControllerWorkerTest, CompressSavesASoundCopyAtEveryLevelAndLeavesNoTrialFiles)
 {
     const QString manual = Manual();
     ASSERT_NE(Open(manual), nullptr);
@@ -255,7 +256,7 @@ TEST_F(ReaderToolsWorkerTest, CompressSavesASoundCopyAtEveryLevelAndLeavesNoTria
         const QString target = m_dir.filePath(QStringLiteral("compressed-%1.pdf").arg(level));
         m_dialogs->SaveFileAnswers.push_back(target);
 
-        AwaitInTest(m_reader->CompressAsync());
+        AwaitInTest(m_reader->Tools()->CompressAsync());
 
         ASSERT_TRUE(QFileInfo::exists(target)) << Notices().join(u'\n').toStdString();
         const ProgramResult check = Qpdf({QStringLiteral("--check"), target});
@@ -269,7 +270,7 @@ TEST_F(ReaderToolsWorkerTest, CompressSavesASoundCopyAtEveryLevelAndLeavesNoTria
     EXPECT_EQ(m_dialogs->Asked.back().Texts, QStringList {QStringLiteral("manual-compressed.pdf")});
 }
 
-TEST_F(ReaderToolsWorkerTest, ClosingTheCompressDialogWithoutSavingDeletesTheTrial)
+TEST_F(ToolsControllerWorkerTest, ClosingTheCompressDialogWithoutSavingDeletesTheTrial)
 {
     ASSERT_NE(Open(Manual()), nullptr);
     m_answerDialog = [](QObject *model) -> QCoro::Task<> {
@@ -279,12 +280,12 @@ TEST_F(ReaderToolsWorkerTest, ClosingTheCompressDialogWithoutSavingDeletesTheTri
         EXPECT_TRUE(QFileInfo::exists(*compress->ResultPath()));
         compress->CancelCommand()->Execute();
     };
-    AwaitInTest(m_reader->CompressAsync());
+    AwaitInTest(m_reader->Tools()->CompressAsync());
     EXPECT_EQ(m_dialogsShown, 1);
     EXPECT_TRUE(TemporaryFiles().isEmpty()) << TemporaryFiles().join(u'\n').toStdString();
 }
 
-TEST_F(ReaderToolsWorkerTest, RemovingHiddenInformationIsAnUndoableChangeThatQpdfConfirms)
+TEST_F(ToolsControllerWorkerTest, RemovingHiddenInformationIsAnUndoableChangeThatQpdfConfirms)
 {
     const QString source = m_dir.filePath(QStringLiteral("hidden.pdf"));
     const QString note = m_dir.filePath(QStringLiteral("note.txt"));
@@ -305,9 +306,9 @@ TEST_F(ReaderToolsWorkerTest, RemovingHiddenInformationIsAnUndoableChangeThatQpd
     ASSERT_NE(tab, nullptr);
 
     m_dialogs->ConfirmAnswers.push_back(false);
-    EXPECT_FALSE(AwaitInTest(m_reader->RemoveHiddenInfoAsync(tab)));
+    EXPECT_FALSE(AwaitInTest(m_reader->Tools()->RemoveHiddenInfoAsync(tab)));
     m_dialogs->ConfirmAnswers.push_back(true);
-    ASSERT_TRUE(AwaitInTest(m_reader->RemoveHiddenInfoAsync(tab))) << Notices().join(u'\n').toStdString();
+    ASSERT_TRUE(AwaitInTest(m_reader->Tools()->RemoveHiddenInfoAsync(tab))) << Notices().join(u'\n').toStdString();
 
     const QString cleaned = m_reader->SelectedDocument()->WorkingPath();
     const QString dump = json(cleaned);
@@ -322,7 +323,7 @@ TEST_F(ReaderToolsWorkerTest, RemovingHiddenInformationIsAnUndoableChangeThatQpd
     EXPECT_TRUE(json(m_reader->SelectedDocument()->WorkingPath()).contains(QStringLiteral("/JavaScript")));
 }
 
-TEST_F(ReaderToolsWorkerTest, RepairWritesACopyThatOpensFromADamagedFile)
+TEST_F(ToolsControllerWorkerTest, RepairWritesACopyThatOpensFromADamagedFile)
 {
     // A copy with a classic cross-reference table whose objects all moved: readers must rebuild it.
     const QString classic = m_dir.filePath(QStringLiteral("classic.pdf"));
@@ -344,7 +345,7 @@ TEST_F(ReaderToolsWorkerTest, RepairWritesACopyThatOpensFromADamagedFile)
 
     const QString target = m_dir.filePath(QStringLiteral("repaired.pdf"));
     m_dialogs->SaveFileAnswers.push_back(target);
-    ASSERT_TRUE(AwaitInTest(m_reader->RepairAsync(tab, std::nullopt))) << Notices().join(u'\n').toStdString();
+    ASSERT_TRUE(AwaitInTest(m_reader->Tools()->RepairAsync(tab, std::nullopt))) << Notices().join(u'\n').toStdString();
 
     EXPECT_EQ(m_dialogs->Asked.back().Texts, QStringList {QStringLiteral("damaged-repaired.pdf")});
     const ProgramResult info = RunProgram(QStringLiteral("pdfinfo"), {target});
@@ -355,7 +356,7 @@ TEST_F(ReaderToolsWorkerTest, RepairWritesACopyThatOpensFromADamagedFile)
     EXPECT_TRUE(TemporaryFiles().isEmpty());
 }
 
-TEST_F(ReaderToolsWorkerTest, PageImagesLandInTheFolderWholeAndTheCountIsReported)
+TEST_F(ToolsControllerWorkerTest, PageImagesLandInTheFolderWholeAndTheCountIsReported)
 {
     PdfTabViewModel *tab = Open(Manual());
     ASSERT_NE(tab, nullptr);
@@ -371,7 +372,7 @@ TEST_F(ReaderToolsWorkerTest, PageImagesLandInTheFolderWholeAndTheCountIsReporte
     ASSERT_TRUE(QDir().mkpath(folder));
     m_dialogs->OpenFolderAnswers.push_back(folder);
 
-    AwaitInTest(m_reader->ExportImagesAsync());
+    AwaitInTest(m_reader->Tools()->ExportImagesAsync());
 
     const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot);
     ASSERT_EQ(files.size(), 2) << files.join(u' ').toStdString() << Notices().join(u'\n').toStdString();

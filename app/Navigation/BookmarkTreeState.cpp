@@ -1,4 +1,4 @@
-#include "app/Reader/View/SidePanel/BookmarkTreeState.h"
+#include "app/Navigation/BookmarkTreeState.h"
 
 #include "app/Reader/Outline/OutlineTreeModel.h"
 

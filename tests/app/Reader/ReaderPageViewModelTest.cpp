@@ -60,8 +60,6 @@ TEST_F(ReaderPageViewModelTest, WhileAStartOpensItsFilesTheMainReaderAwaitsItsFi
     EXPECT_EQ(changed.count(), 1);
 }
 
-}
-
 // Each command the reader offers is a row of the one table, of the kind the row says; a row whose
 // operation is not built offers nothing.
 TEST_F(ReaderPageViewModelTest, EveryOfferedCommandMatchesItsRowOfTheTable)

@@ -55,6 +55,7 @@ constexpr ShownFirst shownFirst[] = {
     {"newDocumentCommand", Work::ShowReaderThenAwait},
     {"presentCommand", Work::ShowReaderThenRun},
     {"showBookmarksCommand", Work::ShowReaderThenRun},
+    {"signWithCertificateCommand", Work::ShowReaderThenAwait},
 };
 
 QCoro::Task<> Run(QPointer<QObject> command, bool awaitEnd)

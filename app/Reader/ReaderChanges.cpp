@@ -1,6 +1,7 @@
 // The reader's side of document changes: the busy state of the changes its own features run, the guard
 // of output files, and the editing feature built with what it takes from the reader.
 
+#include "app/Content/ContentController.h"
 #include "app/Editing/EditingController.h"
 #include "app/Forms/FormsController.h"
 #include "app/Panels/PanelsController.h"
@@ -51,7 +52,7 @@ editing::EditingController *ReaderPageViewModel::CreateEditing()
                 return SaveMarksAsync(std::move(edits), pageIndex, std::move(selectId));
             },
         .Describe = [](const std::exception &error) { return reader::OpenFailure::Describe(error); },
-        .PictureFilters = PictureFilters(),
+        .PictureFilters = content::ContentController::PictureFilters(),
     };
     auto *editing = new editing::EditingController(*m_shared, std::move(services), this);
     connect(editing, &editing::EditingController::SelectedPagesChanged, this, &ReaderPageViewModel::TargetTextChanged);

@@ -1,5 +1,6 @@
 #include "app/Reader/ReaderPageViewModel.h"
 
+#include "app/Content/ContentController.h"
 #include "app/Editing/EditingController.h"
 #include "app/Export/ExportController.h"
 #include "app/Forms/FormsController.h"
@@ -15,6 +16,7 @@
 #include "app/Redaction/RedactionController.h"
 #include "app/Search/SearchController.h"
 #include "app/Signatures/SignaturesController.h"
+#include "app/Signing/CertificateSigningController.h"
 #include "app/Tabs/TabsController.h"
 #include "app/Tools/ToolsController.h"
 #include "app/Versions/VersionsController.h"
@@ -31,29 +33,12 @@
 
 #include <QFileInfo>
 
-#include <functional>
-#include <variant>
-
 namespace lumivelle {
 
 namespace {
 
 using quorin::localization::Localizer;
-using reader::CommandKind;
-using reader::Enabling;
 using reader::PdfTabViewModel;
-
-using PlainOperation = std::function<void(ReaderPageViewModel &reader, const QVariant &parameter)>;
-using AsyncOperation = std::function<QCoro::Task<>(ReaderPageViewModel &reader, QVariant parameter)>;
-
-struct Operation {
-    const char *Name;
-    std::variant<PlainOperation, AsyncOperation> Run;
-};
-
-// The operations built so far, by command property name; the command table says how each runs and when
-// it is enabled. A command whose operation is not here is not offered anywhere.
-std::vector<Operation> Operations();
 
 } // namespace
 
@@ -111,7 +96,6 @@ ReaderPageViewModel::ReaderPageViewModel(quorin::ui::hosting::QuorinContext &con
         },
         this);
     m_tabs = new tabs::TabsController(*m_shared, MakeTabsServices(), m_isSecondary, this);
-    CreateCommands();
     connect(Documents(), &reader::TabListModel::CountChanged, this, &ReaderPageViewModel::DocumentsChanged);
     // The open tabs reopen their documents by themselves on their next request; the line says why a
     // page may take a moment. The handler may run on any thread; the logger is thread-safe.
@@ -144,34 +128,18 @@ void ReaderPageViewModel::AwaitFirstScreen()
 void ReaderPageViewModel::InitMarks()
 {
     m_marks = new marks::MarksController(*m_shared, this);
-    connect(m_marks, &marks::MarksController::ToolChanged, this, &ReaderPageViewModel::ToolChanged);
     m_notes = new marks::NotesController(*m_shared, *m_marks, this);
-    using Change = reader::SelectableItems::Change;
-    // A selected content object or link is tried before a selected form field (the forms feature adds its
-    // own next).
-    m_shared->AddSelectables({
-        [this] { return HasSelectedContent() || HasSelectedLink(); },
-        [this] { ClearContentSelection(); },
-        [this] { ShowContentFrame(); },
-        [this](double dx, double dy) -> Change {
-            return m_selectedContent ? Change(MoveSelectedContentAsync(dx, dy)) : std::nullopt;
-        },
-        [](reader::MarkFrame) -> Change { return std::nullopt; },
-        [this]() -> Change {
-            return m_selectedContent || m_selectedLink ? Change(DeleteSelectedContentAsync()) : std::nullopt;
-        },
-        [this](reader::PdfPageViewModel *page, reader::MarkTool tool, std::vector<QPointF> points) -> Change {
-            return tool == reader::MarkTool::Link ? Change(AddLinkAsync(page, std::move(points), std::nullopt))
-                                                  : std::nullopt;
-        },
-    });
+    // The selected content object or link is tried before a selected form field (the forms feature joins
+    // the shared selection next).
+    m_content = new content::ContentController(
+        *m_shared, *m_marks, *m_navigation, [this] { m_forms->SetIsEditingFields(false); }, this);
     m_forms = new forms::FormsController(*m_shared, *m_marks, this);
     m_signatures = new signatures::SignaturesController(
         *m_shared, *m_marks,
         [this](QObject *model, const char *view) { return m_tools->PresentToolDialogAsync(model, view); }, this);
-    // A signature or a stamp waiting for its click replaces a certificate that waited.
-    connect(m_signatures, &signatures::SignaturesController::PlacingBegins, this,
-        &ReaderPageViewModel::ReleasePendingCertificate);
+    m_certificateSigning = new signing::CertificateSigningController(
+        *m_shared, *m_marks, *m_signatures, *m_versions,
+        [this](QObject *model, const char *view) { return m_tools->PresentToolDialogAsync(model, view); }, this);
 }
 
 QCoro::Task<bool> ReaderPageViewModel::SaveMarksAsync(
@@ -188,9 +156,8 @@ exporting::ExportHooks ReaderPageViewModel::MakeExportHooks()
         .Create = [this](quorin::pdfengine::creation::PdfCreateRequest request, QString name) -> QCoro::Task<> {
             (void)co_await m_tabs->CreateDocumentAsync(std::move(request), std::move(name));
         },
-        .Repair = [this](PdfTabViewModel *tab) -> QCoro::Task<> {
-            (void)co_await m_tools->RepairAsync(tab, std::nullopt);
-        },
+        .Repair
+        = [this](PdfTabViewModel *tab) -> QCoro::Task<> { (void)co_await m_tools->RepairAsync(tab, std::nullopt); },
         .AcceptOutput = [this](const QString &path) { return AcceptOutput(path); },
     };
 }
@@ -251,7 +218,7 @@ QCoro::Task<bool> ReaderPageViewModel::CanCloseAsync()
 std::vector<quorin::ui::commands::FeatureController *> ReaderPageViewModel::Features() const
 {
     return {m_tabs, m_printing, m_versions, m_navigation, m_editing, m_ocr, m_marks, m_notes, m_forms, m_signatures,
-        m_search, m_export, m_redaction, m_panels, m_tools};
+        m_search, m_export, m_redaction, m_panels, m_tools, m_certificateSigning, m_content};
 }
 
 QList<PdfTabViewModel *> ReaderPageViewModel::Tabs() const
@@ -331,95 +298,16 @@ void ReaderPageViewModel::OnLanguageChanged()
     m_editing->RaiseTexts();
 }
 
-// The commands.
-
 QObject *ReaderPageViewModel::Command(const char *name) const
 {
     const QByteArray path(name);
     const qsizetype dot = path.indexOf('.');
     if (dot < 0) {
-        return m_commands.value(path);
+        return nullptr;
     }
     const auto *feature = qobject_cast<quorin::ui::commands::FeatureController *>(
         property(path.left(dot).constData()).value<QObject *>());
     return feature == nullptr ? nullptr : feature->Command(QByteArrayView(path).sliced(dot + 1));
 }
-
-void ReaderPageViewModel::CreateCommands()
-{
-    for (const Operation &operation : Operations()) {
-        const std::optional<reader::CommandRow> row = reader::ReaderCommandTable::Find(operation.Name);
-        Q_ASSERT(row.has_value());
-        const Enabling rule = row->Enabled;
-        auto enabled = [this, rule] { return IsEnabled(rule); };
-        QObject *command = nullptr;
-        if (const auto *plain = std::get_if<PlainOperation>(&operation.Run)) {
-            Q_ASSERT(row->Kind == CommandKind::Plain || row->Kind == CommandKind::PlainWithParameter);
-            command = new quorin::ui::RelayCommand(
-                [this, run = *plain](const QVariant &parameter) { run(*this, parameter); }, enabled, this);
-        } else {
-            Q_ASSERT(row->Kind == CommandKind::Async || row->Kind == CommandKind::AsyncWithParameter);
-            command = new quorin::ui::AsyncRelayCommand(
-                [this, run = std::get<AsyncOperation>(operation.Run)](
-                    QVariant parameter, std::stop_token) { return run(*this, std::move(parameter)); },
-                enabled, this);
-        }
-        command->setObjectName(QString::fromLatin1(row->Name));
-        m_commands.insert(QByteArray(row->Name), command);
-    }
-}
-
-void ReaderPageViewModel::RaiseCanExecute(Enabling rule) const
-{
-    for (const reader::CommandRow &row : reader::ReaderCommandTable::Rows()) {
-        if (row.Enabled != rule) {
-            continue;
-        }
-        QObject *command = Command(row.Name);
-        if (auto *plain = qobject_cast<quorin::ui::RelayCommand *>(command)) {
-            plain->RaiseCanExecuteChanged();
-        } else if (auto *async = qobject_cast<quorin::ui::AsyncRelayCommand *>(command)) {
-            async->RaiseCanExecuteChanged();
-        }
-    }
-}
-
-bool ReaderPageViewModel::IsEnabled(Enabling rule) const
-{
-    switch (rule) {
-    case Enabling::Always:
-        return true;
-    // The content-editing area.
-    case Enabling::ContentTextSelected:
-        return IsTextContentSelected();
-    case Enabling::ContentImageSelected:
-        return IsImageContentSelected();
-    default:
-        // The state these rules read belongs to operations that are not built yet, so no command of
-        // theirs exists to ask.
-        return false;
-    }
-}
-
-namespace {
-
-AsyncOperation Later(QCoro::Task<> (ReaderPageViewModel::*member)())
-{
-    return [member](ReaderPageViewModel &reader, QVariant) { return (reader.*member)(); };
-}
-
-std::vector<Operation> Operations()
-{
-    using R = ReaderPageViewModel;
-    return {
-        // The content-editing area.
-        {"editContentTextCommand", Later(&R::EditContentTextAsync)},
-        {"replaceContentImageCommand", Later(&R::ReplaceContentImageAsync)},
-        // The certificate-signing area.
-        {"signWithCertificateCommand", Later(&R::SignWithCertificateAsync)},
-    };
-}
-
-} // namespace
 
 } // namespace lumivelle

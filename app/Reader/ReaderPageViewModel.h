@@ -5,26 +5,17 @@
 #include "app/Reader/MarkFrame.h"
 #include "app/Reader/Marks/MarkTool.h"
 #include "app/Reader/PageOperations/PagePlans.h"
-#include "app/Reader/ReaderCommandTable.h"
 #include "engine/PdfPagePlan.h"
-#include "engine/content/PdfContentObject.h"
 #include "engine/edits/PdfPageEdit.h"
 #include "engine/export/PdfExport.h"
 #include "engine/forms/PdfFormField.h"
-#include "engine/links/PdfLinkInfo.h"
-#include "engine/signing/PdfLongTermValidation.h"
-#include "engine/signing/PdfSignRequest.h"
-#include "engine/signing/X509Certificate.h"
-#include "ui/services/FileFilter.h"
 #include "ui/shell/NotificationSeverity.h"
 #include "ui/shell/PageViewModel.h"
 
 #include <QHash>
-#include <QPointF>
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
-#include <QUrl>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -68,7 +59,7 @@ class SearchController;
 namespace lumivelle::exporting {
 class ExportController;
 struct ExportHooks;
-}
+} // namespace lumivelle::exporting
 namespace lumivelle::forms {
 class FormsController;
 }
@@ -97,6 +88,12 @@ class PanelsController;
 }
 namespace lumivelle::tools {
 class ToolsController;
+}
+namespace lumivelle::signing {
+class CertificateSigningController;
+}
+namespace lumivelle::content {
+class ContentController;
 }
 namespace lumivelle::reader {
 class MarkStyle;
@@ -163,6 +160,10 @@ class ReaderPageViewModel : public quorin::ui::shell::PageViewModel
     Q_PROPERTY(lumivelle::forms::FormsController *forms READ Forms CONSTANT)
     Q_PROPERTY(lumivelle::signatures::SignaturesController *signatures READ Signatures CONSTANT)
     Q_MOC_INCLUDE("app/Signatures/SignaturesController.h")
+    Q_PROPERTY(lumivelle::signing::CertificateSigningController *certificateSigning READ CertificateSigning CONSTANT)
+    Q_MOC_INCLUDE("app/Signing/CertificateSigningController.h")
+    Q_PROPERTY(lumivelle::content::ContentController *content READ Content CONSTANT)
+    Q_MOC_INCLUDE("app/Content/ContentController.h")
     Q_MOC_INCLUDE("app/Forms/FormsController.h")
     Q_MOC_INCLUDE("app/Marks/MarksController.h")
     Q_MOC_INCLUDE("app/Marks/NotesController.h")
@@ -196,6 +197,8 @@ public:
     [[nodiscard]] marks::NotesController *Notes() const { return m_notes; }
     [[nodiscard]] forms::FormsController *Forms() const { return m_forms; }
     [[nodiscard]] signatures::SignaturesController *Signatures() const { return m_signatures; }
+    [[nodiscard]] signing::CertificateSigningController *CertificateSigning() const { return m_certificateSigning; }
+    [[nodiscard]] content::ContentController *Content() const { return m_content; }
     [[nodiscard]] redaction::RedactionController *Redaction() const { return m_redaction; }
     [[nodiscard]] versions::VersionsController *Versions() const { return m_versions; }
     [[nodiscard]] navigation::NavigationController *Navigation() const { return m_navigation; }
@@ -227,8 +230,7 @@ public:
     // What the page operations apply to: "Page 3", "4 pages selected", or empty without a selected tab.
     [[nodiscard]] QString TargetText() const;
 
-    // The command of a property name ("openCommand") or of a feature's ("printing.printCommand"), or null
-    // while its operation is not built.
+    // The command of one of the features ("printing.printCommand"), or null.
     [[nodiscard]] QObject *Command(const char *name) const;
     // The same as the command type T that its property has.
     template<typename T>
@@ -263,17 +265,11 @@ Q_SIGNALS:
     void BusyTextChanged();
     // A tab moved into the new secondary reader; the view opens a window for it.
     void NewWindowRequested(lumivelle::ReaderPageViewModel *reader);
-    // The marks feature's tool changed (the pending signature and certificate follow).
-    void ToolChanged();
 
 protected:
     void OnLanguageChanged() override;
 
 private:
-    void CreateCommands();
-    void RaiseCanExecute(reader::Enabling rule) const;
-    [[nodiscard]] bool IsEnabled(reader::Enabling rule) const;
-
     [[nodiscard]] bool IsOpen(const reader::PdfTabViewModel *tab) const;
     // The editing feature, with what it takes from this page.
     [[nodiscard]] editing::EditingController *CreateEditing();
@@ -307,12 +303,13 @@ private:
     bool m_awaitsFirstDocument = false;
     std::unique_ptr<reader::WorkspaceStateStore> m_state;
     QPointer<reader::PdfTabViewModel> m_shownTab; // the selected tab as this page last showed it
-    QHash<QByteArray, QObject *> m_commands; // children of this page, by property name
     printing::PrintingController *m_printing; // child of this page
     marks::MarksController *m_marks = nullptr; // child of this page
     marks::NotesController *m_notes = nullptr; // child of this page
     forms::FormsController *m_forms = nullptr; // child of this page
     signatures::SignaturesController *m_signatures = nullptr; // child of this page
+    signing::CertificateSigningController *m_certificateSigning = nullptr; // child of this page
+    content::ContentController *m_content = nullptr; // child of this page
     versions::VersionsController *m_versions; // child of this page
     navigation::NavigationController *m_navigation; // child of this page
     search::SearchController *m_search; // child of this page
@@ -324,169 +321,6 @@ private:
     redaction::RedactionController *m_redaction; // child of this page
     tabs::TabsController *m_tabs = nullptr; // child of this page
     tools::ToolsController *m_tools; // child of this page
-
-public:
-    // The Signature tool's click: a certificate waiting for it signs there, else the signatures feature
-    // places its pending stamp or signature. False when nothing was placed.
-    [[nodiscard]] QCoro::Task<bool> PlaceSignatureAsync(reader::PdfPageViewModel *page, double x, double y);
-    // The page canvas's click with the Signature tool: starts PlaceSignatureAsync, whose failure goes to
-    // the safety net.
-    void PlaceSignatureAt(reader::PdfPageViewModel *page, double x, double y);
-
-    // The content-editing area (bodies in Content/ReaderContent*.cpp): in content-editing mode the page's own
-    // text and picture objects and its links are selected, moved, retyped, replaced and deleted, and the Link
-    // tool draws new links; every change is one content edit saved through SaveMarksAsync, so it is undoable.
-    // A click on a link of the document follows it; an address that is not a web or e-mail address is
-    // opened only after the user agreed.
-    Q_PROPERTY(bool isEditingContent READ IsEditingContent WRITE SetIsEditingContent NOTIFY IsEditingContentChanged)
-    Q_PROPERTY(bool hasSelectedContent READ HasSelectedContent NOTIFY SelectedContentChanged)
-    Q_PROPERTY(bool hasSelectedLink READ HasSelectedLink NOTIFY SelectedContentChanged)
-    Q_PROPERTY(bool isTextContentSelected READ IsTextContentSelected NOTIFY SelectedContentChanged)
-    Q_PROPERTY(bool isImageContentSelected READ IsImageContentSelected NOTIFY SelectedContentChanged)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *editContentTextCommand READ EditContentTextCommand CONSTANT)
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *replaceContentImageCommand READ ReplaceContentImageCommand CONSTANT)
-
-public:
-    // Hands an address to the desktop (a browser, a mail program); false when nothing took it.
-    using LinkOpener = std::function<bool(const QUrl &address)>;
-
-    // A replacement picture may have at most this many bytes (30 MiB).
-    static constexpr qint64 MaxReplacementImageBytes = 31'457'280;
-
-    [[nodiscard]] bool IsEditingContent() const { return m_isEditingContent; }
-    // Turning it on chooses the select tool and ends field design; either way the selection is cleared.
-    void SetIsEditingContent(bool value);
-    [[nodiscard]] const std::optional<quorin::pdfengine::PdfContentObject> &SelectedContent() const
-    {
-        return m_selectedContent;
-    }
-    [[nodiscard]] const std::optional<quorin::pdfengine::PdfLinkInfo> &SelectedLink() const { return m_selectedLink; }
-    [[nodiscard]] bool HasSelectedContent() const { return m_selectedContent.has_value(); }
-    [[nodiscard]] bool HasSelectedLink() const { return m_selectedLink.has_value(); }
-    [[nodiscard]] bool IsTextContentSelected() const;
-    [[nodiscard]] bool IsImageContentSelected() const;
-    // The reader's picture filter of the file pickers ("Images": png, jpg, jpeg, bmp, gif, webp).
-    [[nodiscard]] static std::vector<quorin::ui::services::FileFilter> PictureFilters();
-    // Tests follow links their own way; the application hands them to the desktop.
-    void SetLinkOpener(LinkOpener open) { m_openLink = std::move(open); }
-
-    // Drops the content-object or link selection and its frame.
-    void ClearContentSelection();
-    // Selects the link under a point (page DIP), else the smallest text or picture object within 2 points of
-    // it, after clearing every other selection. False when nothing is there or the worker could not say.
-    [[nodiscard]] QCoro::Task<bool> SelectContentAtAsync(reader::PdfPageViewModel *page, double x, double y);
-    // Moves the selected content object by an offset in page DIP; less than one DIP in all does nothing.
-    [[nodiscard]] QCoro::Task<bool> MoveSelectedContentAsync(double dx, double dy);
-    // Asks for the selected text object's new text and writes it.
-    [[nodiscard]] QCoro::Task<> EditContentTextAsync();
-    // Writes text (trimmed; blank does nothing) in place of the object's, in its own font when the font has
-    // the letters, else in Helvetica with a notice; refused with a warning when neither can write it.
-    [[nodiscard]] QCoro::Task<bool> SetContentTextAsync(
-        reader::PdfPageViewModel *page, quorin::pdfengine::PdfContentObject content, QString text);
-    // Asks for a picture file and puts it in place of the selected picture.
-    [[nodiscard]] QCoro::Task<> ReplaceContentImageAsync();
-    // A file larger than MaxReplacementImageBytes is refused with a warning; one that cannot be read is
-    // reported. The worker decides whether the bytes are a usable picture.
-    [[nodiscard]] QCoro::Task<bool> ReplaceContentImageWithAsync(QString path);
-    // Deletes the selected link, else the selected content object.
-    [[nodiscard]] QCoro::Task<bool> DeleteSelectedContentAsync();
-    // Adds a link over the rectangle of a drag (page DIP, first and last point) to address, asking for one
-    // when none is given; an address without a scheme becomes https:// or mailto:.
-    [[nodiscard]] QCoro::Task<bool> AddLinkAsync(
-        reader::PdfPageViewModel *page, std::vector<QPointF> points, std::optional<QString> address);
-    // Follows the link under a point (page DIP): to its page, or to its address. True when a link was there.
-    [[nodiscard]] QCoro::Task<bool> FollowLinkAtAsync(reader::PdfPageViewModel *page, double x, double y);
-    // Goes to the link's page, or opens its address: web and e-mail addresses at once, any other only after
-    // the user agreed to the address shown as it is. True when the address was handed on.
-    [[nodiscard]] QCoro::Task<bool> OpenLinkAsync(quorin::pdfengine::PdfLinkInfo link);
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *EditContentTextCommand() const;
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *ReplaceContentImageCommand() const;
-
-Q_SIGNALS:
-    void IsEditingContentChanged();
-    void SelectedContentChanged();
-
-private:
-    // The page's links, read once per page object (a change makes new pages); a page whose links cannot be
-    // read (an engine error, a lost worker, an invalid reply) has none.
-    [[nodiscard]] QCoro::Task<std::vector<quorin::pdfengine::PdfLinkInfo>> LinksOfAsync(reader::PdfPageViewModel *page);
-    // Announces the content selection and re-evaluates the commands that read it.
-    void RaiseContentSelection();
-    // Puts the selected content object's or link's frame where its page now shows it.
-    void ShowContentFrame();
-    [[nodiscard]] quorin::pdfengine::PdfContentEdit ContentEdit(quorin::pdfengine::PdfContentAction action) const;
-    [[nodiscard]] QCoro::Task<bool> SaveContentEditAsync(quorin::pdfengine::PdfContentEdit edit);
-    void NotifyContent(
-        quorin::ui::shell::NotificationSeverity severity, const QString &title, const QString &message) const;
-
-    bool m_isEditingContent = false;
-    std::optional<quorin::pdfengine::PdfContentObject> m_selectedContent;
-    std::optional<quorin::pdfengine::PdfLinkInfo> m_selectedLink;
-    QPointer<reader::PdfPageViewModel> m_contentPage; // the page of the selected content object or link
-    QHash<const reader::PdfPageViewModel *, std::vector<quorin::pdfengine::PdfLinkInfo>> m_pageLinks;
-    LinkOpener m_openLink; // empty: the desktop's
-    // The end of the content-editing area.
-
-    // The certificate-signing area (Signing/ReaderCertificateSigning.cpp): the signing dialog, a certificate
-    // waiting for the click that places its visible signature, and the signing run, which turns the working
-    // copy into a new signed working copy like any change (undo returns to the unsigned one). A visible
-    // signature's stamp and the signature are written as one change: a failed signing leaves no stamp.
-    // Signing, its time-stamp request and long-term validation run on the thread pool.
-    Q_PROPERTY(quorin::ui::AsyncRelayCommand *signWithCertificateCommand READ SignWithCertificateCommand CONSTANT)
-
-public:
-    [[nodiscard]] quorin::ui::AsyncRelayCommand *SignWithCertificateCommand() const;
-    // The signing dialog, then a signature at once (invisible, on the current page) or a pending
-    // certificate for the Signature tool's next click.
-    [[nodiscard]] QCoro::Task<> SignWithCertificateAsync();
-    // Keeps the certificate for the next click with the Signature tool, dropping whatever else waited.
-    void BeginCertificatePlacing(
-        quorin::pdfengine::signing::X509Certificate certificate, QString reason, QString location);
-    // Lets go of the pending certificate (its key is released with the last copy).
-    void ReleasePendingCertificate();
-    [[nodiscard]] bool HasPendingCertificate() const { return m_pendingCertificate.has_value(); }
-    // Places the "Digitally signed by …" stamp at the click (page DIP) and signs over it; true when the
-    // document was signed. On a turned view nothing happens and the certificate stays pending.
-    [[nodiscard]] QCoro::Task<bool> PlaceCertificateSignatureAsync(reader::PdfPageViewModel *page, double x, double y);
-    // Signs the tab's working copy into a new working copy and shows it; with a stamp, the stamp is added
-    // first and the signature box is the stamp's. True on success; after a failure (reported) the tab,
-    // its history and the temporary folder are as they were.
-    [[nodiscard]] QCoro::Task<bool> SignDocumentAsync(reader::PdfTabViewModel *tab,
-        quorin::pdfengine::signing::X509Certificate certificate, quorin::pdfengine::signing::PdfSignRequest request,
-        std::optional<quorin::pdfengine::PdfMark> stamp = std::nullopt);
-    [[nodiscard]] bool AddValidationDataOnSign() const { return m_addValidationDataOnSign; }
-    void SetAddValidationDataOnSign(bool value) { m_addValidationDataOnSign = value; }
-    [[nodiscard]] const std::vector<quorin::pdfengine::signing::X509Certificate> &SigningChain() const
-    {
-        return m_signingChain;
-    }
-    void SetSigningChain(std::vector<quorin::pdfengine::signing::X509Certificate> chain)
-    {
-        m_signingChain = std::move(chain);
-    }
-    // How long-term validation fetches revocation data; the application's revocation client unless set.
-    [[nodiscard]] const quorin::pdfengine::signing::PdfLongTermValidation::Fetch &RevocationFetch() const;
-    void SetRevocationFetch(quorin::pdfengine::signing::PdfLongTermValidation::Fetch fetch)
-    {
-        m_revocationFetch = std::move(fetch);
-    }
-
-private:
-    struct PendingCertificate {
-        quorin::pdfengine::signing::X509Certificate Certificate;
-        QString Reason;
-        QString Location;
-    };
-    void ReleaseCertificateUnlessSigning();
-
-    std::optional<PendingCertificate> m_pendingCertificate;
-    std::optional<QString> m_timestampServer; // trimmed; none when no time-stamp was asked for
-    bool m_addValidationDataOnSign = false;
-    std::vector<quorin::pdfengine::signing::X509Certificate> m_signingChain;
-    // Signs where a database certificate's key is (a PdfSigner::CmsMaker); empty for a file certificate.
-    std::function<QByteArray(const QByteArray &content)> m_signingKey;
-    quorin::pdfengine::signing::PdfLongTermValidation::Fetch m_revocationFetch;
-    // The end of the certificate-signing area.
 };
 
 } // namespace lumivelle

@@ -504,6 +504,16 @@ int JobQueue::ClearFinished()
         std::erase_if(m_entries, [](const auto &item) { return item.second->Snapshot.IsFinished(); }));
 }
 
+QCoro::Task<QStringList> JobQueue::LogAsync(QUuid id)
+{
+    if (!m_store) {
+        co_return QStringList();
+    }
+    const std::shared_ptr<JobQueue> self = shared_from_this();
+    co_await m_persistence->Flush();
+    co_return co_await core::RunOnPool([store = m_store, id] { return store->GetLog(id); });
+}
+
 QCoro::Task<> JobQueue::SaveDirectlyAsync(JobSnapshot snapshot)
 {
     auto saving = core::RunOnPool([store = m_store, snapshot] { store->Save(snapshot); });

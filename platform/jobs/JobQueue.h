@@ -4,6 +4,8 @@
 #include "platform/jobs/JobModel.h"
 #include "platform/storage/UtcClock.h"
 
+#include <QStringList>
+
 #include <QCoro/QCoroTask>
 
 #include <chrono>
@@ -80,6 +82,10 @@ public:
     std::optional<QUuid> Duplicate(const QUuid &id);
     // Forgets finished jobs (the store keeps them); returns how many.
     int ClearFinished();
+    // The job's log as the store keeps it once every line logged before the call is written (lines are written
+    // in the background, after the change they tell of is announced); empty without a store. Store errors
+    // reach the caller.
+    [[nodiscard]] QCoro::Task<QStringList> LogAsync(QUuid id);
 
     // At start-up: ends the jobs the last run left unfinished and queues them again; returns how many were queued.
     // Store errors reach the caller.

@@ -159,14 +159,16 @@ TEST(PdfModuleTest, OffersTheCommandsWhoseWorkExists)
                        "pdf.goToPage pdf.firstPage pdf.lastPage pdf.singlePage "
                        "pdf.find pdf.findNext pdf.findPrevious pdf.copy pdf.selectPage pdf.new "
                        "pdf.thumbnails pdf.properties pdf.present pdf.bookmarks pdf.toggleRibbon "
-                       "pdf.protect pdf.unprotect pdf.removeHiddenInfo pdf.compress pdf.exportImages"));
+                       "pdf.protect pdf.unprotect pdf.removeHiddenInfo pdf.compress pdf.exportImages "
+                       "pdf.signWithCertificate pdf.editContentText pdf.replaceContentImage"));
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->Title(), QStringLiteral("Open PDF…"));
     EXPECT_EQ(open->GestureText(), QStringLiteral("Ctrl+O"));
 }
 
-// A feature's palette entry runs its command as the palette row did: opening, the version history and the
-// search box show the reader first, zooming leaves the page shown as it is.
+// A feature's palette entry runs its command as the palette row did: opening, the version history, the search
+// box and certificate signing show the reader first, zooming leaves the page shown as it is, and the content
+// entries wait for a selected object.
 TEST(PdfModuleTest, AFeaturesPaletteEntryShowsTheReaderOnlyWhenItsCommandAsksForIt)
 {
     AppTestContext app;
@@ -190,12 +192,18 @@ TEST(PdfModuleTest, AFeaturesPaletteEntryShowsTheReaderOnlyWhenItsCommandAsksFor
         EXPECT_TRUE(entry(QString::fromLatin1(id))->TryExecute());
         EXPECT_EQ(app.Shell->SelectedPage(), welcome);
     }
-    for (const char *id : {"pdf.open", "pdf.history", "pdf.find", "pdf.present", "pdf.bookmarks"}) {
+    for (const char *id :
+        {"pdf.open", "pdf.history", "pdf.find", "pdf.present", "pdf.bookmarks", "pdf.signWithCertificate"}) {
         SCOPED_TRACE(id);
         app.Shell->SetSelectedPage(welcome);
         ASSERT_NE(entry(QString::fromLatin1(id)), nullptr);
         EXPECT_TRUE(entry(QString::fromLatin1(id))->TryExecute());
         EXPECT_EQ(app.Shell->SelectedPage(), reader);
+    }
+    for (const char *id : {"pdf.editContentText", "pdf.replaceContentImage"}) {
+        SCOPED_TRACE(id);
+        ASSERT_NE(entry(QString::fromLatin1(id)), nullptr);
+        EXPECT_FALSE(entry(QString::fromLatin1(id))->TryExecute());
     }
 }
 

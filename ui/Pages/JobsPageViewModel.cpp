@@ -1,7 +1,5 @@
 #include "ui/Pages/JobsPageViewModel.h"
 
-#include "platform/core/RunOnPool.h"
-#include "platform/jobs/IJobStore.h"
 #include "platform/jobs/JobQueue.h"
 #include "platform/localization/Localizer.h"
 #include "ui/RelayCommand.h"
@@ -106,10 +104,10 @@ void JobsPageViewModel::StartLoadingLog(const QUuid &id)
 QCoro::Task<> JobsPageViewModel::LoadLogAsync(QUuid jobId)
 {
     QPointer self(this);
-    std::shared_ptr<jobs::IJobStore> store = m_context.JobStore();
+    const std::shared_ptr<jobs::JobQueue> queue = m_context.Jobs();
     QStringList lines;
     try {
-        lines = co_await core::RunOnPool([store, jobId] { return store->GetLog(jobId); });
+        lines = co_await queue->LogAsync(jobId);
     } catch (const std::exception &) {
         co_return; // the log stays as it was; the page has nothing better to show
     }

@@ -34,10 +34,10 @@ ReaderMenu {
     Entry { id: duplicateMark; objectName: "ctx.duplicateMark"; commandName: "marks.duplicateMarkCommand"; text: Tr.t("pdf.textbox.ctx.duplicate"); iconKey: "Icon.Copy"; onlyWhen: root.flag("marks.hasSelectedMark") }
     Entry { id: deleteMark; objectName: "ctx.deleteMark"; commandName: "marks.deleteMarkCommand"; text: Tr.t("pdf.mark.deleteItem"); iconKey: "Icon.Delete"; gestureText: "Delete"; onlyWhen: root.flag("marks.hasSelectedMark") }
     Separator { objectName: "ctx.markGroupEnd"; shown: editMark.offered || textBorder.offered || fitText.offered || duplicateMark.offered || deleteMark.offered }
-    Entry { id: editContent; commandName: "editContentTextCommand"; text: Tr.t("pdf.content.ctx.editText"); iconKey: "Icon.Edit"; onlyWhen: root.flag("isTextContentSelected") }
-    Entry { id: replaceImage; commandName: "replaceContentImageCommand"; text: Tr.t("pdf.content.ctx.replaceImage"); iconKey: "Icon.Image"; onlyWhen: root.flag("isImageContentSelected") }
-    Entry { id: deleteContent; commandName: "marks.deleteMarkCommand"; text: Tr.t("pdf.content.ctx.delete"); iconKey: "Icon.Delete"; gestureText: "Delete"; onlyWhen: root.flag("hasSelectedContent") }
-    Entry { id: deleteLink; commandName: "marks.deleteMarkCommand"; text: Tr.t("pdf.content.ctx.deleteLink"); iconKey: "Icon.Delete"; gestureText: "Delete"; onlyWhen: root.flag("hasSelectedLink") }
+    Entry { id: editContent; commandName: "content.editContentTextCommand"; text: Tr.t("pdf.content.ctx.editText"); iconKey: "Icon.Edit"; onlyWhen: root.flag("content.isTextContentSelected") }
+    Entry { id: replaceImage; commandName: "content.replaceContentImageCommand"; text: Tr.t("pdf.content.ctx.replaceImage"); iconKey: "Icon.Image"; onlyWhen: root.flag("content.isImageContentSelected") }
+    Entry { id: deleteContent; commandName: "marks.deleteMarkCommand"; text: Tr.t("pdf.content.ctx.delete"); iconKey: "Icon.Delete"; gestureText: "Delete"; onlyWhen: root.flag("content.hasSelectedContent") }
+    Entry { id: deleteLink; commandName: "marks.deleteMarkCommand"; text: Tr.t("pdf.content.ctx.deleteLink"); iconKey: "Icon.Delete"; gestureText: "Delete"; onlyWhen: root.flag("content.hasSelectedLink") }
     Caption { id: contentHint; shown: editContent.offered || replaceImage.offered || deleteContent.offered; text: Tr.t("pdf.content.ctx.hint") }
     Separator { shown: editContent.offered || replaceImage.offered || deleteContent.offered || deleteLink.offered || fieldGroup.shown }
     Entry { id: fillField; commandName: "forms.fillSelectedFieldCommand"; text: Tr.t("pdf.field.ctx.fill"); iconKey: "Icon.TextBox"; onlyWhen: root.flag("forms.hasSelectedField") }

@@ -327,7 +327,10 @@ std::vector<WriterCase> Writers()
             [](Test &t, const QString &, const Arm &arm) {
                 t.Open(t.Manual());
                 arm();
-                AwaitInTest(t.m_reader->SignWithCertificateCommand()->ExecuteAsync());
+                AwaitInTest(
+                    t.m_reader
+                        ->CommandAs<quorin::ui::AsyncRelayCommand>("certificateSigning.signWithCertificateCommand")
+                        ->ExecuteAsync());
             },
             true},
         {"FormData",

@@ -2,28 +2,30 @@
 
 #include "app/PdfCommands.h"
 #include "app/Reader/PdfTabViewModel.h"
-#include "app/Reader/ReaderCommandTable.h"
 #include "platform/storage/StateStore.h"
 #include "tests/app/Reader/ReaderPageFixture.h"
 #include "tests/app/Reader/ReaderTabs.h"
 #include "ui/AsyncRelayCommand.h"
 #include "ui/RelayCommand.h"
+#include "ui/commands/FeatureController.h"
 #include "ui/hosting/FirstScreen.h"
 #include "ui/shell/ShellCommand.h"
 
+#include <QMetaProperty>
 #include <QScopeGuard>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <variant>
 
 using lumivelle::ReaderPageViewModel;
 using lumivelle::reader::PdfTabViewModel;
 
 namespace {
 
-// The reader page over the scripted worker: its own state, the ribbon, the panels and its command table.
+// The reader page over the scripted worker: its own state and the commands of its features.
 class ReaderPageViewModelTest : public vellix::testing::ReaderPageFixture
 {
 };
@@ -60,29 +62,35 @@ TEST_F(ReaderPageViewModelTest, WhileAStartOpensItsFilesTheMainReaderAwaitsItsFi
     EXPECT_EQ(changed.count(), 1);
 }
 
-// Each command the reader offers is a row of the one table, of the kind the row says; a row whose
-// operation is not built offers nothing.
-TEST_F(ReaderPageViewModelTest, EveryOfferedCommandMatchesItsRowOfTheTable)
+// Each command the reader offers is a declared command of one of its features, reached by the view as
+// "feature.name" and of the kind its declaration says; the page has no command property of its own.
+TEST_F(ReaderPageViewModelTest, EveryOfferedCommandIsADeclaredCommandOfAFeature)
 {
+    const QMetaObject *meta = m_reader.metaObject();
     int offered = 0;
-    for (const auto &row : lumivelle::reader::ReaderCommandTable::Rows()) {
-        SCOPED_TRACE(row.Name);
-        QObject *command = m_reader.Command(row.Name);
-        const bool hasProperty = m_reader.metaObject()->indexOfProperty(row.Name) >= 0;
-        EXPECT_EQ(command != nullptr, hasProperty);
-        if (command == nullptr) {
+    for (int index = meta->propertyOffset(); index < meta->propertyCount(); ++index) {
+        const QByteArray name = meta->property(index).name();
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_FALSE(name.endsWith("Command"));
+        const auto *feature
+            = qobject_cast<quorin::ui::commands::FeatureController *>(m_reader.property(name).value<QObject *>());
+        if (feature == nullptr) {
             continue;
         }
-        ++offered;
-        EXPECT_EQ(m_reader.property(row.Name).value<QObject *>(), command);
-        const bool plain = row.Kind == lumivelle::reader::CommandKind::Plain
-            || row.Kind == lumivelle::reader::CommandKind::PlainWithParameter;
-        EXPECT_EQ(qobject_cast<quorin::ui::RelayCommand *>(command) != nullptr, plain);
-        EXPECT_EQ(qobject_cast<quorin::ui::AsyncRelayCommand *>(command) != nullptr, !plain);
+        for (std::size_t i = 0; i < feature->Declarations().size(); ++i) {
+            const quorin::ui::commands::CommandDeclaration &declaration = feature->Declarations()[i];
+            QObject *command = m_reader.Command((name + '.' + declaration.Name).constData());
+            ASSERT_NE(command, nullptr) << declaration.Name;
+            EXPECT_EQ(command, feature->CommandAt(i));
+            ++offered;
+            const bool plain = std::holds_alternative<quorin::ui::commands::Plain>(declaration.Run)
+                || std::holds_alternative<quorin::ui::commands::WithParameter>(declaration.Run);
+            EXPECT_EQ(qobject_cast<quorin::ui::RelayCommand *>(command) != nullptr, plain);
+            EXPECT_EQ(qobject_cast<quorin::ui::AsyncRelayCommand *>(command) != nullptr, !plain);
+        }
     }
-    EXPECT_EQ(lumivelle::reader::ReaderCommandTable::Rows().size(), 3U);
     EXPECT_GT(offered, 0);
-    // The application's palette offers the reader's close now that it exists.
+    // The application's palette offers the reader's close.
     const auto commands = lumivelle::PdfCommands::Create(*m_app.Context, m_reader);
     EXPECT_TRUE(std::any_of(commands.cbegin(), commands.cend(),
         [](const auto &command) { return command->Id() == QStringLiteral("pdf.close"); }));

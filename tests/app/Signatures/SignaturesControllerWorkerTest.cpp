@@ -10,6 +10,7 @@
 #include "app/Reader/StampChoice.h"
 #include "app/Reader/Stamps/SignatureDesk.h"
 #include "app/Signatures/SignaturesController.h"
+#include "app/Signing/CertificateSigningController.h"
 #include "app/Tabs/TabsController.h"
 #include "tests/app/AppTestContext.h"
 #include "tests/app/kit/ReaderWorkerFixture.h"
@@ -91,12 +92,12 @@ TEST_F(SignaturesControllerWorkerTest, ADrawnSignatureAndAnApprovedStampAreSaved
     });
     AwaitInTest(qobject_cast<quorin::ui::AsyncRelayCommand *>(m_reader->Signatures()->Command("createSignatureCommand"))
                     ->ExecuteAsync());
-    ASSERT_TRUE(AwaitInTest(m_reader->PlaceSignatureAsync(firstPage(), 100 * scale, 100 * scale)))
+    ASSERT_TRUE(AwaitInTest(m_reader->CertificateSigning()->PlaceSignatureAsync(firstPage(), 100 * scale, 100 * scale)))
         << Errors().join(u'\n').toStdString();
 
     qobject_cast<quorin::ui::RelayCommand *>(m_reader->Signatures()->Command("useStampCommand"))
         ->Execute(QVariant::fromValue(lumivelle::reader::StampChoice::ReadyMade().front()));
-    ASSERT_TRUE(AwaitInTest(m_reader->PlaceSignatureAsync(firstPage(), 100 * scale, 300 * scale)))
+    ASSERT_TRUE(AwaitInTest(m_reader->CertificateSigning()->PlaceSignatureAsync(firstPage(), 100 * scale, 300 * scale)))
         << Errors().join(u'\n').toStdString();
 
     const QString saved = m_dir.filePath(QStringLiteral("signed.pdf"));

@@ -1,8 +1,8 @@
 // The reader over a real worker process: real manuals, an AES-256 copy made by qpdf, a damaged file, a
 // Word file, and a restart that restores the workspace.
 
-#include "app/Reader/PdfTabViewModel.h"
 #include "app/Panels/PanelsController.h"
+#include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Reader/TabListModel.h"
 #include "app/Tabs/TabsController.h"

@@ -1,6 +1,7 @@
 #include "platform/jobs/JobQueue.h"
 
 #include "platform/core/Errors.h"
+#include "platform/jobs/IJobStore.h"
 #include "platform/jobs/JobUpdatesAdapter.h"
 #include "platform/storage/SqliteJobStore.h"
 #include "tests/platform/jobs/JobTestSupport.h"
@@ -11,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
 #include <thread>
 
 using namespace quorin::jobs;
@@ -31,6 +34,36 @@ JobDefinition Job(const char *payload, JobPriority priority = JobPriority::Norma
     return JobDefinition {
         QString::fromLatin1(kind), QString::fromLatin1(payload), QString::fromLatin1(payload), priority};
 }
+
+// A store whose log lines are written only once the test lets them, as on a slow disk.
+class HeldLogStore : public IJobStore
+{
+public:
+    HeldLogStore(std::shared_ptr<IJobStore> inner, std::shared_future<void> release)
+        : m_inner(std::move(inner))
+        , m_release(std::move(release))
+    { }
+
+    void Save(const JobSnapshot &snapshot) override { m_inner->Save(snapshot); }
+    [[nodiscard]] std::vector<JobSnapshot> LoadUnfinished() override { return m_inner->LoadUnfinished(); }
+    [[nodiscard]] std::vector<JobSnapshot> LoadHistory(int limit) override { return m_inner->LoadHistory(limit); }
+    void AppendLog(const QUuid &jobId, const QString &line) override
+    {
+        m_release.wait();
+        m_inner->AppendLog(jobId, line);
+    }
+    [[nodiscard]] QStringList GetLog(const QUuid &jobId) override
+    {
+        ++m_reads;
+        return m_inner->GetLog(jobId);
+    }
+    [[nodiscard]] int Reads() const { return m_reads; }
+
+private:
+    std::shared_ptr<IJobStore> m_inner;
+    std::shared_future<void> m_release;
+    std::atomic<int> m_reads = 0;
+};
 
 class JobQueueTest : public DatabaseTest
 {
@@ -130,6 +163,24 @@ TEST_F(JobQueueTest, ConcurrencyIsAtLeastOneAndRaisingItStartsWaitingJobs)
     EXPECT_EQ(running(), 3);
     queue->SetMaxConcurrency(1);
     EXPECT_EQ(running(), 3) << "lowering stops nothing";
+}
+
+// The end of a job is announced before its last log lines reach the store: a log read then still has them.
+TEST_F(JobQueueTest, TheLogReadWhenAJobEndsHasEveryLineOfIt)
+{
+    std::promise<void> release;
+    auto store = std::make_shared<HeldLogStore>(m_store, release.get_future().share());
+    auto queue = JobQueue::Create({m_handler}, store, m_logger, 1, m_clock.Clock());
+    m_queues.push_back(queue);
+    const QUuid id = queue->Enqueue(Job("quick:a"));
+    const bool completed = Reaches(queue, id, JobState::Completed);
+    QCoro::Task<QStringList> reading = queue->LogAsync(id);
+    // A read that does not wait for the held lines happens meanwhile.
+    (void)ProcessUntil([&] { return store->Reads() > 0; }, 500ms);
+    release.set_value();
+    ASSERT_TRUE(completed);
+    EXPECT_EQ(AwaitInTest(std::move(reading)),
+        (QStringList {QStringLiteral("09:00:00 Started attempt 1."), QStringLiteral("09:00:00 Finished: Completed")}));
 }
 
 TEST_F(JobQueueTest, FailingHandlerFailsTheJobAndLogsIt)

@@ -1,5 +1,6 @@
 #include "app/Reader/View/Marks/MarkGestures.h"
 
+#include "app/Content/ContentController.h"
 #include "app/Editing/EditingController.h"
 #include "app/Forms/FormsController.h"
 #include "app/Marks/MarksController.h"
@@ -8,6 +9,7 @@
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
+#include "app/Signing/CertificateSigningController.h"
 #include "ui/SafetyNet.h"
 
 #include <QCoreApplication>
@@ -131,7 +133,7 @@ void MarkGestures::press(PdfPageViewModel *page, double x, double y, int clicks)
     } else if (DrawsShape(tool)) {
         BeginDrawing(page, tool, QPointF(x, y));
     } else if (tool == MarkTool::Signature) {
-        m_reader->PlaceSignatureAt(page, x, y);
+        m_reader->CertificateSigning()->PlaceSignatureAt(page, x, y);
     } else if (tool == MarkTool::Text || tool == MarkTool::Note) {
         m_reader->Notes()->startText(page, x, y, tool == MarkTool::Note);
     }
@@ -152,14 +154,15 @@ void MarkGestures::SelectForMenu(PdfPageViewModel *page, double x, double y)
 {
     // While content is edited the menu acts on the page's own object or link under the pointer; otherwise
     // on the form field there, else on the mark there. The menu opens at once and its groups follow.
-    if (!m_reader->IsEditingContent() && m_reader->Forms()->selectFieldForMenu(page, x, y)) {
+    if (!m_reader->Content()->IsEditingContent() && m_reader->Forms()->selectFieldForMenu(page, x, y)) {
         return;
     }
     quorin::ui::StartAndReport(
         [](QPointer<ReaderPageViewModel> reader, QPointer<PdfPageViewModel> at, double x, double y) -> QCoro::Task<> {
             if (reader && at) {
-                (void)co_await (reader->IsEditingContent() ? reader->SelectContentAtAsync(at, x, y)
-                                                           : reader->Marks()->SelectMarkAtAsync(at, x, y));
+                (void)co_await (reader->Content()->IsEditingContent()
+                        ? reader->Content()->SelectContentAtAsync(at, x, y)
+                        : reader->Marks()->SelectMarkAtAsync(at, x, y));
             }
         }(m_reader, page, x, y),
         QStringLiteral("selecting for the page menu"));
@@ -186,7 +189,7 @@ QCoro::Task<> MarkGestures::PressSelectAsync(QPointer<PdfPageViewModel> page, do
 
 QCoro::Task<bool> MarkGestures::ChooseSelectPressAsync(QPointer<PdfPageViewModel> page, double x, double y, int clicks)
 {
-    if (m_reader->IsEditingContent()) {
+    if (m_reader->Content()->IsEditingContent()) {
         co_await PressContentAsync(page, x, y, clicks);
         co_return false;
     }
@@ -215,7 +218,7 @@ QCoro::Task<bool> MarkGestures::ChooseSelectPressAsync(QPointer<PdfPageViewModel
         co_return false;
     }
     // A click on a link of the document follows it instead of selecting text.
-    if (clicks == 1 && (co_await m_reader->FollowLinkAtAsync(page, x, y) || !self || !page || !m_reader)) {
+    if (clicks == 1 && (co_await m_reader->Content()->FollowLinkAtAsync(page, x, y) || !self || !page || !m_reader)) {
         co_return false;
     }
     page->Owner().beginSelection(page, x, y, clicks);
@@ -226,29 +229,29 @@ QCoro::Task<> MarkGestures::PressContentAsync(QPointer<PdfPageViewModel> page, d
 {
     QPointer self(this);
     const std::optional<MarkFrame> &frame = page->Frame();
-    const bool onSelection = (m_reader->HasSelectedContent() || m_reader->HasSelectedLink()) && frame
-        && frame->Contains(x, y, FrameTolerance);
+    const bool onSelection = (m_reader->Content()->HasSelectedContent() || m_reader->Content()->HasSelectedLink())
+        && frame && frame->Contains(x, y, FrameTolerance);
     if (!onSelection) {
-        const bool selected = co_await m_reader->SelectContentAtAsync(page, x, y);
+        const bool selected = co_await m_reader->Content()->SelectContentAtAsync(page, x, y);
         if (!self || !page || !m_reader || !selected || !page->Frame()) {
             co_return;
         }
     }
     // A double click on a text object opens its text editor; otherwise a drag moves the object. Content
     // objects are never resized.
-    if (clicks >= 2 && m_reader->IsTextContentSelected()) {
+    if (clicks >= 2 && m_reader->Content()->IsTextContentSelected()) {
         // The editor is a modal dialog: opened under a held button, it would keep the release from the
         // canvas, so it waits for the release.
         if (m_pressed) {
             m_editTextOnRelease = true;
         } else {
-            co_await m_reader->EditContentTextAsync();
+            co_await m_reader->Content()->EditContentTextAsync();
         }
         co_return;
     }
     // The button may have come up while the worker answered: then there is nothing left to drag. A link
     // keeps its place: only page objects are moved.
-    if (m_pressed && m_reader->HasSelectedContent()) {
+    if (m_pressed && m_reader->Content()->HasSelectedContent()) {
         BeginMarkDrag(page, *page->Frame(), QPointF(x, y), -1);
     }
 }
@@ -353,7 +356,8 @@ void MarkGestures::release()
     }
     m_pressed = false;
     if (std::exchange(m_editTextOnRelease, false) && m_reader) {
-        quorin::ui::StartAndReport(m_reader->EditContentTextAsync(), QStringLiteral("editing the text of a page"));
+        quorin::ui::StartAndReport(
+            m_reader->Content()->EditContentTextAsync(), QStringLiteral("editing the text of a page"));
         return;
     }
     quorin::ui::StartAndReport(FinishAsync(), QStringLiteral("finishing a gesture on a page"));

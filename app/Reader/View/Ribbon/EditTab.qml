@@ -35,7 +35,7 @@ RibbonTab {
         titleKey: "pdf.ribbon.group.content"
         enabled: root.hasSelection
 
-        Toggle { objectName: "edit.editContent"; large: true; flagName: "isEditingContent"; labelKey: "pdf.content.edit"; tipKey: "pdf.content.edit.tip"; iconKey: "Icon.Cursor" }
+        Toggle { objectName: "edit.editContent"; large: true; flagName: "content.isEditingContent"; labelKey: "pdf.content.edit"; tipKey: "pdf.content.edit.tip"; iconKey: "Icon.Cursor" }
         Toggle { objectName: "edit.addLink"; large: true; tag: "Link"; labelKey: "pdf.content.link"; tipKey: "pdf.content.link.tip"; iconKey: "Icon.External" }
         Command { objectName: "edit.compare"; large: true; commandName: "exporting.compareWithCommand"; labelKey: "pdf.compare.button"; tipKey: "pdf.compare.button.tip"; iconKey: "Icon.Compare" }
     }

@@ -23,7 +23,7 @@ RibbonTab {
         SignatureMenu {
             reader: root.reader
         }
-        Command { objectName: "fill.certificate"; large: true; commandName: "signWithCertificateCommand"; labelKey: "pdf.cert.button"; tipKey: "pdf.cert.tip"; iconKey: "Icon.Certificate" }
+        Command { objectName: "fill.certificate"; large: true; commandName: "certificateSigning.signWithCertificateCommand"; labelKey: "pdf.cert.button"; tipKey: "pdf.cert.tip"; iconKey: "Icon.Certificate" }
         RibbonColumn {
             Command { objectName: "fill.signatures"; commandName: "signatures.showSignaturesCommand"; labelKey: "pdf.sigs.title"; tipKey: "pdf.sigs.tip"; iconKey: "Icon.ShieldCheck" }
         }

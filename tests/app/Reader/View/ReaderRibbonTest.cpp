@@ -1,6 +1,5 @@
 #include "app/Marks/MarksController.h"
 #include "app/Panels/PanelsController.h"
-#include "app/Reader/ReaderCommandTable.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "tests/app/AppTestContext.h"
 #include "tests/app/Reader/ReaderTabs.h"
@@ -24,8 +23,6 @@ using lumivelle::ReaderPageViewModel;
 using lumivelle::panels::PanelsController;
 using quorin::core::settings::ThemePreference;
 using namespace vellix::testing;
-namespace ReaderCommandTable = lumivelle::reader::ReaderCommandTable;
-
 namespace {
 
 // Where a ribbon control is shown: a tab index, or -1 for the area over the tab headers.
@@ -80,7 +77,7 @@ const RibbonControl controls[] = {
     {"comment.delete", 1, "marks.deleteMarkCommand"},
     {"comment.undo", 1, "editing.undoEditCommand"},
     {.Name = "fill.textbox", .Tab = 2, .Command = "marks.useToolCommand", .Tool = "Text"},
-    {"fill.certificate", 2, "signWithCertificateCommand"},
+    {"fill.certificate", 2, "certificateSigning.signWithCertificateCommand"},
     {"fill.signatures", 2, "signatures.showSignaturesCommand"},
     {.Name = "fill.showFields", .Tab = 2, .Flag = "forms.highlightFields"},
     {"fill.import", 2, "forms.importFormDataCommand"},
@@ -124,7 +121,7 @@ const RibbonControl controls[] = {
     {"pages.reverse", 4, "editing.reversePagesCommand"},
     {"pages.organize", 4, "tabs.organizeCurrentCommand"},
     {.Name = "edit.addText", .Tab = 5, .Flag = "notes.isTextTool"},
-    {.Name = "edit.editContent", .Tab = 5, .Flag = "isEditingContent"},
+    {.Name = "edit.editContent", .Tab = 5, .Flag = "content.isEditingContent"},
     {.Name = "edit.addLink", .Tab = 5, .Command = "marks.useToolCommand", .Tool = "Link"},
     {"edit.compare", 5, "exporting.compareWithCommand"},
     {"edit.undoEdit", 5, "editing.undoEditCommand"},
@@ -343,7 +340,7 @@ TEST_F(ReaderRibbonTest, AControlShowsOnlyWhileTheReaderHasItsCommandAndEmptyGro
 
     // A command that arrives later shows its button without any change to the layout.
     m_reader.Editing.insert(
-        QStringLiteral("undoEditCommand"), QVariant::fromValue<QObject *>(m_reader.children().first()));
+        QStringLiteral("undoEditCommand"), m_reader.Feature("tabs")->value(QStringLiteral("organizeCurrentCommand")));
     Settle();
     EXPECT_TRUE(Visible(QStringLiteral("home.undoEdit")));
     EXPECT_TRUE(Visible(QStringLiteral("home.undo")));
@@ -427,7 +424,7 @@ TEST_F(ReaderRibbonTest, AStoredTabThatOffersNothingShowsTheFirstTabThatDoesAndT
 
     // Once the tab offers something, it shows.
     m_reader.Feature("tools")->insert(
-        QStringLiteral("compressCommand"), QVariant::fromValue<QObject *>(m_reader.children().first()));
+        QStringLiteral("compressCommand"), m_reader.Feature("tabs")->value(QStringLiteral("organizeCurrentCommand")));
     Settle();
     EXPECT_TRUE(Visible(QStringLiteral("ToolsTab")));
 }

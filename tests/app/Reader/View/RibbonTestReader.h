@@ -2,7 +2,6 @@
 
 #include "app/Reader/MarkStyle.h"
 #include "app/Reader/PageOperations/SplitChoice.h"
-#include "app/Reader/ReaderCommandTable.h"
 #include "app/Reader/StampChoice.h"
 #include "tests/ui/QmlHarness.h"
 #include "ui/RelayCommand.h"
@@ -185,6 +184,8 @@ inline const std::vector<FeatureCommands> &ReaderFeatures()
         {"tools",
             {"protectDocumentCommand", "removeProtectionCommand", "removeHiddenInfoCommand", "compressCommand",
                 "exportImagesCommand"}},
+        {"certificateSigning", {"signWithCertificateCommand"}},
+        {"content", {"editContentTextCommand", "replaceContentImageCommand"}},
     };
     return features;
 }
@@ -242,7 +243,7 @@ inline QVariant ReadPath(const QObject &root, const QString &path)
     return owner == nullptr ? QVariant() : owner->property(steps.back().toLatin1().constData());
 }
 
-// A reader that has every command of the reader's command table and of its features (each one records
+// A reader that has every command of its features (each one records
 // its runs under the path the view names it by) and the state the ribbon binds, with a selected tab: the ribbon as it
 // looks once every command is built.
 class RibbonTestReader : public QQmlPropertyMap
@@ -253,9 +254,6 @@ public:
     explicit RibbonTestReader(QObject *parent = nullptr)
         : QQmlPropertyMap(this, parent)
     {
-        for (const lumivelle::reader::CommandRow &row : lumivelle::reader::ReaderCommandTable::Rows()) {
-            insert(QString::fromLatin1(row.Name), QVariant::fromValue(Recording(QString::fromLatin1(row.Name), this)));
-        }
         for (const FeatureCommands &feature : ReaderFeatures()) {
             QQmlPropertyMap *map = nullptr;
             if (QByteArrayView(feature.Feature) == "editing") {
@@ -297,7 +295,7 @@ public:
         for (const char *flag : {"showThumbnails", "showProperties"}) {
             Feature("panels")->insert(QString::fromLatin1(flag), false);
         }
-        insert(QStringLiteral("isEditingContent"), false);
+        Feature("content")->insert(QStringLiteral("isEditingContent"), false);
     }
 
     // The state and commands of one of the reader's features ("marks").
@@ -306,7 +304,7 @@ public:
         return qobject_cast<QQmlPropertyMap *>(value(QString::fromLatin1(name)).value<QObject *>());
     }
 
-    // Takes a command away ("presentCommand", "marks.useToolCommand"), as a reader whose operation is not
+    // Takes a command away ("marks.useToolCommand"), as a reader whose operation is not
     // built has it: null.
     void Drop(const char *command)
     {
@@ -321,13 +319,12 @@ public:
 
     [[nodiscard]] QString LastRun() const { return Runs.empty() ? QString() : Runs.back().Name; }
 
-    // Whether path names a command of the reader ("presentCommand") or of one of the
-    // reader's features ("printing.printCommand").
+    // Whether path names a command of one of the reader's features ("printing.printCommand").
     [[nodiscard]] static bool IsReaderCommand(const QString &path)
     {
         const qsizetype dot = path.indexOf(QLatin1Char('.'));
         if (dot < 0) {
-            return lumivelle::reader::ReaderCommandTable::Find(path.toStdString()).has_value();
+            return false;
         }
         const QString feature = path.left(dot);
         const QString command = path.mid(dot + 1);

@@ -1,12 +1,15 @@
 // The reader's links: a new link over a dragged area, and following a link of the document.
 
+#include "app/Content/ContentController.h"
+
+#include "app/Content/ContentHits.h"
+#include "app/Content/LinkAddress.h"
 #include "app/Navigation/NavigationController.h"
-#include "app/Reader/Content/ContentHits.h"
-#include "app/Reader/Content/LinkAddress.h"
+#include "app/Reader/DocumentContext.h"
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
-#include "app/Reader/ReaderPageViewModel.h"
 #include "platform/localization/Localizer.h"
+#include "ui/commands/WhileAlive.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/services/IDialogService.h"
 
@@ -15,7 +18,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace lumivelle {
+namespace lumivelle::content {
 
 namespace {
 
@@ -24,6 +27,7 @@ using quorin::localization::Text;
 using quorin::pdfengine::PdfContentAction;
 using quorin::pdfengine::PdfContentEdit;
 using quorin::pdfengine::PdfLinkInfo;
+using quorin::ui::commands::WhileAlive;
 using quorin::ui::shell::NotificationSeverity;
 using reader::PdfPageViewModel;
 
@@ -32,34 +36,34 @@ constexpr double minimumLinkSide = 4;
 
 } // namespace
 
-QCoro::Task<bool> ReaderPageViewModel::AddLinkAsync(
+QCoro::Task<bool> ContentController::AddLinkAsync(
     PdfPageViewModel *page, std::vector<QPointF> points, std::optional<QString> address)
 {
-    if (page == nullptr || points.empty()) {
+    if (points.empty()) {
         co_return false;
     }
-    QPointer self(this);
     QPointer<PdfPageViewModel> guard(page);
-    co_await page->Owner().EnsureGeometryAsync(page);
-    if (!self || !guard) {
+    const std::optional<quorin::pdfengine::PdfPoint> first
+        = co_await PdfPointAsync(page, points.front().x(), points.front().y());
+    if (!first) {
         co_return false;
     }
-    const quorin::pdfengine::PdfPoint first = page->Owner().ToPdf(*page, points.front().x(), points.front().y());
     const quorin::pdfengine::PdfPoint last = page->Owner().ToPdf(*page, points.back().x(), points.back().y());
     const std::vector<double> box {
-        std::min(first.X, last.X), std::min(first.Y, last.Y), std::max(first.X, last.X), std::max(first.Y, last.Y)};
+        std::min(first->X, last.X), std::min(first->Y, last.Y), std::max(first->X, last.X), std::max(first->Y, last.Y)};
     if (box[2] - box[0] < minimumLinkSide || box[3] - box[1] < minimumLinkSide) {
-        NotifyContent(NotificationSeverity::Info, Text("pdf.content.link"), Text("pdf.content.link.draw"));
+        m_document.Notify(NotificationSeverity::Info, Text("pdf.content.link"), Text("pdf.content.link.draw"));
         co_return false;
     }
     if (!address) {
-        address = co_await Context().Dialogs().PromptAsync(Text("pdf.content.link"), Text("pdf.content.link.message"),
-            QString::fromUtf16(reader::LinkAddress::Prompt));
-        if (!self || !guard) {
+        address = co_await WhileAlive(this,
+            m_document.Services().Dialogs().PromptAsync(
+                Text("pdf.content.link"), Text("pdf.content.link.message"), QString::fromUtf16(LinkAddress::Prompt)));
+        if (!guard) {
             co_return false;
         }
     }
-    const std::optional<QString> completed = address ? reader::LinkAddress::Complete(*address) : std::nullopt;
+    const std::optional<QString> completed = address ? LinkAddress::Complete(*address) : std::nullopt;
     if (!completed) {
         co_return false;
     }
@@ -71,56 +75,50 @@ QCoro::Task<bool> ReaderPageViewModel::AddLinkAsync(
     co_return co_await SaveContentEditAsync(std::move(edit));
 }
 
-QCoro::Task<bool> ReaderPageViewModel::FollowLinkAtAsync(PdfPageViewModel *page, double x, double y)
+QCoro::Task<bool> ContentController::FollowLinkAtAsync(PdfPageViewModel *page, double x, double y)
 {
-    if (page == nullptr) {
+    const std::optional<quorin::pdfengine::PdfPoint> at = co_await PdfPointAsync(page, x, y);
+    if (!at) {
         co_return false;
     }
-    QPointer self(this);
-    QPointer<PdfPageViewModel> guard(page);
-    co_await page->Owner().EnsureGeometryAsync(page);
-    if (!self || !guard) {
-        co_return false;
-    }
-    const quorin::pdfengine::PdfPoint at = page->Owner().ToPdf(*page, x, y);
-    const std::optional<PdfLinkInfo> link = reader::ContentHits::LinkAt(co_await LinksOfAsync(page), at.X, at.Y);
-    if (!self || !link) {
+    const std::optional<PdfLinkInfo> link = ContentHits::LinkAt(co_await LinksOfAsync(page), at->X, at->Y);
+    if (!link) {
         co_return false;
     }
     (void)co_await OpenLinkAsync(*link);
     co_return true;
 }
 
-QCoro::Task<bool> ReaderPageViewModel::OpenLinkAsync(PdfLinkInfo link)
+QCoro::Task<bool> ContentController::OpenLinkAsync(PdfLinkInfo link)
 {
     if (link.Uri.isEmpty()) {
         if (link.TargetPage >= 0) {
-            m_navigation->GoToPage(link.TargetPage + 1);
+            m_navigation.GoToPage(link.TargetPage + 1);
         }
         co_return false;
     }
     const QUrl address(link.Uri, QUrl::StrictMode);
     if (!address.isValid()) {
-        NotifyContent(NotificationSeverity::Warning, Text("pdf.link.open.failed"), link.Uri);
+        m_document.Notify(NotificationSeverity::Warning, Text("pdf.link.open.failed"), link.Uri);
         co_return false;
     }
-    if (!reader::LinkAddress::OpensWithoutAsking(address)) {
+    if (!LinkAddress::OpensWithoutAsking(address)) {
         // The document chose this address: it is shown exactly as written, as plain text, before anything
         // is started with it.
-        QPointer self(this);
         const Localizer &texts = Localizer::Current();
-        const bool agreed = co_await Context().Dialogs().ConfirmAsync(Text("pdf.link.open.title"),
-            texts.Format(QStringLiteral("pdf.link.open.message"), {link.Uri}), Text("pdf.link.open.confirm"),
-            texts.Get(QStringLiteral("common.cancel")));
-        if (!self || !agreed) {
+        const bool agreed = co_await WhileAlive(this,
+            m_document.Services().Dialogs().ConfirmAsync(Text("pdf.link.open.title"),
+                texts.Format(QStringLiteral("pdf.link.open.message"), {link.Uri}), Text("pdf.link.open.confirm"),
+                texts.Get(QStringLiteral("common.cancel"))));
+        if (!agreed) {
             co_return false;
         }
     }
     const bool opened = m_openLink ? m_openLink(address) : QDesktopServices::openUrl(address);
     if (!opened) {
-        NotifyContent(NotificationSeverity::Warning, Text("pdf.link.open.failed"), link.Uri);
+        m_document.Notify(NotificationSeverity::Warning, Text("pdf.link.open.failed"), link.Uri);
     }
     co_return opened;
 }
 
-} // namespace lumivelle
+} // namespace lumivelle::content

@@ -3,12 +3,13 @@
 // a double click that opens the text editor, typing and Enter that rewrite the page, and screenshots of
 // a selected object and of the editor.
 
+#include "app/Content/ContentController.h"
 #include "app/Reader/EditHistory.h"
 #include "app/Panels/PanelsController.h"
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "engine/worker/IRemotePdfDocument.h"
-#include "tests/app/Reader/Content/ContentFixture.h"
+#include "tests/app/Content/ContentFixture.h"
 #include "tests/app/Reader/View/ReaderViewFixture.h"
 #include "tests/support/RunUntil.h"
 #include "tests/support/WorkerTestFiles.h"
@@ -63,12 +64,12 @@ protected:
         QQuickItem *toggle = Item(QStringLiteral("edit.editContent"));
         ASSERT_NE(toggle, nullptr);
         ASSERT_TRUE(toggle->isVisible()) << "the toggle is offered once content editing exists";
-        if (!m_reader->IsEditingContent()) {
+        if (!m_reader->Content()->IsEditingContent()) {
             Press(toggle, Qt::LeftButton);
         }
-        ASSERT_TRUE(m_reader->IsEditingContent());
+        ASSERT_TRUE(m_reader->Content()->IsEditingContent());
         QTest::mouseClick(m_view.Window(), Qt::LeftButton, {}, OnPage(115, 705));
-        ASSERT_TRUE(RunUntil([this] { return m_reader->IsTextContentSelected(); }));
+        ASSERT_TRUE(RunUntil([this] { return m_reader->Content()->IsTextContentSelected(); }));
         Settle();
     }
 
@@ -105,7 +106,7 @@ TEST_F(ContentEditingViewTest, AClickSelectsTheTextAndADoubleClickRewritesItThro
     const auto text = RunProgram(
         QStringLiteral("pdftotext"), {m_reader->SelectedDocument()->Document().Path(), QStringLiteral("-")});
     EXPECT_TRUE(text.Output.contains(QStringLiteral("Grand total"))) << text.Output.toStdString();
-    EXPECT_FALSE(m_reader->HasSelectedContent());
+    EXPECT_FALSE(m_reader->Content()->HasSelectedContent());
 
     // Escape in the editor changes nothing.
     SelectTheText();
@@ -124,7 +125,7 @@ TEST_F(ContentEditingViewTest, AClickSelectsTheTextAndADoubleClickRewritesItThro
 TEST_F(ContentEditingViewTest, AClickOnAWebLinkFollowsItAndAFileLinkAsksFirst)
 {
     QStringList opened;
-    m_reader->SetLinkOpener([&opened](const QUrl &address) {
+    m_reader->Content()->SetLinkOpener([&opened](const QUrl &address) {
         opened.append(address.toString());
         return true;
     });

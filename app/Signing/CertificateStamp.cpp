@@ -1,4 +1,4 @@
-#include "app/Reader/Signing/CertificateStamp.h"
+#include "app/Signing/CertificateStamp.h"
 
 #include "app/Reader/Marks/MarkAuthoring.h"
 #include "platform/core/Formatting.h"
@@ -6,7 +6,7 @@
 
 #include <QStringList>
 
-namespace lumivelle::reader::CertificateStamp {
+namespace lumivelle::signing::CertificateStamp {
 
 quorin::pdfengine::PdfMark Make(
     int page, quorin::pdfengine::PdfPoint at, const QString &signer, const QString &reason, const QDateTime &when)
@@ -18,8 +18,8 @@ quorin::pdfengine::PdfMark Make(
         lines.append(reason);
     }
     quorin::pdfengine::PdfMark mark;
-    mark.Id = MarkAuthoring::NewMarkId();
-    mark.Author = MarkAuthoring::UserName();
+    mark.Id = reader::MarkAuthoring::NewMarkId();
+    mark.Author = reader::MarkAuthoring::UserName();
     mark.Page = page;
     mark.Kind = quorin::pdfengine::PdfMarkKind::TextBox;
     mark.Text = lines.join(QLatin1Char('\n'));
@@ -32,4 +32,4 @@ quorin::pdfengine::PdfMark Make(
     return mark;
 }
 
-} // namespace lumivelle::reader::CertificateStamp
+} // namespace lumivelle::signing::CertificateStamp

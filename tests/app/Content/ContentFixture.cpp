@@ -1,4 +1,4 @@
-#include "tests/app/Reader/Content/ContentFixture.h"
+#include "tests/app/Content/ContentFixture.h"
 
 #include "tests/engine/EngineTestFiles.h"
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-namespace lumivelle::reader::ContentHits {
+namespace lumivelle::content::ContentHits {
 
 // How far (points) outside its box a text or picture object still takes a press.
 constexpr double ObjectMargin = 2;
@@ -22,4 +22,4 @@ constexpr double ObjectMargin = 2;
 [[nodiscard]] std::optional<quorin::pdfengine::PdfContentObject> ObjectAt(
     const std::vector<quorin::pdfengine::PdfContentObject> &objects, double x, double y);
 
-} // namespace lumivelle::reader::ContentHits
+} // namespace lumivelle::content::ContentHits

@@ -1,8 +1,8 @@
-#include "app/Reader/Content/LinkAddress.h"
+#include "app/Content/LinkAddress.h"
 
 #include <QUrl>
 
-namespace lumivelle::reader::LinkAddress {
+namespace lumivelle::content::LinkAddress {
 
 std::optional<QString> Complete(const QString &typed)
 {
@@ -33,4 +33,4 @@ bool OpensWithoutAsking(const QUrl &address)
     return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !address.host().isEmpty();
 }
 
-} // namespace lumivelle::reader::LinkAddress
+} // namespace lumivelle::content::LinkAddress

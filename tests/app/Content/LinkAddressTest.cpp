@@ -1,14 +1,14 @@
 // The addresses of links: what a typed address becomes, and which addresses of a document open without
 // asking the user.
 
-#include "app/Reader/Content/LinkAddress.h"
+#include "app/Content/LinkAddress.h"
 #include "tests/engine/EngineTestFiles.h"
 
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
-using namespace lumivelle::reader;
+using namespace lumivelle::content;
 
 namespace {
 

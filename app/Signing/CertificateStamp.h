@@ -6,7 +6,7 @@
 #include <QDateTime>
 #include <QString>
 
-namespace lumivelle::reader::CertificateStamp {
+namespace lumivelle::signing::CertificateStamp {
 
 // The visible part of a certificate signature: a text box at the click (its size follows its text when
 // written) reading "Digitally signed by <signer>", the local date and time, and the reason when there is
@@ -14,4 +14,4 @@ namespace lumivelle::reader::CertificateStamp {
 [[nodiscard]] quorin::pdfengine::PdfMark Make(
     int page, quorin::pdfengine::PdfPoint at, const QString &signer, const QString &reason, const QDateTime &when);
 
-} // namespace lumivelle::reader::CertificateStamp
+} // namespace lumivelle::signing::CertificateStamp

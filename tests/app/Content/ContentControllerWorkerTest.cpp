@@ -3,6 +3,7 @@
 // links that qpdf lists, and following a document's links, asking first for an address that is not a
 // web or e-mail address.
 
+#include "app/Content/ContentController.h"
 #include "app/Editing/EditingController.h"
 #include "app/Marks/MarksController.h"
 #include "app/Reader/EditHistory.h"
@@ -11,7 +12,7 @@
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Tabs/TabsController.h"
 #include "engine/worker/IRemotePdfDocument.h"
-#include "tests/app/Reader/Content/ContentFixture.h"
+#include "tests/app/Content/ContentFixture.h"
 #include "tests/app/kit/ReaderWorkerFixture.h"
 #include "tests/support/TestSupport.h"
 #include "ui/AsyncRelayCommand.h"
@@ -65,7 +66,7 @@ QStringList Uris(const QString &path)
     return uris;
 }
 
-class ReaderContentWorkerTest : public vellix::testing::ReaderWorkerFixture
+class ContentControllerWorkerTest : public vellix::testing::ReaderWorkerFixture
 {
 protected:
     void SetUp() override
@@ -75,13 +76,17 @@ protected:
                       vellix::testing::ContentFixturePdf(m_dir), std::nullopt, true)),
             nullptr);
         m_reader->SelectedDocument()->SetZoom(1);
-        m_reader->SetLinkOpener([this](const QUrl &address) {
+        m_reader->Content()->SetLinkOpener([this](const QUrl &address) {
             m_opened.append(address.toString());
             return true;
         });
-        m_reader->SetIsEditingContent(true);
+        m_reader->Content()->SetIsEditingContent(true);
     }
 
+    [[nodiscard]] quorin::ui::AsyncRelayCommand *ContentCommand(const char *name) const
+    {
+        return qobject_cast<quorin::ui::AsyncRelayCommand *>(m_reader->Content()->Command(name));
+    }
     [[nodiscard]] PdfPageViewModel *FirstPage() const { return m_reader->SelectedDocument()->Pages().front(); }
     [[nodiscard]] QString WorkingCopy() const { return m_reader->SelectedDocument()->Document().Path(); }
     [[nodiscard]] int Changes() const { return m_reader->SelectedDocument()->History().Count(); }
@@ -89,7 +94,7 @@ protected:
     // Selects at a point given in PDF points (zoom 1, upright view).
     bool SelectAt(double x, double y)
     {
-        return AwaitInTest(m_reader->SelectContentAtAsync(FirstPage(), x * k, (792 - y) * k));
+        return AwaitInTest(m_reader->Content()->SelectContentAtAsync(FirstPage(), x * k, (792 - y) * k));
     }
 
     // The rendered colour at a point given in PDF points, one pixel per point.
@@ -124,13 +129,13 @@ bool IsGrey(const QColor &colour)
     return std::abs(colour.red() - 0x80) < 16 && std::abs(colour.green() - 0x80) < 16;
 }
 
-TEST_F(ReaderContentWorkerTest, ALinkIsChosenBeforeTextAndTheSmallestObjectWithinItsMarginOtherwise)
+TEST_F(ContentControllerWorkerTest, ALinkIsChosenBeforeTextAndTheSmallestObjectWithinItsMarginOtherwise)
 {
     // On the start of "Total", which a link covers: the link.
     ASSERT_TRUE(SelectAt(80, 705));
-    ASSERT_TRUE(m_reader->HasSelectedLink());
-    EXPECT_EQ(m_reader->SelectedLink()->Uri, QStringLiteral("https://example.org/a"));
-    EXPECT_FALSE(m_reader->HasSelectedContent());
+    ASSERT_TRUE(m_reader->Content()->HasSelectedLink());
+    EXPECT_EQ(m_reader->Content()->SelectedLink()->Uri, QStringLiteral("https://example.org/a"));
+    EXPECT_FALSE(m_reader->Content()->HasSelectedContent());
     ASSERT_TRUE(FirstPage()->Frame().has_value());
     EXPECT_FALSE(FirstPage()->Frame()->Resizable);
     EXPECT_NEAR(FirstPage()->Frame()->Left, 60 * k, 0.5);
@@ -138,38 +143,39 @@ TEST_F(ReaderContentWorkerTest, ALinkIsChosenBeforeTextAndTheSmallestObjectWithi
 
     // Further right on the text: the text object, whose commands can run now.
     ASSERT_TRUE(SelectAt(115, 705));
-    ASSERT_TRUE(m_reader->IsTextContentSelected());
-    EXPECT_FALSE(m_reader->HasSelectedLink());
-    EXPECT_EQ(m_reader->SelectedContent()->Text.trimmed(), QStringLiteral("Total"));
-    EXPECT_TRUE(m_reader->EditContentTextCommand()->CanExecute());
-    EXPECT_FALSE(m_reader->ReplaceContentImageCommand()->CanExecute());
+    ASSERT_TRUE(m_reader->Content()->IsTextContentSelected());
+    EXPECT_FALSE(m_reader->Content()->HasSelectedLink());
+    EXPECT_EQ(m_reader->Content()->SelectedContent()->Text.trimmed(), QStringLiteral("Total"));
+    EXPECT_TRUE(ContentCommand("editContentTextCommand")->CanExecute());
+    EXPECT_FALSE(ContentCommand("replaceContentImageCommand")->CanExecute());
 
     // 1.5 points left of the picture still takes it; the black rectangle, a path, is never chosen.
     ASSERT_TRUE(SelectAt(vellix::testing::PictureLeft - 1.5, 330));
-    EXPECT_TRUE(m_reader->IsImageContentSelected());
-    EXPECT_TRUE(m_reader->ReplaceContentImageCommand()->CanExecute());
+    EXPECT_TRUE(m_reader->Content()->IsImageContentSelected());
+    EXPECT_TRUE(ContentCommand("replaceContentImageCommand")->CanExecute());
     EXPECT_FALSE(SelectAt(420, 110));
     EXPECT_FALSE(m_reader->Marks()->HasSelectedItem());
     EXPECT_FALSE(FirstPage()->Frame().has_value());
 
     // Leaving the mode drops the selection with its frame.
     ASSERT_TRUE(SelectAt(115, 705));
-    m_reader->SetIsEditingContent(false);
-    EXPECT_FALSE(m_reader->HasSelectedContent());
+    m_reader->Content()->SetIsEditingContent(false);
+    EXPECT_FALSE(m_reader->Content()->HasSelectedContent());
     EXPECT_FALSE(FirstPage()->Frame().has_value());
     EXPECT_EQ(Changes(), 1);
 }
 
-TEST_F(ReaderContentWorkerTest, RetypedTextIsWhatPdftotextReadsAndUndoBringsTheOldTextBack)
+TEST_F(ContentControllerWorkerTest, RetypedTextIsWhatPdftotextReadsAndUndoBringsTheOldTextBack)
 {
     ASSERT_TRUE(SelectAt(115, 705));
     m_dialogs->PromptAnswers.push_back(QStringLiteral("  Grand total  "));
-    AwaitInTest(m_reader->EditContentTextAsync());
+    AwaitInTest(m_reader->Content()->EditContentTextAsync());
     ASSERT_EQ(m_dialogs->Asked.size(), 1U);
     EXPECT_EQ(m_dialogs->Asked.front().Title, QStringLiteral("Edit text"));
     EXPECT_EQ(m_dialogs->Asked.front().Texts, QStringList {QStringLiteral("Total")});
     EXPECT_EQ(Changes(), 2) << Notices().join(u'\n').toStdString();
-    EXPECT_FALSE(m_reader->HasSelectedContent()) << "the object numbering may change, so nothing is reselected";
+    EXPECT_FALSE(m_reader->Content()->HasSelectedContent())
+        << "the object numbering may change, so nothing is reselected";
     EXPECT_TRUE(PageText().contains(QStringLiteral("Grand total"))) << PageText().toStdString();
 
     AwaitInTest(m_reader->Editing()->StepAsync(true));
@@ -177,13 +183,13 @@ TEST_F(ReaderContentWorkerTest, RetypedTextIsWhatPdftotextReadsAndUndoBringsTheO
     EXPECT_FALSE(PageText().contains(QStringLiteral("Grand"))) << PageText().toStdString();
 }
 
-TEST_F(ReaderContentWorkerTest, BlankTextChangesNothingAndTextTheFontCannotWriteIsRefusedWithAWarning)
+TEST_F(ContentControllerWorkerTest, BlankTextChangesNothingAndTextTheFontCannotWriteIsRefusedWithAWarning)
 {
     ASSERT_TRUE(SelectAt(115, 705));
-    const quorin::pdfengine::PdfContentObject text = *m_reader->SelectedContent();
-    EXPECT_FALSE(AwaitInTest(m_reader->SetContentTextAsync(FirstPage(), text, QStringLiteral("   "))));
+    const quorin::pdfengine::PdfContentObject text = *m_reader->Content()->SelectedContent();
+    EXPECT_FALSE(AwaitInTest(m_reader->Content()->SetContentTextAsync(FirstPage(), text, QStringLiteral("   "))));
     EXPECT_TRUE(Notices().isEmpty());
-    EXPECT_FALSE(AwaitInTest(m_reader->SetContentTextAsync(FirstPage(), text, QStringLiteral("合計"))));
+    EXPECT_FALSE(AwaitInTest(m_reader->Content()->SetContentTextAsync(FirstPage(), text, QStringLiteral("合計"))));
     ASSERT_EQ(Notices().size(), 1);
     EXPECT_TRUE(Notices().front().startsWith(QStringLiteral("The document's font cannot write this text | Helvetica")))
         << Notices().front().toStdString();
@@ -191,7 +197,7 @@ TEST_F(ReaderContentWorkerTest, BlankTextChangesNothingAndTextTheFontCannotWrite
     EXPECT_TRUE(PageText().contains(QStringLiteral("Total")));
 }
 
-TEST_F(ReaderContentWorkerTest, MovingAndDeletingAPictureChangeTheRender)
+TEST_F(ContentControllerWorkerTest, MovingAndDeletingAPictureChangeTheRender)
 {
     const double inside = vellix::testing::PictureLeft + 10;
     ASSERT_TRUE(IsGrey(RenderedAt(inside, 330)));
@@ -214,7 +220,7 @@ TEST_F(ReaderContentWorkerTest, MovingAndDeletingAPictureChangeTheRender)
     EXPECT_TRUE(PageText().contains(QStringLiteral("Total"))) << "the rest of the page stays";
 }
 
-TEST_F(ReaderContentWorkerTest, APictureIsReplacedUpToThirtyMebibytesAndALargerFileIsRefused)
+TEST_F(ContentControllerWorkerTest, APictureIsReplacedUpToThirtyMebibytesAndALargerFileIsRefused)
 {
     QImage red(8, 8, QImage::Format_RGB32);
     red.fill(Qt::red);
@@ -223,7 +229,7 @@ TEST_F(ReaderContentWorkerTest, APictureIsReplacedUpToThirtyMebibytesAndALargerF
     ASSERT_TRUE(red.save(&png, "PNG"));
     // Exactly the limit: a PNG followed by padding, which decoders skip after the image's end.
     QByteArray bytes = png.data();
-    bytes.append(QByteArray(lumivelle::ReaderPageViewModel::MaxReplacementImageBytes - bytes.size(), '\0'));
+    bytes.append(QByteArray(lumivelle::content::ContentController::MaxReplacementImageBytes - bytes.size(), '\0'));
     const QString atLimit = m_dir.filePath(QStringLiteral("at-limit.png"));
     const QString tooLarge = m_dir.filePath(QStringLiteral("too-large.png"));
     for (const auto &[path, extra] : {std::pair {atLimit, 0}, std::pair {tooLarge, 1}}) {
@@ -235,16 +241,17 @@ TEST_F(ReaderContentWorkerTest, APictureIsReplacedUpToThirtyMebibytesAndALargerF
 
     ASSERT_TRUE(SelectAt(330, 330));
     m_dialogs->OpenFilesAnswers.push_back({tooLarge});
-    AwaitInTest(m_reader->ReplaceContentImageAsync());
+    AwaitInTest(m_reader->Content()->ReplaceContentImageAsync());
     ASSERT_EQ(m_dialogs->Asked.size(), 1U);
     EXPECT_EQ(m_dialogs->Asked.front().Title, QStringLiteral("Choose the new picture"));
     EXPECT_EQ(m_dialogs->Asked.front().Filters->front().Patterns.size(), 6);
     EXPECT_EQ(
         Notices(), QStringList {QStringLiteral("The change could not be made | Choose a picture smaller than 30 MB.")});
     EXPECT_EQ(Changes(), 1);
-    EXPECT_TRUE(m_reader->IsImageContentSelected()) << "a refused file keeps the selection";
+    EXPECT_TRUE(m_reader->Content()->IsImageContentSelected()) << "a refused file keeps the selection";
 
-    ASSERT_TRUE(AwaitInTest(m_reader->ReplaceContentImageWithAsync(atLimit))) << Notices().join(u'\n').toStdString();
+    ASSERT_TRUE(AwaitInTest(m_reader->Content()->ReplaceContentImageWithAsync(atLimit)))
+        << Notices().join(u'\n').toStdString();
     EXPECT_EQ(Changes(), 2);
     const QColor replaced = RenderedAt(330, 330);
     EXPECT_GT(replaced.red(), 200);
@@ -252,12 +259,13 @@ TEST_F(ReaderContentWorkerTest, APictureIsReplacedUpToThirtyMebibytesAndALargerF
 
     // A file that vanished is reported, and nothing changes.
     ASSERT_TRUE(SelectAt(330, 330));
-    EXPECT_FALSE(AwaitInTest(m_reader->ReplaceContentImageWithAsync(m_dir.filePath(QStringLiteral("gone.png")))));
+    EXPECT_FALSE(
+        AwaitInTest(m_reader->Content()->ReplaceContentImageWithAsync(m_dir.filePath(QStringLiteral("gone.png")))));
     EXPECT_EQ(Changes(), 2);
     EXPECT_TRUE(Notices().last().startsWith(QStringLiteral("The change could not be made |")));
 }
 
-TEST_F(ReaderContentWorkerTest, TheLinkToolAddsACompletedAddressAndALinkIsRemovedAgain)
+TEST_F(ContentControllerWorkerTest, TheLinkToolAddsACompletedAddressAndALinkIsRemovedAgain)
 {
     m_reader->Marks()->UseTool(MarkTool::Link);
     const auto drag = [this](double x0, double y0, double x1, double y1) {
@@ -285,34 +293,34 @@ TEST_F(ReaderContentWorkerTest, TheLinkToolAddsACompletedAddressAndALinkIsRemove
     m_reader->Marks()->UseTool(MarkTool::Link);
     EXPECT_EQ(m_reader->Marks()->Tool(), MarkTool::Select);
     ASSERT_TRUE(SelectAt(75, 700));
-    ASSERT_TRUE(m_reader->HasSelectedLink());
+    ASSERT_TRUE(m_reader->Content()->HasSelectedLink());
     ASSERT_TRUE(AwaitInTest(m_reader->Marks()->DeleteMarkAsync()));
     EXPECT_EQ(Uris(WorkingCopy()),
         (QStringList {QStringLiteral("file:///tmp/run.desktop"), QStringLiteral("https://example.com/docs")}));
 }
 
-TEST_F(ReaderContentWorkerTest, AWebLinkOpensAtOnceAndAnyOtherAddressOnlyAfterTheUserAgreed)
+TEST_F(ContentControllerWorkerTest, AWebLinkOpensAtOnceAndAnyOtherAddressOnlyAfterTheUserAgreed)
 {
-    m_reader->SetIsEditingContent(false);
-    EXPECT_FALSE(AwaitInTest(m_reader->FollowLinkAtAsync(FirstPage(), 450 * k, (792 - 450) * k)));
-    EXPECT_TRUE(AwaitInTest(m_reader->FollowLinkAtAsync(FirstPage(), 75 * k, (792 - 700) * k)));
+    m_reader->Content()->SetIsEditingContent(false);
+    EXPECT_FALSE(AwaitInTest(m_reader->Content()->FollowLinkAtAsync(FirstPage(), 450 * k, (792 - 450) * k)));
+    EXPECT_TRUE(AwaitInTest(m_reader->Content()->FollowLinkAtAsync(FirstPage(), 75 * k, (792 - 700) * k)));
     EXPECT_EQ(m_opened, QStringList {QStringLiteral("https://example.org/a")});
     EXPECT_TRUE(m_dialogs->Asked.empty());
 
     // The file link: the user is asked, with the address as the document wrote it, and declines.
     m_dialogs->ConfirmAnswers.push_back(false);
-    EXPECT_TRUE(AwaitInTest(m_reader->FollowLinkAtAsync(FirstPage(), 100 * k, (792 - 210) * k)));
+    EXPECT_TRUE(AwaitInTest(m_reader->Content()->FollowLinkAtAsync(FirstPage(), 100 * k, (792 - 210) * k)));
     ASSERT_EQ(m_dialogs->AskedKinds(), std::vector {DialogKind::Confirm});
     EXPECT_EQ(m_dialogs->Asked.front().Title, QStringLiteral("Open this link?"));
     EXPECT_TRUE(m_dialogs->Asked.front().Message.contains(QStringLiteral("\nfile:///tmp/run.desktop\n")));
     EXPECT_EQ(m_opened.size(), 1) << "declined: nothing was opened";
 
     m_dialogs->ConfirmAnswers.push_back(true);
-    EXPECT_TRUE(AwaitInTest(m_reader->FollowLinkAtAsync(FirstPage(), 100 * k, (792 - 210) * k)));
+    EXPECT_TRUE(AwaitInTest(m_reader->Content()->FollowLinkAtAsync(FirstPage(), 100 * k, (792 - 210) * k)));
     EXPECT_EQ(m_opened.last(), QStringLiteral("file:///tmp/run.desktop"));
 }
 
-TEST_F(ReaderContentWorkerTest, DocumentAddressesOfEveryKindAreAskedAboutUnlessTheyAreWebOrEmail)
+TEST_F(ContentControllerWorkerTest, DocumentAddressesOfEveryKindAreAskedAboutUnlessTheyAreWebOrEmail)
 {
     struct Case {
         const char *Name;
@@ -333,7 +341,7 @@ TEST_F(ReaderContentWorkerTest, DocumentAddressesOfEveryKindAreAskedAboutUnlessT
         m_dialogs->ConfirmAnswers.push_back(false);
         PdfLinkInfo link;
         link.Uri = QString::fromLatin1(c.Uri);
-        const bool opened = AwaitInTest(m_reader->OpenLinkAsync(link));
+        const bool opened = AwaitInTest(m_reader->Content()->OpenLinkAsync(link));
         EXPECT_EQ(m_dialogs->Asked.size(), c.Asks ? 1U : 0U);
         EXPECT_EQ(opened, !c.Asks);
         EXPECT_EQ(m_opened.size(), c.Asks ? 0 : 1);
@@ -342,7 +350,7 @@ TEST_F(ReaderContentWorkerTest, DocumentAddressesOfEveryKindAreAskedAboutUnlessT
     // A link to a page goes there, asking nothing.
     PdfLinkInfo inside;
     inside.TargetPage = 0;
-    EXPECT_FALSE(AwaitInTest(m_reader->OpenLinkAsync(inside)));
+    EXPECT_FALSE(AwaitInTest(m_reader->Content()->OpenLinkAsync(inside)));
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 
 class QUrl;
 
-namespace lumivelle::reader::LinkAddress {
+namespace lumivelle::content::LinkAddress {
 
 // What the link prompt starts with.
 inline constexpr char16_t Prompt[] = u"https://";
@@ -21,4 +21,4 @@ inline constexpr char16_t Prompt[] = u"https://";
 // user is asked first.
 [[nodiscard]] bool OpensWithoutAsking(const QUrl &address);
 
-} // namespace lumivelle::reader::LinkAddress
+} // namespace lumivelle::content::LinkAddress

@@ -1,20 +1,22 @@
-// The certificate-signing area of the reader: the signing dialog, the pending certificate of a visible
-// signature and the signing run.
+// The reader's certificate signing: the signing dialog, the pending certificate of a visible signature and
+// the signing run.
 
-#include "app/Editing/EditingController.h"
+#include "app/Signing/CertificateSigningController.h"
+
 #include "app/Marks/MarksController.h"
 #include "app/Reader/DocumentBytes.h"
+#include "app/Reader/DocumentContext.h"
 #include "app/Reader/EditHistory.h"
+#include "app/Reader/IEditPipeline.h"
+#include "app/Reader/PageOperations/PagePlans.h"
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
-#include "app/Reader/ReaderPageViewModel.h"
-#include "app/Reader/Signing/CertificateStamp.h"
 #include "app/Reader/Stamps/SignatureDesk.h"
 #include "app/Signatures/SignaturesController.h"
 #include "app/Signing/CertificateSignViewModel.h"
+#include "app/Signing/CertificateStamp.h"
 #include "app/Signing/RevocationClient.h"
 #include "app/Signing/TimestampClient.h"
-#include "app/Tools/ToolsController.h"
 #include "app/Versions/PdfVersionHistory.h"
 #include "app/Versions/VersionsController.h"
 #include "engine/signing/NssCertificateStore.h"
@@ -27,11 +29,10 @@
 #include "platform/core/filesystem/TempFileManager.h"
 #include "platform/core/filesystem/WorkFolder.h"
 #include "platform/localization/Localizer.h"
-#include "ui/AsyncRelayCommand.h"
 #include "ui/SafetyNet.h"
+#include "ui/commands/WhileAlive.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/services/IDialogService.h"
-#include "ui/shell/ShellViewModel.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -40,7 +41,7 @@
 
 #include <algorithm>
 
-namespace lumivelle {
+namespace lumivelle::signing {
 
 namespace {
 
@@ -54,6 +55,7 @@ using quorin::pdfengine::signing::PdfSigner;
 using quorin::pdfengine::signing::PdfSignRequest;
 using quorin::pdfengine::signing::X509Certificate;
 using quorin::pdfengine::worker::IRemotePdfDocument;
+using quorin::ui::commands::WhileAlive;
 using reader::PdfTabViewModel;
 
 constexpr const char *certificateSignView = "qrc:/Lumivelle/Signing/CertificateSignDialog.qml";
@@ -63,7 +65,7 @@ PdfSigner::TimestampCallback TimestampFor(const std::optional<QString> &server)
     if (!server || server->isEmpty()) {
         return {};
     }
-    return [server = *server](const QByteArray &query) { return signing::TimestampClient::Request(server, query); };
+    return [server = *server](const QByteArray &query) { return TimestampClient::Request(server, query); };
 }
 
 struct SignedBytes {
@@ -117,37 +119,56 @@ QCoro::Task<bool> UnlockAsync(quorin::ui::services::IDialogService *dialogs, Nss
 
 } // namespace
 
-quorin::ui::AsyncRelayCommand *ReaderPageViewModel::SignWithCertificateCommand() const
+CertificateSigningController::CertificateSigningController(reader::DocumentContext &document,
+    marks::MarksController &marks, signatures::SignaturesController &signatures, versions::VersionsController &versions,
+    DialogPresenter presentDialog, QObject *parent)
+    : FeatureController(this, parent)
+    , m_document(document)
+    , m_marks(marks)
+    , m_signatures(signatures)
+    , m_versions(versions)
+    , m_presentDialog(std::move(presentDialog))
 {
-    return CommandAs<quorin::ui::AsyncRelayCommand>("signWithCertificateCommand");
+    Declare({
+        {"signWithCertificateCommand", "pdf.signWithCertificate", "pdf.cmd.signWithCertificate", nullptr, nullptr, {},
+            quorin::ui::commands::Async([this] { return SignWithCertificateAsync(); })},
+    });
+    // A signature or a stamp waiting for its click replaces a certificate that waited.
+    connect(&m_signatures, &signatures::SignaturesController::PlacingBegins, this,
+        &CertificateSigningController::ReleasePendingCertificate);
 }
 
-const PdfLongTermValidation::Fetch &ReaderPageViewModel::RevocationFetch() const
+const PdfLongTermValidation::Fetch &CertificateSigningController::RevocationFetch() const
 {
     static const PdfLongTermValidation::Fetch application
         = [](const QUrl &address, const std::optional<QByteArray> &body) {
-              return signing::RevocationClient::Fetch(address, body);
+              return RevocationClient::Fetch(address, body);
           };
     return m_revocationFetch ? m_revocationFetch : application;
 }
 
-QCoro::Task<> ReaderPageViewModel::SignWithCertificateAsync()
+void CertificateSigningController::ReportFailure(const QString &message) const
 {
-    QPointer self(this);
-    const QPointer<PdfTabViewModel> tab = SelectedDocument();
+    m_document.Notify(quorin::ui::shell::NotificationSeverity::Error, Text("pdf.cert.failed"), message);
+}
+
+QCoro::Task<> CertificateSigningController::SignWithCertificateAsync()
+{
+    const QPointer<PdfTabViewModel> tab = m_document.SelectedTab();
     if (!tab) {
         co_return;
     }
     const quorin::pdfengine::PdfDocumentInfo info = tab->Document().Info();
     if (info.IsEncrypted && !info.CanModify) {
-        ReportError(Text("pdf.cert.failed"), Text("pdf.cert.encrypted"));
+        ReportFailure(Text("pdf.cert.encrypted"));
         co_return;
     }
-    signing::CertificateSignViewModel model(Context().Dialogs());
+    quorin::ui::services::IDialogService &dialogs = m_document.Services().Dialogs();
+    CertificateSignViewModel model(dialogs);
     // Whatever happens, the dialog lets go of every certificate it read except the chosen one.
     const auto dispose = qScopeGuard([&model] { model.Dispose(); });
-    co_await m_tools->PresentToolDialogAsync(&model, certificateSignView);
-    if (!self || !model.Result()) {
+    co_await WhileAlive(this, m_presentDialog(&model, certificateSignView));
+    if (!model.Result()) {
         co_return;
     }
     m_timestampServer = model.AddTimestamp() ? std::optional(model.TimestampServer().trimmed()) : std::nullopt;
@@ -155,13 +176,10 @@ QCoro::Task<> ReaderPageViewModel::SignWithCertificateAsync()
     m_signingChain = model.ResultChain();
     m_signingKey = {};
     if (const std::optional<NssCertificateStore::Entry> entry = model.ResultEntry()) {
-        const bool unlocked = co_await UnlockAsync(&Context().Dialogs(), *entry);
-        if (!self) {
-            co_return;
-        }
+        const bool unlocked = co_await WhileAlive(this, UnlockAsync(&dialogs, *entry));
         if (!unlocked) {
             if (entry->NeedsPassword()) {
-                ReportError(Text("pdf.cert.failed"), Text("pdf.cert.store.password.wrong"));
+                ReportFailure(Text("pdf.cert.store.password.wrong"));
             }
             co_return;
         }
@@ -181,56 +199,54 @@ QCoro::Task<> ReaderPageViewModel::SignWithCertificateAsync()
     (void)co_await SignDocumentAsync(tab, *model.Result(), std::move(request));
 }
 
-void ReaderPageViewModel::BeginCertificatePlacing(X509Certificate certificate, QString reason, QString location)
+void CertificateSigningController::BeginCertificatePlacing(
+    X509Certificate certificate, QString reason, QString location)
 {
     ReleasePendingCertificate();
     // Any other tool lets go of the certificate (Escape picks Select).
-    connect(this, &ReaderPageViewModel::ToolChanged, this, &ReaderPageViewModel::ReleaseCertificateUnlessSigning,
-        Qt::UniqueConnection);
-    m_marks->SetTool(reader::MarkTool::Signature);
-    m_signatures->Signatures().DropPending();
+    connect(&m_marks, &marks::MarksController::ToolChanged, this,
+        &CertificateSigningController::ReleaseCertificateUnlessSigning, Qt::UniqueConnection);
+    m_marks.SetTool(reader::MarkTool::Signature);
+    m_signatures.Signatures().DropPending();
     m_pendingCertificate = PendingCertificate {std::move(certificate), std::move(reason), std::move(location)};
-    if (Context().Shell() != nullptr) {
-        Context().Shell()->Notify(
-            quorin::ui::shell::NotificationSeverity::Info, Text("pdf.sign.place.title"), Text("pdf.cert.place"));
-    }
+    m_document.Notify(
+        quorin::ui::shell::NotificationSeverity::Info, Text("pdf.sign.place.title"), Text("pdf.cert.place"));
 }
 
-void ReaderPageViewModel::ReleasePendingCertificate()
+void CertificateSigningController::ReleasePendingCertificate()
 {
     m_pendingCertificate.reset();
 }
 
-void ReaderPageViewModel::ReleaseCertificateUnlessSigning()
+void CertificateSigningController::ReleaseCertificateUnlessSigning()
 {
-    if (m_marks->Tool() != reader::MarkTool::Signature) {
+    if (m_marks.Tool() != reader::MarkTool::Signature) {
         ReleasePendingCertificate();
     }
 }
 
-QCoro::Task<bool> ReaderPageViewModel::PlaceCertificateSignatureAsync(
+QCoro::Task<bool> CertificateSigningController::PlaceCertificateSignatureAsync(
     reader::PdfPageViewModel *page, double x, double y)
 {
-    if (!m_pendingCertificate || !m_marks->ViewIsUpright()) {
+    if (!m_pendingCertificate || !m_marks.ViewIsUpright()) {
         co_return false;
     }
     // From here this run owns the certificate, also when it fails.
     const PendingCertificate pending = std::move(*m_pendingCertificate);
     m_pendingCertificate.reset();
-    QPointer self(this);
-    const QPointer<PdfTabViewModel> tab = SelectedDocument();
+    const QPointer<PdfTabViewModel> tab = m_document.SelectedTab();
     const QPointer<reader::PdfPageViewModel> alive(page);
     if (!tab || page == nullptr || &page->Owner() != tab) {
         co_return false;
     }
-    co_await tab->EnsureGeometryAsync(page);
-    if (!self || !tab || !alive) {
+    co_await WhileAlive(this, tab->EnsureGeometryAsync(page));
+    if (!tab || !alive) {
         co_return false;
     }
-    PdfMark stamp = reader::CertificateStamp::Make(page->Index(), tab->ToPdf(*page, x, y),
-        pending.Certificate.DisplayName(), pending.Reason, QDateTime::currentDateTime());
-    m_marks->SetTool(reader::MarkTool::Select);
-    m_marks->ClearMarkSelection();
+    PdfMark stamp = CertificateStamp::Make(page->Index(), tab->ToPdf(*page, x, y), pending.Certificate.DisplayName(),
+        pending.Reason, QDateTime::currentDateTime());
+    m_marks.SetTool(reader::MarkTool::Select);
+    m_marks.ClearMarkSelection();
     PdfSignRequest request;
     request.Page = page->Index();
     request.Reason = pending.Reason;
@@ -238,19 +254,24 @@ QCoro::Task<bool> ReaderPageViewModel::PlaceCertificateSignatureAsync(
     co_return co_await SignDocumentAsync(tab, pending.Certificate, std::move(request), std::move(stamp));
 }
 
-QCoro::Task<bool> ReaderPageViewModel::SignDocumentAsync(
+QCoro::Task<bool> CertificateSigningController::SignDocumentAsync(
     PdfTabViewModel *tab, X509Certificate certificate, PdfSignRequest request, std::optional<PdfMark> stamp)
 {
-    if (tab == nullptr || IsBusy() || !IsOpen(tab)) {
+    if (tab == nullptr || !m_document.IsOpen(tab)) {
         co_return false;
     }
+    std::optional<reader::DocumentContext::Change> change = m_document.TryBeginChange(Text("pdf.cert.signing"));
+    if (!change) {
+        co_return false;
+    }
+    // Checked by hand after the awaits below: a copy written or opened by then is let go even when this
+    // controller went meanwhile.
     QPointer self(this);
     QPointer<PdfTabViewModel> guarded(tab);
-    SetBusyText(Text("pdf.cert.signing"));
-    SetIsBusy(true);
-    const QString signedCopy = Context().WorkFolder().NewFilePath(QStringLiteral(".pdf"));
+    quorin::ui::hosting::QuorinContext &services = m_document.Services();
+    const QString signedCopy = services.WorkFolder().NewFilePath(QStringLiteral(".pdf"));
     // The stamped copy is a step on the way, never shown: the stamp and the signature are one change.
-    const QString stampedCopy = stamp ? Context().Temp().CreateTempFilePath(QStringLiteral(".pdf")) : QString();
+    const QString stampedCopy = stamp ? services.Temp().CreateTempFilePath(QStringLiteral(".pdf")) : QString();
     const auto removeStamped = qScopeGuard([&stampedCopy] {
         if (!stampedCopy.isEmpty()) {
             reader::EditHistory::Delete(stampedCopy);
@@ -259,7 +280,7 @@ QCoro::Task<bool> ReaderPageViewModel::SignDocumentAsync(
     const std::shared_ptr<reader::EditHistory> history = tab->SharedHistory();
     const std::shared_ptr<IRemotePdfDocument> document = tab->SharedDocument();
     const std::optional<QString> password = reader::OpeningPassword(*document);
-    const std::shared_ptr<quorin::pdfengine::worker::IPdfWorkerClient> client = m_shared->Client();
+    const std::shared_ptr<quorin::pdfengine::worker::IPdfWorkerClient> client = m_document.Client();
     bool pushed = false;
     bool changed = false;
     QStringList notCovered;
@@ -302,7 +323,7 @@ QCoro::Task<bool> ReaderPageViewModel::SignDocumentAsync(
         }
         SignedBytes result = co_await quorin::core::RunOnPool([job = std::move(job)] { return SignJob(job); });
         if (self && m_addValidationDataOnSign) {
-            SetBusyText(Text("pdf.cert.ltv.busy"));
+            m_document.SetBusyText(Text("pdf.cert.ltv.busy"));
             quorin::pdfengine::signing::PdfValidationDataResult validated
                 = co_await quorin::core::RunOnPool([pdf = result.Pdf, fetch = RevocationFetch(), password] {
                       return PdfLongTermValidation::Add(pdf, fetch, password);
@@ -315,18 +336,17 @@ QCoro::Task<bool> ReaderPageViewModel::SignDocumentAsync(
             quorin::core::filesystem::AtomicFileWriter::WriteAllBytes(signedCopy, pdf, false);
         });
         std::shared_ptr<IRemotePdfDocument> opened = co_await client->OpenAsync(signedCopy, password);
-        if (!self || !guarded || !IsOpen(guarded)) {
+        if (!self || !guarded || !m_document.IsOpen(guarded)) {
             co_await opened->DisposeAsync();
             reader::EditHistory::Delete(signedCopy);
-            if (self) {
-                SetIsBusy(false);
-            }
+            change.reset();
             co_return false;
         }
         history->Push(signedCopy);
         pushed = true;
-        m_versions->QueueSnapshot(guarded->Path(), signedCopy, versions::PdfHistoryReason::Change);
-        changed = co_await m_editing->ReplaceAsync(guarded, std::move(opened), guarded->CurrentPage(), nullptr, true);
+        m_versions.QueueSnapshot(guarded->Path(), signedCopy, versions::PdfHistoryReason::Change);
+        changed = co_await m_document.Editing().ReplaceAsync(
+            guarded, std::move(opened), guarded->CurrentPage(), nullptr, true);
         if (!changed) {
             history->DiscardLast();
         }
@@ -340,19 +360,18 @@ QCoro::Task<bool> ReaderPageViewModel::SignDocumentAsync(
     if (!self) {
         co_return false;
     }
-    SetIsBusy(false);
+    change.reset();
     if (!failure.isEmpty()) {
-        ReportError(Text("pdf.cert.failed"), failure);
-        m_editing->RaiseEditState();
+        ReportFailure(failure);
+        m_document.Editing().RaiseEditState();
         co_return false;
     }
-    if (changed && Context().Shell() != nullptr) {
-        Context().Shell()->Notify(quorin::ui::shell::NotificationSeverity::Success,
+    if (changed) {
+        m_document.Notify(quorin::ui::shell::NotificationSeverity::Success,
             Localizer::Current().Format(QStringLiteral("pdf.cert.signed"), {certificate.DisplayName()}),
             Text("pdf.cert.signed.hint"));
         if (!notCovered.isEmpty()) {
-            Context().Shell()->Notify(quorin::ui::shell::NotificationSeverity::Warning,
-                Text("pdf.cert.ltv.partial.title"),
+            m_document.Notify(quorin::ui::shell::NotificationSeverity::Warning, Text("pdf.cert.ltv.partial.title"),
                 Localizer::Current().Format(
                     QStringLiteral("pdf.cert.ltv.partial"), {notCovered.join(QStringLiteral(", "))}));
         }
@@ -360,20 +379,20 @@ QCoro::Task<bool> ReaderPageViewModel::SignDocumentAsync(
     co_return changed;
 }
 
-QCoro::Task<bool> ReaderPageViewModel::PlaceSignatureAsync(reader::PdfPageViewModel *page, double x, double y)
+QCoro::Task<bool> CertificateSigningController::PlaceSignatureAsync(reader::PdfPageViewModel *page, double x, double y)
 {
     // A certificate waiting for its click goes first, whatever else is pending.
     if (HasPendingCertificate()) {
         co_return co_await PlaceCertificateSignatureAsync(page, x, y);
     }
-    co_return co_await m_signatures->PlaceSignatureAsync(page, x, y);
+    co_return co_await m_signatures.PlaceSignatureAsync(page, x, y);
 }
 
-void ReaderPageViewModel::PlaceSignatureAt(reader::PdfPageViewModel *page, double x, double y)
+void CertificateSigningController::PlaceSignatureAt(reader::PdfPageViewModel *page, double x, double y)
 {
     quorin::ui::StartAndReport([](QCoro::Task<bool> placing) -> QCoro::Task<> { (void)co_await std::move(placing); }(
                                                                  PlaceSignatureAsync(page, x, y)),
         QStringLiteral("placing a signature or a stamp"));
 }
 
-} // namespace lumivelle
+} // namespace lumivelle::signing

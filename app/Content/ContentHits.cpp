@@ -1,8 +1,8 @@
-#include "app/Reader/Content/ContentHits.h"
+#include "app/Content/ContentHits.h"
 
 #include <algorithm>
 
-namespace lumivelle::reader::ContentHits {
+namespace lumivelle::content::ContentHits {
 
 using quorin::pdfengine::PdfContentObject;
 using quorin::pdfengine::PdfLinkInfo;
@@ -37,4 +37,4 @@ std::optional<PdfContentObject> ObjectAt(const std::vector<PdfContentObject> &ob
     return best;
 }
 
-} // namespace lumivelle::reader::ContentHits
+} // namespace lumivelle::content::ContentHits

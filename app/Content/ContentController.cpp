@@ -1,12 +1,14 @@
 // The reader's content editing: the mode, selecting a content object or link under the pointer with its
 // frame, and the changes of the selection (move, retype, replace, delete) as content edits.
 
-#include "app/Forms/FormsController.h"
+#include "app/Content/ContentController.h"
+
+#include "app/Content/ContentHits.h"
 #include "app/Marks/MarksController.h"
-#include "app/Reader/Content/ContentHits.h"
+#include "app/Reader/DocumentContext.h"
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
-#include "app/Reader/ReaderPageViewModel.h"
+#include "app/Reader/SelectableItems.h"
 #include "engine/PdfException.h"
 #include "engine/content/PdfTextEditMode.h"
 #include "engine/worker/IRemotePdfDocument.h"
@@ -15,16 +17,15 @@
 #include "platform/core/Errors.h"
 #include "platform/core/RunOnPool.h"
 #include "platform/localization/Localizer.h"
-#include "ui/AsyncRelayCommand.h"
+#include "ui/commands/WhileAlive.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/services/IDialogService.h"
-#include "ui/shell/ShellViewModel.h"
 
 #include <QFile>
 
 #include <cmath>
 
-namespace lumivelle {
+namespace lumivelle::content {
 
 namespace {
 
@@ -37,6 +38,7 @@ using quorin::pdfengine::PdfLinkInfo;
 using quorin::pdfengine::PdfMark;
 using quorin::pdfengine::PdfTextEditMode;
 using quorin::pdfengine::worker::PdfPageArgs;
+using quorin::ui::commands::WhileAlive;
 using quorin::ui::shell::NotificationSeverity;
 using reader::PdfPageViewModel;
 
@@ -64,7 +66,7 @@ struct PictureFile {
 
 PictureFile ReadPicture(const QString &path)
 {
-    constexpr qint64 limit = ReaderPageViewModel::MaxReplacementImageBytes;
+    constexpr qint64 limit = ContentController::MaxReplacementImageBytes;
     PictureFile picture;
     QFile file(path);
     if (file.exists() && file.size() > limit) {
@@ -98,40 +100,86 @@ PdfMark BoxMark(int page, double left, double bottom, double right, double top)
 
 } // namespace
 
+ContentController::ContentController(reader::DocumentContext &document, marks::MarksController &marks,
+    navigation::NavigationController &navigation, EditingBegins editingBegins, QObject *parent)
+    : FeatureController(this, parent)
+    , m_document(document)
+    , m_marks(marks)
+    , m_navigation(navigation)
+    , m_editingBegins(std::move(editingBegins))
+{
+    DeclareCommands();
+    JoinSelectables();
+}
+
+void ContentController::DeclareCommands()
+{
+    using quorin::ui::commands::Async;
+    Declare({
+        {"editContentTextCommand", "pdf.editContentText", "pdf.cmd.editContentText", nullptr, nullptr,
+            [this] { return IsTextContentSelected(); }, Async([this] { return EditContentTextAsync(); })},
+        {"replaceContentImageCommand", "pdf.replaceContentImage", "pdf.cmd.replaceContentImage", nullptr, nullptr,
+            [this] { return IsImageContentSelected(); }, Async([this] { return ReplaceContentImageAsync(); })},
+    });
+}
+
+void ContentController::JoinSelectables()
+{
+    using Change = reader::SelectableItems::Change;
+    m_document.AddSelectables({
+        [this] { return HasSelectedContent() || HasSelectedLink(); },
+        [this] { ClearContentSelection(); },
+        [this] { ShowContentFrame(); },
+        [this](double dx, double dy) -> Change {
+            return m_selectedContent ? Change(MoveSelectedContentAsync(dx, dy)) : std::nullopt;
+        },
+        [](reader::MarkFrame) -> Change { return std::nullopt; },
+        [this]() -> Change {
+            return m_selectedContent || m_selectedLink ? Change(DeleteSelectedContentAsync()) : std::nullopt;
+        },
+        [this](PdfPageViewModel *page, reader::MarkTool tool, std::vector<QPointF> points) -> Change {
+            return tool == reader::MarkTool::Link ? Change(AddLinkAsync(page, std::move(points), std::nullopt))
+                                                  : std::nullopt;
+        },
+    });
+}
+
 // The mode and the selection.
 
-void ReaderPageViewModel::SetIsEditingContent(bool value)
+void ContentController::SetIsEditingContent(bool value)
 {
     if (m_isEditingContent == value) {
         return;
     }
     m_isEditingContent = value;
     if (value) {
-        m_marks->SetTool(reader::MarkTool::Select);
-        m_forms->SetIsEditingFields(false);
+        m_marks.SetTool(reader::MarkTool::Select);
+        if (m_editingBegins) {
+            m_editingBegins();
+        }
     }
-    m_marks->ClearMarkSelection();
+    m_marks.ClearMarkSelection();
     Q_EMIT IsEditingContentChanged();
 }
 
-bool ReaderPageViewModel::IsTextContentSelected() const
+bool ContentController::IsTextContentSelected() const
 {
     return m_selectedContent && m_selectedContent->Kind == QLatin1String("text");
 }
 
-bool ReaderPageViewModel::IsImageContentSelected() const
+bool ContentController::IsImageContentSelected() const
 {
     return m_selectedContent && m_selectedContent->Kind == QLatin1String("image");
 }
 
-std::vector<quorin::ui::services::FileFilter> ReaderPageViewModel::PictureFilters()
+std::vector<quorin::ui::services::FileFilter> ContentController::PictureFilters()
 {
     return {{QStringLiteral("Images"),
         {QStringLiteral("*.png"), QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.bmp"),
             QStringLiteral("*.gif"), QStringLiteral("*.webp")}}};
 }
 
-void ReaderPageViewModel::ClearContentSelection()
+void ContentController::ClearContentSelection()
 {
     if (!m_selectedContent && !m_selectedLink) {
         m_contentPage = nullptr;
@@ -146,16 +194,15 @@ void ReaderPageViewModel::ClearContentSelection()
     RaiseContentSelection();
 }
 
-void ReaderPageViewModel::RaiseContentSelection()
+void ContentController::RaiseContentSelection()
 {
     Q_EMIT SelectedContentChanged();
-    RaiseCanExecute(reader::Enabling::ContentTextSelected);
-    RaiseCanExecute(reader::Enabling::ContentImageSelected);
+    RaiseCanExecute();
     // HasSelectedItem is announced with the mark selection.
-    m_marks->RaiseSelection();
+    m_marks.RaiseSelection();
 }
 
-void ReaderPageViewModel::ShowContentFrame()
+void ContentController::ShowContentFrame()
 {
     if (!m_contentPage || (!m_selectedContent && !m_selectedLink)) {
         return;
@@ -171,22 +218,22 @@ void ReaderPageViewModel::ShowContentFrame()
     m_contentPage->SetFrame(frame);
 }
 
-QCoro::Task<std::vector<PdfLinkInfo>> ReaderPageViewModel::LinksOfAsync(PdfPageViewModel *page)
+QCoro::Task<std::vector<PdfLinkInfo>> ContentController::LinksOfAsync(PdfPageViewModel *page)
 {
     if (const auto known = m_pageLinks.constFind(page); known != m_pageLinks.cend()) {
         co_return *known;
     }
-    QPointer self(this);
     QPointer<PdfPageViewModel> guard(page);
     std::vector<PdfLinkInfo> links;
     try {
-        links = co_await page->Owner().Document().RunToolAsync<quorin::pdfengine::worker::PdfToolCatalog::Links>(
-            PdfPageArgs {page->Index(), -1, QString()});
+        links = co_await WhileAlive(this,
+            page->Owner().Document().RunToolAsync<quorin::pdfengine::worker::PdfToolCatalog::Links>(
+                PdfPageArgs {page->Index(), -1, QString()}));
     } catch (const quorin::pdfengine::PdfException &) {
     } catch (const quorin::pdfengine::worker::PdfWorkerException &) {
     } catch (const quorin::core::InvalidDataException &) {
     }
-    if (!self || !guard) {
+    if (!guard) {
         co_return links;
     }
     // A failed read is kept like an answer: the page offers no link until the document changes. A change
@@ -196,48 +243,56 @@ QCoro::Task<std::vector<PdfLinkInfo>> ReaderPageViewModel::LinksOfAsync(PdfPageV
     co_return links;
 }
 
-QCoro::Task<bool> ReaderPageViewModel::SelectContentAtAsync(PdfPageViewModel *page, double x, double y)
+QCoro::Task<std::optional<quorin::pdfengine::PdfPoint>> ContentController::PdfPointAsync(
+    PdfPageViewModel *page, double x, double y)
 {
-    m_marks->ClearMarkSelection();
     if (page == nullptr) {
-        co_return false;
+        co_return std::nullopt;
     }
-    QPointer self(this);
     QPointer<PdfPageViewModel> guard(page);
-    co_await page->Owner().EnsureGeometryAsync(page);
-    if (!self || !guard) {
+    co_await WhileAlive(this, page->Owner().EnsureGeometryAsync(page));
+    if (!guard) {
+        co_return std::nullopt;
+    }
+    co_return page->Owner().ToPdf(*page, x, y);
+}
+
+QCoro::Task<bool> ContentController::SelectContentAtAsync(PdfPageViewModel *page, double x, double y)
+{
+    m_marks.ClearMarkSelection();
+    QPointer<PdfPageViewModel> guard(page);
+    const std::optional<quorin::pdfengine::PdfPoint> at = co_await PdfPointAsync(page, x, y);
+    if (!at) {
         co_return false;
     }
-    const quorin::pdfengine::PdfPoint at = page->Owner().ToPdf(*page, x, y);
     std::optional<PdfLinkInfo> link;
     std::optional<PdfContentObject> object;
     try {
-        link = reader::ContentHits::LinkAt(co_await LinksOfAsync(page), at.X, at.Y);
-        if (self && guard && !link) {
-            object = reader::ContentHits::ObjectAt(
-                co_await page->Owner()
-                    .Document()
-                    .RunToolAsync<quorin::pdfengine::worker::PdfToolCatalog::ContentObjects>(
-                        PdfPageArgs {page->Index(), -1, QString()}),
-                at.X, at.Y);
+        link = ContentHits::LinkAt(co_await LinksOfAsync(page), at->X, at->Y);
+        if (guard && !link) {
+            object = ContentHits::ObjectAt(
+                co_await WhileAlive(this,
+                    page->Owner().Document().RunToolAsync<quorin::pdfengine::worker::PdfToolCatalog::ContentObjects>(
+                        PdfPageArgs {page->Index(), -1, QString()})),
+                at->X, at->Y);
         }
     } catch (const quorin::pdfengine::PdfException &) {
         co_return false;
     } catch (const quorin::pdfengine::worker::PdfWorkerException &) {
         co_return false;
     }
-    if (!self || !guard || (!link && !object)) {
+    if (!guard || (!link && !object)) {
         co_return false;
     }
     // Another press may have selected something while the worker answered.
-    m_marks->ClearMarkSelection();
+    m_marks.ClearMarkSelection();
     m_contentPage = page;
     m_selectedLink = std::move(link);
     m_selectedContent = std::move(object);
     // The frame follows the page when the view zooms or turns.
-    connect(&page->Owner(), &reader::PdfTabViewModel::ZoomChanged, m_marks, &marks::MarksController::RefreshMarkFrame,
+    connect(&page->Owner(), &reader::PdfTabViewModel::ZoomChanged, &m_marks, &marks::MarksController::RefreshMarkFrame,
         Qt::UniqueConnection);
-    connect(&page->Owner(), &reader::PdfTabViewModel::RotationChanged, m_marks,
+    connect(&page->Owner(), &reader::PdfTabViewModel::RotationChanged, &m_marks,
         &marks::MarksController::RefreshMarkFrame, Qt::UniqueConnection);
     ShowContentFrame();
     RaiseContentSelection();
@@ -246,7 +301,7 @@ QCoro::Task<bool> ReaderPageViewModel::SelectContentAtAsync(PdfPageViewModel *pa
 
 // The changes.
 
-PdfContentEdit ReaderPageViewModel::ContentEdit(PdfContentAction action) const
+PdfContentEdit ContentController::ContentEdit(PdfContentAction action) const
 {
     PdfContentEdit edit;
     edit.Page = m_contentPage ? m_contentPage->Index() : 0;
@@ -259,15 +314,15 @@ PdfContentEdit ReaderPageViewModel::ContentEdit(PdfContentAction action) const
     return edit;
 }
 
-QCoro::Task<bool> ReaderPageViewModel::SaveContentEditAsync(PdfContentEdit edit)
+QCoro::Task<bool> ContentController::SaveContentEditAsync(PdfContentEdit edit)
 {
     // The object numbering of the page may change with the edit, so nothing is reselected.
     ClearContentSelection();
     const int page = edit.Page;
-    co_return co_await SaveMarksAsync({std::move(edit)}, page, std::nullopt);
+    co_return co_await m_marks.SaveMarksAsync({std::move(edit)}, page, std::nullopt);
 }
 
-QCoro::Task<bool> ReaderPageViewModel::MoveSelectedContentAsync(double dx, double dy)
+QCoro::Task<bool> ContentController::MoveSelectedContentAsync(double dx, double dy)
 {
     if (!m_selectedContent || !m_contentPage || std::abs(dx) + std::abs(dy) < 1) {
         co_return false;
@@ -282,37 +337,35 @@ QCoro::Task<bool> ReaderPageViewModel::MoveSelectedContentAsync(double dx, doubl
     co_return co_await SaveContentEditAsync(std::move(edit));
 }
 
-QCoro::Task<> ReaderPageViewModel::EditContentTextAsync()
+QCoro::Task<> ContentController::EditContentTextAsync()
 {
     if (!IsTextContentSelected() || !m_contentPage) {
         co_return;
     }
-    QPointer self(this);
     QPointer<PdfPageViewModel> page = m_contentPage;
     const PdfContentObject content = *m_selectedContent;
-    const std::optional<QString> answer = co_await Context().Dialogs().PromptAsync(
-        Text("pdf.content.editText"), Text("pdf.content.editText.message"), content.Text.trimmed());
-    if (!self || !page || !answer) {
+    const std::optional<QString> answer = co_await WhileAlive(this,
+        m_document.Services().Dialogs().PromptAsync(
+            Text("pdf.content.editText"), Text("pdf.content.editText.message"), content.Text.trimmed()));
+    if (!page || !answer) {
         co_return;
     }
     (void)co_await SetContentTextAsync(page, content, *answer);
 }
 
-QCoro::Task<bool> ReaderPageViewModel::SetContentTextAsync(
-    PdfPageViewModel *page, PdfContentObject content, QString text)
+QCoro::Task<bool> ContentController::SetContentTextAsync(PdfPageViewModel *page, PdfContentObject content, QString text)
 {
     text = text.trimmed();
     if (page == nullptr || text.isEmpty()) {
         co_return false;
     }
-    QPointer self(this);
     QPointer<PdfPageViewModel> guard(page);
     PdfTextEditMode mode = PdfTextEditMode::Unsupported;
     std::optional<QString> failure;
     try {
-        const PdfPageArgs answer
-            = co_await page->Owner().Document().RunToolAsync<quorin::pdfengine::worker::PdfToolCatalog::TextEditMode>(
-                PdfPageArgs {page->Index(), content.Index, text});
+        const PdfPageArgs answer = co_await WhileAlive(this,
+            page->Owner().Document().RunToolAsync<quorin::pdfengine::worker::PdfToolCatalog::TextEditMode>(
+                PdfPageArgs {page->Index(), content.Index, text}));
         mode = TextEditModeFrom(answer.Text);
     } catch (const quorin::pdfengine::PdfException &error) {
         failure = error.Message();
@@ -321,16 +374,16 @@ QCoro::Task<bool> ReaderPageViewModel::SetContentTextAsync(
     } catch (const quorin::core::ArgumentException &error) {
         failure = error.Message();
     }
-    if (!self || !guard) {
+    if (!guard) {
         co_return false;
     }
     if (failure) {
-        NotifyContent(NotificationSeverity::Error, Text("pdf.content.failed"), *failure);
+        m_document.Notify(NotificationSeverity::Error, Text("pdf.content.failed"), *failure);
         co_return false;
     }
     const Localizer &texts = Localizer::Current();
     if (mode == PdfTextEditMode::Unsupported) {
-        NotifyContent(NotificationSeverity::Warning, Text("pdf.content.fontMissing.title"),
+        m_document.Notify(NotificationSeverity::Warning, Text("pdf.content.fontMissing.title"),
             texts.Format(QStringLiteral("pdf.content.fontMissing"), {content.FontName}));
         co_return false;
     }
@@ -340,55 +393,53 @@ QCoro::Task<bool> ReaderPageViewModel::SetContentTextAsync(
     edit.Index = content.Index;
     edit.Box = {content.Left, content.Bottom, content.Right, content.Top};
     edit.Text = text;
-    const bool saved = co_await SaveContentEditAsync(std::move(edit));
-    if (self && saved && mode == PdfTextEditMode::StandardFont) {
-        NotifyContent(NotificationSeverity::Info, Text("pdf.content.standardFont.title"),
+    const bool saved = co_await WhileAlive(this, SaveContentEditAsync(std::move(edit)));
+    if (saved && mode == PdfTextEditMode::StandardFont) {
+        m_document.Notify(NotificationSeverity::Info, Text("pdf.content.standardFont.title"),
             Localizer::Current().Format(QStringLiteral("pdf.content.standardFont"), {content.FontName}));
     }
     co_return saved;
 }
 
-QCoro::Task<> ReaderPageViewModel::ReplaceContentImageAsync()
+QCoro::Task<> ContentController::ReplaceContentImageAsync()
 {
     if (!IsImageContentSelected() || !m_contentPage) {
         co_return;
     }
-    QPointer self(this);
-    const QStringList files
-        = co_await Context().Dialogs().OpenFilesAsync(Text("pdf.content.replaceImage"), false, PictureFilters());
-    if (!self || files.isEmpty()) {
+    const QStringList files = co_await WhileAlive(this,
+        m_document.Services().Dialogs().OpenFilesAsync(Text("pdf.content.replaceImage"), false, PictureFilters()));
+    if (files.isEmpty()) {
         co_return;
     }
     (void)co_await ReplaceContentImageWithAsync(files.front());
 }
 
-QCoro::Task<bool> ReaderPageViewModel::ReplaceContentImageWithAsync(QString path)
+QCoro::Task<bool> ContentController::ReplaceContentImageWithAsync(QString path)
 {
     if (!IsImageContentSelected() || !m_contentPage) {
         co_return false;
     }
     // The edit names the picture selected now, whatever is selected once the file has been read.
     PdfContentEdit edit = ContentEdit(PdfContentAction::ReplaceImage);
-    QPointer self(this);
     QPointer<PdfPageViewModel> page = m_contentPage;
-    PictureFile picture = co_await quorin::core::RunOnPool([path] { return ReadPicture(path); });
-    if (!self || !page) {
+    PictureFile picture = co_await WhileAlive(this, quorin::core::RunOnPool([path] { return ReadPicture(path); }));
+    if (!page) {
         co_return false;
     }
     if (picture.TooLarge) {
-        NotifyContent(NotificationSeverity::Warning, Text("pdf.content.failed"), Text("pdf.content.imageTooLarge"));
+        m_document.Notify(NotificationSeverity::Warning, Text("pdf.content.failed"), Text("pdf.content.imageTooLarge"));
         co_return false;
     }
     if (!picture.Error.isEmpty()) {
         // A file that vanished, is locked or unreadable leaves everything as it was.
-        NotifyContent(NotificationSeverity::Error, Text("pdf.content.failed"), picture.Error);
+        m_document.Notify(NotificationSeverity::Error, Text("pdf.content.failed"), picture.Error);
         co_return false;
     }
     edit.Image = std::move(picture.Bytes);
     co_return co_await SaveContentEditAsync(std::move(edit));
 }
 
-QCoro::Task<bool> ReaderPageViewModel::DeleteSelectedContentAsync()
+QCoro::Task<bool> ContentController::DeleteSelectedContentAsync()
 {
     if (!m_contentPage) {
         co_return false;
@@ -406,22 +457,4 @@ QCoro::Task<bool> ReaderPageViewModel::DeleteSelectedContentAsync()
     co_return false;
 }
 
-void ReaderPageViewModel::NotifyContent(
-    NotificationSeverity severity, const QString &title, const QString &message) const
-{
-    if (Context().Shell() != nullptr) {
-        Context().Shell()->Notify(severity, title, message);
-    }
-}
-
-quorin::ui::AsyncRelayCommand *ReaderPageViewModel::EditContentTextCommand() const
-{
-    return CommandAs<quorin::ui::AsyncRelayCommand>("editContentTextCommand");
-}
-
-quorin::ui::AsyncRelayCommand *ReaderPageViewModel::ReplaceContentImageCommand() const
-{
-    return CommandAs<quorin::ui::AsyncRelayCommand>("replaceContentImageCommand");
-}
-
-} // namespace lumivelle
+} // namespace lumivelle::content

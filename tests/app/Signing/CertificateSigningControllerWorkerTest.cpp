@@ -13,6 +13,7 @@
 #include "app/Reader/StampChoice.h"
 #include "app/Signatures/SignaturesController.h"
 #include "app/Signing/CertificateSignViewModel.h"
+#include "app/Signing/CertificateSigningController.h"
 #include "app/Tabs/TabsController.h"
 #include "app/Tools/ToolsController.h"
 #include "app/Versions/PdfVersionHistory.h"
@@ -66,7 +67,7 @@ struct Choice {
     QString Reason = QStringLiteral("I approve this document");
 };
 
-class ReaderCertificateSigningTest : public vellix::testing::ReaderWorkerFixture
+class CertificateSigningControllerWorkerTest : public vellix::testing::ReaderWorkerFixture
 {
 protected:
     static void SetUpTestSuite()
@@ -122,7 +123,11 @@ protected:
         return tab;
     }
 
-    void SignWithDialog() { AwaitInTest(m_reader->SignWithCertificateCommand()->ExecuteAsync()); }
+    void SignWithDialog()
+    {
+        AwaitInTest(m_reader->CommandAs<quorin::ui::AsyncRelayCommand>("certificateSigning.signWithCertificateCommand")
+                        ->ExecuteAsync());
+    }
 
     [[nodiscard]] PdfPageViewModel *FirstPage() const { return m_reader->SelectedDocument()->Pages().front(); }
     [[nodiscard]] double Scale() const { return m_reader->SelectedDocument()->Zoom() * 96 / 72; }
@@ -187,9 +192,9 @@ protected:
     int m_dialogsShown = 0;
 };
 
-std::unique_ptr<TestPki> ReaderCertificateSigningTest::s_pki;
+std::unique_ptr<TestPki> CertificateSigningControllerWorkerTest::s_pki;
 
-TEST_F(ReaderCertificateSigningTest, AnInvisibleSignatureWithATimestampVerifiesAndUndoRemovesIt)
+TEST_F(CertificateSigningControllerWorkerTest, AnInvisibleSignatureWithATimestampVerifiesAndUndoRemovesIt)
 {
     PdfTabViewModel *tab = Open();
     ASSERT_NE(tab, nullptr);
@@ -200,7 +205,7 @@ TEST_F(ReaderCertificateSigningTest, AnInvisibleSignatureWithATimestampVerifiesA
     ASSERT_TRUE(Notices(&quorin::ui::shell::NotificationItem::IsError).isEmpty())
         << Notices(&quorin::ui::shell::NotificationItem::IsError).join(u'\n').toStdString();
     EXPECT_EQ(m_tsa->Received().size(), 1u);
-    EXPECT_FALSE(m_reader->HasPendingCertificate());
+    EXPECT_FALSE(m_reader->CertificateSigning()->HasPendingCertificate());
     EXPECT_TRUE(m_reader->Editing()->CanUndo());
     const QString signedCopy = WorkingCopy();
     EXPECT_NE(signedCopy, m_original);
@@ -224,7 +229,7 @@ TEST_F(ReaderCertificateSigningTest, AnInvisibleSignatureWithATimestampVerifiesA
 // The user's NSS certificate database, made by certutil and pk12util under a home folder of the test's
 // own: the dialog offers its certificate, the reader asks the database password through the standard
 // prompt (a wrong one first) and signs with the key where it is.
-TEST_F(ReaderCertificateSigningTest, ACertificateFromTheUsersDatabaseSignsAfterItsPassword)
+TEST_F(CertificateSigningControllerWorkerTest, ACertificateFromTheUsersDatabaseSignsAfterItsPassword)
 {
     const QString home = m_dir.filePath(QStringLiteral("home"));
     const QString database = QStringLiteral("sql:") + home + QStringLiteral("/.pki/nssdb");
@@ -268,7 +273,7 @@ TEST_F(ReaderCertificateSigningTest, ACertificateFromTheUsersDatabaseSignsAfterI
 }
 
 // A blank server address asks for no time-stamp at all: the signature is made without one, silently.
-TEST_F(ReaderCertificateSigningTest, ABlankTimestampServerSignsWithoutATimestamp)
+TEST_F(CertificateSigningControllerWorkerTest, ABlankTimestampServerSignsWithoutATimestamp)
 {
     ASSERT_NE(Open(), nullptr);
     Answer({.TimestampServer = QStringLiteral("   ")});
@@ -282,18 +287,19 @@ TEST_F(ReaderCertificateSigningTest, ABlankTimestampServerSignsWithoutATimestamp
     EXPECT_TRUE(Notices(&quorin::ui::shell::NotificationItem::IsWarning).isEmpty());
 }
 
-TEST_F(ReaderCertificateSigningTest, AVisibleSignatureWaitsForItsClickAndSignsOverItsStamp)
+TEST_F(CertificateSigningControllerWorkerTest, AVisibleSignatureWaitsForItsClickAndSignsOverItsStamp)
 {
     ASSERT_NE(Open(), nullptr);
     Answer({.Visible = true, .Reason = QStringLiteral("  I have reviewed this document ")});
     SignWithDialog();
-    EXPECT_TRUE(m_reader->HasPendingCertificate());
+    EXPECT_TRUE(m_reader->CertificateSigning()->HasPendingCertificate());
     EXPECT_EQ(m_reader->Marks()->Tool(), MarkTool::Signature);
     EXPECT_FALSE(m_reader->Editing()->CanUndo()); // nothing is signed before the click
 
-    ASSERT_TRUE(AwaitInTest(m_reader->PlaceSignatureAsync(FirstPage(), 100 * Scale(), 120 * Scale())))
+    ASSERT_TRUE(
+        AwaitInTest(m_reader->CertificateSigning()->PlaceSignatureAsync(FirstPage(), 100 * Scale(), 120 * Scale())))
         << Notices(&quorin::ui::shell::NotificationItem::IsError).join(u'\n').toStdString();
-    EXPECT_FALSE(m_reader->HasPendingCertificate());
+    EXPECT_FALSE(m_reader->CertificateSigning()->HasPendingCertificate());
     EXPECT_EQ(m_reader->Marks()->Tool(), MarkTool::Select);
     const std::vector<PdfMark> marks = MarksOfFirstPage();
     ASSERT_EQ(marks.size(), 1u);
@@ -318,7 +324,7 @@ TEST_F(ReaderCertificateSigningTest, AVisibleSignatureWaitsForItsClickAndSignsOv
 
 // A visible signature that cannot be made takes its stamp with it: the tab, its history and the
 // temporary folder are as before, and the user is told why.
-TEST_F(ReaderCertificateSigningTest, AFailedVisibleSignatureLeavesNoStampBehind)
+TEST_F(CertificateSigningControllerWorkerTest, AFailedVisibleSignatureLeavesNoStampBehind)
 {
     // A further certificate larger than the space a signature reserves in the file.
     s_pki->OpenSsl({QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
@@ -349,9 +355,10 @@ TEST_F(ReaderCertificateSigningTest, AFailedVisibleSignatureLeavesNoStampBehind)
         Answer({.Visible = true, .TimestampServer = c.TimestampServer});
         SignWithDialog();
         if (c.LongChain) {
-            m_reader->SetSigningChain(longChain);
+            m_reader->CertificateSigning()->SetSigningChain(longChain);
         }
-        EXPECT_FALSE(AwaitInTest(m_reader->PlaceSignatureAsync(FirstPage(), 100 * Scale(), 120 * Scale())));
+        EXPECT_FALSE(AwaitInTest(
+            m_reader->CertificateSigning()->PlaceSignatureAsync(FirstPage(), 100 * Scale(), 120 * Scale())));
         const QStringList errors = Notices(&quorin::ui::shell::NotificationItem::IsError);
         ASSERT_EQ(errors.size(), 1);
         EXPECT_TRUE(errors.front().startsWith(
@@ -365,28 +372,28 @@ TEST_F(ReaderCertificateSigningTest, AFailedVisibleSignatureLeavesNoStampBehind)
     }
 }
 
-TEST_F(ReaderCertificateSigningTest, APendingCertificateGoesWithAnotherToolOrAStampAndWaitsOutATurnedView)
+TEST_F(CertificateSigningControllerWorkerTest, APendingCertificateGoesWithAnotherToolOrAStampAndWaitsOutATurnedView)
 {
     ASSERT_NE(Open(), nullptr);
     Answer({.Visible = true});
     SignWithDialog();
     m_reader->Marks()->SetTool(MarkTool::Select);
-    EXPECT_FALSE(m_reader->HasPendingCertificate());
+    EXPECT_FALSE(m_reader->CertificateSigning()->HasPendingCertificate());
 
     SignWithDialog();
     qobject_cast<quorin::ui::RelayCommand *>(m_reader->Signatures()->Command("useStampCommand"))
         ->Execute(QVariant::fromValue(lumivelle::reader::StampChoice::ReadyMade().front()));
-    EXPECT_FALSE(m_reader->HasPendingCertificate());
+    EXPECT_FALSE(m_reader->CertificateSigning()->HasPendingCertificate());
 
     SignWithDialog();
     m_reader->Navigation()->Rotate(1);
-    EXPECT_FALSE(AwaitInTest(m_reader->PlaceSignatureAsync(FirstPage(), 100, 100)));
-    EXPECT_TRUE(m_reader->HasPendingCertificate());
+    EXPECT_FALSE(AwaitInTest(m_reader->CertificateSigning()->PlaceSignatureAsync(FirstPage(), 100, 100)));
+    EXPECT_TRUE(m_reader->CertificateSigning()->HasPendingCertificate());
     EXPECT_FALSE(m_reader->Editing()->CanUndo());
     EXPECT_EQ(m_dialogsShown, 3);
 }
 
-TEST_F(ReaderCertificateSigningTest, UnreachableRevocationDataStillSignsAndNamesTheCertificates)
+TEST_F(CertificateSigningControllerWorkerTest, UnreachableRevocationDataStillSignsAndNamesTheCertificates)
 {
     ASSERT_NE(Open(), nullptr);
     Answer({.Certificate = QStringLiteral("Olga Offline"), .ValidationData = true});
@@ -404,7 +411,7 @@ TEST_F(ReaderCertificateSigningTest, UnreachableRevocationDataStillSignsAndNames
     EXPECT_TRUE(warnings.front().contains(QStringLiteral("Olga Offline"))) << warnings.front().toStdString();
 }
 
-TEST_F(ReaderCertificateSigningTest, ADocumentThatForbidsChangesIsNotOfferedForSigning)
+TEST_F(CertificateSigningControllerWorkerTest, ADocumentThatForbidsChangesIsNotOfferedForSigning)
 {
     const QString plain = vellix::testing::FixturePlainPdf(m_dir);
     const QString locked = m_dir.filePath(QStringLiteral("locked.pdf"));

@@ -1,12 +1,12 @@
 // Which link or page object a press takes: links before objects, the last of overlapping links, the
 // smallest text or picture object within its margin, never a path, shading or form.
 
-#include "app/Reader/Content/ContentHits.h"
+#include "app/Content/ContentHits.h"
 #include "tests/engine/EngineTestFiles.h"
 
 #include <gtest/gtest.h>
 
-using namespace lumivelle::reader;
+using namespace lumivelle::content;
 using quorin::pdfengine::PdfContentObject;
 using quorin::pdfengine::PdfLinkInfo;
 

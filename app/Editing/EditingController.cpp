@@ -31,6 +31,21 @@ QCoro::Task<> Drop(QCoro::Task<bool> task)
     (void)co_await std::move(task);
 }
 
+// The page tools, in the order of the page-edit options' tool index, each also a command of its own that
+// opens its panel, so that the palette offers it.
+struct PageToolCommand {
+    const char *Name;
+    const char *Id;
+    const char *TitleKey;
+};
+constexpr PageToolCommand pageTools[] = {
+    {"cropPagesCommand", "pdf.cropPages", "pdf.cmd.cropPages"},
+    {"resizePagesCommand", "pdf.resizePages", "pdf.cmd.resizePages"},
+    {"pageNumbersCommand", "pdf.pageNumbers", "pdf.cmd.pageNumbers"},
+    {"headerFooterCommand", "pdf.headerFooter", "pdf.cmd.headerFooter"},
+    {"watermarkCommand", "pdf.watermark", "pdf.cmd.watermark"},
+};
+
 } // namespace
 
 EditingController::EditingController(reader::DocumentContext &document, EditingServices services, QObject *parent)
@@ -51,45 +66,57 @@ EditingController::EditingController(reader::DocumentContext &document, EditingS
 void EditingController::DeclareCommands()
 {
     auto idle = [this] { return !m_document.IsBusy(); };
-    Declare({
-        {"undoEditCommand", nullptr, nullptr, nullptr, nullptr, [this] { return CanUndo(); },
+    std::vector<quorin::ui::commands::CommandDeclaration> declarations {
+        {"undoEditCommand", "pdf.undo", "pdf.cmd.undo", "Ctrl+Z", nullptr, [this] { return CanUndo(); },
             Async([this] { return StepAsync(true); })},
-        {"redoEditCommand", nullptr, nullptr, nullptr, nullptr, [this] { return CanRedo(); },
+        {"redoEditCommand", "pdf.redo", "pdf.cmd.redo", "Ctrl+Y", "Ctrl+Shift+Z", [this] { return CanRedo(); },
             Async([this] { return StepAsync(false); })},
-        {"saveAsCommand", nullptr, nullptr, nullptr, nullptr, idle,
+        {"saveAsCommand", "pdf.saveAs", "pdf.cmd.saveAs", "Ctrl+S", nullptr, idle,
             Async([this] { return Drop(SaveAsAsync(m_document.SelectedTab())); })},
         {"saveTabAsCommand", nullptr, nullptr, nullptr, nullptr, idle, AsyncWithParameter([this](QVariant tab) {
              return SaveTabAsAsync(qobject_cast<PdfTabViewModel *>(tab.value<QObject *>()));
          })},
-        {"extractPagesCommand", nullptr, nullptr, nullptr, nullptr, idle,
+        {"extractPagesCommand", "pdf.extractPages", "pdf.cmd.extractPages", nullptr, nullptr, idle,
             Async([this] { return ExtractPagesAsync(); })},
-        {"splitCommand", nullptr, nullptr, nullptr, nullptr, idle, Async([this] { return SplitAsync(); })},
-        {"rotatePagesRightCommand", nullptr, nullptr, nullptr, nullptr, {},
+        {"splitCommand", "pdf.split", "pdf.cmd.split", nullptr, nullptr, idle, Async([this] { return SplitAsync(); })},
+        {"rotatePagesRightCommand", "pdf.rotatePagesRight", "pdf.cmd.rotatePagesRight", nullptr, nullptr, {},
             Async([this] { return Drop(RotatePagesAsync(1)); })},
-        {"rotatePagesLeftCommand", nullptr, nullptr, nullptr, nullptr, {},
+        {"rotatePagesLeftCommand", "pdf.rotatePagesLeft", "pdf.cmd.rotatePagesLeft", nullptr, nullptr, {},
             Async([this] { return Drop(RotatePagesAsync(-1)); })},
-        {"deletePagesCommand", nullptr, nullptr, nullptr, nullptr, {},
+        {"deletePagesCommand", "pdf.deletePages", "pdf.cmd.deletePages", nullptr, nullptr, {},
             Async([this] { return Drop(DeletePagesAsync()); })},
-        {"duplicatePagesCommand", nullptr, nullptr, nullptr, nullptr, {},
+        {"duplicatePagesCommand", "pdf.duplicatePages", "pdf.cmd.duplicatePages", nullptr, nullptr, {},
             Async([this] { return Drop(DuplicatePagesAsync()); })},
-        {"movePagesUpCommand", nullptr, nullptr, nullptr, nullptr, {},
+        {"movePagesUpCommand", "pdf.movePagesUp", "pdf.cmd.movePagesUp", nullptr, nullptr, {},
             Async([this] { return Drop(MovePagesAsync(-1)); })},
-        {"movePagesDownCommand", nullptr, nullptr, nullptr, nullptr, {},
+        {"movePagesDownCommand", "pdf.movePagesDown", "pdf.cmd.movePagesDown", nullptr, nullptr, {},
             Async([this] { return Drop(MovePagesAsync(1)); })},
-        {"reversePagesCommand", nullptr, nullptr, nullptr, nullptr, {},
+        {"reversePagesCommand", "pdf.reversePages", "pdf.cmd.reversePages", nullptr, nullptr, {},
             Async([this] { return Drop(ReversePagesAsync()); })},
-        {"insertBlankPageCommand", nullptr, nullptr, nullptr, nullptr, {},
+        {"insertBlankPageCommand", "pdf.insertBlankPage", "pdf.cmd.insertBlankPage", nullptr, nullptr, {},
             Async([this] { return Drop(InsertBlankPageAsync()); })},
-        {"insertFromFileCommand", nullptr, nullptr, nullptr, nullptr, {},
+        {"insertFromFileCommand", "pdf.insertFromFile", "pdf.cmd.insertFromFile", nullptr, nullptr, {},
             Async([this] { return InsertFromFileAsync(); })},
-        {"combineFilesCommand", nullptr, nullptr, nullptr, nullptr, {}, Async([this] { return CombineFilesAsync(); })},
-        {"insertImagesCommand", nullptr, nullptr, nullptr, nullptr, {}, Async([this] { return InsertImagesAsync(); })},
-        {"replacePagesCommand", nullptr, nullptr, nullptr, nullptr, {}, Async([this] { return ReplacePagesAsync(); })},
-        {"interleaveCommand", nullptr, nullptr, nullptr, nullptr, {}, Async([this] { return InterleaveAsync(); })},
-        {"selectAllPagesCommand", nullptr, nullptr, nullptr, nullptr, {}, Plain([this] { SelectAllPages(); })},
+        {"combineFilesCommand", "pdf.combineFiles", "pdf.cmd.combineFiles", nullptr, nullptr, {},
+            Async([this] { return CombineFilesAsync(); })},
+        {"insertImagesCommand", "pdf.insertImages", "pdf.cmd.insertImages", nullptr, nullptr, {},
+            Async([this] { return InsertImagesAsync(); })},
+        {"replacePagesCommand", "pdf.replacePages", "pdf.cmd.replacePages", nullptr, nullptr, {},
+            Async([this] { return ReplacePagesAsync(); })},
+        {"interleaveCommand", "pdf.interleave", "pdf.cmd.interleave", nullptr, nullptr, {},
+            Async([this] { return InterleaveAsync(); })},
+        {"selectAllPagesCommand", "pdf.selectAllPages", "pdf.cmd.selectAllPages", nullptr, nullptr, {},
+            Plain([this] { SelectAllPages(); })},
         {"openEditToolCommand", nullptr, nullptr, nullptr, nullptr, {},
             WithParameter([this](const QVariant &tool) { OpenEditTool(tool.toString()); })},
-    });
+    };
+    static_assert(std::size(pageTools) == PageEditOptions::ToolCount);
+    for (std::size_t index = 0; index < std::size(pageTools); ++index) {
+        const PageToolCommand &tool = pageTools[index];
+        declarations.push_back({tool.Name, tool.Id, tool.TitleKey, nullptr, nullptr, {},
+            Plain([this, index] { OpenEditTool(QString::number(index)); })});
+    }
+    Declare(std::move(declarations));
 }
 
 // The page selection.

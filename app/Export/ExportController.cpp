@@ -80,15 +80,18 @@ ExportController::ExportController(reader::DocumentContext &document, ExportHook
     Declare({
         {"newDocumentCommand", "pdf.new", "pdf.create.title", "Ctrl+N", nullptr, {},
             Async([this] { return NewDocumentAsync(); })},
-        {"exportAsCommand", nullptr, nullptr, nullptr, nullptr, {}, AsyncWithParameter([this](QVariant format) {
-             // The ribbon's menu passes a format number; the plain button passes nothing.
-             bool isNumber = false;
-             const int value = format.toInt(&isNumber);
-             return ExportAsAsync(format.isNull() || !isNumber ? std::nullopt
-                                                               : std::optional(static_cast<PdfExportFormat>(value)));
-         })},
-        {"inspectCommand", nullptr, nullptr, nullptr, nullptr, {}, Async([this] { return InspectAsync(); })},
-        {"compareWithCommand", nullptr, nullptr, nullptr, nullptr, {}, Plain([this] { CompareWith(); })},
+        {"exportAsCommand", "pdf.exportAs", "pdf.cmd.exportAs", nullptr, nullptr, {},
+            AsyncWithParameter([this](QVariant format) {
+                // The ribbon's menu passes a format number; the plain button passes nothing.
+                bool isNumber = false;
+                const int value = format.toInt(&isNumber);
+                return ExportAsAsync(
+                    format.isNull() || !isNumber ? std::nullopt : std::optional(static_cast<PdfExportFormat>(value)));
+            })},
+        {"inspectCommand", "pdf.inspect", "pdf.cmd.inspect", nullptr, nullptr, {},
+            Async([this] { return InspectAsync(); })},
+        {"compareWithCommand", "pdf.compare", "pdf.cmd.compare", nullptr, nullptr, {},
+            Plain([this] { CompareWith(); })},
     });
 }
 

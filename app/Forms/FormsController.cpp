@@ -124,22 +124,28 @@ void FormsController::DeclareCommands()
     const auto hasForm = [this] { return HasForm(); };
     const auto fieldSelected = [this] { return HasSelectedField(); };
     Declare({
-        {"exportFormDataCommand", nullptr, nullptr, nullptr, nullptr, hasForm,
+        {"exportFormDataCommand", "pdf.exportFormData", "pdf.cmd.exportFormData", nullptr, nullptr, hasForm,
             Async([this] { return ExportFormDataAsync(); })},
-        {"importFormDataCommand", nullptr, nullptr, nullptr, nullptr, hasForm,
+        {"importFormDataCommand", "pdf.importFormData", "pdf.cmd.importFormData", nullptr, nullptr, hasForm,
             Async([this] { return ImportFormDataAsync(); })},
-        {"clearFormCommand", nullptr, nullptr, nullptr, nullptr, hasForm, Async([this] { return ClearFormAsync(); })},
-        {"flattenCommand", nullptr, nullptr, nullptr, nullptr, [this] { return m_document.SelectedTab() != nullptr; },
-            Async([this] { return FlattenAsync(); })},
-        {"cancelFieldDraftCommand", nullptr, nullptr, nullptr, nullptr, {}, Plain([this] { CancelFieldDraft(); })},
-        {"fieldPropertiesCommand", nullptr, nullptr, nullptr, nullptr, fieldSelected,
+        {"clearFormCommand", "pdf.clearForm", "pdf.cmd.clearForm", nullptr, nullptr, hasForm,
+            Async([this] { return ClearFormAsync(); })},
+        {"flattenCommand", "pdf.flatten", "pdf.cmd.flatten", nullptr, nullptr,
+            [this] { return m_document.SelectedTab() != nullptr; }, Async([this] { return FlattenAsync(); })},
+        {"cancelFieldDraftCommand", "pdf.discardField", "pdf.cmd.discardField", nullptr, nullptr, {},
+            Plain([this] { CancelFieldDraft(); })},
+        {"fieldPropertiesCommand", "pdf.fieldProperties", "pdf.cmd.fieldProperties", nullptr, nullptr, fieldSelected,
             Async([this] { return FieldPropertiesAsync(); })},
-        {"fillSelectedFieldCommand", nullptr, nullptr, nullptr, nullptr, fieldSelected,
+        {"fillSelectedFieldCommand", "pdf.fillField", "pdf.cmd.fillField", nullptr, nullptr, fieldSelected,
             Async([this] { return FillSelectedFieldAsync(); })},
-        {"resizeFieldCommand", nullptr, nullptr, nullptr, nullptr, fieldSelected,
+        {"resizeFieldCommand", "pdf.resizeField", "pdf.cmd.resizeField", nullptr, nullptr, fieldSelected,
             Async([this] { return ResizeFieldAsync(); })},
-        {"duplicateFieldCommand", nullptr, nullptr, nullptr, nullptr, fieldSelected,
+        {"duplicateFieldCommand", "pdf.duplicateField", "pdf.cmd.duplicateField", nullptr, nullptr, fieldSelected,
             Async([this] { return DuplicateFieldAsync(); })},
+        {"toggleFieldHighlightCommand", "pdf.showFields", "pdf.cmd.showFields", nullptr, nullptr, {},
+            Plain([this] { SetHighlightFields(!HighlightFields()); })},
+        {"toggleFieldDesignCommand", "pdf.editFields", "pdf.cmd.editFields", nullptr, nullptr, {},
+            Plain([this] { SetIsEditingFields(!IsEditingFields()); })},
     });
 }
 

@@ -21,6 +21,8 @@ namespace {
 using quorin::pdfengine::PdfMark;
 using quorin::pdfengine::PdfMarkKind;
 using quorin::ui::commands::Async;
+using quorin::ui::commands::CommandDeclaration;
+using quorin::ui::commands::Plain;
 using quorin::ui::commands::WithParameter;
 using reader::MarkTool;
 using reader::PdfPageViewModel;
@@ -32,6 +34,32 @@ bool IsOwnTextBox(const std::optional<PdfMark> &mark)
 {
     return mark && !mark->Foreign && mark->Kind == PdfMarkKind::TextBox;
 }
+
+// The tools that the ribbon chooses through the tool command (the text markups have commands of their own),
+// each also a command of its own so that the palette offers it.
+struct ToolCommand {
+    const char *Name;
+    const char *Id;
+    const char *TitleKey;
+    MarkTool Tool;
+};
+constexpr ToolCommand toolCommands[] = {
+    {"selectToolCommand", "pdf.tool.select", "pdf.cmd.tool.select", MarkTool::Select},
+    {"textToolCommand", "pdf.tool.text", "pdf.cmd.tool.text", MarkTool::Text},
+    {"noteToolCommand", "pdf.tool.note", "pdf.cmd.tool.note", MarkTool::Note},
+    {"penToolCommand", "pdf.tool.pen", "pdf.cmd.tool.pen", MarkTool::Pen},
+    {"rectangleToolCommand", "pdf.tool.rectangle", "pdf.cmd.tool.rectangle", MarkTool::Rectangle},
+    {"ellipseToolCommand", "pdf.tool.ellipse", "pdf.cmd.tool.ellipse", MarkTool::Ellipse},
+    {"lineToolCommand", "pdf.tool.line", "pdf.cmd.tool.line", MarkTool::Line},
+    {"arrowToolCommand", "pdf.tool.arrow", "pdf.cmd.tool.arrow", MarkTool::Arrow},
+    {"linkToolCommand", "pdf.tool.link", "pdf.cmd.tool.link", MarkTool::Link},
+    {"textFieldToolCommand", "pdf.tool.fieldText", "pdf.cmd.tool.fieldText", MarkTool::FieldText},
+    {"checkBoxToolCommand", "pdf.tool.fieldCheck", "pdf.cmd.tool.fieldCheck", MarkTool::FieldCheck},
+    {"radioButtonToolCommand", "pdf.tool.fieldRadio", "pdf.cmd.tool.fieldRadio", MarkTool::FieldRadio},
+    {"comboBoxToolCommand", "pdf.tool.fieldCombo", "pdf.cmd.tool.fieldCombo", MarkTool::FieldCombo},
+    {"listBoxToolCommand", "pdf.tool.fieldList", "pdf.cmd.tool.fieldList", MarkTool::FieldList},
+    {"signatureFieldToolCommand", "pdf.tool.fieldSignature", "pdf.cmd.tool.fieldSignature", MarkTool::FieldSignature},
+};
 
 // A command's run of an operation whose result only its other callers read.
 QCoro::Task<> Ignoring(QCoro::Task<bool> task)
@@ -250,27 +278,32 @@ QCoro::Task<bool> MarksController::SelectMarkAtAsync(PdfPageViewModel *page, dou
 
 void MarksController::DeclareCommands()
 {
-    Declare({
+    std::vector<CommandDeclaration> declarations {
         {"useToolCommand", nullptr, nullptr, nullptr, nullptr, {}, WithParameter([this](const QVariant &tool) {
              if (const std::optional<MarkTool> chosen = reader::MarkToolFrom(tool)) {
                  UseTool(*chosen);
              }
          })},
-        {"highlightCommand", nullptr, nullptr, nullptr, nullptr, {},
+        {"highlightCommand", "pdf.highlight", "pdf.cmd.highlight", nullptr, nullptr, {},
             Async([this] { return MarkupOrToolAsync(MarkTool::Highlight); })},
-        {"underlineCommand", nullptr, nullptr, nullptr, nullptr, {},
+        {"underlineCommand", "pdf.underline", "pdf.cmd.underline", nullptr, nullptr, {},
             Async([this] { return MarkupOrToolAsync(MarkTool::Underline); })},
-        {"strikeOutCommand", nullptr, nullptr, nullptr, nullptr, {},
+        {"strikeOutCommand", "pdf.strikeOut", "pdf.cmd.strikeOut", nullptr, nullptr, {},
             Async([this] { return MarkupOrToolAsync(MarkTool::StrikeOut); })},
-        {"duplicateMarkCommand", nullptr, nullptr, nullptr, nullptr, {},
+        {"duplicateMarkCommand", "pdf.duplicateMark", "pdf.cmd.duplicateMark", nullptr, nullptr, {},
             Async([this] { return Ignoring(DuplicateMarkAsync()); })},
-        {"deleteMarkCommand", nullptr, nullptr, nullptr, nullptr, [this] { return HasSelectedItem(); },
-            Async([this] { return Ignoring(DeleteMarkAsync()); })},
-        {"toggleTextBorderCommand", nullptr, nullptr, nullptr, nullptr, {},
+        {"deleteMarkCommand", "pdf.deleteMark", "pdf.cmd.deleteMark", nullptr, nullptr,
+            [this] { return HasSelectedItem(); }, Async([this] { return Ignoring(DeleteMarkAsync()); })},
+        {"toggleTextBorderCommand", "pdf.textBorder", "pdf.cmd.textBorder", nullptr, nullptr, {},
             Async([this] { return Ignoring(ToggleTextBorderAsync()); })},
-        {"fitTextBoxCommand", nullptr, nullptr, nullptr, nullptr, {},
+        {"fitTextBoxCommand", "pdf.fitTextBox", "pdf.cmd.fitTextBox", nullptr, nullptr, {},
             Async([this] { return Ignoring(FitTextBoxAsync()); })},
-    });
+    };
+    for (const ToolCommand &tool : toolCommands) {
+        declarations.push_back({tool.Name, tool.Id, tool.TitleKey, nullptr, nullptr, {},
+            Plain([this, chosen = tool.Tool] { UseTool(chosen); })});
+    }
+    Declare(std::move(declarations));
 }
 
 } // namespace lumivelle::marks

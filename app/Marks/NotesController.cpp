@@ -60,18 +60,20 @@ NotesController::NotesController(reader::DocumentContext &document, MarksControl
 void NotesController::DeclareCommands()
 {
     Declare({
-        {"editMarkCommand", nullptr, nullptr, nullptr, nullptr, [this] { return m_marks.CanEditSelectedMark(); },
-            Async([this]() -> QCoro::Task<> {
+        {"editMarkCommand", "pdf.editMark", "pdf.cmd.editMark", nullptr, nullptr,
+            [this] { return m_marks.CanEditSelectedMark(); }, Async([this]() -> QCoro::Task<> {
                 if (m_marks.CanEditSelectedMark()) {
                     (void)co_await EditMarkTextAsync(m_marks.MarkPage(), *m_marks.SelectedMark());
                 }
             })},
-        {"addTextDraftCommand", nullptr, nullptr, nullptr, nullptr, [this] { return CanAddDraft(); },
-            Async([this] { return Ignoring(CommitOrCancelDraftAsync()); })},
-        {"cancelTextDraftCommand", nullptr, nullptr, nullptr, nullptr, {}, Plain([this] { CancelTextDraft(); })},
+        {"addTextDraftCommand", "pdf.placeText", "pdf.cmd.placeText", nullptr, nullptr,
+            [this] { return CanAddDraft(); }, Async([this] { return Ignoring(CommitOrCancelDraftAsync()); })},
+        {"cancelTextDraftCommand", "pdf.discardText", "pdf.cmd.discardText", nullptr, nullptr, {},
+            Plain([this] { CancelTextDraft(); })},
         {"addTextHereCommand", nullptr, nullptr, nullptr, nullptr, {}, Async([this] { return AddTextHereAsync(); })},
         {"addNoteHereCommand", nullptr, nullptr, nullptr, nullptr, {}, Async([this] { return AddNoteHereAsync(); })},
-        {"showCommentsCommand", nullptr, nullptr, nullptr, nullptr, {}, Plain([this] { ShowComments(); })},
+        {"showCommentsCommand", "pdf.comments", "pdf.cmd.comments", nullptr, nullptr, {},
+            Plain([this] { ShowComments(); })},
         // A row command without a row does nothing.
         {"replyToCommentCommand", nullptr, nullptr, nullptr, nullptr, {},
             AsyncWithParameter([this](QVariant row) -> QCoro::Task<> {
@@ -144,6 +146,11 @@ QCoro::Task<bool> NotesController::StartTextAsync(PdfPageViewModel *page, double
     }
     reader::TextDraft *draft = NewDraft(target, x, y);
     draft->SetIsNote(isNote);
+    if (!isNote) {
+        // A text box goes where its frame shows: the frame must not run off the page (a note's editor
+        // stands apart from its mark, and the view keeps it in sight instead).
+        draft->KeepInside(target->Width(), target->Height());
+    }
     SetTextDraft(draft);
     co_return true;
 }

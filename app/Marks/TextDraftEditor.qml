@@ -10,7 +10,8 @@ import Lumivelle.ReaderKit
 // ("texttools"). What is typed goes straight into the reader's draft; the style controls write the
 // reader's text style, which the draft's font follows at once. Ctrl+Enter adds the text, Esc cancels.
 // A note shows only Add and Cancel. Both parts take their own pointer and key input. Near the right or
-// bottom edge of the page in sight, the toolbar and a note's editor move back inside it.
+// bottom edge of the page in sight, the toolbar and a note's editor move back inside it, and a new text
+// box starts inside it.
 Item {
     id: root
 
@@ -24,7 +25,8 @@ Item {
     readonly property bool isNote: draft ? draft.isNote : false
     // The part of the page in sight, in this layer's coordinates: the page within the canvas's viewport.
     readonly property rect shown: {
-        if (view === null || draft === null)
+        // Not read from the draft: a new draft is placed by this rect while it arrives.
+        if (view === null)
             return Qt.rect(0, 0, width, height)
         // Read so that scrolling and resizing, which move the viewport over the page, come back here.
         const moved = [view.contentX, view.contentY, view.width, view.height]
@@ -65,6 +67,12 @@ Item {
 
     objectName: "textDraftLayer"
     visible: draft !== null
+    // A new text box goes where its frame shows: opened near the right or bottom edge of the part of the
+    // page in sight, it starts far enough inside it for its frame.
+    onDraftChanged: {
+        if (draft !== null && draft.isTextBox && !draft.isEditing)
+            draft.keepInside(shown.x + shown.width, shown.y + shown.height)
+    }
 
     Rectangle {
         id: frame

@@ -62,8 +62,9 @@ NavigationController::NavigationController(reader::DocumentContext &document, QO
         {"lastPageCommand", "pdf.lastPage", "pdf.cmd.lastPage", "Ctrl+End", nullptr, {}, Plain([this] { LastPage(); })},
         {"toggleSinglePageCommand", "pdf.singlePage", "pdf.cmd.singlePage", nullptr, nullptr, {},
             Plain([this] { ToggleSinglePage(); })},
-        {"nextPageCommand", nullptr, nullptr, nullptr, nullptr, {}, Plain([this] { NextPage(); })},
-        {"previousPageCommand", nullptr, nullptr, nullptr, nullptr, {}, Plain([this] { PreviousPage(); })},
+        {"nextPageCommand", "pdf.nextPage", "pdf.cmd.nextPage", nullptr, nullptr, {}, Plain([this] { NextPage(); })},
+        {"previousPageCommand", "pdf.previousPage", "pdf.cmd.previousPage", nullptr, nullptr, {},
+            Plain([this] { PreviousPage(); })},
         {"openBookmarkCommand", nullptr, nullptr, nullptr, nullptr, {},
             WithParameter([this](const QVariant &node) { OpenBookmark(node); })},
     });

@@ -47,7 +47,7 @@ OcrController::OcrController(reader::DocumentContext &document, DialogPresenter 
     , m_present(std::move(present))
 {
     Declare({
-        {"recognizeTextCommand", nullptr, nullptr, nullptr, nullptr,
+        {"recognizeTextCommand", "pdf.recognizeText", "pdf.cmd.recognizeText", nullptr, nullptr,
             [this] { return m_document.SelectedTab() != nullptr; }, Async([this] { return RecognizeTextAsync(); })},
     });
     connect(&m_document, &reader::DocumentContext::SelectedTabChanged, this, [this] { RaiseCanExecute(); });

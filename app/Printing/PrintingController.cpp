@@ -28,7 +28,8 @@ PrintingController::PrintingController(
         {"printTabCommand", nullptr, nullptr, nullptr, nullptr, {}, AsyncWithParameter([this](QVariant tab) {
              return PrintTabAsync(qobject_cast<reader::PdfTabViewModel *>(tab.value<QObject *>()));
          })},
-        {"cancelPrintCommand", nullptr, nullptr, nullptr, nullptr, {}, Plain([this] { CancelPrint(); })},
+        {"cancelPrintCommand", "pdf.cancelPrint", "pdf.cmd.cancelPrint", nullptr, nullptr, {},
+            Plain([this] { CancelPrint(); })},
     });
     connect(m_flow, &reader::ReaderPrintFlow::IsPrintingChanged, this, [this] {
         RaiseCanExecute();

@@ -147,7 +147,13 @@ QCoro::Task<bool> ReaderPrintFlow::RunAsync(PdfTabViewModel *tab, printing::Prin
     if (!self) {
         co_return false;
     }
-    m_notify(NotificationSeverity::Success, texts.Plural(QStringLiteral("pdf.print.done"), count), title);
+    if (job.OutputFile) {
+        // The PDF printer wrote a file: the notice names it, as every other save does.
+        m_notify(NotificationSeverity::Success,
+            texts.Format(QStringLiteral("pdf.org.saved"), {QFileInfo(*job.OutputFile).fileName()}), *job.OutputFile);
+    } else {
+        m_notify(NotificationSeverity::Success, texts.Plural(QStringLiteral("pdf.print.done"), count), title);
+    }
     co_return true;
 }
 

@@ -56,8 +56,9 @@ public:
     // Prints the tab: nothing without one; a warning when the document's owner forbids printing;
     // otherwise the dialog, and the job when the user chose Print. Nothing while a job runs.
     [[nodiscard]] QCoro::Task<> PrintAsync(PdfTabViewModel *tab);
-    // Runs a job the dialog made for the tab: true when every page went to the printer. Cancellation, an
-    // unreachable printer, printer failures and pages that cannot be rendered end in a notice and false.
+    // Runs a job the dialog made for the tab: true when every page went to the printer (or, for the PDF
+    // printer, into the job's file, which the success notice then names). Cancellation, an unreachable
+    // printer, printer failures and pages that cannot be rendered end in a notice and false.
     [[nodiscard]] QCoro::Task<bool> RunAsync(PdfTabViewModel *tab, printing::PrintJob job);
     // Stops the running job before its next page; nothing when none runs.
     void CancelPrint();

@@ -103,8 +103,9 @@ RedactionController::RedactionController(
 {
     auto hasTab = [this] { return m_document.SelectedTab() != nullptr; };
     Declare({
-        {"redactTextCommand", nullptr, nullptr, nullptr, nullptr, hasTab, Async([this] { return RedactTextAsync(); })},
-        {"applyRedactionsCommand", nullptr, nullptr, nullptr, nullptr, hasTab,
+        {"redactTextCommand", "pdf.redactText", "pdf.cmd.redactText", nullptr, nullptr, hasTab,
+            Async([this] { return RedactTextAsync(); })},
+        {"applyRedactionsCommand", "pdf.applyRedactions", "pdf.cmd.applyRedactions", nullptr, nullptr, hasTab,
             Async([this] { return Drop(ApplyRedactionsAsync(m_document.SelectedTab())); })},
     });
     connect(&m_document, &reader::DocumentContext::SelectedTabChanged, this, [this] { RaiseCanExecute(); });

@@ -2,8 +2,8 @@
 
 #include "app/Reader/DocumentContext.h"
 #include "app/Reader/PdfTabViewModel.h"
-#include "app/Search/TabSearch.h"
-#include "app/Search/TextSelection.h"
+#include "app/Reader/Text/TabSearch.h"
+#include "app/Reader/Text/TextSelection.h"
 #include "platform/localization/Localizer.h"
 #include "ui/SafetyNet.h"
 #include "ui/hosting/QuorinContext.h"
@@ -34,8 +34,10 @@ SearchController::SearchController(reader::DocumentContext &document, QObject *p
         {"copyCommand", "pdf.copy", "pdf.cmd.copy", "Ctrl+C", nullptr, {}, Async([this] { return CopyAsync(); })},
         {"selectPageCommand", "pdf.selectPage", "pdf.cmd.selectPage", "Ctrl+A", nullptr, {},
             Async([this] { return SelectPageAsync(); })},
-        {"searchCommand", nullptr, nullptr, nullptr, nullptr, {}, Async([this] { return SearchAsync(); })},
-        {"clearSearchCommand", nullptr, nullptr, nullptr, nullptr, {}, Plain([this] { ClearSearch(); })},
+        {"searchCommand", "pdf.search", "pdf.cmd.search", nullptr, nullptr, {},
+            Async([this] { return SearchAsync(); })},
+        {"clearSearchCommand", "pdf.clearSearch", "pdf.cmd.clearSearch", nullptr, nullptr, {},
+            Plain([this] { ClearSearch(); })},
     });
     connect(&m_document, &reader::DocumentContext::SelectedTabChanged, this, &SearchController::OnSelectedTabChanged);
 }

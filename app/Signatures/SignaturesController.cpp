@@ -83,7 +83,7 @@ SignaturesController::SignaturesController(
 void SignaturesController::DeclareCommands()
 {
     Declare({
-        {"createSignatureCommand", nullptr, nullptr, nullptr, nullptr, {},
+        {"createSignatureCommand", "pdf.createSignature", "pdf.cmd.createSignature", nullptr, nullptr, {},
             Async([this] { return CreateSignatureAsync(); })},
         {"useSignatureCommand", nullptr, nullptr, nullptr, nullptr, {},
             WithParameter([this](const QVariant &signature) { UseSignature(signature); })},
@@ -91,9 +91,9 @@ void SignaturesController::DeclareCommands()
             AsyncWithParameter([this](QVariant signature) { return ForgetSignatureAsync(std::move(signature)); })},
         {"useStampCommand", nullptr, nullptr, nullptr, nullptr, {},
             WithParameter([this](const QVariant &choice) { UseStamp(choice); })},
-        {"chooseStampPictureCommand", nullptr, nullptr, nullptr, nullptr, {},
+        {"chooseStampPictureCommand", "pdf.stampPicture", "pdf.cmd.stampPicture", nullptr, nullptr, {},
             Async([this] { return ChooseStampPictureAsync(); })},
-        {"showSignaturesCommand", nullptr, nullptr, nullptr, nullptr, {},
+        {"showSignaturesCommand", "pdf.signatures", "pdf.cmd.signatures", nullptr, nullptr, {},
             Async([this] { return ShowSignaturesAsync(); })},
     });
 }

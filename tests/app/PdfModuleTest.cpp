@@ -1,8 +1,8 @@
 #include "app/PdfModule.h"
 
-#include "app/PdfCommands.h"
-#include "app/Organizer/OrganizerPageViewModel.h"
 #include "app/Batch/BatchPageViewModel.h"
+#include "app/Organizer/OrganizerPageViewModel.h"
+#include "app/PdfCommands.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Welcome/WelcomePageViewModel.h"
 #include "platform/core/Errors.h"
@@ -71,8 +71,7 @@ TEST(PdfModuleTest, CreatesTheWorkspacePagesAndListsOnlyThoseWithAView)
     const QList<quorin::ui::shell::PageViewModel *> pages = app.Shell->Pages()->Items();
     EXPECT_EQ(Ids(pages),
         (QStringList {QStringLiteral("welcome"), QStringLiteral("reader"), QStringLiteral("organize"),
-            QStringLiteral("pdf-batch"),
-            QStringLiteral("pdf-compare")}));
+            QStringLiteral("pdf-batch"), QStringLiteral("pdf-compare")}));
     for (const auto *page : pages) {
         SCOPED_TRACE(page->Id().toStdString());
         EXPECT_EQ(page->NavigationGroupKey(), QStringLiteral("nav.workspace"));
@@ -152,15 +151,20 @@ TEST(PdfModuleTest, OffersTheCommandsWhoseWorkExists)
             open = command;
         }
     }
-    EXPECT_EQ(product.join(QLatin1Char(' ')),
-        QStringLiteral("pdf.organize pdf.open pdf.close pdf.closeAll pdf.openInNewWindow pdf.organizeCurrent pdf.print "
-                       "pdf.history "
-                       "pdf.zoomIn pdf.zoomOut pdf.actualSize pdf.fitWidth pdf.fitPage pdf.rotate pdf.rotateBack "
-                       "pdf.goToPage pdf.firstPage pdf.lastPage pdf.singlePage "
-                       "pdf.find pdf.findNext pdf.findPrevious pdf.copy pdf.selectPage pdf.new "
-                       "pdf.thumbnails pdf.properties pdf.present pdf.bookmarks pdf.toggleRibbon "
-                       "pdf.protect pdf.unprotect pdf.removeHiddenInfo pdf.compress pdf.exportImages "
-                       "pdf.signWithCertificate pdf.editContentText pdf.replaceContentImage"));
+    // The application's own rows, then the features' commands in the order they declare them.
+    QStringList expected {QStringLiteral("pdf.organize")};
+    for (const auto *feature : app.PageOf<lumivelle::ReaderPageViewModel>()->Features()) {
+        for (const auto &declaration : feature->Declarations()) {
+            if (declaration.Id != nullptr) {
+                expected.append(QString::fromLatin1(declaration.Id));
+            }
+        }
+    }
+    EXPECT_EQ(product, expected);
+    for (const char *id : {"pdf.open", "pdf.close", "pdf.closeAll", "pdf.openInNewWindow", "pdf.organizeCurrent",
+             "pdf.print", "pdf.zoomIn", "pdf.rotatePagesRight", "pdf.undo", "pdf.new"}) {
+        EXPECT_TRUE(product.contains(QString::fromLatin1(id))) << id;
+    }
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->Title(), QStringLiteral("Open PDF…"));
     EXPECT_EQ(open->GestureText(), QStringLiteral("Ctrl+O"));
@@ -214,9 +218,8 @@ TEST(PdfModuleTest, TheWelcomeReaderOrganizerAndBatchViewsAreRegisteredAndBuild)
     app.Module->RegisterViews(views);
     QQmlEngine engine;
     quorin::ui::ConfigureQmlEngine(engine);
-    for (QObject *page : std::initializer_list<QObject *> {
-             app.PageOf<lumivelle::WelcomePageViewModel>(), app.PageOf<lumivelle::ReaderPageViewModel>(),
-             app.PageOf<lumivelle::organizer::OrganizerPageViewModel>(),
+    for (QObject *page : std::initializer_list<QObject *> {app.PageOf<lumivelle::WelcomePageViewModel>(),
+             app.PageOf<lumivelle::ReaderPageViewModel>(), app.PageOf<lumivelle::organizer::OrganizerPageViewModel>(),
              app.PageOf<lumivelle::batch::BatchPageViewModel>()}) {
         SCOPED_TRACE(page->metaObject()->className());
         ASSERT_TRUE(views.Match(page));

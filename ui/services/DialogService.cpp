@@ -8,12 +8,14 @@
 #include "ui/services/SystemFileManager.h"
 
 #include <QClipboard>
+#include <QFuture>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QPromise>
 #include <QQmlEngine>
 #include <QQuickWindow>
 
-#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroFuture>
 
 namespace quorin::ui::services {
 
@@ -22,6 +24,32 @@ namespace {
 using localization::Localizer;
 
 Q_LOGGING_CATEGORY(lcChooser, "quorin.ui.chooser")
+
+// Completes once the shown window hides or is destroyed, whichever comes first. Waiting for the hiding
+// alone never ends for a window destroyed while shown (a signal of a destroyed object never comes), and
+// the task that showed it would then hold its command, and whatever that command holds, for good.
+QCoro::Task<> WhileShownAsync(QPointer<QQuickWindow> window)
+{
+    if (!window || !window->isVisible()) {
+        co_return;
+    }
+    QPromise<void> ended;
+    const QFuture<void> done = ended.future();
+    ended.start();
+    const auto end = [&ended] {
+        if (!ended.future().isFinished()) {
+            ended.finish();
+        }
+    };
+    const QObject context; // ends both connections with this frame
+    QObject::connect(window, &QWindow::visibleChanged, &context, [end](bool visible) {
+        if (!visible) {
+            end();
+        }
+    });
+    QObject::connect(window, &QObject::destroyed, &context, end);
+    co_await done;
+}
 
 FileChooserRequest RequestOf(FileChooserRequest::Kind mode, QString title, const std::optional<std::vector<FileFilter>> &filters,
                              const char *acceptKey)
@@ -239,9 +267,7 @@ QCoro::Task<> DialogService::ShowDialogAsync(QObject *window)
     dialog->setTransientParent(owner);
     dialog->setModality(Qt::ApplicationModal);
     dialog->show();
-    while (shown && shown->isVisible()) {
-        co_await qCoro(shown.data(), &QWindow::visibleChanged);
-    }
+    co_await WhileShownAsync(shown);
 }
 
 } // namespace quorin::ui::services

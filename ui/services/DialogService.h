@@ -76,7 +76,8 @@ public:
     [[nodiscard]] QCoro::Task<> OpenFolderInSystemAsync(QString path) override;
 
     // Shows a window the caller built (a QQuickWindow, as QML Window objects are) modally over Owner,
-    // mirrored like it, until it closes. Anything else, or null, throws ArgumentNullException naming "dialog".
+    // mirrored like it, until it closes or is destroyed. Anything else, or null, throws ArgumentNullException
+    // naming "dialog".
     [[nodiscard]] QCoro::Task<> ShowDialogAsync(QObject *dialog) override;
 
 private:

@@ -138,6 +138,11 @@ std::unique_ptr<ShellWindow> ShellWindow::CreateFrame(QQmlEngine &engine, const 
     }
     root.release();
     shell->m_window.reset(window);
+    // What views load asynchronously is built between this window's frames. An application engine has
+    // taken the window's controller already; another engine takes it here.
+    if (engine.incubationController() == nullptr) {
+        engine.setIncubationController(window->incubationController());
+    }
     return shell;
 }
 
@@ -248,7 +253,10 @@ void ShellWindow::Subscribe()
         GuardedSlot(QStringLiteral("rebuilding shortcuts"), [this] { RebuildKeyBindings(); }));
     connect(m_vm->Palette(), &CommandPaletteViewModel::IsOpenChanged, this, [this] {
         if (m_vm->Palette()->IsOpen()) {
+            m_focusBeforePalette = m_window->activeFocusItem();
             FocusPaletteInput();
+        } else {
+            RestoreFocusAfterPalette();
         }
     });
 }
@@ -558,6 +566,18 @@ void ShellWindow::FocusPaletteInput()
             }
         },
         QStringLiteral("focusing the command palette"));
+}
+
+void ShellWindow::RestoreFocusAfterPalette()
+{
+    // A hidden query box would otherwise keep the keyboard, and with it keys such as Ctrl+Z (its own undo)
+    // that belong to the page behind.
+    QQuickItem *back = m_focusBeforePalette;
+    m_focusBeforePalette.clear();
+    if (back == nullptr || !back->isVisible()) {
+        back = m_window->contentItem();
+    }
+    back->forceActiveFocus(Qt::OtherFocusReason);
 }
 
 void ShellWindow::paletteBackdropPressed()

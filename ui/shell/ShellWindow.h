@@ -150,6 +150,8 @@ private:
     void Centre();
     void SavePlacement();
     void FocusPaletteInput();
+    // Gives the keyboard back to the item that had it when the palette opened (or to the window's content).
+    void RestoreFocusAfterPalette();
 
     const ViewRegistry &m_views;
     std::unique_ptr<QQuickWindow> m_window;
@@ -160,6 +162,7 @@ private:
     WindowCloseGate *m_closeGate = nullptr;
     QList<QShortcut *> m_commandBindings;
     Qt::WindowState m_stateBeforeFullScreen = Qt::WindowNoState;
+    QPointer<QQuickItem> m_focusBeforePalette; // while the palette is open
     QPointer<QQuickItem> m_resizer;
     QPointer<QQuickItem> m_sidebar; // found once with the resizer: a drag reads it on every move
     bool m_dragging = false;

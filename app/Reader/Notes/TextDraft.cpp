@@ -132,6 +132,21 @@ double TextDraft::FontSizeDip() const
     return m_isNote || !m_style ? NoteFontSize : m_style->Size() * m_scale;
 }
 
+void TextDraft::KeepInside(double widthDip, double heightDip)
+{
+    if (m_scale <= 0) {
+        return;
+    }
+    const double left = std::max(0.0, std::min(Left(), widthDip - EditorMinWidth() - FrameReach));
+    const double top = std::max(0.0, std::min(Top(), heightDip - LineHeightDip() - FrameReach));
+    if (left == Left() && top == Top()) {
+        return;
+    }
+    m_x = left / m_scale;
+    m_y = top / m_scale;
+    Q_EMIT ScaleChanged(); // the corner in DIP notifies with the scale
+}
+
 double TextDraft::LineHeightDip() const
 {
     return m_isNote || !m_style ? NoteLineHeight : m_style->Size() * 1.35 * m_scale;

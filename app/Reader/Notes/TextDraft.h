@@ -56,6 +56,8 @@ public:
     static constexpr double UnboundedWidth = 10000;
     // The style toolbar sits this far above the editor, never above the page.
     static constexpr double ToolbarRise = 46;
+    // How far the editor's frame (its padding and border) reaches past its text box, in DIP.
+    static constexpr double FrameReach = 8;
 
     // x and y in points from the displayed page's top-left corner; scale in DIP per point.
     TextDraft(PdfPageViewModel *page, double x, double y, double scale, TextStyle *style, QObject *parent = nullptr);
@@ -82,6 +84,13 @@ public:
 
     [[nodiscard]] double Scale() const { return m_scale; }
     void SetScale(double value);
+    // Moves the corner of a new editor back (never past the page's top-left corner) so that the editor at
+    // its smallest, frame included, lies inside a page shown widthDip by heightDip: opened near the page's
+    // right or bottom edge, its frame stays on the page and the text goes where the frame shows.
+    void KeepInside(double widthDip, double heightDip);
+    // The same for the view, which knows the part of the page in sight: right and bottom are where that
+    // part ends, in DIP from the page's top-left corner.
+    Q_INVOKABLE void keepInside(double right, double bottom) { KeepInside(right, bottom); }
     [[nodiscard]] double Left() const { return m_x * m_scale; }
     [[nodiscard]] double Top() const { return m_y * m_scale; }
     [[nodiscard]] double ToolbarTop() const;
@@ -116,8 +125,8 @@ private:
     [[nodiscard]] bool IsSizedBox() const;
 
     QPointer<PdfPageViewModel> m_page;
-    const double m_x;
-    const double m_y;
+    double m_x; // in points; moved only by KeepInside
+    double m_y;
     double m_scale;
     QPointer<TextStyle> m_style;
     QString m_text;

@@ -112,11 +112,13 @@ Item {
         }
     }
 
-    // A key of the page that runs a reader command while it can run.
+    // A key of the page that runs a reader command while it can run. The main window's reader has these
+    // keys from its commands' declarations (the window binds them); a reader in a window of its own binds
+    // them here.
     component CommandShortcut: Shortcut {
         property QtObject command: null
 
-        enabled: command !== null && command.canExecute
+        enabled: (root.viewModel.isSecondary ?? false) && command !== null && command.canExecute
         onActivated: command.execute(undefined)
     }
 }

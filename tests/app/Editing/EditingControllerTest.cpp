@@ -521,6 +521,25 @@ TEST_F(EditingControllerTest, OpenEditToolClampsTheToolAndShowsTheEditTab)
     EXPECT_EQ(requested.at(0).at(0).toInt(), 4);
 }
 
+// Each page tool has a command of its own that opens its panel, as its button on the Edit tab does.
+TEST_F(EditingControllerTest, EachPageToolsOwnCommandOpensItsTool)
+{
+    Open(QStringLiteral("report.pdf"));
+    QSignalSpy requested(m_reader.Editing(), &lumivelle::editing::EditingController::EditToolRequested);
+    const char *const names[] = {"editing.cropPagesCommand", "editing.resizePagesCommand", "editing.pageNumbersCommand",
+        "editing.headerFooterCommand", "editing.watermarkCommand"};
+    for (int tool = 0; tool < static_cast<int>(std::size(names)); ++tool) {
+        SCOPED_TRACE(names[tool]);
+        m_reader.Editing()->Edit()->SetScopeIndex(0);
+        m_reader.CommandAs<quorin::ui::RelayCommand>(names[tool])->Execute({});
+        EXPECT_EQ(m_reader.Editing()->Edit()->ToolIndex(), tool);
+        EXPECT_EQ(m_reader.Editing()->Edit()->ScopeIndex(), 1);
+        EXPECT_EQ(m_reader.Panels()->RibbonTab(), 5);
+        ASSERT_EQ(requested.count(), tool + 1);
+        EXPECT_EQ(requested.at(tool).at(0).toInt(), tool);
+    }
+}
+
 TEST_F(EditingControllerTest, PicturesBecomePagesOfTheTargetPagesSizeAfterIt)
 {
     Open(QStringLiteral("report.pdf"), FakeDocument::WithPages(3, {842, 595}));

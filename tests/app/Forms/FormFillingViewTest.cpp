@@ -4,6 +4,8 @@
 #include "app/Editing/EditingController.h"
 #include "app/FieldProperties/FieldPropertiesViewModel.h"
 #include "app/Forms/FormsController.h"
+#include "app/Marks/MarksController.h"
+#include "app/Panels/PanelsController.h"
 #include "app/Reader/FieldDraft.h"
 #include "app/Reader/Forms/FieldValueRules.h"
 #include "app/Reader/PdfPageViewModel.h"
@@ -117,6 +119,34 @@ TEST_F(FormFillingViewTest, EscapeDropsTheTyping)
     const auto values
         = lumivelle::reader::FieldValueRules::FormValues(AwaitInTest(m_reader->Forms()->AllFieldsAsync()));
     EXPECT_EQ(values.Value(QStringLiteral("Text1")), QString());
+}
+
+// Field design switched off with its ribbon toggle after a field tool was chosen: the next click on a field
+// fills it, as a click on a field always does outside design, and creates no new field.
+TEST_F(FormFillingViewTest, AfterFieldDesignIsSwitchedOffAClickOnAFieldFillsIt)
+{
+    OpenForm();
+    Load();
+    m_reader->Panels()->SetRibbonTab(2);
+    ASSERT_TRUE(RunUntil([&] {
+        Settle();
+        return FirstPage()->FieldBoxes().Count() == 2;
+    }));
+    Press(Item(QStringLiteral("fill.editFields")), Qt::LeftButton);
+    ASSERT_TRUE(m_reader->Forms()->IsEditingFields());
+    Press(Item(QStringLiteral("fill.fieldCheck")), Qt::LeftButton);
+    ASSERT_EQ(m_reader->Marks()->Tool(), lumivelle::reader::MarkTool::FieldCheck);
+    Press(Item(QStringLiteral("fill.editFields")), Qt::LeftButton);
+    ASSERT_FALSE(m_reader->Forms()->IsEditingFields());
+    EXPECT_NE(m_reader->Marks()->Tool(), lumivelle::reader::MarkTool::FieldCheck);
+
+    QQuickItem *box = Within(QStringLiteral("fieldBox"), Item(QStringLiteral("sheet0")));
+    ASSERT_NE(box, nullptr);
+    Press(box, Qt::LeftButton);
+    ASSERT_TRUE(RunUntil([&] { return EditorOpenOn("Text1"); }));
+    QTest::keyClick(m_view.Window(), Qt::Key_Escape);
+    ASSERT_TRUE(RunUntil([&] { return m_reader->IsIdle() && m_reader->Forms()->FieldDraft() == nullptr; }));
+    EXPECT_EQ(AwaitInTest(m_reader->Forms()->AllFieldsAsync()).size(), 2U);
 }
 
 } // namespace

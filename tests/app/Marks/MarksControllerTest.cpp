@@ -128,6 +128,37 @@ TEST_F(MarksControllerTest, TheSelectedItemOfAnotherFeatureIsWhatDeleteAndTheGes
     EXPECT_FALSE(m_marks.HasSelectedItem());
 }
 
+// A tool's own command chooses it as its ribbon toggle does: a second run goes back to selecting.
+TEST_F(MarksControllerTest, EachToolCommandChoosesItsToolAndASecondRunGoesBackToSelect)
+{
+    const struct {
+        const char *Name;
+        MarkTool Tool;
+    } cases[] = {
+        {"textToolCommand", MarkTool::Text},
+        {"noteToolCommand", MarkTool::Note},
+        {"penToolCommand", MarkTool::Pen},
+        {"rectangleToolCommand", MarkTool::Rectangle},
+        {"ellipseToolCommand", MarkTool::Ellipse},
+        {"lineToolCommand", MarkTool::Line},
+        {"arrowToolCommand", MarkTool::Arrow},
+        {"linkToolCommand", MarkTool::Link},
+        {"textFieldToolCommand", MarkTool::FieldText},
+        {"checkBoxToolCommand", MarkTool::FieldCheck},
+        {"radioButtonToolCommand", MarkTool::FieldRadio},
+        {"comboBoxToolCommand", MarkTool::FieldCombo},
+        {"listBoxToolCommand", MarkTool::FieldList},
+        {"signatureFieldToolCommand", MarkTool::FieldSignature},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QMetaObject::invokeMethod(Command(c.Name), "execute", Q_ARG(QVariant, QVariant()));
+        EXPECT_EQ(m_marks.Tool(), c.Tool);
+        QMetaObject::invokeMethod(Command(c.Name), "execute", Q_ARG(QVariant, QVariant()));
+        EXPECT_EQ(m_marks.Tool(), MarkTool::Select);
+    }
+}
+
 TEST_F(MarksControllerTest, OnlyBuiltToolsAreOfferedAndEveryMarkCommandIsDeclaredOnce)
 {
     for (int tool = 0; tool <= static_cast<int>(MarkTool::Link); ++tool) {
@@ -140,5 +171,13 @@ TEST_F(MarksControllerTest, OnlyBuiltToolsAreOfferedAndEveryMarkCommandIsDeclare
         EXPECT_NE(Command(name), nullptr);
         EXPECT_EQ(m_marks.value(QString::fromLatin1(name)).value<QObject *>(), Command(name));
     }
-    EXPECT_EQ(m_marks.Declarations().size(), 8U);
+    // Each tool the ribbon chooses through the tool command is also a command of its own.
+    for (const char *name : {"selectToolCommand", "textToolCommand", "noteToolCommand", "penToolCommand",
+             "rectangleToolCommand", "ellipseToolCommand", "lineToolCommand", "arrowToolCommand", "linkToolCommand",
+             "textFieldToolCommand", "checkBoxToolCommand", "radioButtonToolCommand", "comboBoxToolCommand",
+             "listBoxToolCommand", "signatureFieldToolCommand"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(Command(name), nullptr);
+    }
+    EXPECT_EQ(m_marks.Declarations().size(), 23U);
 }

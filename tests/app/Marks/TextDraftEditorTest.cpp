@@ -115,9 +115,9 @@ TEST_F(TextDraftEditorTest, EscapeCancelsAndANoteShowsOnlyAddAndCancel)
     EXPECT_EQ(Tab()->History().Count(), 1) << "a cancelled editor changes nothing";
 }
 
-// Opened at the bottom-right corner of the part of the page in sight, a note's editor and the toolbar of
-// either editor stay in sight instead of running off the view; a text box's own frame stays where the text
-// will go.
+// Opened at the bottom-right corner of the part of the page in sight, either editor and its toolbar stay
+// in sight instead of running off the view; a text box's own frame still shows where the text will go (the
+// text box starts far enough from the edge for its frame).
 TEST_F(TextDraftEditorTest, NearTheViewsCornerTheEditorsStayInSight)
 {
     Open({QStringLiteral("plain.pdf")});
@@ -131,11 +131,7 @@ TEST_F(TextDraftEditorTest, NearTheViewsCornerTheEditorsStayInSight)
                                    .intersected(QRectF(0, 0, page->width(), page->height()));
         ASSERT_FALSE(inSight.isEmpty());
         OpenEditor(inSight.right() - 4, inSight.bottom() - 4, isNote);
-        std::vector<QString> parts {QStringLiteral("texttools")};
-        if (isNote) {
-            parts.push_back(QStringLiteral("textdraft"));
-        }
-        for (const QString &name : parts) {
+        for (const QString &name : {QStringLiteral("texttools"), QStringLiteral("textdraft")}) {
             SCOPED_TRACE(name.toStdString());
             QQuickItem *part = Within(name, page);
             const QRectF onPage = part->mapRectToItem(page, QRectF(0, 0, part->width(), part->height()));
@@ -143,6 +139,12 @@ TEST_F(TextDraftEditorTest, NearTheViewsCornerTheEditorsStayInSight)
             EXPECT_GE(onPage.top(), inSight.top() - 0.5);
             EXPECT_LE(onPage.right(), inSight.right() + 0.5);
             EXPECT_LE(onPage.bottom(), inSight.bottom() + 0.5);
+        }
+        if (!isNote) {
+            const lumivelle::reader::TextDraft *draft = m_reader->Notes()->TextDraft();
+            ASSERT_NE(draft, nullptr);
+            EXPECT_NEAR(Within(QStringLiteral("textdraft"), page)->x(), draft->Left() - 5, 0.5);
+            EXPECT_NEAR(Within(QStringLiteral("textdraft"), page)->y(), draft->Top() - 4, 0.5);
         }
         // The toolbar stays above the editor.
         EXPECT_LE(Within(QStringLiteral("texttools"), page)->y(), Within(QStringLiteral("textdraft"), page)->y());

@@ -265,4 +265,28 @@ TEST_F(ReaderPrintFlowTest, TheJobRunsThroughThePrintingPath)
         << info.Output.toStdString();
 }
 
+// "Save as PDF" (the PDF printer, which has no queue) writes the printout into the chosen file through the
+// real printing path, and the notice says the file was saved, naming it, instead of "sent to the printer".
+TEST_F(ReaderPrintFlowTest, SavingAsPdfWritesTheFileAndSaysItWasSaved)
+{
+    m_backend->Change(QString(), vellix::testing::FakePrinter {});
+    const QString file = m_dir.filePath(QStringLiteral("Minutes (printed).pdf"));
+    m_run = [](PrintRequest request, QString name, std::vector<PdfPageSize> sizes, PageRenderer render,
+                PrintProgress progress, std::stop_token stop) {
+        return lumivelle::printing::QtPrinting::PrintAsync(
+            std::move(request), std::move(name), std::move(sizes), std::move(render), std::move(progress), stop);
+    };
+    const auto flow = Flow();
+
+    EXPECT_TRUE(AwaitInTest(flow->RunAsync(m_tab.get(), {QString(), std::nullopt, {0, 2, 4}, {}, file})));
+
+    ASSERT_EQ(m_notices.size(), 1u);
+    EXPECT_EQ(m_notices[0].Severity, NotificationSeverity::Success);
+    EXPECT_EQ(m_notices[0].Title, QStringLiteral("Saved \"Minutes (printed).pdf\""));
+    EXPECT_EQ(m_notices[0].Message, file);
+    const vellix::testing::ProgramResult info = vellix::testing::RunProgram(QStringLiteral("pdfinfo"), {file});
+    EXPECT_TRUE(info.Output.contains(QRegularExpression(QStringLiteral("Pages:\\s+3\\n"))))
+        << info.Output.toStdString();
+}
+
 } // namespace

@@ -90,6 +90,22 @@ protected:
         co_return preview;
     }
 
+    // The shown dialog window over model, once it shows; null when none shows.
+    static QQuickWindow *ShownOver(const QObject *model)
+    {
+        QQuickWindow *shown = nullptr;
+        EXPECT_TRUE(vellix::testing::RunUntil([&shown, model] {
+            for (QWindow *window : QGuiApplication::topLevelWindows()) {
+                auto *quick = qobject_cast<QQuickWindow *>(window);
+                if (quick && quick->isVisible() && quick->property("viewModel").value<QObject *>() == model) {
+                    shown = quick;
+                }
+            }
+            return shown != nullptr;
+        }));
+        return shown;
+    }
+
     // Keeps a model alive until the view is gone, as the reader does.
     template<typename Model>
     Model &Own(std::unique_ptr<Model> model)
@@ -224,16 +240,8 @@ TEST_F(ToolDialogsViewTest, EachToolDialogOpensAgainAndAgainInAnyOrder)
     const auto showAndEscape = [this, &dialogs](QObject *model, const QUrl &view) {
         SCOPED_TRACE(view.toString().toStdString());
         auto task = lumivelle::tooldialogs::ToolDialogWindow::ShowViewAsync(m_view.Engine(), dialogs, model, view);
-        QQuickWindow *shown = nullptr;
-        ASSERT_TRUE(vellix::testing::RunUntil([&shown, model] {
-            for (QWindow *window : QGuiApplication::topLevelWindows()) {
-                auto *quick = qobject_cast<QQuickWindow *>(window);
-                if (quick && quick->isVisible() && quick->property("viewModel").value<QObject *>() == model) {
-                    shown = quick;
-                }
-            }
-            return shown != nullptr;
-        }));
+        QQuickWindow *shown = ShownOver(model);
+        ASSERT_NE(shown, nullptr);
         shown->requestActivate();
         ASSERT_TRUE(vellix::testing::RunUntil([shown] { return QGuiApplication::focusWindow() == shown; }));
         QTest::keyClick(shown, Qt::Key_Escape);
@@ -271,6 +279,44 @@ TEST_F(ToolDialogsViewTest, EachToolDialogOpensAgainAndAgainInAnyOrder)
     }
     qInstallMessageHandler(previous);
     EXPECT_TRUE(recordedWarnings.isEmpty()) << recordedWarnings.join(u'\n').toStdString();
+}
+
+// A dialog window destroyed while it is shown (its engine gone, say) ends the presenter that showed it, as
+// closing it does: nothing stays waiting for a window that cannot close any more, and the next dialog opens
+// and closes on Escape.
+TEST_F(ToolDialogsViewTest, AWindowDestroyedWhileShownEndsItsPresenterAndTheNextDialogOpens)
+{
+    m_view.LoadText("import QtQuick\nimport QtQuick.Window\nWindow { width: 900; height: 700 }");
+    quorin::ui::services::DialogService dialogs(m_view.Window());
+    const auto watched = [](QCoro::Task<> task, bool &ended) -> QCoro::Task<> {
+        co_await std::move(task);
+        ended = true;
+    };
+
+    ExportImagesViewModel first(3, 1);
+    bool firstEnded = false;
+    auto firstTask = watched(lumivelle::tooldialogs::ToolDialogWindow::ShowViewAsync(
+                                 m_view.Engine(), dialogs, &first, View("ExportImagesDialog.qml")),
+        firstEnded);
+    QQuickWindow *destroyed = ShownOver(&first);
+    ASSERT_NE(destroyed, nullptr);
+    delete destroyed;
+    ASSERT_TRUE(vellix::testing::RunUntil([&firstEnded] { return firstEnded; }));
+    vellix::testing::AwaitInTest(std::move(firstTask));
+
+    ProtectViewModel next;
+    bool nextEnded = false;
+    auto nextTask = watched(lumivelle::tooldialogs::ToolDialogWindow::ShowViewAsync(
+                                m_view.Engine(), dialogs, &next, View("ProtectDialog.qml")),
+        nextEnded);
+    QQuickWindow *shown = ShownOver(&next);
+    ASSERT_NE(shown, nullptr);
+    shown->requestActivate();
+    ASSERT_TRUE(vellix::testing::RunUntil([shown] { return QGuiApplication::focusWindow() == shown; }));
+    QTest::keyClick(shown, Qt::Key_Escape);
+    ASSERT_TRUE(vellix::testing::RunUntil([&nextEnded] { return nextEnded; }));
+    vellix::testing::AwaitInTest(std::move(nextTask));
+    EXPECT_FALSE(next.Accepted());
 }
 
 // However tall the content grows (a trial's result and pictures), the window stays within the screen's

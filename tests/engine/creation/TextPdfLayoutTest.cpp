@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 using namespace quorin::pdfengine::creation;
 using namespace quorin::pdfengine::creation::TextPdfWriter;
@@ -63,6 +64,53 @@ TEST_F(TextPdfLayoutTest, CharacterMissingFromTheFaceIsShapedInAFallbackRun)
     EXPECT_EQ(shapes[1].Typeface->FamilyName(), QStringLiteral("WenQuanYi Micro Hei"));
     EXPECT_NE(shapes[1].Glyphs.front(), 0);
     EXPECT_EQ(shapes[2].Typeface, sans);
+}
+
+// Shapes of a word are kept once shaped; what is asked for again must come back exactly, and a word asked
+// for in another face, size or direction must be shaped for it, not taken from what was kept.
+TEST_F(TextPdfLayoutTest, KeptShapesFollowFaceSizeAndDirection)
+{
+    const TypefacePtr regular = m_layout.Face(QStringLiteral("Sans"), false, false);
+    const TypefacePtr bold = m_layout.Face(QStringLiteral("Sans"), true, false);
+    const QString word = QStringLiteral("office");
+    const QString hebrew = QStringLiteral("\u05E9\u05DC\u05D5\u05DD");
+    const std::vector<Shape> first = m_layout.Shaped(word, regular, 10);
+    ASSERT_EQ(first.size(), 1u);
+    const float width = first.front().Width;
+    ASSERT_GT(width, 0);
+    // Requests in a mixed order, each checked against its own fresh measure.
+    struct Case {
+        const char *Name;
+        QString Text;
+        TypefacePtr Face;
+        float Size;
+        std::optional<int> Level;
+    };
+    const std::vector<Case> cases = {
+        {"same again", word, regular, 10, std::nullopt},
+        {"twice the size", word, regular, 20, std::nullopt},
+        {"bold", word, bold, 10, std::nullopt},
+        {"right to left", hebrew, regular, 10, 1},
+        {"forced left to right", hebrew, regular, 10, 0},
+        {"same again after the others", word, regular, 10, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::vector<Shape> kept = m_layout.Shaped(c.Text, c.Face, c.Size, c.Level);
+        const Shape fresh = m_layout.ShapeRun(c.Text, c.Face, c.Size, c.Level);
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept.front().Typeface, c.Face);
+        EXPECT_EQ(kept.front().Glyphs, fresh.Glyphs);
+        EXPECT_EQ(kept.front().Points, fresh.Points);
+        EXPECT_EQ(kept.front().Clusters, fresh.Clusters);
+        EXPECT_FLOAT_EQ(kept.front().Width, fresh.Width);
+    }
+    EXPECT_NEAR(m_layout.Shaped(word, regular, 20).front().Width, 2 * width, 0.01);
+    EXPECT_NE(m_layout.Shaped(word, bold, 10).front().Width, width);
+    const std::vector<Shape> rightToLeft = m_layout.Shaped(hebrew, regular, 10, 1);
+    const std::vector<Shape> leftToRight = m_layout.Shaped(hebrew, regular, 10, 0);
+    EXPECT_GT(rightToLeft.front().Clusters.front(), rightToLeft.front().Clusters.back());
+    EXPECT_LT(leftToRight.front().Clusters.front(), leftToRight.front().Clusters.back());
 }
 
 TEST_F(TextPdfLayoutTest, DirectionIsDecidedByTheFirstStrongCharacter)

@@ -93,6 +93,7 @@ TEST_F(PdfExportTest, TextFormatsAreWrittenExactly)
 TEST_F(PdfExportTest, JsonStructureIsExactAndReadByIndependentParsers)
 {
     const QByteArray json = ExportSample(PdfExportFormat::Json);
+    EXPECT_EQ(m_result, (PdfExportResult {3, 1, 1}));
     const QByteArray head = "{\r\n  \"title\": \"Sales & Co\",\r\n  \"author\": \"\",\r\n  \"pageCount\": 3,\r\n"
                             "  \"bookmarks\": [],\r\n  \"pages\": [\r\n    {\r\n      \"number\": 1,\r\n"
                             "      \"width\": 612,\r\n      \"height\": 792,\r\n      \"blocks\": [\r\n        {\r\n"

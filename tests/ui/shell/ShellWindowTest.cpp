@@ -906,6 +906,33 @@ TEST_F(ShellWindowTest, TabKeepsTheFocusInTheOpenPalette)
     EXPECT_FALSE(palette->IsOpen());
 }
 
+// Closing the palette, by Escape or by running a command, gives the keyboard back to the item that had it
+// before: the hidden query box keeps no focus that would take the page's keys (its own undo takes Ctrl+Z).
+TEST_F(ShellWindowTest, ClosingThePaletteGivesTheFocusBack)
+{
+    QQuickWindow *w = Open().Window();
+    QQuickItem *before = Part(QStringLiteral("searchButton"));
+    ASSERT_NE(before, nullptr);
+    before->forceActiveFocus();
+    ASSERT_TRUE(before->hasActiveFocus());
+    QQuickItem *input = nullptr;
+    for (const bool run : {false, true}) {
+        SCOPED_TRACE(run ? "run" : "escape");
+        QTest::keyClick(w, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+        Settle();
+        ASSERT_TRUE(Vm().Palette()->IsOpen());
+        input = Part(QStringLiteral("PaletteInput"));
+        ASSERT_TRUE(input->hasActiveFocus());
+        Type(QStringLiteral("pri"));
+        Key(run ? Qt::Key_Return : Qt::Key_Escape);
+        Settle();
+        EXPECT_FALSE(Vm().Palette()->IsOpen());
+        EXPECT_FALSE(input->hasActiveFocus());
+        EXPECT_EQ(w->activeFocusItem(), before);
+    }
+    EXPECT_EQ(executed, QStringList {QStringLiteral("print")});
+}
+
 TEST_F(ShellWindowTest, APaletteWithoutMatchesSaysSo)
 {
     Open();

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 using lumivelle::reader::PdfTabViewModel;
 using lumivelle::reader::TextDraft;
 using lumivelle::reader::TextStyle;
@@ -46,6 +48,39 @@ TEST_F(TextDraftTest, PlacesTheEditorAndItsToolbarAtTheScale)
     draft.SetScale(2 * zoomOne);
     EXPECT_EQ(scale.count(), 1);
     EXPECT_NEAR(draft.ToolbarTop(), 40 * zoomOne - 46, 1e-9);
+}
+
+// Opened near the right or bottom edge of a page, a new editor moves back until its smallest frame fits on
+// the page (never past the top-left corner); opened well inside, it stays where it was asked to open.
+TEST_F(TextDraftTest, KeepInsideMovesTheCornerBackUntilTheFrameFitsThePage)
+{
+    const double width = 612 * zoomOne;
+    const double height = 792 * zoomOne;
+    const double line = 14 * 1.35 * zoomOne;
+    const struct {
+        const char *Name;
+        double X, Y; // points
+        double Left, Top; // DIP, expected
+    } cases[] = {
+        {"Inside", 100, 20, 100 * zoomOne, 20 * zoomOne},
+        {"AtTheRightEdge", 608, 20, width - 120 - TextDraft::FrameReach, 20 * zoomOne},
+        {"AtTheBottomRightCorner", 608, 790, width - 120 - TextDraft::FrameReach,
+            height - line - TextDraft::FrameReach},
+        {"OnASmallerPageThanTheEditor", 1, 1, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TextDraft draft(m_tab->Pages()[0], c.X, c.Y, zoomOne, &m_style);
+        const SignalCounter moved(&draft, &TextDraft::ScaleChanged);
+        const bool small = std::string_view(c.Name) == "OnASmallerPageThanTheEditor";
+        draft.KeepInside(small ? 50 : width, small ? 10 : height);
+        EXPECT_NEAR(draft.Left(), c.Left, 1e-6);
+        EXPECT_NEAR(draft.Top(), c.Top, 1e-6);
+        EXPECT_EQ(moved.count(), std::string_view(c.Name) == "Inside" ? 0 : 1);
+        // The mark goes where the editor now stands.
+        draft.SetText(QStringLiteral("x"));
+        EXPECT_NEAR(draft.ToMark(0).Left, draft.Left() / zoomOne, 1e-6);
+    }
 }
 
 TEST_F(TextDraftTest, ANoteHasTheStickyNoteLookWhateverTheStyle)

@@ -5,6 +5,7 @@
 #include "tests/app/Reader/ReaderTabs.h"
 #include "tests/app/Reader/View/RibbonTestReader.h"
 #include "tests/ui/QmlHarness.h"
+#include "tests/ui/ScreenshotCheck.h"
 #include "tests/ui/theming/ThemeFixture.h"
 
 #include <QAccessible>
@@ -212,6 +213,25 @@ protected:
         auto *item = qobject_cast<QQuickItem *>(m_view.Find(name));
         EXPECT_NE(item, nullptr) << name.toStdString();
         return item;
+    }
+
+    // The shown groups of the selected tab.
+    [[nodiscard]] QList<QQuickItem *> VisibleGroups() const
+    {
+        QList<QQuickItem *> groups;
+        const std::function<void(QQuickItem *)> visit = [&](QQuickItem *item) {
+            if (!item->isVisible()) {
+                return;
+            }
+            if (item->property("classes").toString().split(u' ').contains(QStringLiteral("ribbon-group"))) {
+                groups.append(item);
+            }
+            for (QQuickItem *child : item->childItems()) {
+                visit(child);
+            }
+        };
+        visit(m_view.Window()->contentItem());
+        return groups;
     }
 
     [[nodiscard]] bool Visible(const QString &name) const
@@ -760,6 +780,37 @@ TEST_F(ReaderRibbonTest, InANarrowWindowEveryTabStaysReachable)
             EXPECT_EQ(m_reader.Feature("panels")->value(QStringLiteral("ribbonTab")).toInt(), tab);
             EXPECT_TRUE(Visible(QStringLiteral("tabHeader%1").arg(tab)));
             ShowTab(0);
+        }
+    }
+}
+
+// At the smallest window and at a common one, no group of any tab is cut: the adaptive ribbon compacts
+// groups until the selected tab's groups fit inside the window, and nothing reaches past an edge.
+TEST_F(ReaderRibbonTest, NoGroupOfAnyTabIsCutAtTheSmallestOrACommonWindow)
+{
+    for (const QSize size : {QSize(760, 600), QSize(1280, 720)}) {
+        SCOPED_TRACE(size.width());
+        m_view.Unload();
+        LoadRibbon(m_view, &m_reader, size.width(), size.height());
+        Settle();
+        m_view.Window()->resize(size);
+        for (int tab = 0; tab < lumivelle::panels::PanelsController::RibbonTabCount; ++tab) {
+            SCOPED_TRACE(tab);
+            ShowTab(tab);
+            // Each frame compacts one group at most: enough frames for every group of a tab.
+            for (int frame = 0; frame < 4; ++frame) {
+                Settle();
+            }
+            const QStringList problems = ClippingProblems(*m_view.Window());
+            EXPECT_TRUE(problems.isEmpty()) << problems.join(u'\n').toStdString();
+            const QList<QQuickItem *> groups = VisibleGroups();
+            EXPECT_FALSE(groups.isEmpty());
+            for (QQuickItem *group : groups) {
+                const QRectF box = group->mapRectToScene(QRectF(0, 0, group->width(), group->height()));
+                EXPECT_GE(box.left(), 0) << group->objectName().toStdString();
+                EXPECT_LE(box.right(), size.width())
+                    << group->objectName().toStdString() << " " << group->property("classes").toString().toStdString();
+            }
         }
     }
 }

@@ -2,8 +2,10 @@
 
 #include "app/Tabs/TabsController.h"
 #include "tests/support/RunUntil.h"
+#include "ui/shell/ShellCommand.h"
 
 #include <QQuickWindow>
+#include <QShortcut>
 #include <QTest>
 
 namespace vellix::testing {
@@ -11,6 +13,17 @@ namespace vellix::testing {
 namespace {
 
 const QUrl viewUrl(QStringLiteral("qrc:/Lumivelle/Reader/ReaderPageView.qml"));
+
+// Gives window the keys of the shell's commands, as the main window binds them around its page.
+void BindCommandKeys(const quorin::ui::shell::ShellViewModel &shell, QWindow *window)
+{
+    for (quorin::ui::shell::ShellCommand *command : shell.Commands()) {
+        for (const QKeySequence &keys : command->KeyBindings()) {
+            QObject::connect(new QShortcut(keys, window), &QShortcut::activated, command,
+                [command] { (void)command->TryExecute(); });
+        }
+    }
+}
 
 } // namespace
 
@@ -47,6 +60,7 @@ void ReaderViewFixture::Open(const QStringList &names)
 void ReaderViewFixture::Load()
 {
     m_view.Load(viewUrl, {{QStringLiteral("viewModel"), QVariant::fromValue<QObject *>(m_reader)}});
+    BindCommandKeys(*m_app.Shell, m_view.Window());
     Settle();
 }
 

@@ -17,7 +17,8 @@
 namespace vellix::testing {
 
 // The reader page loaded over the real reader of the application, whose documents are opened by the
-// worker that starter starts; for tests that drive the page with real pointer and key events.
+// worker that starter starts; for tests that drive the page with real pointer and key events. Its window
+// has the keys of the application's commands, as the main window has.
 class ReaderViewFixture : public ::testing::Test
 {
 protected:

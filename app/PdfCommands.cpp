@@ -21,10 +21,7 @@ using quorin::ui::shell::ShellCommand;
 using quorin::ui::shell::ShellViewModel;
 
 constexpr Row rows[] = {
-    {"pdf.open", "pdf.cmd.open", "Ctrl+O", nullptr, Work::ShowReaderThenAwait, "openCommand"},
-    {"pdf.close", "pdf.cmd.close", "Ctrl+W", nullptr, Work::ReaderCommand, "closeCurrentCommand"},
     {"pdf.organize", "pdf.cmd.organize", nullptr, nullptr, Work::ShowPage, "organize"},
-    {"pdf.organizeCurrent", "pdf.cmd.organizeCurrent", nullptr, nullptr, Work::ReaderCommand, "organizeCurrentCommand"},
 };
 
 QObject *ReaderCommand(const ReaderPageViewModel &reader, const char *name)
@@ -52,6 +49,7 @@ struct ShownFirst {
     Work Work;
 };
 constexpr ShownFirst shownFirst[] = {
+    {"openCommand", Work::ShowReaderThenAwait},
     {"showHistoryCommand", Work::ShowReaderThenAwait},
     {"focusSearchCommand", Work::ShowReaderThenRun},
     {"newDocumentCommand", Work::ShowReaderThenAwait},

@@ -9,6 +9,7 @@
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Reader/ReaderWindows.h"
 #include "app/StartupArguments.h"
+#include "app/Tabs/TabsController.h"
 #include "app/Welcome/WelcomePageViewModel.h"
 #include "engine/worker/PdfWorkerPool.h"
 #include "engine/worker/PdfWorkerStarters.h"
@@ -86,7 +87,7 @@ QCoro::Task<> HandOverAsync(organizer::OrganizerPageViewModel *organizer, QStrin
 QCoro::Task<> OpenInReaderAsync(QPointer<ReaderPageViewModel> reader, QStringList paths)
 {
     if (reader) {
-        (void)co_await reader->OpenFilesAsync(std::move(paths));
+        (void)co_await reader->TabsFeature()->OpenFilesAsync(std::move(paths));
     }
 }
 
@@ -173,7 +174,7 @@ std::vector<std::unique_ptr<quorin::ui::shell::PageViewModel>> PdfModule::Create
     welcome->SetOrganizer(organizer.get());
     // The reader's "organize current document" hands its working copy over under the tab's file name; the
     // organizer shows itself once the pages are in.
-    QObject::connect(reader.get(), &ReaderPageViewModel::OrganizeRequested, organizer.get(),
+    QObject::connect(reader->TabsFeature(), &tabs::TabsController::OrganizeRequested, organizer.get(),
         [page = organizer.get()](const QString &path, const QString &name) {
             quorin::ui::StartAndReport(
                 HandOverAsync(page, path, name), QStringLiteral("organizing the current document"));

@@ -1,20 +1,18 @@
 // The reader's side of document changes: the busy state of the changes its own features run, the guard
-// of output files, the extra sources of a change, and the editing feature built with what it takes from
-// the reader.
+// of output files, and the editing feature built with what it takes from the reader.
 
 #include "app/Content/ContentController.h"
 #include "app/Editing/EditingController.h"
 #include "app/Forms/FormsController.h"
 #include "app/Panels/PanelsController.h"
 #include "app/Reader/EditHistory.h"
+#include "app/Reader/OpenFailure.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Redaction/RedactionController.h"
+#include "app/Tabs/TabsController.h"
 #include "app/Versions/PdfVersionHistory.h"
 #include "app/Versions/VersionsController.h"
-#include "engine/PdfException.h"
-#include "engine/worker/IRemotePdfDocument.h"
-#include "engine/worker/PdfWorkerConnection.h"
 #include "platform/core/filesystem/PathGuard.h"
 #include "platform/localization/Localizer.h"
 
@@ -23,12 +21,7 @@ namespace lumivelle {
 namespace {
 
 using quorin::localization::Localizer;
-using quorin::pdfengine::PdfException;
-using quorin::pdfengine::worker::IRemotePdfDocument;
-using quorin::pdfengine::worker::PdfWorkerException;
-using reader::Enabling;
 using reader::PdfTabViewModel;
-using DocumentList = std::vector<std::shared_ptr<IRemotePdfDocument>>;
 
 // The ribbon's Edit tab.
 constexpr int editRibbonTab = 5;
@@ -38,17 +31,17 @@ constexpr int editRibbonTab = 5;
 editing::EditingController *ReaderPageViewModel::CreateEditing()
 {
     editing::EditingServices services {
-        .OpenSources = [this](QStringList files) { return OpenSourcesAsync(std::move(files)); },
+        .OpenSources = [this](QStringList files) { return m_tabs->OpenSourcesAsync(std::move(files)); },
         .IsTakenByOpenTab = [this](const QString &path) { return IsTakenByOpenTab(path); },
         .Snapshot =
             [this](const QString &userFile, const QString &content, bool saved) {
                 m_versions->QueueSnapshot(
                     userFile, content, saved ? versions::PdfHistoryReason::Saved : versions::PdfHistoryReason::Change);
             },
-        .RecordSaved = [this](const QString &path) { RecordOpened(path); },
+        .RecordSaved = [this](const QString &path) { m_tabs->RecordOpened(path); },
         .Replacing
         = [this](const PdfTabViewModel &old, const PdfTabViewModel &tab) { m_redaction->HandOnRests(old, tab); },
-        .SaveSession = [this] { SaveSession(); },
+        .SaveSession = [this] { m_tabs->SaveSession(); },
         .ShowEditRibbon =
             [this] {
                 m_panels->SetRibbonTab(editRibbonTab);
@@ -58,7 +51,7 @@ editing::EditingController *ReaderPageViewModel::CreateEditing()
             [this](std::vector<quorin::pdfengine::PdfPageEdit> edits, int pageIndex, std::optional<QString> selectId) {
                 return SaveMarksAsync(std::move(edits), pageIndex, std::move(selectId));
             },
-        .Describe = [](const std::exception &error) { return Describe(error); },
+        .Describe = [](const std::exception &error) { return reader::OpenFailure::Describe(error); },
         .PictureFilters = content::ContentController::PictureFilters(),
     };
     auto *editing = new editing::EditingController(*m_shared, std::move(services), this);
@@ -81,7 +74,6 @@ void ReaderPageViewModel::SetIsBusy(bool value)
 void ReaderPageViewModel::OnBusyChanged()
 {
     Q_EMIT IsBusyChanged();
-    RaiseCanExecute(Enabling::CanOpenInNewWindow);
 }
 
 void ReaderPageViewModel::SetBusyText(const QString &value)
@@ -124,39 +116,14 @@ bool ReaderPageViewModel::AcceptOutput(const QString &path) const
     return false;
 }
 
-QCoro::Task<std::optional<DocumentList>> ReaderPageViewModel::OpenSourcesAsync(QStringList files)
+void ReaderPageViewModel::ReportError(const QString &title, const QString &message) const
 {
-    QPointer self(this);
-    DocumentList opened;
-    for (const QString &file : files) {
-        std::shared_ptr<IRemotePdfDocument> document;
-        std::exception_ptr failure;
-        try {
-            document = co_await OpenWithPasswordsAsync(file, true);
-        } catch (const PdfException &) {
-            failure = std::current_exception();
-        } catch (const PdfWorkerException &) {
-            failure = std::current_exception();
-        }
-        const bool isOpen = document != nullptr;
-        if (isOpen) {
-            opened.push_back(std::move(document));
-        }
-        if (isOpen && self) {
-            continue;
-        }
-        // A cancelled password prompt ends quietly; a failure is told. Either way nothing stays open.
-        co_await IRemotePdfDocument::DisposeAllAsync(std::move(opened));
-        if (failure && self) {
-            try {
-                std::rethrow_exception(failure);
-            } catch (const std::exception &error) {
-                ReportOpenFailure(file, error);
-            }
-        }
-        co_return std::nullopt;
-    }
-    co_return opened;
+    m_shared->Notify(quorin::ui::shell::NotificationSeverity::Error, title, message);
+}
+
+void ReaderPageViewModel::ReportWarning(const QString &title, const QString &message) const
+{
+    m_shared->Notify(quorin::ui::shell::NotificationSeverity::Warning, title, message);
 }
 
 } // namespace lumivelle

@@ -17,6 +17,7 @@
 #include "app/Search/SearchController.h"
 #include "app/Signatures/SignaturesController.h"
 #include "app/Signing/CertificateSigningController.h"
+#include "app/Tabs/TabsController.h"
 #include "app/Tools/ToolsController.h"
 #include "app/Versions/VersionsController.h"
 #include "engine/worker/IPdfWorkerClient.h"
@@ -28,34 +29,16 @@
 #include "ui/hosting/FirstScreen.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/services/ChooserFolders.h"
+#include "ui/shell/ShellViewModel.h"
 
 #include <QFileInfo>
-
-#include <functional>
-#include <variant>
 
 namespace lumivelle {
 
 namespace {
 
 using quorin::localization::Localizer;
-using reader::CommandKind;
-using reader::Enabling;
 using reader::PdfTabViewModel;
-
-const QString fileKind = QString::fromLatin1(quorin::storage::RecentItemsStore::FileKind);
-
-using PlainOperation = std::function<void(ReaderPageViewModel &reader, const QVariant &parameter)>;
-using AsyncOperation = std::function<QCoro::Task<>(ReaderPageViewModel &reader, QVariant parameter)>;
-
-struct Operation {
-    const char *Name;
-    std::variant<PlainOperation, AsyncOperation> Run;
-};
-
-// The operations built so far, by command property name; the command table says how each runs and when
-// it is enabled. A command whose operation is not here is not offered anywhere.
-std::vector<Operation> Operations();
 
 } // namespace
 
@@ -76,7 +59,9 @@ ReaderPageViewModel::ReaderPageViewModel(quorin::ui::hosting::QuorinContext &con
     , m_printing(new printing::PrintingController(*m_shared, std::move(printing), this))
     , m_versions(new versions::VersionsController(
           *m_shared,
-          [this](QString path) -> QCoro::Task<> { (void)co_await OpenPathAsync(std::move(path), std::nullopt, true); },
+          [this](QString path) -> QCoro::Task<> {
+              (void)co_await m_tabs->OpenPathAsync(std::move(path), std::nullopt, true);
+          },
           this))
     , m_navigation(new navigation::NavigationController(*m_shared, this))
     , m_search(new search::SearchController(*m_shared, this))
@@ -110,20 +95,13 @@ ReaderPageViewModel::ReaderPageViewModel(quorin::ui::hosting::QuorinContext &con
             .Save = [this](const reader::RibbonState &state) { m_state->SaveRibbon(state); },
         },
         this);
-    CreateCommands();
+    m_tabs = new tabs::TabsController(*m_shared, MakeTabsServices(), m_isSecondary, this);
     connect(Documents(), &reader::TabListModel::CountChanged, this, &ReaderPageViewModel::DocumentsChanged);
     // The open tabs reopen their documents by themselves on their next request; the line says why a
     // page may take a moment. The handler may run on any thread; the logger is thread-safe.
     m_shared->Client()->AddWorkerRestartedHandler(
         [logger = m_shared->Logger()] { logger->Warning(u"PDF worker restarted after it stopped unexpectedly"); });
     AwaitFirstScreen();
-    if (!m_isSecondary) {
-        // Posted, so that it runs once the pages exist and the shell is built.
-        QMetaObject::invokeMethod(
-            this,
-            [this] { quorin::ui::StartAndReport(RestoreSessionAsync(), QStringLiteral("restoring the workspace")); },
-            Qt::QueuedConnection);
-    }
 }
 
 ReaderPageViewModel::~ReaderPageViewModel()
@@ -176,7 +154,7 @@ exporting::ExportHooks ReaderPageViewModel::MakeExportHooks()
         .PresentDialog
         = [this](QObject *model, const char *view) { return m_tools->PresentToolDialogAsync(model, view); },
         .Create = [this](quorin::pdfengine::creation::PdfCreateRequest request, QString name) -> QCoro::Task<> {
-            (void)co_await CreateDocumentAsync(std::move(request), std::move(name));
+            (void)co_await m_tabs->CreateDocumentAsync(std::move(request), std::move(name));
         },
         .Repair
         = [this](PdfTabViewModel *tab) -> QCoro::Task<> { (void)co_await m_tools->RepairAsync(tab, std::nullopt); },
@@ -184,22 +162,63 @@ exporting::ExportHooks ReaderPageViewModel::MakeExportHooks()
     };
 }
 
-void ReaderPageViewModel::OrganizeCurrent()
+tabs::TabsServices ReaderPageViewModel::MakeTabsServices()
 {
-    if (const PdfTabViewModel *tab = SelectedDocument()) {
-        Q_EMIT OrganizeRequested(tab->WorkingPath(), QFileInfo(tab->Path()).fileName());
+    return {
+        .Editing = *m_editing,
+        .Versions = *m_versions,
+        .Notes = *m_notes,
+        .Signatures = *m_signatures,
+        .ShowPage = [this] { ShowThisPage(); },
+        .ShowProperties = [this] { m_panels->SetShowProperties(true); },
+        .MoveToNewWindow =
+            [this](PdfTabViewModel *tab) {
+                ReaderPageViewModel *secondary = MoveToNewReader(tab);
+                if (secondary != nullptr) {
+                    Q_EMIT NewWindowRequested(secondary);
+                }
+                return secondary != nullptr;
+            },
+    };
+}
+
+void ReaderPageViewModel::ShowThisPage() const
+{
+    // A secondary reader is already its window's only page; a page without a view stays hidden.
+    if (!m_isSecondary && ShowInNavigation() && Context().Shell() != nullptr) {
+        Context().Shell()->Navigate(Id());
     }
 }
 
-quorin::ui::RelayCommand *ReaderPageViewModel::OrganizeCurrentCommand() const
+ReaderPageViewModel *ReaderPageViewModel::MoveToNewReader(PdfTabViewModel *tab)
 {
-    return CommandAs<quorin::ui::RelayCommand>("organizeCurrentCommand");
+    if (tab == nullptr || IsBusy() || !IsOpen(tab)) {
+        return nullptr;
+    }
+    m_tabs->DetachTab(tab);
+    auto *secondary = new ReaderPageViewModel(Context(), m_shared->Client(), m_printing->Services(), true, this);
+    // One history for the run: its snapshots stay in one queue, and a failure to keep them is told once.
+    secondary->m_versions->ShareVersionHistory(m_versions->VersionHistory());
+    // The tab keeps its document, history, unsaved changes and view.
+    secondary->m_tabs->AddTab(tab);
+    secondary->SetSelectedDocument(tab);
+    return secondary;
+}
+
+QCoro::Task<bool> ReaderPageViewModel::HandleFilesDroppedAsync(QStringList paths)
+{
+    return m_tabs->HandleFilesDroppedAsync(std::move(paths));
+}
+
+QCoro::Task<bool> ReaderPageViewModel::CanCloseAsync()
+{
+    return m_tabs->CanCloseAsync();
 }
 
 std::vector<quorin::ui::commands::FeatureController *> ReaderPageViewModel::Features() const
 {
-    return {m_printing, m_versions, m_navigation, m_editing, m_ocr, m_marks, m_notes, m_forms, m_signatures, m_search,
-        m_export, m_redaction, m_panels, m_tools, m_certificateSigning, m_content};
+    return {m_tabs, m_printing, m_versions, m_navigation, m_editing, m_ocr, m_marks, m_notes, m_forms, m_signatures,
+        m_search, m_export, m_redaction, m_panels, m_tools, m_certificateSigning, m_content};
 }
 
 QList<PdfTabViewModel *> ReaderPageViewModel::Tabs() const
@@ -251,13 +270,12 @@ void ReaderPageViewModel::OnSelectedTabChanged()
     quorin::ui::services::ChooserFolders::SetDocumentFolder(SelectedDocument() && !SelectedDocument()->IsNew()
             ? QFileInfo(SelectedDocument()->Path()).absolutePath()
             : QString());
-    SaveSession();
+    m_tabs->SaveSession();
     m_editing->SetSelectedPages({});
     Q_EMIT SelectedDocumentChanged();
     Q_EMIT DocumentTitleChanged();
     Q_EMIT TargetTextChanged();
     m_editing->RaiseEditState();
-    RaiseCanExecute(Enabling::CanOpenInNewWindow);
 }
 
 QString ReaderPageViewModel::TargetText() const
@@ -271,11 +289,6 @@ QString ReaderPageViewModel::TargetText() const
                                : texts.Plural(QStringLiteral("pdf.pages.target.many"), qint64(targets.size()));
 }
 
-std::vector<quorin::storage::RecentItem> ReaderPageViewModel::RecentFiles() const
-{
-    return Context().RecentItems().List(fileKind);
-}
-
 void ReaderPageViewModel::OnLanguageChanged()
 {
     for (PdfTabViewModel *tab : Tabs()) {
@@ -285,205 +298,16 @@ void ReaderPageViewModel::OnLanguageChanged()
     m_editing->RaiseTexts();
 }
 
-// The commands.
-
 QObject *ReaderPageViewModel::Command(const char *name) const
 {
     const QByteArray path(name);
     const qsizetype dot = path.indexOf('.');
     if (dot < 0) {
-        return m_commands.value(path);
+        return nullptr;
     }
     const auto *feature = qobject_cast<quorin::ui::commands::FeatureController *>(
         property(path.left(dot).constData()).value<QObject *>());
     return feature == nullptr ? nullptr : feature->Command(QByteArrayView(path).sliced(dot + 1));
 }
-
-void ReaderPageViewModel::CreateCommands()
-{
-    for (const Operation &operation : Operations()) {
-        const std::optional<reader::CommandRow> row = reader::ReaderCommandTable::Find(operation.Name);
-        Q_ASSERT(row.has_value());
-        const Enabling rule = row->Enabled;
-        auto enabled = [this, rule] { return IsEnabled(rule); };
-        QObject *command = nullptr;
-        if (const auto *plain = std::get_if<PlainOperation>(&operation.Run)) {
-            Q_ASSERT(row->Kind == CommandKind::Plain || row->Kind == CommandKind::PlainWithParameter);
-            command = new quorin::ui::RelayCommand(
-                [this, run = *plain](const QVariant &parameter) { run(*this, parameter); }, enabled, this);
-        } else {
-            Q_ASSERT(row->Kind == CommandKind::Async || row->Kind == CommandKind::AsyncWithParameter);
-            command = new quorin::ui::AsyncRelayCommand(
-                [this, run = std::get<AsyncOperation>(operation.Run)](
-                    QVariant parameter, std::stop_token) { return run(*this, std::move(parameter)); },
-                enabled, this);
-        }
-        command->setObjectName(QString::fromLatin1(row->Name));
-        m_commands.insert(QByteArray(row->Name), command);
-    }
-}
-
-void ReaderPageViewModel::RaiseCanExecute(Enabling rule) const
-{
-    for (const reader::CommandRow &row : reader::ReaderCommandTable::Rows()) {
-        if (row.Enabled != rule) {
-            continue;
-        }
-        QObject *command = Command(row.Name);
-        if (auto *plain = qobject_cast<quorin::ui::RelayCommand *>(command)) {
-            plain->RaiseCanExecuteChanged();
-        } else if (auto *async = qobject_cast<quorin::ui::AsyncRelayCommand *>(command)) {
-            async->RaiseCanExecuteChanged();
-        }
-    }
-}
-
-bool ReaderPageViewModel::IsEnabled(Enabling rule) const
-{
-    switch (rule) {
-    case Enabling::Always:
-        return true;
-    case Enabling::CanOpenInNewWindow:
-        return canOpenInNewWindow(nullptr);
-    default:
-        // The state these rules read belongs to operations that are not built yet, so no command of
-        // theirs exists to ask.
-        return false;
-    }
-}
-
-quorin::ui::AsyncRelayCommand *ReaderPageViewModel::OpenCommand() const
-{
-    return CommandAs<quorin::ui::AsyncRelayCommand>("openCommand");
-}
-
-quorin::ui::AsyncRelayCommand *ReaderPageViewModel::OpenRecentCommand() const
-{
-    return CommandAs<quorin::ui::AsyncRelayCommand>("openRecentCommand");
-}
-
-quorin::ui::AsyncRelayCommand *ReaderPageViewModel::CloseCommand() const
-{
-    return CommandAs<quorin::ui::AsyncRelayCommand>("closeCommand");
-}
-
-quorin::ui::AsyncRelayCommand *ReaderPageViewModel::CloseCurrentCommand() const
-{
-    return CommandAs<quorin::ui::AsyncRelayCommand>("closeCurrentCommand");
-}
-
-quorin::ui::AsyncRelayCommand *ReaderPageViewModel::CloseAllCommand() const
-{
-    return CommandAs<quorin::ui::AsyncRelayCommand>("closeAllCommand");
-}
-
-quorin::ui::AsyncRelayCommand *ReaderPageViewModel::CloseOthersCommand() const
-{
-    return CommandAs<quorin::ui::AsyncRelayCommand>("closeOthersCommand");
-}
-
-quorin::ui::AsyncRelayCommand *ReaderPageViewModel::CloseToTheRightCommand() const
-{
-    return CommandAs<quorin::ui::AsyncRelayCommand>("closeToTheRightCommand");
-}
-
-quorin::ui::AsyncRelayCommand *ReaderPageViewModel::CopyTabPathCommand() const
-{
-    return CommandAs<quorin::ui::AsyncRelayCommand>("copyTabPathCommand");
-}
-
-quorin::ui::AsyncRelayCommand *ReaderPageViewModel::RevealTabCommand() const
-{
-    return CommandAs<quorin::ui::AsyncRelayCommand>("revealTabCommand");
-}
-
-quorin::ui::RelayCommand *ReaderPageViewModel::TogglePinCommand() const
-{
-    return CommandAs<quorin::ui::RelayCommand>("togglePinCommand");
-}
-
-quorin::ui::RelayCommand *ReaderPageViewModel::ShowTabPropertiesCommand() const
-{
-    return CommandAs<quorin::ui::RelayCommand>("showTabPropertiesCommand");
-}
-
-quorin::ui::RelayCommand *ReaderPageViewModel::OpenInNewWindowCommand() const
-{
-    return CommandAs<quorin::ui::RelayCommand>("openInNewWindowCommand");
-}
-
-// The tab strip.
-
-void ReaderPageViewModel::AddTab(PdfTabViewModel *tab)
-{
-    tab->setParent(this);
-    Documents()->Append(tab);
-    SaveSession();
-}
-
-void ReaderPageViewModel::MoveTab(int from, int to)
-{
-    Documents()->Move(from, to);
-    SaveSession();
-}
-
-void ReaderPageViewModel::DetachTab(PdfTabViewModel *tab)
-{
-    const bool moveSelection = SelectedDocument() == tab || !SelectedDocument();
-    const int index = Documents()->IndexOf(tab);
-    Documents()->RemoveAt(index);
-    if (moveSelection) {
-        const int count = Documents()->Count();
-        SetSelectedDocument(count == 0 ? nullptr : Documents()->At(std::min(index, count - 1)));
-    }
-    SaveSession();
-}
-
-namespace {
-
-template<typename Member>
-AsyncOperation WithTab(Member member)
-{
-    return [member](ReaderPageViewModel &reader, QVariant parameter) -> QCoro::Task<> {
-        co_await (reader.*member)(qobject_cast<PdfTabViewModel *>(parameter.value<QObject *>()));
-    };
-}
-
-template<typename Member>
-PlainOperation WithTabNow(Member member)
-{
-    return [member](ReaderPageViewModel &reader, const QVariant &parameter) {
-        (reader.*member)(qobject_cast<PdfTabViewModel *>(parameter.value<QObject *>()));
-    };
-}
-
-PlainOperation Now(void (ReaderPageViewModel::*member)())
-{
-    return [member](ReaderPageViewModel &reader, const QVariant &) { (reader.*member)(); };
-}
-
-std::vector<Operation> Operations()
-{
-    using R = ReaderPageViewModel;
-    return {
-        {"togglePinCommand", WithTabNow(&R::TogglePin)},
-        {"showTabPropertiesCommand", WithTabNow(&R::ShowTabProperties)},
-        {"openInNewWindowCommand", WithTabNow(&R::OpenInNewWindow)},
-        {"openCommand", AsyncOperation([](R &reader, QVariant) { return reader.OpenAsync(); })},
-        {"closeCurrentCommand", AsyncOperation([](R &reader, QVariant) { return reader.CloseCurrentAsync(); })},
-        {"closeAllCommand", AsyncOperation([](R &reader, QVariant) { return reader.CloseAllAsync(); })},
-        {"closeCommand", WithTab(&R::CloseAsync)},
-        {"openRecentCommand",
-            AsyncOperation([](R &reader, QVariant item) { return reader.OpenRecentAsync(std::move(item)); })},
-        {"closeOthersCommand", WithTab(&R::CloseOthersAsync)},
-        {"closeToTheRightCommand", WithTab(&R::CloseToTheRightAsync)},
-        {"copyTabPathCommand", WithTab(&R::CopyTabPathAsync)},
-        {"revealTabCommand", WithTab(&R::RevealTabAsync)},
-        // Handing the document to the organizer.
-        {"organizeCurrentCommand", Now(&R::OrganizeCurrent)},
-    };
-}
-
-} // namespace
 
 } // namespace lumivelle

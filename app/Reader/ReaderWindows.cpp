@@ -1,6 +1,7 @@
 #include "app/Reader/ReaderWindows.h"
 
 #include "app/Reader/ReaderPageViewModel.h"
+#include "app/Tabs/TabsController.h"
 #include "platform/core/Errors.h"
 #include "platform/core/ProductInfo.h"
 #include "ui/hosting/QuorinContext.h"
@@ -45,8 +46,9 @@ void ReaderWindows::Open(ReaderPageViewModel *reader)
     // The window's content item owns the view from here.
     content->setParent(window->Window()->contentItem());
     built.release();
-    window->SetCanCloseAsync(
-        [guarded]() -> QCoro::Task<bool> { co_return !guarded || co_await guarded->CloseWindowAsync(); });
+    window->SetCanCloseAsync([guarded]() -> QCoro::Task<bool> {
+        co_return !guarded || co_await guarded->TabsFeature()->CloseWindowAsync();
+    });
     quorin::ui::shell::SecondaryWindow *opened = window.get();
     NameAfterDocument(opened->Window(), reader);
     connect(window->Window(), &QWindow::visibleChanged, this, [this, opened, guarded](bool visible) {

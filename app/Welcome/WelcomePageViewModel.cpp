@@ -3,14 +3,15 @@
 #include "app/Export/ExportController.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Reader/TabListModel.h"
+#include "app/Tabs/TabsController.h"
 #include "app/Welcome/RecentFileItem.h"
 #include "platform/core/ProductInfo.h"
 #include "platform/localization/Localizer.h"
 #include "ui/AsyncRelayCommand.h"
-#include "ui/commands/FeatureController.h"
+#include "ui/Pages/DefaultAppViewModel.h"
 #include "ui/RelayCommand.h"
 #include "ui/SafetyNet.h"
-#include "ui/Pages/DefaultAppViewModel.h"
+#include "ui/commands/FeatureController.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/shell/CommandPaletteViewModel.h"
 #include "ui/shell/ShellViewModel.h"
@@ -37,7 +38,11 @@ WelcomePageViewModel::WelcomePageViewModel(
     , m_reader(reader)
     , m_recentFiles(new RecentFilesModel(this))
     , m_openCommand(new quorin::ui::AsyncRelayCommand(
-          [this](std::stop_token) -> QCoro::Task<> { co_await m_reader.OpenCommand()->ExecuteAsync(); }, this))
+          [this](std::stop_token) -> QCoro::Task<> {
+              co_await qobject_cast<quorin::ui::AsyncRelayCommand *>(m_reader.TabsFeature()->Command("openCommand"))
+                  ->ExecuteAsync();
+          },
+          this))
     , m_createCommand(new quorin::ui::AsyncRelayCommand(
           [this](std::stop_token) -> QCoro::Task<> {
               co_await qobject_cast<quorin::ui::AsyncRelayCommand *>(
@@ -55,7 +60,7 @@ WelcomePageViewModel::WelcomePageViewModel(
     , m_showCommandsCommand(new quorin::ui::RelayCommand([this] { m_context.Shell()->Palette()->Open(); }, this))
 {
     connect(&m_reader, &ReaderPageViewModel::DocumentsChanged, this, &WelcomePageViewModel::OpenDocumentsChanged);
-    connect(&m_reader, &ReaderPageViewModel::RecentFilesChanged, this,
+    connect(m_reader.TabsFeature(), &tabs::TabsController::RecentFilesChanged, this,
         quorin::ui::GuardedSlot(QStringLiteral("refreshing the recent files"), [this] { RefreshRecentFiles(); }));
     // The list is read when the page is first shown (OnActivated), not here: a start that goes straight
     // to a document never reads it before its first page.
@@ -98,7 +103,7 @@ std::vector<quorin::storage::RecentItem> WelcomePageViewModel::ListedEntries() c
     // A file that is gone stays in the store and comes back when it reappears.
     std::vector<quorin::storage::RecentItem> favourites;
     std::vector<quorin::storage::RecentItem> others;
-    for (quorin::storage::RecentItem &item : m_reader.RecentFiles()) {
+    for (quorin::storage::RecentItem &item : m_reader.TabsFeature()->RecentFiles()) {
         if (!QFileInfo(item.Path).isFile()) {
             continue;
         }
@@ -142,12 +147,12 @@ void WelcomePageViewModel::OpenRecent(const QVariant &parameter)
     if (item == nullptr) {
         return;
     }
-    auto open = [](QPointer<ReaderPageViewModel> reader, QString path) -> QCoro::Task<> {
-        if (reader) {
-            (void)co_await reader->OpenFilesAsync({path});
+    auto open = [](QPointer<tabs::TabsController> tabs, QString path) -> QCoro::Task<> {
+        if (tabs) {
+            (void)co_await tabs->OpenFilesAsync({path});
         }
     };
-    quorin::ui::StartAndReport(open(&m_reader, item->Path()), QStringLiteral("opening a recent file"));
+    quorin::ui::StartAndReport(open(m_reader.TabsFeature(), item->Path()), QStringLiteral("opening a recent file"));
 }
 
 void WelcomePageViewModel::ToggleFavorite(const QVariant &parameter)
@@ -185,7 +190,7 @@ void WelcomePageViewModel::OnActivated()
 
 QCoro::Task<bool> WelcomePageViewModel::HandleFilesDroppedAsync(QStringList paths)
 {
-    co_return co_await m_reader.HandleFilesDroppedAsync(std::move(paths));
+    co_return co_await m_reader.TabsFeature()->HandleFilesDroppedAsync(std::move(paths));
 }
 
 void WelcomePageViewModel::OnLanguageChanged()

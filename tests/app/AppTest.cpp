@@ -5,6 +5,7 @@
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/StartupArguments.h"
+#include "app/Tabs/TabsController.h"
 #include "app/Welcome/RecentFileItem.h"
 #include "app/Welcome/WelcomePageViewModel.h"
 #include "engine/worker/PdfWorkerStarters.h"
@@ -165,7 +166,7 @@ TEST_F(AppTest, AFileNamedAtLaunchIsTheFirstScreenAndTheRestWaitsForItsPage)
     ASSERT_NE(reader, nullptr);
     ASSERT_NE(welcome, nullptr);
     // The recent list is written once the page is on screen.
-    QObject::connect(reader, &ReaderPageViewModel::RecentFilesChanged, &app,
+    QObject::connect(reader->TabsFeature(), &lumivelle::tabs::TabsController::RecentFilesChanged, &app,
         [&recordedAfterThePage] { recordedAfterThePage = FirstScreen::IsShown(); });
     // The thumbnails are drawn once the page is on screen, never before it.
     const auto watchThumbnails = [reader, &app, &thumbnailsAfterThePage, &watched] {

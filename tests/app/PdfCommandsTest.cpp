@@ -8,6 +8,7 @@
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
+#include "app/Tabs/TabsController.h"
 #include "tests/app/AppTestContext.h"
 #include "tests/app/kit/ReaderWorkerFixture.h"
 #include "tests/support/RunUntil.h"
@@ -182,7 +183,7 @@ protected:
 TEST_F(PdfCommandsWorkerTest, APaletteEntryDoesWhatItsButtonDoes)
 {
     const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
-    ASSERT_NE(AwaitInTest(m_reader->OpenPathAsync(manual, std::nullopt, true)), nullptr);
+    ASSERT_NE(AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(manual, std::nullopt, true)), nullptr);
     const auto entries = lumivelle::PdfCommands::Create(*m_app->Context, *m_reader);
     const struct {
         const char *Id;

@@ -120,7 +120,7 @@ TEST(PdfModuleTest, EveryCommandHasATitleAndAGestureQtUnderstands)
         }
     };
     const auto rows = lumivelle::PdfCommands::Rows();
-    EXPECT_EQ(rows.size(), 4U);
+    EXPECT_EQ(rows.size(), 1U);
     for (const Row &row : rows) {
         SCOPED_TRACE(row.Id);
         expectSound(row.TitleKey, {row.Gesture, row.AlternateGesture});
@@ -152,8 +152,7 @@ TEST(PdfModuleTest, OffersTheCommandsWhoseWorkExists)
         }
     }
     // The application's own rows, then the features' commands in the order they declare them.
-    QStringList expected {QStringLiteral("pdf.open"), QStringLiteral("pdf.close"), QStringLiteral("pdf.organize"),
-        QStringLiteral("pdf.organizeCurrent")};
+    QStringList expected {QStringLiteral("pdf.organize")};
     for (const auto *feature : app.PageOf<lumivelle::ReaderPageViewModel>()->Features()) {
         for (const auto &declaration : feature->Declarations()) {
             if (declaration.Id != nullptr) {
@@ -162,7 +161,8 @@ TEST(PdfModuleTest, OffersTheCommandsWhoseWorkExists)
         }
     }
     EXPECT_EQ(product, expected);
-    for (const char *id : {"pdf.print", "pdf.zoomIn", "pdf.rotatePagesRight", "pdf.undo", "pdf.new"}) {
+    for (const char *id : {"pdf.open", "pdf.close", "pdf.closeAll", "pdf.openInNewWindow", "pdf.organizeCurrent",
+             "pdf.print", "pdf.zoomIn", "pdf.rotatePagesRight", "pdf.undo", "pdf.new"}) {
         EXPECT_TRUE(product.contains(QString::fromLatin1(id))) << id;
     }
     ASSERT_NE(open, nullptr);
@@ -170,9 +170,9 @@ TEST(PdfModuleTest, OffersTheCommandsWhoseWorkExists)
     EXPECT_EQ(open->GestureText(), QStringLiteral("Ctrl+O"));
 }
 
-// A feature's palette entry runs its command as the palette row did: the version history, the search box and
-// certificate signing show the reader first, zooming leaves the page shown as it is, and the content entries
-// wait for a selected object.
+// A feature's palette entry runs its command as the palette row did: opening, the version history, the search
+// box and certificate signing show the reader first, zooming leaves the page shown as it is, and the content
+// entries wait for a selected object.
 TEST(PdfModuleTest, AFeaturesPaletteEntryShowsTheReaderOnlyWhenItsCommandAsksForIt)
 {
     AppTestContext app;
@@ -196,7 +196,8 @@ TEST(PdfModuleTest, AFeaturesPaletteEntryShowsTheReaderOnlyWhenItsCommandAsksFor
         EXPECT_TRUE(entry(QString::fromLatin1(id))->TryExecute());
         EXPECT_EQ(app.Shell->SelectedPage(), welcome);
     }
-    for (const char *id : {"pdf.history", "pdf.find", "pdf.present", "pdf.bookmarks", "pdf.signWithCertificate"}) {
+    for (const char *id :
+        {"pdf.open", "pdf.history", "pdf.find", "pdf.present", "pdf.bookmarks", "pdf.signWithCertificate"}) {
         SCOPED_TRACE(id);
         app.Shell->SetSelectedPage(welcome);
         ASSERT_NE(entry(QString::fromLatin1(id)), nullptr);

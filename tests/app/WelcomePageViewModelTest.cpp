@@ -1,4 +1,5 @@
 #include "app/Welcome/WelcomePageViewModel.h"
+#include "app/Tabs/TabsController.h"
 
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Welcome/RecentFileItem.h"
@@ -145,10 +146,10 @@ TEST(WelcomePageViewModelTest, PathsThatDifferOnlyInLetterCaseAreTwoFiles)
     const QString lower = Pdf(app, QStringLiteral("report.pdf"));
     const QString link = app.Root.filePath(QStringLiteral("link.pdf"));
     ASSERT_TRUE(QFile::link(upper, link));
-    const SignalCounter recorded(reader, &ReaderPageViewModel::RecentFilesChanged);
+    const SignalCounter recorded(reader->TabsFeature(), &lumivelle::tabs::TabsController::RecentFilesChanged);
 
     const QString dotted = app.Root.path() + QStringLiteral("/./Report.pdf");
-    EXPECT_TRUE(AwaitInTest(reader->OpenFilesAsync({upper, dotted, link, lower})));
+    EXPECT_TRUE(AwaitInTest(reader->TabsFeature()->OpenFilesAsync({upper, dotted, link, lower})));
 
     EXPECT_EQ(recorded.count(), 2);
     QStringList listed = ListedPaths(*welcome);
@@ -164,7 +165,7 @@ TEST(WelcomePageViewModelTest, AFileThatIsNoPdfIsReportedAndTheOnesBeforeItStayR
     const QString good = Pdf(app, QStringLiteral("good.pdf"));
     const QString bad = app.PlainFile(QStringLiteral("bad.pdf"));
 
-    EXPECT_TRUE(AwaitInTest(reader->OpenFilesAsync({good, bad})));
+    EXPECT_TRUE(AwaitInTest(reader->TabsFeature()->OpenFilesAsync({good, bad})));
     EXPECT_EQ(ListedPaths(*welcome), QStringList {good});
     const auto *notice = app.Shell->Notifications()->At(0);
     EXPECT_TRUE(notice->IsError());

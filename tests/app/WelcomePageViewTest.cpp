@@ -1,6 +1,7 @@
 #include "app/Organizer/OrganizerPageList.h"
 #include "app/Organizer/OrganizerPageViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
+#include "app/Tabs/TabsController.h"
 #include "app/Tools/ToolsController.h"
 #include "app/Welcome/RecentFileItem.h"
 #include "app/Welcome/WelcomePageViewModel.h"
@@ -8,8 +9,8 @@
 #include "tests/app/kit/ScriptedDialogService.h"
 #include "tests/support/RunUntil.h"
 #include "tests/support/TestSupport.h"
-#include "tests/ui/QmlHarness.h"
 #include "tests/ui/Pages/PagesFixture.h"
+#include "tests/ui/QmlHarness.h"
 #include "tests/ui/SignalCounter.h"
 #include "tests/ui/theming/ThemeFixture.h"
 #include "ui/AsyncRelayCommand.h"
@@ -155,7 +156,8 @@ TEST_F(WelcomePageViewTest, AFileNameThatLooksLikeMarkupIsShownAsItIs)
 TEST_F(WelcomePageViewTest, ClickingARecentRowOpensItInTheReader)
 {
     Load();
-    const SignalCounter opened(m_app.PageOf<ReaderPageViewModel>(), &ReaderPageViewModel::RecentFilesChanged);
+    const SignalCounter opened(
+        m_app.PageOf<ReaderPageViewModel>()->TabsFeature(), &lumivelle::tabs::TabsController::RecentFilesChanged);
     const QString oldest = m_files.last();
     ASSERT_TRUE(Welcome()->RecentFiles()->At(2)->Path() == oldest);
 
@@ -176,7 +178,7 @@ TEST_F(WelcomePageViewTest, ClickingTheOpenFilesRecentRowInTheMainWindowShowsThe
     const QString file = m_app.Pdf(QStringLiteral("Already open.pdf"));
     RecentFilesWriter(m_app).Add(file);
     auto *reader = m_app.PageOf<ReaderPageViewModel>();
-    ASSERT_TRUE(vellix::testing::AwaitInTest(reader->OpenFilesAsync({file})));
+    ASSERT_TRUE(vellix::testing::AwaitInTest(reader->TabsFeature()->OpenFilesAsync({file})));
     m_app.Shell->Navigate(QStringLiteral("welcome"));
     m_view.LoadText("import QtQuick\nimport Quorin.Shell\n"
                     "PageHost { property QtObject shell: null; implicitWidth: 1000; implicitHeight: 800;"
@@ -198,7 +200,8 @@ TEST_F(WelcomePageViewTest, ClickingTheOpenFilesRecentRowInTheMainWindowShowsThe
 TEST_F(WelcomePageViewTest, ClickingAStarPinsTheFileWithoutOpeningIt)
 {
     Load();
-    const SignalCounter opened(m_app.PageOf<ReaderPageViewModel>(), &ReaderPageViewModel::RecentFilesChanged);
+    const SignalCounter opened(
+        m_app.PageOf<ReaderPageViewModel>()->TabsFeature(), &lumivelle::tabs::TabsController::RecentFilesChanged);
     const QString oldest = m_files.last();
 
     Click(QStringLiteral("favoriteButton2"));
@@ -215,7 +218,8 @@ TEST_F(WelcomePageViewTest, ClickingAStarPinsTheFileWithoutOpeningIt)
 TEST_F(WelcomePageViewTest, TheKeyboardReachesARecentRowAndOpensIt)
 {
     Load();
-    const SignalCounter opened(m_app.PageOf<ReaderPageViewModel>(), &ReaderPageViewModel::RecentFilesChanged);
+    const SignalCounter opened(
+        m_app.PageOf<ReaderPageViewModel>()->TabsFeature(), &lumivelle::tabs::TabsController::RecentFilesChanged);
     m_view.Window()->requestActivate();
     QQuickItem *row = Item(QStringLiteral("recentRow0"));
     ASSERT_NE(row, nullptr);

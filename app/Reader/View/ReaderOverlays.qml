@@ -136,7 +136,7 @@ Item {
                     classes: "accent"
                     Layout.alignment: Qt.AlignHCenter
                     Layout.topMargin: 6
-                    command: root.viewModel.openCommand ?? null
+                    command: root.viewModel.tabs?.openCommand ?? null
                     iconGeometry: Theme.icon("Icon.FolderOpen")
                     text: Tr.t("pdf.open.button")
                     Accessible.name: text

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Layouts
 import Quorin.Themes
 import Lumivelle.Reader
+import Lumivelle.Tabs
 
 // The reader page: the ribbon and the strip of open documents over the document area (side panel, page
 // canvas and properties panel) while documents are open, with the busy, printing and empty-state overlays

@@ -10,6 +10,7 @@
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
+#include "app/Tabs/TabsController.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "tests/app/Content/ContentFixture.h"
 #include "tests/app/kit/ReaderWorkerFixture.h"
@@ -71,7 +72,8 @@ protected:
     void SetUp() override
     {
         ReaderWorkerFixture::SetUp();
-        ASSERT_NE(AwaitInTest(m_reader->OpenPathAsync(vellix::testing::ContentFixturePdf(m_dir), std::nullopt, true)),
+        ASSERT_NE(AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(
+                      vellix::testing::ContentFixturePdf(m_dir), std::nullopt, true)),
             nullptr);
         m_reader->SelectedDocument()->SetZoom(1);
         m_reader->Content()->SetLinkOpener([this](const QUrl &address) {

@@ -8,6 +8,7 @@
 #include "app/Reader/PageOperations/SplitChoice.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
+#include "app/Tabs/TabsController.h"
 #include "engine/PdfException.h"
 #include "engine/worker/PdfWorkerConnection.h"
 #include "platform/core/filesystem/WorkFolder.h"
@@ -70,7 +71,8 @@ protected:
 
     PdfTabViewModel *Open(const QString &name, FakeDocument document = FakeDocument::WithPages(3))
     {
-        return AwaitInTest(m_reader.OpenPathAsync(Script(name, std::move(document)), std::nullopt, true));
+        return AwaitInTest(
+            m_reader.TabsFeature()->OpenPathAsync(Script(name, std::move(document)), std::nullopt, true));
     }
 
     // The notifications of one kind as "title | message".
@@ -323,7 +325,7 @@ TEST_F(EditingControllerTest, SaveAsShowsTheSavedFileWithAFreshHistoryAndDeletes
     EXPECT_TRUE(WorkingCopies().isEmpty());
     EXPECT_EQ(Bytes(target), shown);
     EXPECT_FALSE(shown.isEmpty());
-    const auto recent = m_reader.RecentFiles();
+    const auto recent = m_reader.TabsFeature()->RecentFiles();
     ASSERT_FALSE(recent.empty());
     EXPECT_EQ(recent.front().Path, target);
 }
@@ -457,7 +459,7 @@ TEST_F(EditingControllerTest, ClosingAModifiedTabOffersSaveAsAndACancelledPicker
     m_dialogs->ChoiceAnswers = {DialogChoice::Primary, DialogChoice::Primary};
     m_dialogs->SaveFileAnswers = {std::nullopt};
 
-    AwaitInTest(m_reader.CloseCurrentAsync());
+    AwaitInTest(m_reader.TabsFeature()->CloseCurrentAsync());
     ASSERT_EQ(m_reader.Tabs().size(), 1);
     const auto &asked = m_dialogs->Asked.front();
     EXPECT_EQ(asked.Message,
@@ -469,7 +471,7 @@ TEST_F(EditingControllerTest, ClosingAModifiedTabOffersSaveAsAndACancelledPicker
     const QString target = m_app.Root.filePath(QStringLiteral("kept.pdf"));
     m_client->AddDocument(target, FakeDocument::WithPages(3));
     m_dialogs->SaveFileAnswers = {target};
-    AwaitInTest(m_reader.CloseCurrentAsync());
+    AwaitInTest(m_reader.TabsFeature()->CloseCurrentAsync());
     EXPECT_TRUE(m_reader.Tabs().isEmpty());
     EXPECT_TRUE(QFileInfo::exists(target));
     EXPECT_TRUE(WorkingCopies().isEmpty());

@@ -8,6 +8,7 @@
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
+#include "app/Tabs/TabsController.h"
 #include "platform/core/filesystem/FileHasher.h"
 #include "platform/core/filesystem/TempFileManager.h"
 #include "tests/app/AppTestContext.h"
@@ -87,7 +88,7 @@ TEST_F(EditingControllerWorkerTest, RotateDeleteInsertCropUndoUndoRedoAndSaveAsG
     const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
     const QString originalHash = Sha256File(manual);
     const std::vector<PageInfo> before = PdfInfoPages(manual, 3);
-    PdfTabViewModel *tab = AwaitInTest(m_reader->OpenPathAsync(manual, std::nullopt, true));
+    PdfTabViewModel *tab = AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(manual, std::nullopt, true));
     ASSERT_NE(tab, nullptr);
     const int count = tab->PageCount();
 
@@ -137,7 +138,7 @@ TEST_F(EditingControllerWorkerTest, WhileAChangeRunsEveryOtherChangeAndWriterIsR
 {
     const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
     const QString other = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("fontconfig/fontconfig-user.pdf"));
-    PdfTabViewModel *tab = AwaitInTest(m_reader->OpenPathAsync(manual, std::nullopt, true));
+    PdfTabViewModel *tab = AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(manual, std::nullopt, true));
     ASSERT_NE(tab, nullptr);
     auto extra = AwaitInTest(m_client->OpenAsync(other));
     const QString copy = m_dir.filePath(QStringLiteral("copy.pdf"));
@@ -168,7 +169,7 @@ TEST_F(EditingControllerWorkerTest, AProtectedDocumentCanBeUndoneToAndSavedUncha
     const QString encrypted = vellix::testing::WorkerEncryptedCopy(m_dir, manual);
     const QString originalHash = Sha256File(encrypted);
     m_dialogs->PasswordAnswers.push_back(QStringLiteral("secret"));
-    PdfTabViewModel *tab = AwaitInTest(m_reader->OpenPathAsync(encrypted, std::nullopt, true));
+    PdfTabViewModel *tab = AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(encrypted, std::nullopt, true));
     ASSERT_NE(tab, nullptr);
     const int count = tab->PageCount();
 
@@ -196,7 +197,7 @@ TEST_F(EditingControllerWorkerTest, SplittingA93PageManualWritesSoundPartsThatAd
     const QString existing = folder.filePath(QStringLiteral("gnucobol-part01.pdf"));
     ASSERT_TRUE(QFile::copy(manual, existing));
     const QString existingHash = Sha256File(existing);
-    PdfTabViewModel *tab = AwaitInTest(m_reader->OpenPathAsync(manual, std::nullopt, true));
+    PdfTabViewModel *tab = AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(manual, std::nullopt, true));
     ASSERT_NE(tab, nullptr);
     ASSERT_EQ(tab->PageCount(), 93);
     m_reader->Editing()->Split()->SetMode(SplitMode::EveryN);

@@ -4,6 +4,7 @@
 #include "app/Editing/EditingController.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
+#include "app/Tabs/TabsController.h"
 #include "platform/core/filesystem/WorkFolder.h"
 #include "tests/app/AppTestContext.h"
 #include "tests/app/kit/FakePdfWorkerClient.h"
@@ -62,7 +63,7 @@ protected:
     {
         const QString path = m_app.PlainFile(name);
         m_client->AddDocument(path, FakeDocument::WithPages(3));
-        return AwaitInTest(reader.OpenPathAsync(path, std::nullopt, true));
+        return AwaitInTest(reader.TabsFeature()->OpenPathAsync(path, std::nullopt, true));
     }
 
     [[nodiscard]] QStringList WorkingCopies() const

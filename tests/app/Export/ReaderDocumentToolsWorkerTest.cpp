@@ -13,6 +13,7 @@
 #include "app/Inspection/InspectViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
+#include "app/Tabs/TabsController.h"
 #include "app/Tools/ToolsController.h"
 #include "tests/app/AppTestContext.h"
 #include "tests/app/kit/ReaderWorkerFixture.h"
@@ -150,7 +151,7 @@ TEST_F(ReaderDocumentToolsWorkerTest, CreatesNewTabsFromThreePicturesAndFromMark
 TEST_F(ReaderDocumentToolsWorkerTest, ExportsARealManualToWordAndHtml)
 {
     const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
-    ASSERT_NE(AwaitInTest(m_reader->OpenPathAsync(manual, std::nullopt, true)), nullptr);
+    ASSERT_NE(AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(manual, std::nullopt, true)), nullptr);
     const QString word = m_dir.filePath(QStringLiteral("out/manual.docx"));
     const QString html = m_dir.filePath(QStringLiteral("out/manual.html"));
     ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("out"))));
@@ -189,7 +190,7 @@ TEST_F(ReaderDocumentToolsWorkerTest, ExportsARealManualToWordAndHtml)
 TEST_F(ReaderDocumentToolsWorkerTest, TheReportChecksExtractsIntoNewFoldersAndRepairs)
 {
     const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
-    PdfTabViewModel *tab = AwaitInTest(m_reader->OpenPathAsync(manual, std::nullopt, true));
+    PdfTabViewModel *tab = AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(manual, std::nullopt, true));
     ASSERT_NE(tab, nullptr);
     const QString parent = m_dir.filePath(QStringLiteral("saved"));
     ASSERT_TRUE(QDir().mkpath(parent));
@@ -363,7 +364,7 @@ TEST_F(CompareWorkerTest, TheReaderHandsItsWorkingCopyToTheComparePage)
     QString handed;
     QObject::connect(
         m_reader->Exporting(), &ExportController::CompareRequested, [&handed](const QString &path) { handed = path; });
-    PdfTabViewModel *tab = AwaitInTest(m_reader->OpenPathAsync(m_original, std::nullopt, true));
+    PdfTabViewModel *tab = AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(m_original, std::nullopt, true));
     ASSERT_NE(tab, nullptr);
     m_reader->Exporting()->CompareWith();
     EXPECT_EQ(handed, tab->WorkingPath());

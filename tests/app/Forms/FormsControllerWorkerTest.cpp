@@ -11,6 +11,7 @@
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
+#include "app/Tabs/TabsController.h"
 #include "tests/app/AppTestContext.h"
 #include "tests/app/kit/ReaderWorkerFixture.h"
 #include "tests/app/kit/ScriptedDialogService.h"
@@ -61,7 +62,7 @@ protected:
     {
         const QString path = vellix::testing::WriteTestFile(
             m_dir, QStringLiteral("blank.pdf"), vellix::testing::TextPdf({vellix::testing::TextPage(QStringList {})}));
-        PdfTabViewModel *tab = AwaitInTest(m_reader->OpenPathAsync(path, std::nullopt, true));
+        PdfTabViewModel *tab = AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(path, std::nullopt, true));
         EXPECT_NE(tab, nullptr);
         return tab;
     }

@@ -12,6 +12,7 @@
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Reader/Text/TextSelection.h"
 #include "app/Search/SearchController.h"
+#include "app/Tabs/TabsController.h"
 #include "tests/app/AppTestContext.h"
 #include "tests/app/kit/ReaderWorkerFixture.h"
 #include "tests/app/kit/ScriptedDialogService.h"
@@ -131,7 +132,7 @@ protected:
 TEST_F(MarksControllerWorkerTest, HighlightRectangleAndArrowAreSavedRenderedListedAndComeBackEditable)
 {
     const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
-    ASSERT_NE(AwaitInTest(m_reader->OpenPathAsync(manual, std::nullopt, true)), nullptr);
+    ASSERT_NE(AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(manual, std::nullopt, true)), nullptr);
 
     // The first page's text, highlighted through the command, which finds text selected.
     AwaitInTest(m_reader->Search()->SelectPageAsync());
@@ -193,7 +194,7 @@ TEST_F(MarksControllerWorkerTest, HighlightRectangleAndArrowAreSavedRenderedList
 TEST_F(MarksControllerWorkerTest, ToolsToggleAndSmallTurnedOrBusyDrawingsChangeNothingButSayWhy)
 {
     const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
-    ASSERT_NE(AwaitInTest(m_reader->OpenPathAsync(manual, std::nullopt, true)), nullptr);
+    ASSERT_NE(AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(manual, std::nullopt, true)), nullptr);
     quorin::ui::RelayCommand *useTool
         = qobject_cast<quorin::ui::RelayCommand *>(m_reader->Marks()->Command("useToolCommand"));
     ASSERT_NE(useTool, nullptr);
@@ -250,7 +251,7 @@ TEST_F(MarksControllerWorkerTest, ToolsToggleAndSmallTurnedOrBusyDrawingsChangeN
 TEST_F(MarksControllerWorkerTest, TheSelectedMarkIsResizedDuplicatedBorderedFittedAndDeletedOneChangeAtATime)
 {
     const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
-    ASSERT_NE(AwaitInTest(m_reader->OpenPathAsync(manual, std::nullopt, true)), nullptr);
+    ASSERT_NE(AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(manual, std::nullopt, true)), nullptr);
     m_reader->SelectedDocument()->SetZoom(1.5);
     const double k = 1.5 * 96 / 72;
 

@@ -12,6 +12,7 @@
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
+#include "app/Tabs/TabsController.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "tests/app/AppTestContext.h"
 #include "tests/app/kit/AppFixturePdfs.h"
@@ -121,7 +122,7 @@ int DarkPixels(const QString &pdf, const QString &stem, double left, double bott
 TEST_F(NotesControllerWorkerTest, AGreekTextBoxAndANoteWithAReplyAreSavedListedDrawnAndEditable)
 {
     const QString original = vellix::testing::FixturePlainPdf(m_dir);
-    ASSERT_NE(AwaitInTest(m_reader->OpenPathAsync(original, std::nullopt, true)), nullptr);
+    ASSERT_NE(AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(original, std::nullopt, true)), nullptr);
     ASSERT_TRUE(AddText(200, 400, false, greek + QStringLiteral("\r\n"))) << Notices(true).join(u'\n').toStdString();
     EXPECT_FALSE(m_reader->Notes()->HasTextDraft());
     ASSERT_TRUE(AddText(200, 600, true, QStringLiteral("Check the totals")));
@@ -150,7 +151,7 @@ TEST_F(NotesControllerWorkerTest, AGreekTextBoxAndANoteWithAReplyAreSavedListedD
     EXPECT_TRUE(noteContents.contains(QStringLiteral("Agreed"))) << noteContents.toStdString();
 
     // Reopened, the box is one of our editable marks; pdftoppm draws it where it lies.
-    ASSERT_NE(AwaitInTest(m_reader->OpenPathAsync(saved, std::nullopt, true)), nullptr);
+    ASSERT_NE(AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(saved, std::nullopt, true)), nullptr);
     std::vector<PdfMark> marks = MarksOfFirstPage();
     const auto box = std::find_if(
         marks.begin(), marks.end(), [](const PdfMark &mark) { return mark.Kind == PdfMarkKind::TextBox; });
@@ -182,8 +183,9 @@ TEST_F(NotesControllerWorkerTest, AGreekTextBoxAndANoteWithAReplyAreSavedListedD
 
 TEST_F(NotesControllerWorkerTest, ACommitRefusedWhileAnotherChangeRunsKeepsTheTextAndSaysWhy)
 {
-    ASSERT_NE(
-        AwaitInTest(m_reader->OpenPathAsync(vellix::testing::FixtureThreePagePdf(m_dir), std::nullopt, true)), nullptr);
+    ASSERT_NE(AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(
+                  vellix::testing::FixtureThreePagePdf(m_dir), std::nullopt, true)),
+        nullptr);
     ASSERT_TRUE(AwaitInTest(m_reader->Notes()->StartTextAsync(Tab()->Pages().front(), 100, 100, false)));
     m_reader->Notes()->TextDraft()->SetText(greek);
 
@@ -210,8 +212,9 @@ TEST_F(NotesControllerWorkerTest, ACommitRefusedWhileAnotherChangeRunsKeepsTheTe
 
 TEST_F(NotesControllerWorkerTest, ABlankEditorIsDiscardedAndDeletingARowRemovesItsMark)
 {
-    ASSERT_NE(
-        AwaitInTest(m_reader->OpenPathAsync(vellix::testing::FixturePlainPdf(m_dir), std::nullopt, true)), nullptr);
+    ASSERT_NE(AwaitInTest(
+                  m_reader->TabsFeature()->OpenPathAsync(vellix::testing::FixturePlainPdf(m_dir), std::nullopt, true)),
+        nullptr);
     ASSERT_TRUE(AwaitInTest(m_reader->Notes()->StartTextAsync(Tab()->Pages().front(), 100, 100, false)));
     m_reader->Notes()->TextDraft()->SetText(QStringLiteral("  \n "));
     EXPECT_FALSE(m_reader->Notes()->CanAddDraft());
@@ -234,8 +237,9 @@ TEST_F(NotesControllerWorkerTest, ABlankEditorIsDiscardedAndDeletingARowRemovesI
 
 TEST_F(NotesControllerWorkerTest, AnotherToolCommitsTheTextAndAChosenRowLeadsToItsMark)
 {
-    ASSERT_NE(
-        AwaitInTest(m_reader->OpenPathAsync(vellix::testing::FixtureThreePagePdf(m_dir), std::nullopt, true)), nullptr);
+    ASSERT_NE(AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(
+                  vellix::testing::FixtureThreePagePdf(m_dir), std::nullopt, true)),
+        nullptr);
     m_reader->Panels()->SetShowOutlinePanel(true);
     m_reader->Notes()->SetShowCommentsPanel(true);
     EXPECT_FALSE(m_reader->Panels()->ShowOutlinePanel()) << "the comments take the bookmarks' place";

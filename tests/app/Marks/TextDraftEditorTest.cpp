@@ -171,7 +171,7 @@ TEST_F(TextDraftEditorTest, ClosingATabWithTypedTextAsksFirst)
     Open({QStringLiteral("plain.pdf")});
     Load();
     OpenEditor(120, 160, false);
-    AwaitInTest(m_reader->CloseCurrentCommand()->ExecuteAsync());
+    AwaitInTest(m_reader->CommandAs<quorin::ui::AsyncRelayCommand>("tabs.closeCurrentCommand")->ExecuteAsync());
     EXPECT_TRUE(dialogs->Asked.empty()) << "an empty editor loses nothing";
     ASSERT_EQ(m_reader->Tabs().size(), 0);
 
@@ -179,7 +179,7 @@ TEST_F(TextDraftEditorTest, ClosingATabWithTypedTextAsksFirst)
     OpenEditor(120, 160, false);
     Type(QStringLiteral("Keep me"));
     dialogs->ChoiceAnswers = {DialogChoice::Cancel};
-    AwaitInTest(m_reader->CloseCurrentCommand()->ExecuteAsync());
+    AwaitInTest(m_reader->CommandAs<quorin::ui::AsyncRelayCommand>("tabs.closeCurrentCommand")->ExecuteAsync());
     ASSERT_EQ(dialogs->AskedKinds(), std::vector<DialogKind> {DialogKind::Choose});
     ASSERT_EQ(m_reader->Tabs().size(), 1);
     ASSERT_TRUE(m_reader->Notes()->HasTextDraft());
@@ -188,7 +188,7 @@ TEST_F(TextDraftEditorTest, ClosingATabWithTypedTextAsksFirst)
     const QString saved = m_app.Root.filePath(QStringLiteral("with-text.pdf"));
     dialogs->ChoiceAnswers = {DialogChoice::Primary};
     dialogs->SaveFileAnswers = {saved};
-    AwaitInTest(m_reader->CloseCurrentCommand()->ExecuteAsync());
+    AwaitInTest(m_reader->CommandAs<quorin::ui::AsyncRelayCommand>("tabs.closeCurrentCommand")->ExecuteAsync());
     Idle();
     EXPECT_EQ(m_reader->Tabs().size(), 0);
     const ProgramResult json = RunProgram(QStringLiteral("qpdf"), {QStringLiteral("--json"), saved});
@@ -199,7 +199,7 @@ TEST_F(TextDraftEditorTest, ClosingATabWithTypedTextAsksFirst)
     OpenEditor(120, 160, true);
     Type(QStringLiteral("Drop me"));
     dialogs->ChoiceAnswers = {DialogChoice::Secondary};
-    AwaitInTest(m_reader->CloseCurrentCommand()->ExecuteAsync());
+    AwaitInTest(m_reader->CommandAs<quorin::ui::AsyncRelayCommand>("tabs.closeCurrentCommand")->ExecuteAsync());
     EXPECT_EQ(m_reader->Tabs().size(), 0);
     EXPECT_FALSE(m_reader->Notes()->HasTextDraft());
 }

@@ -8,6 +8,7 @@
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Reader/Text/TabSearch.h"
 #include "app/Search/SearchController.h"
+#include "app/Tabs/TabsController.h"
 #include "app/Tools/ToolsController.h"
 #include "tests/app/kit/ReaderWorkerFixture.h"
 #include "tests/support/RunUntil.h"
@@ -54,7 +55,7 @@ protected:
         vellix::testing::DrawScannedLines(scan,
             {QStringLiteral("Quarterly invoice summary"), QStringLiteral("Payment received with thanks")}, ScanDpi);
         vellix::testing::WriteScannedPdf(m_scanned, scan, letter, ScanDpi);
-        m_tab = AwaitInTest(m_reader->OpenPathAsync(m_scanned, std::nullopt, true));
+        m_tab = AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(m_scanned, std::nullopt, true));
         ASSERT_NE(m_tab, nullptr);
     }
 

@@ -1,6 +1,7 @@
 #include "app/Organizer/OrganizerPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
+#include "app/Tabs/TabsController.h"
 #include "tests/app/AppTestContext.h"
 #include "tests/app/kit/ScriptedDialogService.h"
 #include "tests/app/kit/StringTables.h"
@@ -61,12 +62,13 @@ protected:
 
 TEST_F(OrganizerHandOverTest, TheReadersDocumentArrivesUnderItsOwnNameAndTheOrganizerShows)
 {
-    EXPECT_FALSE(m_reader->OrganizeCurrentCommand() == nullptr);
-    m_reader->OrganizeCurrentCommand()->Execute(); // no document: nothing happens
+    EXPECT_FALSE(m_reader->CommandAs<quorin::ui::RelayCommand>("tabs.organizeCurrentCommand") == nullptr);
+    m_reader->CommandAs<quorin::ui::RelayCommand>("tabs.organizeCurrentCommand")
+        ->Execute(); // no document: nothing happens
     const QString path = m_app->PagesPdf(QStringLiteral("report.pdf"), 3);
-    PdfTabViewModel *tab = AwaitInTest(m_reader->OpenPathAsync(path, std::nullopt, true));
+    PdfTabViewModel *tab = AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(path, std::nullopt, true));
     ASSERT_NE(tab, nullptr);
-    m_reader->OrganizeCurrentCommand()->Execute();
+    m_reader->CommandAs<quorin::ui::RelayCommand>("tabs.organizeCurrentCommand")->Execute();
     ASSERT_TRUE(RunUntil([this] { return m_organizer->Pages().Count() == 3; }));
     EXPECT_EQ(m_organizer->Pages().At(0)->Label(), QStringLiteral("Page 1 \u00B7 report.pdf"));
     EXPECT_EQ(m_organizer->Sources().front()->Name, QStringLiteral("report.pdf"));
@@ -76,10 +78,11 @@ TEST_F(OrganizerHandOverTest, TheReadersDocumentArrivesUnderItsOwnNameAndTheOrga
 TEST_F(OrganizerHandOverTest, ADocumentThatCannotBeAddedLeavesTheReaderShown)
 {
     const QString path = m_app->PagesPdf(QStringLiteral("gone.pdf"), 1);
-    PdfTabViewModel *tab = AwaitInTest(m_reader->OpenPathAsync(path, std::nullopt, true));
+    PdfTabViewModel *tab = AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(path, std::nullopt, true));
     ASSERT_NE(tab, nullptr);
     // The working copy is gone by the time the organizer opens it.
-    Q_EMIT m_reader->OrganizeRequested(m_app->Root.filePath(QStringLiteral("missing.pdf")), QStringLiteral("gone.pdf"));
+    Q_EMIT m_reader->TabsFeature()->OrganizeRequested(
+        m_app->Root.filePath(QStringLiteral("missing.pdf")), QStringLiteral("gone.pdf"));
     ASSERT_TRUE(RunUntil([this] { return !m_app->Shell->Notifications()->Items().isEmpty(); }));
     EXPECT_EQ(m_organizer->Pages().Count(), 0);
     EXPECT_EQ(ShownPage(), QString::fromLatin1(ReaderPageViewModel::PageId));

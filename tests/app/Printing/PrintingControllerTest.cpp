@@ -2,6 +2,7 @@
 #include "app/Printing/PrintDialogViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
+#include "app/Tabs/TabsController.h"
 #include "platform/core/Errors.h"
 #include "tests/app/AppTestContext.h"
 #include "tests/app/kit/FakePdfWorkerClient.h"
@@ -65,7 +66,7 @@ protected:
         script.Info.CanPrint = canPrint;
         const QString path = m_app.PlainFile(name);
         m_client->AddDocument(path, std::move(script));
-        PdfTabViewModel *tab = AwaitInTest(m_reader.OpenPathAsync(path, std::nullopt, true));
+        PdfTabViewModel *tab = AwaitInTest(m_reader.TabsFeature()->OpenPathAsync(path, std::nullopt, true));
         m_earlierNotices = m_app.Shell->Notifications()->Items().size();
         return tab;
     }
@@ -235,7 +236,8 @@ TEST_F(PrintingControllerTest, AReaderOfASecondaryWindowPrintsThroughTheSameServ
     ReaderPageViewModel *secondary = nullptr;
     QObject::connect(
         &m_reader, &ReaderPageViewModel::NewWindowRequested, [&](ReaderPageViewModel *reader) { secondary = reader; });
-    m_reader.OpenInNewWindowCommand()->Execute(QVariant::fromValue<QObject *>(tab));
+    m_reader.CommandAs<quorin::ui::RelayCommand>("tabs.openInNewWindowCommand")
+        ->Execute(QVariant::fromValue<QObject *>(tab));
     ASSERT_NE(secondary, nullptr);
 
     AwaitInTest(PrintCommand(*secondary)->ExecuteAsync());

@@ -3,6 +3,7 @@
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Reader/TabListModel.h"
+#include "app/Tabs/TabsController.h"
 #include "tests/app/AppTestContext.h"
 #include "tests/app/kit/FakePdfWorkerClient.h"
 #include "tests/support/TestSupport.h"
@@ -71,7 +72,8 @@ TEST_F(DocumentContextTest, OnlyAnOpenTabCanBeSelected)
     lumivelle::ReaderPageViewModel reader(*m_app.Context, m_client, true);
     const QString path = m_app.PlainFile(QStringLiteral("a.pdf"));
     m_client->AddDocument(path, FakeDocument::WithPages(2));
-    lumivelle::reader::PdfTabViewModel *tab = AwaitInTest(reader.OpenPathAsync(path, std::nullopt, true));
+    lumivelle::reader::PdfTabViewModel *tab
+        = AwaitInTest(reader.TabsFeature()->OpenPathAsync(path, std::nullopt, true));
     ASSERT_NE(tab, nullptr);
     DocumentContext &shared = reader.Shared();
     ASSERT_EQ(shared.SelectedTab(), tab);

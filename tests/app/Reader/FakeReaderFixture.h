@@ -2,6 +2,7 @@
 
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
+#include "app/Tabs/TabsController.h"
 #include "tests/app/AppTestContext.h"
 #include "tests/app/kit/FakePdfWorkerClient.h"
 #include "tests/app/kit/ScriptedDialogService.h"
@@ -31,7 +32,7 @@ protected:
     {
         const QString path = m_app.PlainFile(name);
         m_client->AddDocument(path, std::move(script));
-        return AwaitInTest(m_reader.OpenPathAsync(path, std::nullopt, true));
+        return AwaitInTest(m_reader.TabsFeature()->OpenPathAsync(path, std::nullopt, true));
     }
 
     AppTestContext m_app;

@@ -11,6 +11,7 @@
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Signing/CertificateSignViewModel.h"
+#include "app/Tabs/TabsController.h"
 #include "app/ToolDialogs/CompressViewModel.h"
 #include "app/ToolDialogs/ExportImagesViewModel.h"
 #include "app/ToolDialogs/ProtectViewModel.h"
@@ -106,7 +107,7 @@ public:
         if (password) {
             m_dialogs->PasswordAnswers.push_back(password);
         }
-        PdfTabViewModel *tab = AwaitInTest(m_reader->OpenPathAsync(path, std::nullopt, true));
+        PdfTabViewModel *tab = AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(path, std::nullopt, true));
         EXPECT_NE(tab, nullptr);
         return tab;
     }
@@ -318,7 +319,7 @@ std::vector<WriterCase> Writers()
         {"Create",
             [](Test &t, const QString &, const Arm &arm) {
                 arm();
-                (void)AwaitInTest(t.m_reader->CreateDocumentAsync(
+                (void)AwaitInTest(t.m_reader->TabsFeature()->CreateDocumentAsync(
                     quorin::pdfengine::creation::BlankPdfRequest {595, 842, 3}, QStringLiteral("new")));
             },
             true},
@@ -498,7 +499,7 @@ TEST_F(FullTmpfsTest, ProtectAndSaveAsIntoAFullDiskAreReportedAndLeaveNothing)
 {
     const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
     ASSERT_GT(QFileInfo(manual).size(), 2 * 64 * 1024) << "the copy must not fit";
-    PdfTabViewModel *tab = AwaitInTest(m_reader->OpenPathAsync(manual, std::nullopt, true));
+    PdfTabViewModel *tab = AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(manual, std::nullopt, true));
     ASSERT_NE(tab, nullptr);
 
     m_reader->Tools()->SetToolDialogPresenter([](QObject *model) -> QCoro::Task<> {

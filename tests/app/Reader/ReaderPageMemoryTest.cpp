@@ -2,6 +2,7 @@
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
+#include "app/Tabs/TabsController.h"
 #include "tests/app/AppTestContext.h"
 #include "tests/app/Reader/ScopedPageImageLimit.h"
 #include "tests/app/kit/FakePdfWorkerClient.h"
@@ -98,7 +99,7 @@ protected:
     {
         const QString path = m_app.PlainFile(name);
         m_client->AddDocument(path, FakeDocument::WithPages(pagesPerDocument));
-        return AwaitInTest(m_reader.OpenPathAsync(path, std::nullopt, true));
+        return AwaitInTest(m_reader.TabsFeature()->OpenPathAsync(path, std::nullopt, true));
     }
 
     [[nodiscard]] std::vector<PdfTabViewModel *> AllTabs() const
@@ -178,7 +179,7 @@ TEST_F(ReaderPageMemoryTest, FiveDocumentsScrolledEndToEndStayWithinOneBudgetAcr
     // A second window shows a moved tab; both windows' tabs share the one budget.
     QObject::connect(&m_reader, &ReaderPageViewModel::NewWindowRequested,
         [this](ReaderPageViewModel *secondary) { m_secondary = secondary; });
-    m_reader.OpenInNewWindow(tabs[2]);
+    m_reader.TabsFeature()->OpenInNewWindow(tabs[2]);
     ASSERT_NE(m_secondary, nullptr);
     ASSERT_EQ(m_secondary->SelectedDocument(), tabs[2]);
     m_secondColumn = std::make_unique<ColumnStandIn>(*m_secondary);

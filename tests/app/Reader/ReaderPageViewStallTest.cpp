@@ -7,6 +7,7 @@
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
+#include "app/Tabs/TabsController.h"
 #include "tests/app/Reader/ReaderTabs.h"
 #include "tests/app/kit/ReaderWorkerFixture.h"
 #include "tests/platform/core/logging/CapturingLogger.h"
@@ -146,7 +147,7 @@ TEST_F(ReaderPageViewStallTest, TwentyManualsOpenSwitchScrollAndCloseWithoutBloc
     ASSERT_EQ(files.size(), openAtOnce);
     m_monitor = std::make_unique<UiStallMonitor>(m_stalls, true, UiStallMonitor::Standard);
 
-    ASSERT_TRUE(AwaitInTest(m_reader->OpenFilesAsync(files)));
+    ASSERT_TRUE(AwaitInTest(m_reader->TabsFeature()->OpenFilesAsync(files)));
     ASSERT_EQ(m_reader->Tabs().size(), openAtOnce);
     ExpectSelectedSharp("after opening");
     EXPECT_EQ(Reported(), "") << "while opening";
@@ -162,7 +163,7 @@ TEST_F(ReaderPageViewStallTest, TwentyManualsOpenSwitchScrollAndCloseWithoutBloc
     EXPECT_EQ(Reported(), "") << "while switching and scrolling";
 
     for (qsizetype open = m_reader->Tabs().size(); open > 0; --open) {
-        AwaitInTest(m_reader->CloseAsync(m_reader->SelectedDocument()));
+        AwaitInTest(m_reader->TabsFeature()->CloseAsync(m_reader->SelectedDocument()));
         ASSERT_EQ(m_reader->Tabs().size(), open - 1) << Errors().join(u'\n').toStdString();
     }
     EXPECT_EQ(Reported(), "") << "while closing";

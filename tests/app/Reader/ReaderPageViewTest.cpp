@@ -1,6 +1,7 @@
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
+#include "app/Tabs/TabsController.h"
 #include "tests/app/AppTestContext.h"
 #include "tests/app/Reader/ReaderTabs.h"
 #include "tests/app/kit/FakePdfWorkerClient.h"
@@ -33,7 +34,8 @@ protected:
     void SetUp() override
     {
         LoadApplicationStrings();
-        m_reader.insert(QStringLiteral("openCommand"), QVariant::fromValue<QObject *>(&m_open));
+        m_tabs.insert(QStringLiteral("openCommand"), QVariant::fromValue<QObject *>(&m_open));
+        m_reader.insert(QStringLiteral("tabs"), QVariant::fromValue<QObject *>(&m_tabs));
         m_printing.insert(QStringLiteral("cancelPrintCommand"), QVariant::fromValue<QObject *>(&m_cancelPrint));
         m_reader.insert(QStringLiteral("printing"), QVariant::fromValue<QObject *>(&m_printing));
         m_reader.insert(QStringLiteral("panels"), QVariant::fromValue<QObject *>(&m_panels));
@@ -108,6 +110,7 @@ protected:
     RelayCommand m_open {[this] { ++m_opened; }};
     RelayCommand m_cancelPrint {[this] { ++m_printCancelled; }};
     QQmlPropertyMap m_printing;
+    QQmlPropertyMap m_tabs;
     QQmlPropertyMap m_panels;
     QQmlPropertyMap m_reader;
     QmlHarness m_view;
@@ -205,7 +208,7 @@ TEST(ReaderPageViewOverTheReaderTest, AFileTheReaderOpensShowsItsPages)
         view.Load(viewUrl, {{QStringLiteral("viewModel"), QVariant::fromValue<QObject *>(reader)}});
         EXPECT_TRUE(view.Read(QStringLiteral("emptyState"), "visible").toBool());
 
-        ASSERT_TRUE(AwaitInTest(reader->OpenFilesAsync({app.Pdf(QStringLiteral("Opened.pdf"))})));
+        ASSERT_TRUE(AwaitInTest(reader->TabsFeature()->OpenFilesAsync({app.Pdf(QStringLiteral("Opened.pdf"))})));
         ASSERT_TRUE(RunUntil([&] {
             (void)view.Window()->grabWindow();
             const auto *tab = reader->SelectedDocument();

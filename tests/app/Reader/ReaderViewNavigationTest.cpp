@@ -5,6 +5,7 @@
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Search/SearchController.h"
+#include "app/Tabs/TabsController.h"
 #include "tests/app/AppTestContext.h"
 #include "tests/app/Reader/ReaderTabs.h"
 #include "tests/app/kit/FakePdfWorkerClient.h"
@@ -37,7 +38,7 @@ protected:
         QCoreApplication::processEvents(); // the module's reader finishes its start
         const QString path = m_app.PlainFile(QStringLiteral("slides.pdf"));
         m_client->AddDocument(path, FakeDocument::WithPages(5));
-        m_tab = AwaitInTest(m_reader.OpenPathAsync(path, std::nullopt, true));
+        m_tab = AwaitInTest(m_reader.TabsFeature()->OpenPathAsync(path, std::nullopt, true));
         ASSERT_NE(m_tab, nullptr);
         m_view.Load(QUrl(QStringLiteral("qrc:/Lumivelle/Reader/ReaderPageView.qml")),
             {{QStringLiteral("viewModel"), QVariant::fromValue<QObject *>(&m_reader)}});

@@ -2,6 +2,7 @@
 
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
+#include "app/Tabs/TabsController.h"
 #include "tests/app/AppTestContext.h"
 #include "tests/app/kit/FakePdfWorkerClient.h"
 #include "tests/app/kit/ScriptedDialogService.h"
@@ -49,7 +50,7 @@ protected:
     {
         const QString path = m_app.PlainFile(name);
         m_client->AddDocument(path, vellix::testing::FakeDocument::WithPages(2));
-        return AwaitInTest(reader.OpenPathAsync(path, std::nullopt, true));
+        return AwaitInTest(reader.TabsFeature()->OpenPathAsync(path, std::nullopt, true));
     }
 
     static void Settle()
@@ -77,7 +78,8 @@ TEST_F(ReaderWindowsTest, AMovedTabGetsAWindowThatClosesWithItsReader)
     PdfTabViewModel *moved = Open(m_reader, QStringLiteral("moves.pdf"));
     QPointer<PdfTabViewModel> watched(moved);
 
-    m_reader.OpenInNewWindowCommand()->Execute(QVariant::fromValue<QObject *>(moved));
+    m_reader.CommandAs<quorin::ui::RelayCommand>("tabs.openInNewWindowCommand")
+        ->Execute(QVariant::fromValue<QObject *>(moved));
     Settle();
 
     ASSERT_EQ(m_windows.Windows().size(), 1U);

@@ -10,6 +10,7 @@
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Redaction/RedactionController.h"
+#include "app/Tabs/TabsController.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "tests/app/kit/ReaderWorkerFixture.h"
 #include "tests/engine/EngineTestFiles.h"
@@ -44,7 +45,7 @@ class RedactionControllerWorkerTest : public vellix::testing::ReaderWorkerFixtur
 protected:
     PdfTabViewModel *Open(const QString &path)
     {
-        PdfTabViewModel *tab = AwaitInTest(m_reader->OpenPathAsync(path, std::nullopt, true));
+        PdfTabViewModel *tab = AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(path, std::nullopt, true));
         EXPECT_NE(tab, nullptr) << Errors().join(u'\n').toStdString();
         return tab;
     }
@@ -427,7 +428,8 @@ TEST_F(RedactionControllerWorkerTest, ANoticeGoesOnOnlyWhileItsDocumentIsOpen)
 
     m_dialogs->ChoiceAnswers.push_back(quorin::ui::services::DialogChoice::Secondary); // drop the marks
     ASSERT_TRUE(vellix::testing::RunUntil([this] { return !m_reader->IsBusy(); }));
-    AwaitInTest(m_reader->CloseAsync(m_reader->Tabs().front())); // the marks' tab replaced the opened one
+    AwaitInTest(
+        m_reader->TabsFeature()->CloseAsync(m_reader->Tabs().front())); // the marks' tab replaced the opened one
     ASSERT_TRUE(m_reader->Tabs().isEmpty()) << Errors().join(u'\n').toStdString();
     EXPECT_FALSE(command->property("canExecute").toBool());
     EXPECT_GE(changed.count(), 1);

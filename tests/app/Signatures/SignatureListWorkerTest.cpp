@@ -8,6 +8,7 @@
 #include "app/SignatureList/SignatureRow.h"
 #include "app/SignatureList/SignaturesViewModel.h"
 #include "app/Signatures/SignaturesController.h"
+#include "app/Tabs/TabsController.h"
 #include "app/Tools/ToolsController.h"
 #include "engine/signing/PdfSignatureValidator.h"
 #include "engine/signing/PdfSigner.h"
@@ -127,7 +128,7 @@ protected:
 
     [[nodiscard]] PdfTabViewModel *Open(const QString &path)
     {
-        PdfTabViewModel *tab = AwaitInTest(m_reader->OpenPathAsync(path, std::nullopt, true));
+        PdfTabViewModel *tab = AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(path, std::nullopt, true));
         EXPECT_NE(tab, nullptr) << Errors().join(u'\n').toStdString();
         return tab;
     }
@@ -264,8 +265,8 @@ TEST_F(SignatureListWorkerTest, OpeningASignedFileSaysSoAndOffersTheCheck)
     ASSERT_TRUE(vellix::testing::RunUntil([&shown] { return shown.has_value(); }));
     EXPECT_EQ(shown->size(), 1U);
 
-    AwaitInTest(m_reader->CloseAllCommand()->ExecuteAsync());
-    ASSERT_NE(AwaitInTest(m_reader->OpenPathAsync(path, std::nullopt, false)), nullptr);
+    AwaitInTest(m_reader->CommandAs<quorin::ui::AsyncRelayCommand>("tabs.closeAllCommand")->ExecuteAsync());
+    ASSERT_NE(AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(path, std::nullopt, false)), nullptr);
     ASSERT_NE(Open(vellix::testing::FixturePlainPdf(m_dir)), nullptr);
     EXPECT_EQ(Notices(&quorin::ui::shell::NotificationItem::IsInfo).size(), 1);
     EXPECT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();

@@ -11,6 +11,7 @@
 #include "app/Reader/Stamps/SignatureDesk.h"
 #include "app/Signatures/SignaturesController.h"
 #include "app/Signing/CertificateSigningController.h"
+#include "app/Tabs/TabsController.h"
 #include "tests/app/AppTestContext.h"
 #include "tests/app/kit/ReaderWorkerFixture.h"
 #include "tests/app/kit/ScriptedDialogService.h"
@@ -73,7 +74,7 @@ protected:
 TEST_F(SignaturesControllerWorkerTest, ADrawnSignatureAndAnApprovedStampAreSavedAsAnnotationsThatRender)
 {
     const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
-    PdfTabViewModel *tab = AwaitInTest(m_reader->OpenPathAsync(manual, std::nullopt, true));
+    PdfTabViewModel *tab = AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(manual, std::nullopt, true));
     ASSERT_NE(tab, nullptr);
     const double scale = tab->Zoom() * 96 / 72; // DIP per point
     // Every change shows the document in a new tab, so the first page is looked up anew for each click.

@@ -14,6 +14,7 @@
 #include "app/Signatures/SignaturesController.h"
 #include "app/Signing/CertificateSignViewModel.h"
 #include "app/Signing/CertificateSigningController.h"
+#include "app/Tabs/TabsController.h"
 #include "app/Tools/ToolsController.h"
 #include "app/Versions/PdfVersionHistory.h"
 #include "app/Versions/VersionsController.h"
@@ -117,7 +118,7 @@ protected:
     PdfTabViewModel *Open()
     {
         m_original = vellix::testing::FixtureThreePagePdf(m_dir);
-        PdfTabViewModel *tab = AwaitInTest(m_reader->OpenPathAsync(m_original, std::nullopt, true));
+        PdfTabViewModel *tab = AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(m_original, std::nullopt, true));
         EXPECT_NE(tab, nullptr);
         return tab;
     }
@@ -418,7 +419,7 @@ TEST_F(CertificateSigningControllerWorkerTest, ADocumentThatForbidsChangesIsNotO
         {QStringLiteral("--encrypt"), QString(), QStringLiteral("owner"), QStringLiteral("256"),
             QStringLiteral("--modify=none"), QStringLiteral("--"), plain, locked});
     ASSERT_EQ(encrypted.ExitCode, 0) << encrypted.Output.toStdString();
-    ASSERT_NE(AwaitInTest(m_reader->OpenPathAsync(locked, std::nullopt, true)), nullptr);
+    ASSERT_NE(AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(locked, std::nullopt, true)), nullptr);
     Answer({});
     SignWithDialog();
     EXPECT_EQ(m_dialogsShown, 0);

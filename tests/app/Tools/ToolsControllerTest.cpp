@@ -76,7 +76,7 @@ TEST_F(ToolsControllerTest, AToolWhoseReaderGoesDuringItsDialogEndsQuietly)
         auto *reader = new ReaderPageViewModel(*m_app.Context, m_client, true);
         const QString path = m_app.PlainFile(QStringLiteral("%1.pdf").arg(QString::fromLatin1(c.Name)));
         m_client->AddDocument(path, FakeDocument::WithPages(2));
-        ASSERT_NE(AwaitInTest(reader->OpenPathAsync(path, std::nullopt, true)), nullptr);
+        ASSERT_NE(AwaitInTest(reader->TabsFeature()->OpenPathAsync(path, std::nullopt, true)), nullptr);
         QPointer<QObject> shown;
         reader->Tools()->SetToolDialogPresenter([&shown, reader](QObject *model) -> QCoro::Task<> {
             shown = model;

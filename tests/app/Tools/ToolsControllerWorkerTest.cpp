@@ -7,6 +7,7 @@
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
+#include "app/Tabs/TabsController.h"
 #include "app/ToolDialogs/CompressViewModel.h"
 #include "app/ToolDialogs/ExportImagesViewModel.h"
 #include "app/ToolDialogs/ProtectViewModel.h"
@@ -73,7 +74,7 @@ protected:
         if (password) {
             m_dialogs->PasswordAnswers.push_back(password);
         }
-        PdfTabViewModel *tab = AwaitInTest(m_reader->OpenPathAsync(path, std::nullopt, true));
+        PdfTabViewModel *tab = AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(path, std::nullopt, true));
         EXPECT_NE(tab, nullptr) << Notices(true).join(u'\n').toStdString();
         return tab;
     }

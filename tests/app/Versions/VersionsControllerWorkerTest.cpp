@@ -6,6 +6,7 @@
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
+#include "app/Tabs/TabsController.h"
 #include "app/Versions/PdfHistoryDialogViewModel.h"
 #include "app/Versions/PdfHistoryItemsModel.h"
 #include "app/Versions/PdfVersionHistory.h"
@@ -93,7 +94,7 @@ protected:
             if (tab->IsModified()) {
                 m_dialogs->ChoiceAnswers.push_back(quorin::ui::services::DialogChoice::Secondary); // discard
             }
-            AwaitInTest(m_reader->CloseAsync(tab));
+            AwaitInTest(m_reader->TabsFeature()->CloseAsync(tab));
         }
         m_reader.reset();
     }
@@ -164,7 +165,7 @@ TEST_F(VersionsControllerWorkerTest, ThreeChangesARestartARestoreUndoneAndACopyL
 {
     const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
     const QByteArray original = Bytes(manual);
-    ASSERT_NE(AwaitInTest(m_reader->OpenPathAsync(manual, std::nullopt, true)), nullptr);
+    ASSERT_NE(AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(manual, std::nullopt, true)), nullptr);
     const int pageCount = m_reader->SelectedDocument()->PageCount();
     QStringList changes; // the hashes of the three working copies, in order
     m_reader->Editing()->SetSelectedPages({0});
@@ -181,7 +182,7 @@ TEST_F(VersionsControllerWorkerTest, ThreeChangesARestartARestoreUndoneAndACopyL
     // The restart: a new reader over the same data folder opens the file again.
     StopReader();
     StartReader();
-    PdfTabViewModel *tab = AwaitInTest(m_reader->OpenPathAsync(manual, std::nullopt, true));
+    PdfTabViewModel *tab = AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(manual, std::nullopt, true));
     ASSERT_NE(tab, nullptr);
     std::unique_ptr<PdfHistoryDialogViewModel> model = OpenDialog();
     ASSERT_NE(model, nullptr);
@@ -257,7 +258,7 @@ TEST_F(VersionsControllerWorkerTest, HistoryShowsTheDialogAndRestoresTheChoiceBu
 {
     const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
     const QByteArray original = Bytes(manual);
-    ASSERT_NE(AwaitInTest(m_reader->OpenPathAsync(manual, std::nullopt, true)), nullptr);
+    ASSERT_NE(AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(manual, std::nullopt, true)), nullptr);
     m_reader->Editing()->SetSelectedPages({0});
     ASSERT_TRUE(AwaitInTest(m_reader->Editing()->RotatePagesAsync(1))) << Errors().join(u'\n').toStdString();
     ASSERT_NE(m_reader->Versions()->Command("showHistoryCommand"), nullptr);
@@ -279,7 +280,7 @@ TEST_F(VersionsControllerWorkerTest, HistoryShowsTheDialogAndRestoresTheChoiceBu
     // A file in the application's temporary folder, like a new document: no dialog at all.
     const QString own = QDir(m_app->Context->Temp().Root()).filePath(QStringLiteral("own.pdf"));
     ASSERT_TRUE(QFile::copy(manual, own));
-    ASSERT_NE(AwaitInTest(m_reader->OpenPathAsync(own, std::nullopt, true)), nullptr);
+    ASSERT_NE(AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(own, std::nullopt, true)), nullptr);
     AwaitInTest(m_reader->Versions()->ShowHistoryAsync());
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(Versions(own).empty());
@@ -291,7 +292,7 @@ TEST_F(VersionsControllerWorkerTest, VersionsOfAnEncryptedDocumentPreviewAndRest
     const QString encrypted = vellix::testing::WorkerEncryptedCopy(m_dir, manual);
     const QByteArray original = Bytes(encrypted);
     m_dialogs->PasswordAnswers.push_back(QStringLiteral("secret"));
-    ASSERT_NE(AwaitInTest(m_reader->OpenPathAsync(encrypted, std::nullopt, true)), nullptr);
+    ASSERT_NE(AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(encrypted, std::nullopt, true)), nullptr);
     m_reader->Editing()->SetSelectedPages({0});
     ASSERT_TRUE(AwaitInTest(m_reader->Editing()->DeletePagesAsync())) << Errors().join(u'\n').toStdString();
     PdfTabViewModel *tab = m_reader->SelectedDocument();
@@ -323,7 +324,7 @@ TEST_F(VersionsControllerWorkerTest, VersionsOfAnEncryptedDocumentPreviewAndRest
 TEST_F(VersionsControllerWorkerTest, AVersionThatNoLongerOpensShowsNoPreviewAndFailsToRestore)
 {
     const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
-    PdfTabViewModel *tab = AwaitInTest(m_reader->OpenPathAsync(manual, std::nullopt, true));
+    PdfTabViewModel *tab = AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(manual, std::nullopt, true));
     ASSERT_NE(tab, nullptr);
 
     EXPECT_FALSE(

@@ -8,6 +8,7 @@
 #include "app/Editing/EditingController.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
+#include "app/Tabs/TabsController.h"
 #include "engine/worker/PdfWorkerStarters.h"
 #include "tests/app/AppTestContext.h"
 #include "tests/app/kit/ScriptedDialogService.h"
@@ -35,7 +36,7 @@ void SayReady()
 // Both changes through the reader's own commands; false when either did not happen.
 bool Change(ReaderPageViewModel &reader, const QString &pdf)
 {
-    PdfTabViewModel *tab = AwaitInTest(reader.OpenPathAsync(pdf, std::nullopt, true));
+    PdfTabViewModel *tab = AwaitInTest(reader.TabsFeature()->OpenPathAsync(pdf, std::nullopt, true));
     if (tab == nullptr) {
         return false;
     }

@@ -21,14 +21,14 @@ RibbonTab {
         titleKey: "pdf.ribbon.group.file"
 
         Command { objectName: "home.new"; large: true; commandName: "exporting.newDocumentCommand"; labelKey: "pdf.create.new"; tipKey: "pdf.create.tip"; iconKey: "Icon.FilePlus" }
-        Command { objectName: "home.open"; large: true; commandName: "openCommand"; labelKey: "pdf.open"; tipKey: "pdf.cmd.open"; iconKey: "Icon.FolderOpen" }
+        Command { objectName: "home.open"; large: true; commandName: "tabs.openCommand"; labelKey: "pdf.open"; tipKey: "pdf.cmd.open"; iconKey: "Icon.FolderOpen" }
         Command { objectName: "home.saveAs"; large: true; commandName: "editing.saveAsCommand"; enabledWhen: root.hasSelection; labelKey: "pdf.reader.saveAs"; tipKey: "pdf.reader.saveAs.tip"; iconKey: "Icon.Save" }
         RibbonColumn {
             enabled: root.hasSelection
 
             Command { objectName: "home.print"; commandName: "printing.printCommand"; labelKey: "pdf.ribbon.print"; tipKey: "pdf.cmd.print"; iconKey: "Icon.Printer" }
-            Command { objectName: "home.close"; commandName: "closeCurrentCommand"; labelKey: "pdf.ribbon.close"; tipKey: "pdf.cmd.close"; iconKey: "Icon.Close" }
-            Command { objectName: "home.organize"; commandName: "organizeCurrentCommand"; labelKey: "pdf.ribbon.organize"; tipKey: "pdf.cmd.organizeCurrent"; iconKey: "Icon.Apps" }
+            Command { objectName: "home.close"; commandName: "tabs.closeCurrentCommand"; labelKey: "pdf.ribbon.close"; tipKey: "pdf.cmd.close"; iconKey: "Icon.Close" }
+            Command { objectName: "home.organize"; commandName: "tabs.organizeCurrentCommand"; labelKey: "pdf.ribbon.organize"; tipKey: "pdf.cmd.organizeCurrent"; iconKey: "Icon.Apps" }
         }
     }
     RibbonGroup {

@@ -107,7 +107,7 @@ RibbonTab {
             SplitMenu {
                 reader: root.reader
             }
-            Command { objectName: "pages.organize"; commandName: "organizeCurrentCommand"; labelKey: "pdf.ribbon.organize"; tipKey: "pdf.cmd.organizeCurrent"; iconKey: "Icon.Apps" }
+            Command { objectName: "pages.organize"; commandName: "tabs.organizeCurrentCommand"; labelKey: "pdf.ribbon.organize"; tipKey: "pdf.cmd.organizeCurrent"; iconKey: "Icon.Apps" }
         }
     }
     RibbonGroup {

@@ -42,7 +42,7 @@ RibbonTab {
 
         Toggle { objectName: "view.singlePage"; large: true; commandName: "navigation.toggleSinglePageCommand"; pressedWhen: root.tab ? root.tab.isSinglePage ?? false : false; labelKey: "pdf.ribbon.singlePage"; tipKey: "pdf.cmd.singlePage"; iconKey: "Icon.File" }
         Command { objectName: "view.present"; large: true; commandName: "panels.presentCommand"; labelKey: "pdf.ribbon.present"; tipKey: "pdf.cmd.present"; iconKey: "Icon.Present" }
-        Command { objectName: "view.newWindow"; large: true; commandName: "openInNewWindowCommand"; parameter: null; labelKey: "pdf.ribbon.newWindow"; tipKey: "pdf.tab.newWindow.tip"; iconKey: "Icon.External" }
+        Command { objectName: "view.newWindow"; large: true; commandName: "tabs.openInNewWindowCommand"; parameter: null; labelKey: "pdf.ribbon.newWindow"; tipKey: "pdf.tab.newWindow.tip"; iconKey: "Icon.External" }
     }
     RibbonGroup {
         objectName: "view.rotate"

@@ -1,6 +1,5 @@
 #include "app/Marks/MarksController.h"
 #include "app/Panels/PanelsController.h"
-#include "app/Reader/ReaderCommandTable.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "tests/app/AppTestContext.h"
 #include "tests/app/Reader/ReaderTabs.h"
@@ -25,8 +24,6 @@ using lumivelle::ReaderPageViewModel;
 using lumivelle::panels::PanelsController;
 using quorin::core::settings::ThemePreference;
 using namespace vellix::testing;
-namespace ReaderCommandTable = lumivelle::reader::ReaderCommandTable;
-
 namespace {
 
 // Where a ribbon control is shown: a tab index, or -1 for the area over the tab headers.
@@ -45,11 +42,11 @@ struct RibbonControl {
 // Every button and toggle of the ribbon, tab by tab, as the layout binds them.
 const RibbonControl controls[] = {
     {"home.new", 0, "exporting.newDocumentCommand"},
-    {"home.open", 0, "openCommand"},
+    {"home.open", 0, "tabs.openCommand"},
     {"home.saveAs", 0, "editing.saveAsCommand"},
     {"home.print", 0, "printing.printCommand"},
-    {"home.close", 0, "closeCurrentCommand"},
-    {"home.organize", 0, "organizeCurrentCommand"},
+    {"home.close", 0, "tabs.closeCurrentCommand"},
+    {"home.organize", 0, "tabs.organizeCurrentCommand"},
     {"home.undoEdit", 0, "editing.undoEditCommand"},
     {"home.redoEdit", 0, "editing.redoEditCommand"},
     {"home.history", 0, "versions.showHistoryCommand"},
@@ -123,7 +120,7 @@ const RibbonControl controls[] = {
     {"pages.combine", 4, "editing.combineFilesCommand"},
     {"pages.replace", 4, "editing.replacePagesCommand"},
     {"pages.reverse", 4, "editing.reversePagesCommand"},
-    {"pages.organize", 4, "organizeCurrentCommand"},
+    {"pages.organize", 4, "tabs.organizeCurrentCommand"},
     {.Name = "edit.addText", .Tab = 5, .Flag = "notes.isTextTool"},
     {.Name = "edit.editContent", .Tab = 5, .Flag = "content.isEditingContent"},
     {.Name = "edit.addLink", .Tab = 5, .Command = "marks.useToolCommand", .Tool = "Link"},
@@ -138,7 +135,7 @@ const RibbonControl controls[] = {
     {"view.actualSize", 6, "navigation.actualSizeCommand"},
     {"view.singlePage", 6, "navigation.toggleSinglePageCommand"},
     {"view.present", 6, "panels.presentCommand"},
-    {"view.newWindow", 6, "openInNewWindowCommand"},
+    {"view.newWindow", 6, "tabs.openInNewWindowCommand"},
     {"view.turnLeft", 6, "navigation.rotateCounterclockwiseCommand"},
     {"view.turnRight", 6, "navigation.rotateClockwiseCommand"},
     {.Name = "view.thumbnails", .Tab = 6, .Flag = "panels.showThumbnails"},
@@ -363,7 +360,7 @@ TEST_F(ReaderRibbonTest, AControlShowsOnlyWhileTheReaderHasItsCommandAndEmptyGro
 
     // A command that arrives later shows its button without any change to the layout.
     m_reader.Editing.insert(
-        QStringLiteral("undoEditCommand"), QVariant::fromValue<QObject *>(m_reader.children().first()));
+        QStringLiteral("undoEditCommand"), m_reader.Feature("tabs")->value(QStringLiteral("organizeCurrentCommand")));
     Settle();
     EXPECT_TRUE(Visible(QStringLiteral("home.undoEdit")));
     EXPECT_TRUE(Visible(QStringLiteral("home.undo")));
@@ -447,7 +444,7 @@ TEST_F(ReaderRibbonTest, AStoredTabThatOffersNothingShowsTheFirstTabThatDoesAndT
 
     // Once the tab offers something, it shows.
     m_reader.Feature("tools")->insert(
-        QStringLiteral("compressCommand"), QVariant::fromValue<QObject *>(m_reader.children().first()));
+        QStringLiteral("compressCommand"), m_reader.Feature("tabs")->value(QStringLiteral("organizeCurrentCommand")));
     Settle();
     EXPECT_TRUE(Visible(QStringLiteral("ToolsTab")));
 }

@@ -1,5 +1,6 @@
 #include "tests/app/Reader/View/ReaderViewFixture.h"
 
+#include "app/Tabs/TabsController.h"
 #include "tests/support/RunUntil.h"
 #include "ui/shell/ShellCommand.h"
 
@@ -44,7 +45,7 @@ void ReaderViewFixture::ApplyTheme(quorin::core::settings::ThemePreference theme
 
 void ReaderViewFixture::OpenFiles(const QStringList &paths)
 {
-    ASSERT_TRUE(AwaitInTest(m_reader->OpenFilesAsync(paths)));
+    ASSERT_TRUE(AwaitInTest(m_reader->TabsFeature()->OpenFilesAsync(paths)));
 }
 
 void ReaderViewFixture::Open(const QStringList &names)

@@ -2,7 +2,6 @@
 
 #include "app/Reader/MarkStyle.h"
 #include "app/Reader/PageOperations/SplitChoice.h"
-#include "app/Reader/ReaderCommandTable.h"
 #include "app/Reader/StampChoice.h"
 #include "tests/ui/QmlHarness.h"
 #include "ui/RelayCommand.h"
@@ -175,6 +174,10 @@ inline const std::vector<FeatureCommands> &ReaderFeatures()
             {"searchCommand", "findNextCommand", "findPreviousCommand", "clearSearchCommand", "copyCommand",
                 "selectPageCommand"}},
         {"exporting", {"newDocumentCommand", "exportAsCommand", "inspectCommand", "compareWithCommand"}},
+        {"tabs",
+            {"openCommand", "openRecentCommand", "closeCommand", "closeCurrentCommand", "closeAllCommand",
+                "closeOthersCommand", "closeToTheRightCommand", "copyTabPathCommand", "revealTabCommand",
+                "togglePinCommand", "showTabPropertiesCommand", "openInNewWindowCommand", "organizeCurrentCommand"}},
         {"panels",
             {"toggleThumbnailsCommand", "togglePropertiesCommand", "presentCommand", "showBookmarksCommand",
                 "toggleRibbonCommand"}},
@@ -240,14 +243,7 @@ inline QVariant ReadPath(const QObject &root, const QString &path)
     return owner == nullptr ? QVariant() : owner->property(steps.back().toLatin1().constData());
 }
 
-// The ribbon's commands that the organizer gives the reader rather than the reader itself.
-inline const std::vector<const char *> &OrganizerCommands()
-{
-    static const std::vector<const char *> commands {"organizeCurrentCommand"};
-    return commands;
-}
-
-// A reader that has every command of the reader's command table, of its features and of the organizer (each one records
+// A reader that has every command of its features (each one records
 // its runs under the path the view names it by) and the state the ribbon binds, with a selected tab: the ribbon as it
 // looks once every command is built.
 class RibbonTestReader : public QQmlPropertyMap
@@ -258,12 +254,6 @@ public:
     explicit RibbonTestReader(QObject *parent = nullptr)
         : QQmlPropertyMap(this, parent)
     {
-        for (const lumivelle::reader::CommandRow &row : lumivelle::reader::ReaderCommandTable::Rows()) {
-            insert(QString::fromLatin1(row.Name), QVariant::fromValue(Recording(QString::fromLatin1(row.Name), this)));
-        }
-        for (const char *command : OrganizerCommands()) {
-            insert(QString::fromLatin1(command), QVariant::fromValue(Recording(QString::fromLatin1(command), this)));
-        }
         for (const FeatureCommands &feature : ReaderFeatures()) {
             QQmlPropertyMap *map = nullptr;
             if (QByteArrayView(feature.Feature) == "editing") {
@@ -314,7 +304,7 @@ public:
         return qobject_cast<QQmlPropertyMap *>(value(QString::fromLatin1(name)).value<QObject *>());
     }
 
-    // Takes a command away ("openCommand", "marks.useToolCommand"), as a reader whose operation is not
+    // Takes a command away ("marks.useToolCommand"), as a reader whose operation is not
     // built has it: null.
     void Drop(const char *command)
     {
@@ -329,15 +319,12 @@ public:
 
     [[nodiscard]] QString LastRun() const { return Runs.empty() ? QString() : Runs.back().Name; }
 
-    // Whether path names a command of the reader ("openCommand"), of the organizer or of one of the
-    // reader's features ("printing.printCommand").
+    // Whether path names a command of one of the reader's features ("printing.printCommand").
     [[nodiscard]] static bool IsReaderCommand(const QString &path)
     {
         const qsizetype dot = path.indexOf(QLatin1Char('.'));
         if (dot < 0) {
-            return lumivelle::reader::ReaderCommandTable::Find(path.toStdString()).has_value()
-                || std::any_of(OrganizerCommands().cbegin(), OrganizerCommands().cend(),
-                    [&](const char *name) { return path == QLatin1String(name); });
+            return false;
         }
         const QString feature = path.left(dot);
         const QString command = path.mid(dot + 1);

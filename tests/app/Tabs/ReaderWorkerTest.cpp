@@ -1,10 +1,11 @@
 // The reader over a real worker process: real manuals, an AES-256 copy made by qpdf, a damaged file, a
 // Word file, and a restart that restores the workspace.
 
-#include "app/Reader/PdfTabViewModel.h"
 #include "app/Panels/PanelsController.h"
+#include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Reader/TabListModel.h"
+#include "app/Tabs/TabsController.h"
 #include "platform/storage/StateStore.h"
 #include "tests/app/AppTestContext.h"
 #include "tests/app/kit/ScriptedDialogService.h"
@@ -102,22 +103,22 @@ TEST_F(ReaderWorkerTest, OpensRealFilesProtectedDamagedAndOfficeAndRestoresTheWo
     const QString doomed = m_dir.filePath(QStringLiteral("doomed.pdf"));
     ASSERT_TRUE(QFile::copy(manual, doomed));
 
-    PdfTabViewModel *tab = AwaitInTest(m_reader->OpenPathAsync(manual, std::nullopt, true));
+    PdfTabViewModel *tab = AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(manual, std::nullopt, true));
     ASSERT_NE(tab, nullptr);
     EXPECT_GT(tab->PageCount(), 10);
-    ASSERT_NE(AwaitInTest(m_reader->OpenPathAsync(doomed, std::nullopt, true)), nullptr);
+    ASSERT_NE(AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(doomed, std::nullopt, true)), nullptr);
 
     // Three wrong passwords: the open fails with the password text.
     for (const char *wrong : {"a", "b", "c"}) {
         m_dialogs->PasswordAnswers.push_back(QString::fromLatin1(wrong));
     }
-    EXPECT_EQ(AwaitInTest(m_reader->OpenPathAsync(encrypted, std::nullopt, true)), nullptr);
+    EXPECT_EQ(AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(encrypted, std::nullopt, true)), nullptr);
     EXPECT_EQ(ErrorMessages(), QStringList {QStringLiteral("The document is password protected.")});
     // A cancelled prompt ends the open silently; the right password opens it.
     m_dialogs->PasswordAnswers.push_back(std::nullopt);
-    EXPECT_EQ(AwaitInTest(m_reader->OpenPathAsync(encrypted, std::nullopt, true)), nullptr);
+    EXPECT_EQ(AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(encrypted, std::nullopt, true)), nullptr);
     m_dialogs->PasswordAnswers.push_back(QStringLiteral("secret"));
-    PdfTabViewModel *unlocked = AwaitInTest(m_reader->OpenPathAsync(encrypted, std::nullopt, true));
+    PdfTabViewModel *unlocked = AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(encrypted, std::nullopt, true));
     ASSERT_NE(unlocked, nullptr);
     EXPECT_EQ(unlocked->PageCount(), tab->PageCount());
     EXPECT_EQ(m_dialogs->Asked.size(), 5U);
@@ -127,7 +128,7 @@ TEST_F(ReaderWorkerTest, OpensRealFilesProtectedDamagedAndOfficeAndRestoresTheWo
         m_dir, QStringLiteral("damaged.pdf"), QByteArray("%PDF-1.7\n1 0 obj << /Type /Catalog") + QByteArray(300, 'x'));
     const auto session = m_app->Context->State().GetText(QStringLiteral("pdf.session"));
     const QList<PdfTabViewModel *> before = m_reader->Tabs();
-    EXPECT_FALSE(AwaitInTest(m_reader->OpenFilesAsync({damaged})));
+    EXPECT_FALSE(AwaitInTest(m_reader->TabsFeature()->OpenFilesAsync({damaged})));
     EXPECT_EQ(ErrorMessages().size(), 2);
     EXPECT_TRUE(ErrorMessages().contains(QStringLiteral("The file is not a valid PDF or is damaged.")));
     EXPECT_EQ(m_reader->Tabs(), before);
@@ -135,7 +136,7 @@ TEST_F(ReaderWorkerTest, OpensRealFilesProtectedDamagedAndOfficeAndRestoresTheWo
     EXPECT_EQ(m_app->Context->State().GetText(QStringLiteral("pdf.session")), session);
 
     // A Word file opens as a new A4 document.
-    ASSERT_TRUE(AwaitInTest(m_reader->OpenFilesAsync({Docx()})));
+    ASSERT_TRUE(AwaitInTest(m_reader->TabsFeature()->OpenFilesAsync({Docx()})));
     PdfTabViewModel *converted = m_reader->SelectedDocument();
     ASSERT_NE(converted, nullptr);
     EXPECT_TRUE(converted->IsNew());
@@ -146,7 +147,7 @@ TEST_F(ReaderWorkerTest, OpensRealFilesProtectedDamagedAndOfficeAndRestoresTheWo
     // Restart with "restore workspace" on.
     tab->GoToPage(5);
     tab->SetZoom(1.25);
-    m_reader->TogglePin(tab);
+    m_reader->TabsFeature()->TogglePin(tab);
     m_reader->SetSelectedDocument(tab);
     m_reader->Panels()->SetRibbonTab(4);
     const int pages = tab->PageCount();
@@ -171,12 +172,12 @@ TEST_F(ReaderWorkerTest, OpensRealFilesProtectedDamagedAndOfficeAndRestoresTheWo
 TEST_F(ReaderWorkerTest, AReaderTornDownWhileATabClosesInTheWorkerTakesTheTabAlong)
 {
     const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
-    PdfTabViewModel *tab = AwaitInTest(m_reader->OpenPathAsync(manual, std::nullopt, true));
+    PdfTabViewModel *tab = AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(manual, std::nullopt, true));
     ASSERT_NE(tab, nullptr);
     const QPointer<PdfTabViewModel> closed(tab);
     const pid_t worker = LatestWorker();
     ::kill(worker, SIGSTOP); // the document's close waits in the worker
-    auto closing = m_reader->CloseAsync(tab);
+    auto closing = m_reader->TabsFeature()->CloseAsync(tab);
     EXPECT_TRUE(m_reader->Tabs().isEmpty());
     m_reader.reset();
     EXPECT_TRUE(closed.isNull());

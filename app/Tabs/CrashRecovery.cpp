@@ -1,4 +1,4 @@
-#include "app/Reader/CrashRecovery.h"
+#include "app/Tabs/CrashRecovery.h"
 
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/EditJournal.h"

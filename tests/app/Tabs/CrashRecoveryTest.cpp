@@ -1,7 +1,7 @@
 // The unsaved changes a crashed run left in its work folder, read back, handed over and settled, on real
 // folders and lock files.
 
-#include "app/Reader/CrashRecovery.h"
+#include "app/Tabs/CrashRecovery.h"
 
 #include "app/Reader/EditHistory.h"
 #include "app/Reader/EditJournal.h"

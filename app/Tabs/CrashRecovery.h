@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Reader/UnsavedDocument.h"
+#include "app/Tabs/UnsavedDocument.h"
 
 #include <QString>
 

@@ -1,4 +1,5 @@
 #include "app/Reader/PdfTabViewModel.h"
+#include "app/Tabs/TabsController.h"
 #include "tests/app/Reader/View/ReaderViewFixture.h"
 #include "tests/support/RunUntil.h"
 
@@ -105,7 +106,7 @@ TEST_F(DocumentTabStripTest, TheCloseButtonClosesItsOwnTabAndAPinnedTabShowsUnpi
     EXPECT_EQ(m_reader->SelectedDocument()->FileName(), QStringLiteral("a.pdf"));
 
     PdfTabViewModel *b = m_reader->Tabs().at(1);
-    m_reader->TogglePin(b); // pinned tabs lead the strip
+    m_reader->TabsFeature()->TogglePin(b); // pinned tabs lead the strip
     Settle();
     EXPECT_EQ(Titles(), (QStringList {QStringLiteral("b.pdf"), QStringLiteral("a.pdf")}));
     QQuickItem *pinned = TabItem(0);
@@ -143,7 +144,7 @@ TEST_F(DocumentTabStripTest, TheTabMenuIsFilledForTheTabUnderTheRightPress)
     EXPECT_FALSE(MenuOpen());
 
     // Pinned first now; with every tab pinned the bulk close entries have nothing to close.
-    m_reader->TogglePin(m_reader->Tabs().at(1));
+    m_reader->TabsFeature()->TogglePin(m_reader->Tabs().at(1));
     Settle();
     Press(TabItem(0), Qt::RightButton);
     ASSERT_TRUE(MenuOpen());
@@ -191,7 +192,7 @@ TEST_F(DocumentTabStripTest, ScreenshotManyTabsScrollSideways)
         names.append(QStringLiteral("Quarterly report %1.pdf").arg(i));
     }
     Open(names);
-    m_reader->TogglePin(m_reader->Tabs().at(3));
+    m_reader->TabsFeature()->TogglePin(m_reader->Tabs().at(3));
     Load();
     auto *strip = Item(QStringLiteral("DocTabs"));
     EXPECT_GT(strip->property("contentWidth").toDouble(), strip->width());

@@ -16,8 +16,8 @@ ListBoxItem {
     // The reader's view model, whose commands the buttons run.
     property QtObject reader: null
 
-    readonly property QtObject closeCommand: reader ? reader.closeCommand ?? null : null
-    readonly property QtObject pinCommand: reader ? reader.togglePinCommand ?? null : null
+    readonly property QtObject closeCommand: reader ? reader.tabs?.closeCommand ?? null : null
+    readonly property QtObject pinCommand: reader ? reader.tabs?.togglePinCommand ?? null : null
 
     // The user chose this tab (pointer or keyboard).
     signal chosen()

@@ -1,4 +1,4 @@
-#include "app/Reader/View/Tabs/TabStripState.h"
+#include "app/Tabs/TabStripState.h"
 
 #include "app/Reader/PdfTabViewModel.h"
 #include "ui/shell/ObjectRefListModel.h"

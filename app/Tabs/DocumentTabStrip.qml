@@ -4,7 +4,7 @@ import QtQuick.Controls.Basic as B
 import QtQuick.Layouts
 import Quorin.Localization
 import Quorin.Themes
-import Lumivelle.Reader
+import Lumivelle.Tabs
 
 // The strip of open documents, one tab each in the reader's order. Selecting a tab selects its
 // document, and the selected document selects its tab from anywhere (opening, closing, a restored

@@ -1,4 +1,4 @@
-#include "app/Reader/WorkspaceSession.h"
+#include "app/Tabs/WorkspaceSession.h"
 
 #include "app/Reader/PdfTabViewModel.h"
 #include "tests/app/Reader/ReaderTabs.h"

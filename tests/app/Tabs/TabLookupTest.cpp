@@ -1,4 +1,4 @@
-#include "app/Reader/TabLookup.h"
+#include "app/Tabs/TabLookup.h"
 
 #include "app/Reader/PdfTabViewModel.h"
 #include "tests/app/Reader/ReaderTabs.h"

@@ -5,6 +5,7 @@
 
 #include "app/Editing/EditingController.h"
 #include "app/Reader/EditHistory.h"
+#include "app/Tabs/TabsController.h"
 #include "engine/creation/PdfCreateRequest.h"
 #include "platform/core/filesystem/PathGuard.h"
 #include "platform/core/filesystem/WorkFolder.h"
@@ -33,7 +34,7 @@ protected:
 TEST_F(ReaderRecoveryTest, ADocumentMadeInTheApplicationComesBackAsNewUntilItIsSaved)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
-    const PdfTabViewModel *made = AwaitInTest(m_reader->CreateDocumentAsync(
+    const PdfTabViewModel *made = AwaitInTest(m_reader->TabsFeature()->CreateDocumentAsync(
         quorin::pdfengine::creation::BlankPdfRequest {595, 842, 2}, QStringLiteral("Plan")));
     ASSERT_NE(made, nullptr);
     m_reader->Editing()->SetSelectedPages({0});
@@ -69,7 +70,7 @@ TEST_F(ReaderRecoveryTest, AProtectedDocumentAsksForItsPasswordAndUndoReachesThe
     const QString encrypted = vellix::testing::WorkerEncryptedCopy(m_dir, manual);
     ASSERT_NO_FATAL_FAILURE(Start());
     m_dialogs->PasswordAnswers.push_back(QStringLiteral("secret"));
-    const PdfTabViewModel *opened = AwaitInTest(m_reader->OpenPathAsync(encrypted, std::nullopt, true));
+    const PdfTabViewModel *opened = AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(encrypted, std::nullopt, true));
     ASSERT_NE(opened, nullptr);
     const int pages = opened->PageCount();
     m_reader->Editing()->SetSelectedPages({0});
@@ -98,7 +99,7 @@ TEST_F(ReaderRecoveryTest, ACopyThatNoLongerOpensIsReportedAndOfferedAgainAtTheN
 {
     const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
     ASSERT_NO_FATAL_FAILURE(Start());
-    ASSERT_NE(AwaitInTest(m_reader->OpenPathAsync(manual, std::nullopt, true)), nullptr);
+    ASSERT_NE(AwaitInTest(m_reader->TabsFeature()->OpenPathAsync(manual, std::nullopt, true)), nullptr);
     m_reader->Editing()->SetSelectedPages({0});
     ASSERT_TRUE(AwaitInTest(m_reader->Editing()->RotatePagesAsync(1)));
     QFile copy(m_reader->SelectedDocument()->WorkingPath());

@@ -234,27 +234,27 @@ void BatchController::SetRemoveMetadata(bool value)
 
 void BatchController::SetOpenPassword(const QString &value)
 {
-    Set(m_openPassword, value, &BatchController::OpenPasswordChanged, true);
+    Set(m_protect.OpenPassword, value, &BatchController::OpenPasswordChanged, true);
 }
 
 void BatchController::SetPermissionsPassword(const QString &value)
 {
-    Set(m_permissionsPassword, value, &BatchController::PermissionsPasswordChanged, true);
+    Set(m_protect.PermissionsPassword, value, &BatchController::PermissionsPasswordChanged, true);
 }
 
 void BatchController::SetPrintIndex(int value)
 {
-    Set(m_printIndex, value, &BatchController::PrintIndexChanged, true);
+    Set(m_protect.PrintIndex, value, &BatchController::PrintIndexChanged, true);
 }
 
 void BatchController::SetAllowCopy(bool value)
 {
-    Set(m_allowCopy, value, &BatchController::AllowCopyChanged, true);
+    Set(m_protect.AllowCopy, value, &BatchController::AllowCopyChanged, true);
 }
 
 void BatchController::SetAllowEdit(bool value)
 {
-    Set(m_allowEdit, value, &BatchController::AllowEditChanged, true);
+    Set(m_protect.AllowEdit, value, &BatchController::AllowEditChanged, true);
 }
 
 void BatchController::SetInputPassword(const QString &value)
@@ -349,14 +349,13 @@ QString BatchController::Problem() const
         return output;
     }
     const PdfBatchAction action = Action();
-    if (action == PdfBatchAction::Protect && m_openPassword.isEmpty() && m_permissionsPassword.isEmpty()) {
+    if (action == PdfBatchAction::Protect && m_protect.LacksPasswords()) {
         return L().Get(QStringLiteral("pdf.protect.needPassword"));
     }
-    const bool limited = m_printIndex != 0 || !m_allowCopy || !m_allowEdit;
-    if (action == PdfBatchAction::Protect && limited && m_permissionsPassword.isEmpty()) {
+    if (action == PdfBatchAction::Protect && m_protect.ChoosesLimit() && m_protect.PermissionsPassword.isEmpty()) {
         return L().Get(QStringLiteral("pdf.protect.needOwner"));
     }
-    if (action == PdfBatchAction::RemovePassword && m_permissionsPassword.isEmpty()) {
+    if (action == PdfBatchAction::RemovePassword && m_protect.PermissionsPassword.isEmpty()) {
         return L().Get(QStringLiteral("pdf.batch.needPermissions"));
     }
     if (action == PdfBatchAction::Ocr && !m_ocrExecutable) {
@@ -396,9 +395,9 @@ PdfBatchPayload BatchController::BuildPayload(const QStringList &inputs, const Q
     payload.Color = watermark ? 0xB0B0B0 : 0x444444;
     payload.Opacity = watermark ? 0.35 : 1.0;
     payload.Rotation = watermark ? 45 : 0;
-    payload.PrintIndex = m_printIndex;
-    payload.AllowCopy = m_allowCopy;
-    payload.AllowEdit = m_allowEdit;
+    payload.PrintIndex = m_protect.PrintIndex;
+    payload.AllowCopy = m_protect.AllowCopy;
+    payload.AllowEdit = m_protect.AllowEdit;
     payload.SecretKey = secret;
     QStringList languages;
     for (int row = 0; row < m_ocrLanguages->Count(); ++row) {
@@ -476,7 +475,7 @@ QCoro::Task<> BatchController::StartAsync()
 QCoro::Task<std::optional<BatchController::Passwords>> BatchController::PasswordsForStartAsync(
     std::vector<PdfBatchPayload> steps)
 {
-    Passwords passwords {m_inputPassword, m_openPassword, m_permissionsPassword};
+    Passwords passwords {m_inputPassword, m_protect.OpenPassword, m_protect.PermissionsPassword};
     const bool protects = std::any_of(
         steps.begin(), steps.end(), [](const PdfBatchPayload &step) { return step.Action == PdfBatchAction::Protect; });
     const bool removes = std::any_of(steps.begin(), steps.end(),
@@ -489,7 +488,7 @@ QCoro::Task<std::optional<BatchController::Passwords>> BatchController::Password
         passwords.Open = *open;
     }
     const auto limits = [](const PdfBatchPayload &step) {
-        return step.Action == PdfBatchAction::Protect && (step.PrintIndex != 0 || !step.AllowCopy || !step.AllowEdit);
+        return step.Action == PdfBatchAction::Protect && step.ProtectChoices().ChoosesLimit();
     };
     const bool limited = std::any_of(steps.begin(), steps.end(), limits);
     const bool needsOwner = removes || limited || (protects && passwords.Open.isEmpty());

@@ -3,6 +3,7 @@
 #include "app/Batch/PdfBatchAction.h"
 #include "app/Batch/PdfBatchPayload.h"
 #include "app/Batch/SavedWorkflow.h"
+#include "app/ToolDialogs/ProtectSettings.h"
 #include "ui/ObjectListModel.h"
 #include "ui/commands/FeatureController.h"
 
@@ -148,15 +149,15 @@ public:
     void SetLevel(int value);
     [[nodiscard]] bool RemoveMetadata() const { return m_removeMetadata; }
     void SetRemoveMetadata(bool value);
-    [[nodiscard]] const QString &OpenPassword() const { return m_openPassword; }
+    [[nodiscard]] const QString &OpenPassword() const { return m_protect.OpenPassword; }
     void SetOpenPassword(const QString &value);
-    [[nodiscard]] const QString &PermissionsPassword() const { return m_permissionsPassword; }
+    [[nodiscard]] const QString &PermissionsPassword() const { return m_protect.PermissionsPassword; }
     void SetPermissionsPassword(const QString &value);
-    [[nodiscard]] int PrintIndex() const { return m_printIndex; }
+    [[nodiscard]] int PrintIndex() const { return m_protect.PrintIndex; }
     void SetPrintIndex(int value);
-    [[nodiscard]] bool AllowCopy() const { return m_allowCopy; }
+    [[nodiscard]] bool AllowCopy() const { return m_protect.AllowCopy; }
     void SetAllowCopy(bool value);
-    [[nodiscard]] bool AllowEdit() const { return m_allowEdit; }
+    [[nodiscard]] bool AllowEdit() const { return m_protect.AllowEdit; }
     void SetAllowEdit(bool value);
     [[nodiscard]] const QString &InputPassword() const { return m_inputPassword; }
     void SetInputPassword(const QString &value);
@@ -331,11 +332,8 @@ private:
     int m_actionIndex = 0;
     int m_level = 1;
     bool m_removeMetadata = false;
-    QString m_openPassword;
-    QString m_permissionsPassword;
-    int m_printIndex = 0;
-    bool m_allowCopy = true;
-    bool m_allowEdit = true;
+    // The protect step's choices; its permissions password also serves for removing passwords.
+    tooldialogs::ProtectSettings m_protect;
     QString m_inputPassword;
     int m_imageFormat = 0;
     int m_resolutionIndex = 1;

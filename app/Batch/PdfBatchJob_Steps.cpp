@@ -28,7 +28,6 @@ using quorin::pdfengine::PdfCompression;
 using quorin::pdfengine::PdfFlattenEdit;
 using quorin::pdfengine::PdfPageEdit;
 using quorin::pdfengine::PdfPagePlan;
-using quorin::pdfengine::PdfPrintPermission;
 using quorin::pdfengine::PdfProtection;
 using quorin::pdfengine::PdfTextStampEdit;
 using quorin::pdfengine::StampPosition;
@@ -63,13 +62,10 @@ QCoro::Task<> ComposeAsync(std::shared_ptr<IPdfWorkerClient> worker, std::shared
 
 PdfProtection Protection(const PdfBatchPayload &step, const std::optional<PdfBatchPasswords> &secrets)
 {
-    PdfProtection protection;
-    protection.UserPassword = secrets ? secrets->Open : QString();
-    protection.OwnerPassword = secrets ? secrets->Permissions : QString();
-    protection.Print = static_cast<PdfPrintPermission>(2 - std::clamp(step.PrintIndex, 0, 2));
-    protection.AllowCopy = step.AllowCopy;
-    protection.AllowEdit = step.AllowEdit;
-    return protection;
+    tooldialogs::ProtectSettings settings = step.ProtectChoices();
+    settings.OpenPassword = secrets ? secrets->Open : QString();
+    settings.PermissionsPassword = secrets ? secrets->Permissions : QString();
+    return settings.Protection();
 }
 
 PdfTextStampEdit Stamp(const PdfBatchPayload &step, const IRemotePdfDocument &doc, const QString &fileName)

@@ -62,6 +62,15 @@ std::vector<PdfBatchPayload> PdfBatchPayload::Plan() const
     return {*this};
 }
 
+tooldialogs::ProtectSettings PdfBatchPayload::ProtectChoices() const
+{
+    tooldialogs::ProtectSettings settings;
+    settings.PrintIndex = PrintIndex;
+    settings.AllowCopy = AllowCopy;
+    settings.AllowEdit = AllowEdit;
+    return settings;
+}
+
 bool PdfBatchPayload::IsFinal(PdfBatchAction action)
 {
     return action == PdfBatchAction::Protect || action == PdfBatchAction::ExportImages;

@@ -2,6 +2,7 @@
 
 #include "app/Batch/PdfBatchAction.h"
 #include "app/Batch/PdfBatchExisting.h"
+#include "app/ToolDialogs/ProtectSettings.h"
 
 #include <QString>
 #include <QStringList>
@@ -67,6 +68,9 @@ struct PdfBatchPayload {
 
     // The steps carried out on every file: Steps when it holds any, else this payload alone.
     [[nodiscard]] std::vector<PdfBatchPayload> Plan() const;
+    // The protect choices of this payload: PrintIndex, AllowCopy and AllowEdit, the flags a batch does not
+    // offer allowed, and no passwords (a payload never holds any; the job adds its kept ones).
+    [[nodiscard]] tooldialogs::ProtectSettings ProtectChoices() const;
     // Whether an action ends a file's processing (a password on the result, or pictures instead of a PDF),
     // so that it may only be the last step of a plan: Protect and ExportImages.
     [[nodiscard]] static bool IsFinal(PdfBatchAction action);

@@ -3,12 +3,7 @@
 #include "platform/localization/Localizer.h"
 #include "ui/RelayCommand.h"
 
-#include <algorithm>
-
 namespace lumivelle::tooldialogs {
-
-using quorin::pdfengine::PdfPrintPermission;
-using quorin::pdfengine::PdfProtection;
 
 ProtectViewModel::ProtectViewModel(QObject *parent)
     : QObject(parent)
@@ -34,7 +29,7 @@ void ProtectViewModel::Assign(T &field, const T &value)
 
 void ProtectViewModel::SetOpenPassword(const QString &value)
 {
-    Assign(m_openPassword, value);
+    Assign(m_settings.OpenPassword, value);
 }
 
 void ProtectViewModel::SetOpenConfirm(const QString &value)
@@ -44,7 +39,7 @@ void ProtectViewModel::SetOpenConfirm(const QString &value)
 
 void ProtectViewModel::SetPermissionsPassword(const QString &value)
 {
-    Assign(m_permissionsPassword, value);
+    Assign(m_settings.PermissionsPassword, value);
 }
 
 void ProtectViewModel::SetPermissionsConfirm(const QString &value)
@@ -54,62 +49,48 @@ void ProtectViewModel::SetPermissionsConfirm(const QString &value)
 
 void ProtectViewModel::SetPrintIndex(int value)
 {
-    Assign(m_printIndex, value);
+    Assign(m_settings.PrintIndex, value);
 }
 
 void ProtectViewModel::SetAllowCopy(bool value)
 {
-    Assign(m_allowCopy, value);
+    Assign(m_settings.AllowCopy, value);
 }
 
 void ProtectViewModel::SetAllowEdit(bool value)
 {
-    Assign(m_allowEdit, value);
+    Assign(m_settings.AllowEdit, value);
 }
 
 void ProtectViewModel::SetAllowComments(bool value)
 {
-    Assign(m_allowComments, value);
+    Assign(m_settings.AllowComments, value);
 }
 
 void ProtectViewModel::SetAllowForms(bool value)
 {
-    Assign(m_allowForms, value);
+    Assign(m_settings.AllowForms, value);
 }
 
 void ProtectViewModel::SetAllowAssemble(bool value)
 {
-    Assign(m_allowAssemble, value);
-}
-
-PdfProtection ProtectViewModel::Protection() const
-{
-    PdfProtection protection;
-    protection.UserPassword = m_openPassword;
-    protection.OwnerPassword = m_permissionsPassword;
-    protection.Print = static_cast<PdfPrintPermission>(2 - std::clamp(m_printIndex, 0, 2));
-    protection.AllowCopy = m_allowCopy;
-    protection.AllowEdit = m_allowEdit;
-    protection.AllowComments = m_allowComments;
-    protection.AllowForms = m_allowForms;
-    protection.AllowAssemble = m_allowAssemble;
-    return protection;
+    Assign(m_settings.AllowAssemble, value);
 }
 
 QString ProtectViewModel::Problem() const
 {
     const auto &texts = quorin::localization::Localizer::Current();
-    if (m_openPassword.isEmpty() && m_permissionsPassword.isEmpty()) {
+    if (m_settings.LacksPasswords()) {
         return texts.Get(QStringLiteral("pdf.protect.needPassword"));
     }
-    if (m_openPassword != m_openConfirm || m_permissionsPassword != m_permissionsConfirm) {
+    if (m_settings.OpenPassword != m_openConfirm || m_settings.PermissionsPassword != m_permissionsConfirm) {
         return texts.Get(QStringLiteral("pdf.protect.mismatch"));
     }
     // Without a permissions password anyone could lift the limits.
-    if (Protection().RestrictsAnything() && m_permissionsPassword.isEmpty()) {
+    if (Protection().RestrictsAnything() && m_settings.PermissionsPassword.isEmpty()) {
         return texts.Get(QStringLiteral("pdf.protect.needOwner"));
     }
-    if (!m_openPassword.isEmpty() && m_openPassword == m_permissionsPassword) {
+    if (!m_settings.OpenPassword.isEmpty() && m_settings.OpenPassword == m_settings.PermissionsPassword) {
         return texts.Get(QStringLiteral("pdf.protect.same"));
     }
     return {};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/security/PdfProtection.h"
+#include "app/ToolDialogs/ProtectSettings.h"
 
 #include <QObject>
 #include <QString>
@@ -14,7 +14,9 @@ namespace lumivelle::tooldialogs {
 
 // The protect dialog: the passwords of a protected copy and what it allows. It does no PDF work; the
 // reader reads Accepted and then Protection once the window has closed. The passwords live only as long
-// as this model (one showing of the dialog) and are never logged. UI thread only.
+// as this model (one showing of the dialog) and are never logged. The choices themselves are a
+// ProtectSettings, shown under the names below; the two confirmations and the problem text are the
+// dialog's own. UI thread only.
 class ProtectViewModel : public QObject
 {
     Q_OBJECT
@@ -39,30 +41,30 @@ class ProtectViewModel : public QObject
 public:
     explicit ProtectViewModel(QObject *parent = nullptr);
 
-    [[nodiscard]] const QString &OpenPassword() const { return m_openPassword; }
+    [[nodiscard]] const QString &OpenPassword() const { return m_settings.OpenPassword; }
     void SetOpenPassword(const QString &value);
     [[nodiscard]] const QString &OpenConfirm() const { return m_openConfirm; }
     void SetOpenConfirm(const QString &value);
-    [[nodiscard]] const QString &PermissionsPassword() const { return m_permissionsPassword; }
+    [[nodiscard]] const QString &PermissionsPassword() const { return m_settings.PermissionsPassword; }
     void SetPermissionsPassword(const QString &value);
     [[nodiscard]] const QString &PermissionsConfirm() const { return m_permissionsConfirm; }
     void SetPermissionsConfirm(const QString &value);
-    // 0 printing allowed, 1 low resolution only, 2 not allowed; other values count as the nearest.
-    [[nodiscard]] int PrintIndex() const { return m_printIndex; }
+    // As ProtectSettings::PrintIndex.
+    [[nodiscard]] int PrintIndex() const { return m_settings.PrintIndex; }
     void SetPrintIndex(int value);
-    [[nodiscard]] bool AllowCopy() const { return m_allowCopy; }
+    [[nodiscard]] bool AllowCopy() const { return m_settings.AllowCopy; }
     void SetAllowCopy(bool value);
-    [[nodiscard]] bool AllowEdit() const { return m_allowEdit; }
+    [[nodiscard]] bool AllowEdit() const { return m_settings.AllowEdit; }
     void SetAllowEdit(bool value);
-    [[nodiscard]] bool AllowComments() const { return m_allowComments; }
+    [[nodiscard]] bool AllowComments() const { return m_settings.AllowComments; }
     void SetAllowComments(bool value);
-    [[nodiscard]] bool AllowForms() const { return m_allowForms; }
+    [[nodiscard]] bool AllowForms() const { return m_settings.AllowForms; }
     void SetAllowForms(bool value);
-    [[nodiscard]] bool AllowAssemble() const { return m_allowAssemble; }
+    [[nodiscard]] bool AllowAssemble() const { return m_settings.AllowAssemble; }
     void SetAllowAssemble(bool value);
 
     // Built from the current input on every call.
-    [[nodiscard]] quorin::pdfengine::PdfProtection Protection() const;
+    [[nodiscard]] quorin::pdfengine::PdfProtection Protection() const { return m_settings.Protection(); }
     // The first rule the input breaks, localised; empty when it is valid.
     [[nodiscard]] QString Problem() const;
     [[nodiscard]] bool HasProblem() const { return !Problem().isEmpty(); }
@@ -83,16 +85,9 @@ private:
     template<typename T>
     void Assign(T &field, const T &value);
 
-    QString m_openPassword;
+    ProtectSettings m_settings;
     QString m_openConfirm;
-    QString m_permissionsPassword;
     QString m_permissionsConfirm;
-    int m_printIndex = 0;
-    bool m_allowCopy = true;
-    bool m_allowEdit = true;
-    bool m_allowComments = true;
-    bool m_allowForms = true;
-    bool m_allowAssemble = true;
     bool m_accepted = false;
     quorin::ui::RelayCommand *m_protectCommand; // child of this model
     quorin::ui::RelayCommand *m_cancelCommand; // child of this model

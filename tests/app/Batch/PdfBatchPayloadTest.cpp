@@ -38,6 +38,21 @@ TEST(PdfBatchPayloadTest, OnlyProtectAndPictureExportAreFinal)
     }
 }
 
+TEST(PdfBatchPayloadTest, ProtectChoicesCarryTheStepsLimitsAndNoPasswords)
+{
+    PdfBatchPayload protect = Job(PdfBatchAction::Protect);
+    protect.PrintIndex = 1;
+    protect.AllowEdit = false;
+    const tooldialogs::ProtectSettings choices = protect.ProtectChoices();
+    EXPECT_EQ(choices.PrintIndex, 1);
+    EXPECT_TRUE(choices.AllowCopy);
+    EXPECT_FALSE(choices.AllowEdit);
+    EXPECT_TRUE(choices.AllowComments && choices.AllowForms && choices.AllowAssemble);
+    EXPECT_TRUE(choices.LacksPasswords());
+    EXPECT_TRUE(choices.ChoosesLimit());
+    EXPECT_FALSE(Job(PdfBatchAction::Protect).ProtectChoices().ChoosesLimit());
+}
+
 TEST(PdfBatchPayloadTest, EnumerationNamesRoundTripAndAreMatchedExactly)
 {
     for (qint32 value = 0; value <= 9; ++value) {

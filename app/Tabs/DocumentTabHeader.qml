@@ -11,10 +11,15 @@ import Quorin.Themes
 ListBoxItem {
     id: root
 
-    // The PdfTabViewModel of this row.
+    // The PdfTabViewModel of this row. It may be gone while the header is being torn down or waits in the
+    // list's pool for its next row: everything below reads it through the guarded properties.
     required property QtObject tab
+    readonly property string title: tab?.title ?? ""
+    readonly property bool pinned: tab?.isPinned ?? false
     // The reader's view model, whose commands the buttons run.
     property QtObject reader: null
+    // Set while the header waits in the list's pool, where it keeps the name of its last row.
+    property bool pooled: false
 
     readonly property QtObject closeCommand: reader ? reader.tabs?.closeCommand ?? null : null
     readonly property QtObject pinCommand: reader ? reader.tabs?.togglePinCommand ?? null : null
@@ -24,17 +29,26 @@ ListBoxItem {
     // A right press on this item asks for the tab's context menu.
     signal menuRequested()
 
-    objectName: "docTab" + index
-    text: tab.title
+    objectName: pooled ? "" : "docTab" + index
+    text: root.title
     B.ToolTip.visible: hovered && !closeButton.hovered && !pinButton.hovered
-    B.ToolTip.text: tab.path
+    B.ToolTip.text: tab?.path ?? ""
     B.ToolTip.delay: 600
     onClicked: chosen()
+    ListView.onPooled: pooled = true
+    ListView.onReused: pooled = false
 
-    contentItem: Row {
-        spacing: 8
+    // Laid out by bindings rather than a Row: a header taken over by another tab knows its new width at
+    // once, before the list places it, instead of at the next polish.
+    contentItem: Item {
+        readonly property bool hasButton: closeButton.visible || pinButton.visible
+
+        implicitWidth: titleText.x + titleText.implicitWidth + (hasButton ? 8 + 22 : 0)
+        implicitHeight: Math.max(icon.height, titleText.implicitHeight, hasButton ? 22 : 0)
 
         PathIcon {
+            id: icon
+
             anchors.verticalCenter: parent.verticalCenter
             width: 13
             height: 13
@@ -42,16 +56,20 @@ ListBoxItem {
             inheritedForeground: Theme.tokens["Quorin.AccentBrush"]
         }
         TextBlock {
+            id: titleText
+
             objectName: "tabTitle"
+            x: icon.width + 8
             anchors.verticalCenter: parent.verticalCenter
-            text: root.tab.title
+            text: root.title
             color: root.foreground
         }
         TabButton {
             id: closeButton
 
             objectName: "tabClose"
-            visible: root.tab.isNotPinned && root.closeCommand !== null
+            x: titleText.x + titleText.implicitWidth + 8
+            visible: !root.pinned && root.closeCommand !== null
             enabled: root.closeCommand !== null && root.closeCommand.canExecute
             toolTip: Tr.t("pdf.cmd.close")
             iconKey: "Icon.Close"
@@ -62,8 +80,9 @@ ListBoxItem {
             id: pinButton
 
             objectName: "tabUnpin"
+            x: closeButton.x
             classes: "icon pinned"
-            visible: root.tab.isPinned && root.pinCommand !== null
+            visible: root.pinned && root.pinCommand !== null
             enabled: root.pinCommand !== null && root.pinCommand.canExecute
             toolTip: Tr.t("pdf.tab.unpin")
             iconKey: "Icon.Pin"

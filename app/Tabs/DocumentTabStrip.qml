@@ -89,6 +89,9 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             model: root.viewModel ? root.viewModel.documents ?? null : null
+            // Headers that scroll out, or whose tab closes, wait in a pool for the tabs that come into view
+            // instead of being destroyed and built anew.
+            reuseItems: true
             Accessible.name: Tr.t("pdf.tabs")
             // The selected tab scrolls into view. The arrow keys move the current tab: the document follows
             // the keyboard, not the list's own adjustments when a tab is inserted or removed.
@@ -170,13 +173,19 @@ Item {
         id: allTabs
 
         function show(): void {
+            entries.active = true
             popup(listButton, listButton.width - width, listButton.height)
             currentIndex = Math.max(0, tabs.selectedIndex)
         }
 
         objectName: "tabList"
+        // The entries exist only while the list shows: opening and closing documents builds none.
+        onClosed: entries.active = false
 
         Instantiator {
+            id: entries
+
+            active: false
             model: list.model
             onObjectAdded: (index, entry) => allTabs.insertItem(index, entry)
             onObjectRemoved: (index, entry) => allTabs.removeItem(entry)
@@ -186,7 +195,7 @@ Item {
                 required property QtObject tab
 
                 objectName: "tabList" + index
-                text: tab.title
+                text: tab?.title ?? ""
                 iconGeometry: Theme.icon(index === tabs.selectedIndex ? "Icon.CheckCircle" : "Icon.FileDocument")
                 onTriggered: root.choose(index)
             }

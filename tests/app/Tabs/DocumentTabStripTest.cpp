@@ -38,6 +38,16 @@ protected:
         return titles;
     }
 
+    // Opens count documents named "Quarterly report 1.pdf" and on.
+    void OpenReports(int count)
+    {
+        QStringList names;
+        for (int i = 1; i <= count; ++i) {
+            names.append(QStringLiteral("Quarterly report %1.pdf").arg(i));
+        }
+        Open(names);
+    }
+
     [[nodiscard]] bool MenuOpen() const { return m_view.Find(QStringLiteral("tabMenu"))->property("visible").toBool(); }
 
     [[nodiscard]] bool EntryEnabled(const char *name) const
@@ -187,11 +197,7 @@ TEST_F(DocumentTabStripTest, WithASingleTabTheOtherTabsEntriesAreDisabledAndTheK
 // in the light, dark and high-contrast themes (and, in the 2x run, on a high-density screen).
 TEST_F(DocumentTabStripTest, ScreenshotManyTabsScrollSideways)
 {
-    QStringList names;
-    for (int i = 1; i <= 14; ++i) {
-        names.append(QStringLiteral("Quarterly report %1.pdf").arg(i));
-    }
-    Open(names);
+    OpenReports(14);
     m_reader->TabsFeature()->TogglePin(m_reader->Tabs().at(3));
     Load();
     auto *strip = Item(QStringLiteral("DocTabs"));
@@ -218,11 +224,7 @@ TEST_F(DocumentTabStripTest, ScreenshotManyTabsScrollSideways)
 // of all tabs, opened with a click, chooses a document with the keyboard.
 TEST_F(DocumentTabStripTest, ManyTabsAreReachedWithTheArrowsAndTheListOfAllTabs)
 {
-    QStringList names;
-    for (int i = 1; i <= 14; ++i) {
-        names.append(QStringLiteral("Quarterly report %1.pdf").arg(i));
-    }
-    Open(names);
+    OpenReports(14);
     Load();
     for (const QSize size : {QSize(1280, 720), QSize(760, 600)}) {
         SCOPED_TRACE(size.width());
@@ -275,11 +277,7 @@ TEST_F(DocumentTabStripTest, ManyTabsAreReachedWithTheArrowsAndTheListOfAllTabs)
 // The strip with its arrows and the open list of all tabs, in the light and the dark theme.
 TEST_F(DocumentTabStripTest, ScreenshotTheListOfAllTabs)
 {
-    QStringList names;
-    for (int i = 1; i <= 9; ++i) {
-        names.append(QStringLiteral("Quarterly report %1.pdf").arg(i));
-    }
-    Open(names);
+    OpenReports(9);
     Load();
     m_view.Window()->resize(QSize(760, 600));
     qobject_cast<QQuickItem *>(m_view.Root())->setSize(QSize(760, 600));
@@ -299,6 +297,72 @@ TEST_F(DocumentTabStripTest, ScreenshotTheListOfAllTabs)
         QTest::keyClick(m_view.Window(), Qt::Key_Escape);
         Settle();
     }
+}
+
+// The strip builds headers only for the tabs in view and hands a header that scrolls out to a tab that
+// scrolls in: a header taken over by another tab shows that tab's title, and its close or unpin button by
+// that tab's pin, whichever tab it showed before.
+TEST_F(DocumentTabStripTest, AHeaderTakenOverByAnotherTabShowsThatTab)
+{
+    OpenReports(20);
+    m_reader->TabsFeature()->TogglePin(m_reader->Tabs().at(10));
+    m_reader->TabsFeature()->TogglePin(m_reader->Tabs().at(11));
+    Load();
+    m_view.Window()->resize(QSize(760, 600));
+    qobject_cast<QQuickItem *>(m_view.Root())->setSize(QSize(760, 600));
+    m_reader->SetSelectedDocument(m_reader->Tabs().front());
+    Settle();
+    auto *strip = Item(QStringLiteral("DocTabs"));
+    const auto header = [strip](int row) {
+        QQuickItem *item = nullptr;
+        QMetaObject::invokeMethod(strip, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, row));
+        return item;
+    };
+    const auto expectShows = [&](int row) {
+        SCOPED_TRACE(row);
+        QQuickItem *item = header(row);
+        ASSERT_NE(item, nullptr);
+        const PdfTabViewModel *tab = m_reader->Tabs().at(row);
+        EXPECT_EQ(item->property("text").toString(), tab->FileName());
+        EXPECT_EQ(Within(QStringLiteral("tabTitle"), item)->property("text").toString(), tab->FileName());
+        EXPECT_EQ(Within(QStringLiteral("tabClose"), item)->isVisible(), !tab->IsPinned());
+        EXPECT_EQ(Within(QStringLiteral("tabUnpin"), item)->isVisible(), tab->IsPinned());
+    };
+    // The selected tab's header stays; the one beside it, pinned too, goes to a tab that scrolls in.
+    const QQuickItem *pinnedHeader = header(1);
+    ASSERT_TRUE(m_reader->Tabs().at(1)->IsPinned());
+
+    auto *forward = Item(QStringLiteral("tabScrollForward"));
+    for (int press = 0; press < 40 && forward->isEnabled(); ++press) {
+        Press(forward, Qt::LeftButton);
+        Settle();
+    }
+    ASSERT_FALSE(forward->isEnabled());
+    EXPECT_EQ(header(1), nullptr);
+    bool takenOver = false;
+    for (int row = 19; header(row) != nullptr; --row) {
+        expectShows(row);
+        takenOver = takenOver || header(row) == pinnedHeader;
+    }
+    EXPECT_TRUE(takenOver);
+
+    // Scrolled back to an early tab, and after a tab in view closed, every header shows its own tab and
+    // bears its own row's name, which no header waiting in the pool keeps.
+    m_reader->SetSelectedDocument(m_reader->Tabs().at(2));
+    Settle();
+    const QPointer<PdfTabViewModel> closed = m_reader->Tabs().at(3);
+    Press(Within(QStringLiteral("tabClose"), header(3)), Qt::LeftButton);
+    ASSERT_TRUE(Disposed(closed));
+    Settle();
+    int shown = 0;
+    for (int row = 0; row < static_cast<int>(m_reader->Tabs().size()); ++row) {
+        if (header(row) != nullptr) {
+            expectShows(row);
+            EXPECT_EQ(Item(QStringLiteral("docTab%1").arg(row)), header(row));
+            ++shown;
+        }
+    }
+    EXPECT_GT(shown, 2);
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "bench/common/BenchTheme.h"
+#include "bench/common/QuickBenchmarkMain.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "engine/worker/PdfWorkerClient.h"
 #include "engine/worker/PdfWorkerStarters.h"
@@ -39,7 +40,6 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSGRendererInterface>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWheelEvent>
@@ -356,13 +356,5 @@ BENCHMARK(FlingThroughManual)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vellix::bench::RunWithQuickApplication(argc, argv);
 }

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 using lumivelle::ReaderPageViewModel;
@@ -280,6 +281,8 @@ protected:
 
     CurrentTheme m_theme;
     RibbonTestReader m_reader;
+    // A test over a real reader keeps its application here, so that the reader outlives the view.
+    std::optional<AppTestContext> m_app;
     QmlHarness m_view;
 };
 
@@ -400,8 +403,7 @@ TEST_F(ReaderRibbonTest, ATabIsBuiltWhenFirstShownAndItsControlsThenWork)
 
 TEST_F(ReaderRibbonTest, TheRealReaderShowsOnlyTheCommandsItHasBuilt)
 {
-    AppTestContext app;
-    auto *reader = app.PageOf<ReaderPageViewModel>();
+    auto *reader = m_app.emplace().PageOf<ReaderPageViewModel>();
     ASSERT_NE(reader, nullptr);
     QCoreApplication::processEvents();
     Load(reader);
@@ -454,8 +456,7 @@ TEST_F(ReaderRibbonTest, AStoredTabThatOffersNothingShowsTheFirstTabThatDoesAndT
 
 TEST_F(ReaderRibbonTest, TabsFollowTheReaderBothWaysAndCollapsingKeepsTheSearchArea)
 {
-    AppTestContext app;
-    auto *reader = app.PageOf<ReaderPageViewModel>();
+    auto *reader = m_app.emplace().PageOf<ReaderPageViewModel>();
     ASSERT_NE(reader, nullptr);
     QCoreApplication::processEvents();
     reader->Panels()->SetRibbonTab(0);

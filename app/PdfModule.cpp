@@ -25,6 +25,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QUrl>
 
 namespace lumivelle {
@@ -79,6 +80,14 @@ PdfWorkerStarter StarterFor(const quorin::core::settings::AppSettings &settings)
 QCoro::Task<> HandOverAsync(organizer::OrganizerPageViewModel *organizer, QString path, QString name)
 {
     (void)co_await organizer->AddFilesAsync({path}, true, QStringList {name});
+}
+
+// Opens paths in the reader unless it has gone.
+QCoro::Task<> OpenInReaderAsync(QPointer<ReaderPageViewModel> reader, QStringList paths)
+{
+    if (reader) {
+        (void)co_await reader->OpenFilesAsync(std::move(paths));
+    }
 }
 
 } // namespace
@@ -158,7 +167,8 @@ std::vector<std::unique_ptr<quorin::ui::shell::PageViewModel>> PdfModule::Create
     auto welcome = std::make_unique<WelcomePageViewModel>(context, *reader);
     m_reader = reader.get();
 
-    auto organizer = std::make_unique<organizer::OrganizerPageViewModel>(context, m_client, reader.get());
+    auto organizer = std::make_unique<organizer::OrganizerPageViewModel>(context, m_client,
+        [reader = QPointer(reader.get())](QStringList paths) { return OpenInReaderAsync(reader, std::move(paths)); });
     // The welcome page's organize task runs the organizer's add-files command.
     welcome->SetOrganizer(organizer.get());
     // The reader's "organize current document" hands its working copy over under the tab's file name; the

@@ -102,11 +102,13 @@ public:
     void RenderBgraInto(int pageIndex, int width, int height, int quarterTurns, char *pixels) const;
     [[nodiscard]] QString GetPageText(int pageIndex) const;
     [[nodiscard]] PdfPageText GetPageCharacters(int pageIndex) const;
-    // Finds query on every page, at most MaxSearchHits occurrences. An empty query finds nothing.
-    // Throws OperationCanceledException when stop is requested (tested before each page). With texts, the
-    // pages' texts are read from there when kept, and kept there when first read.
+    // Finds query on the pages given (every page by default), in page order, at most MaxSearchHits
+    // occurrences. An empty query finds nothing. A first page outside 0 to PageCount or a last page past
+    // the end is PageNotFound; a last page before the first reads no page. Throws
+    // OperationCanceledException when stop is requested (tested before each page). With texts, the pages'
+    // texts are read from there when kept, and kept there when first read.
     [[nodiscard]] PdfSearchResult Search(const QString &query, bool matchCase, std::stop_token stop = {},
-        PdfSearchTexts *texts = nullptr) const;
+        PdfSearchTexts *texts = nullptr, PdfSearchPages pages = {}) const;
 
     [[nodiscard]] PdfDocumentInfo GetInfo() const;
     [[nodiscard]] int SignatureCount() const;

@@ -221,14 +221,21 @@ PdfPageText PdfDocument::GetPageCharacters(int pageIndex) const
 }
 
 PdfSearchResult PdfDocument::Search(
-    const QString &query, bool matchCase, std::stop_token stop, PdfSearchTexts *texts) const
+    const QString &query, bool matchCase, std::stop_token stop, PdfSearchTexts *texts, PdfSearchPages pages) const
 {
+    const int pageCount = PageCount();
+    const int last = pages.Last < 0 ? pageCount - 1 : pages.Last;
+    if (pages.First < 0 || pages.First > pageCount) {
+        throw PdfException::PageNotFound(pages.First);
+    }
+    if (last >= pageCount) {
+        throw PdfException::PageNotFound(last);
+    }
     PdfSearchResult result;
     if (query.isEmpty()) {
         return result;
     }
-    const int pageCount = PageCount();
-    for (int pageIndex = 0; pageIndex < pageCount; ++pageIndex) {
+    for (int pageIndex = pages.First; pageIndex <= last; ++pageIndex) {
         if (stop.stop_requested()) {
             throw core::OperationCanceledException();
         }

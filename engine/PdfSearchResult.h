@@ -22,4 +22,14 @@ struct PdfSearchResult {
     [[nodiscard]] bool operator==(const PdfSearchResult &other) const = default;
 };
 
+// The pages a search reads: First to Last, zero-based and both included; a negative Last reads to the
+// document's last page. The default is the whole document.
+struct PdfSearchPages {
+    int First = 0;
+    int Last = -1;
+
+    [[nodiscard]] static PdfSearchPages One(int page) { return {page, page}; }
+    [[nodiscard]] bool operator==(const PdfSearchPages &other) const = default;
+};
+
 } // namespace quorin::pdfengine

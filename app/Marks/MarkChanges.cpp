@@ -11,7 +11,7 @@
 #include "app/Reader/PageOperations/PagePlans.h"
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
-#include "app/Search/TextSelection.h"
+#include "app/Reader/Text/TextSelection.h"
 #include "platform/localization/Localizer.h"
 #include "ui/SafetyNet.h"
 #include "ui/commands/WhileAlive.h"

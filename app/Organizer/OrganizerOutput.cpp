@@ -5,7 +5,6 @@
 #include "app/Organizer/ThumbnailPause.h"
 #include "app/Reader/Editing/EditFailures.h"
 #include "app/Reader/PageEdit/PageEditOptions.h"
-#include "app/Reader/ReaderPageViewModel.h"
 #include "engine/worker/IPdfWorkerClient.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "engine/worker/PdfWorkerConnection.h"
@@ -153,8 +152,8 @@ QCoro::Task<> OrganizerPageViewModel::SaveAsAsync()
         m_context.Shell()->NotifySaved(texts.Format(QStringLiteral("pdf.org.saved"), {QFileInfo(*written).fileName()}),
             *written, texts.Plural(QStringLiteral("pdf.org.pages"), static_cast<qint64>(pages.size())));
     }
-    if (m_reader) {
-        (void)co_await m_reader->OpenFilesAsync({*written});
+    if (m_openInReader) {
+        co_await m_openInReader({*written});
     }
 }
 

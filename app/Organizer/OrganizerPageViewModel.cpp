@@ -3,7 +3,6 @@
 #include "app/Organizer/OrganizerCommands.h"
 #include "app/Reader/PageEdit/PageEditOptions.h"
 #include "app/Reader/PageOperations/SplitChoice.h"
-#include "app/Reader/ReaderPageViewModel.h"
 #include "engine/worker/IPdfWorkerClient.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "platform/localization/Localizer.h"
@@ -23,11 +22,11 @@ using quorin::localization::Localizer;
 } // namespace
 
 OrganizerPageViewModel::OrganizerPageViewModel(quorin::ui::hosting::QuorinContext &context,
-    std::shared_ptr<quorin::pdfengine::worker::IPdfWorkerClient> worker, ReaderPageViewModel *reader, QObject *parent)
+    std::shared_ptr<quorin::pdfengine::worker::IPdfWorkerClient> worker, OpenInReader openInReader, QObject *parent)
     : PageViewModel(QString::fromLatin1(PageId), QStringLiteral("page.organize"), QStringLiteral("Icon.Apps"), parent)
     , m_context(context)
     , m_worker(std::move(worker))
-    , m_reader(reader)
+    , m_openInReader(std::move(openInReader))
     , m_pages(new OrganizerPageList(this))
     , m_edit(new editing::PageEditOptions(this))
     , m_split(new reader::SplitChoice(this))

@@ -15,6 +15,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -29,9 +30,6 @@ class FeatureController;
 }
 namespace quorin::ui::hosting {
 class QuorinContext;
-}
-namespace lumivelle {
-class ReaderPageViewModel;
 }
 namespace lumivelle::organizer {
 class OrganizerCommands;
@@ -101,9 +99,12 @@ public:
     using State = std::vector<std::pair<PagePointer, int>>;
     using Group = std::vector<PagePointer>;
 
-    // reader (which may be null in tests) opens a saved result.
+    // Opens files in the reader, done once they are open or could not be opened.
+    using OpenInReader = std::function<QCoro::Task<>(QStringList paths)>;
+
+    // openInReader (empty where no reader takes the files, as in tests) opens a saved result.
     OrganizerPageViewModel(quorin::ui::hosting::QuorinContext &context,
-        std::shared_ptr<quorin::pdfengine::worker::IPdfWorkerClient> worker, ReaderPageViewModel *reader,
+        std::shared_ptr<quorin::pdfengine::worker::IPdfWorkerClient> worker, OpenInReader openInReader,
         QObject *parent = nullptr);
     ~OrganizerPageViewModel() override;
 
@@ -259,7 +260,7 @@ private:
 
     quorin::ui::hosting::QuorinContext &m_context;
     std::shared_ptr<quorin::pdfengine::worker::IPdfWorkerClient> m_worker;
-    QPointer<ReaderPageViewModel> m_reader;
+    OpenInReader m_openInReader;
     std::vector<SourcePointer> m_sources;
     OrganizerPageList *m_pages; // child
     editing::PageEditOptions *m_edit; // child

@@ -31,28 +31,34 @@ Item {
                 root.organizer.ribbonTab = currentIndex
         }
 
+        // Each tab's commands are built while the first screen is already shown, unless the tab is the one
+        // shown (the Edit tab's page-tool panels alone take longer than a frame); choosing a tab still being
+        // built finishes it at once.
         TabItem {
             header: Tr.t("pdf.ribbon.home")
 
-            OrganizerHomeTab {
+            Loader {
                 width: tabs.width
-                organizer: root.organizer
+                asynchronous: tabs.currentIndex !== 0
+                Component.onCompleted: setSource("OrganizerHomeTab.qml", {organizer: root.organizer})
             }
         }
         TabItem {
             header: Tr.t("pdf.ribbon.pages")
 
-            OrganizerPagesTab {
+            Loader {
                 width: tabs.width
-                organizer: root.organizer
+                asynchronous: tabs.currentIndex !== 1
+                Component.onCompleted: setSource("OrganizerPagesTab.qml", {organizer: root.organizer})
             }
         }
         TabItem {
             header: Tr.t("pdf.ribbon.edit")
 
-            OrganizerEditTab {
+            Loader {
                 width: tabs.width
-                organizer: root.organizer
+                asynchronous: tabs.currentIndex !== 2
+                Component.onCompleted: setSource("OrganizerEditTab.qml", {organizer: root.organizer})
             }
         }
     }

@@ -6,8 +6,8 @@
 #include "app/Reader/Outline/OutlineTreeModel.h"
 #include "app/Reader/Outline/TabOutline.h"
 #include "app/Reader/PdfPageViewModel.h"
-#include "app/Search/TabSearch.h"
-#include "app/Search/TextSelection.h"
+#include "app/Reader/Text/TabSearch.h"
+#include "app/Reader/Text/TextSelection.h"
 #include "ui/SafetyNet.h"
 
 #include <QPointer>

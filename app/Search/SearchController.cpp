@@ -2,8 +2,8 @@
 
 #include "app/Reader/DocumentContext.h"
 #include "app/Reader/PdfTabViewModel.h"
-#include "app/Search/TabSearch.h"
-#include "app/Search/TextSelection.h"
+#include "app/Reader/Text/TabSearch.h"
+#include "app/Reader/Text/TextSelection.h"
 #include "platform/localization/Localizer.h"
 #include "ui/SafetyNet.h"
 #include "ui/hosting/QuorinContext.h"

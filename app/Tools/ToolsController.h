@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Tools/ToolsHooks.h"
 #include "engine/creation/PdfImageExportRequest.h"
 #include "ui/commands/FeatureController.h"
 
@@ -20,15 +21,6 @@ class PdfTabViewModel;
 } // namespace lumivelle::reader
 
 namespace lumivelle::tools {
-
-// What the tools ask of the reader that holds them: the guard of the files its open tabs hold, in this
-// window and in every other.
-struct ToolsHooks {
-    // Refuses, with a warning, an output onto a file an open tab holds; true when path may be written.
-    std::function<bool(const QString &path)> AcceptOutput;
-    // Whether path is the opened file or a working copy of an open tab.
-    std::function<bool(const QString &path)> IsTakenByOpenTab;
-};
 
 // The reader's document tools: protected, unprotected, compressed and repaired copies and page images, each
 // written as a new file that is never the opened file or a working copy of an open tab, and the removal of

@@ -19,15 +19,13 @@
 // for more than 50 ms (opening, showing and scrolling), which must stay 0; "longest_block_ms"; "documents".
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
+#include "bench/common/BenchTheme.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "engine/worker/PdfWorkerClient.h"
 #include "engine/worker/PdfWorkerStarters.h"
 #include "platform/core/logging/Logging.h"
 #include "ui/QmlEngineSetup.h"
 #include "ui/hosting/UiStallMonitor.h"
-#include "ui/theming/DesignTokens.h"
-#include "ui/theming/ThemeCatalog.h"
-#include "ui/theming/ThemeManager.h"
 #include "ui/theming/ThemeResources.h"
 
 #include <QCoro/QCoroTask>
@@ -143,17 +141,6 @@ T Await(QCoro::Task<T> task)
     return std::move(*result);
 }
 
-// The application's theme, which the view's colours come from.
-std::unique_ptr<quorin::ui::theming::ThemeResources> MakeTheme()
-{
-    auto theme = std::make_unique<quorin::ui::theming::ThemeResources>();
-    theme->AddStyles(quorin::ui::theming::DesignTokens::Shared());
-    quorin::ui::theming::ThemeCatalog::Register(theme.get());
-    quorin::ui::theming::ThemeResources::SetCurrent(theme.get());
-    quorin::ui::theming::ThemeManager::ApplyAppearance(theme.get(), {}, QStringLiteral("#D63B3B"));
-    return theme;
-}
-
 double Percentile(std::vector<double> values, double fraction)
 {
     std::sort(values.begin(), values.end());
@@ -189,7 +176,7 @@ void LetTheMonitorCatchUp()
 void FlingThroughManual(benchmark::State &state)
 {
     static const Manual manual;
-    const auto theme = MakeTheme();
+    const auto theme = vellix::bench::MakeTheme();
     const auto client = PdfWorkerClient::Create(
         PdfWorkerStarters::Process(QCoreApplication::applicationDirPath() + QStringLiteral("/vellix-worker")));
     const auto reports = std::make_shared<ReportCounter>();
@@ -305,7 +292,7 @@ void OpenAndSwipeThroughManuals(benchmark::State &state)
 {
     static const Manual manual;
     static const QStringList paths = Manuals(manual);
-    const auto theme = MakeTheme();
+    const auto theme = vellix::bench::MakeTheme();
     const auto client = PdfWorkerClient::Create(
         PdfWorkerStarters::Process(QCoreApplication::applicationDirPath() + QStringLiteral("/vellix-worker")));
     QQmlEngine engine;

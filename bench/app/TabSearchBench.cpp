@@ -5,7 +5,7 @@
 // reference's (the goal, counter "goal", is at most 0.5); "warm_ratio" is the second search's. Absolute
 // times on shared machines are noise.
 #include "app/Reader/PdfTabViewModel.h"
-#include "app/Search/TabSearch.h"
+#include "app/Reader/Text/TabSearch.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "engine/worker/PdfWorkerClient.h"
 #include "engine/worker/PdfWorkerStarters.h"

@@ -3,6 +3,7 @@
 // "extra_ms", the time a render takes beyond its time alone while the compress runs (the goal is at most
 // 50 ms), and "ratio", busy over alone. Only renders that end while the compress still runs are counted
 // ("renders_counted"). Absolute times on shared machines are noise.
+#include "bench/common/QtBenchmarkMain.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "engine/worker/PdfWorkerPool.h"
 #include "engine/worker/PdfWorkerStarters.h"
@@ -131,9 +132,5 @@ BENCHMARK(RenderWhileCompress)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv); // the engine finds PDFium beside the program
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vellix::bench::RunWithCoreApplication(argc, argv);
 }

@@ -13,7 +13,7 @@
 
 #include <algorithm>
 #include <set>
-#include <utility>
+#include <tuple>
 #include <vector>
 
 namespace quorin::pdfengine::PdfImageDedupe {
@@ -173,19 +173,23 @@ Json UpdatedObjects(const Json &objects, const MergeMap &map)
     return updates;
 }
 
-// Whether two picture streams (a "Subtype" of "Image", as the dump's pictures are found) have the same
-// width and height, or a picture's size is not a plain number, which copies of one picture would share.
+// Whether two picture streams (a "Subtype" of "Image", as the dump's pictures are found) might be copies:
+// the same width and height and, for JPEG data (which the dump keeps as stored, so copies hold the same
+// bytes), the same number of bytes. A picture whose size is not a plain number might be a copy of any.
 bool HasTwoPicturesOfOneSize(const writing::PdfFile &pdf)
 {
-    std::set<std::pair<qint64, qint64>> sizes;
+    std::set<std::tuple<qint64, qint64, qsizetype>> sizes;
     for (qint32 number = 1; number < pdf.Size(); ++number) {
         const auto stream = writing::As<writing::PdfStream>(pdf.Get(number));
-        if (!stream || stream->Dictionary()->NameOf(u"Subtype") != QStringLiteral("Image")) {
+        const auto &dictionary = stream ? stream->Dictionary() : nullptr;
+        if (!dictionary || dictionary->NameOf(u"Subtype") != QStringLiteral("Image")) {
             continue;
         }
-        const auto width = writing::As<writing::PdfNumber>(pdf.Resolve(stream->Dictionary()->Get(u"Width")));
-        const auto height = writing::As<writing::PdfNumber>(pdf.Resolve(stream->Dictionary()->Get(u"Height")));
-        if (!width || !height || !sizes.emplace(width->Integer(), height->Integer()).second) {
+        const auto width = writing::As<writing::PdfNumber>(pdf.Resolve(dictionary->Get(u"Width")));
+        const auto height = writing::As<writing::PdfNumber>(pdf.Resolve(dictionary->Get(u"Height")));
+        const bool jpeg = dictionary->NameOf(u"Filter") == QStringLiteral("DCTDecode");
+        if (!width || !height
+            || !sizes.emplace(width->Integer(), height->Integer(), jpeg ? stream->Data().size() : -1).second) {
             return true;
         }
     }

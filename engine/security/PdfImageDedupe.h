@@ -28,7 +28,8 @@ struct Prepared {
 };
 
 // Whether the file at path may hold two copies of one picture: false only when our own reader finds no two
-// picture streams of the same width and height, so that the dump below can be skipped. A file our reader
+// picture streams of the same width and height (and, for JPEG data, the same length), so that the dump
+// below can be skipped. A file our reader
 // cannot follow (damaged, encrypted, larger than MaxJsonBytes) or a picture whose size is not a plain number
 // may.
 [[nodiscard]] bool MayHaveDuplicates(const QString &path);

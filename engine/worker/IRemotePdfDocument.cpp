@@ -11,6 +11,16 @@ QCoro::Task<QImage> IRemotePdfDocument::RenderImageAsync(
     co_return PageImage::FromBgra(std::move(pixels), width, height);
 }
 
+QCoro::Task<PdfSearchResult> IRemotePdfDocument::SearchPagesAsync(
+    QString query, bool matchCase, PdfSearchPages pages, std::stop_token stop)
+{
+    PdfSearchResult found = co_await SearchAsync(std::move(query), matchCase, std::move(stop));
+    std::erase_if(found.Hits, [&pages](const PdfSearchHit &hit) {
+        return hit.Page < pages.First || (pages.Last >= 0 && hit.Page > pages.Last);
+    });
+    co_return found;
+}
+
 QCoro::Task<> IRemotePdfDocument::DisposeAllAsync(std::vector<std::shared_ptr<IRemotePdfDocument>> documents)
 {
     for (const std::shared_ptr<IRemotePdfDocument> &document : documents) {

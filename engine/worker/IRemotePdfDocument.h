@@ -55,9 +55,16 @@ public:
     [[nodiscard]] virtual QCoro::Task<QImage> RenderImageAsync(
         int page, int width, int height, int quarterTurns, std::stop_token stop = {});
     [[nodiscard]] virtual QCoro::Task<QString> GetTextAsync(int page, std::stop_token stop = {}) = 0;
+    // Every page's hits: long work, which waits behind other documents' long requests and leaves the
+    // pages showing meanwhile. Stop ends it between pages and keeps its worker.
     [[nodiscard]] virtual QCoro::Task<PdfSearchResult> SearchAsync(
         QString query, bool matchCase, std::stop_token stop = {})
         = 0;
+    // The hits on a few pages, those in view, from the worker that shows the pages: they arrive while a
+    // whole-document search still waits or runs. Stop ends it between pages and keeps its worker. By
+    // default the whole document's hits on those pages.
+    [[nodiscard]] virtual QCoro::Task<PdfSearchResult> SearchPagesAsync(
+        QString query, bool matchCase, PdfSearchPages pages, std::stop_token stop = {});
     [[nodiscard]] virtual QCoro::Task<std::vector<PdfOutlineItem>> GetOutlineAsync(std::stop_token stop = {}) = 0;
     [[nodiscard]] virtual QCoro::Task<PdfPageText> GetPageCharactersAsync(int page, std::stop_token stop = {}) = 0;
     // Each mark with its page set to page.

@@ -106,7 +106,8 @@ Wire::SearchReply Host::Search(const Wire::SearchRequest &request)
 {
     const CancelOnInput cancel(m_input);
     const PdfDocument &document = Document(request.Document);
-    return {document.Search(request.Query, request.MatchCase, cancel.Token(), &m_searchTexts[request.Document])};
+    return {document.Search(request.Query, request.MatchCase, cancel.Token(), &m_searchTexts[request.Document],
+        {request.FirstPage, request.LastPage})};
 }
 
 Wire::PageTextReply Host::PageText(const Wire::PageTextRequest &request) const

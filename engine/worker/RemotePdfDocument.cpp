@@ -182,6 +182,15 @@ QCoro::Task<PdfSearchResult> RemotePdfDocument::SearchAsync(QString query, bool 
     co_return std::move(reply.Result);
 }
 
+// A few pages, so that their hits do not wait behind the long-work worker.
+QCoro::Task<PdfSearchResult> RemotePdfDocument::SearchPagesAsync(
+    QString query, bool matchCase, PdfSearchPages pages, std::stop_token stop)
+{
+    Wire::SearchRequest search {0, std::move(query), matchCase, pages.First, pages.Last};
+    Wire::SearchReply reply = co_await SendAsync(*m_client, shared_from_this(), std::move(search), stop);
+    co_return std::move(reply.Result);
+}
+
 QCoro::Task<std::vector<PdfOutlineItem>> RemotePdfDocument::GetOutlineAsync(std::stop_token stop)
 {
     co_return (co_await SendAsync(*m_client, shared_from_this(), Wire::OutlineRequest {0}, stop)).Items;

@@ -22,7 +22,7 @@ struct OpenReply;
 // worker after a loss, transparently on its next request.
 //
 // Two clients serve it: the one it was opened by shows its pages (render, text,
-// characters, marks, fields, geometry, outline), and a long-work client serves
+// characters, marks, fields, geometry, outline, the hits in view), and a long-work client serves
 // its whole-document requests (search, page images, tools, composing it), opening
 // it in its own worker when one needs it. Both may be the same client. A
 // document whose two clients differ owns its viewing client: disposing the
@@ -80,6 +80,8 @@ public:
     [[nodiscard]] QCoro::Task<QString> GetTextAsync(int page, std::stop_token stop = {}) override;
     [[nodiscard]] QCoro::Task<PdfSearchResult> SearchAsync(
         QString query, bool matchCase, std::stop_token stop = {}) override;
+    [[nodiscard]] QCoro::Task<PdfSearchResult> SearchPagesAsync(
+        QString query, bool matchCase, PdfSearchPages pages, std::stop_token stop = {}) override;
     [[nodiscard]] QCoro::Task<std::vector<PdfOutlineItem>> GetOutlineAsync(std::stop_token stop = {}) override;
     [[nodiscard]] QCoro::Task<PdfPageText> GetPageCharactersAsync(int page, std::stop_token stop = {}) override;
     [[nodiscard]] QCoro::Task<std::vector<PdfMark>> GetMarksAsync(int page, std::stop_token stop = {}) override;

@@ -1,8 +1,18 @@
 #include "engine/worker/RenderSlotPool.h"
 
+#include <QThreadPool>
+
 #include <algorithm>
 
 namespace quorin::pdfengine::worker {
+
+RenderSlotPool::RenderSlotPool()
+    : m_closer(std::make_unique<QThreadPool>())
+{
+    m_closer->setMaxThreadCount(1);
+}
+
+RenderSlotPool::~RenderSlotPool() = default; // the closer waits for its slots first
 
 std::shared_ptr<RenderSlotPool> RenderSlotPool::Create()
 {
@@ -67,17 +77,33 @@ std::size_t RenderSlotPool::LeasedCount() const
 void RenderSlotPool::Return(std::unique_ptr<RenderSlot> slot) noexcept
 {
     std::unique_ptr<RenderSlot> closed;
-    const std::scoped_lock lock(m_mutex);
-    --m_leased;
-    m_kept -= slot->Keep ? 1 : 0;
-    if (!slot->Memory) {
-        return; // never made: nothing to keep
+    {
+        const std::scoped_lock lock(m_mutex);
+        --m_leased;
+        m_kept -= slot->Keep ? 1 : 0;
+        if (!slot->Memory) {
+            return; // never made: nothing to keep
+        }
+        if (m_idle.size() == MaxIdle) {
+            closed = std::move(m_idle.front());
+            m_idle.erase(m_idle.begin());
+        }
+        m_idle.push_back(std::move(slot));
     }
-    if (m_idle.size() == MaxIdle) {
-        closed = std::move(m_idle.front());
-        m_idle.erase(m_idle.begin());
+    if (closed) {
+        CloseLater(std::move(closed));
     }
-    m_idle.push_back(std::move(slot));
+}
+
+void RenderSlotPool::CloseLater(std::unique_ptr<RenderSlot> slot) noexcept
+{
+    try {
+        // Moved all the way, so that the closer's copy is the only owner and the slot ends over there.
+        std::shared_ptr<RenderSlot> closing(std::move(slot));
+        m_closer->start([closing = std::move(closing)]() mutable { closing.reset(); });
+    } catch (const std::bad_alloc &) {
+        // No memory for the hand-over: the slot is closed here, on the caller's thread.
+    }
 }
 
 } // namespace quorin::pdfengine::worker

@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+class QThreadPool;
+
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -19,8 +21,11 @@ namespace quorin::pdfengine::worker {
 // images (thumbnails) never hold many descriptors or a slot far larger than themselves; a kept slot is
 // never more than twice its page. Other pages are copied out of their slot, which waits at once.
 //
+// A slot the pool lets go is closed on a thread of the pool's own: unmapping a large segment and freeing
+// its pages takes milliseconds, which the thread letting a page image go (the UI thread) does not wait.
+//
 // Created through Create and shared; thread-safe. A lease may end on any thread, also after the pool
-// is gone, which then closes the slot.
+// is gone, which then closes the slot there. The pool's end waits for the slots it is closing.
 class RenderSlotPool : public std::enable_shared_from_this<RenderSlotPool>
 {
 public:
@@ -41,11 +46,18 @@ public:
     [[nodiscard]] std::size_t IdleCount() const;
     [[nodiscard]] std::size_t LeasedCount() const;
 
+    ~RenderSlotPool();
+    RenderSlotPool(const RenderSlotPool &) = delete;
+    RenderSlotPool &operator=(const RenderSlotPool &) = delete;
+
 private:
-    RenderSlotPool() = default;
+    RenderSlotPool();
     // Under the lock: the idle slot a lease of bytes takes, or a new one.
     [[nodiscard]] std::unique_ptr<RenderSlot> Take(qsizetype bytes, bool keep);
     void Return(std::unique_ptr<RenderSlot> slot) noexcept;
+    void CloseLater(std::unique_ptr<RenderSlot> slot) noexcept;
+
+    std::unique_ptr<QThreadPool> m_closer; // one thread
 
     mutable std::mutex m_mutex; // guards everything below
     std::vector<std::unique_ptr<RenderSlot>> m_idle; // the last returned at the back

@@ -335,7 +335,8 @@ struct TextRequest {
     static void Fields(auto &r, auto &visit) { visit(r.Document, r.Page); }
 };
 
-// A whole-document search; a cancel byte stops it between pages (PdfWorkerProtocol::OpCancel).
+// A search of the pages FirstPage to LastPage (a negative LastPage: to the end); a cancel byte stops it
+// between pages (PdfWorkerProtocol::OpCancel).
 struct SearchRequest {
     static constexpr quint8 Opcode = PdfWorkerProtocol::OpSearch;
     static constexpr Wait Deadline = Wait::Search;
@@ -343,7 +344,9 @@ struct SearchRequest {
     qint32 Document = 0;
     QString Query;
     bool MatchCase = false;
-    static void Fields(auto &r, auto &visit) { visit(r.Document, r.Query, r.MatchCase); }
+    qint32 FirstPage = 0;
+    qint32 LastPage = -1;
+    static void Fields(auto &r, auto &visit) { visit(r.Document, r.Query, r.MatchCase, r.FirstPage, r.LastPage); }
 };
 
 // An id that is not open is no error.

@@ -1,4 +1,5 @@
 #include "engine/PdfDocument.h"
+#include "engine/PdfException.h"
 #include "engine/PdfSearchTexts.h"
 #include "platform/core/Errors.h"
 #include "tests/engine/EngineTestFiles.h"
@@ -10,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <stop_token>
 #include <utility>
 
@@ -183,6 +186,47 @@ TEST_F(PdfDocumentTextTest, KeptPageTextsFindWhatReadingThePagesAfreshFinds)
         ASSERT_NE(texts.Find(page), nullptr) << page;
     }
     EXPECT_TRUE(texts.Find(0)->contains(QStringLiteral("Libtasn1"), Qt::CaseInsensitive));
+}
+
+// A search of some pages finds what the whole search finds on them; pages outside the document are an
+// error, with the whole search's default span allowed on a document of any length.
+TEST_F(PdfDocumentTextTest, SearchesTheGivenPagesOnly)
+{
+    const auto document = PdfDocument::Open(RealPdf(m_dir, QStringLiteral("libtasn1-doc/libtasn1.pdf")));
+    const int count = document->PageCount();
+    const QString query = QStringLiteral("asn1_");
+    const PdfSearchResult whole = document->Search(query, true);
+    struct Case {
+        const char *Name;
+        PdfSearchPages Pages;
+    };
+    const Case cases[] = {
+        {"FirstPage", PdfSearchPages::One(0)},
+        {"AMiddlePage", PdfSearchPages::One(count / 2)},
+        {"ToTheEnd", {count / 2, -1}},
+        {"AFewPages", {3, 9}},
+        {"TheLastPage", PdfSearchPages::One(count - 1)},
+        {"NoPage", {count, -1}},
+    };
+    PdfSearchTexts texts;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const int last = c.Pages.Last < 0 ? count - 1 : c.Pages.Last;
+        std::vector<PdfSearchHit> expected;
+        std::copy_if(whole.Hits.cbegin(), whole.Hits.cend(), std::back_inserter(expected),
+            [&](const PdfSearchHit &hit) { return hit.Page >= c.Pages.First && hit.Page <= last; });
+        EXPECT_EQ(document->Search(query, true, {}, nullptr, c.Pages).Hits, expected);
+        EXPECT_EQ(document->Search(query, true, {}, &texts, c.Pages).Hits, expected);
+    }
+    for (const PdfSearchPages outside :
+        {PdfSearchPages::One(-1), PdfSearchPages::One(count), PdfSearchPages {0, count}}) {
+        try {
+            (void)document->Search(query, true, {}, nullptr, outside);
+            ADD_FAILURE() << outside.First << " to " << outside.Last << " was searched";
+        } catch (const PdfException &error) {
+            EXPECT_EQ(error.Error(), PdfError::PageNotFound);
+        }
+    }
 }
 
 TEST(PdfSearchTextsTest, KeepsTextsUpToItsBound)

@@ -46,6 +46,22 @@ QmlHarness::QmlHarness()
 {
     UseTestGraphicsApi();
     quorin::ui::ConfigureQmlEngine(m_engine);
+    m_engine.setIncubationController(&m_incubation);
+}
+
+void QmlHarness::QueuedIncubation::incubatingObjectCountChanged(int count)
+{
+    if (count > 0 && !m_queued) {
+        m_queued = true;
+        QMetaObject::invokeMethod(this, &QueuedIncubation::Incubate, Qt::QueuedConnection);
+    }
+}
+
+void QmlHarness::QueuedIncubation::Incubate()
+{
+    m_queued = false;
+    incubateFor(5);
+    incubatingObjectCountChanged(incubatingObjectCount());
 }
 
 QmlHarness::~QmlHarness()

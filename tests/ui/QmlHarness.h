@@ -5,6 +5,7 @@
 #include <QAnimationDriver>
 #include <QByteArray>
 #include <QQmlEngine>
+#include <QQmlIncubator>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -107,9 +108,23 @@ private:
         qint64 m_elapsed = 0;
     };
 
+    // Builds what a view loads asynchronously a few milliseconds at a time from the event loop, between
+    // other events, as the application's windows do.
+    class QueuedIncubation : public QObject, public QQmlIncubationController
+    {
+    protected:
+        void incubatingObjectCountChanged(int count) override;
+
+    private:
+        void Incubate();
+
+        bool m_queued = false;
+    };
+
     void Show(std::unique_ptr<QObject> created);
 
     SteppedAnimationDriver m_clock;
+    QueuedIncubation m_incubation; // outlives the engine, which holds it
     // Runs for the harness's life: with no animation running Qt stops the driver and measures the next
     // start against the wall clock, which would make steps jump.
     QVariantAnimation m_keepClockRunning;

@@ -15,7 +15,9 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -249,6 +251,50 @@ TEST_F(PdfWorkerPoolTest, AStoppedSearchLeavesItsWorkerServing)
     EXPECT_EQ(m_pool->LongWork()->WorkerProcessId(), longWork);
     EXPECT_FALSE(AwaitInTest(doc->SearchAsync(QStringLiteral("compress"), false)).Hits.empty());
     EXPECT_EQ(m_pool->LongWork()->Generation(), 1);
+    EXPECT_EQ(m_restarts, 0);
+}
+
+// The hits of the page in view come from the document's viewing worker while its whole-document search
+// is held in the long-work worker; stopping that search then ends it between pages, and both workers go
+// on serving.
+TEST_F(PdfWorkerPoolTest, ThePageInViewIsSearchedWhileTheWholeSearchWaits)
+{
+    const auto doc = Open(m_manual);
+    const QString query = QStringLiteral("bzip2");
+    // The first search opens the document in the long-work worker.
+    const PdfSearchResult whole = AwaitInTest(doc->SearchAsync(query, false));
+    const pid_t longWork = LongWorkProcess();
+    const pid_t viewing = ViewingProcess(*doc);
+    ASSERT_EQ(::kill(longWork, SIGSTOP), 0);
+    std::stop_source stop;
+    QCoro::Task<PdfSearchResult> held = doc->SearchAsync(query, false, stop.get_token());
+
+    for (const int page : {0, 4, 37}) {
+        SCOPED_TRACE(page);
+        std::vector<PdfSearchHit> expected;
+        std::copy_if(whole.Hits.cbegin(), whole.Hits.cend(), std::back_inserter(expected),
+            [page](const PdfSearchHit &hit) { return hit.Page == page; });
+        EXPECT_EQ(AwaitInTest(doc->SearchPagesAsync(query, false, PdfSearchPages::One(page))).Hits, expected);
+    }
+    EXPECT_FALSE(held.isReady());
+
+    stop.request_stop();
+    ASSERT_EQ(::kill(longWork, SIGCONT), 0);
+    EXPECT_THROW((void)AwaitInTest(std::move(held)), quorin::core::OperationCanceledException);
+    EXPECT_EQ(m_pool->LongWork()->WorkerProcessId(), longWork);
+    EXPECT_EQ(AwaitInTest(doc->SearchAsync(query, false)), whole);
+    EXPECT_EQ(ViewingProcess(*doc), viewing);
+    EXPECT_EQ(AwaitInTest(doc->RenderAsync(0, 100, 130, 0)).size(), 100 * 130 * 4);
+
+    // A page search stopped while its worker is held ends there too, keeping the viewing worker.
+    ASSERT_EQ(::kill(viewing, SIGSTOP), 0);
+    std::stop_source pageStop;
+    QCoro::Task<PdfSearchResult> pages = doc->SearchPagesAsync(query, false, {}, pageStop.get_token());
+    pageStop.request_stop();
+    ASSERT_EQ(::kill(viewing, SIGCONT), 0);
+    EXPECT_THROW((void)AwaitInTest(std::move(pages)), quorin::core::OperationCanceledException);
+    EXPECT_EQ(AwaitInTest(doc->SearchPagesAsync(query, false, {})), whole);
+    EXPECT_EQ(ViewingProcess(*doc), viewing);
     EXPECT_EQ(m_restarts, 0);
 }
 

@@ -3,6 +3,8 @@
 #include "engine/worker/MappedRenderSlots.h"
 #include "platform/core/Errors.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -18,6 +20,12 @@ using quorin::pdfengine::worker::RenderSlotPool;
 namespace {
 
 constexpr qsizetype page = qsizetype(8) << 20; // a letter page at 150 dpi, about
+
+// The open descriptors of this process.
+std::size_t OpenDescriptors()
+{
+    return static_cast<std::size_t>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
 
 } // namespace
 
@@ -74,16 +82,24 @@ TEST(RenderSlotPoolTest, AKeptSlotIsNeverFarLargerThanItsPage)
     EXPECT_EQ(pool->Lease(4096)->Number, large);
 }
 
+// The slots beyond those that wait are closed (on the pool's own thread): once the pool is gone, no
+// segment of it stays open.
 TEST(RenderSlotPoolTest, FewSlotsWaitAndALeaseMayOutliveItsPool)
 {
+    const std::size_t before = OpenDescriptors();
     auto pool = RenderSlotPool::Create();
     {
         std::vector<std::shared_ptr<RenderSlot>> held;
         for (std::size_t i = 0; i < RenderSlotPool::MaxIdle + 3; ++i) {
             held.push_back(pool->Lease(4096));
         }
+        EXPECT_EQ(OpenDescriptors(), before + RenderSlotPool::MaxIdle + 3);
     }
     EXPECT_EQ(pool->IdleCount(), RenderSlotPool::MaxIdle);
+    pool.reset();
+    EXPECT_EQ(OpenDescriptors(), before);
+
+    pool = RenderSlotPool::Create();
     const auto outliving = pool->Lease(page);
     pool.reset();
     std::memset(outliving->Data, 1, static_cast<size_t>(page)); // still mapped: the lease holds the slot

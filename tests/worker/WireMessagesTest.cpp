@@ -51,7 +51,7 @@ TextRequest Sample(std::type_identity<TextRequest>)
 }
 SearchRequest Sample(std::type_identity<SearchRequest>)
 {
-    return {5, QStringLiteral("Straße"), true};
+    return {5, QStringLiteral("Straße"), true, 7, 9};
 }
 CloseRequest Sample(std::type_identity<CloseRequest>)
 {

@@ -138,6 +138,11 @@ std::unique_ptr<ShellWindow> ShellWindow::CreateFrame(QQmlEngine &engine, const 
     }
     root.release();
     shell->m_window.reset(window);
+    // What views load asynchronously is built between this window's frames. An application engine has
+    // taken the window's controller already; another engine takes it here.
+    if (engine.incubationController() == nullptr) {
+        engine.setIncubationController(window->incubationController());
+    }
     return shell;
 }
 

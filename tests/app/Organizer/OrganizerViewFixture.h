@@ -84,6 +84,13 @@ protected:
         m_view.Root()->setProperty("width", size.width());
         m_view.Root()->setProperty("height", size.height());
         m_view.Settle();
+        // The ribbon builds the tabs not shown after the first screen.
+        EXPECT_TRUE(vellix::testing::RunUntil([this] {
+            return m_view.Find(QStringLiteral("PagesTab")) != nullptr
+                && m_view.Find(QStringLiteral("EditTab")) != nullptr
+                && m_view.Engine().incubationController()->incubatingObjectCount() == 0;
+        }));
+        m_view.Settle();
     }
 
     [[nodiscard]] QQuickItem *Item(const QString &name) const

@@ -3,7 +3,7 @@
 
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
-#include "app/Search/TabSearch.h"
+#include "app/Reader/Text/TabSearch.h"
 #include "tests/app/Reader/ReaderTabs.h"
 #include "tests/app/kit/FakePdfWorkerClient.h"
 #include "tests/support/RunUntil.h"

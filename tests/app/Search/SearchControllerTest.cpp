@@ -2,8 +2,8 @@
 
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
-#include "app/Search/TabSearch.h"
-#include "app/Search/TextSelection.h"
+#include "app/Reader/Text/TabSearch.h"
+#include "app/Reader/Text/TextSelection.h"
 #include "tests/app/Reader/FakeReaderFixture.h"
 #include "tests/support/TestSupport.h"
 #include "ui/AsyncRelayCommand.h"

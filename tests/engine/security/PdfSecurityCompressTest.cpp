@@ -326,19 +326,21 @@ struct DuplicateCase {
     bool MayHave;
 };
 
-// A document whose pages 3 and 4 show pictures 5 and 6, with the given width and height entries.
-QByteArray TwoPictures(const QByteArray &first, const QByteArray &second)
+// A document whose pages 3 and 4 show pictures 5 and 6, with the given width and height entries (and
+// filter) and data.
+QByteArray TwoPictures(const QByteArray &first, const QByteArray &second, const QByteArray &firstData = "\x55",
+    const QByteArray &secondData = "\x55")
 {
-    const auto picture = [](const QByteArray &size) {
-        return "<< /Type /XObject /Subtype /Image " + size + " /ColorSpace /DeviceGray /BitsPerComponent 8 "
-            "/Length 1 >>\nstream\n\x55\nendstream";
+    const auto picture = [](const QByteArray &size, const QByteArray &data) {
+        return "<< /Type /XObject /Subtype /Image " + size + " /ColorSpace /DeviceGray /BitsPerComponent 8 /Length "
+            + QByteArray::number(data.size()) + " >>\nstream\n" + data + "\nendstream";
     };
     const auto page = [](int image) {
         return "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /XObject << /Im0 "
             + QByteArray::number(image) + " 0 R >> >> >>";
     };
     return BuildPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
-        page(5), page(6), picture(first), picture(second), "1"});
+        page(5), page(6), picture(first, firstData), picture(second, secondData), "1"});
 }
 
 } // namespace
@@ -357,6 +359,16 @@ TEST(PdfImageDedupeTest, MayHaveDuplicatesUnlessNoTwoPicturesShareASize)
         {"SameSize", TwoPictures("/Width 1 /Height 1", "/Width 1 /Height 1"), true},
         {"SameSizeByReference", TwoPictures("/Width 7 0 R /Height 1", "/Width 1 /Height 1"), true},
         {"SizeNotANumber", TwoPictures("/Width /One /Height 1", "/Width 1 /Height 2"), true},
+        {"JpegsOfOneSizeButNotOneLength",
+            TwoPictures("/Width 1 /Height 1 /Filter /DCTDecode", "/Width 1 /Height 1 /Filter /DCTDecode", "ab", "abc"),
+            false},
+        {"JpegsOfOneLength",
+            TwoPictures("/Width 1 /Height 1 /Filter /DCTDecode", "/Width 1 /Height 1 /Filter /DCTDecode", "ab", "xy"),
+            true},
+        {"FlateOfOneSizeButNotOneLength",
+            TwoPictures("/Width 1 /Height 1 /Filter /FlateDecode", "/Width 1 /Height 1 /Filter /FlateDecode", "ab",
+                "abc"),
+            true},
         {"NotAPdf", "not a document", true},
     };
     for (const DuplicateCase &c : cases) {

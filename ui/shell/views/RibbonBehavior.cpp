@@ -138,6 +138,7 @@ void RibbonBehavior::Update()
     if (m_state->Culture != culture) {
         m_state->Culture = culture;
         m_state->FullWidth.clear();
+        m_state->Settled.reset();
         Walk(m_control, [](QQuickItem *item) {
             SetClass(item, compactClass, false);
             return false;
@@ -149,30 +150,39 @@ void RibbonBehavior::Update()
     if (scroller == nullptr || scroller->width() <= 0) {
         return;
     }
-    const QList<QQuickItem *> groups = GroupsIn(scroller);
-    const double extent = scroller->property("contentWidth").toDouble();
-    const double limit = scroller->width() + 1; // a pixel of tolerance
-    bool changed = false;
-    if (extent > limit) {
-        for (auto it = groups.crbegin(); it != groups.crend() && !changed; ++it) {
-            changed = Compact(*it);
-        }
-    } else {
-        for (QQuickItem *group : groups) {
-            if (!HasClass(group, compactClass)) {
-                continue;
-            }
-            const auto full = m_state->FullWidth.constFind(group);
-            if (full != m_state->FullWidth.constEnd() && limit >= extent + (*full - group->width())) {
-                SetClass(group, compactClass, false);
-                changed = true;
-            }
-            break;
-        }
+    const Measure measure {scroller, scroller->width(), scroller->property("contentWidth").toDouble()};
+    if (m_state->Settled == measure) {
+        return;
     }
+    const bool changed = Fit(GroupsIn(scroller), measure.Extent, measure.Width + 1); // a pixel of tolerance
+    m_state->Settled = changed ? std::nullopt : std::optional(measure);
     if (changed) {
         RequestFrame();
     }
+}
+
+bool RibbonBehavior::Fit(const QList<QQuickItem *> &groups, double extent, double limit)
+{
+    if (extent > limit) {
+        for (auto it = groups.crbegin(); it != groups.crend(); ++it) {
+            if (Compact(*it)) {
+                return true;
+            }
+        }
+        return false;
+    }
+    for (QQuickItem *group : groups) {
+        if (!HasClass(group, compactClass)) {
+            continue;
+        }
+        const auto full = m_state->FullWidth.constFind(group);
+        if (full != m_state->FullWidth.constEnd() && limit >= extent + (*full - group->width())) {
+            SetClass(group, compactClass, false);
+            return true;
+        }
+        return false;
+    }
+    return false;
 }
 
 void RibbonBehavior::SyncToolTip()

@@ -54,13 +54,26 @@ private Q_SLOTS:
     void SyncToolTip();
 
 private:
+    // The visible tab's scroll viewer as a pass measured it.
+    struct Measure {
+        QPointer<QQuickItem> Scroller;
+        double Width = 0;
+        double Extent = 0;
+        [[nodiscard]] bool operator==(const Measure &other) const = default;
+    };
     struct State {
         QHash<QQuickItem *, double> FullWidth;
         std::optional<QString> Culture;
+        // The last pass that changed no group: until the scroll viewer measures otherwise, a pass would
+        // change none either, and the walk through its items is skipped (a pass runs after every frame).
+        std::optional<Measure> Settled;
     };
 
     void Watch(QQuickWindow *window);
     void RequestFrame();
+    // Compacts or expands one group for groups that measure extent in a viewport of limit; whether one
+    // changed.
+    [[nodiscard]] bool Fit(const QList<QQuickItem *> &groups, double extent, double limit);
     [[nodiscard]] bool Compact(QQuickItem *group);
 
     QQuickItem *m_control = nullptr;

@@ -1,5 +1,5 @@
-#include "app/Reader/PdfTabViewModel.h"
 #include "app/Navigation/ZoomPreset.h"
+#include "app/Reader/PdfTabViewModel.h"
 #include "tests/app/Reader/View/ReaderViewFixture.h"
 #include "tests/support/WorkerTestFiles.h"
 

@@ -1,9 +1,9 @@
-#include "app/Search/TextSelection.h"
+#include "app/Reader/Text/TextSelection.h"
 
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
-#include "app/Search/TabSearch.h"
-#include "app/Search/TextGeometry.h"
+#include "app/Reader/Text/TabSearch.h"
+#include "app/Reader/Text/TextGeometry.h"
 #include "engine/PdfException.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "engine/worker/PdfWorkerConnection.h"

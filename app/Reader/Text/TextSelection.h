@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Search/PageTextCache.h"
+#include "app/Reader/Text/PageTextCache.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "app/Search/TabSearch.h"
+#include "app/Reader/Text/TabSearch.h"
 
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
@@ -18,6 +18,9 @@ namespace lumivelle::reader {
 using quorin::localization::Localizer;
 using quorin::pdfengine::PdfRect;
 using quorin::pdfengine::PdfSearchHit;
+using quorin::pdfengine::PdfSearchPages;
+using quorin::pdfengine::PdfSearchResult;
+using quorin::pdfengine::worker::IRemotePdfDocument;
 
 namespace {
 
@@ -54,6 +57,7 @@ QCoro::Task<> TabSearch::SearchAsync(QString query, bool matchCase)
     }
     m_cancel.emplace();
     const std::stop_source mine = *m_cancel;
+    m_pageShown.reset();
     SetLastQuery(query);
     if (query.isEmpty()) {
         SetHits({}, m_truncated);
@@ -64,29 +68,19 @@ QCoro::Task<> TabSearch::SearchAsync(QString query, bool matchCase)
     }
     SetIsSearching(true);
     QPointer<TabSearch> self(this);
-    const auto document = m_tab.SharedDocument();
+    std::optional<QString> failure;
+    const std::vector<PdfSearchHit> previous = m_hits;
+    const bool previousTruncated = m_truncated;
+    const int previousHit = m_currentHit;
     try {
-        quorin::pdfengine::PdfSearchResult result = co_await document->SearchAsync(query, matchCase, mine.get_token());
+        PdfSearchResult found = co_await FindAsync(query, matchCase, mine);
         if (self && !mine.stop_requested()) {
-            SetHits(std::move(result.Hits), result.Truncated);
-            SetCurrentHit(-1);
-            if (m_hits.empty()) {
-                RefreshHighlights();
-            } else {
-                const int from = m_tab.CurrentPage() - 1;
-                const auto first = std::find_if(
-                    m_hits.cbegin(), m_hits.cend(), [from](const PdfSearchHit &hit) { return hit.Page >= from; });
-                ShowHit(first == m_hits.cend() ? 0 : static_cast<int>(first - m_hits.cbegin()));
-            }
+            ShowFound(std::move(found));
         }
     } catch (const quorin::pdfengine::PdfException &error) {
-        if (self) {
-            m_tab.ReportFailure(Localizer::Current().Get(QStringLiteral("pdf.error.search")), error.Message());
-        }
+        failure = error.Message();
     } catch (const quorin::pdfengine::worker::PdfWorkerException &error) {
-        if (self) {
-            m_tab.ReportFailure(Localizer::Current().Get(QStringLiteral("pdf.error.search")), error.Message());
-        }
+        failure = error.Message();
     } catch (const quorin::core::OperationCanceledException &) {
         // Superseded by a newer search or a clear, which decide what is shown; another cancellation is
         // the caller's.
@@ -94,9 +88,74 @@ QCoro::Task<> TabSearch::SearchAsync(QString query, bool matchCase)
             throw;
         }
     }
+    if (self && failure) {
+        if (m_pageShown && !mine.stop_requested()) {
+            m_pageShown.reset();
+            SetHits(previous, previousTruncated);
+            SetCurrentHit(previousHit);
+            RefreshHighlights();
+        }
+        m_tab.ReportFailure(Localizer::Current().Get(QStringLiteral("pdf.error.search")), *failure);
+    }
     if (self && m_cancel && *m_cancel == mine) {
         SetIsSearching(false);
     }
+}
+
+// The whole document's search waits behind other documents' long work, so the page in view is searched
+// meanwhile by the worker that shows the pages. A failure there leaves the hits to the whole search, which
+// reports its own.
+QCoro::Task<PdfSearchResult> TabSearch::FindAsync(QString query, bool matchCase, std::stop_source mine)
+{
+    QPointer<TabSearch> self(this);
+    const std::shared_ptr<IRemotePdfDocument> document = m_tab.SharedDocument();
+    const int page = m_tab.CurrentPage() - 1;
+    QCoro::Task<PdfSearchResult> whole = document->SearchAsync(query, matchCase, mine.get_token());
+    std::optional<PdfSearchResult> inView;
+    if (page >= 0 && page < m_tab.PageCount()) {
+        try {
+            inView = co_await document->SearchPagesAsync(query, matchCase, PdfSearchPages::One(page), mine.get_token());
+        } catch (const quorin::core::Exception &) {
+            inView.reset();
+        }
+    }
+    if (self && inView && !whole.isReady() && !mine.stop_requested()) {
+        ShowPageHits(page, std::move(inView->Hits));
+    }
+    co_return co_await std::move(whole);
+}
+
+void TabSearch::ShowPageHits(int page, std::vector<PdfSearchHit> hits)
+{
+    if (hits.empty()) {
+        return;
+    }
+    m_pageShown = page;
+    SetHits(std::move(hits), false);
+    ShowHit(0);
+}
+
+void TabSearch::ShowFound(PdfSearchResult found)
+{
+    const int from = m_pageShown.value_or(m_tab.CurrentPage() - 1);
+    const int onPage = m_pageShown ? m_currentHit : -1;
+    m_pageShown.reset();
+    SetHits(std::move(found.Hits), found.Truncated);
+    SetCurrentHit(-1);
+    if (m_hits.empty()) {
+        RefreshHighlights();
+        return;
+    }
+    const auto first
+        = std::find_if(m_hits.cbegin(), m_hits.cend(), [from](const PdfSearchHit &hit) { return hit.Page >= from; });
+    const int index = first == m_hits.cend() ? 0 : static_cast<int>(first - m_hits.cbegin());
+    if (onPage < 0) {
+        ShowHit(index);
+        return;
+    }
+    // The user may have stepped through the page's hits meanwhile: the same hit stays current, unmoved.
+    SetCurrentHit(std::min(index + onPage, static_cast<int>(m_hits.size()) - 1));
+    RefreshHighlights();
 }
 
 void TabSearch::NextHit()
@@ -119,6 +178,7 @@ void TabSearch::ClearSearch()
     if (m_cancel) {
         m_cancel->request_stop(); // stays the current source: a running search ends quietly
     }
+    m_pageShown.reset();
     SetLastQuery(QString());
     SetHits({}, m_truncated);
     SetCurrentHit(-1);

@@ -1,4 +1,4 @@
-#include "app/Search/TextGeometry.h"
+#include "app/Reader/Text/TextGeometry.h"
 
 #include "engine/PdfPageGeometry.h"
 #include "engine/PdfPageText.h"

@@ -1,4 +1,4 @@
-#include "app/Search/TextSelection.h"
+#include "app/Reader/Text/TextSelection.h"
 
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"

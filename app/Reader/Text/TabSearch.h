@@ -39,8 +39,10 @@ public:
     // "Searching…", "3 of 12", "3 of 5000+", "No matches", or empty without a query.
     [[nodiscard]] QString SearchSummary() const;
 
-    // Searches the document and shows the first hit at or after the page before the current one. An
-    // empty query clears the hits. A failure is reported and keeps the previous hits.
+    // Searches the document and shows the first hit at or after the current page. The current page's
+    // hits come first, from the worker that shows the pages, while the whole document's search runs as
+    // long work; its hits then take their place, the current hit staying where it was. An empty query
+    // clears the hits. A failure is reported and brings the previous hits back.
     [[nodiscard]] QCoro::Task<> SearchAsync(QString query, bool matchCase);
     // Move the current hit, wrapping around; nothing without hits.
     void NextHit();
@@ -59,6 +61,15 @@ Q_SIGNALS:
     void Changed();
 
 private:
+    // The whole document's hits, showing the current page's meanwhile when they come first.
+    [[nodiscard]] QCoro::Task<quorin::pdfengine::PdfSearchResult> FindAsync(
+        QString query, bool matchCase, std::stop_source mine);
+    // The hits of the page in view alone, while the whole document's search runs; none leave the hits as
+    // they are.
+    void ShowPageHits(int page, std::vector<quorin::pdfengine::PdfSearchHit> hits);
+    // The whole document's hits, at the hit of the page in view shown before, else the first at or after
+    // the current page.
+    void ShowFound(quorin::pdfengine::PdfSearchResult found);
     void ShowHit(int index);
     void SetHits(std::vector<quorin::pdfengine::PdfSearchHit> hits, bool truncated);
     void SetCurrentHit(int value);
@@ -71,6 +82,7 @@ private:
     bool m_isSearching = false;
     bool m_truncated = false;
     QString m_lastQuery;
+    std::optional<int> m_pageShown; // the page whose hits alone show while the whole search runs
     std::optional<std::stop_source> m_cancel; // the latest search's, none before the first
 };
 

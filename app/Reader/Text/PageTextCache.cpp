@@ -1,4 +1,4 @@
-#include "app/Search/PageTextCache.h"
+#include "app/Reader/Text/PageTextCache.h"
 
 namespace lumivelle::reader {
 

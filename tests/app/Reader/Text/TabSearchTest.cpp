@@ -1,4 +1,4 @@
-#include "app/Search/TabSearch.h"
+#include "app/Reader/Text/TabSearch.h"
 
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"

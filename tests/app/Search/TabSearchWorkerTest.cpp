@@ -1,0 +1,147 @@
+// A tab's search over real worker processes: the page in view is searched by the document's viewing
+// worker while the whole document's search waits in the long-work worker.
+
+#include "app/Reader/PdfTabViewModel.h"
+#include "app/Search/TabSearch.h"
+#include "engine/worker/PdfWorkerPool.h"
+#include "engine/worker/PdfWorkerStarters.h"
+#include "tests/app/Reader/ReaderTabs.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/WorkerTestFiles.h"
+
+#include <QEventLoop>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <map>
+
+using lumivelle::reader::PdfTabViewModel;
+using lumivelle::reader::TabSearch;
+using quorin::pdfengine::PdfSearchHit;
+using quorin::pdfengine::worker::PdfWorkerPool;
+namespace PdfWorkerStarters = quorin::pdfengine::worker::PdfWorkerStarters;
+using namespace vellix::testing;
+
+namespace {
+
+const QString query = QStringLiteral("bzip2");
+
+class TabSearchWorkerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        LoadApplicationStrings();
+        m_pool = PdfWorkerPool::Create(PdfWorkerStarters::Process(WorkerProgram()));
+        m_tab = std::make_unique<PdfTabViewModel>(
+            AwaitInTest(m_pool->OpenAsync(WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf")))), nullptr);
+        m_tab->SetViewport(900, 700);
+    }
+
+    void TearDown() override
+    {
+        if (m_longWork > 0) {
+            ::kill(m_longWork, SIGCONT);
+        }
+        AwaitInTest(m_tab->DisposeAsync());
+        AwaitInTest(m_pool->DisposeAsync());
+    }
+
+    // Holds the long-work worker still, so that a whole-document search waits there.
+    void HoldLongWork()
+    {
+        m_longWork = static_cast<pid_t>(m_pool->LongWork()->WorkerProcessId());
+        ASSERT_GT(m_longWork, 0);
+        ASSERT_EQ(::kill(m_longWork, SIGSTOP), 0);
+    }
+
+    void ReleaseLongWork() { ASSERT_EQ(::kill(m_longWork, SIGCONT), 0); }
+
+    // Returns once the search shows hits.
+    void WaitForHits()
+    {
+        TabSearch &search = m_tab->Search();
+        QEventLoop loop;
+        QObject::connect(&search, &TabSearch::Changed, &loop, [&] {
+            if (search.HasSearchResults()) {
+                loop.quit();
+            }
+        });
+        if (!search.HasSearchResults()) {
+            loop.exec();
+        }
+    }
+
+    QTemporaryDir m_dir;
+    std::shared_ptr<PdfWorkerPool> m_pool;
+    std::unique_ptr<PdfTabViewModel> m_tab;
+    pid_t m_longWork = 0;
+};
+
+// The current page's hits show while the whole search is held; they are the whole search's hits on that
+// page, and the hit the user stepped to stays current when the whole document's hits take their place.
+TEST_F(TabSearchWorkerTest, ThePageInViewShowsItsHitsWhileTheWholeSearchWaits)
+{
+    TabSearch &search = m_tab->Search();
+    AwaitInTest(search.SearchAsync(query, false)); // also opens the document in the long-work worker
+    const std::vector<PdfSearchHit> whole = search.SearchHits();
+    std::map<int, std::vector<PdfSearchHit>> byPage;
+    for (const PdfSearchHit &hit : whole) {
+        byPage[hit.Page].push_back(hit);
+    }
+    const auto page = std::find_if(
+        byPage.cbegin(), byPage.cend(), [](const auto &entry) { return entry.first > 0 && entry.second.size() >= 2; });
+    ASSERT_NE(page, byPage.cend());
+    search.ClearSearch();
+    m_tab->GoToPage(page->first + 1);
+
+    HoldLongWork();
+    QCoro::Task<> running = search.SearchAsync(query, false);
+    WaitForHits();
+    EXPECT_TRUE(m_tab->IsSearching());
+    EXPECT_EQ(search.SearchHits(), page->second);
+    EXPECT_EQ(search.CurrentHit(), 0);
+    EXPECT_EQ(m_tab->CurrentPage(), page->first + 1);
+    search.NextHit();
+
+    ReleaseLongWork();
+    AwaitInTest(std::move(running));
+    EXPECT_FALSE(m_tab->IsSearching());
+    EXPECT_EQ(search.SearchHits(), whole);
+    const auto firstOnPage = std::find(whole.cbegin(), whole.cend(), page->second.front());
+    EXPECT_EQ(search.CurrentHit(), static_cast<int>(firstOnPage - whole.cbegin()) + 1);
+    EXPECT_EQ(m_tab->CurrentPage(), page->first + 1);
+}
+
+// A search stopped by a clear while the whole search waits ends between pages: the long-work worker keeps
+// serving, and the next search finds everything.
+TEST_F(TabSearchWorkerTest, AClearStopsTheWaitingSearchAndKeepsTheWorker)
+{
+    TabSearch &search = m_tab->Search();
+    AwaitInTest(search.SearchAsync(query, false));
+    const std::vector<PdfSearchHit> whole = search.SearchHits();
+    search.ClearSearch();
+    m_tab->GoToPage(whole.front().Page + 1);
+
+    HoldLongWork();
+    QCoro::Task<> running = search.SearchAsync(query, false);
+    WaitForHits();
+    search.ClearSearch();
+    ReleaseLongWork();
+    AwaitInTest(std::move(running));
+    EXPECT_FALSE(search.HasSearchResults());
+    EXPECT_FALSE(m_tab->IsSearching());
+    EXPECT_EQ(m_tab->SearchSummary(), QString());
+
+    EXPECT_EQ(static_cast<pid_t>(m_pool->LongWork()->WorkerProcessId()), m_longWork);
+    EXPECT_EQ(m_pool->LongWork()->Generation(), 1);
+    AwaitInTest(search.SearchAsync(query, false));
+    EXPECT_EQ(search.SearchHits(), whole);
+}
+
+} // namespace

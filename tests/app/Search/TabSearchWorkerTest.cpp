@@ -2,7 +2,7 @@
 // worker while the whole document's search waits in the long-work worker.
 
 #include "app/Reader/PdfTabViewModel.h"
-#include "app/Search/TabSearch.h"
+#include "app/Reader/Text/TabSearch.h"
 #include "engine/worker/PdfWorkerPool.h"
 #include "engine/worker/PdfWorkerStarters.h"
 #include "tests/app/Reader/ReaderTabs.h"

@@ -11,7 +11,7 @@ import Quorin.Themes
 ListBoxItem {
     id: root
 
-    // The PdfTabViewModel of this row.
+    // The PdfTabViewModel of this row; null once a closed tab is gone while its row still lingers.
     required property QtObject tab
     // The reader's view model, whose commands the buttons run.
     property QtObject reader: null
@@ -25,9 +25,9 @@ ListBoxItem {
     signal menuRequested()
 
     objectName: "docTab" + index
-    text: tab.title
+    text: tab?.title ?? ""
     B.ToolTip.visible: hovered && !closeButton.hovered && !pinButton.hovered
-    B.ToolTip.text: tab.path
+    B.ToolTip.text: tab?.path ?? ""
     B.ToolTip.delay: 600
     onClicked: chosen()
 
@@ -44,14 +44,14 @@ ListBoxItem {
         TextBlock {
             objectName: "tabTitle"
             anchors.verticalCenter: parent.verticalCenter
-            text: root.tab.title
+            text: root.tab?.title ?? ""
             color: root.foreground
         }
         TabButton {
             id: closeButton
 
             objectName: "tabClose"
-            visible: root.tab.isNotPinned && root.closeCommand !== null
+            visible: (root.tab?.isNotPinned ?? false) && root.closeCommand !== null
             enabled: root.closeCommand !== null && root.closeCommand.canExecute
             toolTip: Tr.t("pdf.cmd.close")
             iconKey: "Icon.Close"
@@ -63,7 +63,7 @@ ListBoxItem {
 
             objectName: "tabUnpin"
             classes: "icon pinned"
-            visible: root.tab.isPinned && root.pinCommand !== null
+            visible: (root.tab?.isPinned ?? false) && root.pinCommand !== null
             enabled: root.pinCommand !== null && root.pinCommand.canExecute
             toolTip: Tr.t("pdf.tab.unpin")
             iconKey: "Icon.Pin"

@@ -186,7 +186,7 @@ Item {
                 required property QtObject tab
 
                 objectName: "tabList" + index
-                text: tab.title
+                text: tab?.title ?? ""
                 iconGeometry: Theme.icon(index === tabs.selectedIndex ? "Icon.CheckCircle" : "Icon.FileDocument")
                 onTriggered: root.choose(index)
             }

@@ -11,8 +11,9 @@ import Quorin.Themes
 ListBoxItem {
     id: root
 
-    // The PdfTabViewModel of this row. It may be gone while the header is being torn down or waits in the
-    // list's pool for its next row: everything below reads it through the guarded properties.
+    // The PdfTabViewModel of this row; null once a closed tab is gone while its row still lingers, or while
+    // the header waits in the list's pool for its next row: everything below reads it through the guarded
+    // properties.
     required property QtObject tab
     readonly property string title: tab?.title ?? ""
     readonly property bool pinned: tab?.isPinned ?? false

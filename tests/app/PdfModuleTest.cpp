@@ -9,6 +9,7 @@
 #include "platform/localization/Localizer.h"
 #include "tests/app/AppTestContext.h"
 #include "tests/support/RunUntil.h"
+#include "tests/ui/theming/ThemeFixture.h"
 #include "ui/QmlEngineSetup.h"
 #include "ui/commands/FeatureController.h"
 #include "ui/hosting/QuorinContext.h"
@@ -213,6 +214,8 @@ TEST(PdfModuleTest, AFeaturesPaletteEntryShowsTheReaderOnlyWhenItsCommandAsksFor
 
 TEST(PdfModuleTest, TheWelcomeReaderOrganizerAndBatchViewsAreRegisteredAndBuild)
 {
+    // The views read their brushes and metrics from the current theme, as in the application.
+    const vellix::testing::CurrentTheme theme;
     AppTestContext app;
     quorin::ui::shell::ViewRegistry views;
     app.Module->RegisterViews(views);

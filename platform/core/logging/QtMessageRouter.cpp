@@ -6,13 +6,17 @@
 
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 namespace quorin::core {
 
 namespace {
 
-std::mutex routeLock; // guards routeTarget: messages arrive on any thread
+std::mutex routeLock; // guards routeTarget and routeNext: messages arrive on any thread
 std::shared_ptr<ILogger> routeTarget;
+// A handler installed before the router that is not Qt's own (a test program's, say), which still sees
+// every message; Qt's own would only print what the log already has.
+QtMessageHandler routeNext = nullptr;
 thread_local bool routing = false;
 
 LogLevel LevelOf(QtMsgType type)
@@ -32,10 +36,17 @@ LogLevel LevelOf(QtMsgType type)
     return LogLevel::Warning;
 }
 
-std::shared_ptr<ILogger> Target()
+std::pair<std::shared_ptr<ILogger>, QtMessageHandler> Targets()
 {
     const std::lock_guard lock(routeLock);
-    return routeTarget;
+    return {routeTarget, routeNext};
+}
+
+QtMessageHandler ExchangeNext(QtMessageHandler next)
+{
+    const std::lock_guard lock(routeLock);
+    std::swap(routeNext, next);
+    return next;
 }
 
 std::shared_ptr<ILogger> ExchangeTarget(std::shared_ptr<ILogger> logger)
@@ -47,16 +58,21 @@ std::shared_ptr<ILogger> ExchangeTarget(std::shared_ptr<ILogger> logger)
 
 void Route(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    const std::shared_ptr<ILogger> logger = Target();
-    const LogLevel level = LevelOf(type);
-    if (routing || !logger || !logger->IsEnabled(level)) {
+    if (routing) {
         return;
     }
     routing = true;
     const auto done = qScopeGuard([] { routing = false; });
-    const bool named = context.category && std::strcmp(context.category, "default") != 0;
-    logger->Write(level, 0, named ? QString::fromUtf8(context.category) + QStringLiteral(": ") + message : message,
-                  nullptr);
+    const auto [logger, next] = Targets();
+    const LogLevel level = LevelOf(type);
+    if (logger && logger->IsEnabled(level)) {
+        const bool named = context.category && std::strcmp(context.category, "default") != 0;
+        logger->Write(
+            level, 0, named ? QString::fromUtf8(context.category) + QStringLiteral(": ") + message : message, nullptr);
+    }
+    if (next != nullptr) {
+        next(type, context, message);
+    }
 }
 
 } // namespace
@@ -64,12 +80,17 @@ void Route(QtMsgType type, const QMessageLogContext &context, const QString &mes
 QtMessageRouter::QtMessageRouter(std::shared_ptr<ILogger> logger)
     : m_previousLogger(ExchangeTarget(std::move(logger)))
 {
-    m_previous = qInstallMessageHandler(&Route);
+    // Putting no handler in first makes the second exchange answer Qt's own, which has no public name.
+    m_previous = qInstallMessageHandler(nullptr);
+    const QtMessageHandler standard = qInstallMessageHandler(&Route);
+    const bool passOn = m_previous != &Route && m_previous != standard;
+    m_previousNext = passOn ? ExchangeNext(m_previous) : Targets().second;
 }
 
 QtMessageRouter::~QtMessageRouter()
 {
     qInstallMessageHandler(m_previous);
+    ExchangeNext(m_previousNext);
     ExchangeTarget(std::move(m_previousLogger));
 }
 

@@ -9,6 +9,7 @@
 #include "tests/support/RunUntil.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/QmlHarness.h"
+#include "tests/ui/theming/ThemeFixture.h"
 #include "ui/shell/SecondaryWindow.h"
 
 #include <QCoreApplication>
@@ -61,6 +62,8 @@ protected:
         }
     }
 
+    // The windows are the product's and read their brushes from the current theme.
+    vellix::testing::CurrentTheme m_theme;
     vellix::testing::QmlHarness m_harness;
     vellix::testing::AppTestContext m_app;
     std::shared_ptr<vellix::testing::FakePdfWorkerClient> m_client = vellix::testing::FakePdfWorkerClient::Create();

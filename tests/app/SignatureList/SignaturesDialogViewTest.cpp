@@ -3,6 +3,7 @@
 
 #include "app/SignatureList/SignaturesViewModel.h"
 #include "tests/app/kit/DialogViewFixture.h"
+#include "tests/support/RunUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -163,8 +164,13 @@ TEST_F(SignaturesDialogViewTest, TheLibrarysOwnWordsShowOnlyBehindDetails)
     // The pointer: a click on the toggle, now scrolled into view.
     auto *toggle = qobject_cast<QQuickItem *>(m_view.Find(QStringLiteral("detailsToggle"), Card(2)));
     ASSERT_NE(toggle, nullptr);
-    const QPointF centre = toggle->mapToScene(QPointF(toggle->width() / 2, toggle->height() / 2));
-    ASSERT_LT(centre.y(), m_view.Window()->height());
+    const auto centreOf = [toggle] { return toggle->mapToScene(QPointF(toggle->width() / 2, toggle->height() / 2)); };
+    // The list scrolls the current card into view over a few frames.
+    ASSERT_TRUE(vellix::testing::RunUntil([&] {
+        m_view.Settle();
+        return centreOf().y() < m_view.Window()->height();
+    }));
+    const QPointF centre = centreOf();
     QTest::mouseClick(m_view.Window(), Qt::LeftButton, {}, centre.toPoint());
     m_view.Settle();
     EXPECT_EQ(Line(2, "diagnostics"), QStringLiteral("error:1C800064:Provider routines::bad decrypt"));

@@ -50,6 +50,8 @@ protected:
             QTest::mouseClick(
                 m_editor.Window(), Qt::LeftButton, {}, use->mapToScene(use->boundingRect().center()).toPoint());
             m_editor.Settle();
+            // As the dialog service does, the window goes before the editor's model does.
+            m_editor.Unload();
             co_return;
         });
         m_reader->Panels()->SetRibbonTab(2);

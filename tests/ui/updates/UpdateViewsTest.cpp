@@ -49,6 +49,7 @@ protected:
         offer.Version = {2, 9, 0};
         offer.Mandatory = mandatory;
         offer.Notes = std::move(notes);
+        m_view.reset(); // a window shown before goes before its model
         window = std::make_unique<UpdateWindowViewModel>(Service(), offer);
         Load(QStringLiteral("qrc:/Quorin/Updates/UpdateWindow.qml"), window.get());
     }

@@ -21,7 +21,7 @@ ListBoxItem {
     property QtObject page: null
 
     objectName: "jobRow" + index
-    text: title
+    text: root.title
     topPadding: 2
     bottomPadding: 2
     leftPadding: 0

@@ -130,8 +130,8 @@ Item {
                 delegate: ListBoxItem {
                     required property QtObject item
 
-                    objectName: "filter." + item.id
-                    text: item.label
+                    objectName: "filter." + (item?.id ?? "")
+                    text: item?.label ?? ""
                 }
 
                 Binding {

@@ -10,9 +10,9 @@ ListBoxItem {
 
     required property QtObject item
 
-    objectName: "row." + item.name
+    objectName: "row." + (item?.name ?? "")
     hoverEnabled: false
-    Accessible.name: item.name
+    Accessible.name: item?.name ?? ""
 
     contentItem: RowLayout {
         spacing: 0
@@ -25,29 +25,29 @@ ListBoxItem {
 
             SeverityIcons {
                 side: 14
-                isError: root.item.isError
-                isWarning: root.item.isWarning
-                isSuccess: root.item.isSuccess
-                isInfo: root.item.isInfo
-                toolTip: root.item.severityText
+                isError: root.item?.isError ?? false
+                isWarning: root.item?.isWarning ?? false
+                isSuccess: root.item?.isSuccess ?? false
+                isInfo: root.item?.isInfo ?? false
+                toolTip: root.item?.severityText ?? ""
             }
         }
         TextBlock {
             classes: "secondary"
             wrapMode: Text.Wrap
-            text: root.item.name
+            text: root.item?.name ?? ""
             Layout.preferredWidth: 150
             Layout.topMargin: 1
             Layout.rightMargin: 12
             Layout.alignment: Qt.AlignTop
         }
         TextEdit {
-            objectName: "rowValue." + root.item.name
+            objectName: "rowValue." + (root.item?.name ?? "")
             readOnly: true
             selectByMouse: true
             wrapMode: TextEdit.WrapAnywhere
             textFormat: TextEdit.PlainText
-            text: root.item.shownValue
+            text: root.item?.shownValue ?? ""
             color: Theme.tokens["Quorin.TextPrimaryBrush"]
             selectionColor: Theme.tokens["Quorin.SelectionBrush"]
             font.family: Theme.tokens["Quorin.MonoFont"]
@@ -57,14 +57,14 @@ ListBoxItem {
             Layout.alignment: Qt.AlignTop
         }
         Button {
-            objectName: "rowCopy." + root.item.name
+            objectName: "rowCopy." + (root.item?.name ?? "")
             classes: "icon"
-            visible: root.item.canCopy
+            visible: root.item?.canCopy ?? false
             implicitWidth: 26
             implicitHeight: 24
             toolTip: Tr.t("tool.copy")
             Accessible.name: Tr.t("tool.copy")
-            enabled: root.item.copyCommand.canExecute
+            enabled: root.item?.copyCommand.canExecute ?? false
             Layout.leftMargin: 6
             Layout.alignment: Qt.AlignTop
             onClicked: root.item.copyCommand.execute()

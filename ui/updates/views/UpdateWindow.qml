@@ -29,7 +29,6 @@ AppWindow {
     modality: Qt.ApplicationModal
     LayoutMirroring.enabled: rightToLeft
     LayoutMirroring.childrenInherit: true
-    Accessible.name: viewModel.title
 
     onClosing: close => close.accepted = root.viewModel.canClose()
     onVisibleChanged: {

@@ -12,7 +12,7 @@ Item {
     id: root
 
     required property int index
-    // The PdfPageViewModel of this row.
+    // The PdfPageViewModel of this row; null once the page is gone while the row still lingers.
     required property QtObject item
     property bool selected: false
     // The keyboard's place in the list, shown while the keyboard leads.
@@ -24,7 +24,7 @@ Item {
     implicitWidth: 160
     implicitHeight: content.implicitHeight + 16
     Accessible.role: Accessible.ListItem
-    Accessible.name: page.automationName
+    Accessible.name: page?.automationName ?? ""
     Accessible.selected: selected
 
     Rectangle {
@@ -52,7 +52,7 @@ Item {
         Item {
             objectName: "thumbFrame"
             width: 122
-            height: root.page.thumbnailHeight + 2
+            height: (root.page?.thumbnailHeight ?? 0) + 2
 
             Rectangle {
                 anchors.fill: parent
@@ -76,19 +76,19 @@ Item {
         TextBlock {
             anchors.horizontalCenter: parent.horizontalCenter
             classes: "caption"
-            text: root.page.number
+            text: root.page?.number ?? ""
         }
     }
 
     DropLine {
         objectName: "dropBefore"
         y: content.y - 7 - height / 2
-        visible: root.page.isDropBefore
+        visible: root.page?.isDropBefore ?? false
     }
     DropLine {
         objectName: "dropAfter"
         y: content.y + content.height + 7 - height / 2
-        visible: root.page.isDropAfter
+        visible: root.page?.isDropAfter ?? false
     }
 
     HoverHandler {

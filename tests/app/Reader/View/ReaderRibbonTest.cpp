@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 using lumivelle::ReaderPageViewModel;
@@ -277,6 +278,8 @@ protected:
 
     CurrentTheme m_theme;
     RibbonTestReader m_reader;
+    // A test over a real reader keeps its application here, so that the reader outlives the view.
+    std::optional<AppTestContext> m_app;
     QmlHarness m_view;
 };
 
@@ -397,8 +400,7 @@ TEST_F(ReaderRibbonTest, ATabIsBuiltWhenFirstShownAndItsControlsThenWork)
 
 TEST_F(ReaderRibbonTest, TheRealReaderShowsOnlyTheCommandsItHasBuilt)
 {
-    AppTestContext app;
-    auto *reader = app.PageOf<ReaderPageViewModel>();
+    auto *reader = m_app.emplace().PageOf<ReaderPageViewModel>();
     ASSERT_NE(reader, nullptr);
     QCoreApplication::processEvents();
     Load(reader);
@@ -451,8 +453,7 @@ TEST_F(ReaderRibbonTest, AStoredTabThatOffersNothingShowsTheFirstTabThatDoesAndT
 
 TEST_F(ReaderRibbonTest, TabsFollowTheReaderBothWaysAndCollapsingKeepsTheSearchArea)
 {
-    AppTestContext app;
-    auto *reader = app.PageOf<ReaderPageViewModel>();
+    auto *reader = m_app.emplace().PageOf<ReaderPageViewModel>();
     ASSERT_NE(reader, nullptr);
     QCoreApplication::processEvents();
     reader->Panels()->SetRibbonTab(0);

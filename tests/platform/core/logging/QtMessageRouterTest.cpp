@@ -3,6 +3,7 @@
 #include "tests/platform/core/logging/CapturingLogger.h"
 
 #include <QLoggingCategory>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,34 @@ TEST(QtMessageRouterTest, RoutesQtMessagesWithTheirLevelAndCategory)
     EXPECT_EQ(records[1].Message, QStringLiteral("vellix.routertest: socket closed"));
     EXPECT_EQ(records[2].Level, LogLevel::Information);
     EXPECT_EQ(records[2].Message, QStringLiteral("ready"));
+}
+
+QStringList passedOn;
+
+void RecordPassedOn(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    passedOn.append(message);
+}
+
+// A handler that was there before the router (a test program's) still sees every message, after the log.
+TEST(QtMessageRouterTest, AHandlerInstalledBeforeStillReceivesEveryMessage)
+{
+    passedOn.clear();
+    const QtMessageHandler original = qInstallMessageHandler(&RecordPassedOn);
+    const auto logger = std::make_shared<CapturingLogger>();
+    {
+        const QtMessageRouter router(logger);
+        {
+            const QtMessageRouter inner(logger);
+            qWarning("inside both");
+        }
+        qWarning("inside one");
+    }
+    qWarning("after both");
+    qInstallMessageHandler(original);
+    EXPECT_EQ(passedOn,
+        (QStringList {QStringLiteral("inside both"), QStringLiteral("inside one"), QStringLiteral("after both")}));
+    EXPECT_EQ(logger->Records().size(), 2u);
 }
 
 // A logger that reports through Qt itself must not recurse into the router.

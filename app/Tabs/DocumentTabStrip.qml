@@ -173,19 +173,18 @@ Item {
         id: allTabs
 
         function show(): void {
-            entries.active = true
             popup(listButton, listButton.width - width, listButton.height)
             currentIndex = Math.max(0, tabs.selectedIndex)
         }
 
         objectName: "tabList"
-        // The entries exist only while the list shows: opening and closing documents builds none.
-        onClosed: entries.active = false
 
+        // The entries exist only while the tabs overflow and the list can be opened (or it is still open):
+        // opening and closing documents that fit in the strip builds none.
         Instantiator {
             id: entries
 
-            active: false
+            active: root.overflows || allTabs.opened
             model: list.model
             onObjectAdded: (index, entry) => allTabs.insertItem(index, entry)
             onObjectRemoved: (index, entry) => allTabs.removeItem(entry)

@@ -21,13 +21,8 @@ using quorin::ui::shell::ShellCommand;
 using quorin::ui::shell::ShellViewModel;
 
 constexpr Row rows[] = {
-    {"pdf.organize", "pdf.cmd.organize", nullptr, nullptr, Work::ShowPage, "organize"},
+    {"pdf.organize", "pdf.cmd.organize", nullptr, nullptr, "organize"},
 };
-
-QObject *ReaderCommand(const ReaderPageViewModel &reader, const char *name)
-{
-    return reader.property(name).value<QObject *>();
-}
 
 bool HasPage(const ShellViewModel &shell, const QString &id)
 {
@@ -43,19 +38,20 @@ void ShowReader(ShellViewModel &shell, const ReaderPageViewModel &reader)
     }
 }
 
-// The features' commands that show the reader before they run, and how.
+// The features' commands that show the reader before they run, and whether the palette then runs the
+// command to its end or only starts it.
 struct ShownFirst {
     const char *Name;
-    Work Work;
+    bool AwaitEnd;
 };
 constexpr ShownFirst shownFirst[] = {
-    {"openCommand", Work::ShowReaderThenAwait},
-    {"showHistoryCommand", Work::ShowReaderThenAwait},
-    {"focusSearchCommand", Work::ShowReaderThenRun},
-    {"newDocumentCommand", Work::ShowReaderThenAwait},
-    {"presentCommand", Work::ShowReaderThenRun},
-    {"showBookmarksCommand", Work::ShowReaderThenRun},
-    {"signWithCertificateCommand", Work::ShowReaderThenAwait},
+    {"openCommand", true},
+    {"showHistoryCommand", true},
+    {"focusSearchCommand", false},
+    {"newDocumentCommand", true},
+    {"presentCommand", false},
+    {"showBookmarksCommand", false},
+    {"signWithCertificateCommand", true},
 };
 
 QCoro::Task<> Run(QPointer<QObject> command, bool awaitEnd)
@@ -70,10 +66,9 @@ QCoro::Task<> Run(QPointer<QObject> command, bool awaitEnd)
     QMetaObject::invokeMethod(command, "execute", Qt::DirectConnection);
 }
 
-// Shows the reader, then runs target (to its end for ShowReaderThenAwait).
-QObject *ShowReaderThen(ShellViewModel &shell, ReaderPageViewModel &reader, QObject *target, Work work)
+// Shows the reader, then runs target (to its end when awaitEnd).
+QObject *ShowReaderThen(ShellViewModel &shell, ReaderPageViewModel &reader, QObject *target, bool awaitEnd)
 {
-    const bool awaitEnd = work == Work::ShowReaderThenAwait;
     return new quorin::ui::AsyncRelayCommand(
         [&shell, guardedReader = QPointer<ReaderPageViewModel>(&reader), command = QPointer<QObject>(target),
             awaitEnd](std::stop_token) {
@@ -89,31 +84,17 @@ QObject *FeatureWork(ShellViewModel &shell, ReaderPageViewModel &reader, QObject
 {
     for (const ShownFirst &shown : shownFirst) {
         if (command->objectName() == QLatin1String(shown.Name)) {
-            return ShowReaderThen(shell, reader, command, shown.Work);
+            return ShowReaderThen(shell, reader, command, shown.AwaitEnd);
         }
     }
     return new quorin::ui::commands::ForwardedCommand(command);
 }
 
-// The command object of a row, or null when its work is not built yet.
-QObject *MakeWork(const Row &row, ShellViewModel &shell, ReaderPageViewModel &reader)
+// The command object of a row, or null when its page is not built yet.
+QObject *MakeWork(const Row &row, ShellViewModel &shell)
 {
-    switch (row.Work) {
-    case Work::ReaderCommand: {
-        QObject *target = ReaderCommand(reader, row.Target);
-        return target == nullptr ? nullptr : new quorin::ui::commands::ForwardedCommand(target);
-    }
-    case Work::ShowReaderThenRun:
-    case Work::ShowReaderThenAwait: {
-        QObject *target = ReaderCommand(reader, row.Target);
-        return target == nullptr ? nullptr : ShowReaderThen(shell, reader, target, row.Work);
-    }
-    case Work::ShowPage: {
-        const QString id = QString::fromLatin1(row.Target);
-        return HasPage(shell, id) ? new quorin::ui::RelayCommand([&shell, id] { shell.Navigate(id); }) : nullptr;
-    }
-    }
-    return nullptr;
+    const QString id = QString::fromLatin1(row.Page);
+    return HasPage(shell, id) ? new quorin::ui::RelayCommand([&shell, id] { shell.Navigate(id); }) : nullptr;
 }
 
 std::optional<QString> Text(const char *text)
@@ -134,7 +115,7 @@ std::vector<std::unique_ptr<ShellCommand>> Create(
     ShellViewModel &shell = *context.Shell();
     std::vector<std::unique_ptr<ShellCommand>> commands;
     for (const Row &row : rows) {
-        QObject *work = MakeWork(row, shell, reader);
+        QObject *work = MakeWork(row, shell);
         if (work == nullptr) {
             continue;
         }

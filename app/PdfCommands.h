@@ -20,29 +20,20 @@ class ReaderPageViewModel;
 // The application's commands for shortcuts and the command palette, in palette order.
 namespace PdfCommands {
 
-enum class Work {
-    ReaderCommand, // the reader's own command: its availability, the page shown unchanged
-    ShowReaderThenRun, // show the reader, then start the reader's command
-    ShowReaderThenAwait, // show the reader, then run the reader's command to its end
-    ShowPage, // show the page with the target's id
-};
-
+// A command of the application's own that shows one of the shell's pages.
 struct Row {
     const char *Id;
     const char *TitleKey;
     const char *Gesture; // Qt's portable key-sequence text; null for none
     const char *AlternateGesture; // a second default combination; null for none
-    Work Work;
-    // The reader's command property ("openCommand") or a page id.
-    const char *Target;
+    const char *Page; // the id of the page it shows
 };
 
-// Every command of the application, whether or not its work is built yet.
+// The application's own commands, whether or not their pages are built yet.
 [[nodiscard]] std::span<const Row> Rows();
 
-// The commands whose work exists: the reader offers the named command or method, the page is among the
-// shell's pages. Reader commands are found by their property names, so each one is offered as soon as
-// the reader has it. The declared commands of the reader's features follow, feature by feature.
+// The commands whose work exists: the application's own rows whose page is among the shell's pages, then
+// the declared commands of the reader's features, feature by feature.
 [[nodiscard]] std::vector<std::unique_ptr<quorin::ui::shell::ShellCommand>> Create(
     quorin::ui::hosting::QuorinContext &context, ReaderPageViewModel &reader);
 

@@ -17,6 +17,7 @@
 #include "platform/core/settings/AppSettings.h"
 #include "platform/localization/StringTable.h"
 #include "platform/storage/SettingsService.h"
+#include "ui/AsyncRelayCommand.h"
 #include "ui/SafetyNet.h"
 #include "ui/hosting/QuorinContext.h"
 #include "ui/shell/PageViewModel.h"
@@ -93,6 +94,13 @@ QCoro::Task<> OpenInReaderAsync(QPointer<ReaderPageViewModel> reader, QStringLis
 
 } // namespace
 
+WelcomeReader ForWelcome(const ReaderPageViewModel &reader)
+{
+    return {reader.TabsFeature(), reader.Documents(),
+        qobject_cast<quorin::ui::AsyncRelayCommand *>(reader.Exporting()->Command("newDocumentCommand")),
+        QString::fromLatin1(ReaderPageViewModel::PageId)};
+}
+
 PdfModule::PdfModule()
     : m_product(MakeProduct())
 { }
@@ -165,7 +173,7 @@ std::vector<std::unique_ptr<quorin::ui::shell::PageViewModel>> PdfModule::Create
     quorin::ui::hosting::QuorinContext &context)
 {
     auto reader = std::make_unique<ReaderPageViewModel>(context, Client(context.Settings().Current()), false);
-    auto welcome = std::make_unique<WelcomePageViewModel>(context, *reader);
+    auto welcome = std::make_unique<WelcomePageViewModel>(context, ForWelcome(*reader));
     m_reader = reader.get();
 
     auto organizer = std::make_unique<organizer::OrganizerPageViewModel>(context, m_client,

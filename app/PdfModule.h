@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Welcome/WelcomeReader.h"
 #include "engine/worker/PdfWorkerConnection.h"
 #include "engine/worker/PdfWorkerMemoryLimit.h"
 #include "platform/core/ProductInfo.h"
@@ -19,6 +20,9 @@ namespace lumivelle {
 
 class ReaderPageViewModel;
 class ReaderWindows;
+
+// What the welcome page uses of reader: its tabs feature, its documents, its new-document dialog and its page.
+[[nodiscard]] WelcomeReader ForWelcome(const ReaderPageViewModel &reader);
 
 // The PDF application's plug-in into the shell: its product record, its string tables, its pages (the
 // welcome and reader pages, wired to each other), their views and the application's commands. A page

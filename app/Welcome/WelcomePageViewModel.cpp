@@ -1,7 +1,5 @@
 #include "app/Welcome/WelcomePageViewModel.h"
 
-#include "app/Export/ExportController.h"
-#include "app/Reader/ReaderPageViewModel.h"
 #include "app/Reader/TabListModel.h"
 #include "app/Tabs/TabsController.h"
 #include "app/Welcome/RecentFileItem.h"
@@ -32,35 +30,30 @@ const RecentFileItem *ItemOf(const QVariant &parameter)
 } // namespace
 
 WelcomePageViewModel::WelcomePageViewModel(
-    quorin::ui::hosting::QuorinContext &context, ReaderPageViewModel &reader, QObject *parent)
+    quorin::ui::hosting::QuorinContext &context, WelcomeReader reader, QObject *parent)
     : PageViewModel(QString::fromLatin1(PageId), QStringLiteral("page.welcome"), QStringLiteral("Icon.Home"), parent)
     , m_context(context)
-    , m_reader(reader)
+    , m_reader(std::move(reader))
     , m_recentFiles(new RecentFilesModel(this))
     , m_openCommand(new quorin::ui::AsyncRelayCommand(
           [this](std::stop_token) -> QCoro::Task<> {
-              co_await qobject_cast<quorin::ui::AsyncRelayCommand *>(m_reader.TabsFeature()->Command("openCommand"))
+              co_await qobject_cast<quorin::ui::AsyncRelayCommand *>(m_reader.Tabs->Command("openCommand"))
                   ->ExecuteAsync();
           },
           this))
     , m_createCommand(new quorin::ui::AsyncRelayCommand(
-          [this](std::stop_token) -> QCoro::Task<> {
-              co_await qobject_cast<quorin::ui::AsyncRelayCommand *>(
-                  m_reader.Exporting()->Command("newDocumentCommand"))
-                  ->ExecuteAsync();
-          },
-          this))
+          [this](std::stop_token) { return m_reader.NewDocument->ExecuteAsync(); }, this))
     , m_organizeCommand(new quorin::ui::AsyncRelayCommand([this](std::stop_token) { return OrganizeAsync(); }, this))
     , m_openRecentCommand(
           new quorin::ui::RelayCommand([this](const QVariant &parameter) { OpenRecent(parameter); }, this))
     , m_toggleFavoriteCommand(
           new quorin::ui::RelayCommand([this](const QVariant &parameter) { ToggleFavorite(parameter); }, this))
-    , m_continueReadingCommand(new quorin::ui::RelayCommand(
-          [this] { m_context.Shell()->Navigate(QString::fromLatin1(ReaderPageViewModel::PageId)); }, this))
+    , m_continueReadingCommand(
+          new quorin::ui::RelayCommand([this] { m_context.Shell()->Navigate(m_reader.PageId); }, this))
     , m_showCommandsCommand(new quorin::ui::RelayCommand([this] { m_context.Shell()->Palette()->Open(); }, this))
 {
-    connect(&m_reader, &ReaderPageViewModel::DocumentsChanged, this, &WelcomePageViewModel::OpenDocumentsChanged);
-    connect(m_reader.TabsFeature(), &tabs::TabsController::RecentFilesChanged, this,
+    connect(m_reader.Documents, &reader::TabListModel::CountChanged, this, &WelcomePageViewModel::OpenDocumentsChanged);
+    connect(m_reader.Tabs, &tabs::TabsController::RecentFilesChanged, this,
         quorin::ui::GuardedSlot(QStringLiteral("refreshing the recent files"), [this] { RefreshRecentFiles(); }));
     // The list is read when the page is first shown (OnActivated), not here: a start that goes straight
     // to a document never reads it before its first page.
@@ -90,12 +83,12 @@ bool WelcomePageViewModel::HasRecentFiles() const
 
 bool WelcomePageViewModel::HasOpenDocuments() const
 {
-    return m_reader.HasDocuments();
+    return m_reader.Documents->Count() > 0;
 }
 
 QString WelcomePageViewModel::OpenDocumentsText() const
 {
-    return Localizer::Current().Plural(QStringLiteral("pdf.welcome.continue.text"), m_reader.Documents()->Count());
+    return Localizer::Current().Plural(QStringLiteral("pdf.welcome.continue.text"), m_reader.Documents->Count());
 }
 
 std::vector<quorin::storage::RecentItem> WelcomePageViewModel::ListedEntries() const
@@ -103,7 +96,7 @@ std::vector<quorin::storage::RecentItem> WelcomePageViewModel::ListedEntries() c
     // A file that is gone stays in the store and comes back when it reappears.
     std::vector<quorin::storage::RecentItem> favourites;
     std::vector<quorin::storage::RecentItem> others;
-    for (quorin::storage::RecentItem &item : m_reader.TabsFeature()->RecentFiles()) {
+    for (quorin::storage::RecentItem &item : m_reader.Tabs->RecentFiles()) {
         if (!QFileInfo(item.Path).isFile()) {
             continue;
         }
@@ -152,7 +145,7 @@ void WelcomePageViewModel::OpenRecent(const QVariant &parameter)
             (void)co_await tabs->OpenFilesAsync({path});
         }
     };
-    quorin::ui::StartAndReport(open(m_reader.TabsFeature(), item->Path()), QStringLiteral("opening a recent file"));
+    quorin::ui::StartAndReport(open(m_reader.Tabs, item->Path()), QStringLiteral("opening a recent file"));
 }
 
 void WelcomePageViewModel::ToggleFavorite(const QVariant &parameter)
@@ -190,7 +183,7 @@ void WelcomePageViewModel::OnActivated()
 
 QCoro::Task<bool> WelcomePageViewModel::HandleFilesDroppedAsync(QStringList paths)
 {
-    co_return co_await m_reader.TabsFeature()->HandleFilesDroppedAsync(std::move(paths));
+    co_return co_await m_reader.Tabs->HandleFilesDroppedAsync(std::move(paths));
 }
 
 void WelcomePageViewModel::OnLanguageChanged()

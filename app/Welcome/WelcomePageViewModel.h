@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Welcome/WelcomeReader.h"
 #include "platform/storage/RecentItemsStore.h"
 #include "ui/ObjectListModel.h"
 #include "ui/shell/PageViewModel.h"
@@ -22,7 +23,6 @@ class QuorinContext;
 
 namespace lumivelle {
 
-class ReaderPageViewModel;
 class RecentFileItem;
 
 using RecentFilesModel = quorin::ui::ObjectListModel<RecentFileItem>;
@@ -60,8 +60,7 @@ public:
     // Non-favourites shown after the favourites, which have no cap of their own.
     static constexpr int MaxOtherRecentFiles = 8;
 
-    WelcomePageViewModel(
-        quorin::ui::hosting::QuorinContext &context, ReaderPageViewModel &reader, QObject *parent = nullptr);
+    WelcomePageViewModel(quorin::ui::hosting::QuorinContext &context, WelcomeReader reader, QObject *parent = nullptr);
     ~WelcomePageViewModel() override;
 
     [[nodiscard]] QString Heading() const;
@@ -116,7 +115,7 @@ private:
     [[nodiscard]] QCoro::Task<> OrganizeAsync();
 
     quorin::ui::hosting::QuorinContext &m_context;
-    ReaderPageViewModel &m_reader;
+    WelcomeReader m_reader;
     RecentFilesModel *m_recentFiles;
     QPointer<QObject> m_organizer;
     quorin::ui::AsyncRelayCommand *m_openCommand;

@@ -1,6 +1,7 @@
 #include "app/Welcome/WelcomePageViewModel.h"
 #include "app/Tabs/TabsController.h"
 
+#include "app/PdfModule.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Welcome/RecentFileItem.h"
 #include "platform/localization/Localizer.h"
@@ -42,7 +43,7 @@ QString Pdf(const AppTestContext &app, const QString &name)
 TEST(WelcomePageViewModelTest, TheOrganizeTaskWithoutAnOrganizerDoesNothing)
 {
     AppTestContext app;
-    WelcomePageViewModel welcome(*app.Context, *app.PageOf<ReaderPageViewModel>());
+    WelcomePageViewModel welcome(*app.Context, lumivelle::ForWelcome(*app.PageOf<ReaderPageViewModel>()));
     AwaitInTest(welcome.OrganizeCommand()->ExecuteAsync());
     {
         QObject gone;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/PdfModule.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/ReaderPageViewModel.h"
 #include "app/Tabs/TabsController.h"
@@ -90,7 +91,7 @@ protected:
     std::shared_ptr<FakePdfWorkerClient> m_client = FakePdfWorkerClient::Create();
     std::shared_ptr<ScriptedDialogService> m_dialogs = std::make_shared<ScriptedDialogService>();
     lumivelle::ReaderPageViewModel m_reader {*m_app.Context, m_client, false};
-    lumivelle::WelcomePageViewModel m_welcome {*m_app.Context, m_reader};
+    lumivelle::WelcomePageViewModel m_welcome {*m_app.Context, lumivelle::ForWelcome(m_reader)};
 };
 
 } // namespace vellix::testing

@@ -164,6 +164,48 @@ TEST(WhileAliveTest, GivesTheResultWhileTheOwnerLivesAndEndsQuietlyOnceItIsGone)
     EXPECT_FALSE(answer.has_value()) << "nothing after the await ran";
 }
 
+// A task started through a callable may destroy its owner before it first suspends, or end at once: the
+// owner is guarded before the task runs, so the await ends quietly once the owner is gone.
+TEST(WhileAliveTest, AnOwnerGoneBeforeTheTaskFirstSuspendsEndsTheAwaitQuietly)
+{
+    struct Case {
+        const char *Name;
+        bool DestroysOwner;
+        bool Suspends;
+    };
+    for (const Case &test : {Case {"destroys, then suspends", true, true}, Case {"destroys and ends", true, false},
+             Case {"suspends", false, true}, Case {"ends at once", false, false}}) {
+        SCOPED_TRACE(test.Name);
+        QTimer gate;
+        auto owner = std::make_unique<QObject>();
+        auto answerOnBehalf = [&]() -> QCoro::Task<int> {
+            if (test.DestroysOwner) {
+                owner.reset();
+            }
+            if (test.Suspends) {
+                co_return co_await AnswerWhenReleased(&gate);
+            }
+            co_return 42;
+        };
+        std::optional<int> answer;
+        bool cancelled = false;
+        auto run = [&](QObject *who) -> QCoro::Task<> {
+            try {
+                answer = co_await WhileAlive(who, [&] { return answerOnBehalf(); });
+            } catch (const quorin::core::OperationCanceledException &) {
+                cancelled = true;
+            }
+        };
+
+        auto running = run(owner.get());
+        Q_EMIT gate.timeout({});
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(running.isReady());
+        EXPECT_EQ(cancelled, test.DestroysOwner);
+        EXPECT_EQ(answer, test.DestroysOwner ? std::nullopt : std::optional(42));
+    }
+}
+
 TEST(ChangeTrackerTest, IdleWaitsForRunningChangesWithinItsTimeout)
 {
     ChangeTracker tracker;

@@ -107,7 +107,7 @@ std::vector<PdfFormField> PdfDocument::GetFormFields(std::optional<int> page) co
     return {};
 }
 
-PdfSearchResult PdfDocument::Search(const QString &, bool, std::stop_token, PdfSearchTexts *) const
+PdfSearchResult PdfDocument::Search(const QString &, bool, std::stop_token, PdfSearchTexts *, PdfSearchPages) const
 {
     return PdfSearchResult {};
 }

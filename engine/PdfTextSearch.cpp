@@ -18,6 +18,16 @@ bool IsHyphen(QChar c)
 
 constexpr char16_t softHyphen = 0x00AD;
 
+// The case-folded form of c. Of the ASCII letters only A to Z fold, and they fold to a to z: most page
+// text is ASCII, so that answer skips the library's lookup.
+QChar FoldCase(QChar c)
+{
+    if (c.unicode() < 0x80) {
+        return c >= QLatin1Char('A') && c <= QLatin1Char('Z') ? QChar(c.unicode() + ('a' - 'A')) : c;
+    }
+    return c.toCaseFolded();
+}
+
 // Text as it is compared, with the index of the page character each of its characters comes from.
 struct Folded {
     QString Text;
@@ -25,7 +35,7 @@ struct Folded {
 
     void Append(QChar c, int source, bool matchCase)
     {
-        Text.append(matchCase ? c : c.toCaseFolded());
+        Text.append(matchCase ? c : FoldCase(c));
         Source.push_back(source);
     }
 };
@@ -44,6 +54,9 @@ std::pair<qsizetype, bool> SkipWhite(const QString &text, qsizetype i)
 Folded Fold(const QString &text, bool matchCase)
 {
     Folded folded;
+    // Folding never lengthens the text except at a ligature, so this is nearly always the final size.
+    folded.Text.reserve(text.size());
+    folded.Source.reserve(static_cast<std::size_t>(text.size()));
     for (qsizetype i = 0; i < text.size();) {
         const QChar c = text.at(i);
         if (c.unicode() == softHyphen || IsMarkedHyphen(c.unicode())) {

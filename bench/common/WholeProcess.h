@@ -2,11 +2,11 @@
 
 // Whole processes timed from their start to their end, for benchmarks that compare the engine with a
 // command-line tool: a tool starts cold every time, so the engine's side is measured the same way, as a
-// fresh copy of the benchmark program that opens the document, renders its pages in memory and exits.
+// fresh copy of the benchmark program that opens the document, renders or searches it in memory and exits.
 // Neither side writes a file: the tool's output goes to the null device.
 //
-// A benchmark program that uses RenderChild hands its arguments to RunRenderChild at the top of main,
-// after making its QCoreApplication (the engine finds PDFium beside the program).
+// A benchmark program that uses a child hands its arguments to RunRenderChild and RunSearchChild at the
+// top of main, after making its QCoreApplication (the engine finds PDFium beside the program).
 
 #include "engine/PdfDocument.h"
 
@@ -25,6 +25,7 @@ namespace vellix::bench {
 using Clock = std::chrono::steady_clock;
 
 inline constexpr const char *renderChildFlag = "--render-child";
+inline constexpr const char *searchChildFlag = "--search-child";
 
 // Runs program with arguments, its output discarded, and returns its wall time; a failure ends the
 // benchmark, as a fast failure would be a meaningless figure.
@@ -69,6 +70,23 @@ inline std::optional<int> RunRenderChild(int argc, char **argv)
         }
     }
     return 0;
+}
+
+// A fresh copy of this program that opens path, searches all of it for word (case ignored), then exits.
+inline Clock::duration TimeSearchChild(const QString &path, const QString &word)
+{
+    return TimeProcess(QCoreApplication::applicationFilePath(), {QString::fromLatin1(searchChildFlag), path, word});
+}
+
+// In a copy started by TimeSearchChild: runs the search it was asked for and returns the exit code.
+// Nothing when this process is not such a copy.
+inline std::optional<int> RunSearchChild(int argc, char **argv)
+{
+    if (argc != 4 || std::strcmp(argv[1], searchChildFlag) != 0) {
+        return std::nullopt;
+    }
+    const auto document = quorin::pdfengine::PdfDocument::Open(QString::fromLocal8Bit(argv[2]));
+    return document->Search(QString::fromLocal8Bit(argv[3]), false).Hits.empty() ? 1 : 0;
 }
 
 } // namespace vellix::bench

@@ -31,6 +31,7 @@ constexpr double renderDpi = 150;
 // The most time each comparison may take against its reference's.
 constexpr double renderGoal = 0.3;
 constexpr double searchGoal = 0.5;
+const QString searchWord = QStringLiteral("memory");
 
 double Seconds(Clock::duration duration)
 {
@@ -90,6 +91,9 @@ void BM_RenderAgainstPdftoppm(benchmark::State &state)
 }
 BENCHMARK(BM_RenderAgainstPdftoppm)->Iterations(3)->Unit(benchmark::kMillisecond);
 
+// A word searched through a manual by a fresh process of ours against pdftotext reading all of its text,
+// both whole processes from start to exit (the program's start, the library's loading and the document's
+// opening count on both sides). The figure to read is "ratio", our time over pdftotext's.
 void BM_SearchAgainstPdftotext(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -97,21 +101,18 @@ void BM_SearchAgainstPdftotext(benchmark::State &state)
     if (path.isEmpty()) {
         return;
     }
-    const auto document = PdfDocument::Open(path);
-    const int pages = document->PageCount();
     Clock::duration ours{};
     Clock::duration poppler{};
-    std::size_t hits = 0;
     for (auto _ : state) {
-        const auto start = Clock::now();
-        hits = document->Search(QStringLiteral("memory"), false).Hits.size();
-        ours += Clock::now() - start;
+        ours += vellix::bench::TimeSearchChild(path, searchWord);
         poppler += vellix::bench::TimeProcess(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
     }
+    const auto document = PdfDocument::Open(path);
+    const double pages = document->PageCount();
     const double runs = static_cast<double>(state.iterations());
     state.counters["pages_per_second"] = pages * runs / Seconds(ours);
     state.counters["pdftotext_pages_per_second"] = pages * runs / Seconds(poppler);
-    state.counters["hits"] = static_cast<double>(hits);
+    state.counters["hits"] = static_cast<double>(document->Search(searchWord, false).Hits.size());
     state.counters["ratio"] = Seconds(ours) / Seconds(poppler);
     state.counters["goal"] = searchGoal;
 }
@@ -150,6 +151,9 @@ int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     if (const std::optional<int> child = vellix::bench::RunRenderChild(argc, argv)) {
+        return *child;
+    }
+    if (const std::optional<int> child = vellix::bench::RunSearchChild(argc, argv)) {
         return *child;
     }
     benchmark::Initialize(&argc, argv);

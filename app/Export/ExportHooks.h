@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Reader/DialogPresenter.h"
 #include "engine/creation/PdfCreateRequest.h"
 
 #include <QString>
@@ -18,8 +19,7 @@ namespace lumivelle::exporting {
 
 // What the export feature asks of the reader that holds it.
 struct ExportHooks {
-    // Shows a tool dialog over model (the window at view) until it closes.
-    std::function<QCoro::Task<>(QObject *model, const char *view)> PresentDialog;
+    reader::DialogPresenter PresentDialog;
     // Makes a new document from request and opens it, named name, in a new tab.
     std::function<QCoro::Task<>(quorin::pdfengine::creation::PdfCreateRequest request, QString name)> Create;
     // Saves a repaired copy of what the tab shows, asking where.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Reader/DialogPresenter.h"
 #include "ui/commands/FeatureController.h"
 
 #include <QCoro/QCoroTask>
@@ -27,8 +28,7 @@ class OcrController : public quorin::ui::commands::FeatureController
     Q_OBJECT
 
 public:
-    // Shows a tool dialog over its model with the view at view and completes when it has closed.
-    using DialogPresenter = std::function<QCoro::Task<>(QObject *model, const char *view)>;
+    using DialogPresenter = reader::DialogPresenter;
 
     OcrController(reader::DocumentContext &document, DialogPresenter present, QObject *parent);
 

@@ -67,9 +67,7 @@ ReaderPageViewModel::ReaderPageViewModel(quorin::ui::hosting::QuorinContext &con
     , m_search(new search::SearchController(*m_shared, this))
     , m_export(new exporting::ExportController(*m_shared, MakeExportHooks(), this))
     , m_editing(CreateEditing())
-    , m_ocr(new OcrController(
-          *m_shared, [this](QObject *model, const char *view) { return m_tools->PresentToolDialogAsync(model, view); },
-          this))
+    , m_ocr(new OcrController(*m_shared, ToolDialogs(), this))
     , m_redaction(new redaction::RedactionController(
           *m_shared,
           [this] {
@@ -134,12 +132,9 @@ void ReaderPageViewModel::InitMarks()
     m_content = new content::ContentController(
         *m_shared, *m_marks, *m_navigation, [this] { m_forms->SetIsEditingFields(false); }, this);
     m_forms = new forms::FormsController(*m_shared, *m_marks, this);
-    m_signatures = new signatures::SignaturesController(
-        *m_shared, *m_marks,
-        [this](QObject *model, const char *view) { return m_tools->PresentToolDialogAsync(model, view); }, this);
+    m_signatures = new signatures::SignaturesController(*m_shared, *m_marks, ToolDialogs(), this);
     m_certificateSigning = new signing::CertificateSigningController(
-        *m_shared, *m_marks, *m_signatures, *m_versions,
-        [this](QObject *model, const char *view) { return m_tools->PresentToolDialogAsync(model, view); }, this);
+        *m_shared, *m_marks, *m_signatures, *m_versions, ToolDialogs(), this);
 }
 
 QCoro::Task<bool> ReaderPageViewModel::SaveMarksAsync(
@@ -148,11 +143,15 @@ QCoro::Task<bool> ReaderPageViewModel::SaveMarksAsync(
     return m_marks->SaveMarksAsync(std::move(edits), pageIndex, std::move(selectId));
 }
 
+reader::DialogPresenter ReaderPageViewModel::ToolDialogs()
+{
+    return [this](QObject *model, const char *view) { return m_tools->PresentToolDialogAsync(model, view); };
+}
+
 exporting::ExportHooks ReaderPageViewModel::MakeExportHooks()
 {
     return {
-        .PresentDialog
-        = [this](QObject *model, const char *view) { return m_tools->PresentToolDialogAsync(model, view); },
+        .PresentDialog = ToolDialogs(),
         .Create = [this](quorin::pdfengine::creation::PdfCreateRequest request, QString name) -> QCoro::Task<> {
             (void)co_await m_tabs->CreateDocumentAsync(std::move(request), std::move(name));
         },

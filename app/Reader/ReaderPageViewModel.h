@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Reader/DialogPresenter.h"
 #include "app/Reader/DocumentContext.h"
 #include "app/Reader/IEditPipeline.h"
 #include "app/Reader/MarkFrame.h"
@@ -293,6 +294,8 @@ private:
     void AwaitFirstScreen();
     // What the export feature asks of this page: its tool dialogs, new tabs, repairs and output checks.
     [[nodiscard]] exporting::ExportHooks MakeExportHooks();
+    // Shows the features' dialogs through the document tools' presenter.
+    [[nodiscard]] reader::DialogPresenter ToolDialogs();
     // What the tabs feature asks of this page and of the features built before it.
     [[nodiscard]] tabs::TabsServices MakeTabsServices();
     // Follows the context's selected tab: shows it, listens to it and saves the session.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Reader/DialogPresenter.h"
 #include "engine/marks/PdfMark.h"
 #include "ui/commands/FeatureController.h"
 
@@ -36,8 +37,7 @@ class SignaturesController : public quorin::ui::commands::FeatureController
     Q_PROPERTY(QVariantList stamps READ StampsList CONSTANT)
 
 public:
-    // Shows a dialog's model in the window of view and completes once it has closed.
-    using DialogPresenter = std::function<QCoro::Task<>(QObject *model, const char *view)>;
+    using DialogPresenter = reader::DialogPresenter;
 
     SignaturesController(reader::DocumentContext &document, marks::MarksController &marks,
         DialogPresenter presentDialog, QObject *parent);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Reader/DialogPresenter.h"
 #include "engine/marks/PdfMark.h"
 #include "engine/signing/PdfLongTermValidation.h"
 #include "engine/signing/PdfSignRequest.h"
@@ -42,8 +43,7 @@ class CertificateSigningController : public quorin::ui::commands::FeatureControl
     Q_OBJECT
 
 public:
-    // Shows a dialog's model in the window of view and completes once it has closed.
-    using DialogPresenter = std::function<QCoro::Task<>(QObject *model, const char *view)>;
+    using DialogPresenter = reader::DialogPresenter;
 
     // The Signature tool of marks places a pending certificate before the hand signatures and stamps of
     // signatures; a signed copy is kept as a version through versions.

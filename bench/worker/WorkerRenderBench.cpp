@@ -203,17 +203,18 @@ void RenderThroughPipe(benchmark::State &state)
     ReportRatio(state, workerTotal, localTotal);
 }
 
-// Every page of path at dpi, each as an image over a render slot, dropped once it has come.
+// Every page of path at dpi as the application renders a whole file: on its document workers at once, each
+// page drawn into a render slot that becomes its image, dropped once it has come.
 QCoro::Task<> RenderWholeFile(std::shared_ptr<PdfWorkerPool> pool, QString path, double dpi)
 {
     const std::shared_ptr<IRemotePdfDocument> document = co_await pool->OpenAsync(std::move(path));
-    const std::vector<PdfPageSize> sizes = document->PageSizes();
-    for (int page = 0; page < document->PageCount(); ++page) {
-        const PdfPageSize &size = sizes[static_cast<std::size_t>(page)];
-        const QImage image = co_await document->RenderImageAsync(page, static_cast<int>(std::ceil(size.Width * dpi / 72)),
-            static_cast<int>(std::ceil(size.Height * dpi / 72)), 0);
-        benchmark::DoNotOptimize(image.pixel(0, 0));
+    std::vector<PdfPageRender> pages;
+    for (const PdfPageSize &size : document->PageSizes()) {
+        pages.push_back({static_cast<int>(pages.size()), static_cast<int>(std::ceil(size.Width * dpi / 72)),
+            static_cast<int>(std::ceil(size.Height * dpi / 72)), 0});
     }
+    co_await pool->RenderPagesAsync(
+        document, std::move(pages), [](std::size_t, QImage image) { benchmark::DoNotOptimize(image.pixel(0, 0)); });
     co_await document->DisposeAsync();
 }
 
@@ -249,9 +250,8 @@ void FreshWorkerFirstPage(benchmark::State &state, const char *program)
 
 constexpr const char *wholeFileChildFlag = "--whole-file-child";
 
-// In a copy started by WholeFileAgainstPdftoppm: opens path through the application's document workers and
-// renders every page at dpi as the application shows pages, each into a render slot that becomes its image,
-// then exits. Nothing when this process is not such a copy.
+// In a copy started by WholeFileAgainstPdftoppm: opens path through the application's document workers,
+// renders every page at dpi (RenderWholeFile) and exits. Nothing when this process is not such a copy.
 std::optional<int> RunWholeFileChild(int argc, char **argv)
 {
     if (argc != 4 || std::strcmp(argv[1], wholeFileChildFlag) != 0) {
@@ -303,12 +303,7 @@ void WholeFileAgainstPdftoppm(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(WholeFileAgainstPdftoppm)
-    ->Arg(72)
-    ->Arg(150)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+BENCHMARK(WholeFileAgainstPdftoppm)->Arg(72)->Arg(150)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(FreshWorkerFirstPage, WorkerProgram, "vellix-worker")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

@@ -384,32 +384,49 @@ TEST(PdfWorkerMemoryLimitTest, ReadsTheLimitItWasGivenAndRefusesABadOne)
     EXPECT_THROW((void)PdfWorkerMemoryLimit::Argument(megabyte), quorin::core::ArgumentOutOfRangeException);
 }
 
-// A whole file renders on the document's worker and helper workers at once, which end when it is done; a few
-// pages render on the document's worker alone. Either way each page arrives once, with the pixels the
-// document's own worker draws.
+// A whole file renders on the document's worker and helper workers at once, which open it with its password
+// and end when it is done; a few pages render on the document's worker alone. Either way each page arrives
+// once, with the pixels the document's own worker draws. While the document's own worker is held still,
+// the helpers render every page but the one it holds.
 TEST_F(PdfWorkerPoolTest, ManyPagesRenderOnHelperWorkersAtOnceWithTheSamePixels)
 {
+    PdfWorkerDeadlines deadlines;
+    deadlines.Page = 10s; // a helper that never renders fails the test instead of holding it
+    m_pool->SetDeadlines(deadlines);
     struct Case {
         const char *Name;
+        QString Path;
+        std::optional<QString> Password;
         int Pages;
     };
-    const Case cases[] = {{"a whole file", 38}, {"a few pages", PageRenderFanOut::PagesPerHelper - 1}};
+    const Case cases[] = {
+        {"a whole file", m_manual, std::nullopt, 38},
+        {"a protected file", vellix::testing::WorkerEncryptedCopy(m_dir, m_manual), QStringLiteral("secret"), 38},
+        {"a few pages", m_manual, std::nullopt, PageRenderFanOut::PagesPerHelper - 1},
+    };
     for (const Case &item : cases) {
         SCOPED_TRACE(item.Name);
-        const auto doc = Open(m_manual);
+        const auto doc = std::dynamic_pointer_cast<RemotePdfDocument>(
+            AwaitInTest(m_pool->OpenAsync(item.Path, item.Password)));
         const std::vector<PdfPageRender> pages = LastPagesTurned(*doc, item.Pages);
+        const int helpers = PageRenderFanOut::HelpersFor(pages.size(), QThread::idealThreadCount());
+        const pid_t own = ViewingProcess(*doc);
+        if (helpers > 0) {
+            ASSERT_EQ(::kill(own, SIGSTOP), 0);
+        }
         const std::size_t endedBefore = EndedWorkers();
         std::vector<QImage> arrived(pages.size());
-        int handedOver = 0;
+        std::size_t handedOver = 0;
         AwaitInTest(m_pool->RenderPagesAsync(doc, pages, [&](std::size_t index, QImage image) {
-            ++handedOver;
             arrived.at(index) = std::move(image);
+            if (++handedOver == pages.size() - 1 && helpers > 0) {
+                ::kill(own, SIGCONT); // every page but the one the held worker has
+            }
         }));
 
-        EXPECT_EQ(handedOver, item.Pages);
-        EXPECT_EQ(EndedWorkers() - endedBefore,
-            static_cast<std::size_t>(PageRenderFanOut::HelpersFor(pages.size(), QThread::idealThreadCount())));
-        EXPECT_GT(::kill(ViewingProcess(*doc), 0), -1);
+        EXPECT_EQ(handedOver, pages.size());
+        EXPECT_EQ(EndedWorkers() - endedBefore, static_cast<std::size_t>(helpers));
+        EXPECT_EQ(ViewingProcess(*doc), own);
         for (std::size_t index = 0; index < pages.size(); ++index) {
             const PdfPageRender &page = pages[index];
             const QImage alone

@@ -203,8 +203,9 @@ void RenderThroughPipe(benchmark::State &state)
     ReportRatio(state, workerTotal, localTotal);
 }
 
-// Every page of path at dpi as the application renders a whole file: on its document workers at once, each
-// page drawn into a render slot that becomes its image, dropped once it has come.
+// Every page of path at dpi through the application's document workers (PdfWorkerPool::RenderPagesAsync:
+// on several workers at once), each page drawn into a render slot that becomes its image, dropped once it
+// has come.
 QCoro::Task<> RenderWholeFile(std::shared_ptr<PdfWorkerPool> pool, QString path, double dpi)
 {
     const std::shared_ptr<IRemotePdfDocument> document = co_await pool->OpenAsync(std::move(path));

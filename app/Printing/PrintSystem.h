@@ -14,7 +14,7 @@ struct PrintSystem {
     std::shared_ptr<const IPrinterBackend> (*CreateBackend)();
     // QtPrinting::PrintAsync.
     QCoro::Task<> (*PrintAsync)(PrintRequest request, QString documentName,
-        std::vector<quorin::pdfengine::PdfPageSize> sizes, PageRenderer render, PrintProgress progress,
+        std::vector<quorin::pdfengine::PdfPageSize> sizes, PagesRenderer render, PrintProgress progress,
         std::stop_token stop, std::optional<QString> outputFile);
 };
 

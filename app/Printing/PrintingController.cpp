@@ -16,7 +16,7 @@ PrintingController::PrintingController(
     , m_document(document)
     , m_services(std::move(services))
     , m_flow(new reader::ReaderPrintFlow(
-          m_services.Backend, m_services.Present,
+          document.Client(), m_services.Backend, m_services.Present,
           [&document](quorin::ui::shell::NotificationSeverity severity, const QString &title, const QString &message) {
               document.Notify(severity, title, message);
           },

@@ -1,5 +1,6 @@
 #include "app/Printing/QtPrinting.h"
 
+#include "app/Printing/PageReorderBuffer.h"
 #include "app/Printing/QtPrinterBackend.h"
 #include "platform/core/Errors.h"
 #include "platform/core/RunOnPool.h"
@@ -13,11 +14,13 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <exception>
 
 namespace lumivelle::printing::QtPrinting {
 
 using quorin::core::IOException;
 using quorin::pdfengine::PdfPageSize;
+using quorin::pdfengine::worker::PdfPageRender;
 
 namespace {
 
@@ -58,13 +61,15 @@ public:
 
     [[nodiscard]] PaperGeometry Paper() const { return QtPrinterBackend::PaperOf(*m_device); }
 
-    void Draw(bool newSheet, const QByteArray &pixels, int width, int height, const PagePlacement &placement)
+    void Draw(bool newSheet, QImage image, const PagePlacement &placement)
     {
         if (newSheet && !m_device->newPage()) {
             throw IOException(QStringLiteral("The printer did not accept a page."));
         }
-        const QImage image(reinterpret_cast<const uchar *>(pixels.constData()), width, height, width * 4,
-            QImage::Format_ARGB32_Premultiplied);
+        // Drawn as the worker's premultiplied pixels always are, whatever image the renderer made of them.
+        if (image.format() != QImage::Format_ARGB32_Premultiplied) {
+            image.convertTo(QImage::Format_ARGB32_Premultiplied);
+        }
         // The painter's origin is the printable area's top-left corner, where the placement counts from.
         m_painter.drawImage(QRect(placement.X, placement.Y, placement.Width, placement.Height), image);
     }
@@ -100,6 +105,66 @@ void Deliver(const QString &spool, const QString &outputFile)
     QFile::remove(outputFile);
     if (!QFile::copy(spool, outputFile)) {
         throw IOException(QStringLiteral("The printer did not finish the document."));
+    }
+}
+
+// The request's pages as they are rendered (at the paper's resolution capped at MaxDpi: the painter
+// stretches the raster to the device) and placed on their sheets, in the request's order.
+struct JobPages {
+    std::vector<PdfPageRender> Renders;
+    std::vector<PagePlacement> Placements;
+};
+
+JobPages PlanPages(const PrintRequest &request, const std::vector<PdfPageSize> &sizes, const PaperGeometry &paper)
+{
+    const double renderScale = std::min(1.0, static_cast<double>(MaxDpi) / std::max(paper.Dpi, 1));
+    JobPages pages;
+    for (const int index : request.Pages) {
+        const PagePlacement placement
+            = PrintLayout::Place(sizes[index], paper.PrintableWidth, paper.PrintableHeight, paper.Dpi, request.Scale);
+        pages.Renders.push_back({index, std::max(1, PrintLayout::Truncate(placement.Width * renderScale)),
+            std::max(1, PrintLayout::Truncate(placement.Height * renderScale)), placement.Turned ? 1 : 0});
+        pages.Placements.push_back(placement);
+    }
+    return pages;
+}
+
+// Renders the pages into buffer and closes it; never throws: a failure goes to the buffer, whose reader
+// throws it.
+QCoro::Task<> RenderInto(PagesRenderer render, std::vector<PdfPageRender> pages,
+    std::shared_ptr<PageReorderBuffer> buffer, std::stop_token stop)
+{
+    try {
+        co_await render(
+            std::move(pages),
+            [buffer](std::size_t index, QImage image, std::stop_token failed) {
+                return buffer->PutAsync(index, std::move(image), std::move(failed));
+            },
+            std::move(stop));
+        buffer->Close();
+    } catch (...) {
+        buffer->Fail(std::current_exception());
+    }
+}
+
+// Draws the pages into the session as they come out of buffer, in order, reporting each.
+QCoro::Task<> DrawInOrder(std::shared_ptr<SpoolSession> session, JobPages pages,
+    std::shared_ptr<PageReorderBuffer> buffer, PrintProgress progress, std::stop_token stop)
+{
+    for (std::size_t i = 0; i < pages.Renders.size(); ++i) {
+        if (stop.stop_requested()) {
+            throw quorin::core::OperationCanceledException();
+        }
+        QImage image = co_await buffer->NextAsync();
+        if (image.size() != QSize(pages.Renders[i].Width, pages.Renders[i].Height)) {
+            throw IOException(QStringLiteral("The page could not be sent to the printer."));
+        }
+        co_await quorin::core::RunOnPool([session, image = std::move(image), placement = pages.Placements[i], i] {
+            session->Draw(i > 0, image, placement);
+        });
+        if (progress) {
+            progress(static_cast<int>(i + 1));
+        }
     }
 }
 
@@ -172,7 +237,7 @@ QStringList SubmitArguments(const QString &printer, const std::optional<PrinterS
 }
 
 QCoro::Task<> PrintAsync(PrintRequest request, QString documentName, std::vector<PdfPageSize> sizes,
-    PageRenderer render, PrintProgress progress, std::stop_token stop, std::optional<QString> outputFile)
+    PagesRenderer render, PrintProgress progress, std::stop_token stop, std::optional<QString> outputFile)
 {
     if (request.Pages.empty()) {
         co_return; // an empty job would come out of the printer as one blank sheet
@@ -205,28 +270,19 @@ QCoro::Task<> PrintAsync(PrintRequest request, QString documentName, std::vector
               return started;
           });
 
-    const PaperGeometry paper = session->Paper();
-    // The raster never exceeds MaxDpi on either axis; the painter stretches it to the device.
-    const double renderScale = std::min(1.0, static_cast<double>(MaxDpi) / std::max(paper.Dpi, 1));
-    for (size_t i = 0; i < request.Pages.size(); ++i) {
-        if (stop.stop_requested()) {
-            throw quorin::core::OperationCanceledException();
-        }
-        const int index = request.Pages[i];
-        const PagePlacement placement
-            = PrintLayout::Place(sizes[index], paper.PrintableWidth, paper.PrintableHeight, paper.Dpi, request.Scale);
-        const int width = std::max(1, PrintLayout::Truncate(placement.Width * renderScale));
-        const int height = std::max(1, PrintLayout::Truncate(placement.Height * renderScale));
-        QByteArray pixels = co_await render(index, width, height, placement.Turned ? 1 : 0, stop);
-        if (pixels.size() != static_cast<qsizetype>(width) * height * 4) {
-            throw IOException(QStringLiteral("The page could not be sent to the printer."));
-        }
-        co_await quorin::core::RunOnPool([session, pixels = std::move(pixels), width, height, placement, i] {
-            session->Draw(i > 0, pixels, width, height, placement);
-        });
-        if (progress) {
-            progress(static_cast<int>(i + 1));
-        }
+    const JobPages pages = PlanPages(request, sizes, session->Paper());
+    const auto buffer = std::make_shared<PageReorderBuffer>(MaxPagesAhead);
+    QCoro::Task<> rendering = RenderInto(std::move(render), pages.Renders, buffer, stop);
+    std::exception_ptr failure;
+    try {
+        co_await DrawInOrder(session, pages, buffer, std::move(progress), stop);
+    } catch (...) {
+        failure = std::current_exception();
+        buffer->Fail(failure); // the renders stop at their next page
+    }
+    co_await std::move(rendering); // no render outlives the job
+    if (failure) {
+        std::rethrow_exception(failure);
     }
     co_await quorin::core::RunOnPool([session] { session->Finish(); });
     if (outputFile) {

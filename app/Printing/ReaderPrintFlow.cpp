@@ -5,6 +5,7 @@
 #include "app/Reader/PdfPageViewModel.h"
 #include "app/Reader/PdfTabViewModel.h"
 #include "engine/PdfException.h"
+#include "engine/worker/IPdfWorkerClient.h"
 #include "platform/core/Errors.h"
 #include "platform/core/RunOnPool.h"
 #include "platform/localization/Localizer.h"
@@ -16,6 +17,8 @@
 namespace lumivelle::reader {
 
 using quorin::localization::Localizer;
+using quorin::pdfengine::worker::IPdfWorkerClient;
+using quorin::pdfengine::worker::PdfPageRender;
 using quorin::ui::shell::NotificationSeverity;
 
 namespace {
@@ -30,7 +33,7 @@ std::vector<quorin::pdfengine::PdfPageSize> SizesOf(const PdfTabViewModel &tab)
     return sizes;
 }
 
-// The tab's pages through its own render path; a tab closed meanwhile ends the job as cancelled.
+// One page of the tab through its own render path, for the dialog's preview.
 printing::PageRenderer RendererOf(PdfTabViewModel *tab)
 {
     return [tab = QPointer(tab)](
@@ -42,11 +45,46 @@ printing::PageRenderer RendererOf(PdfTabViewModel *tab)
     };
 }
 
+// The pages of the tab's document on workers (several at once for a long job); a tab closed meanwhile
+// ends the job as cancelled, whatever its renders then report.
+QCoro::Task<> RenderTabPagesAsync(std::shared_ptr<IPdfWorkerClient> workers, QPointer<PdfTabViewModel> tab,
+    std::vector<PdfPageRender> pages, printing::PageTake take, std::stop_token stop)
+{
+    if (!tab) {
+        throw quorin::core::OperationCanceledException();
+    }
+    const auto takeWhileOpen
+        = [tab, take = std::move(take)](std::size_t index, QImage image, std::stop_token failed) -> QCoro::Task<> {
+        if (!tab) {
+            throw quorin::core::OperationCanceledException(); // the other workers stop at their next page
+        }
+        return take(index, std::move(image), std::move(failed));
+    };
+    try {
+        co_await workers->RenderPagesAsync(tab->SharedDocument(), std::move(pages), takeWhileOpen, std::move(stop));
+    } catch (...) {
+        if (!tab) {
+            throw quorin::core::OperationCanceledException();
+        }
+        throw;
+    }
+}
+
+printing::PagesRenderer PagesRendererOf(std::shared_ptr<IPdfWorkerClient> workers, PdfTabViewModel *tab)
+{
+    return [workers = std::move(workers), tab = QPointer(tab)](
+               std::vector<PdfPageRender> pages, printing::PageTake take, std::stop_token stop) {
+        return RenderTabPagesAsync(workers, tab, std::move(pages), std::move(take), std::move(stop));
+    };
+}
+
 } // namespace
 
-ReaderPrintFlow::ReaderPrintFlow(std::shared_ptr<const printing::IPrinterBackend> backend, DialogPresenter present,
-    Notifier notify, JobRunner run, QObject *parent)
+ReaderPrintFlow::ReaderPrintFlow(std::shared_ptr<IPdfWorkerClient> workers,
+    std::shared_ptr<const printing::IPrinterBackend> backend, DialogPresenter present, Notifier notify, JobRunner run,
+    QObject *parent)
     : QObject(parent)
+    , m_workers(std::move(workers))
     , m_backend(std::move(backend))
     , m_present(std::move(present))
     , m_notify(std::move(notify))
@@ -56,7 +94,7 @@ ReaderPrintFlow::ReaderPrintFlow(std::shared_ptr<const printing::IPrinterBackend
 ReaderPrintFlow::JobRunner ReaderPrintFlow::DefaultRunner()
 {
     return [](printing::PrintRequest request, QString documentName, std::vector<quorin::pdfengine::PdfPageSize> sizes,
-               printing::PageRenderer render, printing::PrintProgress progress, std::stop_token stop) {
+               printing::PagesRenderer render, printing::PrintProgress progress, std::stop_token stop) {
         return printing::PrintSystemLoader::Get().PrintAsync(std::move(request), std::move(documentName),
             std::move(sizes), std::move(render), std::move(progress), stop, std::nullopt);
     };
@@ -121,7 +159,7 @@ QCoro::Task<bool> ReaderPrintFlow::RunAsync(PdfTabViewModel *tab, printing::Prin
         }
         co_await m_run(
             printing::PrintRequest {job.Printer, job.Settings, job.Pages, job.Scale, job.OutputFile}, title,
-            SizesOf(*tab), RendererOf(tab),
+            SizesOf(*tab), PagesRendererOf(m_workers, tab),
             [self, count](int sent) {
                 if (self) {
                     self->SetPrintStatus(self->Progress(sent, count));

@@ -19,6 +19,10 @@ namespace lumivelle::printing {
 class PrintDialogViewModel;
 }
 
+namespace quorin::pdfengine::worker {
+class IPdfWorkerClient;
+}
+
 namespace lumivelle::reader {
 
 class PdfTabViewModel;
@@ -41,10 +45,12 @@ public:
     using DialogPresenter = std::function<QCoro::Task<>(printing::PrintDialogViewModel *model)>;
     // Runs one print job (QtPrinting::PrintAsync in the application).
     using JobRunner = std::function<QCoro::Task<>(printing::PrintRequest request, QString documentName,
-        std::vector<quorin::pdfengine::PdfPageSize> sizes, printing::PageRenderer render,
+        std::vector<quorin::pdfengine::PdfPageSize> sizes, printing::PagesRenderer render,
         printing::PrintProgress progress, std::stop_token stop)>;
 
-    ReaderPrintFlow(std::shared_ptr<const printing::IPrinterBackend> backend, DialogPresenter present, Notifier notify,
+    // A job's pages render through workers, which opened the tabs' documents.
+    ReaderPrintFlow(std::shared_ptr<quorin::pdfengine::worker::IPdfWorkerClient> workers,
+        std::shared_ptr<const printing::IPrinterBackend> backend, DialogPresenter present, Notifier notify,
         JobRunner run = DefaultRunner(), QObject *parent = nullptr);
 
     [[nodiscard]] static JobRunner DefaultRunner();
@@ -72,6 +78,7 @@ private:
     void SetPrintStatus(const QString &value);
     [[nodiscard]] QString Progress(int sent, int count) const;
 
+    std::shared_ptr<quorin::pdfengine::worker::IPdfWorkerClient> m_workers; // shared with the tabs and jobs
     std::shared_ptr<const printing::IPrinterBackend> m_backend; // shared with its calls on the pool
     DialogPresenter m_present;
     Notifier m_notify;

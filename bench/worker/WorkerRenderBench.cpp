@@ -215,7 +215,10 @@ QCoro::Task<> RenderWholeFile(std::shared_ptr<PdfWorkerPool> pool, QString path,
             static_cast<int>(std::ceil(size.Height * dpi / 72)), 0});
     }
     co_await pool->RenderPagesAsync(
-        document, std::move(pages), [](std::size_t, QImage image) { benchmark::DoNotOptimize(image.pixel(0, 0)); });
+        document, std::move(pages), [](std::size_t, QImage image, std::stop_token) -> QCoro::Task<> {
+            benchmark::DoNotOptimize(image.pixel(0, 0));
+            co_return;
+        });
     co_await document->DisposeAsync();
 }
 

@@ -5,6 +5,7 @@
 #include "engine/edits/PdfPageEdit.h"
 #include "engine/security/PdfProtection.h"
 #include "engine/security/PdfSecurity.h"
+#include "engine/worker/PageRenderFanOut.h"
 #include "engine/worker/PdfToolCatalog.h"
 #include "engine/worker/PdfToolJson.h"
 
@@ -76,6 +77,17 @@ public:
     [[nodiscard]] virtual QCoro::Task<QString> RunToolTextAsync(
         QString name, QString argumentsJson, std::stop_token stop = {})
         = 0;
+    // Renders pages of document (one this client opened), handing each to take as it arrives
+    // (PageRenderFanOut); throws the first failure of a render or of take once no page is rendering. By
+    // default on the document's own worker alone, page after page.
+    [[nodiscard]] virtual QCoro::Task<> RenderPagesAsync(std::shared_ptr<IRemotePdfDocument> document,
+        std::vector<PdfPageRender> pages, PageRenderFanOut::Take take, std::stop_token stop = {})
+    {
+        PageRenderFanOut alone(std::move(pages), std::move(take), std::move(stop));
+        co_await alone.RunAsync(std::move(document));
+        alone.Rethrow();
+    }
+
     // The tool T of the catalog with its records; a reply that is null or not the result's JSON is
     // InvalidDataException "Invalid reply from the PDF worker.", and the worker stays in use.
     template<PdfToolCatalog::Tool T>

@@ -34,11 +34,12 @@ QCoro::Task<> PageRenderFanOut::RunAsync(std::shared_ptr<IRemotePdfDocument> cop
                 throw core::OperationCanceledException(); // no page is handed over after a stop
             }
             if (!m_failure) {
-                m_take(index, std::move(image));
+                co_await m_take(index, std::move(image), m_failed.get_token());
             }
         } catch (...) {
             if (!m_failure) {
                 m_failure = std::current_exception();
+                m_failed.request_stop();
             }
         }
     }

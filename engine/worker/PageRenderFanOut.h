@@ -22,6 +22,12 @@ class IRemotePdfDocument;
 // late (a worker still starting) or runs slow takes fewer pages, and each page is handed over as it
 // arrives, drawn into a render slot of its copy's worker as RenderImageAsync draws it.
 //
+// A copy takes its next page only once take has taken its last one, so a taker that waits (for room to
+// keep the page) holds the render back and bounds the pages held at once. Copies take pages in the
+// list's order, so the earliest page not yet handed over is always with a copy, being rendered or in
+// take: a taker that admits that page at once never waits for ever, as long as it stops waiting when
+// the render fails (take's token).
+//
 // The first failure (a render's, or take's) stops every copy from taking further pages; pages already
 // handed over stay so. A stop is such a failure (OperationCanceledException): no page is handed over
 // after it. Shared by the coroutines that run the copies; used from one thread with an event
@@ -30,8 +36,9 @@ class PageRenderFanOut
 {
 public:
     // Called with the index of the page in the list given and its image, once per page, in the order
-    // the pages arrive.
-    using Take = std::function<void(std::size_t index, QImage image)>;
+    // the pages arrive; the copy renders on when the task completes. failed is stopped at the render's
+    // first failure, which the pages still to come wait for in vain.
+    using Take = std::function<QCoro::Task<>(std::size_t index, QImage image, std::stop_token failed)>;
 
     // The most copies a render spreads over besides the document's own, and the pages that make one more
     // copy worth its worker's start: a short document renders on its own worker alone.
@@ -57,6 +64,7 @@ private:
     std::stop_token m_stop;
     std::size_t m_next = 0;
     std::exception_ptr m_failure;
+    std::stop_source m_failed; // stopped with the first failure
 };
 
 } // namespace quorin::pdfengine::worker

@@ -77,7 +77,7 @@ public:
     // leaves its pages to the others. Throws the first failure of a render or of take once every worker
     // has stopped taking pages; stop ends the render as it ends one page's.
     [[nodiscard]] QCoro::Task<> RenderPagesAsync(std::shared_ptr<IRemotePdfDocument> document,
-        std::vector<PdfPageRender> pages, PageRenderFanOut::Take take, std::stop_token stop = {});
+        std::vector<PdfPageRender> pages, PageRenderFanOut::Take take, std::stop_token stop = {}) override;
 
     // Starts the spare viewing worker ahead of the first open (the application calls it once its window
     // shows); never fails: a worker that cannot start is reported by the first request that needs one.

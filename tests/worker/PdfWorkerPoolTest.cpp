@@ -417,12 +417,14 @@ TEST_F(PdfWorkerPoolTest, ManyPagesRenderOnHelperWorkersAtOnceWithTheSamePixels)
         const std::size_t endedBefore = EndedWorkers();
         std::vector<QImage> arrived(pages.size());
         std::size_t handedOver = 0;
-        AwaitInTest(m_pool->RenderPagesAsync(doc, pages, [&](std::size_t index, QImage image) {
-            arrived.at(index) = std::move(image);
-            if (++handedOver == pages.size() - 1 && helpers > 0) {
-                ::kill(own, SIGCONT); // every page but the one the held worker has
-            }
-        }));
+        AwaitInTest(m_pool->RenderPagesAsync(
+            doc, pages, [&](std::size_t index, QImage image, std::stop_token) -> QCoro::Task<> {
+                arrived.at(index) = std::move(image);
+                if (++handedOver == pages.size() - 1 && helpers > 0) {
+                    ::kill(own, SIGCONT); // every page but the one the held worker has
+                }
+                co_return;
+            }));
 
         EXPECT_EQ(handedOver, pages.size());
         EXPECT_EQ(EndedWorkers() - endedBefore, static_cast<std::size_t>(helpers));
@@ -452,9 +454,9 @@ TEST_F(PdfWorkerPoolTest, AFailureOrAStopEndsAWholeFileRender)
         const auto doc = Open(m_manual);
         std::stop_source stop;
         int handedOver = 0;
-        const auto take = [&](std::size_t, QImage) {
+        const auto take = [&](std::size_t, QImage, std::stop_token) -> QCoro::Task<> {
             if (++handedOver < 3) {
-                return;
+                co_return;
             }
             if (!item.Stop) {
                 throw quorin::core::InvalidOperationException(QStringLiteral("No room for the page."));

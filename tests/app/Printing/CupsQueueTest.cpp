@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -141,6 +142,17 @@ QCoro::Task<QByteArray> GreyPage(int, int width, int height, int, std::stop_toke
     co_return QByteArray(qsizetype(width) * height * 4, char(0x80));
 }
 
+// Every page of a job grey, handed over in order.
+QCoro::Task<> GreyPages(
+    std::vector<quorin::pdfengine::worker::PdfPageRender> pages, lumivelle::printing::PageTake take, std::stop_token)
+{
+    for (std::size_t index = 0; index < pages.size(); ++index) {
+        QImage page(pages[index].Width, pages[index].Height, QImage::Format_ARGB32_Premultiplied);
+        page.fill(0x80808080u); // every byte 0x80, as the dialog's grey page
+        co_await take(index, std::move(page), {});
+    }
+}
+
 TEST_F(CupsQueueTest, TheDialogListsTheQueueAndAJobReachesIt)
 {
     const auto backend = std::make_shared<QtPrinterBackend>();
@@ -162,7 +174,7 @@ TEST_F(CupsQueueTest, TheDialogListsTheQueueAndAJobReachesIt)
 
     AwaitInTest(lumivelle::printing::QtPrinting::PrintAsync(
         PrintRequest {job.Printer, job.Settings, job.Pages, job.Scale, job.OutputFile}, QStringLiteral("Report.pdf"),
-        std::vector<PdfPageSize>(3, PdfPageSize {612, 792}), &GreyPage, {}, {}));
+        std::vector<PdfPageSize>(3, PdfPageSize {612, 792}), &GreyPages, {}, {}));
 
     ASSERT_TRUE(vellix::testing::RunUntil([] { return CompletedJobs().size() == 1; }, 20000))
         << CompletedJobs().join(QLatin1Char('\n')).toStdString();
@@ -230,7 +242,7 @@ TEST_F(CupsQueueTest, TheQueuesDriverOffersItsPapersTraysAndResolutions)
 
     AwaitInTest(lumivelle::printing::QtPrinting::PrintAsync(
         PrintRequest {job.Printer, job.Settings, job.Pages, job.Scale, job.OutputFile}, QStringLiteral("Report.pdf"),
-        std::vector<PdfPageSize>(2, PdfPageSize {595, 842}), &GreyPage, {}, {}));
+        std::vector<PdfPageSize>(2, PdfPageSize {595, 842}), &GreyPages, {}, {}));
 
     // The document the queue received is laid out on the chosen paper.
     ASSERT_TRUE(vellix::testing::RunUntil([&] { return KeptJobFiles().size() == 1; }, 20000));

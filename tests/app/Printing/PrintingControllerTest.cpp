@@ -7,6 +7,7 @@
 #include "tests/app/AppTestContext.h"
 #include "tests/app/kit/FakePdfWorkerClient.h"
 #include "tests/app/kit/FakePrinterBackend.h"
+#include "tests/app/kit/RenderedJob.h"
 #include "tests/app/kit/ScriptedDialogService.h"
 #include "tests/support/RunUntil.h"
 #include "tests/support/TestSupport.h"
@@ -22,7 +23,7 @@
 #include <functional>
 
 using lumivelle::ReaderPageViewModel;
-using lumivelle::printing::PageRenderer;
+using lumivelle::printing::PagesRenderer;
 using lumivelle::printing::PrintDialogViewModel;
 using lumivelle::printing::PrintingController;
 using lumivelle::printing::PrintProgress;
@@ -91,26 +92,25 @@ protected:
         co_return;
     }
 
-    QCoro::Task<> Run(PrintRequest request, QString name, std::vector<PdfPageSize>, PageRenderer render,
+    QCoro::Task<> Run(PrintRequest request, QString name, std::vector<PdfPageSize>, PagesRenderer render,
         PrintProgress progress, std::stop_token stop)
     {
         m_jobs.push_back(name);
-        for (size_t i = 0; i < request.Pages.size(); ++i) {
-            if (stop.stop_requested()) {
-                throw quorin::core::OperationCanceledException();
-            }
-            co_await render(request.Pages[i], 10, 13, 0, stop);
-            progress(static_cast<int>(i + 1));
-            if (m_onPage) {
-                m_onPage(static_cast<int>(i + 1));
-            }
-        }
+        co_await vellix::testing::RenderJobPages(
+            std::move(render), request.Pages,
+            [this, progress](int sent) {
+                progress(sent);
+                if (m_onPage) {
+                    m_onPage(sent);
+                }
+            },
+            stop);
     }
 
     [[nodiscard]] ReaderPrintServices Services()
     {
         return {m_backend, [this](PrintDialogViewModel *dialog) { return Present(dialog); },
-            [this](PrintRequest request, QString name, std::vector<PdfPageSize> sizes, PageRenderer render,
+            [this](PrintRequest request, QString name, std::vector<PdfPageSize> sizes, PagesRenderer render,
                 PrintProgress progress, std::stop_token stop) {
                 return Run(std::move(request), std::move(name), std::move(sizes), std::move(render),
                     std::move(progress), stop);

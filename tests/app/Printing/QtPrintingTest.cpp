@@ -7,6 +7,7 @@
 
 #include "engine/PdfException.h"
 #include "engine/worker/IRemotePdfDocument.h"
+#include "engine/worker/PdfWorkerPool.h"
 #include "platform/core/Errors.h"
 #include "tests/app/kit/PrintServer.h"
 #include "tests/app/kit/StringTables.h"
@@ -15,6 +16,7 @@
 #include "ui/AsyncRelayCommand.h"
 #include "ui/RelayCommand.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
@@ -22,13 +24,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <coroutine>
 #include <stop_token>
 
 using lumivelle::printing::PageRenderer;
+using lumivelle::printing::PagesRenderer;
+using lumivelle::printing::PageTake;
 using lumivelle::printing::PrinterSettings;
 using lumivelle::printing::PrintRequest;
 using lumivelle::printing::PrintScale;
+using quorin::pdfengine::worker::IPdfWorkerClient;
+using quorin::pdfengine::worker::IRemotePdfDocument;
+using quorin::pdfengine::worker::PdfPageRender;
+using quorin::pdfengine::worker::PdfWorkerPool;
 using vellix::testing::AwaitInTest;
 using vellix::testing::ProgramResult;
 using vellix::testing::RunProgram;
@@ -55,21 +66,34 @@ protected:
         m_document = AwaitInTest(m_client->OpenAsync(m_manual, std::nullopt, {}));
     }
 
-    [[nodiscard]] PageRenderer Renderer() const
+    // One page at a time, as the print dialog's preview asks.
+    [[nodiscard]] PageRenderer PreviewRenderer() const
     {
         return [document = m_document](int page, int width, int height, int turns, std::stop_token stop) {
             return document->RenderAsync(page, width, height, turns, stop);
         };
     }
 
+    // The pages of the manual on workers, by default on its own worker alone.
+    [[nodiscard]] PagesRenderer Renderer() const { return Renderer(m_client, m_document); }
+    [[nodiscard]] static PagesRenderer Renderer(
+        std::shared_ptr<IPdfWorkerClient> workers, std::shared_ptr<IRemotePdfDocument> document)
+    {
+        return [workers, document](std::vector<PdfPageRender> pages, PageTake take, std::stop_token stop) {
+            return workers->RenderPagesAsync(document, std::move(pages), std::move(take), std::move(stop));
+        };
+    }
+
     [[nodiscard]] QString Output(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
 
     // Prints the pages to a file and answers the progress reports in order.
-    std::vector<int> PrintToFile(PrintRequest request, const QString &file, std::stop_source *stop = nullptr)
+    std::vector<int> PrintToFile(PrintRequest request, const QString &file, std::stop_source *stop = nullptr,
+        std::optional<PagesRenderer> renderer = std::nullopt)
     {
         std::vector<int> reports;
         AwaitInTest(QtPrinting::PrintAsync(
-            std::move(request), QStringLiteral("libtasn1.pdf"), m_document->PageSizes(), Renderer(),
+            std::move(request), QStringLiteral("libtasn1.pdf"), m_document->PageSizes(),
+            renderer ? *renderer : Renderer(),
             [&](int sent) {
                 reports.push_back(sent);
                 if (stop && sent == 2) {
@@ -122,9 +146,126 @@ protected:
         return full.scaled(full.width() / 4, full.height() / 4, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
 
+    // The manual open in a pool of workers of this build, which renders a long job's pages on several of
+    // them at once; counts the workers started.
+    [[nodiscard]] std::shared_ptr<IRemotePdfDocument> OpenInPool()
+    {
+        m_pool = PdfWorkerPool::Create([start = Starter(), started = m_poolStarts] {
+            ++*started;
+            return start();
+        });
+        return AwaitInTest(m_pool->OpenAsync(m_manual));
+    }
+
+    void TearDown() override
+    {
+        if (m_pool) {
+            AwaitInTest(m_pool->DisposeAsync());
+        }
+        WorkerProcessTest::TearDown();
+    }
+
+    // Each page of a PDF as poppler renders it, grey, at a few dots per inch.
+    [[nodiscard]] std::vector<QByteArray> Sheets(const QString &file, const QString &stem) const
+    {
+        const QString prefix = m_dir.filePath(stem);
+        const ProgramResult result = RunProgram(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-gray"), file, prefix});
+        EXPECT_EQ(result.ExitCode, 0) << result.Output.toStdString();
+        std::vector<QByteArray> sheets;
+        for (int page = 1;; ++page) {
+            QFile sheet(prefix + QStringLiteral("-%1.pgm").arg(page, 2, 10, QLatin1Char('0')));
+            if (!sheet.open(QIODevice::ReadOnly)) {
+                return sheets;
+            }
+            sheets.push_back(sheet.readAll());
+        }
+    }
+
     QString m_manual;
-    std::shared_ptr<quorin::pdfengine::worker::IRemotePdfDocument> m_document;
+    std::shared_ptr<IRemotePdfDocument> m_document;
+    std::shared_ptr<PdfWorkerPool> m_pool;
+    std::shared_ptr<std::atomic<int>> m_poolStarts = std::make_shared<std::atomic<int>>(0);
 };
+
+// Resumes the awaiting coroutine at a later turn of the event loop.
+struct LaterTurn {
+    [[nodiscard]] bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiting) const
+    {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [waiting] { waiting.resume(); }, Qt::QueuedConnection);
+    }
+    void await_resume() const noexcept { }
+};
+
+// What a scrambled render saw: the pages in the order they were handed over, and the page images alive
+// at once.
+struct Scramble {
+    std::vector<std::size_t> Arrivals;
+    std::atomic<int> Live = 0;
+    int Peak = 0;
+};
+
+// The flat grey each page of a scrambled render is painted, a level of its own.
+int Grey(std::size_t index)
+{
+    return 30 + 8 * static_cast<int>(index);
+}
+
+// A page image of one flat grey whose life seen counts (the printing may let it go on any thread).
+QImage FlatPage(const PdfPageRender &page, int grey, const std::shared_ptr<Scramble> &seen)
+{
+    struct Pixels {
+        Pixels(std::size_t count, QRgb colour, std::shared_ptr<Scramble> counter)
+            : Bgra(count, colour)
+            , Seen(std::move(counter))
+        {
+            Seen->Peak = std::max(Seen->Peak, ++Seen->Live);
+        }
+        Pixels(const Pixels &) = delete;
+        Pixels &operator=(const Pixels &) = delete;
+        ~Pixels() { --Seen->Live; }
+
+        std::vector<QRgb> Bgra;
+        std::shared_ptr<Scramble> Seen;
+    };
+    auto pixels
+        = std::make_unique<Pixels>(static_cast<std::size_t>(page.Width) * page.Height, qRgb(grey, grey, grey), seen);
+    uchar *bits = reinterpret_cast<uchar *>(pixels->Bgra.data());
+    const QImage image(
+        bits, page.Width, page.Height, page.Width * 4, QImage::Format_ARGB32_Premultiplied,
+        [](void *owner) { delete static_cast<Pixels *>(owner); }, pixels.get());
+    pixels.release(); // the image owns it now
+    return image;
+}
+
+// One of three renders at once: takes the next page in the list, paints it over a turn or two of the event
+// loop (a later render is slower, and far faster than drawing the page) and hands it over.
+QCoro::Task<> ScrambledCopyAsync(int copy, std::shared_ptr<std::size_t> next, std::vector<PdfPageRender> pages,
+    PageTake take, std::shared_ptr<Scramble> seen)
+{
+    while (*next < pages.size()) {
+        const std::size_t index = (*next)++;
+        for (int turn = 0; turn < copy + static_cast<int>(index % 2); ++turn) {
+            co_await LaterTurn {};
+        }
+        seen->Arrivals.push_back(index);
+        co_await take(index, FlatPage(pages[index], Grey(index), seen), {});
+    }
+}
+
+QCoro::Task<> ScrambledRenderAsync(std::vector<PdfPageRender> pages, PageTake take, std::shared_ptr<Scramble> seen)
+{
+    const auto next = std::make_shared<std::size_t>(0);
+    std::vector<QCoro::Task<>> copies;
+    for (int copy = 0; copy < 3; ++copy) {
+        copies.push_back(ScrambledCopyAsync(copy, next, pages, take, seen));
+    }
+    for (QCoro::Task<> &copy : copies) {
+        co_await std::move(copy);
+    }
+}
 
 TEST_F(QtPrintingTest, PrintsTheWholeManualToAFileThatRendersLikeTheSource)
 {
@@ -191,30 +332,123 @@ TEST_F(QtPrintingTest, PrintsOnTheChosenPaper)
     EXPECT_TRUE(info.contains(QStringLiteral("(A4)"))) << info.toStdString();
 }
 
+// A stop after the second page ends the job, also while later pages wait on several workers for their turn.
 TEST_F(QtPrintingTest, CancellingBetweenPagesAbortsTheJobAndLeavesNoFile)
 {
-    const QString file = Output("cancelled.pdf");
-    std::stop_source stop;
+    const std::shared_ptr<IRemotePdfDocument> pooled = OpenInPool();
+    struct Case {
+        const char *Name;
+        PagesRenderer Render;
+        int Pages;
+    };
+    const Case cases[] = {
+        {"on the document's worker", Renderer(), 5},
+        {"on several workers", Renderer(m_pool, pooled), 36},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.Name);
+        const QString file = Output("cancelled.pdf");
+        PrintRequest request {QString(), Paper(QPageSize::Letter), {}, PrintScale::Fit};
+        for (int page = 0; page < item.Pages; ++page) {
+            request.Pages.push_back(page);
+        }
+        std::stop_source stop;
 
-    EXPECT_THROW(
-        PrintToFile(PrintRequest {QString(), Paper(QPageSize::Letter), {0, 1, 2, 3, 4}, PrintScale::Fit}, file, &stop),
-        quorin::core::OperationCanceledException);
+        EXPECT_THROW(
+            PrintToFile(std::move(request), file, &stop, item.Render), quorin::core::OperationCanceledException);
 
-    EXPECT_FALSE(QFile::exists(file));
+        EXPECT_FALSE(QFile::exists(file));
+    }
+    EXPECT_EQ(AwaitInTest(pooled->RenderAsync(0, 60, 80, 0)).size(), 60 * 80 * 4); // its worker goes on
+    AwaitInTest(pooled->DisposeAsync());
+}
+
+// The whole manual with its pages rendered on several workers at once prints as it does on the document's
+// own worker alone: poppler shows every sheet the same, to the pixel.
+TEST_F(QtPrintingTest, PagesRenderedOnSeveralWorkersPrintAsOnOne)
+{
+    const std::shared_ptr<IRemotePdfDocument> pooled = OpenInPool();
+    PrinterSettings settings = Paper(QPageSize::Letter);
+    settings.Resolution = 150;
+    PrintRequest request {QString(), settings, {}, PrintScale::Fit};
+    for (int page = 0; page < 36; ++page) {
+        request.Pages.push_back(page);
+    }
+    const QString one = Output("one.pdf");
+    const QString several = Output("several.pdf");
+
+    PrintToFile(request, one);
+    const std::vector<int> reports = PrintToFile(request, several, nullptr, Renderer(m_pool, pooled));
+
+    ASSERT_EQ(reports.size(), 36u);
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        EXPECT_EQ(reports[i], static_cast<int>(i + 1));
+    }
+    // The document's worker, the spare and at least one helper.
+    EXPECT_GE(m_poolStarts->load(), 3);
+    const std::vector<QByteArray> expected = Sheets(one, QStringLiteral("one"));
+    const std::vector<QByteArray> printed = Sheets(several, QStringLiteral("several"));
+    ASSERT_EQ(expected.size(), 36u);
+    ASSERT_EQ(printed.size(), 36u);
+    for (std::size_t sheet = 0; sheet < printed.size(); ++sheet) {
+        EXPECT_TRUE(printed[sheet] == expected[sheet]) << "sheet " << sheet + 1;
+    }
+    AwaitInTest(pooled->DisposeAsync());
+}
+
+// Pages handed over out of order by renders that run at once are drawn in the request's order, and only a
+// few rendered pages are held at once while they wait for their turn.
+TEST_F(QtPrintingTest, PagesThatArriveOutOfOrderAreDrawnInOrderWithFewHeldAtOnce)
+{
+    constexpr std::size_t pageCount = 24;
+    PrinterSettings settings = Paper(QPageSize::Letter);
+    settings.Resolution = 100; // pages that take a while to draw
+    PrintRequest request {QString(), settings, {}, PrintScale::Fit};
+    for (std::size_t page = 0; page < pageCount; ++page) {
+        request.Pages.push_back(static_cast<int>(page));
+    }
+    const auto seen = std::make_shared<Scramble>();
+    const PagesRenderer scrambled = [seen](std::vector<PdfPageRender> pages, PageTake take, std::stop_token) {
+        return ScrambledRenderAsync(std::move(pages), std::move(take), seen);
+    };
+    const QString file = Output("scrambled.pdf");
+
+    const std::vector<int> reports = PrintToFile(std::move(request), file, nullptr, scrambled);
+
+    EXPECT_EQ(reports.size(), pageCount);
+    ASSERT_EQ(seen->Arrivals.size(), pageCount);
+    EXPECT_FALSE(std::is_sorted(seen->Arrivals.begin(), seen->Arrivals.end()));
+    // Those waiting for their turn, the one being drawn and one in the hands of each render.
+    EXPECT_LE(seen->Peak, static_cast<int>(QtPrinting::MaxPagesAhead) + 1 + 1 + 3);
+    EXPECT_EQ(seen->Live.load(), 0);
+    const std::vector<QByteArray> sheets = Sheets(file, QStringLiteral("scrambled"));
+    ASSERT_EQ(sheets.size(), pageCount);
+    for (std::size_t sheet = 0; sheet < pageCount; ++sheet) {
+        SCOPED_TRACE(sheet);
+        QImage shown;
+        ASSERT_TRUE(shown.loadFromData(sheets[sheet], "PGM"));
+        const int centre = qGray(shown.pixel(shown.width() / 2, shown.height() / 2));
+        EXPECT_NEAR(centre, Grey(sheet), 3);
+    }
 }
 
 TEST_F(QtPrintingTest, ARenderFailurePassesThroughAndLeavesNoFile)
 {
     const QString file = Output("failed.pdf");
     int renders = 0;
-    const PageRenderer failing = [&, inner = Renderer()](int page, int width, int height, int turns,
-                                     std::stop_token stop) -> QCoro::Task<QByteArray> {
-        if (++renders == 2) {
-            throw quorin::pdfengine::PdfException(quorin::pdfengine::PdfError::InvalidFormat,
-                QStringLiteral("The file is not a valid PDF or is damaged."));
-        }
-        return inner(page, width, height, turns, stop);
-    };
+    const PagesRenderer failing
+        = [&, inner = Renderer()](std::vector<PdfPageRender> pages, PageTake take, std::stop_token stop) {
+              return inner(
+                  std::move(pages),
+                  [&, take](std::size_t index, QImage image, std::stop_token failed) -> QCoro::Task<> {
+                      if (++renders == 2) {
+                          throw quorin::pdfengine::PdfException(quorin::pdfengine::PdfError::InvalidFormat,
+                              QStringLiteral("The file is not a valid PDF or is damaged."));
+                      }
+                      return take(index, std::move(image), std::move(failed));
+                  },
+                  std::move(stop));
+          };
 
     try {
         AwaitInTest(
@@ -289,7 +523,7 @@ TEST_F(QtPrintingTest, WithoutAnyQueueTheDialogSavesThePagesAsPdf)
     });
     const QString file = Output("Saved as PDF.pdf");
     lumivelle::printing::PrintDialogViewModel dialog(std::make_shared<lumivelle::printing::QtPrinterBackend>(),
-        QStringLiteral("libtasn1.pdf"), m_document->PageSizes(), 1, Renderer());
+        QStringLiteral("libtasn1.pdf"), m_document->PageSizes(), 1, PreviewRenderer());
     dialog.SetFileChooser([file](QString) -> QCoro::Task<std::optional<QString>> { co_return file; });
     dialog.load();
     ASSERT_TRUE(vellix::testing::RunUntil([&] { return dialog.IsSettled(); }));

@@ -7,6 +7,7 @@
 #include "tests/app/Reader/ReaderTabs.h"
 #include "tests/app/kit/FakePdfWorkerClient.h"
 #include "tests/app/kit/FakePrinterBackend.h"
+#include "tests/app/kit/RenderedJob.h"
 #include "tests/support/RunUntil.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/QtPrinters.h"
@@ -19,7 +20,7 @@
 
 #include <functional>
 
-using lumivelle::printing::PageRenderer;
+using lumivelle::printing::PagesRenderer;
 using lumivelle::printing::PrintDialogViewModel;
 using lumivelle::printing::PrintProgress;
 using lumivelle::printing::PrintRequest;
@@ -62,7 +63,7 @@ protected:
     [[nodiscard]] std::unique_ptr<ReaderPrintFlow> Flow()
     {
         return std::make_unique<ReaderPrintFlow>(
-            m_backend,
+            m_client, m_backend,
             [this](PrintDialogViewModel *dialog) -> QCoro::Task<> {
                 ++m_dialogs;
                 dialog->load();
@@ -79,26 +80,19 @@ protected:
             [this](NotificationSeverity severity, const QString &title, const QString &message) {
                 m_notices.push_back({severity, title, message});
             },
-            [this](PrintRequest request, QString name, std::vector<PdfPageSize> sizes, PageRenderer render,
+            [this](PrintRequest request, QString name, std::vector<PdfPageSize> sizes, PagesRenderer render,
                 PrintProgress progress,
                 std::stop_token stop) { return m_run(std::move(request), name, sizes, render, progress, stop); });
     }
 
-    // Renders and "sends" each page in turn, as the printing path does.
-    QCoro::Task<> Run(PrintRequest request, QString name, std::vector<PdfPageSize> sizes, PageRenderer render,
+    // Renders the pages through the tab's workers and "sends" each as it comes, as the printing path does.
+    QCoro::Task<> Run(PrintRequest request, QString name, std::vector<PdfPageSize> sizes, PagesRenderer render,
         PrintProgress progress, std::stop_token stop)
     {
         m_requests.push_back(request);
         m_names.push_back(name);
         m_sizes = sizes;
-        for (size_t i = 0; i < request.Pages.size(); ++i) {
-            if (stop.stop_requested()) {
-                throw quorin::core::OperationCanceledException();
-            }
-            const QByteArray pixels = co_await render(request.Pages[i], 10, 13, 0, stop);
-            EXPECT_EQ(pixels.size(), 10 * 13 * 4);
-            progress(static_cast<int>(i + 1));
-        }
+        co_await vellix::testing::RenderJobPages(std::move(render), request.Pages, std::move(progress), stop);
     }
 
     void ChooseRange(const QString &range)
@@ -115,8 +109,8 @@ protected:
     std::unique_ptr<PdfTabViewModel> m_tab;
     std::function<void(PrintDialogViewModel &)> m_choose;
     std::function<QCoro::Task<>(
-        PrintRequest, QString, std::vector<PdfPageSize>, PageRenderer, PrintProgress, std::stop_token)>
-        m_run = [this](PrintRequest request, QString name, std::vector<PdfPageSize> sizes, PageRenderer render,
+        PrintRequest, QString, std::vector<PdfPageSize>, PagesRenderer, PrintProgress, std::stop_token)>
+        m_run = [this](PrintRequest request, QString name, std::vector<PdfPageSize> sizes, PagesRenderer render,
                     PrintProgress progress, std::stop_token stop) {
             return Run(
                 std::move(request), std::move(name), std::move(sizes), std::move(render), std::move(progress), stop);
@@ -226,7 +220,7 @@ TEST_F(ReaderPrintFlowTest, APageThatCannotBeRenderedFailsTheJobWithItsMessage)
 {
     ChooseRange(QStringLiteral("1-3"));
     const auto flow = Flow();
-    m_run = [this](PrintRequest request, QString name, std::vector<PdfPageSize> sizes, PageRenderer render,
+    m_run = [this](PrintRequest request, QString name, std::vector<PdfPageSize> sizes, PagesRenderer render,
                 PrintProgress progress, std::stop_token stop) {
         m_client->FailNext(vellix::testing::FakeCall::Render,
             quorin::pdfengine::PdfException(quorin::pdfengine::PdfError::InvalidFormat,
@@ -243,12 +237,36 @@ TEST_F(ReaderPrintFlowTest, APageThatCannotBeRenderedFailsTheJobWithItsMessage)
     EXPECT_FALSE(flow->IsPrinting());
 }
 
+// A tab closed while its pages render ends its job as cancelled, whatever the renders then report.
+TEST_F(ReaderPrintFlowTest, ClosingTheTabDuringTheJobCancelsIt)
+{
+    FakeDocument script = FakeDocument::WithPages(6);
+    script.Info.CanPrint = true;
+    auto closing = vellix::testing::OpenFakeTab(*m_client, m_dir.filePath(QStringLiteral("Closing.pdf")), script);
+    const QString title = closing->Title();
+    const auto flow = Flow();
+    m_client->HoldRenders();
+
+    QCoro::Task<bool> job = flow->RunAsync(closing.get(), {QStringLiteral("Home"), std::nullopt, {0, 1, 2, 3}, {}});
+    ASSERT_TRUE(vellix::testing::RunUntil([&] { return m_client->HeldRenderCount() > 0; }));
+    AwaitInTest(closing->DisposeAsync());
+    closing.reset();
+    m_client->ReleaseRenders();
+
+    EXPECT_FALSE(AwaitInTest(std::move(job)));
+    ASSERT_EQ(m_notices.size(), 1u);
+    EXPECT_EQ(m_notices[0].Severity, NotificationSeverity::Info);
+    EXPECT_EQ(m_notices[0].Title, QStringLiteral("Printing cancelled"));
+    EXPECT_EQ(m_notices[0].Message, title);
+    EXPECT_FALSE(flow->IsPrinting());
+}
+
 // The flow's job through the real printing path into a file, checked by poppler.
 TEST_F(ReaderPrintFlowTest, TheJobRunsThroughThePrintingPath)
 {
     ChooseRange(QStringLiteral("5, 7"));
     const QString file = m_dir.filePath(QStringLiteral("printed.pdf"));
-    m_run = [file](PrintRequest request, QString name, std::vector<PdfPageSize> sizes, PageRenderer render,
+    m_run = [file](PrintRequest request, QString name, std::vector<PdfPageSize> sizes, PagesRenderer render,
                 PrintProgress progress, std::stop_token stop) {
         request.Printer.clear(); // the scripted printer is not a system queue: print to the file instead
         return lumivelle::printing::QtPrinting::PrintAsync(
@@ -271,7 +289,7 @@ TEST_F(ReaderPrintFlowTest, SavingAsPdfWritesTheFileAndSaysItWasSaved)
 {
     m_backend->Change(QString(), vellix::testing::FakePrinter {});
     const QString file = m_dir.filePath(QStringLiteral("Minutes (printed).pdf"));
-    m_run = [](PrintRequest request, QString name, std::vector<PdfPageSize> sizes, PageRenderer render,
+    m_run = [](PrintRequest request, QString name, std::vector<PdfPageSize> sizes, PagesRenderer render,
                 PrintProgress progress, std::stop_token stop) {
         return lumivelle::printing::QtPrinting::PrintAsync(
             std::move(request), std::move(name), std::move(sizes), std::move(render), std::move(progress), stop);

@@ -179,6 +179,7 @@ void PrintToPdf(benchmark::State &state)
     state.counters["ratio"] = severalTotal / serialTotal;
     state.counters["peak_mb"] = severalPeak;
     state.counters["serial_peak_mb"] = serialPeak;
+    state.counters["memory_ratio"] = severalPeak / serialPeak;
 }
 
 } // namespace

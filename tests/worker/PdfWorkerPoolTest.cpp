@@ -8,10 +8,14 @@
 #include "tests/support/WorkerTestFiles.h"
 
 #include <QFile>
+#include <QFuture>
 #include <QImage>
+#include <QPromise>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+
+#include <QCoro/QCoroFuture>
 
 #include <gtest/gtest.h>
 
@@ -438,6 +442,47 @@ TEST_F(PdfWorkerPoolTest, ManyPagesRenderOnHelperWorkersAtOnceWithTheSamePixels)
         AwaitInTest(doc->DisposeAsync());
     }
     EXPECT_EQ(m_restarts, 0);
+}
+
+// Completes once token is stopped (at once when it is already).
+QCoro::Task<> UntilStopped(std::stop_token token)
+{
+    const auto stopped = std::make_shared<QPromise<void>>();
+    stopped->start();
+    QFuture<void> done = stopped->future();
+    const std::stop_callback onStop(token, [stopped] { stopped->finish(); });
+    co_await done;
+}
+
+// A taker that waits holds a whole file's render back: each worker stops at the page in its hands. A page
+// that fails to render then ends those waits through the takers' token, so the render ends with that
+// failure instead of waiting for ever.
+TEST_F(PdfWorkerPoolTest, ATakerThatWaitsHoldsTheRenderBackUntilAPageFails)
+{
+    const auto doc = Open(m_manual);
+    std::vector<PdfPageRender> pages = LastPagesTurned(*doc, 16);
+    const int helpers = PageRenderFanOut::HelpersFor(pages.size(), QThread::idealThreadCount());
+    ASSERT_GT(helpers, 0);
+    pages[2].Page = doc->PageCount(); // a page the document does not have
+    std::vector<std::size_t> taken;
+    std::size_t waitsEnded = 0;
+    const auto take = [&](std::size_t index, QImage, std::stop_token failed) -> QCoro::Task<> {
+        taken.push_back(index);
+        if (index == 0) {
+            co_return; // the first page is taken at once, every later one waits
+        }
+        co_await UntilStopped(failed);
+        ++waitsEnded;
+    };
+
+    EXPECT_THROW(AwaitInTest(m_pool->RenderPagesAsync(doc, pages, take)), PdfException);
+
+    ASSERT_FALSE(taken.empty());
+    EXPECT_EQ(taken.front(), 0u);
+    EXPECT_LE(taken.size(), static_cast<std::size_t>(2 + helpers)); // the first, then one per worker at most
+    EXPECT_EQ(waitsEnded, taken.size() - 1);
+    EXPECT_EQ(AwaitInTest(doc->RenderAsync(0, 60, 80, 0)).size(), 60 * 80 * 4);
+    AwaitInTest(doc->DisposeAsync());
 }
 
 // A failure of one page's render or of the caller's handling, or a stop, ends a whole file's render: no page

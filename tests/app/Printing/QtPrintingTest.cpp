@@ -471,6 +471,26 @@ TEST_F(QtPrintingTest, AnEmptyRequestPrintsNothing)
     EXPECT_FALSE(QFile::exists(file)); // no blank sheet comes out
 }
 
+TEST_F(QtPrintingTest, APageOutsideTheDocumentIsRefusedBeforeAnythingRenders)
+{
+    const QString file = Output("outside.pdf");
+    int renders = 0;
+    const PagesRenderer counting = [&](std::vector<PdfPageRender> pages, PageTake take, std::stop_token stop) {
+        ++renders;
+        return Renderer()(std::move(pages), std::move(take), std::move(stop));
+    };
+
+    for (const int page : {-1, 36}) {
+        SCOPED_TRACE(page);
+        EXPECT_THROW(
+            PrintToFile(PrintRequest {QString(), std::nullopt, {0, page}, PrintScale::Fit}, file, nullptr, counting),
+            quorin::core::ArgumentOutOfRangeException);
+    }
+
+    EXPECT_EQ(renders, 0);
+    EXPECT_FALSE(QFile::exists(file));
+}
+
 TEST_F(QtPrintingTest, AnUnknownQueueIsReportedAsUnreachable)
 {
     try {

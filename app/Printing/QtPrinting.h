@@ -45,9 +45,10 @@ using PrintProgress = std::function<void(int)>;
 namespace QtPrinting {
 
 inline constexpr int MaxDpi = 300;
-// The rendered pages kept at once waiting for their turn to be drawn, besides the one being drawn and
-// those the renders still hold: a page at MaxDpi is about 35 MB.
-inline constexpr std::size_t MaxPagesAhead = 3;
+// The rendered pages kept waiting for their turn to be drawn, besides the page due next, the one being
+// drawn and the one each worker holds: a page at MaxDpi is about 35 MB, and drawing, not rendering, sets
+// the pace of a job.
+inline constexpr std::size_t MaxPagesAhead = 2;
 
 // The device a job is drawn on: a PDF spool whose paper, printable area and resolution are the named
 // queue's with the settings applied (without a queue, the settings' paper, all of it printable). Null

@@ -25,8 +25,8 @@ class IRemotePdfDocument;
 // A copy takes its next page only once take has taken its last one, so a taker that waits (for room to
 // keep the page) holds the render back and bounds the pages held at once. Copies take pages in the
 // list's order, so the earliest page not yet handed over is always with a copy, being rendered or in
-// take: a taker that admits that page at once never waits for ever, as long as it stops waiting when
-// the render fails (take's token).
+// take: a taker that lets a page wait only for earlier ones, and takes the earliest at once, never
+// waits for ever, as long as it also stops waiting when the render fails (take's token).
 //
 // The first failure (a render's, or take's) stops every copy from taking further pages; pages already
 // handed over stay so. A stop is such a failure (OperationCanceledException): no page is handed over

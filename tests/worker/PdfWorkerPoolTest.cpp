@@ -477,10 +477,11 @@ TEST_F(PdfWorkerPoolTest, ATakerThatWaitsHoldsTheRenderBackUntilAPageFails)
 
     EXPECT_THROW(AwaitInTest(m_pool->RenderPagesAsync(doc, pages, take)), PdfException);
 
-    ASSERT_FALSE(taken.empty());
-    EXPECT_EQ(taken.front(), 0u);
-    EXPECT_LE(taken.size(), static_cast<std::size_t>(2 + helpers)); // the first, then one per worker at most
-    EXPECT_EQ(waitsEnded, taken.size() - 1);
+    // The first page, then one page per worker at most; whichever came first, every wait has ended.
+    const auto waited = static_cast<std::size_t>(
+        std::count_if(taken.begin(), taken.end(), [](std::size_t index) { return index != 0; }));
+    EXPECT_LE(taken.size(), static_cast<std::size_t>(2 + helpers));
+    EXPECT_EQ(waitsEnded, waited);
     EXPECT_EQ(AwaitInTest(doc->RenderAsync(0, 60, 80, 0)).size(), 60 * 80 * 4);
     AwaitInTest(doc->DisposeAsync());
 }

@@ -319,8 +319,7 @@ void CompressScannedDocumentBalanced(benchmark::State &state)
         const Clock::time_point ours = Clock::now();
         const bool defaults = Run(QStringLiteral("gs"), GhostscriptArguments(scanned.Path, outputs[1], std::nullopt));
         const Clock::time_point ghostscript = Clock::now();
-        const bool same
-            = Run(QStringLiteral("gs"), GhostscriptArguments(scanned.Path, outputs[2], sameQualityFactor));
+        const bool same = Run(QStringLiteral("gs"), GhostscriptArguments(scanned.Path, outputs[2], sameQualityFactor));
         const Clock::time_point end = Clock::now();
         if (size <= 0 || !defaults || !same) {
             state.SkipWithError("a compression failed");

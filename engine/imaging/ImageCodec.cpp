@@ -14,8 +14,14 @@ namespace {
 
 constexpr QImage::Format bgraFormat = QImage::Format_ARGB32;
 
-// optimized asks for an encoding made for the picture (JPEG's own Huffman tables), where the format has one.
-QByteArray Encode(const QImage &image, const char *format, int quality, bool optimized = false)
+// How the writer codes the picture where its format gives a choice: with an encoding made for the picture
+// (JPEG's own Huffman tables), in scans from coarse to fine.
+struct Coding {
+    bool Optimized = false;
+    bool Progressive = false;
+};
+
+QByteArray Encode(const QImage &image, const char *format, int quality, Coding coding = {})
 {
     if (image.isNull()) {
         return {};
@@ -25,7 +31,8 @@ QByteArray Encode(const QImage &image, const char *format, int quality, bool opt
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
     writer.setQuality(quality);
-    writer.setOptimizedWrite(optimized);
+    writer.setOptimizedWrite(coding.Optimized);
+    writer.setProgressiveScanWrite(coding.Progressive);
     if (!writer.write(image)) {
         return {};
     }
@@ -125,14 +132,16 @@ QByteArray ImageCodec::EncodePng(const QImage &image)
     return Encode(image, "png", -1);
 }
 
-QByteArray ImageCodec::EncodeJpeg(const QImage &image, int quality)
+QByteArray ImageCodec::EncodeJpeg(const QImage &image, int quality, JpegScans scans)
 {
     if (image.isNull()) {
         return {};
     }
     // Huffman tables made for the picture instead of the standard ones: the same pixels in fewer bytes.
-    const auto encode
-        = [quality](const QImage &pixels) { return Encode(pixels, "jpeg", std::clamp(quality, 0, 100), true); };
+    const Coding coding {true, scans == JpegScans::Progressive};
+    const auto encode = [quality, coding](const QImage &pixels) {
+        return Encode(pixels, "jpeg", std::clamp(quality, 0, 100), coding);
+    };
     if (image.format() == QImage::Format_Grayscale8) { // one component, no colour to store
         return encode(image);
     }

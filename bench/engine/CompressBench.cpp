@@ -236,15 +236,16 @@ struct SquaredError {
     void Add(const QImage &picture, const std::vector<float> &reference)
     {
         const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+        const std::ptrdiff_t rowValues = static_cast<std::ptrdiff_t>(rgb.width()) * 3;
         for (int y = 0; y < rgb.height(); ++y) {
             const uchar *line = rgb.constScanLine(y);
-            const float *expected = reference.data() + static_cast<std::ptrdiff_t>(y) * rgb.width() * 3;
-            for (int value = 0; value < rgb.width() * 3; ++value) {
+            const float *expected = reference.data() + y * rowValues;
+            for (std::ptrdiff_t value = 0; value < rowValues; ++value) {
                 const double difference = line[value] - expected[value];
                 Sum += difference * difference;
             }
         }
-        Values += static_cast<double>(rgb.width()) * rgb.height() * 3;
+        Values += static_cast<double>(rowValues) * rgb.height();
     }
 
     // Peak signal to noise ratio in decibels.

@@ -104,9 +104,9 @@ struct ScannedDocument {
 
 // Ghostscript's JPEG quality is its "QFactor", a scale on the standard quantisation tables: its default for
 // colour pictures, 0.9, is about libjpeg quality 55, and 0.4 would be quality 80. Measured against the
-// reference below, 0.55 makes its pictures about as faithful as ours (a little more: the "_dB" counters
+// reference below, 0.55 makes its pictures about as faithful as ours (0.06 dB more: the "_dB" counters
 // show how close); its pictures come out smoother than ours and so need less JPEG quality for the same
-// fidelity. 0.5 would be 0.2 dB more faithful than ours, 0.56 0.1 dB less.
+// fidelity. 0.5 would be 0.16 dB more faithful than ours, 0.56 0.11 dB less.
 constexpr double sameQualityFactor = 0.55;
 
 // Ghostscript downsampling the colour pictures to 200 dpi as we do (bicubic, above 15 % over the target);

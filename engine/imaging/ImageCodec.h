@@ -38,7 +38,7 @@ namespace ImageCodec {
 // How a JPEG's coefficients are laid out in its data. Both decode to the very same pixels.
 enum class JpegScans {
     Sequential, // one scan, block after block: the quickest to decode
-    Progressive, // several scans, from coarse to fine: a few percent fewer bytes for photographs and scans
+    Progressive, // several scans, from coarse to fine: for large pictures at a good quality, fewer bytes
 };
 
 // JPEG bytes of the image at quality 0 to 100 (clamped), with Huffman tables optimised for the picture:

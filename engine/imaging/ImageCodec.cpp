@@ -14,14 +14,8 @@ namespace {
 
 constexpr QImage::Format bgraFormat = QImage::Format_ARGB32;
 
-// How the writer codes the picture where its format gives a choice: with an encoding made for the picture
-// (JPEG's own Huffman tables), in scans from coarse to fine.
-struct Coding {
-    bool Optimized = false;
-    bool Progressive = false;
-};
-
-QByteArray Encode(const QImage &image, const char *format, int quality, Coding coding = {})
+// optimized asks for an encoding made for the picture (JPEG's own Huffman tables), where the format has one.
+QByteArray Encode(const QImage &image, const char *format, int quality, bool optimized = false)
 {
     if (image.isNull()) {
         return {};
@@ -31,8 +25,7 @@ QByteArray Encode(const QImage &image, const char *format, int quality, Coding c
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
     writer.setQuality(quality);
-    writer.setOptimizedWrite(coding.Optimized);
-    writer.setProgressiveScanWrite(coding.Progressive);
+    writer.setOptimizedWrite(optimized);
     if (!writer.write(image)) {
         return {};
     }
@@ -132,16 +125,14 @@ QByteArray ImageCodec::EncodePng(const QImage &image)
     return Encode(image, "png", -1);
 }
 
-QByteArray ImageCodec::EncodeJpeg(const QImage &image, int quality, JpegScans scans)
+QByteArray ImageCodec::EncodeJpeg(const QImage &image, int quality)
 {
     if (image.isNull()) {
         return {};
     }
     // Huffman tables made for the picture instead of the standard ones: the same pixels in fewer bytes.
-    const Coding coding {true, scans == JpegScans::Progressive};
-    const auto encode = [quality, coding](const QImage &pixels) {
-        return Encode(pixels, "jpeg", std::clamp(quality, 0, 100), coding);
-    };
+    const auto encode
+        = [quality](const QImage &pixels) { return Encode(pixels, "jpeg", std::clamp(quality, 0, 100), true); };
     if (image.format() == QImage::Format_Grayscale8) { // one component, no colour to store
         return encode(image);
     }

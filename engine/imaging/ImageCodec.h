@@ -35,17 +35,11 @@ namespace ImageCodec {
 // PNG bytes of the image; empty when encoding fails.
 [[nodiscard]] QByteArray EncodePng(const QImage &image);
 
-// How a JPEG's coefficients are laid out in its data. Both decode to the very same pixels.
-enum class JpegScans {
-    Sequential, // one scan, block after block: the quickest to decode
-    Progressive, // several scans, from coarse to fine: for large pictures at a good quality, fewer bytes
-};
-
 // JPEG bytes of the image at quality 0 to 100 (clamped), with Huffman tables optimised for the picture:
 // a grey image (QImage::Format_Grayscale8) as one grey component, anything else as colour with its
 // chroma at half resolution both ways (4:2:0). Transparency is flattened onto white, as a JPEG has no
 // alpha. Empty when encoding fails.
-[[nodiscard]] QByteArray EncodeJpeg(const QImage &image, int quality, JpegScans scans = JpegScans::Sequential);
+[[nodiscard]] QByteArray EncodeJpeg(const QImage &image, int quality);
 
 // WebP bytes of the image at quality 0 to 100 (clamped); empty when encoding fails.
 [[nodiscard]] QByteArray EncodeWebp(const QImage &image, int quality);

@@ -37,11 +37,6 @@ constexpr double pointsPerInch = 72;
 constexpr int minimumQuality = 20;
 constexpr int maximumQuality = 95;
 constexpr unsigned long maxFilterNameBytes = 256;
-// From this many pixels up and at this quality or finer, a picture's JPEG is written in progressive scans:
-// the same pixels in fewer bytes (1 to 7 % fewer on scans, photographs and drawings). Smaller or coarser
-// pictures have too few coefficients to repay the extra scans' headers and tables, and stay sequential.
-constexpr qsizetype progressiveMinimumPixels = 100'000;
-constexpr int progressiveMinimumQuality = 60;
 constexpr std::array photoColorSpaces = {Pdfium::ColorspaceDeviceGray, Pdfium::ColorspaceDeviceRgb,
     Pdfium::ColorspaceCalGray, Pdfium::ColorspaceCalRgb, Pdfium::ColorspaceIccBased};
 
@@ -197,11 +192,7 @@ QByteArray ResampledJpeg(native::FPDF_PAGEOBJECT image, int width, int height, Q
     if (source->format() == QImage::Format_Grayscale8) { // a grey picture stays grey: no colour to store
         resized.convertTo(QImage::Format_Grayscale8);
     }
-    const int clamped = std::clamp(quality, minimumQuality, maximumQuality);
-    const bool progressive
-        = qsizetype(size.width()) * size.height() >= progressiveMinimumPixels && clamped >= progressiveMinimumQuality;
-    return imaging::ImageCodec::EncodeJpeg(resized, clamped,
-        progressive ? imaging::ImageCodec::JpegScans::Progressive : imaging::ImageCodec::JpegScans::Sequential);
+    return imaging::ImageCodec::EncodeJpeg(resized, std::clamp(quality, minimumQuality, maximumQuality));
 }
 
 // Replaces one picture when it is shown well above the target resolution; whether it did.

@@ -1,5 +1,4 @@
 #include "engine/imaging/ImageCodec.h"
-#include "tests/engine/imaging/JpegFrame.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -11,8 +10,6 @@
 #include <cstdlib>
 
 using namespace quorin::pdfengine::imaging;
-using vellix::testing::JpegFrame;
-using vellix::testing::JpegFrameOf;
 
 namespace {
 
@@ -93,25 +90,6 @@ TEST(ImageCodecTest, JpegQualityTradesSizeForFidelity)
               MeanDifference(lowImage.copy(opaque), sample.copy(opaque)));
     EXPECT_LT(MeanDifference(highImage.copy(opaque), sample.copy(opaque)), 2.0);
     EXPECT_EQ(QColor(lowImage.pixel(0, 0)).alpha(), 255);
-}
-
-// Progressive scans lay the same coefficients out differently: colour and grey pictures decode to exactly
-// the pixels of their sequential encoding.
-TEST(ImageCodecTest, ProgressiveScansKeepEveryPixel)
-{
-    const QImage colour = Sample(320, 240);
-    for (const QImage &image : {colour, colour.convertToFormat(QImage::Format_Grayscale8)}) {
-        SCOPED_TRACE(image.format());
-        const QByteArray sequential = ImageCodec::EncodeJpeg(image, 80);
-        const QByteArray progressive = ImageCodec::EncodeJpeg(image, 80, ImageCodec::JpegScans::Progressive);
-        EXPECT_EQ(JpegFrameOf(sequential), JpegFrame::Sequential);
-        EXPECT_EQ(JpegFrameOf(progressive), JpegFrame::Progressive);
-        const std::optional<QImage> fromSequential = ImageCodec::Decode(sequential);
-        const std::optional<QImage> fromProgressive = ImageCodec::Decode(progressive);
-        ASSERT_TRUE(fromSequential.has_value() && fromProgressive.has_value());
-        EXPECT_EQ(ImageCodec::ToBgra(*fromProgressive), ImageCodec::ToBgra(*fromSequential));
-    }
-    EXPECT_FALSE(JpegFrameOf("not a picture").has_value());
 }
 
 TEST(ImageCodecTest, ConvertsForeignPixelLayouts)

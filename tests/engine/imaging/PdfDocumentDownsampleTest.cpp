@@ -2,7 +2,6 @@
 #include "platform/core/Errors.h"
 #include "tests/engine/EngineTestFiles.h"
 #include "tests/engine/edits/EditTestSupport.h"
-#include "tests/engine/imaging/JpegFrame.h"
 #include "tests/support/TestSupport.h"
 
 #include <QBuffer>
@@ -49,21 +48,14 @@ QByteArray Jpeg(const QImage &image)
     return buffer.data();
 }
 
-// The image's pixels in a format of whole bytes, rows packed one after another.
-QByteArray PackedRows(const QImage &image, QImage::Format format)
-{
-    const QImage converted = image.convertToFormat(format);
-    const qsizetype rowBytes = qsizetype(converted.width()) * converted.depth() / 8;
-    QByteArray bytes;
-    for (int y = 0; y < converted.height(); ++y) {
-        bytes.append(reinterpret_cast<const char *>(converted.constScanLine(y)), rowBytes);
-    }
-    return bytes;
-}
-
 QByteArray Rgb(const QImage &image)
 {
-    return PackedRows(image, QImage::Format_RGB888);
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    QByteArray bytes;
+    for (int y = 0; y < rgb.height(); ++y) {
+        bytes.append(reinterpret_cast<const char *>(rgb.constScanLine(y)), rgb.width() * 3);
+    }
+    return bytes;
 }
 
 QByteArray Hex(const QByteArray &bytes)
@@ -250,57 +242,6 @@ TEST_F(PdfDocumentDownsampleTest, ReplacesOnlyPicturesThatMayBecomeJpeg)
             const bool wasJpeg = pictures[i].Object.contains("/DCTDecode");
             EXPECT_EQ(listed[i].Encoding, QString::fromLatin1(wasJpeg ? "jpeg" : "image"));
         }
-    }
-}
-
-// Large pictures at a fine enough quality are stored in progressive scans, which take fewer bytes for the
-// same pixels; small or coarse ones stay sequential. Either way poppler draws the page as before.
-TEST_F(PdfDocumentDownsampleTest, StoresLargePicturesInProgressiveScans)
-{
-    struct Case {
-        const char *Name;
-        QSize Pixels; // shown at 300 dpi
-        const char *ColorSpace;
-        int Quality;
-        JpegFrame Expected;
-    };
-    const Case cases[] = {
-        {"LargeColourAtEighty", {1800, 1200}, "/DeviceRGB", 80, JpegFrame::Progressive},
-        {"LargeGreyAtSixty", {1800, 1200}, "/DeviceGray", 60, JpegFrame::Progressive},
-        {"LargeColourAtForty", {1800, 1200}, "/DeviceRGB", 40, JpegFrame::Sequential},
-        {"SmallColourAtEighty", {600, 400}, "/DeviceRGB", 80, JpegFrame::Sequential},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.Name);
-        const bool grey = QByteArray(c.ColorSpace) == "/DeviceGray";
-        const QImage photo = Photo(c.Pixels.width(), c.Pixels.height());
-        const QByteArray pixels = PackedRows(photo, grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
-        const QByteArray dictionary = ImageDictionary(c.Pixels.width(), c.Pixels.height(),
-            QByteArray("/ColorSpace ") + c.ColorSpace + " /BitsPerComponent 8 /Filter /FlateDecode");
-        const QString input = WriteTestFile(m_dir, QStringLiteral("%1.pdf").arg(QLatin1String(c.Name)),
-            PicturePages({Picture {c.Name, StreamObject(dictionary, Deflate(pixels)), {}, true, 0, 0}},
-                c.Pixels.width() * 0.24, c.Pixels.height() * 0.24));
-        const auto document = PdfDocument::Open(input);
-        ASSERT_EQ(document->DownsampleImages(150, c.Quality), 1);
-        const QString saved = SaveChecked(*document, m_dir, QStringLiteral("%1-out.pdf").arg(QLatin1String(c.Name)));
-        const QString prefix = m_dir.filePath(QLatin1String(c.Name));
-        ASSERT_EQ(RunProgram(QStringLiteral("pdfimages"), {QStringLiteral("-j"), saved, prefix}).ExitCode, 0);
-        QFile jpeg(prefix + QStringLiteral("-000.jpg"));
-        ASSERT_TRUE(jpeg.open(QIODevice::ReadOnly));
-        EXPECT_EQ(JpegFrameOf(jpeg.readAll()), c.Expected);
-        // poppler draws the page with its new picture as it drew the original.
-        const auto draw = [&](const QString &pdf, const QString &name) {
-            const ProgramResult drawn = RunProgram(QStringLiteral("pdftoppm"),
-                {QStringLiteral("-r"), QStringLiteral("36"), QStringLiteral("-gray"), QStringLiteral("-singlefile"),
-                    pdf, m_dir.filePath(name)});
-            EXPECT_EQ(drawn.ExitCode, 0) << drawn.Output.toStdString();
-            EXPECT_FALSE(drawn.Output.contains(QStringLiteral("rror"))) << drawn.Output.toStdString();
-            return PackedRows(QImage(m_dir.filePath(name + QStringLiteral(".pgm"))), QImage::Format_Grayscale8);
-        };
-        const QByteArray before = draw(input, QStringLiteral("before"));
-        const QByteArray after = draw(saved, QStringLiteral("after"));
-        ASSERT_EQ(before.size(), after.size());
-        EXPECT_LT(MeanDifference(before, after), 2.0);
     }
 }
 

@@ -33,6 +33,8 @@ void WordPictures(const PdfDocument &document, const std::vector<int> &pages, in
 // numbered from 1.
 void WriteDocx(QIODevice &output, QByteArray document, std::vector<QByteArray> images);
 
+// The page size element of a section, in twentieths of a point.
+[[nodiscard]] QString PageSize(double width, double height);
 [[nodiscard]] QString Paragraph(const QString &text, const std::optional<QString> &style, bool pageBreakBefore);
 [[nodiscard]] QString Run(const QString &text, bool rightToLeft);
 [[nodiscard]] QString Table(const PdfTable &table);

@@ -1,5 +1,7 @@
 #include "engine/worker/PdfWorkerStarters.h"
+#include "engine/export/PdfExport.h"
 #include "engine/worker/IRemotePdfDocument.h"
+#include "engine/worker/PdfToolCatalog.h"
 #include "engine/worker/PdfWorkerClient.h"
 #include "platform/core/Errors.h"
 #include "tests/engine/EngineTestFiles.h"
@@ -107,6 +109,43 @@ TEST_F(PdfWorkerStartersProcessTest, TheWorkerLoadsTheCryptographyLibraryWhenItF
     EXPECT_TRUE(document->Info().HasForm);
     EXPECT_EQ(AwaitInTest(document->RenderAsync(0, 10, 10, 0)).size(), 400);
     EXPECT_TRUE(vellix::testing::MapsLibrary(LatestWorker(), QStringLiteral("/libcrypto.so")));
+}
+
+// An export written from page layouts is served by the small export module: the worker maps neither the
+// tools module nor the libraries behind it, nor the render slot the client shared, which only a drawn page
+// needs. A page-picture export then loads the tools module in the same worker, and a drawn page maps the
+// slot.
+TEST_F(PdfWorkerStartersProcessTest, ATextExportLoadsOnlyTheExportModuleAndARenderMapsTheSlot)
+{
+    using namespace quorin::pdfengine::conversion;
+    const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
+    const auto document = AwaitInTest(m_client->OpenAsync(manual));
+    const QString text = m_dir.filePath(QStringLiteral("manual.docx"));
+    const PdfExportResult exported = AwaitInTest(
+        document->RunToolAsync<PdfToolCatalog::Export>(PdfExportRequest {PdfExportFormat::WordText, {0, 1}, text}));
+    EXPECT_EQ(exported.Pages, 2);
+    const pid_t worker = LatestWorker();
+    EXPECT_TRUE(vellix::testing::MapsLibrary(worker, QStringLiteral("/vellix-worker-export.so")));
+    for (const char *mapped : {"/vellix-worker-tools.so", "/libQt6Gui", "/libqpdf", "/libcairo", "vellix-render"}) {
+        EXPECT_FALSE(vellix::testing::MapsLibrary(worker, QLatin1String(mapped))) << mapped;
+    }
+
+    const QString pictures = m_dir.filePath(QStringLiteral("pictures.docx"));
+    EXPECT_EQ(AwaitInTest(document->RunToolAsync<PdfToolCatalog::Export>(
+                              PdfExportRequest {PdfExportFormat::WordPictures, {0}, pictures, 72}))
+                  .Pages,
+        1);
+    EXPECT_EQ(LatestWorker(), worker);
+    EXPECT_TRUE(vellix::testing::MapsLibrary(worker, QStringLiteral("/vellix-worker-tools.so")));
+    EXPECT_FALSE(vellix::testing::MapsLibrary(worker, QStringLiteral("vellix-render")));
+    for (const QString &path : {text, pictures}) {
+        QFile output(path);
+        ASSERT_TRUE(output.open(QIODevice::ReadOnly)) << path.toStdString();
+        EXPECT_TRUE(output.read(2) == "PK") << path.toStdString(); // a zip package
+    }
+
+    EXPECT_EQ(AwaitInTest(document->RenderAsync(0, 10, 10, 0)).size(), 400);
+    EXPECT_TRUE(vellix::testing::MapsLibrary(worker, QStringLiteral("vellix-render")));
 }
 
 // Without its tools module the worker program still shows pages, and answers a request that needs the

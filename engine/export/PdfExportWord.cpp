@@ -49,6 +49,13 @@ QString ContentTypes()
             "</Types>");
 }
 
+} // namespace
+
+QString PageSize(double width, double height)
+{
+    return QStringLiteral("<w:pgSz w:w=\"%1\" w:h=\"%2\"/>").arg(Twips(width)).arg(Twips(height));
+}
+
 QString TextSection(const PdfPageLayout &first)
 {
     return QStringLiteral("<w:sectPr>") + PageSize(first.Width, first.Height)
@@ -80,13 +87,6 @@ QString PageText(const PdfPageLayout &page, bool firstPage)
         pageBreak = false;
     }
     return body;
-}
-
-} // namespace
-
-QString PageSize(double width, double height)
-{
-    return QStringLiteral("<w:pgSz w:w=\"%1\" w:h=\"%2\"/>").arg(Twips(width)).arg(Twips(height));
 }
 
 QString Run(const QString &text, bool rightToLeft)

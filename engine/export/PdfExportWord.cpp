@@ -176,7 +176,9 @@ void WriteDocx(QIODevice &output, QByteArray document, std::vector<QByteArray> i
     }
     Entry(archive, QStringLiteral("word/_rels/document.xml.rels"), Relationships(relationships));
     Entry(archive, QStringLiteral("word/styles.xml"), Styles());
-    archive.AddDeflated(QStringLiteral("word/document.xml"), std::move(document));
+    // The text of a long document takes most of the writing time at the best compression.
+    archive.AddDeflated(
+        QStringLiteral("word/document.xml"), std::move(document), core::filesystem::ZipArchiveWriter::Deflate::Fastest);
     archive.WriteTo(output);
 }
 

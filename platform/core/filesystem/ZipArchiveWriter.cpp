@@ -51,17 +51,18 @@ ZipArchiveWriter::~ZipArchiveWriter()
     }
 }
 
-void ZipArchiveWriter::AddDeflated(const QString &name, QByteArray data)
+void ZipArchiveWriter::AddDeflated(const QString &name, QByteArray data, Deflate effort)
 {
-    Add(name, std::move(data), ZIP_CM_DEFLATE);
+    // Level 0 asks for the library's default.
+    Add(name, std::move(data), ZIP_CM_DEFLATE, effort == Deflate::Fastest ? 1 : 0);
 }
 
 void ZipArchiveWriter::AddStored(const QString &name, QByteArray data)
 {
-    Add(name, std::move(data), ZIP_CM_STORE);
+    Add(name, std::move(data), ZIP_CM_STORE, 0);
 }
 
-void ZipArchiveWriter::Add(const QString &name, QByteArray data, int method)
+void ZipArchiveWriter::Add(const QString &name, QByteArray data, int method, quint32 level)
 {
     if (!m_zip) {
         throw InvalidOperationException(QStringLiteral("The archive has been written already."));
@@ -76,7 +77,7 @@ void ZipArchiveWriter::Add(const QString &name, QByteArray data, int method)
         ::zip_source_free(source);
         Fail(name);
     }
-    if (::zip_set_file_compression(m_zip, static_cast<zip_uint64_t>(index), method, 0) != 0) {
+    if (::zip_set_file_compression(m_zip, static_cast<zip_uint64_t>(index), method, level) != 0) {
         Fail(name);
     }
 }

@@ -113,39 +113,44 @@ TEST_F(PdfWorkerStartersProcessTest, TheWorkerLoadsTheCryptographyLibraryWhenItF
 
 // An export written from page layouts is served by the small export module: the worker maps neither the
 // tools module nor the libraries behind it, nor the render slot the client shared, which only a drawn page
-// needs. A page-picture export then loads the tools module in the same worker, and a drawn page maps the
-// slot.
+// needs, and an HTML export not even the zip library, which a Word package then binds. A page-picture
+// export loads the tools module in the same worker, and a drawn page maps the slot.
 TEST_F(PdfWorkerStartersProcessTest, ATextExportLoadsOnlyTheExportModuleAndARenderMapsTheSlot)
 {
     using namespace quorin::pdfengine::conversion;
     const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
     const auto document = AwaitInTest(m_client->OpenAsync(manual));
-    const QString text = m_dir.filePath(QStringLiteral("manual.docx"));
-    const PdfExportResult exported = AwaitInTest(
-        document->RunToolAsync<PdfToolCatalog::Export>(PdfExportRequest {PdfExportFormat::WordText, {0, 1}, text}));
-    EXPECT_EQ(exported.Pages, 2);
+    const auto exportPages = [&](PdfExportFormat format, const QString &name) {
+        const QString path = m_dir.filePath(name);
+        const PdfExportResult result
+            = AwaitInTest(document->RunToolAsync<PdfToolCatalog::Export>(PdfExportRequest {format, {0, 1}, path, 72}));
+        EXPECT_EQ(result.Pages, 2) << name.toStdString();
+        QFile output(path);
+        EXPECT_TRUE(output.open(QIODevice::ReadOnly) && output.size() > 0) << name.toStdString();
+        return output.read(2);
+    };
+    const auto maps
+        = [this](const char *library) { return vellix::testing::MapsLibrary(LatestWorker(), QLatin1String(library)); };
+
+    EXPECT_TRUE(exportPages(PdfExportFormat::Html, QStringLiteral("manual.html")) == "<!");
     const pid_t worker = LatestWorker();
-    EXPECT_TRUE(vellix::testing::MapsLibrary(worker, QStringLiteral("/vellix-worker-export.so")));
-    for (const char *mapped : {"/vellix-worker-tools.so", "/libQt6Gui", "/libqpdf", "/libcairo", "vellix-render"}) {
-        EXPECT_FALSE(vellix::testing::MapsLibrary(worker, QLatin1String(mapped))) << mapped;
+    EXPECT_TRUE(maps("/vellix-worker-export.so"));
+    for (const char *library :
+        {"/vellix-worker-tools.so", "/libQt6Gui", "/libqpdf", "/libcairo", "/libzip", "/libcrypto", "vellix-render"}) {
+        EXPECT_FALSE(maps(library)) << library;
     }
 
-    const QString pictures = m_dir.filePath(QStringLiteral("pictures.docx"));
-    EXPECT_EQ(AwaitInTest(document->RunToolAsync<PdfToolCatalog::Export>(
-                              PdfExportRequest {PdfExportFormat::WordPictures, {0}, pictures, 72}))
-                  .Pages,
-        1);
+    EXPECT_TRUE(exportPages(PdfExportFormat::WordText, QStringLiteral("manual.docx")) == "PK"); // a zip package
+    EXPECT_TRUE(maps("/libzip"));
+    EXPECT_FALSE(maps("/vellix-worker-tools.so"));
+
+    EXPECT_TRUE(exportPages(PdfExportFormat::WordPictures, QStringLiteral("pictures.docx")) == "PK");
     EXPECT_EQ(LatestWorker(), worker);
-    EXPECT_TRUE(vellix::testing::MapsLibrary(worker, QStringLiteral("/vellix-worker-tools.so")));
-    EXPECT_FALSE(vellix::testing::MapsLibrary(worker, QStringLiteral("vellix-render")));
-    for (const QString &path : {text, pictures}) {
-        QFile output(path);
-        ASSERT_TRUE(output.open(QIODevice::ReadOnly)) << path.toStdString();
-        EXPECT_TRUE(output.read(2) == "PK") << path.toStdString(); // a zip package
-    }
+    EXPECT_TRUE(maps("/vellix-worker-tools.so"));
+    EXPECT_FALSE(maps("vellix-render"));
 
     EXPECT_EQ(AwaitInTest(document->RenderAsync(0, 10, 10, 0)).size(), 400);
-    EXPECT_TRUE(vellix::testing::MapsLibrary(worker, QStringLiteral("vellix-render")));
+    EXPECT_TRUE(maps("vellix-render"));
 }
 
 // Without its tools module the worker program still shows pages, and answers a request that needs the

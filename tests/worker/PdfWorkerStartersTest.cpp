@@ -141,6 +141,7 @@ TEST_F(PdfWorkerStartersProcessTest, ATextExportLoadsOnlyTheExportModuleAndARend
     }
 
     EXPECT_TRUE(exportPages(PdfExportFormat::WordText, QStringLiteral("manual.docx")) == "PK"); // a zip package
+    EXPECT_TRUE(exportPages(PdfExportFormat::Excel, QStringLiteral("manual.xlsx")) == "PK");
     EXPECT_TRUE(maps("/libzip"));
     EXPECT_FALSE(maps("/vellix-worker-tools.so"));
 

@@ -1,4 +1,5 @@
-// Output half of the layout: subsetting the faces used and drawing the pages through Cairo's PDF surface.
+// Output half of the layout: subsetting the faces used, then writing the pages directly or, when they hold what
+// only Cairo draws faithfully, through Cairo's PDF surface.
 
 #include "engine/creation/TextPdfLayout_p.h"
 
@@ -54,22 +55,57 @@ void Fill(cairo_t *cr, const FilledRect &rect)
     cairo_fill(cr);
 }
 
-// The text a run carries and Cairo's clusters for it. Extractors read glyphs in the order they are drawn, and
-// read a right-to-left stretch of a line by reversing its characters one by one. So glyphs are drawn in
-// visual order, left to right, and a right-to-left run (its cluster offsets falling from the first glyph
-// to the last) carries its clusters in that order with the characters of each reversed: a lam-alef
-// ligature or a letter with its marks then reads back in logical order. Offsets that neither rise nor fall
-// through the text make the whole run one cluster.
-struct RunText {
-    QByteArray Text;
-    std::vector<cairo_text_cluster_t> Clusters;
-};
-
+// The characters of UTF-8 text in reverse order.
 QByteArray Reversed(const QByteArray &utf8)
 {
     QList<uint> runes = QString::fromUtf8(utf8).toUcs4();
     std::reverse(runes.begin(), runes.end());
     return QString::fromUcs4(reinterpret_cast<const char32_t *>(runes.constData()), runes.size()).toUtf8();
+}
+
+// The distinct glyphs and characters each face draws, for its subset, marked in tables as large as their
+// ranges so that marking costs the same whatever was marked before.
+struct Usage {
+    std::vector<bool> Glyphs = std::vector<bool>(std::size_t(1) << 16);
+    std::vector<bool> Codepoints = std::vector<bool>(0x110000);
+
+    template<typename Value>
+    static std::vector<Value> Marked(const std::vector<bool> &table)
+    {
+        std::vector<Value> values;
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            if (table[i]) {
+                values.push_back(Value(i));
+            }
+        }
+        return values;
+    }
+};
+
+} // namespace
+
+FaceSubsets SubsetFaces(const std::vector<Page> &pages)
+{
+    std::map<const Typeface *, std::pair<TypefacePtr, Usage>> usage;
+    for (const Page &page : pages) {
+        for (const GlyphRun &run : page.Runs) {
+            auto &[face, used] = usage[run.Typeface.get()];
+            face = run.Typeface;
+            for (const std::uint16_t glyph : run.Glyphs) {
+                used.Glyphs[glyph] = true;
+            }
+            for (const char32_t rune : run.Text.toUcs4()) {
+                used.Codepoints[rune] = true; // toUcs4 yields scalar values only
+            }
+        }
+    }
+    FaceSubsets subsets;
+    for (const auto &[key, entry] : usage) {
+        const auto &[face, used] = entry;
+        subsets.emplace(key, FaceSubset {face, FontSubset::Subset(face->FontData(), face->CollectionIndex(),
+            Usage::Marked<std::uint32_t>(used.Glyphs), Usage::Marked<char32_t>(used.Codepoints))});
+    }
+    return subsets;
 }
 
 RunText TextOf(const GlyphRun &run)
@@ -109,6 +145,8 @@ RunText TextOf(const GlyphRun &run)
     return text;
 }
 
+namespace {
+
 // Every glyph is drawn exactly where shaping and layout put it, kerning included.
 void Draw(cairo_t *cr, const GlyphRun &run, const Typeface &face)
 {
@@ -125,52 +163,22 @@ void Draw(cairo_t *cr, const GlyphRun &run, const Typeface &face)
         glyphs[i] = {run.Glyphs[i], run.Positions[i].x(), run.Positions[i].y()};
     }
     const RunText text = TextOf(run);
+    std::vector<cairo_text_cluster_t> clusters;
+    clusters.reserve(text.Clusters.size());
+    for (const TextCluster &cluster : text.Clusters) {
+        clusters.push_back({cluster.Bytes, cluster.Glyphs});
+    }
     cairo_show_text_glyphs(cr, text.Text.constData(), int(text.Text.size()), glyphs.data(), int(glyphs.size()),
-        text.Clusters.data(), int(text.Clusters.size()), cairo_text_cluster_flags_t(0));
+        clusters.data(), int(clusters.size()), cairo_text_cluster_flags_t(0));
 }
 
-// The distinct glyphs and characters each face draws, for its subset, marked in tables as large as their
-// ranges so that marking costs the same whatever was marked before.
-struct Usage {
-    std::vector<bool> Glyphs = std::vector<bool>(std::size_t(1) << 16);
-    std::vector<bool> Codepoints = std::vector<bool>(0x110000);
-
-    template<typename Value>
-    static std::vector<Value> Marked(const std::vector<bool> &table)
-    {
-        std::vector<Value> values;
-        for (std::size_t i = 0; i < table.size(); ++i) {
-            if (table[i]) {
-                values.push_back(Value(i));
-            }
-        }
-        return values;
-    }
-};
-
-std::map<const Typeface *, TypefacePtr> SubsetFaces(const std::vector<Page> &pages)
+// The faces Cairo draws with. Any failure to subset falls back, silently, to embedding the whole face.
+std::map<const Typeface *, TypefacePtr> DrawingFaces(const FaceSubsets &subsets)
 {
-    std::map<const Typeface *, std::pair<TypefacePtr, Usage>> usage;
-    for (const Page &page : pages) {
-        for (const GlyphRun &run : page.Runs) {
-            auto &[face, used] = usage[run.Typeface.get()];
-            face = run.Typeface;
-            for (const std::uint16_t glyph : run.Glyphs) {
-                used.Glyphs[glyph] = true;
-            }
-            for (const char32_t rune : run.Text.toUcs4()) {
-                used.Codepoints[rune] = true; // toUcs4 yields scalar values only
-            }
-        }
-    }
     std::map<const Typeface *, TypefacePtr> drawing;
-    for (const auto &[key, entry] : usage) {
-        const auto &[face, used] = entry;
-        const std::optional<QByteArray> bytes = FontSubset::Subset(face->FontData(), face->CollectionIndex(),
-            Usage::Marked<std::uint32_t>(used.Glyphs), Usage::Marked<char32_t>(used.Codepoints));
-        // Any failure to subset falls back, silently, to embedding the whole face.
-        const TypefacePtr subset = bytes ? FontManager::FromData(*bytes, *face) : nullptr;
-        drawing.emplace(key, subset ? subset : face);
+    for (const auto &[key, subset] : subsets) {
+        const TypefacePtr loaded = subset.Bytes ? FontManager::FromData(*subset.Bytes, *subset.Face) : nullptr;
+        drawing.emplace(key, loaded ? loaded : subset.Face);
     }
     return drawing;
 }
@@ -206,18 +214,16 @@ void ReplaceInfoString(QByteArray &pdf, const QByteArray &name, const QByteArray
     pdf.replace(open, oldLength, replacement + QByteArray(oldLength - replacement.size(), ' '));
 }
 
-} // namespace
-
-int Layout::Save(QIODevice &output, const QString &title)
+// The pages drawn through Cairo's PDF surface, every font then set at its real size in Tf.
+QByteArray DrawnByCairo(const std::vector<Page> &pages, float width, float height,
+    const std::map<const Typeface *, TypefacePtr> &faces, const SavedInfo &info, const QDateTime &now)
 {
-    const std::map<const Typeface *, TypefacePtr> faces = SubsetFaces(m_pages);
-    const QDateTime now = QDateTime::currentDateTimeUtc(); // the moment of saving, as a UTC date
     QByteArray pdf;
     {
         const std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
-            cairo_pdf_surface_create_for_stream(AppendTo, &pdf, m_width, m_height));
-        if (!title.isEmpty()) {
-            cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, title.toUtf8().constData());
+            cairo_pdf_surface_create_for_stream(AppendTo, &pdf, width, height));
+        if (!info.Title.isEmpty()) {
+            cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, info.Title.toUtf8().constData());
         }
         cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Vellix");
         // The numeric offset makes Cairo's string long enough for the PDF date that replaces it.
@@ -226,7 +232,7 @@ int Layout::Save(QIODevice &output, const QString &title)
         cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_MOD_DATE, cairoNow.constData());
         {
             const std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
-            for (const Page &page : m_pages) {
+            for (const Page &page : pages) {
                 for (const FilledRect &rect : page.Rects) {
                     Fill(cr.get(), rect);
                 }
@@ -248,12 +254,24 @@ int Layout::Save(QIODevice &output, const QString &title)
         }
     }
     ReplaceInfoString(pdf, "Producer", "Vellix");
-    const QByteArray date = "D:" + now.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + 'Z';
-    ReplaceInfoString(pdf, "CreationDate", date);
-    ReplaceInfoString(pdf, "ModDate", date);
-    const QByteArray sized = TextSizeRewrite::SizeInTfOfPages(pdf);
-    if (output.write(sized) != sized.size()) {
-        throw core::IOException(QStringLiteral("The PDF could not be written."));
+    ReplaceInfoString(pdf, "CreationDate", info.Date);
+    ReplaceInfoString(pdf, "ModDate", info.Date);
+    return TextSizeRewrite::SizeInTfOfPages(pdf);
+}
+
+} // namespace
+
+int Layout::Save(QIODevice &output, const QString &title)
+{
+    const FaceSubsets subsets = SubsetFaces(m_pages);
+    const QDateTime now = QDateTime::currentDateTimeUtc(); // the moment of saving, as a UTC date
+    const SavedInfo info {title, "D:" + now.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + 'Z'};
+    std::optional<QByteArray> pdf = WriteDirect(m_pages, m_width, m_height, subsets, info);
+    if (!pdf) {
+        pdf = DrawnByCairo(m_pages, m_width, m_height, DrawingFaces(subsets), info, now);
+    }
+    if (output.write(*pdf) != pdf->size()) {
+        throw NotWritten();
     }
     return int(m_pages.size());
 }

@@ -1,7 +1,9 @@
 // The layout's own PDF writer. Pages of text and filled rectangles are written straight into content
 // streams, each face embedded once as a CID-keyed TrueType subset (Identity-H, glyph ids kept) with its
 // widths and a ToUnicode map, so that fonts are set at their real sizes in Tf and no drawing library's
-// generic path, nor a rewrite of its output, stands between the layout and the file.
+// generic path, nor a rewrite of its output, stands between the layout and the file. Text that a glyph
+// cannot carry through the map (a cluster of several glyphs, or a glyph read as two texts) is carried by
+// marked content with an ActualText, as extractors expect.
 
 #include "engine/creation/TextPdfLayout_p.h"
 
@@ -94,6 +96,12 @@ QByteArray Utf16Hex(const QString &text)
     return hex;
 }
 
+// A PDF text string: UTF-16 behind its byte order mark, written in hexadecimal.
+QByteArray TextString(const QString &text)
+{
+    return "<FEFF" + Utf16Hex(text) + '>';
+}
+
 QByteArray Reference(int number)
 {
     return QByteArray::number(number) + " 0 R";
@@ -156,17 +164,23 @@ private:
 class EmbeddedFace
 {
 public:
-    EmbeddedFace(const FaceSubset &subset, int index)
+    // Takes the numbers of the face's five objects, which Embed writes once every page has been written.
+    EmbeddedFace(const FaceSubset &subset, int index, ObjectSink &sink)
         : m_subset(subset)
         , m_name("/f-" + QByteArray::number(index) + "-0")
         , m_text(hb_face_get_glyph_count(subset.Face->Handles().HbFace))
         , m_widths(m_text.size(), std::numeric_limits<double>::quiet_NaN())
-    { }
+    {
+        for (int &number : m_numbers) {
+            number = sink.Reserve();
+        }
+    }
 
     [[nodiscard]] const QByteArray &Name() const { return m_name; }
+    [[nodiscard]] int FontObject() const { return m_numbers[0]; } // the number of its font dictionary
 
     // Records the text a glyph stands for; false when the glyph is not the face's or already stands for
-    // another text.
+    // another text, and the text must then be carried otherwise.
     [[nodiscard]] bool Map(std::uint16_t glyph, QByteArrayView utf8)
     {
         if (glyph >= m_text.size()) {
@@ -191,8 +205,8 @@ public:
         return width;
     }
 
-    // Writes the font's five objects and returns the number of its font dictionary.
-    [[nodiscard]] int Embed(ObjectSink &sink);
+    // Writes the font's five objects.
+    void Embed(ObjectSink &sink);
 
 private:
     [[nodiscard]] QByteArray BaseFont() const;
@@ -202,6 +216,7 @@ private:
 
     const FaceSubset &m_subset;
     QByteArray m_name;
+    std::array<int, 5> m_numbers {}; // font, CID font, descriptor, font file, ToUnicode map
     std::vector<QByteArray> m_text; // per glyph id: null for a glyph not drawn
     std::vector<double> m_widths; // per glyph id: not a number until first asked for
 };
@@ -311,13 +326,9 @@ QByteArray EmbeddedFace::ToUnicode() const
     return out;
 }
 
-int EmbeddedFace::Embed(ObjectSink &sink)
+void EmbeddedFace::Embed(ObjectSink &sink)
 {
-    const int font = sink.Reserve();
-    const int cidFont = sink.Reserve();
-    const int descriptor = sink.Reserve();
-    const int file = sink.Reserve();
-    const int toUnicode = sink.Reserve();
+    const auto [font, cidFont, descriptor, file, toUnicode] = m_numbers;
     const QByteArray base = BaseFont();
     sink.Object(font,
         "<< /Type /Font /Subtype /Type0 /BaseFont " + base + " /Encoding /Identity-H /DescendantFonts ["
@@ -329,7 +340,6 @@ int EmbeddedFace::Embed(ObjectSink &sink)
     sink.Object(descriptor, Descriptor(file));
     sink.Stream(file, " /Length1 " + QByteArray::number(m_subset.Bytes->size()), *m_subset.Bytes);
     sink.Stream(toUnicode, {}, ToUnicode());
-    return font;
 }
 
 // A face can be embedded here when it has TrueType outlines, no colour glyphs and a subset.
@@ -354,44 +364,29 @@ public:
 
     [[nodiscard]] EmbeddedFace &At(const Typeface *face) { return m_faces.at(face); }
 
-    // Records a run's faces and glyph texts; false when the run cannot be written here.
-    [[nodiscard]] bool Record(const GlyphRun &run)
+    // Takes in the run's face; false when the run cannot be written here.
+    [[nodiscard]] bool Admit(const GlyphRun &run, ObjectSink &sink)
     {
         if (run.Stretch != 1) {
             return false;
         }
-        auto face = m_faces.find(run.Typeface.get());
-        if (face == m_faces.end()) {
-            const FaceSubset &subset = m_subsets.at(run.Typeface.get());
-            if (!Embeddable(subset)) {
-                return false;
-            }
-            face = m_faces.try_emplace(run.Typeface.get(), subset, int(m_faces.size())).first;
-            m_order.push_back(&face->second);
+        if (m_faces.contains(run.Typeface.get())) {
+            return true;
         }
-        const RunText text = TextOf(run);
-        if (text.Clusters.size() != run.Glyphs.size()) {
-            return false; // a cluster of several glyphs
+        const FaceSubset &subset = m_subsets.at(run.Typeface.get());
+        if (!Embeddable(subset)) {
+            return false;
         }
-        qsizetype at = 0;
-        for (size_t i = 0; i < text.Clusters.size(); ++i) {
-            const QByteArrayView cluster = QByteArrayView(text.Text).sliced(at, text.Clusters[i].Bytes);
-            at += cluster.size();
-            if (cluster.isEmpty() || cluster.size() > maxClusterText || !face->second.Map(run.Glyphs[i], cluster)) {
-                return false;
-            }
-        }
+        const auto face = m_faces.try_emplace(run.Typeface.get(), subset, int(m_faces.size()), sink).first;
+        m_order.push_back(&face->second);
         return true;
     }
 
-    // Embeds every face; returns the numbers of their font dictionaries by resource name.
-    [[nodiscard]] std::map<QByteArray, int> Embed(ObjectSink &sink)
+    void Embed(ObjectSink &sink)
     {
-        std::map<QByteArray, int> numbers;
         for (EmbeddedFace *face : m_order) {
-            numbers.emplace(face->Name(), face->Embed(sink));
+            face->Embed(sink);
         }
-        return numbers;
     }
 
 private:
@@ -410,7 +405,8 @@ public:
         m_out = "1 0 0 -1 0 " + Number(height) + " cm\n";
     }
 
-    void Write(const Page &page)
+    // Writes the page's content; false when a run cannot be written here.
+    [[nodiscard]] bool Write(const Page &page)
     {
         for (const FilledRect &rect : page.Rects) {
             Fill(rect);
@@ -418,17 +414,20 @@ public:
         if (!page.Runs.empty()) {
             m_out += "BT\n";
             for (const GlyphRun &run : page.Runs) {
-                Show(run);
+                if (!Show(run)) {
+                    return false;
+                }
             }
             m_out += "ET\n";
         }
         for (const FilledRect &rect : page.Overlays) {
             Fill(rect);
         }
+        return true;
     }
 
     [[nodiscard]] const QByteArray &Content() const { return m_out; }
-    [[nodiscard]] const std::set<QByteArray> &Fonts() const { return m_fonts; }
+    [[nodiscard]] const std::map<QByteArray, int> &Fonts() const { return m_fonts; }
     [[nodiscard]] const std::set<int> &Alphas() const { return m_alphas; }
 
 private:
@@ -469,74 +468,120 @@ private:
         m_out += "re f\n";
     }
 
-    void Show(const GlyphRun &run);
-    void StartSegment(const QPointF &at);
+    [[nodiscard]] bool Show(const GlyphRun &run);
+    void SetFont(EmbeddedFace &face, float size);
+    void Place(const GlyphRun &run, size_t glyph, EmbeddedFace &face);
+    void EndShowing();
 
     FaceTable &m_faces;
     QByteArray m_out;
-    std::set<QByteArray> m_fonts;
+    std::map<QByteArray, int> m_fonts; // the fonts named, with their numbers
     std::set<int> m_alphas;
     int m_alpha = 255;
     Argb m_color = Ink;
     bool m_colorSet = false;
     const EmbeddedFace *m_font = nullptr;
     float m_size = 0;
+    bool m_showing = false; // a TJ array is open
+    bool m_placed = false; // the text matrix stands at m_pen on m_baseline
+    double m_pen = 0; // where the reader's pen stands after the last glyph written
+    double m_baseline = 0;
 };
 
-void PageContent::StartSegment(const QPointF &at)
+void PageContent::SetFont(EmbeddedFace &face, float size)
 {
-    m_out += "1 0 0 -1 ";
-    AppendNumber(m_out, at.x());
-    m_out += ' ';
-    AppendNumber(m_out, at.y());
-    m_out += " Tm\n[(";
+    if (&face != m_font || size != m_size) {
+        m_fonts.emplace(face.Name(), face.FontObject());
+        m_out += face.Name() + ' ' + Number(size) + " Tf\n";
+        m_font = &face;
+        m_size = size;
+    }
 }
 
-// The run's glyphs at their places: a segment per baseline, its glyphs moved by TJ adjustments where the
-// widths alone would put them off by more than a trace.
-void PageContent::Show(const GlyphRun &run)
+// The run's glyphs at their places. A cluster whose text its one glyph cannot carry through the font's
+// ToUnicode map (several glyphs, or a glyph already read as another text) is wrapped in a span that
+// carries its text; false when that cluster runs right to left.
+bool PageContent::Show(const GlyphRun &run)
 {
     if (run.Glyphs.empty() || !SetColor(run.Color)) {
-        return;
+        return true;
     }
     EmbeddedFace &face = m_faces.At(run.Typeface.get());
-    if (&face != m_font || run.Size != m_size) {
-        m_fonts.insert(face.Name());
-        m_out += face.Name() + ' ' + Number(run.Size) + " Tf\n";
-        m_font = &face;
-        m_size = run.Size;
-    }
-    const double size = run.Size > 0 ? run.Size : 1;
-    double pen = 0;
-    double baseline = 0;
-    for (size_t i = 0; i < run.Glyphs.size(); ++i) {
-        const QPointF &at = run.Positions[i];
-        if (i == 0 || std::abs(at.y() - baseline) > 0.001) {
-            if (i > 0) {
-                m_out += ")] TJ\n";
-            }
-            StartSegment(at);
-            pen = at.x();
-            baseline = at.y();
+    SetFont(face, run.Size);
+    m_placed = false;
+    const RunText text = TextOf(run);
+    size_t glyph = 0;
+    qsizetype at = 0;
+    for (const TextCluster &cluster : text.Clusters) {
+        const QByteArrayView bytes = QByteArrayView(text.Text).sliced(at, cluster.Bytes);
+        at += cluster.Bytes;
+        const bool mapped = cluster.Glyphs == 1 && !bytes.isEmpty() && bytes.size() <= maxClusterText
+            && face.Map(run.Glyphs[glyph], bytes);
+        if (!mapped && text.Backward) {
+            return false;
         }
-        const double adjustment = std::round((pen - at.x()) * 1000 / size * 100) / 100;
-        if (std::abs(adjustment) >= traceAdjustment) {
-            m_out += ')';
-            AppendNumber(m_out, adjustment);
-            m_out += '(';
-            pen -= adjustment * size / 1000;
+        if (!mapped) {
+            EndShowing();
+            m_out += "/Span << /ActualText " + TextString(QString::fromUtf8(bytes)) + " >> BDC\n";
         }
-        AppendCode(m_out, run.Glyphs[i]);
-        pen += face.Width(run.Glyphs[i]) * size / 1000;
+        for (const size_t end = std::min(run.Glyphs.size(), glyph + size_t(cluster.Glyphs)); glyph < end; ++glyph) {
+            Place(run, glyph, face);
+        }
+        if (!mapped) {
+            EndShowing();
+            m_out += "EMC\n";
+        }
     }
-    m_out += ")] TJ\n";
+    EndShowing();
+    return true;
 }
 
-QByteArray Resources(const PageContent &content, const std::map<QByteArray, int> &fonts)
+// Adds one glyph to the array being shown, opening one where none is: at a new text matrix for a new run
+// or baseline, else where the last array left the pen; a TJ adjustment where the widths alone would put
+// the glyph off its place by more than a trace.
+void PageContent::Place(const GlyphRun &run, size_t glyph, EmbeddedFace &face)
+{
+    const QPointF &at = run.Positions[glyph];
+    const double size = run.Size > 0 ? run.Size : 1;
+    if (!m_placed || std::abs(at.y() - m_baseline) > 0.001) {
+        EndShowing();
+        m_out += "1 0 0 -1 ";
+        AppendNumber(m_out, at.x());
+        m_out += ' ';
+        AppendNumber(m_out, at.y());
+        m_out += " Tm\n";
+        m_placed = true;
+        m_pen = at.x();
+        m_baseline = at.y();
+    }
+    if (!m_showing) {
+        m_out += "[(";
+        m_showing = true;
+    }
+    const double adjustment = std::round((m_pen - at.x()) * 1000 / size * 100) / 100;
+    if (std::abs(adjustment) >= traceAdjustment) {
+        m_out += ')';
+        AppendNumber(m_out, adjustment);
+        m_out += '(';
+        m_pen -= adjustment * size / 1000;
+    }
+    AppendCode(m_out, run.Glyphs[glyph]);
+    m_pen += face.Width(run.Glyphs[glyph]) * size / 1000;
+}
+
+void PageContent::EndShowing()
+{
+    if (m_showing) {
+        m_out += ")] TJ\n";
+        m_showing = false;
+    }
+}
+
+QByteArray Resources(const PageContent &content)
 {
     QByteArray out = "<< /Font <<";
-    for (const QByteArray &name : content.Fonts()) {
-        out += ' ' + name + ' ' + Reference(fonts.at(name));
+    for (const auto &[name, number] : content.Fonts()) {
+        out += ' ' + name + ' ' + Reference(number);
     }
     out += " >>";
     if (!content.Alphas().empty()) {
@@ -549,49 +594,45 @@ QByteArray Resources(const PageContent &content, const std::map<QByteArray, int>
     return out + " >>";
 }
 
-// A text string for the document information: PDF text as UTF-16 behind its byte order mark.
-QByteArray InfoText(const QString &text)
-{
-    return "<FEFF" + Utf16Hex(text) + '>';
-}
-
 } // namespace
 
 std::optional<QByteArray> WriteDirect(
     const std::vector<Page> &pages, float width, float height, const FaceSubsets &faces, const SavedInfo &info)
 {
-    FaceTable table(faces);
-    for (const Page &page : pages) {
-        for (const GlyphRun &run : page.Runs) {
-            if (!table.Record(run)) {
-                return std::nullopt;
-            }
-        }
-    }
     ObjectSink sink;
     const int catalog = sink.Reserve();
     const int tree = sink.Reserve();
     const int information = sink.Reserve();
-    const std::map<QByteArray, int> fonts = table.Embed(sink);
+    FaceTable table(faces);
+    for (const Page &page : pages) {
+        for (const GlyphRun &run : page.Runs) {
+            if (!table.Admit(run, sink)) {
+                return std::nullopt;
+            }
+        }
+    }
     const QByteArray box = "[0 0 " + Number(width) + ' ' + Number(height) + ']';
     QByteArray kids;
     for (const Page &page : pages) {
         PageContent content(table, height);
-        content.Write(page);
+        if (!content.Write(page)) {
+            return std::nullopt;
+        }
         const int object = sink.Reserve();
         const int stream = sink.Reserve();
         sink.Stream(stream, {}, content.Content());
         sink.Object(object,
-            "<< /Type /Page /Parent " + Reference(tree) + " /MediaBox " + box + " /Resources "
-                + Resources(content, fonts) + " /Contents " + Reference(stream) + " >>");
+            "<< /Type /Page /Parent " + Reference(tree) + " /MediaBox " + box + " /Resources " + Resources(content)
+                + " /Contents " + Reference(stream) + " >>");
         kids += Reference(object) + ' ';
     }
+    table.Embed(sink); // the glyphs' texts are known now that every page is written
     sink.Object(catalog, "<< /Type /Catalog /Pages " + Reference(tree) + " >>");
     sink.Object(
         tree, "<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(qsizetype(pages.size())) + " >>");
     QByteArray meta = "<<";
     if (!info.Title.isEmpty()) {
-        meta += " /Title " + InfoText(info.Title);
+        meta += " /Title " + TextString(info.Title);
     }
     meta += " /Creator (Vellix) /Producer (Vellix) /CreationDate (" + info.Date + ") /ModDate (" + info.Date + ") >>";
     sink.Object(information, meta);

@@ -120,11 +120,12 @@ RunText TextOf(const GlyphRun &run)
     sound = sound && (backward ? offsets.back() : offsets.front()) == 0
         && (backward ? offsets.front() : offsets.back()) < utf8.size();
     if (!sound) {
-        return {backward ? Reversed(utf8) : utf8, {{int(utf8.size()), int(run.Glyphs.size())}}};
+        return {backward ? Reversed(utf8) : utf8, {{int(utf8.size()), int(run.Glyphs.size())}}, backward};
     }
     // The offsets only rise or only fall, so a cluster ends where the next larger offset starts: after it
     // in a forward run, before it in a backward one. A forward run's clusters together are its whole text.
     RunText text;
+    text.Backward = backward;
     if (!backward) {
         text.Text = utf8;
     }

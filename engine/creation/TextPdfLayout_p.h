@@ -100,6 +100,7 @@ struct TextCluster {
 struct RunText {
     QByteArray Text;
     std::vector<TextCluster> Clusters;
+    bool Backward = false; // the run's cluster offsets fall: it runs right to left
 };
 
 // The text a run carries, in clusters. Extractors read glyphs in the order they are drawn, and read a
@@ -128,10 +129,10 @@ struct SavedInfo {
 };
 
 // Writes the pages as a PDF of the typesetter's own making: page content written directly, each face
-// embedded as a CID-keyed TrueType subset with its widths and a ToUnicode map. Nothing when the pages hold
-// what only the general drawing path writes faithfully: a colour face, a face without TrueType outlines or
-// without a subset, a stretched run, a cluster of several glyphs, or one glyph that stands for two
-// different texts.
+// embedded as a CID-keyed TrueType subset with its widths and a ToUnicode map, and text that no single
+// glyph carries as ActualText. Nothing when the pages hold what only the general drawing path writes
+// faithfully: a colour face, a face without TrueType outlines or without a subset, a stretched run, or
+// right-to-left text that no single glyph carries (extractors read such spans out of order).
 [[nodiscard]] std::optional<QByteArray> WriteDirect(
     const std::vector<Page> &pages, float width, float height, const FaceSubsets &faces, const SavedInfo &info);
 

@@ -1,5 +1,7 @@
 #include "engine/creation/TextPdfLayout_p.h"
 
+#include "engine/PdfDocument.h"
+
 #include "tests/engine/creation/PrivateFonts.h"
 #include "tests/engine/creation/WordBoxes.h"
 #include "tests/support/TestSupport.h"
@@ -144,9 +146,8 @@ TEST_F(TextPdfLayoutSaveTest, PagesTheDirectWriterCannotKeepFaithfulAreLeftToCai
         std::function<void(std::vector<GlyphRun> &)> Change;
         bool Direct;
     };
-    const auto unchanged = [](std::vector<GlyphRun> &) {};
     const std::vector<Case> cases = {
-        {"PlainText", QStringLiteral("Hello world"), unchanged, true},
+        {"PlainText", QStringLiteral("Hello world"), [](std::vector<GlyphRun> &) {}, true},
         {"ColourEmoji", QStringLiteral("Family \U0001F468\u200D\U0001F469\u200D\U0001F467"),
             [](std::vector<GlyphRun> &runs) {
                 EXPECT_TRUE(std::any_of(
@@ -155,15 +156,10 @@ TEST_F(TextPdfLayoutSaveTest, PagesTheDirectWriterCannotKeepFaithfulAreLeftToCai
             false},
         {"StretchedRun", QStringLiteral("Hello world"), [](std::vector<GlyphRun> &runs) { runs.front().Stretch = 2; },
             false},
-        {"ClusterOfTwoGlyphs", QStringLiteral("Hello world"),
-            [](std::vector<GlyphRun> &runs) { runs.front().Clusters[1] = runs.front().Clusters[0]; }, false},
-        {"GlyphForTwoTexts", QStringLiteral("Hello world"),
-            [](std::vector<GlyphRun> &runs) {
-                GlyphRun other = runs.front();
-                other.Text = QStringLiteral("Jello world");
-                runs.push_back(other);
-            },
-            false},
+        {"VowelledArabic", QStringLiteral("\u0645\u064E\u0631\u0652\u062D\u064E\u0628\u064B\u0627"),
+            [](std::vector<GlyphRun> &) {}, false},
+        {"LamAlefLigature", QStringLiteral("\u0627\u0644\u0633\u0644\u0627\u0645"), [](std::vector<GlyphRun> &) {},
+            true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -172,6 +168,49 @@ TEST_F(TextPdfLayoutSaveTest, PagesTheDirectWriterCannotKeepFaithfulAreLeftToCai
         std::vector<Page> pages = layout.Pages();
         c.Change(pages.front().Runs);
         EXPECT_EQ(Direct(pages).has_value(), c.Direct);
+    }
+}
+
+// Text that no single glyph carries through the font's map reads back all the same, in pdftotext and in
+// PDFium: letters with combining marks, a run whose clusters join two glyphs, and a glyph drawn for two
+// different texts.
+TEST_F(TextPdfLayoutSaveTest, TextNoSingleGlyphCarriesReadsBackThroughActualText)
+{
+    struct Case {
+        const char *Name;
+        QString Text;
+        std::function<void(std::vector<GlyphRun> &)> Change;
+        QString Read;
+    };
+    const std::vector<Case> cases = {
+        {"CombiningMarks", QStringLiteral("Marks: a\u1DC0 e\u0301 n\u0303 q\u0323\u0307"),
+            [](std::vector<GlyphRun> &) {}, QStringLiteral("Marks: a\u1DC0 e\u0301 n\u0303 q\u0323\u0307")},
+        {"ClusterOfTwoGlyphs", QStringLiteral("Hello world"),
+            [](std::vector<GlyphRun> &runs) { runs.front().Clusters[1] = runs.front().Clusters[0]; },
+            QStringLiteral("Hello world")},
+        {"GlyphForTwoTexts", QStringLiteral("Hello world"),
+            [](std::vector<GlyphRun> &runs) {
+                GlyphRun other = runs.front();
+                other.Text = QStringLiteral("Jello world");
+                for (QPointF &point : other.Positions) {
+                    point.ry() += 30;
+                }
+                runs.push_back(other);
+            },
+            QStringLiteral("Hello world Jello world")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Layout layout(pageWidth, pageHeight, 40, 11, QStringLiteral("Sans"));
+        layout.Add(Block(Kind::Paragraph, c.Text), false);
+        std::vector<Page> pages = layout.Pages();
+        c.Change(pages.front().Runs);
+        const std::optional<QByteArray> pdf = Direct(pages);
+        ASSERT_TRUE(pdf);
+        const QString path = Saved(*pdf);
+        EXPECT_EQ(RunProgram(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}).Output.simplified(), c.Read);
+        const auto document = quorin::pdfengine::PdfDocument::OpenBytes(*pdf);
+        EXPECT_EQ(document->GetPageText(0).simplified(), c.Read);
     }
 }
 

@@ -194,6 +194,7 @@ public:
         return text == utf8;
     }
 
+    // The glyph's width as the file gives it; asking marks the glyph as drawn, so that the file gives it.
     [[nodiscard]] double Width(std::uint16_t glyph)
     {
         double &width = m_widths[glyph];
@@ -218,7 +219,7 @@ private:
     QByteArray m_name;
     std::array<int, 5> m_numbers {}; // font, CID font, descriptor, font file, ToUnicode map
     std::vector<QByteArray> m_text; // per glyph id: null for a glyph not drawn
-    std::vector<double> m_widths; // per glyph id: not a number until first asked for
+    std::vector<double> m_widths; // per glyph id: not a number until the glyph is drawn
 };
 
 // The face's PostScript name behind a subset tag made from the subset's bytes.
@@ -284,9 +285,9 @@ QByteArray EmbeddedFace::Widths()
 {
     QByteArray out = "[";
     int previous = -2;
-    for (int glyph = 0; glyph < int(m_text.size()); ++glyph) {
-        if (m_text[size_t(glyph)].isNull()) {
-            continue;
+    for (int glyph = 0; glyph < int(m_widths.size()); ++glyph) {
+        if (std::isnan(m_widths[size_t(glyph)])) {
+            continue; // not drawn
         }
         if (glyph != previous + 1) {
             out += (previous >= 0 ? "] " : "") + QByteArray::number(glyph) + " [";

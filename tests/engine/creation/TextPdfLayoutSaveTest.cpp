@@ -29,6 +29,31 @@ namespace {
 constexpr float pageWidth = 400;
 constexpr float pageHeight = 600;
 
+// The words pdftotext reads, each checked to start exactly where the page put a glyph on that word's line:
+// the widths and adjustments written carry every glyph to its measured place.
+QStringList WordsReadInPlace(const QString &pdf, const Page &page)
+{
+    struct Placed {
+        double X;
+        double Baseline;
+    };
+    std::vector<Placed> glyphs;
+    for (const GlyphRun &run : page.Runs) {
+        for (const QPointF &point : run.Positions) {
+            glyphs.push_back({point.x(), point.y()});
+        }
+    }
+    QStringList read;
+    for (const WordBox &word : WordBoxes(pdf)) {
+        read << word.Text;
+        const bool placed = std::any_of(glyphs.begin(), glyphs.end(), [&](const Placed &glyph) {
+            return std::abs(glyph.X - word.Left) < 0.01 && glyph.Baseline > word.Top && glyph.Baseline < word.Bottom;
+        });
+        EXPECT_TRUE(placed) << word.Text.toStdString() << " at " << word.Left;
+    }
+    return read;
+}
+
 class TextPdfLayoutSaveTest : public ::testing::Test
 {
 protected:
@@ -80,25 +105,7 @@ TEST_F(TextPdfLayoutSaveTest, GlyphsLandWhereTheLayoutPutThemAndReadBackAsTheTex
     ASSERT_TRUE(pdf);
     const QString path = Saved(*pdf);
 
-    struct Placed {
-        double X;
-        double Baseline;
-    };
-    std::vector<Placed> glyphs;
-    for (const GlyphRun &run : m_layout.Pages().front().Runs) {
-        for (const QPointF &point : run.Positions) {
-            glyphs.push_back({point.x(), point.y()});
-        }
-    }
-    const std::vector<WordBox> words = WordBoxes(path);
-    QStringList read;
-    for (const WordBox &word : words) {
-        read << word.Text;
-        const bool placed = std::any_of(glyphs.begin(), glyphs.end(), [&](const Placed &glyph) {
-            return std::abs(glyph.X - word.Left) < 0.01 && glyph.Baseline > word.Top && glyph.Baseline < word.Bottom;
-        });
-        EXPECT_TRUE(placed) << word.Text.toStdString() << " at " << word.Left;
-    }
+    const QStringList read = WordsReadInPlace(path, m_layout.Pages().front());
     QString expected = QStringLiteral("Heading Tokyo AV ") + prose.repeated(6);
     EXPECT_EQ(read.join(u' '), expected.remove(u'*').simplified());
 
@@ -172,8 +179,8 @@ TEST_F(TextPdfLayoutSaveTest, PagesTheDirectWriterCannotKeepFaithfulAreLeftToCai
 }
 
 // Text that no single glyph carries through the font's map reads back all the same, in pdftotext and in
-// PDFium: letters with combining marks, a run whose clusters join two glyphs, and a glyph drawn for two
-// different texts.
+// PDFium, and the glyphs after it stay in place: letters with combining marks, a run whose clusters join
+// two glyphs, and a glyph drawn for two different texts.
 TEST_F(TextPdfLayoutSaveTest, TextNoSingleGlyphCarriesReadsBackThroughActualText)
 {
     struct Case {
@@ -208,7 +215,7 @@ TEST_F(TextPdfLayoutSaveTest, TextNoSingleGlyphCarriesReadsBackThroughActualText
         const std::optional<QByteArray> pdf = Direct(pages);
         ASSERT_TRUE(pdf);
         const QString path = Saved(*pdf);
-        EXPECT_EQ(RunProgram(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}).Output.simplified(), c.Read);
+        EXPECT_EQ(WordsReadInPlace(path, pages.front()).join(u' '), c.Read);
         const auto document = quorin::pdfengine::PdfDocument::OpenBytes(*pdf);
         EXPECT_EQ(document->GetPageText(0).simplified(), c.Read);
     }

@@ -509,7 +509,6 @@ bool PageContent::Show(const GlyphRun &run)
     }
     EmbeddedFace &face = m_faces.At(run.Typeface.get());
     SetFont(face, run.Size);
-    m_placed = false;
     const RunText text = TextOf(run);
     size_t glyph = 0;
     qsizetype at = 0;
@@ -537,9 +536,9 @@ bool PageContent::Show(const GlyphRun &run)
     return true;
 }
 
-// Adds one glyph to the array being shown, opening one where none is: at a new text matrix for a new run
-// or baseline, else where the last array left the pen; a TJ adjustment where the widths alone would put
-// the glyph off its place by more than a trace.
+// Adds one glyph to the array being shown, opening one where none is: at a new text matrix for a new
+// baseline, else where the last glyph left the pen; a TJ adjustment where the widths alone would put the
+// glyph off its place by more than a trace.
 void PageContent::Place(const GlyphRun &run, size_t glyph, EmbeddedFace &face)
 {
     const QPointF &at = run.Positions[glyph];

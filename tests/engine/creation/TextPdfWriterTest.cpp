@@ -526,10 +526,10 @@ TEST_F(TextPdfWriterBoxTest, TextIsSearchableAndTransparentFillsDrawNothing)
     EXPECT_EQ(corner(), std::make_pair(QColor(Qt::blue).rgb(), QColor(Qt::red).rgb()));
 }
 
-// A fill's alpha is its opacity: half-transparent red over the white page reads back as pink, a
-// half-transparent blue border band over it as the two blended, and the corner, where two bands cross, as
-// blue laid twice.
-TEST_F(TextPdfWriterBoxTest, HalfTransparentFillsBlendWithWhatIsBeneath)
+// A colour's alpha is its opacity: half-transparent red over the white page reads back as pink, a
+// half-transparent blue border band over it as the two blended, the corner, where two bands cross, as blue
+// laid twice, and half-transparent black text as grey.
+TEST_F(TextPdfWriterBoxTest, HalfTransparentFillsAndTextBlendWithWhatIsBeneath)
 {
     Render({"Stamp", QStringLiteral("PAID"), 20, 10, 0, 40}, 0x80FF0000, 0x800000FF);
     const ProgramResult raster = RunProgram(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"),
@@ -553,6 +553,25 @@ TEST_F(TextPdfWriterBoxTest, HalfTransparentFillsBlendWithWhatIsBeneath)
         EXPECT_NEAR(pixel.green(), e.Color.green(), 2);
         EXPECT_NEAR(pixel.blue(), e.Color.blue(), 2);
     }
+
+    // Half-transparent black text is at its darkest half grey.
+    double width = 0;
+    double height = 0;
+    const QString text = Save(TextPdfWriter::RenderBox(QStringLiteral("MW"), QStringLiteral("Sans"), 60, 0x80000000,
+                                  true, false, false, 0, 4, width, height),
+        QStringLiteral("text.pdf"));
+    ExpectSound(text);
+    const ProgramResult textRaster = RunProgram(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"),
+        QStringLiteral("-png"), QStringLiteral("-singlefile"), text, m_dir.filePath(QStringLiteral("text"))});
+    ASSERT_EQ(textRaster.ExitCode, 0) << textRaster.Output.toStdString();
+    const QImage glyphs(m_dir.filePath(QStringLiteral("text.png")));
+    int darkest = 255;
+    for (int y = 0; y < glyphs.height(); ++y) {
+        for (int x = 0; x < glyphs.width(); ++x) {
+            darkest = std::min(darkest, qGray(glyphs.pixel(x, y)));
+        }
+    }
+    EXPECT_NEAR(darkest, 127, 3);
 }
 
 } // namespace

@@ -102,8 +102,10 @@ FaceSubsets SubsetFaces(const std::vector<Page> &pages)
     FaceSubsets subsets;
     for (const auto &[key, entry] : usage) {
         const auto &[face, used] = entry;
-        subsets.emplace(key, FaceSubset {face, FontSubset::Subset(face->FontData(), face->CollectionIndex(),
-            Usage::Marked<std::uint32_t>(used.Glyphs), Usage::Marked<char32_t>(used.Codepoints))});
+        subsets.emplace(key,
+            FaceSubset {face,
+                FontSubset::Subset(face->FontData(), face->CollectionIndex(), Usage::Marked<std::uint32_t>(used.Glyphs),
+                    Usage::Marked<char32_t>(used.Codepoints))});
     }
     return subsets;
 }

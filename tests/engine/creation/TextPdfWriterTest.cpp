@@ -532,8 +532,9 @@ TEST_F(TextPdfWriterBoxTest, TextIsSearchableAndTransparentFillsDrawNothing)
 TEST_F(TextPdfWriterBoxTest, HalfTransparentFillsAndTextBlendWithWhatIsBeneath)
 {
     Render({"Stamp", QStringLiteral("PAID"), 20, 10, 0, 40}, 0x80FF0000, 0x800000FF);
-    const ProgramResult raster = RunProgram(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"),
-        QStringLiteral("-png"), QStringLiteral("-singlefile"), m_path, m_dir.filePath(QStringLiteral("box"))});
+    const ProgramResult raster = RunProgram(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), QStringLiteral("-singlefile"), m_path,
+            m_dir.filePath(QStringLiteral("box"))});
     ASSERT_EQ(raster.ExitCode, 0) << raster.Output.toStdString();
     const QImage image(m_dir.filePath(QStringLiteral("box.png")));
     const QColor inside = image.pixelColor(image.width() / 2, 5);
@@ -561,8 +562,9 @@ TEST_F(TextPdfWriterBoxTest, HalfTransparentFillsAndTextBlendWithWhatIsBeneath)
                                   true, false, false, 0, 4, width, height),
         QStringLiteral("text.pdf"));
     ExpectSound(text);
-    const ProgramResult textRaster = RunProgram(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"),
-        QStringLiteral("-png"), QStringLiteral("-singlefile"), text, m_dir.filePath(QStringLiteral("text"))});
+    const ProgramResult textRaster = RunProgram(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), QStringLiteral("-singlefile"), text,
+            m_dir.filePath(QStringLiteral("text"))});
     ASSERT_EQ(textRaster.ExitCode, 0) << textRaster.Output.toStdString();
     const QImage glyphs(m_dir.filePath(QStringLiteral("text.png")));
     int darkest = 255;

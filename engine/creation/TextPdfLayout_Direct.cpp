@@ -612,6 +612,7 @@ std::optional<QByteArray> WriteDirect(
         }
     }
     const QByteArray box = "[0 0 " + Number(width) + ' ' + Number(height) + ']';
+    std::map<QByteArray, int> resources; // each distinct resource dictionary, written once for all its pages
     QByteArray kids;
     for (const Page &page : pages) {
         PageContent content(table, height);
@@ -621,9 +622,14 @@ std::optional<QByteArray> WriteDirect(
         const int object = sink.Reserve();
         const int stream = sink.Reserve();
         sink.Stream(stream, {}, content.Content());
+        const auto [shared, added] = resources.try_emplace(Resources(content), 0);
+        if (added) {
+            shared->second = sink.Reserve();
+            sink.Object(shared->second, shared->first);
+        }
         sink.Object(object,
-            "<< /Type /Page /Parent " + Reference(tree) + " /MediaBox " + box + " /Resources " + Resources(content)
-                + " /Contents " + Reference(stream) + " >>");
+            "<< /Type /Page /Parent " + Reference(tree) + " /MediaBox " + box + " /Resources "
+                + Reference(shared->second) + " /Contents " + Reference(stream) + " >>");
         kids += Reference(object) + ' ';
     }
     table.Embed(sink); // the glyphs' texts are known now that every page is written

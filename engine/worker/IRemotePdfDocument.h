@@ -55,6 +55,9 @@ public:
     [[nodiscard]] virtual QCoro::Task<QImage> RenderImageAsync(
         int page, int width, int height, int quarterTurns, std::stop_token stop = {});
     [[nodiscard]] virtual QCoro::Task<QString> GetTextAsync(int page, std::stop_token stop = {}) = 0;
+    // Every page's text, in page order: long work, like SearchAsync. Stop ends it between pages. By
+    // default GetTextAsync's, page after page.
+    [[nodiscard]] virtual QCoro::Task<std::vector<QString>> GetDocumentTextAsync(std::stop_token stop = {});
     // Every page's hits: long work, which waits behind other documents' long requests and leaves the
     // pages showing meanwhile. Stop ends it between pages and keeps its worker.
     [[nodiscard]] virtual QCoro::Task<PdfSearchResult> SearchAsync(

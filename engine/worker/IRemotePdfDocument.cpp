@@ -22,6 +22,12 @@ QCoro::Task<std::vector<QString>> IRemotePdfDocument::GetDocumentTextAsync(std::
     co_return pages;
 }
 
+QCoro::Task<PdfSearchResult> IRemotePdfDocument::SearchProgressivelyAsync(
+    QString query, bool matchCase, SearchProgress, std::stop_token stop)
+{
+    co_return co_await SearchAsync(std::move(query), matchCase, std::move(stop));
+}
+
 QCoro::Task<PdfSearchResult> IRemotePdfDocument::SearchPagesAsync(
     QString query, bool matchCase, PdfSearchPages pages, std::stop_token stop)
 {

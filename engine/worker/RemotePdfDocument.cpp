@@ -211,8 +211,14 @@ QCoro::Task<std::vector<QString>> RemotePdfDocument::GetDocumentTextAsync(std::s
     co_return pages;
 }
 
-// A whole-document search is long work: the pages in view keep rendering meanwhile.
 QCoro::Task<PdfSearchResult> RemotePdfDocument::SearchAsync(QString query, bool matchCase, std::stop_token stop)
+{
+    co_return co_await SearchProgressivelyAsync(std::move(query), matchCase, {}, std::move(stop));
+}
+
+// A whole-document search is long work: the pages in view keep rendering meanwhile.
+QCoro::Task<PdfSearchResult> RemotePdfDocument::SearchProgressivelyAsync(
+    QString query, bool matchCase, SearchProgress progress, std::stop_token stop)
 {
     if (query.isEmpty()) {
         co_return co_await SearchSpanAsync(std::move(query), matchCase, {}, std::move(stop));
@@ -223,8 +229,15 @@ QCoro::Task<PdfSearchResult> RemotePdfDocument::SearchAsync(QString query, bool 
         return std::static_pointer_cast<RemotePdfDocument>(document)->SearchSpanAsync(
             query, matchCase, span, std::move(spanStop));
     };
+    const int last = PageCount() - 1;
     PageSpanFanOut::SpanDone<PdfSearchResult> done
-        = [&found](PdfSearchPages, PdfSearchResult span) { return Append(found, std::move(span)); };
+        = [&found, &progress, last](PdfSearchPages pages, PdfSearchResult span) {
+              const bool more = Append(found, std::move(span));
+              if (more && progress && pages.Last < last) {
+                  progress(found, pages.Last);
+              }
+              return more;
+          };
     co_await PageSpanFanOut::RunAsync(SpanPlan(shared_from_this(), *m_longWork), work, done, stop);
     co_return found;
 }

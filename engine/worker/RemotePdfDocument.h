@@ -84,6 +84,9 @@ public:
     // the first, keeping its pages' texts for the next search.
     [[nodiscard]] QCoro::Task<PdfSearchResult> SearchAsync(
         QString query, bool matchCase, std::stop_token stop = {}) override;
+    // Tells progress as each span's hits join those before it, all spans but the last.
+    [[nodiscard]] QCoro::Task<PdfSearchResult> SearchProgressivelyAsync(
+        QString query, bool matchCase, SearchProgress progress, std::stop_token stop = {}) override;
     [[nodiscard]] QCoro::Task<PdfSearchResult> SearchPagesAsync(
         QString query, bool matchCase, PdfSearchPages pages, std::stop_token stop = {}) override;
     [[nodiscard]] QCoro::Task<std::vector<PdfOutlineItem>> GetOutlineAsync(std::stop_token stop = {}) override;

@@ -3,6 +3,7 @@
 
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/Text/TabSearch.h"
+#include "engine/worker/PageSpanFanOut.h"
 #include "engine/worker/PdfWorkerPool.h"
 #include "engine/worker/PdfWorkerStarters.h"
 #include "tests/app/Reader/ReaderTabs.h"
@@ -11,6 +12,7 @@
 
 #include <QEventLoop>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,7 @@
 using lumivelle::reader::PdfTabViewModel;
 using lumivelle::reader::TabSearch;
 using quorin::pdfengine::PdfSearchHit;
+using quorin::pdfengine::worker::PageSpanFanOut;
 using quorin::pdfengine::worker::PdfWorkerPool;
 namespace PdfWorkerStarters = quorin::pdfengine::worker::PdfWorkerStarters;
 using namespace vellix::testing;
@@ -142,6 +145,42 @@ TEST_F(TabSearchWorkerTest, AClearStopsTheWaitingSearchAndKeepsTheWorker)
     EXPECT_EQ(m_pool->LongWork()->Generation(), 1);
     AwaitInTest(search.SearchAsync(query, false));
     EXPECT_EQ(search.SearchHits(), whole);
+}
+
+// A long document is searched in spans of pages at once: the hits show as the spans end, each time the
+// beginning of the whole result, and the first hit shown stays current.
+TEST_F(TabSearchWorkerTest, ALongDocumentsHitsShowAsTheyComeInPageOrder)
+{
+    constexpr int manualPages = 397;
+    if (PageSpanFanOut::WorkerCount(manualPages, QThread::idealThreadCount()) < 2) {
+        GTEST_SKIP() << "this machine searches with one worker";
+    }
+    PdfTabViewModel tab(
+        AwaitInTest(m_pool->OpenAsync(WorkerRealPdf(m_dir, QStringLiteral("valgrind/valgrind_manual.pdf")))), nullptr);
+    ASSERT_EQ(tab.PageCount(), manualPages);
+    tab.SetViewport(900, 700);
+    TabSearch &search = tab.Search();
+    std::vector<std::vector<PdfSearchHit>> shown;
+    std::vector<int> current;
+    QObject::connect(&search, &TabSearch::Changed, &search, [&] {
+        if (search.IsSearching() && search.HasSearchResults()
+            && (shown.empty() || shown.back() != search.SearchHits())) {
+            shown.push_back(search.SearchHits());
+            current.push_back(search.CurrentHit());
+        }
+    });
+    AwaitInTest(search.SearchAsync(QStringLiteral("thread"), false));
+    const std::vector<PdfSearchHit> &whole = search.SearchHits();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_LT(shown.front().size(), whole.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_LE(shown[i].size(), whole.size());
+        EXPECT_TRUE(std::equal(shown[i].cbegin(), shown[i].cend(), whole.cbegin()));
+        EXPECT_LE(current[i], 0); // none yet, or the first: never another hit while more come
+    }
+    EXPECT_EQ(search.CurrentHit(), 0);
+    AwaitInTest(tab.DisposeAsync());
 }
 
 } // namespace

@@ -8,7 +8,7 @@ namespace quorin::pdfengine::worker {
 
 int PageSpanFanOut::WorkerCount(int pageCount, int cores)
 {
-    return std::clamp(std::min(pageCount / MinSpanPages, cores / 2), 1, MaxWorkers);
+    return std::clamp(std::min(pageCount / MinWorkerPages, cores / 2), 1, MaxWorkers);
 }
 
 std::vector<PdfSearchPages> PageSpanFanOut::Spans(int pageCount, int count)
@@ -22,6 +22,14 @@ std::vector<PdfSearchPages> PageSpanFanOut::Spans(int pageCount, int count)
         first += size;
     }
     return spans;
+}
+
+std::vector<PdfSearchPages> PageSpanFanOut::SpansFor(int pageCount, int workers)
+{
+    if (workers <= 1) {
+        return Spans(pageCount, 1);
+    }
+    return Spans(pageCount, std::clamp(pageCount / MinSpanPages, workers, workers * SpansPerWorker));
 }
 
 int PageSpanFanOut::WorkersFor(const Plan &plan)

@@ -9,6 +9,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -24,20 +25,25 @@ namespace quorin::pdfengine::worker {
 // a process, so a long document read whole (searched, its text taken) goes as many times faster as
 // workers take part.
 //
-// The first span runs on the caller's own document when one is given (its worker keeps what it learnt,
-// such as page texts for a later search); every other span runs in a worker taken from the supply, which
-// opens the document from its path and password, runs the span, closes it and goes back to the supply. A
-// short document is one span on one worker: it costs no extra process.
+// Each worker takes the next span as soon as it is free, so a worker that started late or runs slower
+// takes fewer. The caller's own document, when one is given, is one of the workers (its worker keeps what
+// it learnt, such as page texts for a later search); every other worker is taken from the supply, opens
+// the document from its path and password, takes spans while there are any, closes the document and goes
+// back to the supply (a worker that failed is ended instead). A short document is one span on one worker:
+// it costs no extra process.
 //
 // Failures: the first span that fails stops the others, and RunAsync then fails with that span's error
-// (a lost worker's PdfWorkerException, a PdfException), once every span has ended; results already handed
-// on are the caller's to drop. A stop ends every span (OperationCanceledException).
+// (a lost worker's PdfWorkerException, a PdfException), once every worker has ended; results already
+// handed on are the caller's to drop. A stop ends every span (OperationCanceledException).
 class PageSpanFanOut
 {
 public:
-    // The most workers one run takes part of, and the fewest pages that make a span worth a worker.
+    // The most workers one run takes, the fewest pages that make a worker worth its start, the spans
+    // handed out per worker, and the fewest pages of a span.
     static constexpr int MaxWorkers = 4;
-    static constexpr int MinSpanPages = 40;
+    static constexpr int MinWorkerPages = 40;
+    static constexpr int SpansPerWorker = 4;
+    static constexpr int MinSpanPages = 10;
 
     // What a run reads: the file, its password (handed to each worker as the document's own was, never
     // logged), its page count, the supply of extra workers and, if any, the caller's own open document.
@@ -47,7 +53,7 @@ public:
         std::optional<QString> Password;
         int PageCount = 0;
         std::shared_ptr<IRemotePdfDocument> Own;
-        // How many workers take part; 0 for WorkerCount's choice.
+        // How many workers take part, the own document's included; 0 for WorkerCount's choice.
         int WorkerCount = 0;
     };
 
@@ -65,98 +71,147 @@ public:
     // pageCount pages in count spans (fewer when there are fewer pages) of sizes differing by one at most,
     // in page order; none for no pages.
     [[nodiscard]] static std::vector<PdfSearchPages> Spans(int pageCount, int count);
+    // The spans a run of workers hands out: the whole document for one worker, else SpansPerWorker for
+    // each worker where spans keep MinSpanPages, and at least one for each worker.
+    [[nodiscard]] static std::vector<PdfSearchPages> SpansFor(int pageCount, int workers);
 
     template<typename Result>
     [[nodiscard]] static QCoro::Task<> RunAsync(
         Plan plan, SpanWork<Result> work, SpanDone<Result> done, std::stop_token stop);
 
 private:
-    [[nodiscard]] static int WorkersFor(const Plan &plan);
+    // One run's state, shared by its workers; they all resume on the caller's thread.
+    template<typename Result>
+    struct Run {
+        Plan Source;
+        SpanWork<Result> Work;
+        SpanDone<Result> Done;
+        std::vector<PdfSearchPages> Spans;
+        std::vector<std::optional<Result>> Results; // finished, not handed on yet
+        std::size_t Next = 0; // the next span to take
+        std::size_t Delivered = 0; // the spans handed on
+        std::stop_source Stop; // the caller's stop, a failure, or enough
+        std::exception_ptr Failure; // the first
+        bool Canceled = false;
+        bool Enough = false;
 
-    // One span, in the caller's own document or in a worker of the supply; a failure stops every span.
+        [[nodiscard]] bool HasWork() const { return Next < Spans.size() && !Stop.stop_requested(); }
+        [[nodiscard]] std::optional<std::size_t> Take() { return HasWork() ? std::optional(Next++) : std::nullopt; }
+        // Keeps a span's result, then hands on every result that follows the last handed on.
+        void Finish(std::size_t index, Result result);
+        // A stop, or the first failure; either ends every span.
+        void Record(std::exception_ptr error);
+    };
+
+    [[nodiscard]] static int WorkersFor(const Plan &plan);
+    // A worker taking spans while there are any; false when it failed or was stopped.
     template<typename Result>
-    [[nodiscard]] static QCoro::Task<Result> RunSpanAsync(
-        Plan plan, PdfSearchPages span, bool own, SpanWork<Result> work, std::shared_ptr<std::stop_source> stop);
+    [[nodiscard]] static QCoro::Task<bool> ServeAsync(
+        std::shared_ptr<Run<Result>> run, std::shared_ptr<IRemotePdfDocument> document);
+    // The same in a worker of the supply, which opens the document first.
     template<typename Result>
-    [[nodiscard]] static QCoro::Task<Result> RunElsewhereAsync(
-        Plan plan, PdfSearchPages span, SpanWork<Result> work, std::stop_token stop);
+    [[nodiscard]] static QCoro::Task<bool> ServeElsewhereAsync(std::shared_ptr<Run<Result>> run);
 };
 
 template<typename Result>
 QCoro::Task<> PageSpanFanOut::RunAsync(Plan plan, SpanWork<Result> work, SpanDone<Result> done, std::stop_token stop)
 {
-    const std::vector<PdfSearchPages> spans = Spans(plan.PageCount, WorkersFor(plan));
-    const auto inner = std::make_shared<std::stop_source>();
-    const std::stop_callback relay(stop, [inner] { inner->request_stop(); });
-    std::vector<QCoro::Task<Result>> running;
-    running.reserve(spans.size());
-    for (std::size_t i = 0; i < spans.size(); ++i) {
-        running.push_back(RunSpanAsync<Result>(plan, spans[i], i == 0 && plan.Own != nullptr, work, inner));
+    auto run = std::make_shared<Run<Result>>();
+    const int workers = WorkersFor(plan);
+    run->Spans = SpansFor(plan.PageCount, workers);
+    run->Results.resize(run->Spans.size());
+    run->Source = std::move(plan);
+    run->Work = std::move(work);
+    run->Done = std::move(done);
+    const std::stop_callback relay(stop, [run] { run->Stop.request_stop(); });
+    std::vector<QCoro::Task<bool>> serving;
+    const int taking = std::min(workers, static_cast<int>(run->Spans.size()));
+    for (int i = 0; i < taking; ++i) {
+        serving.push_back(i == 0 && run->Source.Own ? ServeAsync(run, run->Source.Own) : ServeElsewhereAsync(run));
     }
-    std::exception_ptr failure;
-    bool stopped = false; // by the caller, or by a span that failed
-    bool enough = false; // by done
-    for (std::size_t i = 0; i < spans.size(); ++i) {
-        try {
-            Result result = co_await std::move(running[i]);
-            if (!failure && !stopped && !enough && !done(spans[i], std::move(result))) {
-                enough = true;
-                inner->request_stop();
-            }
-        } catch (const core::OperationCanceledException &) {
-            stopped = stopped || !enough;
-        } catch (...) {
-            failure = failure ? failure : std::current_exception();
-            inner->request_stop();
-        }
+    for (QCoro::Task<bool> &worker : serving) {
+        (void)co_await std::move(worker);
     }
-    if (failure) {
-        std::rethrow_exception(failure);
+    if (run->Failure) {
+        std::rethrow_exception(run->Failure);
     }
-    if (stopped) {
+    if (run->Canceled && !run->Enough) {
         throw core::OperationCanceledException();
     }
 }
 
 template<typename Result>
-QCoro::Task<Result> PageSpanFanOut::RunSpanAsync(
-    Plan plan, PdfSearchPages span, bool own, SpanWork<Result> work, std::shared_ptr<std::stop_source> stop)
+void PageSpanFanOut::Run<Result>::Finish(std::size_t index, Result result)
 {
-    try {
-        if (own) {
-            co_return co_await work(plan.Own, span, stop->get_token());
+    Results[index].emplace(std::move(result));
+    while (Delivered < Results.size() && Results[Delivered]) {
+        Result next = std::move(*Results[Delivered]);
+        Results[Delivered].reset();
+        const PdfSearchPages span = Spans[Delivered++];
+        if (!Failure && !Canceled && !Enough && !Done(span, std::move(next))) {
+            Enough = true;
+            Stop.request_stop();
         }
-        co_return co_await RunElsewhereAsync<Result>(std::move(plan), span, std::move(work), stop->get_token());
-    } catch (const core::OperationCanceledException &) {
-        throw;
-    } catch (...) {
-        stop->request_stop();
-        throw;
     }
 }
 
-// A worker that failed is ended rather than given back: it may be gone, or holding the document still.
 template<typename Result>
-QCoro::Task<Result> PageSpanFanOut::RunElsewhereAsync(
-    Plan plan, PdfSearchPages span, SpanWork<Result> work, std::stop_token stop)
+void PageSpanFanOut::Run<Result>::Record(std::exception_ptr error)
 {
-    const std::shared_ptr<PdfWorkerClient> client = co_await plan.Workers->TakeAsync();
-    std::optional<Result> result;
-    std::exception_ptr failure;
-    std::shared_ptr<IRemotePdfDocument> document;
     try {
-        document = co_await client->OpenAsync(plan.Path, plan.Password, stop);
-        result.emplace(co_await work(document, span, stop));
+        std::rethrow_exception(error);
+    } catch (const core::OperationCanceledException &) {
+        Canceled = true;
     } catch (...) {
-        failure = std::current_exception();
+        Failure = Failure ? Failure : error;
     }
-    if (failure) {
+    Stop.request_stop();
+}
+
+template<typename Result>
+QCoro::Task<bool> PageSpanFanOut::ServeAsync(
+    std::shared_ptr<Run<Result>> run, std::shared_ptr<IRemotePdfDocument> document)
+{
+    try {
+        while (const std::optional<std::size_t> index = run->Take()) {
+            Result result = co_await run->Work(document, run->Spans[*index], run->Stop.get_token());
+            run->Finish(*index, std::move(result));
+        }
+        co_return true;
+    } catch (...) {
+        run->Record(std::current_exception());
+    }
+    co_return false;
+}
+
+// A worker that failed is ended rather than given back: it may be gone, or still hold the document.
+template<typename Result>
+QCoro::Task<bool> PageSpanFanOut::ServeElsewhereAsync(std::shared_ptr<Run<Result>> run)
+{
+    std::shared_ptr<PdfWorkerClient> client;
+    std::shared_ptr<IRemotePdfDocument> document;
+    bool sound = true;
+    try {
+        client = co_await run->Source.Workers->TakeAsync();
+        if (run->HasWork()) {
+            document = co_await client->OpenAsync(run->Source.Path, run->Source.Password, run->Stop.get_token());
+        }
+    } catch (...) {
+        run->Record(std::current_exception());
+        sound = false;
+    }
+    if (document) {
+        sound = co_await ServeAsync(run, document);
+    }
+    if (client && !sound) {
         co_await client->DisposeAsync();
-        std::rethrow_exception(failure);
+    } else if (client) {
+        if (document) {
+            co_await document->DisposeAsync();
+        }
+        co_await run->Source.Workers->GiveBackAsync(client);
     }
-    co_await document->DisposeAsync();
-    co_await plan.Workers->GiveBackAsync(client);
-    co_return std::move(*result);
+    co_return sound;
 }
 
 } // namespace quorin::pdfengine::worker

@@ -78,7 +78,7 @@ QByteArray ReadPixels(WireReader &reader, int width, int height, const char *sha
     return pixels;
 }
 
-// A fan-out over doc's pages, its first span on doc's own long-work worker.
+// A fan-out over doc's pages, doc's own long-work worker one of its workers.
 PageSpanFanOut::Plan SpanPlan(std::shared_ptr<RemotePdfDocument> doc, const PdfWorkerClient &longWork)
 {
     return PageSpanFanOut::Plan {
@@ -207,7 +207,8 @@ QCoro::Task<std::vector<QString>> RemotePdfDocument::GetDocumentTextAsync(std::s
         std::move(texts.begin(), texts.end(), std::back_inserter(pages));
         return true;
     };
-    co_await PageSpanFanOut::RunAsync(SpanPlan(shared_from_this(), *m_longWork), work, done, stop);
+    PageSpanFanOut::Plan plan = SpanPlan(shared_from_this(), *m_longWork);
+    co_await PageSpanFanOut::RunAsync(std::move(plan), std::move(work), std::move(done), std::move(stop));
     co_return pages;
 }
 
@@ -238,7 +239,8 @@ QCoro::Task<PdfSearchResult> RemotePdfDocument::SearchProgressivelyAsync(
               }
               return more;
           };
-    co_await PageSpanFanOut::RunAsync(SpanPlan(shared_from_this(), *m_longWork), work, done, stop);
+    PageSpanFanOut::Plan plan = SpanPlan(shared_from_this(), *m_longWork);
+    co_await PageSpanFanOut::RunAsync(std::move(plan), std::move(work), std::move(done), std::move(stop));
     co_return found;
 }
 

@@ -80,8 +80,8 @@ public:
     [[nodiscard]] QCoro::Task<QString> GetTextAsync(int page, std::stop_token stop = {}) override;
     // The pages split into spans read at once by the long-work worker and extra workers (PageSpanFanOut).
     [[nodiscard]] QCoro::Task<std::vector<QString>> GetDocumentTextAsync(std::stop_token stop = {}) override;
-    // As GetDocumentTextAsync, the pages split into spans searched at once; the long-work worker searches
-    // the first, keeping its pages' texts for the next search.
+    // As GetDocumentTextAsync, the pages split into spans searched at once; the long-work worker takes
+    // part, keeping its pages' texts for the next search.
     [[nodiscard]] QCoro::Task<PdfSearchResult> SearchAsync(
         QString query, bool matchCase, std::stop_token stop = {}) override;
     // Tells progress as each span's hits join those before it, all spans but the last.

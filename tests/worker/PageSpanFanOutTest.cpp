@@ -123,6 +123,12 @@ TEST(PageSpanFanOutSpansTest, SplitsPagesEvenlyAndGivesShortDocumentsOneWorker)
     EXPECT_EQ(PageSpanFanOut::Spans(2, 4), (Spans {{0, 0}, {1, 1}}));
     EXPECT_EQ(PageSpanFanOut::Spans(5, 1), (Spans {{0, 4}}));
     EXPECT_TRUE(PageSpanFanOut::Spans(0, 3).empty());
+    // Handed out to workers: the whole document to one, else a few spans per worker.
+    EXPECT_EQ(PageSpanFanOut::SpansFor(397, 1), (Spans {{0, 396}}));
+    EXPECT_EQ(PageSpanFanOut::SpansFor(397, 4).size(), static_cast<std::size_t>(4 * PageSpanFanOut::SpansPerWorker));
+    EXPECT_EQ(PageSpanFanOut::SpansFor(60, 2).size(), 6U); // spans of no fewer than MinSpanPages
+    EXPECT_EQ(PageSpanFanOut::SpansFor(12, 3).size(), 3U); // one for each worker at least
+    EXPECT_TRUE(PageSpanFanOut::SpansFor(0, 3).empty());
 }
 
 // The search through several workers against one worker's search of every page, on a real manual: the
@@ -177,7 +183,7 @@ TEST_F(PageSpanFanOutTest, ReadsALongDocumentsTextAsOneWorkerAndPdftotextDo)
 TEST_F(PageSpanFanOutTest, AShortDocumentIsSearchedAndReadByItsOwnWorkerAlone)
 {
     const auto doc = Open(QStringLiteral("bzip2/manual.pdf"));
-    ASSERT_LT(doc->PageCount(), 2 * PageSpanFanOut::MinSpanPages);
+    ASSERT_LT(doc->PageCount(), 2 * PageSpanFanOut::MinWorkerPages);
     EXPECT_FALSE(AwaitInTest(doc->SearchAsync(QStringLiteral("bzip2"), false)).Hits.empty());
     EXPECT_EQ(AwaitInTest(doc->GetDocumentTextAsync()).size(), static_cast<std::size_t>(doc->PageCount()));
     EXPECT_EQ(m_processes.Started().size(), 1U);
@@ -193,7 +199,7 @@ TEST_F(PageSpanFanOutTest, SpreadsAnEncryptedDocumentWithItsPassword)
     ASSERT_TRUE(doc->Info().IsEncrypted);
     std::vector<PdfSearchResult> found;
     AwaitInTest(SearchSpansAsync(doc, 3, found, SearchSpan));
-    ASSERT_EQ(found.size(), 3U);
+    ASSERT_EQ(found.size(), PageSpanFanOut::SpansFor(doc->PageCount(), 3).size());
     PdfSearchResult joined;
     for (const PdfSearchResult &span : found) {
         joined.Hits.insert(joined.Hits.end(), span.Hits.begin(), span.Hits.end());
@@ -211,7 +217,7 @@ TEST_F(PageSpanFanOutTest, AStopEndsEverySpanAndKeepsTheDocumentsWorker)
     std::vector<PdfSearchResult> found;
     EXPECT_THROW(AwaitInTest(SearchSpansAsync(doc, 3, found, SearchSpan, stop.get_token())),
         quorin::core::OperationCanceledException);
-    EXPECT_LE(found.size(), 1U); // the first span's hits at most, which the caller drops
+    EXPECT_LT(found.size(), PageSpanFanOut::SpansFor(manualPages, 3).size()); // the caller drops them
     m_processes.OnStart({});
     const std::vector<pid_t> started = m_processes.Started();
     for (std::size_t i = 1; i < started.size(); ++i) {
@@ -230,9 +236,11 @@ TEST_F(PageSpanFanOutTest, AWorkerKilledDuringItsSpanFailsTheRunWithItsMessage)
     std::vector<PdfSearchResult> found;
     std::atomic<bool> killed = false;
     const PageSpanFanOut::SpanWork<PdfSearchResult> work
-        = [this, &killed](std::shared_ptr<IRemotePdfDocument> document, PdfSearchPages span, std::stop_token stop) {
-              if (span.First > 0 && !killed.exchange(true)) {
-                  ::kill(m_processes.Started().back(), SIGKILL); // the extra worker, open on its span
+        = [doc, &killed](std::shared_ptr<IRemotePdfDocument> document, PdfSearchPages span, std::stop_token stop) {
+              if (document != doc && !killed.exchange(true)) {
+                  // The extra worker, as it takes its first span.
+                  const auto &client = std::static_pointer_cast<RemotePdfDocument>(document)->ViewingClient();
+                  ::kill(static_cast<pid_t>(client->WorkerProcessId()), SIGKILL);
               }
               return SearchSpan(std::move(document), span, std::move(stop));
           };
@@ -243,7 +251,7 @@ TEST_F(PageSpanFanOutTest, AWorkerKilledDuringItsSpanFailsTheRunWithItsMessage)
         EXPECT_EQ(error.Message(), QStringLiteral("The PDF worker stopped unexpectedly."));
     }
     EXPECT_TRUE(killed);
-    EXPECT_LE(found.size(), 1U); // the first span's hits at most, which the caller drops
+    EXPECT_LT(found.size(), PageSpanFanOut::SpansFor(manualPages, 2).size()); // the caller drops them
     EXPECT_FALSE(AwaitInTest(doc->SearchAsync(QStringLiteral("thread"), false)).Hits.empty());
     EXPECT_EQ(m_client->Generation(), 1);
 }

@@ -6,8 +6,10 @@
 #include "engine/worker/PageSpanFanOut.h"
 #include "engine/worker/PdfWorkerPool.h"
 #include "engine/worker/PdfWorkerStarters.h"
+#include "engine/worker/RemotePdfDocument.h"
 #include "tests/app/Reader/ReaderTabs.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WorkerProcesses.h"
 #include "tests/support/WorkerTestFiles.h"
 
 #include <QEventLoop>
@@ -26,6 +28,7 @@ using lumivelle::reader::TabSearch;
 using quorin::pdfengine::PdfSearchHit;
 using quorin::pdfengine::worker::PageSpanFanOut;
 using quorin::pdfengine::worker::PdfWorkerPool;
+using quorin::pdfengine::worker::RemotePdfDocument;
 namespace PdfWorkerStarters = quorin::pdfengine::worker::PdfWorkerStarters;
 using namespace vellix::testing;
 
@@ -181,6 +184,49 @@ TEST_F(TabSearchWorkerTest, ALongDocumentsHitsShowAsTheyComeInPageOrder)
     }
     EXPECT_EQ(search.CurrentHit(), 0);
     AwaitInTest(tab.DisposeAsync());
+}
+
+// A worker lost while a long document's hits come fails the search: the failure is told, and the hits of
+// the search before come back rather than those found so far.
+TEST_F(TabSearchWorkerTest, AWorkerLostWhileHitsComeBringsThePreviousHitsBack)
+{
+    if (PageSpanFanOut::WorkerCount(397, QThread::idealThreadCount()) < 2) {
+        GTEST_SKIP() << "this machine searches with one worker";
+    }
+    WorkerProcesses processes;
+    const auto pool = PdfWorkerPool::Create(processes.Starter());
+    QStringList errors;
+    PdfTabViewModel tab(
+        AwaitInTest(pool->OpenAsync(WorkerRealPdf(m_dir, QStringLiteral("valgrind/valgrind_manual.pdf")))),
+        [&errors](
+            const QString &title, const QString &detail) { errors.append(title + QStringLiteral(" | ") + detail); });
+    tab.SetViewport(900, 700);
+    TabSearch &search = tab.Search();
+    AwaitInTest(search.SearchAsync(QStringLiteral("thread"), false));
+    const std::vector<PdfSearchHit> previous = search.SearchHits();
+    tab.GoToPage(1); // the title page, where the next query is not found: the first new hits come from the spans
+    const pid_t viewing = static_cast<pid_t>(
+        std::dynamic_pointer_cast<RemotePdfDocument>(tab.SharedDocument())->ViewingClient()->WorkerProcessId());
+    const auto longWork = static_cast<pid_t>(pool->LongWork()->WorkerProcessId());
+    bool killed = false;
+    QObject::connect(&search, &TabSearch::Changed, &search, [&] {
+        if (killed || !search.IsSearching() || !search.HasSearchResults() || search.SearchHits() == previous) {
+            return;
+        }
+        killed = true; // the new hits show: every worker but the document's own two ends
+        for (const pid_t pid : processes.Started()) {
+            if (pid != viewing && pid != longWork) {
+                ::kill(pid, SIGKILL);
+            }
+        }
+    });
+    AwaitInTest(search.SearchAsync(QStringLiteral("memcheck"), false));
+    EXPECT_TRUE(killed);
+    EXPECT_EQ(errors, QStringList {QStringLiteral("Search failed | The PDF worker stopped unexpectedly.")});
+    EXPECT_EQ(search.SearchHits(), previous);
+    EXPECT_FALSE(search.IsSearching());
+    AwaitInTest(tab.DisposeAsync());
+    AwaitInTest(pool->DisposeAsync());
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // process) against pdftotext writing the text and grep counting the word, timed in the same iterations.
 // Each iteration opens the manual in a fresh worker and searches twice: the first search is cold (no
 // page's text read yet), the second warm. The figure to read is "ratio": the cold search's time over the
-// reference's (the goal, counter "goal", is at most 0.5); "warm_ratio" is the second search's. Absolute
+// reference's (the goal, counter "goal", is at most 0.5); "warm_ratio" is the second search's (its goal,
+// counter "warm_goal", is at most 0.5 as well). Absolute
 // times on shared machines are noise.
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/Text/TabSearch.h"
@@ -29,6 +30,8 @@ using Clock = std::chrono::steady_clock;
 const QString word = QStringLiteral("thread");
 // The most time a cold search may take against pdftotext and grep's.
 constexpr double coldGoal = 0.5;
+// The most time the second, warm search may take against the same.
+constexpr double warmGoal = 0.5;
 
 double Seconds(Clock::time_point from, Clock::time_point to)
 {
@@ -82,6 +85,7 @@ void SearchAWord(benchmark::State &state)
     state.counters["ratio"] = coldTotal / referenceTotal;
     state.counters["warm_ratio"] = warmTotal / referenceTotal;
     state.counters["goal"] = coldGoal;
+    state.counters["warm_goal"] = warmGoal;
 }
 
 } // namespace

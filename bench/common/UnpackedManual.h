@@ -3,6 +3,8 @@
 // The 397-page valgrind manual that Debian ships packed, unpacked into a private folder for a benchmark's
 // lifetime, and a way to run the reference tools over it.
 
+#include "bench/common/WholeProcess.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
@@ -18,9 +20,8 @@ inline QByteArray RunForOutput(const QString &program, const QStringList &argume
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        qFatal("%s did not finish", qPrintable(program));
-    }
+    const bool finished = process.waitForFinished(-1);
+    RequireSuccess(process, finished, program);
     return process.readAllStandardOutput();
 }
 

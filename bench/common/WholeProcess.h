@@ -3,7 +3,8 @@
 // Whole processes timed from their start to their end, for benchmarks that compare the engine with a
 // command-line tool: a tool starts cold every time, so the engine's side is measured the same way, as a
 // fresh copy of the benchmark program that opens the document, renders or searches it in memory and exits.
-// Neither side writes a file: the tool's output goes to the null device.
+// Neither side writes a file: the tool's output goes to the null device, or to a pipe that this program
+// reads and drops.
 //
 // A benchmark program that uses a child hands its arguments to RunRenderChild and RunSearchChild at the
 // top of main, after making its QCoreApplication (the engine finds PDFium beside the program).
@@ -27,8 +28,15 @@ using Clock = std::chrono::steady_clock;
 inline constexpr const char *renderChildFlag = "--render-child";
 inline constexpr const char *searchChildFlag = "--search-child";
 
-// Runs program with arguments, its output discarded, and returns its wall time; a failure ends the
-// benchmark, as a fast failure would be a meaningless figure.
+// Ends the benchmark when process did not finish cleanly, as a fast failure would be a meaningless figure.
+inline void RequireSuccess(QProcess &process, bool finished, const QString &program)
+{
+    if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        qFatal("%s failed: %s", qPrintable(program), process.readAllStandardError().constData());
+    }
+}
+
+// Runs program with arguments, its output discarded, and returns its wall time.
 inline Clock::duration TimeProcess(const QString &program, const QStringList &arguments)
 {
     QProcess process;
@@ -37,9 +45,24 @@ inline Clock::duration TimeProcess(const QString &program, const QStringList &ar
     process.start(program, arguments);
     const bool finished = process.waitForFinished(-1);
     const Clock::time_point end = Clock::now();
-    if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        qFatal("%s failed: %s", qPrintable(program), process.readAllStandardError().constData());
+    RequireSuccess(process, finished, program);
+    return end - start;
+}
+
+// Runs program with arguments, its output read from a pipe as it comes and dropped, as a program reading
+// a tool's output would, and returns its wall time.
+inline Clock::duration TimeProcessIntoPipe(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    const Clock::time_point start = Clock::now();
+    process.start(program, arguments);
+    while (process.waitForReadyRead(-1)) {
+        (void)process.readAllStandardOutput();
     }
+    // The output ends when the process does, which a later wait would take as a failure to finish.
+    const bool finished = process.state() == QProcess::NotRunning || process.waitForFinished(-1);
+    const Clock::time_point end = Clock::now();
+    RequireSuccess(process, finished, program);
     return end - start;
 }
 

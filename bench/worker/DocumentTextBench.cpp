@@ -59,20 +59,17 @@ void WholeText(benchmark::State &state)
     double oursTotal = 0;
     double referenceTotal = 0;
     qsizetype characters = 0;
-    qsizetype referenceBytes = 0;
     for (auto _ : state) {
         const Timed ours = QCoro::waitFor(TimeWorkerText(manual.Path));
         characters = ours.Characters;
-        const Clock::time_point middle = Clock::now();
-        referenceBytes
-            = vellix::bench::RunForOutput(QStringLiteral("pdftotext"), {manual.Path, QStringLiteral("-")}).size();
-        referenceTotal += Seconds(middle, Clock::now());
+        const Clock::duration reference
+            = vellix::bench::TimeProcessIntoPipe(QStringLiteral("pdftotext"), {manual.Path, QStringLiteral("-")});
+        referenceTotal += std::chrono::duration<double>(reference).count();
         oursTotal += ours.Seconds;
         state.SetIterationTime(ours.Seconds);
     }
     const auto iterations = static_cast<double>(state.iterations());
     state.counters["characters"] = static_cast<double>(characters);
-    state.counters["pdftotext_bytes"] = static_cast<double>(referenceBytes);
     state.counters["worker_ms"] = 1000 * oursTotal / iterations;
     state.counters["pdftotext_ms"] = 1000 * referenceTotal / iterations;
     state.counters["ratio"] = oursTotal / referenceTotal;

@@ -1,7 +1,8 @@
 // Rendering every page of a real manual through a worker process against
-// rendering the same pages in this process, timed in the same iterations; and a
+// rendering the same pages in this process, timed in the same iterations; a
 // fresh worker's first page, from the worker program and from the desktop
-// program in its worker role.
+// program in its worker role; and the whole manual rendered by a fresh process
+// through fresh workers against pdftoppm (WholeFileAgainstPdftoppm).
 // RenderThroughWorker asks as the application does (RenderImageAsync: each page
 // drawn into a shared render slot that becomes its image); RenderThroughPipe
 // reads the pixels from the reply pipe instead. The figure to read is each "ratio" counter: the
@@ -11,6 +12,7 @@
 #include "engine/PdfDocument.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "engine/worker/PdfWorkerClient.h"
+#include "engine/worker/PdfWorkerPool.h"
 #include "engine/worker/PdfWorkerProtocol.h"
 #include "engine/worker/PdfWorkerStarters.h"
 #include "engine/worker/WireFormat.h"
@@ -26,6 +28,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstring>
+#include <optional>
 
 namespace {
 
@@ -138,6 +143,9 @@ void RenderEveryPageHere(const PdfDocument &document)
 // worker may take to its first page.
 constexpr double throughWorkerGoal = 1.10;
 constexpr double freshWorkerGoalMs = 40;
+// The most a whole file rendered through fresh workers may take against pdftoppm, at 72 dpi and above.
+constexpr double wholeFileGoalAt72 = 0.4;
+constexpr double wholeFileGoalAbove72 = 0.3;
 
 void ReportRatio(benchmark::State &state, double workerTotal, double localTotal)
 {
@@ -195,6 +203,22 @@ void RenderThroughPipe(benchmark::State &state)
     ReportRatio(state, workerTotal, localTotal);
 }
 
+// Every page of path at dpi through the application's document workers (PdfWorkerPool::RenderPagesAsync:
+// on several workers at once), each page drawn into a render slot that becomes its image, dropped once it
+// has come.
+QCoro::Task<> RenderWholeFile(std::shared_ptr<PdfWorkerPool> pool, QString path, double dpi)
+{
+    const std::shared_ptr<IRemotePdfDocument> document = co_await pool->OpenAsync(std::move(path));
+    std::vector<PdfPageRender> pages;
+    for (const PdfPageSize &size : document->PageSizes()) {
+        pages.push_back({static_cast<int>(pages.size()), static_cast<int>(std::ceil(size.Width * dpi / 72)),
+            static_cast<int>(std::ceil(size.Height * dpi / 72)), 0});
+    }
+    co_await pool->RenderPagesAsync(
+        document, std::move(pages), [](std::size_t, QImage image) { benchmark::DoNotOptimize(image.pixel(0, 0)); });
+    co_await document->DisposeAsync();
+}
+
 QCoro::Task<> RenderFirstPage(std::shared_ptr<PdfWorkerClient> client, QString path)
 {
     const std::shared_ptr<IRemotePdfDocument> remote = co_await client->OpenAsync(std::move(path));
@@ -225,8 +249,62 @@ void FreshWorkerFirstPage(benchmark::State &state, const char *program)
     state.counters["goal_ms"] = freshWorkerGoalMs;
 }
 
+constexpr const char *wholeFileChildFlag = "--whole-file-child";
+
+// In a copy started by WholeFileAgainstPdftoppm: opens path through the application's document workers,
+// renders every page at dpi (RenderWholeFile) and exits. Nothing when this process is not such a copy.
+std::optional<int> RunWholeFileChild(int argc, char **argv)
+{
+    if (argc != 4 || std::strcmp(argv[1], wholeFileChildFlag) != 0) {
+        return std::nullopt;
+    }
+    const auto pool = PdfWorkerPool::Create(
+        PdfWorkerStarters::Process(QCoreApplication::applicationDirPath() + QStringLiteral("/vellix-worker")));
+    QCoro::waitFor(RenderWholeFile(pool, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toDouble()));
+    QCoro::waitFor(pool->DisposeAsync());
+    return 0;
+}
+
+// The manual rendered whole at state.range(0) dpi by a fresh process of ours, through fresh workers, against
+// pdftoppm rendering it to a pipe that is read and dropped: both whole processes, alternating in the same
+// iterations, each paying its program's start and its first reading of the file. The figure to read is
+// "ratio", our time over pdftoppm's; its goal is "goal".
+void WholeFileAgainstPdftoppm(benchmark::State &state)
+{
+    static const File file;
+    const QString dpi = QString::number(state.range(0));
+    const auto timeOurs = [&] {
+        return std::chrono::duration<double>(vellix::bench::TimeProcess(QCoreApplication::applicationFilePath(),
+                                                 {QString::fromLatin1(wholeFileChildFlag), file.Path, dpi}))
+            .count();
+    };
+    const auto timePdftoppm = [&] {
+        return std::chrono::duration<double>(
+            vellix::bench::TimeProcessIntoPipe(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), dpi, file.Path}))
+            .count();
+    };
+    double ours = 0;
+    double poppler = 0;
+    int iteration = 0;
+    for (auto _ : state) {
+        // Every other iteration runs pdftoppm first, so that a drift in the machine's load weighs on both.
+        const bool popplerFirst = iteration++ % 2 == 1;
+        const double reference = popplerFirst ? timePdftoppm() : 0;
+        const double child = timeOurs();
+        poppler += popplerFirst ? reference : timePdftoppm();
+        ours += child;
+        state.SetIterationTime(child);
+    }
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["ms"] = 1000 * ours / iterations;
+    state.counters["pdftoppm_ms"] = 1000 * poppler / iterations;
+    state.counters["ratio"] = ours / poppler;
+    state.counters["goal"] = state.range(0) <= 72 ? wholeFileGoalAt72 : wholeFileGoalAbove72;
+}
+
 } // namespace
 
+BENCHMARK(WholeFileAgainstPdftoppm)->Arg(72)->Arg(150)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK_CAPTURE(FreshWorkerFirstPage, WorkerProgram, "vellix-worker")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
@@ -242,6 +320,9 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv); // the engine finds PDFium beside the program
     if (const std::optional<int> child = vellix::bench::RunRenderChild(argc, argv)) {
+        return *child;
+    }
+    if (const std::optional<int> child = RunWholeFileChild(argc, argv)) {
         return *child;
     }
     benchmark::Initialize(&argc, argv);

@@ -4,6 +4,8 @@
 #include "engine/worker/IRemotePdfDocument.h"
 #include "platform/core/Errors.h"
 
+#include <QThread>
+
 #include <exception>
 
 namespace quorin::pdfengine::worker {
@@ -192,6 +194,37 @@ QCoro::Task<qint64> PdfWorkerPool::CompressAsync(QString input, std::optional<QS
 QCoro::Task<QString> PdfWorkerPool::RunToolTextAsync(QString name, QString argumentsJson, std::stop_token stop)
 {
     co_return co_await m_longWork->RunToolTextAsync(std::move(name), std::move(argumentsJson), std::move(stop));
+}
+
+QCoro::Task<> PdfWorkerPool::RenderPagesAsync(std::shared_ptr<IRemotePdfDocument> document,
+    std::vector<PdfPageRender> pages, PageRenderFanOut::Take take, std::stop_token stop)
+{
+    ThrowIfDisposed();
+    const std::shared_ptr<PdfWorkerPool> keep = shared_from_this(); // helpers open and end after each await
+    const int helpers = PageRenderFanOut::HelpersFor(pages.size(), QThread::idealThreadCount());
+    const auto fanOut = std::make_shared<PageRenderFanOut>(std::move(pages), std::move(take), stop);
+    std::vector<QCoro::Task<>> workers;
+    workers.push_back(fanOut->RunAsync(document));
+    for (int helper = 0; helper < helpers; ++helper) {
+        workers.push_back(HelpRenderAsync(document->Path(), document->Password(), fanOut, stop));
+    }
+    for (QCoro::Task<> &worker : workers) {
+        co_await std::move(worker);
+    }
+    fanOut->Rethrow();
+}
+
+QCoro::Task<> PdfWorkerPool::HelpRenderAsync(
+    QString path, std::optional<QString> password, std::shared_ptr<PageRenderFanOut> fanOut, std::stop_token stop)
+{
+    std::shared_ptr<IRemotePdfDocument> copy;
+    try {
+        copy = co_await OpenAsync(std::move(path), std::move(password), stop);
+    } catch (const core::Exception &) {
+        co_return; // the other workers render its pages
+    }
+    co_await fanOut->RunAsync(copy);
+    co_await copy->DisposeAsync(); // ends its worker
 }
 
 QCoro::Task<> PdfWorkerPool::StartAsync()

@@ -2,6 +2,7 @@
 
 #include "engine/worker/IPdfWorkerClient.h"
 #include "engine/worker/IPdfWorkerSupply.h"
+#include "engine/worker/PageRenderFanOut.h"
 #include "engine/worker/PdfWorkerClient.h"
 #include "engine/worker/PdfWorkerConnection.h"
 
@@ -32,6 +33,9 @@ namespace quorin::pdfengine::worker {
 // A document's long work spread over several workers at once (PageSpanFanOut) takes the spare first, then
 // new workers, each with the pool's memory limit and deadlines; one of them stays as the spare when none is
 // left, the others end.
+//
+// Many pages of one document (a whole file) render on more than one worker at once: the document's own and,
+// for a long enough document, helper viewing workers that open the same file (RenderPagesAsync).
 //
 // Lifetime: created through Create and shared by the documents' long requests; used from one thread with
 // an event loop (the application's UI thread); DisposeAsync before the last owner lets go. An open, a start
@@ -73,6 +77,15 @@ public:
     [[nodiscard]] QCoro::Task<QString> RunToolTextAsync(
         QString name, QString argumentsJson, std::stop_token stop = {}) override;
 
+    // Renders pages of document (one of this pool's) on its viewing worker and, when there are enough of
+    // them (PageRenderFanOut::HelpersFor), on helper viewing workers at once, the spare first, each of
+    // which opens the document's file with its password and ends when no page is left. take receives each
+    // page as it arrives, on this thread (PageRenderFanOut). A helper that cannot start or open the file
+    // leaves its pages to the others. Throws the first failure of a render or of take once every worker
+    // has stopped taking pages; stop ends the render as it ends one page's.
+    [[nodiscard]] QCoro::Task<> RenderPagesAsync(std::shared_ptr<IRemotePdfDocument> document,
+        std::vector<PdfPageRender> pages, PageRenderFanOut::Take take, std::stop_token stop = {});
+
     // Starts the spare viewing worker ahead of the first open (the application calls it once its window
     // shows); never fails: a worker that cannot start is reported by the first request that needs one.
     [[nodiscard]] QCoro::Task<> StartAsync();
@@ -105,6 +118,9 @@ private:
     // After a failed open: a client whose worker still runs becomes the spare when there is none.
     [[nodiscard]] QCoro::Task<> RetireAsync(std::shared_ptr<PdfWorkerClient> client);
     void ThrowIfDisposed() const;
+    // One helper of RenderPagesAsync: path open in a viewing worker of its own, rendering pages of fanOut.
+    [[nodiscard]] QCoro::Task<> HelpRenderAsync(
+        QString path, std::optional<QString> password, std::shared_ptr<PageRenderFanOut> fanOut, std::stop_token stop);
 
     PdfWorkerStarter m_start;
     std::shared_ptr<PdfWorkerClient> m_longWork;

@@ -33,8 +33,10 @@ public:
     static constexpr std::size_t MaxKept = 16;
     static constexpr qsizetype MinKeptBytes = qsizetype(1) << 20;
     // The size a client's first slot is made and touched at when its worker starts (a spare worker thus
-    // before any page is asked of it): a letter page at 150 dpi fits.
-    static constexpr qsizetype FirstBytes = qsizetype(8) << 20;
+    // before any page is asked of it): a letter or A4 page at 150 dpi fits (8.4 and 8.7 MB), so that the
+    // first such page neither grows the slot nor maps it again on both sides.
+    static constexpr qsizetype FirstBytes = qsizetype(9) << 20;
+    static_assert(FirstBytes >= qsizetype(1241) * 1754 * 4 && FirstBytes >= qsizetype(1275) * 1650 * 4);
 
     [[nodiscard]] static std::shared_ptr<RenderSlotPool> Create();
 

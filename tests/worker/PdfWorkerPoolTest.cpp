@@ -8,7 +8,9 @@
 #include "tests/support/WorkerTestFiles.h"
 
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -85,6 +87,14 @@ protected:
         return static_cast<pid_t>(doc.ViewingClient()->WorkerProcessId());
     }
 
+    // The workers started so far that have ended.
+    [[nodiscard]] std::size_t EndedWorkers()
+    {
+        const std::vector<pid_t> started = m_started->All();
+        return static_cast<std::size_t>(
+            std::count_if(started.begin(), started.end(), [](pid_t pid) { return ::kill(pid, 0) == -1; }));
+    }
+
     [[nodiscard]] pid_t LongWorkProcess()
     {
         AwaitInTest(m_pool->LongWork()->StartAsync());
@@ -110,6 +120,22 @@ PdfWorkerException WorkerFailureOf(Task task)
     }
     ADD_FAILURE() << "the request succeeded";
     return PdfWorkerException::Stopped();
+}
+
+// The first count pages of doc at 72 dpi, from its last page back, each page turned by as many quarter turns
+// as its number (modulo four).
+std::vector<PdfPageRender> LastPagesTurned(const IRemotePdfDocument &doc, int count)
+{
+    std::vector<PdfPageRender> pages;
+    const std::vector<PdfPageSize> sizes = doc.PageSizes();
+    for (int page = doc.PageCount() - 1; page >= doc.PageCount() - count; --page) {
+        const PdfPageSize &size = sizes[static_cast<std::size_t>(page)];
+        const bool across = page % 2 == 1;
+        const int width = static_cast<int>(across ? size.Height : size.Width);
+        const int height = static_cast<int>(across ? size.Width : size.Height);
+        pages.push_back({page, width, height, page % 4});
+    }
+    return pages;
 }
 
 // A compress that says when it has ended.
@@ -356,4 +382,93 @@ TEST(PdfWorkerMemoryLimitTest, ReadsTheLimitItWasGivenAndRefusesABadOne)
         }
     }
     EXPECT_THROW((void)PdfWorkerMemoryLimit::Argument(megabyte), quorin::core::ArgumentOutOfRangeException);
+}
+
+// A whole file renders on the document's worker and helper workers at once, which open it with its password
+// and end when it is done; a few pages render on the document's worker alone. Either way each page arrives
+// once, with the pixels the document's own worker draws. While the document's own worker is held still,
+// the helpers render every page but the one it holds.
+TEST_F(PdfWorkerPoolTest, ManyPagesRenderOnHelperWorkersAtOnceWithTheSamePixels)
+{
+    PdfWorkerDeadlines deadlines;
+    deadlines.Page = 10s; // a helper that never renders fails the test instead of holding it
+    m_pool->SetDeadlines(deadlines);
+    struct Case {
+        const char *Name;
+        QString Path;
+        std::optional<QString> Password;
+        int Pages;
+    };
+    const Case cases[] = {
+        {"a whole file", m_manual, std::nullopt, 38},
+        {"a protected file", vellix::testing::WorkerEncryptedCopy(m_dir, m_manual), QStringLiteral("secret"), 38},
+        {"a few pages", m_manual, std::nullopt, PageRenderFanOut::PagesPerHelper - 1},
+    };
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.Name);
+        const auto doc = std::dynamic_pointer_cast<RemotePdfDocument>(
+            AwaitInTest(m_pool->OpenAsync(item.Path, item.Password)));
+        const std::vector<PdfPageRender> pages = LastPagesTurned(*doc, item.Pages);
+        const int helpers = PageRenderFanOut::HelpersFor(pages.size(), QThread::idealThreadCount());
+        const pid_t own = ViewingProcess(*doc);
+        if (helpers > 0) {
+            ASSERT_EQ(::kill(own, SIGSTOP), 0);
+        }
+        const std::size_t endedBefore = EndedWorkers();
+        std::vector<QImage> arrived(pages.size());
+        std::size_t handedOver = 0;
+        AwaitInTest(m_pool->RenderPagesAsync(doc, pages, [&](std::size_t index, QImage image) {
+            arrived.at(index) = std::move(image);
+            if (++handedOver == pages.size() - 1 && helpers > 0) {
+                ::kill(own, SIGCONT); // every page but the one the held worker has
+            }
+        }));
+
+        EXPECT_EQ(handedOver, pages.size());
+        EXPECT_EQ(EndedWorkers() - endedBefore, static_cast<std::size_t>(helpers));
+        EXPECT_EQ(ViewingProcess(*doc), own);
+        for (std::size_t index = 0; index < pages.size(); ++index) {
+            const PdfPageRender &page = pages[index];
+            const QImage alone
+                = AwaitInTest(doc->RenderImageAsync(page.Page, page.Width, page.Height, page.QuarterTurns));
+            EXPECT_TRUE(arrived[index] == alone) << "page " << page.Page;
+        }
+        AwaitInTest(doc->DisposeAsync());
+    }
+    EXPECT_EQ(m_restarts, 0);
+}
+
+// A failure of one page's render or of the caller's handling, or a stop, ends a whole file's render: no page
+// is handed over after it, the call fails with it, and the document renders on afterwards.
+TEST_F(PdfWorkerPoolTest, AFailureOrAStopEndsAWholeFileRender)
+{
+    struct Case {
+        const char *Name;
+        bool Stop;
+    };
+    const Case cases[] = {{"the caller's handling fails", false}, {"a stop", true}};
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.Name);
+        const auto doc = Open(m_manual);
+        std::stop_source stop;
+        int handedOver = 0;
+        const auto take = [&](std::size_t, QImage) {
+            if (++handedOver < 3) {
+                return;
+            }
+            if (!item.Stop) {
+                throw quorin::core::InvalidOperationException(QStringLiteral("No room for the page."));
+            }
+            stop.request_stop();
+        };
+        QCoro::Task<> rendering = m_pool->RenderPagesAsync(doc, LastPagesTurned(*doc, 38), take, stop.get_token());
+        if (item.Stop) {
+            EXPECT_THROW(AwaitInTest(std::move(rendering)), quorin::core::OperationCanceledException);
+        } else {
+            EXPECT_THROW(AwaitInTest(std::move(rendering)), quorin::core::InvalidOperationException);
+        }
+        EXPECT_EQ(handedOver, 3);
+        EXPECT_EQ(AwaitInTest(doc->RenderAsync(0, 60, 80, 0)).size(), 60 * 80 * 4);
+        AwaitInTest(doc->DisposeAsync());
+    }
 }

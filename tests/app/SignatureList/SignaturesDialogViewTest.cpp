@@ -79,12 +79,23 @@ protected:
         LoadView(view, m_model.get());
     }
 
-    [[nodiscard]] QObject *Card(int index) const { return m_view.Find(QStringLiteral("signatureCard%1").arg(index)); }
+    // A card of the list, waited for: a busy machine may not have made the list's later delegates yet, and a
+    // search for a line outside any card would find another card's line.
+    [[nodiscard]] QObject *Card(int index) const
+    {
+        const QString name = QStringLiteral("signatureCard%1").arg(index);
+        QObject *card = nullptr;
+        vellix::testing::RunUntil([&] { return (card = m_view.Find(name)) != nullptr; });
+        EXPECT_NE(card, nullptr) << name.toStdString();
+        return card;
+    }
 
     // A line of a card: its text, or "(hidden)" when it takes no space.
     [[nodiscard]] QString Line(int card, const char *name) const
     {
-        auto *item = qobject_cast<QQuickItem *>(m_view.Find(QString::fromLatin1(name), Card(card)));
+        QObject *scope = Card(card);
+        auto *item
+            = scope == nullptr ? nullptr : qobject_cast<QQuickItem *>(m_view.Find(QString::fromLatin1(name), scope));
         EXPECT_NE(item, nullptr) << name;
         if (item == nullptr) {
             return {};

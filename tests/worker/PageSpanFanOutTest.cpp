@@ -5,11 +5,11 @@
 #include "engine/worker/PdfWorkerStarters.h"
 #include "engine/worker/RemotePdfDocument.h"
 #include "platform/core/Errors.h"
+#include "tests/support/PopplerWords.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WorkerProcesses.h"
 #include "tests/support/WorkerTestFiles.h"
 
-#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
@@ -24,32 +24,13 @@
 using namespace quorin::pdfengine;
 using namespace quorin::pdfengine::worker;
 using vellix::testing::AwaitInTest;
-using vellix::testing::ProgramResult;
-using vellix::testing::RunProgram;
+using vellix::testing::PopplerPageText;
+using vellix::testing::WordsOf;
 using vellix::testing::WorkerProcesses;
 
 namespace {
 
 constexpr int manualPages = 397;
-
-QSet<QString> Words(const QString &text)
-{
-    static const QRegularExpression word(QStringLiteral(R"(\b[A-Za-z]{4,}\b)"));
-    QSet<QString> words;
-    for (auto it = word.globalMatch(text); it.hasNext();) {
-        words.insert(it.next().captured(0));
-    }
-    return words;
-}
-
-QString PopplerText(const QString &pdf, int page)
-{
-    const ProgramResult result = RunProgram(QStringLiteral("pdftotext"),
-        {QStringLiteral("-f"), QString::number(page + 1), QStringLiteral("-l"), QString::number(page + 1), pdf,
-            QStringLiteral("-")});
-    EXPECT_EQ(result.ExitCode, 0) << result.Output.toStdString();
-    return result.Output;
-}
 
 class PageSpanFanOutTest : public ::testing::Test
 {
@@ -172,8 +153,8 @@ TEST_F(PageSpanFanOutTest, ReadsALongDocumentsTextAsOneWorkerAndPdftotextDo)
     }
     for (const int page : {1, 120, 250, 396}) {
         SCOPED_TRACE(page);
-        const QSet<QString> expected = Words(PopplerText(doc->Path(), page));
-        const QSet<QString> ours = Words(pages[static_cast<std::size_t>(page)]);
+        const QSet<QString> expected = WordsOf(PopplerPageText(doc->Path(), page));
+        const QSet<QString> ours = WordsOf(pages[static_cast<std::size_t>(page)]);
         ASSERT_GT(expected.size(), 5);
         const QSet<QString> missing = expected - ours; // words poppler joins across a hyphenated line end
         EXPECT_LE(missing.size() * 20, expected.size()) << QStringList(missing.values()).join(u' ').toStdString();

@@ -1,8 +1,8 @@
 // The document worker as a program of its own. It links the engine's document reading and rendering and
 // nothing of the desktop program's interface (no Qt Quick, QML or OpenGL), so a fresh worker is ready for
-// its first page in a fraction of the desktop program's start-up. Every other request is served by the
-// worker's tools module beside it, loaded when the first such request arrives. The desktop program starts
-// it from its own folder.
+// its first page in a fraction of the desktop program's start-up. Every other request is served by a module
+// beside it, loaded when the first request that needs it arrives: the export module for exports written
+// from page layouts, the tools module for the rest. The desktop program starts it from its own folder.
 #include "app/WorkerToolsLoader.h"
 #include "engine/worker/PdfWorkerHost.h"
 

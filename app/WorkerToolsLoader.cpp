@@ -1,25 +1,35 @@
 #include "app/WorkerToolsLoader.h"
 
+#include "engine/worker/PdfToolCatalog.h"
+#include "engine/worker/PdfWorkerProtocol.h"
 #include "platform/core/Errors.h"
 #include "platform/core/SharedLibrary.h"
+
+#include <optional>
 
 namespace lumivelle::WorkerToolsLoader {
 
 namespace {
 
+using quorin::pdfengine::PdfDocument;
+using quorin::pdfengine::worker::WireReader;
+using quorin::pdfengine::worker::PdfWorkerHost::Action;
+using quorin::pdfengine::worker::PdfWorkerHost::DocumentLookup;
 using quorin::pdfengine::worker::PdfWorkerHost::FurtherRequests;
+using quorin::pdfengine::worker::PdfWorkerHost::ToolRunner;
+using LayoutExport = std::optional<QString> (*)(const PdfDocument *document, const QString &argumentsJson);
 
-constexpr const char *ToolsEntry = "VellixWorkerFurtherRequests";
-
-FurtherRequests LoadTools()
+// What the module fileName beside the program answers through its entry function symbol. The module is
+// kept loaded for the life of the worker; its references to the engine bind to this program's copy, so
+// documents opened here are the ones it works on.
+template<typename Answer>
+Answer Load(const QString &fileName, const char *symbol)
 {
-    // Kept loaded for the life of the worker; its references to the engine bind to this program's copy,
-    // so documents opened here are the ones it works on.
     try {
-        const quorin::core::SharedLibrary module = quorin::core::SharedLibrary::OpenBesideProgram(
-            QStringLiteral("The worker's tools module"), QStringLiteral("vellix-worker-tools.so"));
-        FurtherRequests (*entry)() = nullptr;
-        module.Resolve(ToolsEntry, entry);
+        const quorin::core::SharedLibrary module
+            = quorin::core::SharedLibrary::OpenBesideProgram(QStringLiteral("The worker's tools module"), fileName);
+        Answer (*entry)() = nullptr;
+        module.Resolve(symbol, entry);
         return entry();
     } catch (const quorin::core::Exception &failure) {
         throw quorin::core::InvalidOperationException(
@@ -27,14 +37,47 @@ FurtherRequests LoadTools()
     }
 }
 
+// A failed load is tried again with the next request that needs the module.
+FurtherRequests Further()
+{
+    static const FurtherRequests further
+        = Load<FurtherRequests>(QStringLiteral("vellix-worker-tools.so"), "VellixWorkerFurtherRequests");
+    return further;
+}
+
+ToolRunner Tools()
+{
+    static const ToolRunner tools = Load<ToolRunner>(QStringLiteral("vellix-worker-tools.so"), "VellixWorkerTools");
+    return tools;
+}
+
+LayoutExport ExportFromLayouts()
+{
+    static const LayoutExport exportFromLayouts
+        = Load<LayoutExport>(QStringLiteral("vellix-worker-export.so"), "VellixWorkerExportFromLayouts");
+    return exportFromLayouts;
+}
+
+// An export to a format written from page layouts takes the small export module; every other tool, and
+// an export the module leaves alone, the tools module.
+QString RunTool(const PdfDocument *document, const QString &name, const QString &argumentsJson)
+{
+    if (name == QLatin1String(quorin::pdfengine::worker::PdfToolCatalog::Export::Name)) {
+        if (std::optional<QString> answer = ExportFromLayouts()(document, argumentsJson)) {
+            return *std::move(answer);
+        }
+    }
+    return Tools()(document, name, argumentsJson);
+}
+
 } // namespace
 
-quorin::pdfengine::worker::PdfWorkerHost::Action ReadWithTools(quint8 opcode,
-    quorin::pdfengine::worker::WireReader &reader,
-    const quorin::pdfengine::worker::PdfWorkerHost::DocumentLookup &document)
+Action ReadWithTools(quint8 opcode, WireReader &reader, const DocumentLookup &document)
 {
-    static const FurtherRequests tools = LoadTools(); // a failed load is tried again with the next request
-    return tools(opcode, reader, document);
+    if (opcode == quorin::pdfengine::worker::PdfWorkerProtocol::OpTool) {
+        return quorin::pdfengine::worker::PdfWorkerHost::ReadToolRequest(reader, document, &RunTool);
+    }
+    return Further()(opcode, reader, document);
 }
 
 } // namespace lumivelle::WorkerToolsLoader

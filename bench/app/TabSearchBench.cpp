@@ -7,15 +7,13 @@
 // times on shared machines are noise.
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/Text/TabSearch.h"
+#include "bench/common/UnpackedManual.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "engine/worker/PdfWorkerClient.h"
 #include "engine/worker/PdfWorkerStarters.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <QCoro/QCoroTask>
 
@@ -29,36 +27,11 @@ using lumivelle::reader::PdfTabViewModel;
 using namespace quorin::pdfengine::worker;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char *source = "/usr/share/doc/valgrind/valgrind_manual.pdf.gz";
 const QString word = QStringLiteral("thread");
 // The most time a cold search may take against pdftotext and grep's.
 constexpr double coldGoal = 0.5;
 // The most time the second, warm search may take against the same.
 constexpr double warmGoal = 0.5;
-
-QByteArray Run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit) {
-        qFatal("%s did not finish", qPrintable(program));
-    }
-    return process.readAllStandardOutput();
-}
-
-struct Manual {
-    Manual()
-    {
-        const QByteArray pdf = Run(QStringLiteral("gzip"), {QStringLiteral("-dc"), QString::fromLatin1(source)});
-        QFile out(Path);
-        if (!out.open(QIODevice::WriteOnly) || out.write(pdf) != pdf.size()) {
-            qFatal("Could not unpack %s", source);
-        }
-    }
-    QTemporaryDir Dir;
-    QString Path = Dir.filePath(QStringLiteral("manual.pdf"));
-    QString Text = Dir.filePath(QStringLiteral("manual.txt"));
-};
 
 double Seconds(Clock::time_point from, Clock::time_point to)
 {
@@ -78,7 +51,7 @@ double TimeSearch(PdfTabViewModel &tab, std::size_t &hits)
 
 void SearchAWord(benchmark::State &state)
 {
-    static const Manual manual;
+    static const vellix::bench::UnpackedManual manual;
     double coldTotal = 0;
     double warmTotal = 0;
     double referenceTotal = 0;
@@ -93,9 +66,9 @@ void SearchAWord(benchmark::State &state)
         const double cold = TimeSearch(tab, hits);
         warmTotal += TimeSearch(tab, hits);
         const Clock::time_point middle = Clock::now();
-        Run(QStringLiteral("pdftotext"), {manual.Path, manual.Text});
-        benchmark::DoNotOptimize(
-            Run(QStringLiteral("grep"), {QStringLiteral("-c"), QStringLiteral("-i"), word, manual.Text}));
+        vellix::bench::RunForOutput(QStringLiteral("pdftotext"), {manual.Path, manual.Text});
+        benchmark::DoNotOptimize(vellix::bench::RunForOutput(
+            QStringLiteral("grep"), {QStringLiteral("-c"), QStringLiteral("-i"), word, manual.Text}));
         referenceTotal += Seconds(middle, Clock::now());
         coldTotal += cold;
         state.SetIterationTime(cold);

@@ -237,30 +237,50 @@ int Utf8Length(const QString &text)
     return length;
 }
 
-// Appends a piece set at (x, baseline) to a run in visual order. A right-to-left run keeps its text in
-// logical order, so a piece to the right of what it holds comes before it in the text.
-void Append(GlyphRun &run, const Piece &piece, float x, float baseline)
-{
-    const Shape &shape = piece.Shape;
-    run.Glyphs.insert(run.Glyphs.end(), shape.Glyphs.begin(), shape.Glyphs.end());
-    for (const QPointF &point : shape.Points) {
-        run.Positions.emplace_back(point.x() + x, point.y() + baseline);
+// A run under way on a line: neighbouring pieces of one face, size, colour and level, in visual order.
+struct RunBuilder {
+    GlyphRun Run;
+    int Level = 0;
+    float Start = 0;
+    int Bytes = 0; // the UTF-8 length of Run.Text
+
+    RunBuilder(const Piece &piece, float x)
+        : Run {piece.Shape.Typeface, piece.Size, {}, {}, {}, {}, piece.Color}
+        , Level(piece.Level)
+        , Start(x)
+    { }
+
+    [[nodiscard]] bool Takes(const Piece &piece) const
+    {
+        return Run.Typeface == piece.Shape.Typeface && Run.Size == piece.Size && Run.Color == piece.Color
+            && Level == piece.Level;
     }
-    if (piece.Level % 2 == 0) {
-        const int shift = Utf8Length(run.Text);
-        for (const int cluster : shape.Clusters) {
-            run.Clusters.push_back(cluster + shift);
+
+    // Appends a piece set at (x, baseline). A right-to-left run keeps its text in logical order, so a piece
+    // to the right of what it holds comes before it in the text.
+    void Append(const Piece &piece, float x, float baseline)
+    {
+        const Shape &shape = piece.Shape;
+        Run.Glyphs.insert(Run.Glyphs.end(), shape.Glyphs.begin(), shape.Glyphs.end());
+        for (const QPointF &point : shape.Points) {
+            Run.Positions.emplace_back(point.x() + x, point.y() + baseline);
         }
-        run.Text += shape.Text;
-        return;
+        const int length = Utf8Length(shape.Text);
+        if (piece.Level % 2 == 0) {
+            for (const int cluster : shape.Clusters) {
+                Run.Clusters.push_back(cluster + Bytes);
+            }
+            Run.Text += shape.Text;
+        } else {
+            for (int &cluster : Run.Clusters) {
+                cluster += length;
+            }
+            Run.Clusters.insert(Run.Clusters.end(), shape.Clusters.begin(), shape.Clusters.end());
+            Run.Text.prepend(shape.Text);
+        }
+        Bytes += length;
     }
-    const int shift = Utf8Length(shape.Text);
-    for (int &cluster : run.Clusters) {
-        cluster += shift;
-    }
-    run.Clusters.insert(run.Clusters.end(), shape.Clusters.begin(), shape.Clusters.end());
-    run.Text.prepend(shape.Text);
-}
+};
 
 } // namespace
 
@@ -294,32 +314,26 @@ void Layout::EmitLine(const Line &line, float left, float right, float top, Alig
     }
     // Neighbouring pieces of one face, size, colour and level become one run: fewer, longer runs keep the
     // PDF small and quick to write.
-    std::optional<GlyphRun> run;
-    int runLevel = 0;
+    std::optional<RunBuilder> run;
     float x = line.RightToLeft ? right - offset - line.Width : left + offset;
-    float runStart = x;
     for (const int index : Bidi::VisualOrder(levels)) {
         const Item &item = items[size_t(index)];
         if (item.Drawn) {
             const Piece &piece = *item.Drawn;
             Decorate(piece, x, baseline);
-            if (run
-                && (run->Typeface != piece.Shape.Typeface || run->Size != piece.Size || run->Color != piece.Color
-                    || runLevel != piece.Level)) {
-                AddRun(std::move(*run), x - runStart);
+            if (run && !run->Takes(piece)) {
+                AddRun(std::move(run->Run), x - run->Start);
                 run.reset();
             }
             if (!run) {
-                run = GlyphRun {piece.Shape.Typeface, piece.Size, {}, {}, {}, {}, piece.Color};
-                runLevel = piece.Level;
-                runStart = x;
+                run.emplace(piece, x);
             }
-            Append(*run, piece, x, baseline);
+            run->Append(piece, x, baseline);
         }
         x += item.Width;
     }
     if (run) {
-        AddRun(std::move(*run), x - runStart);
+        AddRun(std::move(run->Run), x - run->Start);
     }
 }
 
@@ -327,9 +341,9 @@ void Layout::PlacePieces(const std::vector<Piece> &pieces, float x, float baseli
 {
     for (const Piece &piece : pieces) {
         Decorate(piece, x, baseline);
-        GlyphRun run {piece.Shape.Typeface, piece.Size, {}, {}, {}, {}, piece.Color};
-        Append(run, piece, x, baseline);
-        AddRun(std::move(run), piece.Shape.Width);
+        RunBuilder run(piece, x);
+        run.Append(piece, x, baseline);
+        AddRun(std::move(run.Run), piece.Shape.Width);
         x += piece.Shape.Width;
     }
 }

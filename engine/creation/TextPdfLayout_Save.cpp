@@ -1,4 +1,5 @@
-// Output half of the layout: subsetting the faces used and drawing the pages through Cairo's PDF surface.
+// Output half of the layout: subsetting the faces used, then writing the pages directly or, when they hold what
+// only Cairo draws faithfully, through Cairo's PDF surface.
 
 #include "engine/creation/TextPdfLayout_p.h"
 
@@ -54,79 +55,12 @@ void Fill(cairo_t *cr, const FilledRect &rect)
     cairo_fill(cr);
 }
 
-// The text a run carries and Cairo's clusters for it. Extractors read glyphs in the order they are drawn, and
-// read a right-to-left stretch of a line by reversing its characters one by one. So glyphs are drawn in
-// visual order, left to right, and a right-to-left run (its cluster offsets falling from the first glyph
-// to the last) carries its clusters in that order with the characters of each reversed: a lam-alef
-// ligature or a letter with its marks then reads back in logical order. Offsets that neither rise nor fall
-// through the text make the whole run one cluster.
-struct RunText {
-    QByteArray Text;
-    std::vector<cairo_text_cluster_t> Clusters;
-};
-
+// The characters of UTF-8 text in reverse order.
 QByteArray Reversed(const QByteArray &utf8)
 {
     QList<uint> runes = QString::fromUtf8(utf8).toUcs4();
     std::reverse(runes.begin(), runes.end());
     return QString::fromUcs4(reinterpret_cast<const char32_t *>(runes.constData()), runes.size()).toUtf8();
-}
-
-RunText TextOf(const GlyphRun &run)
-{
-    const QByteArray utf8 = run.Text.toUtf8();
-    const std::vector<int> &offsets = run.Clusters;
-    const bool backward = offsets.size() > 1 && offsets.front() > offsets.back();
-    bool sound = !offsets.empty();
-    for (size_t i = 1; i < offsets.size() && sound; ++i) {
-        sound = backward ? offsets[i] <= offsets[i - 1] : offsets[i] >= offsets[i - 1];
-    }
-    sound = sound && (backward ? offsets.back() : offsets.front()) == 0
-        && (backward ? offsets.front() : offsets.back()) < utf8.size();
-    if (!sound) {
-        return {backward ? Reversed(utf8) : utf8, {{int(utf8.size()), int(run.Glyphs.size())}}};
-    }
-    // The offsets only rise or only fall, so a cluster ends where the next larger offset starts: after it
-    // in a forward run, before it in a backward one. A forward run's clusters together are its whole text.
-    RunText text;
-    if (!backward) {
-        text.Text = utf8;
-    }
-    for (size_t i = 0; i < offsets.size();) {
-        size_t j = i;
-        while (j < offsets.size() && offsets[j] == offsets[i]) {
-            ++j;
-        }
-        const int start = offsets[i];
-        const size_t next = backward ? i - 1 : j; // the neighbour with the next larger offset, if any
-        const int end = (backward ? i > 0 : j < offsets.size()) ? offsets[next] : int(utf8.size());
-        if (backward) {
-            text.Text += Reversed(utf8.mid(start, end - start));
-        }
-        text.Clusters.push_back({end - start, int(j - i)});
-        i = j;
-    }
-    return text;
-}
-
-// Every glyph is drawn exactly where shaping and layout put it, kerning included.
-void Draw(cairo_t *cr, const GlyphRun &run, const Typeface &face)
-{
-    if (run.Glyphs.empty()) {
-        return;
-    }
-    cairo_set_font_face(cr, face.Handles().CairoFace);
-    cairo_matrix_t size;
-    cairo_matrix_init_scale(&size, run.Size * run.Stretch, run.Size);
-    cairo_set_font_matrix(cr, &size);
-    SetSource(cr, run.Color);
-    std::vector<cairo_glyph_t> glyphs(run.Glyphs.size());
-    for (size_t i = 0; i < glyphs.size(); ++i) {
-        glyphs[i] = {run.Glyphs[i], run.Positions[i].x(), run.Positions[i].y()};
-    }
-    const RunText text = TextOf(run);
-    cairo_show_text_glyphs(cr, text.Text.constData(), int(text.Text.size()), glyphs.data(), int(glyphs.size()),
-        text.Clusters.data(), int(text.Clusters.size()), cairo_text_cluster_flags_t(0));
 }
 
 // The distinct glyphs and characters each face draws, for its subset, marked in tables as large as their
@@ -148,7 +82,9 @@ struct Usage {
     }
 };
 
-std::map<const Typeface *, TypefacePtr> SubsetFaces(const std::vector<Page> &pages)
+} // namespace
+
+FaceSubsets SubsetFaces(const std::vector<Page> &pages)
 {
     std::map<const Typeface *, std::pair<TypefacePtr, Usage>> usage;
     for (const Page &page : pages) {
@@ -163,14 +99,89 @@ std::map<const Typeface *, TypefacePtr> SubsetFaces(const std::vector<Page> &pag
             }
         }
     }
-    std::map<const Typeface *, TypefacePtr> drawing;
+    FaceSubsets subsets;
     for (const auto &[key, entry] : usage) {
         const auto &[face, used] = entry;
-        const std::optional<QByteArray> bytes = FontSubset::Subset(face->FontData(), face->CollectionIndex(),
-            Usage::Marked<std::uint32_t>(used.Glyphs), Usage::Marked<char32_t>(used.Codepoints));
-        // Any failure to subset falls back, silently, to embedding the whole face.
-        const TypefacePtr subset = bytes ? FontManager::FromData(*bytes, *face) : nullptr;
-        drawing.emplace(key, subset ? subset : face);
+        subsets.emplace(key,
+            FaceSubset {face,
+                FontSubset::Subset(face->FontData(), face->CollectionIndex(), Usage::Marked<std::uint32_t>(used.Glyphs),
+                    Usage::Marked<char32_t>(used.Codepoints))});
+    }
+    return subsets;
+}
+
+RunText TextOf(const GlyphRun &run)
+{
+    const QByteArray utf8 = run.Text.toUtf8();
+    const std::vector<int> &offsets = run.Clusters;
+    const bool backward = offsets.size() > 1 && offsets.front() > offsets.back();
+    bool sound = !offsets.empty();
+    for (size_t i = 1; i < offsets.size() && sound; ++i) {
+        sound = backward ? offsets[i] <= offsets[i - 1] : offsets[i] >= offsets[i - 1];
+    }
+    sound = sound && (backward ? offsets.back() : offsets.front()) == 0
+        && (backward ? offsets.front() : offsets.back()) < utf8.size();
+    if (!sound) {
+        return {backward ? Reversed(utf8) : utf8, {{int(utf8.size()), int(run.Glyphs.size())}}, backward};
+    }
+    // The offsets only rise or only fall, so a cluster ends where the next larger offset starts: after it
+    // in a forward run, before it in a backward one. A forward run's clusters together are its whole text.
+    RunText text;
+    text.Backward = backward;
+    if (!backward) {
+        text.Text = utf8;
+    }
+    for (size_t i = 0; i < offsets.size();) {
+        size_t j = i;
+        while (j < offsets.size() && offsets[j] == offsets[i]) {
+            ++j;
+        }
+        const int start = offsets[i];
+        const size_t next = backward ? i - 1 : j; // the neighbour with the next larger offset, if any
+        const int end = (backward ? i > 0 : j < offsets.size()) ? offsets[next] : int(utf8.size());
+        if (backward) {
+            text.Text += Reversed(utf8.mid(start, end - start));
+        }
+        text.Clusters.push_back({end - start, int(j - i)});
+        i = j;
+    }
+    return text;
+}
+
+namespace {
+
+// Every glyph is drawn exactly where shaping and layout put it, kerning included.
+void Draw(cairo_t *cr, const GlyphRun &run, const Typeface &face)
+{
+    if (run.Glyphs.empty()) {
+        return;
+    }
+    cairo_set_font_face(cr, face.Handles().CairoFace);
+    cairo_matrix_t size;
+    cairo_matrix_init_scale(&size, run.Size * run.Stretch, run.Size);
+    cairo_set_font_matrix(cr, &size);
+    SetSource(cr, run.Color);
+    std::vector<cairo_glyph_t> glyphs(run.Glyphs.size());
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        glyphs[i] = {run.Glyphs[i], run.Positions[i].x(), run.Positions[i].y()};
+    }
+    const RunText text = TextOf(run);
+    std::vector<cairo_text_cluster_t> clusters;
+    clusters.reserve(text.Clusters.size());
+    for (const TextCluster &cluster : text.Clusters) {
+        clusters.push_back({cluster.Bytes, cluster.Glyphs});
+    }
+    cairo_show_text_glyphs(cr, text.Text.constData(), int(text.Text.size()), glyphs.data(), int(glyphs.size()),
+        clusters.data(), int(clusters.size()), cairo_text_cluster_flags_t(0));
+}
+
+// The faces Cairo draws with. Any failure to subset falls back, silently, to embedding the whole face.
+std::map<const Typeface *, TypefacePtr> DrawingFaces(const FaceSubsets &subsets)
+{
+    std::map<const Typeface *, TypefacePtr> drawing;
+    for (const auto &[key, subset] : subsets) {
+        const TypefacePtr loaded = subset.Bytes ? FontManager::FromData(*subset.Bytes, *subset.Face) : nullptr;
+        drawing.emplace(key, loaded ? loaded : subset.Face);
     }
     return drawing;
 }
@@ -206,18 +217,16 @@ void ReplaceInfoString(QByteArray &pdf, const QByteArray &name, const QByteArray
     pdf.replace(open, oldLength, replacement + QByteArray(oldLength - replacement.size(), ' '));
 }
 
-} // namespace
-
-int Layout::Save(QIODevice &output, const QString &title)
+// The pages drawn through Cairo's PDF surface, every font then set at its real size in Tf.
+QByteArray DrawnByCairo(const std::vector<Page> &pages, float width, float height,
+    const std::map<const Typeface *, TypefacePtr> &faces, const SavedInfo &info, const QDateTime &now)
 {
-    const std::map<const Typeface *, TypefacePtr> faces = SubsetFaces(m_pages);
-    const QDateTime now = QDateTime::currentDateTimeUtc(); // the moment of saving, as a UTC date
     QByteArray pdf;
     {
         const std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
-            cairo_pdf_surface_create_for_stream(AppendTo, &pdf, m_width, m_height));
-        if (!title.isEmpty()) {
-            cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, title.toUtf8().constData());
+            cairo_pdf_surface_create_for_stream(AppendTo, &pdf, width, height));
+        if (!info.Title.isEmpty()) {
+            cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, info.Title.toUtf8().constData());
         }
         cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Vellix");
         // The numeric offset makes Cairo's string long enough for the PDF date that replaces it.
@@ -226,7 +235,7 @@ int Layout::Save(QIODevice &output, const QString &title)
         cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_MOD_DATE, cairoNow.constData());
         {
             const std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
-            for (const Page &page : m_pages) {
+            for (const Page &page : pages) {
                 for (const FilledRect &rect : page.Rects) {
                     Fill(cr.get(), rect);
                 }
@@ -248,12 +257,24 @@ int Layout::Save(QIODevice &output, const QString &title)
         }
     }
     ReplaceInfoString(pdf, "Producer", "Vellix");
-    const QByteArray date = "D:" + now.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + 'Z';
-    ReplaceInfoString(pdf, "CreationDate", date);
-    ReplaceInfoString(pdf, "ModDate", date);
-    const QByteArray sized = TextSizeRewrite::SizeInTfOfPages(pdf);
-    if (output.write(sized) != sized.size()) {
-        throw core::IOException(QStringLiteral("The PDF could not be written."));
+    ReplaceInfoString(pdf, "CreationDate", info.Date);
+    ReplaceInfoString(pdf, "ModDate", info.Date);
+    return TextSizeRewrite::SizeInTfOfPages(pdf);
+}
+
+} // namespace
+
+int Layout::Save(QIODevice &output, const QString &title)
+{
+    const FaceSubsets subsets = SubsetFaces(m_pages);
+    const QDateTime now = QDateTime::currentDateTimeUtc(); // the moment of saving, as a UTC date
+    const SavedInfo info {title, "D:" + now.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + 'Z'};
+    std::optional<QByteArray> pdf = WriteDirect(m_pages, m_width, m_height, subsets, info);
+    if (!pdf) {
+        pdf = DrawnByCairo(m_pages, m_width, m_height, DrawingFaces(subsets), info, now);
+    }
+    if (output.write(*pdf) != pdf->size()) {
+        throw NotWritten();
     }
     return int(m_pages.size());
 }

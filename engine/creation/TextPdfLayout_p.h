@@ -7,6 +7,7 @@
 #include "engine/creation/TextPdfWriter_p.h"
 #include "engine/creation/Typeface.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QPointF>
@@ -89,6 +90,51 @@ struct Page {
     std::vector<FilledRect> Rects;    // beneath the text
     std::vector<FilledRect> Overlays; // above the text
 };
+
+// A stretch of a run's text (Bytes of UTF-8) and the number of glyphs that draw it.
+struct TextCluster {
+    int Bytes = 0;
+    int Glyphs = 0;
+};
+
+struct RunText {
+    QByteArray Text;
+    std::vector<TextCluster> Clusters;
+    bool Backward = false; // the run's cluster offsets fall: it runs right to left
+};
+
+// The text a run carries, in clusters. Extractors read glyphs in the order they are drawn, and read a
+// right-to-left stretch of a line by reversing its characters one by one. So glyphs are drawn in visual
+// order, left to right, and a right-to-left run (its cluster offsets falling from the first glyph to the
+// last) carries its clusters in that order with the characters of each reversed: a lam-alef ligature or a
+// letter with its marks then reads back in logical order. Offsets that neither rise nor fall through the
+// text make the whole run one cluster.
+[[nodiscard]] RunText TextOf(const GlyphRun &run);
+
+// The face a run names, and its subset for embedding: nothing when HarfBuzz could not subset it.
+struct FaceSubset {
+    TypefacePtr Face;
+    std::optional<QByteArray> Bytes;
+};
+
+using FaceSubsets = std::map<const Typeface *, FaceSubset>;
+
+// Every face the pages draw with, subset to the glyphs and characters drawn.
+[[nodiscard]] FaceSubsets SubsetFaces(const std::vector<Page> &pages);
+
+// The document information a saved PDF carries: Title only when not empty, PDF dates ("D:...Z").
+struct SavedInfo {
+    QString Title;
+    QByteArray Date;
+};
+
+// Writes the pages as a PDF of the typesetter's own making: page content written directly, each face
+// embedded as a CID-keyed TrueType subset with its widths and a ToUnicode map, and text that no single
+// glyph carries as ActualText. Nothing when the pages hold what only the general drawing path writes
+// faithfully: a colour face, a face without TrueType outlines or without a subset, a stretched run, or
+// right-to-left text that no single glyph carries (extractors read such spans out of order).
+[[nodiscard]] std::optional<QByteArray> WriteDirect(
+    const std::vector<Page> &pages, float width, float height, const FaceSubsets &faces, const SavedInfo &info);
 
 // What a word's shaping depends on: its text, the face asked for, the size and the embedding level (-1 for
 // none, when HarfBuzz guesses the direction).

@@ -117,21 +117,30 @@ Json ToJson(const PdfStructurePage &page)
         {"blocks", std::move(blocks)}};
 }
 
-// The structure as indented JSON with LF line ends.
-std::string Dump(const PdfStructure &structure)
+std::string Dump(const Json &json)
 {
-    Json bookmarks = Json::array();
-    for (const PdfStructureBookmark &bookmark : structure.Bookmarks) {
-        bookmarks.push_back(ToJson(bookmark));
-    }
-    Json pages = Json::array();
-    for (const PdfStructurePage &page : structure.Pages) {
-        pages.push_back(ToJson(page));
-    }
-    const Json json {{"title", Text(structure.Title)}, {"author", Text(structure.Author)},
-        {"pageCount", structure.PageCount}, {"bookmarks", std::move(bookmarks)}, {"pages", std::move(pages)}};
     return json.dump(2, ' ', true, Json::error_handler_t::replace);
 }
+
+// The writer's text with CR LF line ends, each line after the first indented by indent. Every character
+// outside ASCII is escaped, so a raw line feed can only be the writer's own line end.
+QByteArray Lines(const std::string &text, const char *indent = "")
+{
+    QByteArray lines;
+    lines.reserve(qsizetype(text.size()));
+    for (size_t start = 0; start < text.size();) {
+        const size_t feed = std::min(text.find('\n', start), text.size());
+        lines.append(text.data() + start, qsizetype(feed - start));
+        if (feed < text.size()) {
+            lines.append("\r\n", 2).append(indent);
+        }
+        start = feed + 1;
+    }
+    return lines;
+}
+
+// The pages are the document's last member, at the second level of nesting.
+constexpr char pagesIndent[] = "    ";
 
 } // namespace
 
@@ -151,7 +160,7 @@ PdfStructureBookmark PdfExport::Bookmark(const PdfOutlineItem &item)
     return bookmark;
 }
 
-PdfStructure PdfExport::Structure(const PdfDocument &document, const std::vector<PdfPageLayout> &layouts)
+PdfStructure PdfExport::StructureHead(const PdfDocument &document)
 {
     const PdfDocumentInfo info = document.GetInfo();
     PdfStructure structure;
@@ -161,34 +170,60 @@ PdfStructure PdfExport::Structure(const PdfDocument &document, const std::vector
     for (const PdfOutlineItem &item : document.GetOutline()) {
         structure.Bookmarks.push_back(Bookmark(item));
     }
+    return structure;
+}
+
+PdfStructurePage PdfExport::StructurePage(const PdfPageLayout &layout)
+{
+    PdfStructurePage page;
+    page.Number = layout.Page + 1;
+    page.Width = Round2(layout.Width);
+    page.Height = Round2(layout.Height);
+    for (const PdfTextBlock &block : layout.Blocks) {
+        page.Blocks.push_back(Block(block, layout));
+    }
+    return page;
+}
+
+PdfStructure PdfExport::Structure(const PdfDocument &document, const std::vector<PdfPageLayout> &layouts)
+{
+    PdfStructure structure = StructureHead(document);
     for (const PdfPageLayout &layout : layouts) {
-        PdfStructurePage &page = structure.Pages.emplace_back();
-        page.Number = layout.Page + 1;
-        page.Width = Round2(layout.Width);
-        page.Height = Round2(layout.Height);
-        for (const PdfTextBlock &block : layout.Blocks) {
-            page.Blocks.push_back(Block(block, layout));
-        }
+        structure.Pages.push_back(StructurePage(layout));
     }
     return structure;
 }
 
+QByteArray PdfExportJson::Opening(const PdfStructure &head)
+{
+    Json bookmarks = Json::array();
+    for (const PdfStructureBookmark &bookmark : head.Bookmarks) {
+        bookmarks.push_back(ToJson(bookmark));
+    }
+    const Json json {{"title", Text(head.Title)}, {"author", Text(head.Author)}, {"pageCount", head.PageCount},
+        {"bookmarks", std::move(bookmarks)}};
+    QByteArray opening = Lines(Dump(json));
+    opening.chop(3); // the line end and brace that close the object: the pages follow
+    return opening + ",\r\n  \"pages\": [";
+}
+
+QByteArray PdfExportJson::Page(const PdfStructurePage &page, bool first)
+{
+    return QByteArray(first ? "\r\n" : ",\r\n") + pagesIndent + Lines(Dump(ToJson(page)), pagesIndent);
+}
+
+QByteArray PdfExportJson::Closing(bool anyPages)
+{
+    return anyPages ? "\r\n  ]\r\n}" : "]\r\n}";
+}
+
 QByteArray PdfExportJson::Serialize(const PdfStructure &structure)
 {
-    // The tree is gone before the text is copied, and the line ends change in the one copy.
-    const std::string text = Dump(structure);
-    // Every character outside ASCII is escaped, so a raw line feed can only be the writer's own line end.
-    QByteArray serialized;
-    serialized.reserve(qsizetype(text.size() + size_t(std::count(text.begin(), text.end(), '\n'))));
-    for (size_t start = 0; start < text.size();) {
-        const size_t feed = std::min(text.find('\n', start), text.size());
-        serialized.append(text.data() + start, qsizetype(feed - start));
-        if (feed < text.size()) {
-            serialized.append("\r\n", 2);
-        }
-        start = feed + 1;
+    QByteArray serialized = Opening(structure);
+    for (size_t i = 0; i < structure.Pages.size(); ++i) {
+        serialized += Page(structure.Pages[i], i == 0);
     }
-    return serialized;
+    return serialized + Closing(!structure.Pages.empty());
 }
 
 } // namespace quorin::pdfengine::conversion

@@ -59,6 +59,10 @@ namespace PdfExport {
 // The structure of the exported pages (their layouts, in export order, repeats kept) with the title,
 // author, page count and bookmark tree of the whole document.
 [[nodiscard]] PdfStructure Structure(const PdfDocument &document, const std::vector<PdfPageLayout> &layouts);
+// The pieces of Structure: the document's title, author, page count and bookmarks without pages, and the
+// entry of one exported page.
+[[nodiscard]] PdfStructure StructureHead(const PdfDocument &document);
+[[nodiscard]] PdfStructurePage StructurePage(const PdfPageLayout &layout);
 [[nodiscard]] PdfStructureBookmark Bookmark(const PdfOutlineItem &item);
 
 } // namespace PdfExport
@@ -69,6 +73,12 @@ namespace PdfExportJson {
 // two spaces a level, CR LF line ends and no line end after the closing brace; whole numbers without a
 // decimal point and every character outside ASCII as a \u escape.
 [[nodiscard]] QByteArray Serialize(const PdfStructure &structure);
+// The pieces of Serialize in their order, for a writer that adds pages as it meets them: the document's
+// members before its pages (the pages of head are not written), each page (first for the first one), and
+// the closing, whose form depends on whether any page was written.
+[[nodiscard]] QByteArray Opening(const PdfStructure &head);
+[[nodiscard]] QByteArray Page(const PdfStructurePage &page, bool first);
+[[nodiscard]] QByteArray Closing(bool anyPages);
 
 } // namespace PdfExportJson
 

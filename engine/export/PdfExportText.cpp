@@ -74,23 +74,6 @@ QString HtmlTable(const PdfTable &table)
     return text + QStringLiteral("</table>") + crlf;
 }
 
-QString HtmlSection(const PdfPageLayout &page)
-{
-    QString text = QStringLiteral("<section id=\"page-%1\" dir=\"auto\">").arg(page.Page + 1) + crlf;
-    for (const PdfTextBlock &block : page.Blocks) {
-        if (const PdfTable *table = TableOf(block, page)) {
-            text += HtmlTable(*table);
-        } else if (block.Kind == PdfBlockKind::Heading) {
-            text
-                += HtmlElement(HeadingLevel(block, page) == 1 ? QStringLiteral("h1") : QStringLiteral("h2"), block.Text)
-                + crlf;
-        } else {
-            text += HtmlElement(QStringLiteral("p"), block.Text) + crlf;
-        }
-    }
-    return text + QStringLiteral("</section>") + crlf;
-}
-
 QString CharacterReference(char32_t code)
 {
     return QStringLiteral("&#%1;").arg(static_cast<uint>(code));
@@ -144,10 +127,10 @@ QString Markdown(const std::vector<PdfPageLayout> &layouts)
     return text + QLatin1Char('\n');
 }
 
-QString Html(const std::vector<PdfPageLayout> &layouts, const QString &title)
+QString HtmlOpening(const QString &title)
 {
-    QString text = QStringLiteral("<!doctype html>") + crlf + QStringLiteral("<html><head><meta charset=\"utf-8\">")
-        + crlf + HtmlElement(QStringLiteral("title"), title) + crlf
+    return QStringLiteral("<!doctype html>") + crlf + QStringLiteral("<html><head><meta charset=\"utf-8\">") + crlf
+        + HtmlElement(QStringLiteral("title"), title) + crlf
         + QStringLiteral("<style>body{font-family:system-ui,sans-serif;max-width:52rem;margin:2rem auto;padding:0 "
                          "1rem;line-height:1.5}")
         + crlf
@@ -157,11 +140,37 @@ QString Html(const std::vector<PdfPageLayout> &layouts, const QString &title)
         + QStringLiteral("td,th{border:1px solid #ccc;padding:.25rem .5rem;text-align:left;vertical-align:top}</"
                          "style></head><body>")
         + crlf;
+}
+
+QString HtmlSection(const PdfPageLayout &page)
+{
+    QString text = QStringLiteral("<section id=\"page-%1\" dir=\"auto\">").arg(page.Page + 1) + crlf;
+    for (const PdfTextBlock &block : page.Blocks) {
+        if (const PdfTable *table = TableOf(block, page)) {
+            text += HtmlTable(*table);
+        } else if (block.Kind == PdfBlockKind::Heading) {
+            text
+                += HtmlElement(HeadingLevel(block, page) == 1 ? QStringLiteral("h1") : QStringLiteral("h2"), block.Text)
+                + crlf;
+        } else {
+            text += HtmlElement(QStringLiteral("p"), block.Text) + crlf;
+        }
+    }
+    return text + QStringLiteral("</section>") + crlf;
+}
+
+QString HtmlClosing()
+{
+    return QStringLiteral("</body></html>") + crlf;
+}
+
+QString Html(const std::vector<PdfPageLayout> &layouts, const QString &title)
+{
+    QString text = HtmlOpening(title);
     for (const PdfPageLayout &page : layouts) {
         text += HtmlSection(page);
     }
-    text += QStringLiteral("</body></html>") + crlf;
-    return text;
+    return text + HtmlClosing();
 }
 
 QString HtmlEncode(const QString &text)

@@ -27,6 +27,11 @@ namespace quorin::pdfengine::conversion::PdfExport {
 
 // A whole HTML document, one section per page, lines ending in CR LF.
 [[nodiscard]] QString Html(const std::vector<PdfPageLayout> &layouts, const QString &title);
+// The pieces of Html in their order, for a writer that builds the document page by page: the opening
+// with the title, one section per page, the closing.
+[[nodiscard]] QString HtmlOpening(const QString &title);
+[[nodiscard]] QString HtmlSection(const PdfPageLayout &page);
+[[nodiscard]] QString HtmlClosing();
 // Text for HTML content and attribute values: markup characters, U+00A0..U+00FF and characters beyond
 // the Basic Multilingual Plane as character references; a lone surrogate becomes U+FFFD.
 [[nodiscard]] QString HtmlEncode(const QString &text);

@@ -33,6 +33,12 @@ void WordPictures(const PdfDocument &document, const std::vector<int> &pages, in
 // numbered from 1.
 void WriteDocx(QIODevice &output, QByteArray document, std::vector<QByteArray> images);
 
+// The body of one page of WordText, which starts on a new page unless it is the first.
+[[nodiscard]] QString PageText(const PdfPageLayout &page, bool firstPage);
+// The section properties that close a WordText body: the first page's size, with margins.
+[[nodiscard]] QString TextSection(const PdfPageLayout &first);
+// The page size element of a section, in twentieths of a point.
+[[nodiscard]] QString PageSize(double width, double height);
 [[nodiscard]] QString Paragraph(const QString &text, const std::optional<QString> &style, bool pageBreakBefore);
 [[nodiscard]] QString Run(const QString &text, bool rightToLeft);
 [[nodiscard]] QString Table(const PdfTable &table);

@@ -1,5 +1,8 @@
 #include "engine/imaging/MitchellResampler.h"
 
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -278,10 +281,10 @@ VELLIX_WIDE_VECTORS bool StoreRow(const float *sum, uchar *pixel, int width)
 class AcrossRing
 {
 public:
-    AcrossRing(const SourceRows &source, const Taps &across, int width, int height)
+    AcrossRing(const SourceRows &source, const Taps &across, const PairedTaps &pairs, int width, int height)
         : m_source(source)
         , m_across(across)
-        , m_pairs(across)
+        , m_pairs(pairs)
         , m_width(width)
         , m_line(static_cast<std::size_t>(source.Width() + across.Widest()) * channels) // spare zeros at the end
         , m_rows(static_cast<std::size_t>(height), -1)
@@ -303,12 +306,64 @@ public:
 private:
     const SourceRows &m_source;
     const Taps &m_across;
-    PairedTaps m_pairs;
+    const PairedTaps &m_pairs;
     int m_width;
     std::vector<float> m_line;
     std::vector<int> m_rows;
     std::vector<float> m_ring;
 };
+
+// One resize: the source, the filters of both passes and the output's pixels.
+struct Resizing {
+    const SourceRows &Source;
+    const Taps &Across;
+    const PairedTaps &Pairs;
+    const Taps &Down;
+    int Width;
+    uchar *Bits; // the output's first row
+    qsizetype Stride;
+};
+
+// Output rows from First up to Last, which one thread makes with a ring of first-pass rows of its own.
+struct Band {
+    int First = 0;
+    int Last = 0;
+    bool Opaque = true; // whether every pixel came out opaque
+};
+
+// Bands are at least this tall, so that the first-pass rows two bands both make (as many as the
+// filter is tall) cost little; and at most this many share a picture.
+constexpr int minimumBandRows = 256;
+constexpr int maximumBands = 4;
+
+std::vector<Band> BandsFor(int height)
+{
+    const int threads = std::clamp(QThreadPool::globalInstance()->maxThreadCount(), 1, maximumBands);
+    const int count = std::clamp(height / minimumBandRows, 1, threads);
+    std::vector<Band> bands;
+    for (int band = 0; band < count; ++band) {
+        bands.push_back(Band {height * band / count, height * (band + 1) / count});
+    }
+    return bands;
+}
+
+// The second pass over a band's rows: columns, a whole row at a time. Each target value gathers its
+// taps in the same order as a pixel-by-pixel sum, so the result depends neither on this loop order nor
+// on where the bands part.
+void FilterDown(const Resizing &resizing, Band &band)
+{
+    AcrossRing ring(resizing.Source, resizing.Across, resizing.Pairs, resizing.Width, resizing.Down.Widest());
+    std::vector<float> sum(static_cast<std::size_t>(resizing.Width) * channels);
+    for (int y = band.First; y < band.Last; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y);
+        const float *weights = resizing.Down.Weights.data() + resizing.Down.Offset[row];
+        std::fill(sum.begin(), sum.end(), 0.0F);
+        for (int k = 0; k < resizing.Down.Count[row]; ++k) {
+            AddWeighted(sum.data(), ring.Row(resizing.Down.First[row] + k), weights[k], sum.size());
+        }
+        band.Opaque = StoreRow(sum.data(), resizing.Bits + y * resizing.Stride, resizing.Width) && band.Opaque;
+    }
+}
 
 } // namespace
 
@@ -332,21 +387,21 @@ QImage MitchellResampler::Resize(const QImage &source, int width, int height)
     const SourceRows rows(source);
     const Taps across = TapsFor(rows.Width(), width);
     const Taps down = TapsFor(rows.Height(), height);
-    AcrossRing ring(rows, across, width, down.Widest());
-
-    // Then columns, a whole row at a time. Each target value gathers its taps in the same order as a
-    // pixel-by-pixel sum, so the result does not depend on this loop order.
+    const PairedTaps pairs(across);
     QImage output(width, height, QImage::Format_ARGB32_Premultiplied);
-    std::vector<float> sum(static_cast<std::size_t>(width) * channels);
-    bool opaque = true;
-    for (int y = 0; y < height; ++y) {
-        const float *weights = down.Weights.data() + down.Offset[static_cast<std::size_t>(y)];
-        std::fill(sum.begin(), sum.end(), 0.0F);
-        for (int k = 0; k < down.Count[static_cast<std::size_t>(y)]; ++k) {
-            AddWeighted(sum.data(), ring.Row(down.First[static_cast<std::size_t>(y)] + k), weights[k], sum.size());
-        }
-        opaque = StoreRow(sum.data(), output.scanLine(y), width) && opaque;
+    if (output.isNull()) { // too large to hold
+        return {};
     }
+    const Resizing resizing {rows, across, pairs, down, width, output.bits(), output.bytesPerLine()};
+
+    // Tall pictures are made in bands at once, on the global thread pool's threads.
+    std::vector<Band> bands = BandsFor(height);
+    if (bands.size() == 1) {
+        FilterDown(resizing, bands.front());
+    } else {
+        QtConcurrent::blockingMap(bands, [&resizing](Band &band) { FilterDown(resizing, band); });
+    }
+    const bool opaque = std::all_of(bands.begin(), bands.end(), [](const Band &band) { return band.Opaque; });
     if (opaque) { // premultiplied and straight alpha are the same bytes
         output.reinterpretAsFormat(QImage::Format_ARGB32);
         return output;

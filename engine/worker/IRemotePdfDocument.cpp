@@ -11,6 +11,23 @@ QCoro::Task<QImage> IRemotePdfDocument::RenderImageAsync(
     co_return PageImage::FromBgra(std::move(pixels), width, height);
 }
 
+QCoro::Task<std::vector<QString>> IRemotePdfDocument::GetDocumentTextAsync(std::stop_token stop)
+{
+    std::vector<QString> pages;
+    const int count = PageCount();
+    pages.reserve(static_cast<std::size_t>(count));
+    for (int page = 0; page < count; ++page) {
+        pages.push_back(co_await GetTextAsync(page, stop));
+    }
+    co_return pages;
+}
+
+QCoro::Task<PdfSearchResult> IRemotePdfDocument::SearchProgressivelyAsync(
+    QString query, bool matchCase, SearchProgress, std::stop_token stop)
+{
+    co_return co_await SearchAsync(std::move(query), matchCase, std::move(stop));
+}
+
 QCoro::Task<PdfSearchResult> IRemotePdfDocument::SearchPagesAsync(
     QString query, bool matchCase, PdfSearchPages pages, std::stop_token stop)
 {

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -55,11 +56,21 @@ public:
     [[nodiscard]] virtual QCoro::Task<QImage> RenderImageAsync(
         int page, int width, int height, int quarterTurns, std::stop_token stop = {});
     [[nodiscard]] virtual QCoro::Task<QString> GetTextAsync(int page, std::stop_token stop = {}) = 0;
+    // Every page's text, in page order: long work, like SearchAsync. Stop ends it between pages. By
+    // default GetTextAsync's, page after page.
+    [[nodiscard]] virtual QCoro::Task<std::vector<QString>> GetDocumentTextAsync(std::stop_token stop = {});
     // Every page's hits: long work, which waits behind other documents' long requests and leaves the
     // pages showing meanwhile. Stop ends it between pages and keeps its worker.
     [[nodiscard]] virtual QCoro::Task<PdfSearchResult> SearchAsync(
         QString query, bool matchCase, std::stop_token stop = {})
         = 0;
+    // The hits found so far by a whole-document search that goes on: every hit on the pages up to and
+    // including throughPage, in page order.
+    using SearchProgress = std::function<void(const PdfSearchResult &soFar, int throughPage)>;
+    // SearchAsync, telling progress of the hits found so far as the search passes runs of pages (on the
+    // thread that awaits it, before the whole result); by default SearchAsync, which tells none.
+    [[nodiscard]] virtual QCoro::Task<PdfSearchResult> SearchProgressivelyAsync(
+        QString query, bool matchCase, SearchProgress progress, std::stop_token stop = {});
     // The hits on a few pages, those in view, from the worker that shows the pages: they arrive while a
     // whole-document search still waits or runs. Stop ends it between pages and keeps its worker. By
     // default the whole document's hits on those pages.

@@ -9,7 +9,6 @@ namespace quorin::pdfengine::worker {
 void MappedRenderSlots::Share(qint64 pid, qint32 fd, qint64 number)
 {
     std::unique_ptr<SharedRenderMemory> memory = SharedRenderMemory::Open(pid, fd);
-    (void)memory->Map(0);
     m_client = pid;
     m_mapped.clear();
     m_mapped.emplace_front(number, std::move(memory));

@@ -20,8 +20,10 @@ class MappedRenderSlots
 public:
     static constexpr std::size_t MaxMapped = 4;
 
-    // Opens slot number through descriptor fd of process pid, with SharedRenderMemory::Open's checks, and
-    // maps it whole, so that the first page drawn into it touches no new memory.
+    // Opens slot number through descriptor fd of process pid, with SharedRenderMemory::Open's checks. It is
+    // mapped when the first page is drawn into it: the client has made its memory present already, so the
+    // mapping costs that page little, and a worker that draws no page (an export, a search) does not carry
+    // the slot's megabytes in its own resident memory.
     void Share(qint64 pid, qint32 fd, qint64 number);
     // Slot number mapped for at least bytes, opened through the client's descriptor fd when it is not
     // mapped; InvalidOperationException before the client shared a slot and for a slot smaller than bytes.

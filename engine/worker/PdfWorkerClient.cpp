@@ -2,6 +2,7 @@
 
 #include "engine/PdfDocument.h"
 #include "engine/PdfException.h"
+#include "engine/worker/FreshPdfWorkers.h"
 #include "engine/worker/PdfWorkerClient_p.h"
 #include "engine/worker/PdfWorkerProtocol.h"
 #include "engine/worker/RemotePdfDocument.h"
@@ -109,6 +110,21 @@ void PdfWorkerClient::SetDeadlines(const PdfWorkerDeadlines &deadlines)
 {
     const std::lock_guard lock(m_mutex);
     m_deadlines = deadlines;
+}
+
+std::shared_ptr<IPdfWorkerSupply> PdfWorkerClient::SpanWorkers() const
+{
+    const std::lock_guard lock(m_mutex);
+    if (std::shared_ptr<IPdfWorkerSupply> supply = m_spanWorkers.lock()) {
+        return supply;
+    }
+    return std::make_shared<FreshPdfWorkers>(m_start, m_deadlines);
+}
+
+void PdfWorkerClient::SetSpanWorkers(std::weak_ptr<IPdfWorkerSupply> supply)
+{
+    const std::lock_guard lock(m_mutex);
+    m_spanWorkers = std::move(supply);
 }
 
 std::chrono::milliseconds PdfWorkerClient::DeadlineFor(quint8 opcode) const

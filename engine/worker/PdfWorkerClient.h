@@ -20,6 +20,7 @@ class QIODevice;
 
 namespace quorin::pdfengine::worker {
 
+class IPdfWorkerSupply;
 class RemotePdfDocument;
 class WireReader;
 class WireWriter;
@@ -89,6 +90,11 @@ public:
     [[nodiscard]] qint64 WorkerProcessId() const;
     // Applies from the next request on.
     void SetDeadlines(const PdfWorkerDeadlines &deadlines);
+    // Where work on this client's documents spread over several workers (PageSpanFanOut) takes its extra
+    // workers: the supply set (a pool's), while it lives, else new workers started as this client's,
+    // with its deadlines.
+    [[nodiscard]] std::shared_ptr<IPdfWorkerSupply> SpanWorkers() const;
+    void SetSpanWorkers(std::weak_ptr<IPdfWorkerSupply> supply);
     // Handlers run on the exchange thread, inside the gate.
     void AddWorkerRestartedHandler(std::function<void()> handler) override;
 
@@ -193,9 +199,10 @@ private:
     // Readable while a stop is pending: it wakes a read that waits for the worker.
     int m_wake = -1;
 
-    mutable std::mutex m_mutex; // guards the handlers, the deadlines and the lifetime that
+    mutable std::mutex m_mutex; // guards the handlers, the deadlines, the span workers and the lifetime that
                                 // KillWorker reaches from any thread
     PdfWorkerDeadlines m_deadlines;
+    std::weak_ptr<IPdfWorkerSupply> m_spanWorkers;
     std::vector<std::function<void()>> m_restartedHandlers;
     std::shared_ptr<IPdfWorkerLifetime> m_killable;
 };

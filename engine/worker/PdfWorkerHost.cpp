@@ -192,6 +192,14 @@ std::optional<quint8> ReadOpcode(WireReader &reader)
 
 } // namespace
 
+Action ReadToolRequest(WireReader &reader, const DocumentLookup &document, ToolRunner run)
+{
+    return Accept<Wire::ToolRequest>(reader, [document, run](const Wire::ToolRequest &request) {
+        const PdfDocument *source = request.Document == 0 ? nullptr : &document(request.Document);
+        return Wire::TextReply {run(source, request.Name, request.Arguments)};
+    });
+}
+
 int Run(IByteSource &input, IByteSink &output, FurtherRequests further)
 {
     Host host(input, further);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 #include <functional>
@@ -36,6 +37,13 @@ using DocumentLookup = std::function<const PdfDocument &(qint32 id)>;
 // composing, creating, protecting, compressing, page images, named tools); an opcode it does not know
 // fails with InvalidOperationException.
 using FurtherRequests = Action (*)(quint8 opcode, WireReader &reader, const DocumentLookup &document);
+
+// Runs the named tool on document (null when the request names none) and answers its result's JSON, as
+// PdfTools::Run does.
+using ToolRunner = QString (*)(const PdfDocument *document, const QString &name, const QString &argumentsJson);
+// Reads a tool request whole; its action runs the tool with run. A program that loads its tools chooses
+// among them by the tool's name here.
+[[nodiscard]] Action ReadToolRequest(WireReader &reader, const DocumentLookup &document, ToolRunner run);
 
 // The further requests served by the engine linked into this program.
 [[nodiscard]] Action ReadFurtherRequest(quint8 opcode, WireReader &reader, const DocumentLookup &document);

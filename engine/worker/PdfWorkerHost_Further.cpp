@@ -73,12 +73,6 @@ Wire::PathsReply ExportImages(const Wire::ExportImagesRequest &request, const Do
         creation::PdfImageExport::Export(document(request.Document), request.Request, request.Folder, request.Stem)};
 }
 
-Wire::TextReply RunTool(const Wire::ToolRequest &request, const DocumentLookup &document)
-{
-    const PdfDocument *source = request.Document == 0 ? nullptr : &document(request.Document);
-    return {PdfTools::Run(source, request.Name, request.Arguments)};
-}
-
 } // namespace
 
 Action ReadFurtherRequest(quint8 opcode, WireReader &reader, const DocumentLookup &document)
@@ -114,7 +108,7 @@ Action ReadFurtherRequest(quint8 opcode, WireReader &reader, const DocumentLooku
         return Accept<ExportImagesRequest>(
             reader, [document](const ExportImagesRequest &r) { return ExportImages(r, document); });
     case ToolRequest::Opcode:
-        return Accept<ToolRequest>(reader, [document](const ToolRequest &r) { return RunTool(r, document); });
+        return ReadToolRequest(reader, document, &PdfTools::Run);
     default:
         throw core::InvalidOperationException(QStringLiteral("Unknown worker request %1.").arg(opcode));
     }

@@ -33,7 +33,9 @@ std::shared_ptr<PdfWorkerPool> PdfWorkerPool::Create(PdfWorkerStarter start)
     if (!start) {
         throw core::ArgumentNullException(QStringLiteral("start"));
     }
-    return std::shared_ptr<PdfWorkerPool>(new PdfWorkerPool(std::move(start)));
+    auto pool = std::shared_ptr<PdfWorkerPool>(new PdfWorkerPool(std::move(start)));
+    pool->m_longWork->SetSpanWorkers(pool);
+    return pool;
 }
 
 PdfWorkerPool::PdfWorkerPool(PdfWorkerStarter start)
@@ -104,6 +106,24 @@ QCoro::Task<> PdfWorkerPool::RetireAsync(std::shared_ptr<PdfWorkerClient> client
         co_return;
     }
     co_await client->DisposeAsync();
+}
+
+QCoro::Task<std::shared_ptr<PdfWorkerClient>> PdfWorkerPool::TakeAsync()
+{
+    ThrowIfDisposed();
+    const std::shared_ptr<PdfWorkerPool> keep = shared_from_this(); // the spare's start is awaited
+    std::optional<Spare> spare = std::exchange(m_spare, std::nullopt);
+    if (!spare) {
+        co_return NewViewingClient();
+    }
+    co_await std::move(spare->Started);
+    co_return std::move(spare->Client);
+}
+
+QCoro::Task<> PdfWorkerPool::GiveBackAsync(std::shared_ptr<PdfWorkerClient> client)
+{
+    const std::shared_ptr<PdfWorkerPool> keep = shared_from_this();
+    co_await RetireAsync(std::move(client));
 }
 
 void PdfWorkerPool::ThrowIfDisposed() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/worker/IPdfWorkerClient.h"
+#include "engine/worker/IPdfWorkerSupply.h"
 #include "engine/worker/PageRenderFanOut.h"
 #include "engine/worker/PdfWorkerClient.h"
 #include "engine/worker/PdfWorkerConnection.h"
@@ -29,13 +30,19 @@ namespace quorin::pdfengine::worker {
 //
 // One started worker is kept spare, so that an open does not wait for a program to start.
 //
+// A document's long work spread over several workers at once (PageSpanFanOut) takes the spare first, then
+// new workers, each with the pool's memory limit and deadlines; one of them stays as the spare when none is
+// left, the others end.
+//
 // Many pages of one document (a whole file) render on more than one worker at once: the document's own and,
 // for a long enough document, helper viewing workers that open the same file (RenderPagesAsync).
 //
 // Lifetime: created through Create and shared by the documents' long requests; used from one thread with
 // an event loop (the application's UI thread); DisposeAsync before the last owner lets go. An open, a start
 // or a dispose in progress holds the pool until it ends, so an owner may let go while one runs.
-class PdfWorkerPool : public IPdfWorkerClient, public std::enable_shared_from_this<PdfWorkerPool>
+class PdfWorkerPool : public IPdfWorkerClient,
+                      public IPdfWorkerSupply,
+                      public std::enable_shared_from_this<PdfWorkerPool>
 {
 public:
     // Every worker, viewing or long-work, is started by start.
@@ -86,6 +93,11 @@ public:
     // Ends the spare and the long-work worker (the documents end their own viewing workers when they are
     // disposed). Later requests fail with ObjectDisposedException.
     [[nodiscard]] QCoro::Task<> DisposeAsync();
+
+    // The extra workers of a fan-out: the spare, else a new viewing worker; given back, the spare again
+    // when there is none, else ended.
+    [[nodiscard]] QCoro::Task<std::shared_ptr<PdfWorkerClient>> TakeAsync() override;
+    [[nodiscard]] QCoro::Task<> GiveBackAsync(std::shared_ptr<PdfWorkerClient> client) override;
 
     // The long-work client, for tests and diagnostics.
     [[nodiscard]] const std::shared_ptr<PdfWorkerClient> &LongWork() const { return m_longWork; }

@@ -3,6 +3,7 @@
 #include "engine/PdfException.h"
 #include "engine/forms/PdfFormJson.h"
 #include "engine/worker/PageImage.h"
+#include "engine/worker/PageSpanFanOut.h"
 #include "engine/worker/PdfEditWire.h"
 #include "engine/worker/PdfWorkerClient_p.h"
 #include "engine/worker/PdfWorkerProtocol.h"
@@ -13,7 +14,9 @@
 
 #include <QSize>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 namespace quorin::pdfengine::worker {
@@ -73,6 +76,25 @@ QByteArray ReadPixels(WireReader &reader, int width, int height, const char *sha
     QByteArray pixels = Wire::PixelBlock::Fresh(expected);
     std::memcpy(pixels.data(), shared, static_cast<size_t>(expected));
     return pixels;
+}
+
+// A fan-out over doc's pages, doc's own long-work worker one of its workers.
+PageSpanFanOut::Plan SpanPlan(std::shared_ptr<RemotePdfDocument> doc, const PdfWorkerClient &longWork)
+{
+    return PageSpanFanOut::Plan {
+        longWork.SpanWorkers(), doc->Path(), doc->Password(), doc->PageCount(), std::move(doc), 0};
+}
+
+// The hits of the spans so far, in page order, and those of the next span: at most MaxSearchHits in all,
+// as one search over those pages would find them. False once there are that many.
+bool Append(PdfSearchResult &found, PdfSearchResult span)
+{
+    const std::size_t room = static_cast<std::size_t>(Wire::MaxSearchHits) - found.Hits.size();
+    const bool fits = span.Hits.size() < room;
+    span.Hits.resize(std::min(span.Hits.size(), room));
+    std::move(span.Hits.begin(), span.Hits.end(), std::back_inserter(found.Hits));
+    found.Truncated = !fits;
+    return fits;
 }
 
 } // namespace
@@ -174,12 +196,73 @@ QCoro::Task<QString> RemotePdfDocument::GetTextAsync(int page, std::stop_token s
     co_return (co_await SendAsync(*m_client, shared_from_this(), Wire::TextRequest {0, page}, stop)).Text;
 }
 
-// A whole-document search is long work: the pages in view keep rendering meanwhile.
+QCoro::Task<std::vector<QString>> RemotePdfDocument::GetDocumentTextAsync(std::stop_token stop)
+{
+    std::vector<QString> pages;
+    PageSpanFanOut::SpanWork<std::vector<QString>> work
+        = [](std::shared_ptr<IRemotePdfDocument> document, PdfSearchPages span, std::stop_token spanStop) {
+              return std::static_pointer_cast<RemotePdfDocument>(document)->SpanTextAsync(span, std::move(spanStop));
+          };
+    PageSpanFanOut::SpanDone<std::vector<QString>> done = [&pages](PdfSearchPages, std::vector<QString> texts) {
+        std::move(texts.begin(), texts.end(), std::back_inserter(pages));
+        return true;
+    };
+    PageSpanFanOut::Plan plan = SpanPlan(shared_from_this(), *m_longWork);
+    co_await PageSpanFanOut::RunAsync(std::move(plan), std::move(work), std::move(done), std::move(stop));
+    co_return pages;
+}
+
 QCoro::Task<PdfSearchResult> RemotePdfDocument::SearchAsync(QString query, bool matchCase, std::stop_token stop)
 {
-    Wire::SearchRequest search {0, std::move(query), matchCase};
+    co_return co_await SearchProgressivelyAsync(std::move(query), matchCase, {}, std::move(stop));
+}
+
+// A whole-document search is long work: the pages in view keep rendering meanwhile.
+QCoro::Task<PdfSearchResult> RemotePdfDocument::SearchProgressivelyAsync(
+    QString query, bool matchCase, SearchProgress progress, std::stop_token stop)
+{
+    if (query.isEmpty()) {
+        co_return co_await SearchSpanAsync(std::move(query), matchCase, {}, std::move(stop));
+    }
+    PdfSearchResult found;
+    PageSpanFanOut::SpanWork<PdfSearchResult> work = [query, matchCase](std::shared_ptr<IRemotePdfDocument> document,
+                                                         PdfSearchPages span, std::stop_token spanStop) {
+        return std::static_pointer_cast<RemotePdfDocument>(document)->SearchSpanAsync(
+            query, matchCase, span, std::move(spanStop));
+    };
+    const int last = PageCount() - 1;
+    PageSpanFanOut::SpanDone<PdfSearchResult> done
+        = [&found, &progress, last](PdfSearchPages pages, PdfSearchResult span) {
+              const bool more = Append(found, std::move(span));
+              if (more && progress && pages.Last < last) {
+                  progress(found, pages.Last);
+              }
+              return more;
+          };
+    PageSpanFanOut::Plan plan = SpanPlan(shared_from_this(), *m_longWork);
+    co_await PageSpanFanOut::RunAsync(std::move(plan), std::move(work), std::move(done), std::move(stop));
+    co_return found;
+}
+
+QCoro::Task<PdfSearchResult> RemotePdfDocument::SearchSpanAsync(
+    QString query, bool matchCase, PdfSearchPages pages, std::stop_token stop)
+{
+    Wire::SearchRequest search {0, std::move(query), matchCase, pages.First, pages.Last};
     Wire::SearchReply reply = co_await SendAsync(*m_longWork, shared_from_this(), std::move(search), stop);
     co_return std::move(reply.Result);
+}
+
+QCoro::Task<std::vector<QString>> RemotePdfDocument::SpanTextAsync(PdfSearchPages pages, std::stop_token stop)
+{
+    std::vector<QString> texts;
+    texts.reserve(static_cast<std::size_t>(pages.Last - pages.First + 1));
+    for (int page = pages.First; page <= pages.Last; ++page) {
+        if (stop.stop_requested()) {
+            throw core::OperationCanceledException();
+        }
+        texts.push_back((co_await SendAsync(*m_longWork, shared_from_this(), Wire::TextRequest {0, page}, {})).Text);
+    }
+    co_return texts;
 }
 
 // A few pages, so that their hits do not wait behind the long-work worker.

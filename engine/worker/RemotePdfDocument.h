@@ -78,8 +78,15 @@ public:
     [[nodiscard]] QCoro::Task<QImage> RenderImageAsync(
         int page, int width, int height, int quarterTurns, std::stop_token stop = {}) override;
     [[nodiscard]] QCoro::Task<QString> GetTextAsync(int page, std::stop_token stop = {}) override;
+    // The pages split into spans read at once by the long-work worker and extra workers (PageSpanFanOut).
+    [[nodiscard]] QCoro::Task<std::vector<QString>> GetDocumentTextAsync(std::stop_token stop = {}) override;
+    // As GetDocumentTextAsync, the pages split into spans searched at once; the long-work worker takes
+    // part, keeping its pages' texts for the next search.
     [[nodiscard]] QCoro::Task<PdfSearchResult> SearchAsync(
         QString query, bool matchCase, std::stop_token stop = {}) override;
+    // Tells progress as each span's hits join those before it, all spans but the last.
+    [[nodiscard]] QCoro::Task<PdfSearchResult> SearchProgressivelyAsync(
+        QString query, bool matchCase, SearchProgress progress, std::stop_token stop = {}) override;
     [[nodiscard]] QCoro::Task<PdfSearchResult> SearchPagesAsync(
         QString query, bool matchCase, PdfSearchPages pages, std::stop_token stop = {}) override;
     [[nodiscard]] QCoro::Task<std::vector<PdfOutlineItem>> GetOutlineAsync(std::stop_token stop = {}) override;
@@ -100,6 +107,11 @@ public:
     [[nodiscard]] QCoro::Task<> DisposeAsync() override;
 
 private:
+    // On the long-work worker: the pages' hits, and the pages' text, stopped between pages (never in a
+    // page: that would end the worker).
+    [[nodiscard]] QCoro::Task<PdfSearchResult> SearchSpanAsync(
+        QString query, bool matchCase, PdfSearchPages pages, std::stop_token stop);
+    [[nodiscard]] QCoro::Task<std::vector<QString>> SpanTextAsync(PdfSearchPages pages, std::stop_token stop);
     [[nodiscard]] WorkerSlot &SlotOf(const PdfWorkerClient &client);
     [[nodiscard]] QCoro::Task<> CloseInAsync(std::shared_ptr<PdfWorkerClient> client);
 

@@ -104,7 +104,8 @@ TEST_F(DebianPackageTest, IsLintCleanAndRunsFromItsUnpackedTree)
     const vellix::testing::ProgramResult unpacked = RunProgram(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), deb, root});
     ASSERT_EQ(unpacked.ExitCode, 0) << unpacked.Output.toStdString();
     const QDir lib(root + QStringLiteral("/usr/lib/vellix"));
-    for (const char *file : {"vellix", "vellix-worker", "vellix-worker-tools.so", "vellix-printing.so", "libpdfium.so"}) {
+    for (const char *file : {"vellix", "vellix-worker", "vellix-worker-tools.so", "vellix-worker-export.so",
+             "vellix-printing.so", "libpdfium.so"}) {
         EXPECT_TRUE(lib.exists(QString::fromLatin1(file))) << file;
     }
     QFile marker(lib.filePath(QStringLiteral("install-channel")));

@@ -3,9 +3,9 @@
 #include "engine/PdfSearchTexts.h"
 #include "platform/core/Errors.h"
 #include "tests/engine/EngineTestFiles.h"
+#include "tests/support/PopplerWords.h"
 #include "tests/support/TestSupport.h"
 
-#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -21,25 +21,6 @@ using namespace quorin::pdfengine;
 using namespace vellix::testing;
 
 namespace {
-
-QString PopplerText(const QString &pdf, int page)
-{
-    const ProgramResult result = RunProgram(QStringLiteral("pdftotext"),
-                                            {QStringLiteral("-f"), QString::number(page + 1), QStringLiteral("-l"),
-                                             QString::number(page + 1), pdf, QStringLiteral("-")});
-    EXPECT_EQ(result.ExitCode, 0) << result.Output.toStdString();
-    return result.Output;
-}
-
-QSet<QString> Words(const QString &text)
-{
-    static const QRegularExpression word(QStringLiteral(R"(\b[A-Za-z]{4,}\b)"));
-    QSet<QString> words;
-    for (auto it = word.globalMatch(text); it.hasNext();) {
-        words.insert(it.next().captured(0));
-    }
-    return words;
-}
 
 // Lines of words repeated so that a page holds a known number of occurrences of "ab".
 std::vector<TextPage> RepeatedPages(int pages, int linesPerPage, int perLine)
@@ -79,8 +60,8 @@ TEST_F(PdfDocumentTextTest, ReadsTheWordsPopplerReads)
         const auto document = PdfDocument::Open(path);
         for (const int page : {1, 5, 12}) {
             SCOPED_TRACE(std::string(relative) + " page " + std::to_string(page));
-            const QSet<QString> expected = Words(PopplerText(path, page));
-            const QSet<QString> ours = Words(document->GetPageText(page));
+            const QSet<QString> expected = WordsOf(PopplerPageText(path, page));
+            const QSet<QString> ours = WordsOf(document->GetPageText(page));
             ASSERT_GT(expected.size(), 20);
             const QSet<QString> missing = expected - ours; // words poppler joins across a hyphenated line end
             EXPECT_LE(missing.size() * 20, expected.size()) << QStringList(missing.values()).join(u' ').toStdString();
@@ -90,7 +71,7 @@ TEST_F(PdfDocumentTextTest, ReadsTheWordsPopplerReads)
 
 TEST_F(PdfDocumentTextTest, GivesEveryCharacterABox)
 {
-    const auto document = Open({TextPage{{QStringLiteral("Hello world"), QStringLiteral("Second line")}}});
+    const auto document = Open({TextPage {{QStringLiteral("Hello world"), QStringLiteral("Second line")}}});
     const PdfPageText text = document->GetPageCharacters(0);
     ASSERT_EQ(text.Boxes.size(), static_cast<std::size_t>(text.Text.size()));
     EXPECT_EQ(text.Text, document->GetPageText(0));
@@ -101,7 +82,7 @@ TEST_F(PdfDocumentTextTest, GivesEveryCharacterABox)
     EXPECT_NEAR(h.Bottom, 792 - 72, 6);
     const qsizetype breakAt = text.Text.indexOf(QLatin1Char('\n'));
     ASSERT_GT(breakAt, 0);
-    EXPECT_EQ(text.Boxes[static_cast<std::size_t>(breakAt)], PdfRect{}); // a generated line break has no box
+    EXPECT_EQ(text.Boxes[static_cast<std::size_t>(breakAt)], PdfRect {}); // a generated line break has no box
 }
 
 TEST_F(PdfDocumentTextTest, HandsOutAHyphenAtALineEndAsAPlainHyphen)
@@ -119,7 +100,7 @@ TEST_F(PdfDocumentTextTest, HandsOutAHyphenAtALineEndAsAPlainHyphen)
 
 TEST_F(PdfDocumentTextTest, GivesNothingForAPageWithoutText)
 {
-    const auto document = Open({TextPage{}});
+    const auto document = Open({TextPage {}});
     EXPECT_TRUE(document->GetPageText(0).isEmpty());
     EXPECT_EQ(document->GetPageCharacters(0), PdfPageText::Empty());
     EXPECT_TRUE(document->Search(QStringLiteral("anything"), false).Hits.empty());
@@ -127,8 +108,8 @@ TEST_F(PdfDocumentTextTest, GivesNothingForAPageWithoutText)
 
 TEST_F(PdfDocumentTextTest, SearchesWithAndWithoutCase)
 {
-    const auto document = Open({TextPage{{QStringLiteral("The cat sat on the mat.")}},
-                                TextPage{{QStringLiteral("Nothing here.")}}, TextPage{{QStringLiteral("THE END")}}});
+    const auto document = Open({TextPage {{QStringLiteral("The cat sat on the mat.")}},
+        TextPage {{QStringLiteral("Nothing here.")}}, TextPage {{QStringLiteral("THE END")}}});
     const PdfSearchResult any = document->Search(QStringLiteral("the"), false);
     ASSERT_EQ(any.Hits.size(), 3U);
     EXPECT_FALSE(any.Truncated);
@@ -145,8 +126,8 @@ TEST_F(PdfDocumentTextTest, SearchesWithAndWithoutCase)
 
 TEST_F(PdfDocumentTextTest, GivesAWrappedOccurrenceOneRectanglePerLine)
 {
-    const auto document =
-        Open({TextPage{{QStringLiteral("a long sentence ends with quick"), QStringLiteral("brown fox")}}});
+    const auto document
+        = Open({TextPage {{QStringLiteral("a long sentence ends with quick"), QStringLiteral("brown fox")}}});
     const PdfSearchResult result = document->Search(QStringLiteral("quick brown"), false);
     ASSERT_EQ(result.Hits.size(), 1U);
     ASSERT_EQ(result.Hits[0].Rects.size(), 2U);
@@ -174,9 +155,9 @@ TEST_F(PdfDocumentTextTest, KeptPageTextsFindWhatReadingThePagesAfreshFinds)
     PdfSearchTexts texts;
     // The first search keeps every page's text; the later ones read them from there, and load a page
     // only for its hits' boxes.
-    for (const auto &[query, matchCase] : {std::pair {QStringLiteral("asn1_"), true},
-             std::pair {QStringLiteral("the"), false}, std::pair {QStringLiteral("DER"), true},
-             std::pair {QStringLiteral("no such words here"), false}}) {
+    for (const auto &[query, matchCase] :
+        {std::pair {QStringLiteral("asn1_"), true}, std::pair {QStringLiteral("the"), false},
+            std::pair {QStringLiteral("DER"), true}, std::pair {QStringLiteral("no such words here"), false}}) {
         SCOPED_TRACE(query.toStdString());
         const PdfSearchResult fresh = document->Search(query, matchCase);
         EXPECT_EQ(document->Search(query, matchCase, {}, &texts), fresh);
@@ -273,6 +254,6 @@ TEST_F(PdfDocumentTextTest, CancelsBetweenPages)
     const auto document = Open(RepeatedPages(3, 2, 2));
     std::stop_source source;
     source.request_stop();
-    EXPECT_THROW((void)document->Search(QStringLiteral("ab"), false, source.get_token()),
-                 core::OperationCanceledException);
+    EXPECT_THROW(
+        (void)document->Search(QStringLiteral("ab"), false, source.get_token()), core::OperationCanceledException);
 }

@@ -5,6 +5,7 @@
 #include "engine/worker/PdfWorkerStarters.h"
 #include "engine/worker/RemotePdfDocument.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WorkerProcesses.h"
 #include "tests/support/WorkerTestFiles.h"
 
 #include <QBuffer>
@@ -26,28 +27,9 @@ using namespace quorin::pdfengine::worker;
 using vellix::testing::AwaitInTest;
 using vellix::testing::ProgramResult;
 using vellix::testing::RunProgram;
+using vellix::testing::WorkerProcesses;
 
 namespace {
-
-// Starts real worker processes of this build and remembers the process id of
-// the latest one.
-class WorkerProcesses
-{
-public:
-    [[nodiscard]] PdfWorkerStarter Starter()
-    {
-        PdfWorkerStarter start = PdfWorkerStarters::Process(vellix::testing::WorkerProgram());
-        return [start, latest = m_latest] {
-            PdfWorkerConnection connection = start();
-            latest->store(connection.Lifetime->ProcessId());
-            return connection;
-        };
-    }
-    [[nodiscard]] pid_t Latest() const { return static_cast<pid_t>(m_latest->load()); }
-
-private:
-    std::shared_ptr<std::atomic<qint64>> m_latest = std::make_shared<std::atomic<qint64>>(0);
-};
 
 class PdfWorkerClientTest : public ::testing::Test
 {

@@ -1,5 +1,7 @@
 #include "engine/worker/PdfWorkerStarters.h"
+#include "engine/export/PdfExport.h"
 #include "engine/worker/IRemotePdfDocument.h"
+#include "engine/worker/PdfToolCatalog.h"
 #include "engine/worker/PdfWorkerClient.h"
 #include "platform/core/Errors.h"
 #include "tests/engine/EngineTestFiles.h"
@@ -107,6 +109,49 @@ TEST_F(PdfWorkerStartersProcessTest, TheWorkerLoadsTheCryptographyLibraryWhenItF
     EXPECT_TRUE(document->Info().HasForm);
     EXPECT_EQ(AwaitInTest(document->RenderAsync(0, 10, 10, 0)).size(), 400);
     EXPECT_TRUE(vellix::testing::MapsLibrary(LatestWorker(), QStringLiteral("/libcrypto.so")));
+}
+
+// An export written from page layouts is served by the small export module: the worker maps neither the
+// tools module nor the libraries behind it, nor the render slot the client shared, which only a drawn page
+// needs, and an HTML export not even the zip library, which a Word package then binds. A page-picture
+// export loads the tools module in the same worker, and a drawn page maps the slot.
+TEST_F(PdfWorkerStartersProcessTest, ATextExportLoadsOnlyTheExportModuleAndARenderMapsTheSlot)
+{
+    using namespace quorin::pdfengine::conversion;
+    const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
+    const auto document = AwaitInTest(m_client->OpenAsync(manual));
+    const auto exportPages = [&](PdfExportFormat format, const QString &name) {
+        const QString path = m_dir.filePath(name);
+        const PdfExportResult result
+            = AwaitInTest(document->RunToolAsync<PdfToolCatalog::Export>(PdfExportRequest {format, {0, 1}, path, 72}));
+        EXPECT_EQ(result.Pages, 2) << name.toStdString();
+        QFile output(path);
+        EXPECT_TRUE(output.open(QIODevice::ReadOnly) && output.size() > 0) << name.toStdString();
+        return output.read(2);
+    };
+    const auto maps
+        = [this](const char *library) { return vellix::testing::MapsLibrary(LatestWorker(), QLatin1String(library)); };
+
+    EXPECT_TRUE(exportPages(PdfExportFormat::Html, QStringLiteral("manual.html")) == "<!");
+    const pid_t worker = LatestWorker();
+    EXPECT_TRUE(maps("/vellix-worker-export.so"));
+    for (const char *library :
+        {"/vellix-worker-tools.so", "/libQt6Gui", "/libqpdf", "/libcairo", "/libzip", "/libcrypto", "vellix-render"}) {
+        EXPECT_FALSE(maps(library)) << library;
+    }
+
+    EXPECT_TRUE(exportPages(PdfExportFormat::WordText, QStringLiteral("manual.docx")) == "PK"); // a zip package
+    EXPECT_TRUE(exportPages(PdfExportFormat::Excel, QStringLiteral("manual.xlsx")) == "PK");
+    EXPECT_TRUE(maps("/libzip"));
+    EXPECT_FALSE(maps("/vellix-worker-tools.so"));
+
+    EXPECT_TRUE(exportPages(PdfExportFormat::WordPictures, QStringLiteral("pictures.docx")) == "PK");
+    EXPECT_EQ(LatestWorker(), worker);
+    EXPECT_TRUE(maps("/vellix-worker-tools.so"));
+    EXPECT_FALSE(maps("vellix-render"));
+
+    EXPECT_EQ(AwaitInTest(document->RenderAsync(0, 10, 10, 0)).size(), 400);
+    EXPECT_TRUE(maps("vellix-render"));
 }
 
 // Without its tools module the worker program still shows pages, and answers a request that needs the

@@ -58,6 +58,7 @@ QCoro::Task<> TabSearch::SearchAsync(QString query, bool matchCase)
     m_cancel.emplace();
     const std::stop_source mine = *m_cancel;
     m_pageShown.reset();
+    m_soFarShown = false;
     SetLastQuery(query);
     if (query.isEmpty()) {
         SetHits({}, m_truncated);
@@ -89,8 +90,9 @@ QCoro::Task<> TabSearch::SearchAsync(QString query, bool matchCase)
         }
     }
     if (self && failure) {
-        if (m_pageShown && !mine.stop_requested()) {
+        if ((m_pageShown || m_soFarShown) && !mine.stop_requested()) {
             m_pageShown.reset();
+            m_soFarShown = false;
             SetHits(previous, previousTruncated);
             SetCurrentHit(previousHit);
             RefreshHighlights();
@@ -110,7 +112,13 @@ QCoro::Task<PdfSearchResult> TabSearch::FindAsync(QString query, bool matchCase,
     QPointer<TabSearch> self(this);
     const std::shared_ptr<IRemotePdfDocument> document = m_tab.SharedDocument();
     const int page = m_tab.CurrentPage() - 1;
-    QCoro::Task<PdfSearchResult> whole = document->SearchAsync(query, matchCase, mine.get_token());
+    IRemotePdfDocument::SearchProgress progress = [self, mine](const PdfSearchResult &soFar, int through) {
+        if (self && !mine.stop_requested()) {
+            self->ShowSoFar(soFar, through);
+        }
+    };
+    QCoro::Task<PdfSearchResult> whole
+        = document->SearchProgressivelyAsync(query, matchCase, std::move(progress), mine.get_token());
     std::optional<PdfSearchResult> inView;
     if (page >= 0 && page < m_tab.PageCount()) {
         try {
@@ -119,7 +127,7 @@ QCoro::Task<PdfSearchResult> TabSearch::FindAsync(QString query, bool matchCase,
             inView.reset();
         }
     }
-    if (self && inView && !whole.isReady() && !mine.stop_requested()) {
+    if (self && inView && !whole.isReady() && !mine.stop_requested() && !m_soFarShown) {
         ShowPageHits(page, std::move(inView->Hits));
     }
     co_return co_await std::move(whole);
@@ -135,8 +143,33 @@ void TabSearch::ShowPageHits(int page, std::vector<PdfSearchHit> hits)
     ShowHit(0);
 }
 
+void TabSearch::ShowSoFar(const PdfSearchResult &soFar, int through)
+{
+    if (m_pageShown && through < *m_pageShown) {
+        return; // the page in view's own hits stay until the search has passed that page
+    }
+    if (m_soFarShown && m_currentHit >= 0) {
+        SetHits(soFar.Hits, false);
+        RefreshHighlights();
+        return;
+    }
+    const int from = m_pageShown.value_or(m_tab.CurrentPage() - 1);
+    if (std::none_of(
+            soFar.Hits.cbegin(), soFar.Hits.cend(), [from](const PdfSearchHit &hit) { return hit.Page >= from; })) {
+        return; // the first hit to show may come later, after the current page
+    }
+    ShowFound(PdfSearchResult {soFar.Hits, false});
+    m_soFarShown = true;
+}
+
 void TabSearch::ShowFound(PdfSearchResult found)
 {
+    if (std::exchange(m_soFarShown, false) && m_currentHit >= 0) {
+        SetHits(std::move(found.Hits), found.Truncated);
+        SetCurrentHit(std::min(m_currentHit, static_cast<int>(m_hits.size()) - 1));
+        RefreshHighlights();
+        return;
+    }
     const int from = m_pageShown.value_or(m_tab.CurrentPage() - 1);
     const int onPage = m_pageShown ? m_currentHit : -1;
     m_pageShown.reset();
@@ -179,6 +212,7 @@ void TabSearch::ClearSearch()
         m_cancel->request_stop(); // stays the current source: a running search ends quietly
     }
     m_pageShown.reset();
+    m_soFarShown = false;
     SetLastQuery(QString());
     SetHits({}, m_truncated);
     SetCurrentHit(-1);

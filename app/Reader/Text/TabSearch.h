@@ -41,7 +41,8 @@ public:
 
     // Searches the document and shows the first hit at or after the current page. The current page's
     // hits come first, from the worker that shows the pages, while the whole document's search runs as
-    // long work; its hits then take their place, the current hit staying where it was. An empty query
+    // long work; its hits then take their place, the current hit staying where it was. The whole search's
+    // hits show as they come, in page order, once they reach past the current page's. An empty query
     // clears the hits. A failure is reported and brings the previous hits back.
     [[nodiscard]] QCoro::Task<> SearchAsync(QString query, bool matchCase);
     // Move the current hit, wrapping around; nothing without hits.
@@ -67,8 +68,12 @@ private:
     // The hits of the page in view alone, while the whole document's search runs; none leave the hits as
     // they are.
     void ShowPageHits(int page, std::vector<quorin::pdfengine::PdfSearchHit> hits);
+    // The hits the whole search found so far, on pages up to through: shown once they hold a hit at or
+    // after the place the search started from, or the page in view was passed; a current hit they gave
+    // stays current as more come.
+    void ShowSoFar(const quorin::pdfengine::PdfSearchResult &soFar, int through);
     // The whole document's hits, at the hit of the page in view shown before, else the first at or after
-    // the current page.
+    // the current page; the current hit stays where the hits found so far put it.
     void ShowFound(quorin::pdfengine::PdfSearchResult found);
     void ShowHit(int index);
     void SetHits(std::vector<quorin::pdfengine::PdfSearchHit> hits, bool truncated);
@@ -83,6 +88,7 @@ private:
     bool m_truncated = false;
     QString m_lastQuery;
     std::optional<int> m_pageShown; // the page whose hits alone show while the whole search runs
+    bool m_soFarShown = false; // the hits shown are those the whole search found so far
     std::optional<std::stop_source> m_cancel; // the latest search's, none before the first
 };
 

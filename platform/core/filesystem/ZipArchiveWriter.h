@@ -23,8 +23,13 @@ public:
     ZipArchiveWriter &operator=(const ZipArchiveWriter &) = delete;
     ~ZipArchiveWriter();
 
-    // Adds an entry compressed with deflate at its default level.
-    void AddDeflated(const QString &name, QByteArray data);
+    // How hard deflate works on an entry: Smallest is the library's default, its best compression;
+    // Fastest its quickest level, for a large part written while someone waits (on text about four
+    // times as fast, for a fifth more bytes).
+    enum class Deflate { Smallest, Fastest };
+
+    // Adds an entry compressed with deflate.
+    void AddDeflated(const QString &name, QByteArray data, Deflate effort = Deflate::Smallest);
     // Adds an entry kept as it is (for data that is compressed already, such as PNG).
     void AddStored(const QString &name, QByteArray data);
 
@@ -32,7 +37,7 @@ public:
     void WriteTo(QIODevice &output);
 
 private:
-    void Add(const QString &name, QByteArray data, int method);
+    void Add(const QString &name, QByteArray data, int method, quint32 level);
     [[noreturn]] void Fail(const QString &step) const;
 
     zip *m_zip = nullptr;

@@ -5,6 +5,7 @@
 #include "engine/export/PdfExport.h"
 #include "platform/core/Errors.h"
 #include "tests/engine/creation/PrivateFonts.h"
+#include "tests/engine/creation/WordBoxes.h"
 #include "tests/engine/export/ExportTestFiles.h"
 #include "tests/support/TestSupport.h"
 
@@ -21,6 +22,8 @@
 using namespace quorin::pdfengine::creation;
 using vellix::testing::ProgramResult;
 using vellix::testing::RunProgram;
+using vellix::testing::WordBox;
+using vellix::testing::WordBoxes;
 
 namespace {
 
@@ -40,31 +43,6 @@ QString SampleMarkdown()
     }
     md += QStringLiteral("\n## Closing words\n\nThe end.\n");
     return md;
-}
-
-struct WordBox {
-    QString Text;
-    double Left = 0;
-    double Top = 0;
-    double Right = 0;
-    double Bottom = 0;
-};
-
-// The words pdftotext finds, with their boxes, in its reading order.
-std::vector<WordBox> WordBoxes(const QString &pdf)
-{
-    const ProgramResult result
-        = RunProgram(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    EXPECT_EQ(result.ExitCode, 0) << result.Output.toStdString();
-    static const QRegularExpression word(
-        QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-    std::vector<WordBox> boxes;
-    for (auto it = word.globalMatch(result.Output); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        boxes.push_back({m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
-            m.captured(4).toDouble()});
-    }
-    return boxes;
 }
 
 // No two words on one line share any width: what is drawn fits the room the layout measured.
@@ -546,6 +524,56 @@ TEST_F(TextPdfWriterBoxTest, TextIsSearchableAndTransparentFillsDrawNothing)
     EXPECT_EQ(corner(), std::make_pair(QColor(Qt::white).rgb(), QColor(Qt::white).rgb()));
     Render(box, 0xFFFF0000, 0xFF0000FF);
     EXPECT_EQ(corner(), std::make_pair(QColor(Qt::blue).rgb(), QColor(Qt::red).rgb()));
+}
+
+// A colour's alpha is its opacity: half-transparent red over the white page reads back as pink, a
+// half-transparent blue border band over it as the two blended, the corner, where two bands cross, as blue
+// laid twice, and half-transparent black text as grey.
+TEST_F(TextPdfWriterBoxTest, HalfTransparentFillsAndTextBlendWithWhatIsBeneath)
+{
+    Render({"Stamp", QStringLiteral("PAID"), 20, 10, 0, 40}, 0x80FF0000, 0x800000FF);
+    const ProgramResult raster = RunProgram(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), QStringLiteral("-singlefile"), m_path,
+            m_dir.filePath(QStringLiteral("box"))});
+    ASSERT_EQ(raster.ExitCode, 0) << raster.Output.toStdString();
+    const QImage image(m_dir.filePath(QStringLiteral("box.png")));
+    const QColor inside = image.pixelColor(image.width() / 2, 5);
+    EXPECT_EQ(inside.red(), 255);
+    EXPECT_NEAR(inside.green(), 127, 2);
+    EXPECT_NEAR(inside.blue(), 127, 2);
+    struct Expected {
+        const char *Name;
+        QPoint At;
+        QColor Color;
+    };
+    for (const Expected &e : {Expected {"TopBand", {image.width() / 2, 0}, QColor(127, 63, 191)},
+             Expected {"Corner", {0, 0}, QColor(63, 31, 223)}}) {
+        SCOPED_TRACE(e.Name);
+        const QColor pixel = image.pixelColor(e.At);
+        EXPECT_NEAR(pixel.red(), e.Color.red(), 2);
+        EXPECT_NEAR(pixel.green(), e.Color.green(), 2);
+        EXPECT_NEAR(pixel.blue(), e.Color.blue(), 2);
+    }
+
+    // Half-transparent black text is at its darkest half grey.
+    double width = 0;
+    double height = 0;
+    const QString text = Save(TextPdfWriter::RenderBox(QStringLiteral("MW"), QStringLiteral("Sans"), 60, 0x80000000,
+                                  true, false, false, 0, 4, width, height),
+        QStringLiteral("text.pdf"));
+    ExpectSound(text);
+    const ProgramResult textRaster = RunProgram(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), QStringLiteral("-singlefile"), text,
+            m_dir.filePath(QStringLiteral("text"))});
+    ASSERT_EQ(textRaster.ExitCode, 0) << textRaster.Output.toStdString();
+    const QImage glyphs(m_dir.filePath(QStringLiteral("text.png")));
+    int darkest = 255;
+    for (int y = 0; y < glyphs.height(); ++y) {
+        for (int x = 0; x < glyphs.width(); ++x) {
+            darkest = std::min(darkest, qGray(glyphs.pixel(x, y)));
+        }
+    }
+    EXPECT_NEAR(darkest, 127, 3);
 }
 
 } // namespace

@@ -2,11 +2,16 @@
 
 #include "engine/PdfDocument.h"
 #include "engine/PdfException.h"
+#include "engine/export/PdfExportJson.h"
+#include "engine/export/PdfExportText.h"
+#include "engine/export/PdfExportWord.h"
+#include "engine/layout/PdfPageLayout.h"
 #include "platform/core/Errors.h"
 #include "tests/engine/EngineTestFiles.h"
 #include "tests/engine/export/ExportTestFiles.h"
 #include "tests/support/TestSupport.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -234,4 +239,51 @@ TEST_F(PdfExportTest, ExportsARealManualOfHundredsOfPages)
     ASSERT_GT(words.size(), 50);
     const auto found = std::count_if(words.begin(), words.end(), [&](const QString &w) { return ours.contains(w); });
     EXPECT_GT(found, words.size() * 9 / 10) << QString::fromUtf8(text.fileName().toUtf8()).toStdString();
+}
+
+// Word text, HTML and JSON are built page by page while the pages are read, in blocks; on a manual of
+// hundreds of pages each file (for Word, its document part) is exactly what the format's writer makes of
+// all the layouts at once, and so are the formats written from the kept layouts.
+TEST_F(PdfExportTest, ALongExportBuiltPageByPageIsWhatTheWriterMakesOfAllLayouts)
+{
+    const QString manual = RealPdf(m_dir, QStringLiteral("valgrind/valgrind_manual.pdf"));
+    const auto document = PdfDocument::Open(manual);
+    std::vector<PdfPageLayout> layouts;
+    for (int page = 0; page < document->PageCount(); ++page) {
+        layouts.push_back(document->GetPageLayout(page));
+    }
+    QBuffer word;
+    word.open(QIODevice::WriteOnly);
+    PdfExport::WordText(layouts, word);
+    const QString wordPath = m_dir.filePath(QStringLiteral("expected.docx"));
+    QFile wordFile(wordPath);
+    ASSERT_TRUE(wordFile.open(QIODevice::WriteOnly) && wordFile.write(word.data()) == word.data().size());
+    wordFile.close();
+
+    struct Case {
+        const char *Name;
+        PdfExportFormat Format;
+        QByteArray Expected;
+    };
+    const std::vector<Case> cases {
+        {"html", PdfExportFormat::Html, PdfExport::Html(layouts, document->GetInfo().Title).toUtf8()},
+        {"json", PdfExportFormat::Json, PdfExportJson::Serialize(PdfExport::Structure(*document, layouts))},
+        {"docx", PdfExportFormat::WordText, ZipEntry(wordPath, QStringLiteral("word/document.xml"))},
+        {"md", PdfExportFormat::Markdown, PdfExport::Markdown(layouts).toUtf8()},
+        {"txt", PdfExportFormat::Text, PdfExport::PlainText(layouts).toUtf8()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        PdfExportRequest request;
+        request.Format = c.Format;
+        request.Output = m_dir.filePath(QStringLiteral("manual.") + QLatin1String(c.Name));
+        EXPECT_EQ(PdfExport::Export(*document, request).Pages, static_cast<int>(layouts.size()));
+        QFile written(request.Output);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QByteArray bytes = c.Format == PdfExportFormat::WordText
+            ? ZipEntry(request.Output, QStringLiteral("word/document.xml"))
+            : written.readAll(); // the package's other parts do not depend on the pages
+        EXPECT_GT(bytes.size(), 1 << 18); // longer than one block
+        EXPECT_TRUE(bytes == c.Expected) << bytes.size() << " bytes against " << c.Expected.size();
+    }
 }

@@ -94,7 +94,14 @@ INSTANTIATE_TEST_SUITE_P(Pictures, MitchellResamplerPinnedTest,
         PinnedCase {"ThreeBytesAPixel", QImage::Format_RGB888, {123, 77}, {61, 38},
             "132e7387a26519217b84fcda789f78fdb9196328948736ec5d107e32df10dbc6"},
         PinnedCase {"BgrShrinkSixfold", QImage::Format_BGR888, {601, 400}, {100, 67},
-            "5b4201762bb05427cc2759f8de623d20106a5cebfa6fdf790799fc0a009d7c28"}),
+            "5b4201762bb05427cc2759f8de623d20106a5cebfa6fdf790799fc0a009d7c28"},
+        // Tall pictures, whose rows are made in several bands side by side.
+        PinnedCase {"TallBgrThreeToTwo", QImage::Format_BGR888, {450, 1501}, {300, 1001},
+            "cb738d66f6e3e05a43d3bb91869c9f352a84b21d02b3b4d0bb58a8010e3ca964"},
+        PinnedCase {"TallAlphaShrink", QImage::Format_ARGB32, {203, 1313}, {150, 877},
+            "6d60ed57dbbac76f506ce7a874f25cab5861ffcf6f53f323dffeba1fa5a5598d"},
+        PinnedCase {"TallGreyEnlarge", QImage::Format_Grayscale8, {41, 300}, {60, 733},
+            "32fa1d0395e521ea4e322a4a7730b8afee2ce68243fa60a0e07ea6fb57ea8123"}),
     [](const ::testing::TestParamInfo<PinnedCase> &info) { return std::string(info.param.Name); });
 
 TEST(MitchellResamplerTest, KernelHasTheMitchellShape)

@@ -3,14 +3,18 @@
 
 #include "app/Reader/PdfTabViewModel.h"
 #include "app/Reader/Text/TabSearch.h"
+#include "engine/worker/PageSpanFanOut.h"
 #include "engine/worker/PdfWorkerPool.h"
 #include "engine/worker/PdfWorkerStarters.h"
+#include "engine/worker/RemotePdfDocument.h"
 #include "tests/app/Reader/ReaderTabs.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WorkerProcesses.h"
 #include "tests/support/WorkerTestFiles.h"
 
 #include <QEventLoop>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -22,7 +26,9 @@
 using lumivelle::reader::PdfTabViewModel;
 using lumivelle::reader::TabSearch;
 using quorin::pdfengine::PdfSearchHit;
+using quorin::pdfengine::worker::PageSpanFanOut;
 using quorin::pdfengine::worker::PdfWorkerPool;
+using quorin::pdfengine::worker::RemotePdfDocument;
 namespace PdfWorkerStarters = quorin::pdfengine::worker::PdfWorkerStarters;
 using namespace vellix::testing;
 
@@ -142,6 +148,85 @@ TEST_F(TabSearchWorkerTest, AClearStopsTheWaitingSearchAndKeepsTheWorker)
     EXPECT_EQ(m_pool->LongWork()->Generation(), 1);
     AwaitInTest(search.SearchAsync(query, false));
     EXPECT_EQ(search.SearchHits(), whole);
+}
+
+// A long document is searched in spans of pages at once: the hits show as the spans end, each time the
+// beginning of the whole result, and the first hit shown stays current.
+TEST_F(TabSearchWorkerTest, ALongDocumentsHitsShowAsTheyComeInPageOrder)
+{
+    constexpr int manualPages = 397;
+    if (PageSpanFanOut::WorkerCount(manualPages, QThread::idealThreadCount()) < 2) {
+        GTEST_SKIP() << "this machine searches with one worker";
+    }
+    PdfTabViewModel tab(
+        AwaitInTest(m_pool->OpenAsync(WorkerRealPdf(m_dir, QStringLiteral("valgrind/valgrind_manual.pdf")))), nullptr);
+    ASSERT_EQ(tab.PageCount(), manualPages);
+    tab.SetViewport(900, 700);
+    TabSearch &search = tab.Search();
+    std::vector<std::vector<PdfSearchHit>> shown;
+    std::vector<int> current;
+    QObject::connect(&search, &TabSearch::Changed, &search, [&] {
+        if (search.IsSearching() && search.HasSearchResults()
+            && (shown.empty() || shown.back() != search.SearchHits())) {
+            shown.push_back(search.SearchHits());
+            current.push_back(search.CurrentHit());
+        }
+    });
+    AwaitInTest(search.SearchAsync(QStringLiteral("thread"), false));
+    const std::vector<PdfSearchHit> &whole = search.SearchHits();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_LT(shown.front().size(), whole.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_LE(shown[i].size(), whole.size());
+        EXPECT_TRUE(std::equal(shown[i].cbegin(), shown[i].cend(), whole.cbegin()));
+        EXPECT_LE(current[i], 0); // none yet, or the first: never another hit while more come
+    }
+    EXPECT_EQ(search.CurrentHit(), 0);
+    AwaitInTest(tab.DisposeAsync());
+}
+
+// A worker lost while a long document's hits come fails the search: the failure is told, and the hits of
+// the search before come back rather than those found so far.
+TEST_F(TabSearchWorkerTest, AWorkerLostWhileHitsComeBringsThePreviousHitsBack)
+{
+    if (PageSpanFanOut::WorkerCount(397, QThread::idealThreadCount()) < 2) {
+        GTEST_SKIP() << "this machine searches with one worker";
+    }
+    WorkerProcesses processes;
+    const auto pool = PdfWorkerPool::Create(processes.Starter());
+    QStringList errors;
+    PdfTabViewModel tab(
+        AwaitInTest(pool->OpenAsync(WorkerRealPdf(m_dir, QStringLiteral("valgrind/valgrind_manual.pdf")))),
+        [&errors](
+            const QString &title, const QString &detail) { errors.append(title + QStringLiteral(" | ") + detail); });
+    tab.SetViewport(900, 700);
+    TabSearch &search = tab.Search();
+    AwaitInTest(search.SearchAsync(QStringLiteral("thread"), false));
+    const std::vector<PdfSearchHit> previous = search.SearchHits();
+    tab.GoToPage(1); // the title page, where the next query is not found: the first new hits come from the spans
+    const pid_t viewing = static_cast<pid_t>(
+        std::dynamic_pointer_cast<RemotePdfDocument>(tab.SharedDocument())->ViewingClient()->WorkerProcessId());
+    const auto longWork = static_cast<pid_t>(pool->LongWork()->WorkerProcessId());
+    bool killed = false;
+    QObject::connect(&search, &TabSearch::Changed, &search, [&] {
+        if (killed || !search.IsSearching() || !search.HasSearchResults() || search.SearchHits() == previous) {
+            return;
+        }
+        killed = true; // the new hits show: every worker but the document's own two ends
+        for (const pid_t pid : processes.Started()) {
+            if (pid != viewing && pid != longWork) {
+                ::kill(pid, SIGKILL);
+            }
+        }
+    });
+    AwaitInTest(search.SearchAsync(QStringLiteral("memcheck"), false));
+    EXPECT_TRUE(killed);
+    EXPECT_EQ(errors, QStringList {QStringLiteral("Search failed | The PDF worker stopped unexpectedly.")});
+    EXPECT_EQ(search.SearchHits(), previous);
+    EXPECT_FALSE(search.IsSearching());
+    AwaitInTest(tab.DisposeAsync());
+    AwaitInTest(pool->DisposeAsync());
 }
 
 } // namespace

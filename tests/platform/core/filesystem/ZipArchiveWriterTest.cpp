@@ -25,6 +25,7 @@ TEST(ZipArchiveWriterTest, WritesEntriesInOrderWithTheirCompression)
         archive.AddDeflated(QStringLiteral("b/text.xml"), text);
         archive.AddStored(QStringLiteral("a/picture.png"), binary);
         archive.AddDeflated(QStringLiteral("[Content_Types].xml"), "<Types/>");
+        archive.AddDeflated(QStringLiteral("c/quick.xml"), text, ZipArchiveWriter::Deflate::Fastest);
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         archive.WriteTo(file);
@@ -36,9 +37,13 @@ TEST(ZipArchiveWriterTest, WritesEntriesInOrderWithTheirCompression)
     EXPECT_EQ(test.ExitCode, 0) << test.Output.toStdString();
     const ProgramResult listing = RunProgram(QStringLiteral("/usr/bin/python3"),
         {QStringLiteral("-c"),
-            QStringLiteral("import sys, zipfile\n"
-                           "z = zipfile.ZipFile(sys.argv[1])\n"
-                           "for i in z.infolist(): print(i.filename, i.compress_type, len(z.read(i)))"),
+            QStringLiteral(
+                "import sys, zipfile\n"
+                "z = zipfile.ZipFile(sys.argv[1])\n"
+                "for i in z.infolist(): print(i.filename, i.compress_type, i.flag_bits & 6, len(z.read(i)))"),
             path});
-    EXPECT_EQ(listing.Output, QStringLiteral("b/text.xml 8 2400\na/picture.png 0 308\n[Content_Types].xml 8 8\n"));
+    // Bits 1 and 2 of an entry's flags say how hard deflate worked: 2 at its best compression, 4 fast.
+    EXPECT_EQ(listing.Output,
+        QStringLiteral(
+            "b/text.xml 8 2 2400\na/picture.png 0 0 308\n[Content_Types].xml 8 2 8\nc/quick.xml 8 4 2400\n"));
 }

@@ -6,6 +6,7 @@
 // "serial_peak_mb" are this process's peak resident memory during each job (the rendered pages are held
 // here, the workers' own memory is not counted).
 #include "app/Printing/QtPrinting.h"
+#include "bench/common/UnpackedManual.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "engine/worker/PageImage.h"
 #include "engine/worker/PdfWorkerPool.h"
@@ -14,9 +15,7 @@
 #include <QFile>
 #include <QFuture>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QPromise>
-#include <QTemporaryDir>
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
@@ -37,24 +36,6 @@ using lumivelle::printing::PrinterSettings;
 using lumivelle::printing::PrintRequest;
 using lumivelle::printing::PrintScale;
 using Clock = std::chrono::steady_clock;
-
-constexpr const char *source = "/usr/share/doc/valgrind/valgrind_manual.pdf.gz";
-
-struct File {
-    File()
-    {
-        QProcess gzip;
-        gzip.start(QStringLiteral("gzip"), {QStringLiteral("-dc"), QString::fromLatin1(source)});
-        gzip.waitForFinished(-1);
-        QFile out(Path);
-        if (gzip.exitCode() != 0 || !out.open(QIODevice::WriteOnly) || out.write(gzip.readAllStandardOutput()) <= 0) {
-            qFatal("Could not unpack %s", source);
-        }
-    }
-    QTemporaryDir Dir;
-    QString Path = Dir.filePath(QStringLiteral("manual.pdf"));
-    QString Output = Dir.filePath(QStringLiteral("printed.pdf"));
-};
 
 // The pages printed: the first 60 of the manual, enough for every helper worker.
 constexpr int pageCount = 60;
@@ -145,7 +126,8 @@ double Timed(const PagesRenderer &render, const std::vector<quorin::pdfengine::P
 
 void PrintToPdf(benchmark::State &state)
 {
-    static const File file;
+    static const vellix::bench::UnpackedManual file;
+    const QString output = file.Dir.filePath(QStringLiteral("printed.pdf"));
     const auto pool = PdfWorkerPool::Create(
         PdfWorkerStarters::Process(QCoreApplication::applicationDirPath() + QStringLiteral("/vellix-worker")));
     QCoro::waitFor(pool->StartAsync());
@@ -165,8 +147,8 @@ void PrintToPdf(benchmark::State &state)
             = [document, drawn](std::vector<PdfPageRender> pages, PageTake take, std::stop_token stop) {
                   return RenderOneByOneAsync(document, std::move(pages), std::move(take), drawn, std::move(stop));
               };
-        const double serial = Timed(oneByOne, sizes, file.Output, drawn, serialPeak);
-        const double ours = Timed(several, sizes, file.Output, std::make_shared<Drawn>(), severalPeak);
+        const double serial = Timed(oneByOne, sizes, output, drawn, serialPeak);
+        const double ours = Timed(several, sizes, output, std::make_shared<Drawn>(), severalPeak);
         serialTotal += serial;
         severalTotal += ours;
         state.SetIterationTime(ours);

@@ -1,6 +1,5 @@
 #include "app/Printing/QtPrinting.h"
 
-#include "app/Printing/PageReorderBuffer.h"
 #include "app/Printing/QtPrinterBackend.h"
 #include "platform/core/Errors.h"
 #include "platform/core/RunOnPool.h"
@@ -129,42 +128,30 @@ JobPages PlanPages(const PrintRequest &request, const std::vector<PdfPageSize> &
     return pages;
 }
 
-// Renders the pages into buffer and closes it; never throws: a failure goes to the buffer, whose reader
-// throws it.
-QCoro::Task<> RenderInto(PagesRenderer render, std::vector<PdfPageRender> pages,
-    std::shared_ptr<PageReorderBuffer> buffer, std::stop_token stop)
+// Draws each page into the session as the renderer hands it over, in order, reporting each; a page out of
+// order, of another size or missing is a page the printer cannot get.
+QCoro::Task<> DrawAsync(PagesRenderer render, std::shared_ptr<SpoolSession> session, JobPages pages,
+    PrintProgress progress, std::stop_token stop)
 {
-    try {
-        co_await render(
-            std::move(pages),
-            [buffer](std::size_t index, QImage image, std::stop_token failed) {
-                return buffer->PutAsync(index, std::move(image), std::move(failed));
-            },
-            std::move(stop));
-        buffer->Close();
-    } catch (...) {
-        buffer->Fail(std::current_exception());
-    }
-}
-
-// Draws the pages into the session as they come out of buffer, in order, reporting each.
-QCoro::Task<> DrawInOrder(std::shared_ptr<SpoolSession> session, JobPages pages,
-    std::shared_ptr<PageReorderBuffer> buffer, PrintProgress progress, std::stop_token stop)
-{
-    for (std::size_t i = 0; i < pages.Renders.size(); ++i) {
+    const auto drawn = std::make_shared<std::size_t>(0);
+    const PageTake draw
+        = [session, pages, progress, drawn, stop](std::size_t index, QImage image, std::stop_token) -> QCoro::Task<> {
         if (stop.stop_requested()) {
             throw quorin::core::OperationCanceledException();
         }
-        QImage image = co_await buffer->NextAsync();
-        if (image.size() != QSize(pages.Renders[i].Width, pages.Renders[i].Height)) {
+        if (index != *drawn || image.size() != QSize(pages.Renders[index].Width, pages.Renders[index].Height)) {
             throw IOException(QStringLiteral("The page could not be sent to the printer."));
         }
-        co_await quorin::core::RunOnPool([session, image = std::move(image), placement = pages.Placements[i], i] {
-            session->Draw(i > 0, image, placement);
-        });
+        co_await quorin::core::RunOnPool([session, image = std::move(image), placement = pages.Placements[index],
+                                             index] { session->Draw(index > 0, image, placement); });
+        ++*drawn;
         if (progress) {
-            progress(static_cast<int>(i + 1));
+            progress(static_cast<int>(*drawn));
         }
+    };
+    co_await render(pages.Renders, draw, stop);
+    if (*drawn != pages.Renders.size()) {
+        throw IOException(QStringLiteral("The page could not be sent to the printer."));
     }
 }
 
@@ -270,20 +257,8 @@ QCoro::Task<> PrintAsync(PrintRequest request, QString documentName, std::vector
               return started;
           });
 
-    const JobPages pages = PlanPages(request, sizes, session->Paper());
-    const auto buffer = std::make_shared<PageReorderBuffer>(MaxPagesAhead);
-    QCoro::Task<> rendering = RenderInto(std::move(render), pages.Renders, buffer, stop);
-    std::exception_ptr failure;
-    try {
-        co_await DrawInOrder(session, pages, buffer, std::move(progress), stop);
-    } catch (...) {
-        failure = std::current_exception();
-        buffer->Fail(failure); // the renders stop at their next page
-    }
-    co_await std::move(rendering); // no render outlives the job
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
+    co_await DrawAsync(
+        std::move(render), session, PlanPages(request, sizes, session->Paper()), std::move(progress), stop);
     co_await quorin::core::RunOnPool([session] { session->Finish(); });
     if (outputFile) {
         co_await quorin::core::RunOnPool([spoolFile, target = *outputFile] { Deliver(spoolFile, target); });

@@ -25,13 +25,12 @@ namespace lumivelle::printing {
 // bytes, blue, green, red, alpha (premultiplied), top row first. Runs on the caller's thread.
 using PageRenderer = std::function<QCoro::Task<QByteArray>(int, int, int, int, std::stop_token)>;
 // Takes one rendered page: its place in the list asked for and its image (exactly the size asked,
-// premultiplied ARGB32). The task completes once the page is taken, which may wait until the pages
-// before it have been handed over; failed ends such a wait (OperationCanceledException).
-using PageTake = std::function<QCoro::Task<>(std::size_t index, QImage image, std::stop_token failed)>;
-// Renders a list of pages, each handed to take once as it arrives, in any order, from renders that run
-// at once (or one after another in the list's order); awaits each take before that render goes on.
-// Throws the first failure of a render or of a take once none is rendering; stop ends it as
-// OperationCanceledException. Runs on the caller's thread.
+// premultiplied ARGB32), in the list's order (PdfPageTake).
+using PageTake = quorin::pdfengine::worker::PdfPageTake;
+// Renders a list of pages, each handed to take once, in the list's order, awaiting each take before the
+// next page is handed over (IPdfWorkerClient::RenderPagesAsync). Throws the first failure of a render or
+// of a take once none is rendering; stop ends it as OperationCanceledException. Runs on the caller's
+// thread.
 using PagesRenderer = std::function<QCoro::Task<>(
     std::vector<quorin::pdfengine::worker::PdfPageRender> pages, PageTake take, std::stop_token stop)>;
 // Told the number of pages sent so far, on the caller's thread.
@@ -45,11 +44,6 @@ using PrintProgress = std::function<void(int)>;
 namespace QtPrinting {
 
 inline constexpr int MaxDpi = 300;
-// The rendered pages kept waiting for their turn to be drawn, besides the page due next, the one being
-// drawn and the one each worker holds: a page at MaxDpi is about 35 MB, and drawing, not rendering, sets
-// the pace of a job.
-inline constexpr std::size_t MaxPagesAhead = 2;
-
 // The device a job is drawn on: a PDF spool whose paper, printable area and resolution are the named
 // queue's with the settings applied (without a queue, the settings' paper, all of it printable). Null
 // when the print system does not know the queue.

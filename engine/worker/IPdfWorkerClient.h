@@ -5,11 +5,13 @@
 #include "engine/edits/PdfPageEdit.h"
 #include "engine/security/PdfProtection.h"
 #include "engine/security/PdfSecurity.h"
-#include "engine/worker/PageRenderFanOut.h"
+#include "engine/worker/IRemotePdfDocument.h"
+#include "engine/worker/PdfPageRender.h"
 #include "engine/worker/PdfToolCatalog.h"
 #include "engine/worker/PdfToolJson.h"
 
 #include <QCoro/QCoroTask>
+#include <QImage>
 #include <QString>
 
 #include <functional>
@@ -77,15 +79,18 @@ public:
     [[nodiscard]] virtual QCoro::Task<QString> RunToolTextAsync(
         QString name, QString argumentsJson, std::stop_token stop = {})
         = 0;
-    // Renders pages of document (one this client opened), handing each to take as it arrives
-    // (PageRenderFanOut); throws the first failure of a render or of take once no page is rendering. By
+    // Renders pages of document (one this client opened), handing each to take in the list's order
+    // (PdfPageTake); throws the first failure of a render or of take once no page is rendering. By
     // default on the document's own worker alone, page after page.
     [[nodiscard]] virtual QCoro::Task<> RenderPagesAsync(std::shared_ptr<IRemotePdfDocument> document,
-        std::vector<PdfPageRender> pages, PageRenderFanOut::Take take, std::stop_token stop = {})
+        std::vector<PdfPageRender> pages, PdfPageTake take, std::stop_token stop = {})
     {
-        PageRenderFanOut alone(std::move(pages), std::move(take), std::move(stop));
-        co_await alone.RunAsync(std::move(document));
-        alone.Rethrow();
+        for (std::size_t index = 0; index < pages.size(); ++index) {
+            const PdfPageRender &page = pages[index];
+            QImage image
+                = co_await document->RenderImageAsync(page.Page, page.Width, page.Height, page.QuarterTurns, stop);
+            co_await take(index, std::move(image), stop);
+        }
     }
 
     // The tool T of the catalog with its records; a reply that is null or not the result's JSON is

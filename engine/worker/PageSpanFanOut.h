@@ -4,6 +4,7 @@
 #include "engine/worker/IPdfWorkerSupply.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "engine/worker/PdfWorkerClient.h"
+#include "engine/worker/SpanWake.h"
 #include "platform/core/Errors.h"
 
 #include <QCoro/QCoroTask>
@@ -21,9 +22,14 @@
 namespace quorin::pdfengine::worker {
 
 // Work over a document's pages split into spans of pages (PdfSearchPages, both ends given) that run on
-// several workers at once, each span's result handed on in page order. PDFium does one thing at a time in
-// a process, so a long document read whole (searched, its text taken) goes as many times faster as
-// workers take part.
+// several workers at once, each span's result handed on in page order, one delivery at a time: the next
+// waits until the caller's task for the last has completed. PDFium does one thing at a time in a process,
+// so a long document read whole (searched, its text taken, its pages rendered) goes as many times faster
+// as workers take part.
+//
+// A window, when the plan sets one, bounds how far the workers run ahead of the delivery: a worker waits
+// before taking a span that far beyond the next one to hand on, so that a slow caller (drawing each page
+// for a printer) holds the work back and the results kept at once stay few.
 //
 // Each worker takes the next span as soon as it is free, so a worker that started late or runs slower
 // takes fewer. The caller's own document, when one is given, is one of the workers (its worker keeps what
@@ -55,15 +61,23 @@ public:
         std::shared_ptr<IRemotePdfDocument> Own;
         // How many workers take part, the own document's included; 0 for WorkerCount's choice.
         int WorkerCount = 0;
+        // Pages of each span; 0 for SpansFor's choice.
+        int SpanPages = 0;
+        // How far ahead of the next span not yet handed on a worker may take one: a worker waits for
+        // deliveries before taking a span that many or more beyond it, so that at most that many
+        // results are held at once. 0 for no bound.
+        std::size_t Window = 0;
     };
 
     // One span's work on a document open in the worker that runs it.
     template<typename Result>
     using SpanWork = std::function<QCoro::Task<Result>(
         std::shared_ptr<IRemotePdfDocument> document, PdfSearchPages span, std::stop_token stop)>;
-    // Takes each span's result, in page order; false ends the spans after it (the caller has enough).
+    // Takes each span's result, in page order, one at a time: the next is handed on once the task has
+    // completed; false ends the spans after it (the caller has enough). failed is stopped at the run's
+    // first failure or stop, which a delivery that waits for something else should wait for too.
     template<typename Result>
-    using SpanDone = std::function<bool(PdfSearchPages span, Result result)>;
+    using SpanDone = std::function<QCoro::Task<bool>(PdfSearchPages span, Result result, std::stop_token failed)>;
 
     // The workers for pageCount pages on a machine of cores: 1 for a short document, at most MaxWorkers,
     // at most half the cores (at least 1).
@@ -95,10 +109,16 @@ private:
         bool Canceled = false;
         bool Enough = false;
 
+        SpanWake Wake;
+
         [[nodiscard]] bool HasWork() const { return Next < Spans.size() && !Stop.stop_requested(); }
-        [[nodiscard]] std::optional<std::size_t> Take() { return HasWork() ? std::optional(Next++) : std::nullopt; }
-        // Keeps a span's result, then hands on every result that follows the last handed on.
+        [[nodiscard]] bool Ahead() const { return Source.Window > 0 && Next >= Delivered + Source.Window; }
+        // The next span, once it is within the window; none when no work is left.
+        [[nodiscard]] QCoro::Task<std::optional<std::size_t>> TakeAsync();
+        // Keeps a span's result for DeliverAsync.
         void Finish(std::size_t index, Result result);
+        // Hands on every result in page order until the last, a failure or a stop.
+        [[nodiscard]] QCoro::Task<> DeliverAsync();
         // A stop, or the first failure; either ends every span.
         void Record(std::exception_ptr error);
     };
@@ -118,7 +138,8 @@ QCoro::Task<> PageSpanFanOut::RunAsync(Plan plan, SpanWork<Result> work, SpanDon
 {
     auto run = std::make_shared<Run<Result>>();
     const int workers = WorkersFor(plan);
-    run->Spans = SpansFor(plan.PageCount, workers);
+    run->Spans = plan.SpanPages > 0 ? Spans(plan.PageCount, (plan.PageCount + plan.SpanPages - 1) / plan.SpanPages)
+                                    : SpansFor(plan.PageCount, workers);
     run->Results.resize(run->Spans.size());
     run->Source = std::move(plan);
     run->Work = std::move(work);
@@ -129,29 +150,57 @@ QCoro::Task<> PageSpanFanOut::RunAsync(Plan plan, SpanWork<Result> work, SpanDon
     for (int i = 0; i < taking; ++i) {
         serving.push_back(i == 0 && run->Source.Own ? ServeAsync(run, run->Source.Own) : ServeElsewhereAsync(run));
     }
+    co_await run->DeliverAsync();
     for (QCoro::Task<bool> &worker : serving) {
         (void)co_await std::move(worker);
     }
     if (run->Failure) {
         std::rethrow_exception(run->Failure);
     }
-    if (run->Canceled && !run->Enough) {
+    // A stop while every worker waited for a delivery ends no span with a cancellation of its own.
+    if ((run->Canceled || (stop.stop_requested() && run->Delivered < run->Spans.size())) && !run->Enough) {
         throw core::OperationCanceledException();
     }
+}
+
+template<typename Result>
+QCoro::Task<std::optional<std::size_t>> PageSpanFanOut::Run<Result>::TakeAsync()
+{
+    while (HasWork() && Ahead()) {
+        co_await Wake.NextAsync(Stop.get_token());
+    }
+    co_return HasWork() ? std::optional(Next++) : std::nullopt;
 }
 
 template<typename Result>
 void PageSpanFanOut::Run<Result>::Finish(std::size_t index, Result result)
 {
     Results[index].emplace(std::move(result));
-    while (Delivered < Results.size() && Results[Delivered]) {
+    Wake.Notify();
+}
+
+// Every span taken is finished or recorded as failed (which stops the run), so the wait for the next
+// result ends.
+template<typename Result>
+QCoro::Task<> PageSpanFanOut::Run<Result>::DeliverAsync()
+{
+    while (Delivered < Results.size() && !Stop.stop_requested()) {
+        if (!Results[Delivered]) {
+            co_await Wake.NextAsync(Stop.get_token());
+            continue;
+        }
         Result next = std::move(*Results[Delivered]);
         Results[Delivered].reset();
-        const PdfSearchPages span = Spans[Delivered++];
-        if (!Failure && !Canceled && !Enough && !Done(span, std::move(next))) {
-            Enough = true;
-            Stop.request_stop();
+        try {
+            if (!co_await Done(Spans[Delivered], std::move(next), Stop.get_token())) {
+                Enough = true;
+                Stop.request_stop();
+            }
+        } catch (...) {
+            Record(std::current_exception());
         }
+        ++Delivered;
+        Wake.Notify(); // room for a worker that waits
     }
 }
 
@@ -173,7 +222,7 @@ QCoro::Task<bool> PageSpanFanOut::ServeAsync(
     std::shared_ptr<Run<Result>> run, std::shared_ptr<IRemotePdfDocument> document)
 {
     try {
-        while (const std::optional<std::size_t> index = run->Take()) {
+        while (const std::optional<std::size_t> index = co_await run->TakeAsync()) {
             Result result = co_await run->Work(document, run->Spans[*index], run->Stop.get_token());
             run->Finish(*index, std::move(result));
         }

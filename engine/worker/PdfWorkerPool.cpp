@@ -1,5 +1,7 @@
 #include "engine/worker/PdfWorkerPool.h"
 
+#include "engine/worker/PageSpanFanOut.h"
+
 #include "engine/PdfException.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "platform/core/Errors.h"
@@ -196,35 +198,31 @@ QCoro::Task<QString> PdfWorkerPool::RunToolTextAsync(QString name, QString argum
     co_return co_await m_longWork->RunToolTextAsync(std::move(name), std::move(argumentsJson), std::move(stop));
 }
 
-QCoro::Task<> PdfWorkerPool::RenderPagesAsync(std::shared_ptr<IRemotePdfDocument> document,
-    std::vector<PdfPageRender> pages, PageRenderFanOut::Take take, std::stop_token stop)
+int PdfWorkerPool::RenderHelpersFor(std::size_t pageCount, int cores)
 {
-    ThrowIfDisposed();
-    const std::shared_ptr<PdfWorkerPool> keep = shared_from_this(); // helpers open and end after each await
-    const int helpers = PageRenderFanOut::HelpersFor(pages.size(), QThread::idealThreadCount());
-    const auto fanOut = std::make_shared<PageRenderFanOut>(std::move(pages), std::move(take), stop);
-    std::vector<QCoro::Task<>> workers;
-    workers.push_back(fanOut->RunAsync(document));
-    for (int helper = 0; helper < helpers; ++helper) {
-        workers.push_back(HelpRenderAsync(document->Path(), document->Password(), fanOut, stop));
-    }
-    for (QCoro::Task<> &worker : workers) {
-        co_await std::move(worker);
-    }
-    fanOut->Rethrow();
+    const auto byPages = static_cast<int>(std::min<std::size_t>(pageCount / PagesPerRenderHelper, MaxRenderHelpers));
+    return std::max(0, std::min(byPages, cores - 1));
 }
 
-QCoro::Task<> PdfWorkerPool::HelpRenderAsync(
-    QString path, std::optional<QString> password, std::shared_ptr<PageRenderFanOut> fanOut, std::stop_token stop)
+QCoro::Task<> PdfWorkerPool::RenderPagesAsync(std::shared_ptr<IRemotePdfDocument> document,
+    std::vector<PdfPageRender> pages, PdfPageTake take, std::stop_token stop)
 {
-    std::shared_ptr<IRemotePdfDocument> copy;
-    try {
-        copy = co_await OpenAsync(std::move(path), std::move(password), stop);
-    } catch (const core::Exception &) {
-        co_return; // the other workers render its pages
-    }
-    co_await fanOut->RunAsync(copy);
-    co_await copy->DisposeAsync(); // ends its worker
+    ThrowIfDisposed();
+    const std::shared_ptr<PdfWorkerPool> keep = shared_from_this(); // extra workers come and go after each await
+    const int workers = 1 + RenderHelpersFor(pages.size(), QThread::idealThreadCount());
+    PageSpanFanOut::Plan plan {keep, document->Path(), document->Password(), static_cast<int>(pages.size()), document,
+        workers, 1, static_cast<std::size_t>(workers) + RenderPagesAhead};
+    PageSpanFanOut::SpanWork<QImage> work
+        = [pages](std::shared_ptr<IRemotePdfDocument> copy, PdfSearchPages span, std::stop_token spanStop) {
+              const PdfPageRender &page = pages[static_cast<std::size_t>(span.First)];
+              return copy->RenderImageAsync(page.Page, page.Width, page.Height, page.QuarterTurns, std::move(spanStop));
+          };
+    PageSpanFanOut::SpanDone<QImage> done
+        = [take = std::move(take)](PdfSearchPages span, QImage image, std::stop_token failed) -> QCoro::Task<bool> {
+        co_await take(static_cast<std::size_t>(span.First), std::move(image), std::move(failed));
+        co_return true;
+    };
+    co_await PageSpanFanOut::RunAsync(std::move(plan), std::move(work), std::move(done), std::move(stop));
 }
 
 QCoro::Task<> PdfWorkerPool::StartAsync()

@@ -2,7 +2,6 @@
 
 #include "engine/worker/IPdfWorkerClient.h"
 #include "engine/worker/IPdfWorkerSupply.h"
-#include "engine/worker/PageRenderFanOut.h"
 #include "engine/worker/PdfWorkerClient.h"
 #include "engine/worker/PdfWorkerConnection.h"
 
@@ -34,8 +33,9 @@ namespace quorin::pdfengine::worker {
 // new workers, each with the pool's memory limit and deadlines; one of them stays as the spare when none is
 // left, the others end.
 //
-// Many pages of one document (a whole file) render on more than one worker at once: the document's own and,
-// for a long enough document, helper viewing workers that open the same file (RenderPagesAsync).
+// Many pages of one document (a whole file) render on more than one worker at once the same way, a page a
+// span: the document's own and, for a long enough document, extra workers that open the same file
+// (RenderPagesAsync).
 //
 // Lifetime: created through Create and shared by the documents' long requests; used from one thread with
 // an event loop (the application's UI thread); DisposeAsync before the last owner lets go. An open, a start
@@ -77,14 +77,25 @@ public:
     [[nodiscard]] QCoro::Task<QString> RunToolTextAsync(
         QString name, QString argumentsJson, std::stop_token stop = {}) override;
 
+    // The most workers a render of pages takes besides the document's own, and the pages that make one
+    // more worth its start: a short document renders on its own worker alone.
+    static constexpr int MaxRenderHelpers = 2;
+    static constexpr int PagesPerRenderHelper = 8;
+    // The rendered pages a render keeps waiting for their turn to be taken, besides one per worker: a
+    // page printed at full resolution is about 35 MB.
+    static constexpr std::size_t RenderPagesAhead = 2;
+
+    // The workers worth starting besides the document's own for pageCount pages on a machine of cores.
+    [[nodiscard]] static int RenderHelpersFor(std::size_t pageCount, int cores);
+
     // Renders pages of document (one of this pool's) on its viewing worker and, when there are enough of
-    // them (PageRenderFanOut::HelpersFor), on helper viewing workers at once, the spare first, each of
-    // which opens the document's file with its password and ends when no page is left. take receives each
-    // page as it arrives, on this thread (PageRenderFanOut). A helper that cannot start or open the file
-    // leaves its pages to the others. Throws the first failure of a render or of take once every worker
-    // has stopped taking pages; stop ends the render as it ends one page's.
+    // them (RenderHelpersFor), on extra workers of this pool at once (PageSpanFanOut, a page a span), each
+    // of which opens the document's file with its password; take receives the pages in the list's order
+    // on this thread, the workers running at most RenderPagesAhead pages beyond one each. Throws the first
+    // failure of a render, of an extra worker's start or open, or of take once every worker has stopped;
+    // stop ends the render as it ends one page's.
     [[nodiscard]] QCoro::Task<> RenderPagesAsync(std::shared_ptr<IRemotePdfDocument> document,
-        std::vector<PdfPageRender> pages, PageRenderFanOut::Take take, std::stop_token stop = {}) override;
+        std::vector<PdfPageRender> pages, PdfPageTake take, std::stop_token stop = {}) override;
 
     // Starts the spare viewing worker ahead of the first open (the application calls it once its window
     // shows); never fails: a worker that cannot start is reported by the first request that needs one.
@@ -118,9 +129,6 @@ private:
     // After a failed open: a client whose worker still runs becomes the spare when there is none.
     [[nodiscard]] QCoro::Task<> RetireAsync(std::shared_ptr<PdfWorkerClient> client);
     void ThrowIfDisposed() const;
-    // One helper of RenderPagesAsync: path open in a viewing worker of its own, rendering pages of fanOut.
-    [[nodiscard]] QCoro::Task<> HelpRenderAsync(
-        QString path, std::optional<QString> password, std::shared_ptr<PageRenderFanOut> fanOut, std::stop_token stop);
 
     PdfWorkerStarter m_start;
     std::shared_ptr<PdfWorkerClient> m_longWork;

@@ -203,9 +203,10 @@ QCoro::Task<std::vector<QString>> RemotePdfDocument::GetDocumentTextAsync(std::s
         = [](std::shared_ptr<IRemotePdfDocument> document, PdfSearchPages span, std::stop_token spanStop) {
               return std::static_pointer_cast<RemotePdfDocument>(document)->SpanTextAsync(span, std::move(spanStop));
           };
-    PageSpanFanOut::SpanDone<std::vector<QString>> done = [&pages](PdfSearchPages, std::vector<QString> texts) {
+    PageSpanFanOut::SpanDone<std::vector<QString>> done
+        = [&pages](PdfSearchPages, std::vector<QString> texts, std::stop_token) -> QCoro::Task<bool> {
         std::move(texts.begin(), texts.end(), std::back_inserter(pages));
-        return true;
+        co_return true;
     };
     PageSpanFanOut::Plan plan = SpanPlan(shared_from_this(), *m_longWork);
     co_await PageSpanFanOut::RunAsync(std::move(plan), std::move(work), std::move(done), std::move(stop));
@@ -232,13 +233,13 @@ QCoro::Task<PdfSearchResult> RemotePdfDocument::SearchProgressivelyAsync(
     };
     const int last = PageCount() - 1;
     PageSpanFanOut::SpanDone<PdfSearchResult> done
-        = [&found, &progress, last](PdfSearchPages pages, PdfSearchResult span) {
-              const bool more = Append(found, std::move(span));
-              if (more && progress && pages.Last < last) {
-                  progress(found, pages.Last);
-              }
-              return more;
-          };
+        = [&found, &progress, last](PdfSearchPages pages, PdfSearchResult span, std::stop_token) -> QCoro::Task<bool> {
+        const bool more = Append(found, std::move(span));
+        if (more && progress && pages.Last < last) {
+            progress(found, pages.Last);
+        }
+        co_return more;
+    };
     PageSpanFanOut::Plan plan = SpanPlan(shared_from_this(), *m_longWork);
     co_await PageSpanFanOut::RunAsync(std::move(plan), std::move(work), std::move(done), std::move(stop));
     co_return found;

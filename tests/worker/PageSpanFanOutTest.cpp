@@ -6,10 +6,14 @@
 #include "engine/worker/RemotePdfDocument.h"
 #include "platform/core/Errors.h"
 #include "tests/support/PopplerWords.h"
+#include "tests/support/RunUntil.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/UntilStopped.h"
 #include "tests/support/WorkerProcesses.h"
 #include "tests/support/WorkerTestFiles.h"
 
+#include <QFuture>
+#include <QPromise>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
@@ -20,11 +24,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 
 using namespace quorin::pdfengine;
 using namespace quorin::pdfengine::worker;
 using vellix::testing::AwaitInTest;
 using vellix::testing::PopplerPageText;
+using vellix::testing::RunUntil;
+using vellix::testing::UntilStopped;
 using vellix::testing::WordsOf;
 using vellix::testing::WorkerProcesses;
 
@@ -57,9 +64,9 @@ protected:
             m_client->SpanWorkers(), doc->Path(), doc->Password(), doc->PageCount(), doc, workers};
         return PageSpanFanOut::RunAsync<PdfSearchResult>(
             plan, std::move(work),
-            [&found](PdfSearchPages, PdfSearchResult span) {
+            [&found](PdfSearchPages, PdfSearchResult span, std::stop_token) -> QCoro::Task<bool> {
                 found.push_back(std::move(span));
-                return true;
+                co_return true;
             },
             std::move(stop));
     }
@@ -67,6 +74,29 @@ protected:
     QTemporaryDir m_dir;
     WorkerProcesses m_processes;
     std::shared_ptr<PdfWorkerClient> m_client;
+};
+
+// Gates that the test opens one by one, each once.
+class Gates
+{
+public:
+    [[nodiscard]] QCoro::Task<> PassAsync(std::size_t gate)
+    {
+        QFuture<void> open = Promise(gate).future();
+        co_await open;
+    }
+    void Open(std::size_t gate) { Promise(gate).finish(); }
+
+private:
+    QPromise<void> &Promise(std::size_t gate)
+    {
+        auto [entry, added] = m_gates.try_emplace(gate);
+        if (added) {
+            entry->second.start();
+        }
+        return entry->second;
+    }
+    std::map<std::size_t, QPromise<void>> m_gates;
 };
 
 QCoro::Task<PdfSearchResult> SearchSpan(
@@ -265,4 +295,96 @@ TEST(PageSpanFanOutPoolTest, TheSpareTakesASpanAndAnExtraWorkerStaysAsTheSpare)
     AwaitInTest(second->DisposeAsync());
     AwaitInTest(doc->DisposeAsync());
     AwaitInTest(pool->DisposeAsync());
+}
+
+// Spans of one page each over three workers, at most three results held: results that come out of order
+// are handed on in order, a worker waits before taking a span three beyond the next one to hand on, and
+// a delivery that waits holds every later one and the workers back.
+TEST_F(PageSpanFanOutTest, HandsResultsOnInOrderAndHoldsWorkersBackBeyondTheWindow)
+{
+    const auto doc = Open(QStringLiteral("valgrind/valgrind_manual.pdf"));
+    constexpr int spans = 6;
+    const PageSpanFanOut::Plan plan {m_client->SpanWorkers(), doc->Path(), doc->Password(), spans, doc, 3, 1, 3};
+    Gates work;
+    Gates delivery;
+    std::vector<int> taken;
+    std::vector<int> delivered;
+    const PageSpanFanOut::SpanWork<int> hold
+        = [&](std::shared_ptr<IRemotePdfDocument>, PdfSearchPages span, std::stop_token) -> QCoro::Task<int> {
+        taken.push_back(span.First);
+        co_await work.PassAsync(static_cast<std::size_t>(span.First));
+        co_return span.First;
+    };
+    const PageSpanFanOut::SpanDone<int> deliver
+        = [&](PdfSearchPages span, int result, std::stop_token) -> QCoro::Task<bool> {
+        EXPECT_EQ(result, span.First);
+        co_await delivery.PassAsync(static_cast<std::size_t>(span.First));
+        delivered.push_back(result);
+        co_return true;
+    };
+    QCoro::Task<> run = PageSpanFanOut::RunAsync(plan, hold, deliver, {});
+    ASSERT_TRUE(RunUntil([&] { return taken.size() == 3; }));
+    work.Open(2);
+    work.Open(1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(delivered.empty()); // the first span's result is still to come
+    EXPECT_EQ(taken.size(), 3U); // three results held or to come: the window is full
+    work.Open(0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(delivered.empty()); // the first delivery waits, and holds the others back
+    EXPECT_EQ(taken.size(), 3U);
+    for (std::size_t span = 0; span < spans; ++span) {
+        delivery.Open(span);
+    }
+    ASSERT_TRUE(RunUntil([&] { return taken.size() == spans; }));
+    for (std::size_t span = 3; span < spans; ++span) {
+        work.Open(span);
+    }
+    AwaitInTest(std::move(run));
+    EXPECT_EQ(taken, (std::vector<int> {0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(delivered, (std::vector<int> {0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(m_client->Generation(), 1);
+}
+
+// A delivery that waits for the run's failure or stop (here a span's while the first is delivered) ends
+// with it; the run fails with that failure, or as cancelled, and hands on nothing after it.
+TEST_F(PageSpanFanOutTest, AFailureOrAStopEndsADeliveryThatWaits)
+{
+    const auto doc = Open(QStringLiteral("valgrind/valgrind_manual.pdf"));
+    for (const bool stopping : {false, true}) {
+        SCOPED_TRACE(stopping ? "a stop" : "a failure");
+        const PageSpanFanOut::Plan plan {m_client->SpanWorkers(), doc->Path(), doc->Password(), 4, doc, 1, 1, 2};
+        std::stop_source stop;
+        std::vector<int> delivered;
+        bool waitEnded = false;
+        Gates delivering;
+        const PageSpanFanOut::SpanWork<int> fail
+            = [&](std::shared_ptr<IRemotePdfDocument>, PdfSearchPages span, std::stop_token) -> QCoro::Task<int> {
+            if (span.First == 1) {
+                co_await delivering.PassAsync(0);
+                if (stopping) {
+                    stop.request_stop();
+                    throw quorin::core::OperationCanceledException();
+                }
+                throw quorin::core::InvalidOperationException(QStringLiteral("No paper."));
+            }
+            co_return span.First;
+        };
+        const PageSpanFanOut::SpanDone<int> wait
+            = [&](PdfSearchPages, int result, std::stop_token failed) -> QCoro::Task<bool> {
+            delivered.push_back(result);
+            delivering.Open(0);
+            co_await UntilStopped(failed);
+            waitEnded = true;
+            co_return true;
+        };
+        QCoro::Task<> run = PageSpanFanOut::RunAsync(plan, fail, wait, stop.get_token());
+        if (stopping) {
+            EXPECT_THROW(AwaitInTest(std::move(run)), quorin::core::OperationCanceledException);
+        } else {
+            EXPECT_THROW(AwaitInTest(std::move(run)), quorin::core::InvalidOperationException);
+        }
+        EXPECT_TRUE(waitEnded);
+        EXPECT_EQ(delivered, (std::vector<int> {0}));
+    }
 }

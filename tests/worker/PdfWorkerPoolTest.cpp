@@ -5,6 +5,7 @@
 #include "engine/worker/PdfWorkerStarters.h"
 #include "engine/worker/RemotePdfDocument.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/UntilStopped.h"
 #include "tests/support/WorkerTestFiles.h"
 
 #include <QFile>
@@ -31,6 +32,7 @@ using namespace std::chrono_literals;
 using namespace quorin::pdfengine;
 using namespace quorin::pdfengine::worker;
 using vellix::testing::AwaitInTest;
+using vellix::testing::UntilStopped;
 
 namespace {
 
@@ -388,10 +390,34 @@ TEST(PdfWorkerMemoryLimitTest, ReadsTheLimitItWasGivenAndRefusesABadOne)
     EXPECT_THROW((void)PdfWorkerMemoryLimit::Argument(megabyte), quorin::core::ArgumentOutOfRangeException);
 }
 
+TEST(PdfWorkerPoolRenderHelpersTest, StartsHelpersOnlyForEnoughPagesAndSpareCores)
+{
+    struct Case {
+        const char *Name;
+        std::size_t Pages;
+        int Cores;
+        int Helpers;
+    };
+    const Case cases[] = {
+        {"no page", 0, 8, 0},
+        {"a short document", PdfWorkerPool::PagesPerRenderHelper - 1, 8, 0},
+        {"enough pages for one helper", PdfWorkerPool::PagesPerRenderHelper, 8, 1},
+        {"a manual", 38, 8, PdfWorkerPool::MaxRenderHelpers},
+        {"a long file", 1000, 64, PdfWorkerPool::MaxRenderHelpers},
+        {"two cores", 1000, 2, 1},
+        {"one core", 1000, 1, 0},
+        {"cores unknown", 1000, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(PdfWorkerPool::RenderHelpersFor(c.Pages, c.Cores), c.Helpers);
+    }
+}
+
 // A whole file renders on the document's worker and helper workers at once, which open it with its password
-// and end when it is done; a few pages render on the document's worker alone. Either way each page arrives
-// once, with the pixels the document's own worker draws. While the document's own worker is held still,
-// the helpers render every page but the one it holds.
+// and go back to the pool when it is done (one stays as the spare); a few pages render on the document's
+// worker alone. Either way each page arrives once, in the list's order, with the pixels the document's own
+// worker draws.
 TEST_F(PdfWorkerPoolTest, ManyPagesRenderOnHelperWorkersAtOnceWithTheSamePixels)
 {
     PdfWorkerDeadlines deadlines;
@@ -406,32 +432,28 @@ TEST_F(PdfWorkerPoolTest, ManyPagesRenderOnHelperWorkersAtOnceWithTheSamePixels)
     const Case cases[] = {
         {"a whole file", m_manual, std::nullopt, 38},
         {"a protected file", vellix::testing::WorkerEncryptedCopy(m_dir, m_manual), QStringLiteral("secret"), 38},
-        {"a few pages", m_manual, std::nullopt, PageRenderFanOut::PagesPerHelper - 1},
+        {"a few pages", m_manual, std::nullopt, PdfWorkerPool::PagesPerRenderHelper - 1},
     };
     for (const Case &item : cases) {
         SCOPED_TRACE(item.Name);
         const auto doc = std::dynamic_pointer_cast<RemotePdfDocument>(
             AwaitInTest(m_pool->OpenAsync(item.Path, item.Password)));
+        AwaitInTest(m_pool->StartAsync()); // the spare, ready
         const std::vector<PdfPageRender> pages = LastPagesTurned(*doc, item.Pages);
-        const int helpers = PageRenderFanOut::HelpersFor(pages.size(), QThread::idealThreadCount());
+        const int helpers = PdfWorkerPool::RenderHelpersFor(pages.size(), QThread::idealThreadCount());
         const pid_t own = ViewingProcess(*doc);
-        if (helpers > 0) {
-            ASSERT_EQ(::kill(own, SIGSTOP), 0);
-        }
-        const std::size_t endedBefore = EndedWorkers();
-        std::vector<QImage> arrived(pages.size());
-        std::size_t handedOver = 0;
+        const std::size_t startedBefore = m_started->All().size();
+        std::vector<QImage> arrived;
         AwaitInTest(m_pool->RenderPagesAsync(
             doc, pages, [&](std::size_t index, QImage image, std::stop_token) -> QCoro::Task<> {
-                arrived.at(index) = std::move(image);
-                if (++handedOver == pages.size() - 1 && helpers > 0) {
-                    ::kill(own, SIGCONT); // every page but the one the held worker has
-                }
+                EXPECT_EQ(index, arrived.size());
+                arrived.push_back(std::move(image));
                 co_return;
             }));
 
-        EXPECT_EQ(handedOver, pages.size());
-        EXPECT_EQ(EndedWorkers() - endedBefore, static_cast<std::size_t>(helpers));
+        ASSERT_EQ(arrived.size(), pages.size());
+        // The spare renders too: one fewer start than helpers, and it stays the spare.
+        EXPECT_EQ(m_started->All().size() - startedBefore, static_cast<std::size_t>(std::max(helpers - 1, 0)));
         EXPECT_EQ(ViewingProcess(*doc), own);
         for (std::size_t index = 0; index < pages.size(); ++index) {
             const PdfPageRender &page = pages[index];
@@ -444,16 +466,6 @@ TEST_F(PdfWorkerPoolTest, ManyPagesRenderOnHelperWorkersAtOnceWithTheSamePixels)
     EXPECT_EQ(m_restarts, 0);
 }
 
-// Completes once token is stopped (at once when it is already).
-QCoro::Task<> UntilStopped(std::stop_token token)
-{
-    const auto stopped = std::make_shared<QPromise<void>>();
-    stopped->start();
-    QFuture<void> done = stopped->future();
-    const std::stop_callback onStop(token, [stopped] { stopped->finish(); });
-    co_await done;
-}
-
 // A taker that waits holds a whole file's render back: each worker stops at the page in its hands. A page
 // that fails to render then ends those waits through the takers' token, so the render ends with that
 // failure instead of waiting for ever.
@@ -461,7 +473,7 @@ TEST_F(PdfWorkerPoolTest, ATakerThatWaitsHoldsTheRenderBackUntilAPageFails)
 {
     const auto doc = Open(m_manual);
     std::vector<PdfPageRender> pages = LastPagesTurned(*doc, 16);
-    const int helpers = PageRenderFanOut::HelpersFor(pages.size(), QThread::idealThreadCount());
+    const int helpers = PdfWorkerPool::RenderHelpersFor(pages.size(), QThread::idealThreadCount());
     ASSERT_GT(helpers, 0);
     pages[2].Page = doc->PageCount(); // a page the document does not have
     std::vector<std::size_t> taken;

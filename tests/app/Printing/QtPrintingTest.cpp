@@ -7,6 +7,7 @@
 
 #include "engine/PdfException.h"
 #include "engine/worker/IRemotePdfDocument.h"
+#include "engine/worker/PageSpanFanOut.h"
 #include "engine/worker/PdfWorkerPool.h"
 #include "platform/core/Errors.h"
 #include "tests/app/kit/PrintServer.h"
@@ -36,8 +37,10 @@ using lumivelle::printing::PageTake;
 using lumivelle::printing::PrinterSettings;
 using lumivelle::printing::PrintRequest;
 using lumivelle::printing::PrintScale;
+using quorin::pdfengine::PdfSearchPages;
 using quorin::pdfengine::worker::IPdfWorkerClient;
 using quorin::pdfengine::worker::IRemotePdfDocument;
+using quorin::pdfengine::worker::PageSpanFanOut;
 using quorin::pdfengine::worker::PdfPageRender;
 using quorin::pdfengine::worker::PdfWorkerPool;
 using vellix::testing::AwaitInTest;
@@ -240,31 +243,39 @@ QImage FlatPage(const PdfPageRender &page, int grey, const std::shared_ptr<Scram
     return image;
 }
 
-// One of three renders at once: takes the next page in the list, paints it over a turn or two of the event
-// loop (a later render is slower, and far faster than drawing the page) and hands it over.
-QCoro::Task<> ScrambledCopyAsync(int copy, std::shared_ptr<std::size_t> next, std::vector<PdfPageRender> pages,
-    PageTake take, std::shared_ptr<Scramble> seen)
+// Three renders at once over the document's own worker and two of pool's (the workers open the file, the
+// pages come from the test): once every worker has a page, each paints its page over one to three turns
+// of the event loop (far faster than drawing the page), so that pages finish out of order; the fan-out hands them
+// over in order, with as many pages ahead as a render of the pool keeps.
+PagesRenderer ScrambledRenderer(
+    std::shared_ptr<PdfWorkerPool> pool, std::shared_ptr<IRemotePdfDocument> document, std::shared_ptr<Scramble> seen)
 {
-    while (*next < pages.size()) {
-        const std::size_t index = (*next)++;
-        for (int turn = 0; turn < copy + static_cast<int>(index % 2); ++turn) {
-            co_await LaterTurn {};
-        }
-        seen->Arrivals.push_back(index);
-        co_await take(index, FlatPage(pages[index], Grey(index), seen), {});
-    }
-}
-
-QCoro::Task<> ScrambledRenderAsync(std::vector<PdfPageRender> pages, PageTake take, std::shared_ptr<Scramble> seen)
-{
-    const auto next = std::make_shared<std::size_t>(0);
-    std::vector<QCoro::Task<>> copies;
-    for (int copy = 0; copy < 3; ++copy) {
-        copies.push_back(ScrambledCopyAsync(copy, next, pages, take, seen));
-    }
-    for (QCoro::Task<> &copy : copies) {
-        co_await std::move(copy);
-    }
+    return [pool, document, seen](std::vector<PdfPageRender> pages, PageTake take, std::stop_token stop) {
+        constexpr int workers = 3;
+        PageSpanFanOut::Plan plan {pool, document->Path(), std::nullopt, static_cast<int>(pages.size()), document,
+            workers, 1, workers + PdfWorkerPool::RenderPagesAhead};
+        const auto joined = std::make_shared<int>(0);
+        PageSpanFanOut::SpanWork<QImage> paint
+            = [pages, seen, joined](std::shared_ptr<IRemotePdfDocument>, PdfSearchPages span,
+                  std::stop_token spanStop) -> QCoro::Task<QImage> {
+            const auto index = static_cast<std::size_t>(span.First);
+            ++*joined;
+            while (*joined < workers && !spanStop.stop_requested()) {
+                co_await LaterTurn {}; // the first pages wait until every worker has one
+            }
+            for (int turn = 0; turn < 3 - static_cast<int>(index % 3); ++turn) {
+                co_await LaterTurn {};
+            }
+            seen->Arrivals.push_back(index);
+            co_return FlatPage(pages[index], Grey(index), seen);
+        };
+        PageSpanFanOut::SpanDone<QImage> hand
+            = [take](PdfSearchPages span, QImage image, std::stop_token failed) -> QCoro::Task<bool> {
+            co_await take(static_cast<std::size_t>(span.First), std::move(image), std::move(failed));
+            co_return true;
+        };
+        return PageSpanFanOut::RunAsync(std::move(plan), std::move(paint), std::move(hand), std::move(stop));
+    };
 }
 
 TEST_F(QtPrintingTest, PrintsTheWholeManualToAFileThatRendersLikeTheSource)
@@ -396,9 +407,9 @@ TEST_F(QtPrintingTest, PagesRenderedOnSeveralWorkersPrintAsOnOne)
     AwaitInTest(pooled->DisposeAsync());
 }
 
-// Pages handed over out of order by renders that run at once are drawn in the request's order, and only a
+// Pages that finish out of order on renders that run at once are drawn in the request's order, and only a
 // few rendered pages are held at once while they wait for their turn.
-TEST_F(QtPrintingTest, PagesThatArriveOutOfOrderAreDrawnInOrderWithFewHeldAtOnce)
+TEST_F(QtPrintingTest, PagesThatFinishOutOfOrderAreDrawnInOrderWithFewHeldAtOnce)
 {
     constexpr std::size_t pageCount = 24;
     PrinterSettings settings = Paper(QPageSize::Letter);
@@ -407,19 +418,18 @@ TEST_F(QtPrintingTest, PagesThatArriveOutOfOrderAreDrawnInOrderWithFewHeldAtOnce
     for (std::size_t page = 0; page < pageCount; ++page) {
         request.Pages.push_back(static_cast<int>(page));
     }
+    const std::shared_ptr<IRemotePdfDocument> pooled = OpenInPool();
     const auto seen = std::make_shared<Scramble>();
-    const PagesRenderer scrambled = [seen](std::vector<PdfPageRender> pages, PageTake take, std::stop_token) {
-        return ScrambledRenderAsync(std::move(pages), std::move(take), seen);
-    };
     const QString file = Output("scrambled.pdf");
 
-    const std::vector<int> reports = PrintToFile(std::move(request), file, nullptr, scrambled);
+    const std::vector<int> reports
+        = PrintToFile(std::move(request), file, nullptr, ScrambledRenderer(m_pool, pooled, seen));
 
     EXPECT_EQ(reports.size(), pageCount);
     ASSERT_EQ(seen->Arrivals.size(), pageCount);
     EXPECT_FALSE(std::is_sorted(seen->Arrivals.begin(), seen->Arrivals.end()));
-    // Those waiting for their turn, the one being drawn and one in the hands of each render.
-    EXPECT_LE(seen->Peak, static_cast<int>(QtPrinting::MaxPagesAhead) + 1 + 1 + 3);
+    // The one being drawn and those waiting for their turn or rendered ahead.
+    EXPECT_LE(seen->Peak, 3 + static_cast<int>(PdfWorkerPool::RenderPagesAhead));
     EXPECT_EQ(seen->Live.load(), 0);
     const std::vector<QByteArray> sheets = Sheets(file, QStringLiteral("scrambled"));
     ASSERT_EQ(sheets.size(), pageCount);
@@ -429,6 +439,37 @@ TEST_F(QtPrintingTest, PagesThatArriveOutOfOrderAreDrawnInOrderWithFewHeldAtOnce
         ASSERT_TRUE(shown.loadFromData(sheets[sheet], "PGM"));
         const int centre = qGray(shown.pixel(shown.width() / 2, shown.height() / 2));
         EXPECT_NEAR(centre, Grey(sheet), 3);
+    }
+    AwaitInTest(pooled->DisposeAsync());
+}
+
+// A renderer that hands a page over out of order, or leaves one out, gives the printer a page it cannot
+// get: the job fails and leaves no file.
+TEST_F(QtPrintingTest, APageOutOfOrderOrMissingIsAPrinterError)
+{
+    struct Case {
+        const char *Name;
+        std::vector<std::size_t> Handed;
+    };
+    const Case cases[] = {{"out of order", {1, 0}}, {"missing", {0}}};
+    for (const Case &item : cases) {
+        SCOPED_TRACE(item.Name);
+        const QString file = Output("missing.pdf");
+        const PagesRenderer wrong
+            = [&item](std::vector<PdfPageRender> pages, PageTake take, std::stop_token) -> QCoro::Task<> {
+            const auto seen = std::make_shared<Scramble>();
+            for (const std::size_t index : item.Handed) {
+                co_await take(index, FlatPage(pages[index], Grey(index), seen), {});
+            }
+        };
+        try {
+            PrintToFile(
+                PrintRequest {QString(), Paper(QPageSize::Letter), {0, 1}, PrintScale::Fit}, file, nullptr, wrong);
+            ADD_FAILURE() << "the job printed";
+        } catch (const quorin::core::IOException &failure) {
+            EXPECT_EQ(failure.Message(), QStringLiteral("The page could not be sent to the printer."));
+        }
+        EXPECT_FALSE(QFile::exists(file));
     }
 }
 

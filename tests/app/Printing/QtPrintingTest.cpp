@@ -22,6 +22,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -395,8 +396,8 @@ TEST_F(QtPrintingTest, PagesRenderedOnSeveralWorkersPrintAsOnOne)
     for (std::size_t i = 0; i < reports.size(); ++i) {
         EXPECT_EQ(reports[i], static_cast<int>(i + 1));
     }
-    // The document's worker, the spare and at least one helper.
-    EXPECT_GE(m_poolStarts->load(), 3);
+    // The document's worker and one for each helper this machine's cores allow (the spare is the first).
+    EXPECT_GE(m_poolStarts->load(), 1 + PdfWorkerPool::RenderHelpersFor(36, QThread::idealThreadCount()));
     const std::vector<QByteArray> expected = Sheets(one, QStringLiteral("one"));
     const std::vector<QByteArray> printed = Sheets(several, QStringLiteral("several"));
     ASSERT_EQ(expected.size(), 36u);

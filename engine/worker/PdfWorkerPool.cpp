@@ -1,9 +1,8 @@
 #include "engine/worker/PdfWorkerPool.h"
 
-#include "engine/worker/PageSpanFanOut.h"
-
 #include "engine/PdfException.h"
 #include "engine/worker/IRemotePdfDocument.h"
+#include "engine/worker/PageSpanFanOut.h"
 #include "platform/core/Errors.h"
 
 #include <QThread>

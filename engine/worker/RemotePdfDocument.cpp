@@ -223,13 +223,13 @@ QCoro::Task<PdfSearchResult> RemotePdfDocument::SearchProgressivelyAsync(
     QString query, bool matchCase, SearchProgress progress, std::stop_token stop)
 {
     if (query.isEmpty()) {
-        co_return co_await SearchSpanAsync(std::move(query), matchCase, {}, std::move(stop));
+        co_return co_await SearchOnAsync(*m_longWork, std::move(query), matchCase, {}, std::move(stop));
     }
     PdfSearchResult found;
     PageSpanFanOut::SpanWork<PdfSearchResult> work = [query, matchCase](std::shared_ptr<IRemotePdfDocument> document,
                                                          PdfSearchPages span, std::stop_token spanStop) {
-        return std::static_pointer_cast<RemotePdfDocument>(document)->SearchSpanAsync(
-            query, matchCase, span, std::move(spanStop));
+        auto remote = std::static_pointer_cast<RemotePdfDocument>(document);
+        return remote->SearchOnAsync(*remote->m_longWork, query, matchCase, span, std::move(spanStop));
     };
     const int last = PageCount() - 1;
     PageSpanFanOut::SpanDone<PdfSearchResult> done
@@ -245,11 +245,11 @@ QCoro::Task<PdfSearchResult> RemotePdfDocument::SearchProgressivelyAsync(
     co_return found;
 }
 
-QCoro::Task<PdfSearchResult> RemotePdfDocument::SearchSpanAsync(
-    QString query, bool matchCase, PdfSearchPages pages, std::stop_token stop)
+QCoro::Task<PdfSearchResult> RemotePdfDocument::SearchOnAsync(
+    PdfWorkerClient &worker, QString query, bool matchCase, PdfSearchPages pages, std::stop_token stop)
 {
     Wire::SearchRequest search {0, std::move(query), matchCase, pages.First, pages.Last};
-    Wire::SearchReply reply = co_await SendAsync(*m_longWork, shared_from_this(), std::move(search), stop);
+    Wire::SearchReply reply = co_await SendAsync(worker, shared_from_this(), std::move(search), stop);
     co_return std::move(reply.Result);
 }
 
@@ -270,9 +270,7 @@ QCoro::Task<std::vector<QString>> RemotePdfDocument::SpanTextAsync(PdfSearchPage
 QCoro::Task<PdfSearchResult> RemotePdfDocument::SearchPagesAsync(
     QString query, bool matchCase, PdfSearchPages pages, std::stop_token stop)
 {
-    Wire::SearchRequest search {0, std::move(query), matchCase, pages.First, pages.Last};
-    Wire::SearchReply reply = co_await SendAsync(*m_client, shared_from_this(), std::move(search), stop);
-    co_return std::move(reply.Result);
+    co_return co_await SearchOnAsync(*m_client, std::move(query), matchCase, pages, std::move(stop));
 }
 
 QCoro::Task<std::vector<PdfOutlineItem>> RemotePdfDocument::GetOutlineAsync(std::stop_token stop)

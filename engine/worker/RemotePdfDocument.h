@@ -107,10 +107,11 @@ public:
     [[nodiscard]] QCoro::Task<> DisposeAsync() override;
 
 private:
-    // On the long-work worker: the pages' hits, and the pages' text, stopped between pages (never in a
-    // page: that would end the worker).
-    [[nodiscard]] QCoro::Task<PdfSearchResult> SearchSpanAsync(
-        QString query, bool matchCase, PdfSearchPages pages, std::stop_token stop);
+    // The pages' hits on worker (this document's viewing or long-work worker), stopped between pages
+    // (never in a page: that would end the worker).
+    [[nodiscard]] QCoro::Task<PdfSearchResult> SearchOnAsync(
+        PdfWorkerClient &worker, QString query, bool matchCase, PdfSearchPages pages, std::stop_token stop);
+    // On the long-work worker: the pages' text, stopped between pages.
     [[nodiscard]] QCoro::Task<std::vector<QString>> SpanTextAsync(PdfSearchPages pages, std::stop_token stop);
     [[nodiscard]] WorkerSlot &SlotOf(const PdfWorkerClient &client);
     [[nodiscard]] QCoro::Task<> CloseInAsync(std::shared_ptr<PdfWorkerClient> client);

@@ -19,17 +19,26 @@ using quorin::pdfengine::worker::PdfWorkerHost::FurtherRequests;
 using quorin::pdfengine::worker::PdfWorkerHost::ToolRunner;
 using LayoutExport = std::optional<QString> (*)(const PdfDocument *document, const QString &argumentsJson);
 
-// What the module fileName beside the program answers through its entry function symbol. The module is
-// kept loaded for the life of the worker; its references to the engine bind to this program's copy, so
-// documents opened here are the ones it works on.
+// A module beside the program: what its errors call it, and its file name.
+struct Module {
+    QString Name;
+    QString FileName;
+};
+
+const Module toolsModule {QStringLiteral("The worker's tools module"), QStringLiteral("vellix-worker-tools.so")};
+const Module exportModule {QStringLiteral("The worker's export module"), QStringLiteral("vellix-worker-export.so")};
+
+// What module answers through its entry function symbol. The module is kept loaded for the life of the
+// worker; its references to the engine bind to this program's copy, so documents opened here are the ones
+// it works on.
 template<typename Answer>
-Answer Load(const QString &fileName, const char *symbol)
+Answer Load(const Module &module, const char *symbol)
 {
     try {
-        const quorin::core::SharedLibrary module
-            = quorin::core::SharedLibrary::OpenBesideProgram(QStringLiteral("The worker's tools module"), fileName);
+        const quorin::core::SharedLibrary library
+            = quorin::core::SharedLibrary::OpenBesideProgram(module.Name, module.FileName);
         Answer (*entry)() = nullptr;
-        module.Resolve(symbol, entry);
+        library.Resolve(symbol, entry);
         return entry();
     } catch (const quorin::core::Exception &failure) {
         throw quorin::core::InvalidOperationException(
@@ -40,21 +49,19 @@ Answer Load(const QString &fileName, const char *symbol)
 // A failed load is tried again with the next request that needs the module.
 FurtherRequests Further()
 {
-    static const FurtherRequests further
-        = Load<FurtherRequests>(QStringLiteral("vellix-worker-tools.so"), "VellixWorkerFurtherRequests");
+    static const FurtherRequests further = Load<FurtherRequests>(toolsModule, "VellixWorkerFurtherRequests");
     return further;
 }
 
 ToolRunner Tools()
 {
-    static const ToolRunner tools = Load<ToolRunner>(QStringLiteral("vellix-worker-tools.so"), "VellixWorkerTools");
+    static const ToolRunner tools = Load<ToolRunner>(toolsModule, "VellixWorkerTools");
     return tools;
 }
 
 LayoutExport ExportFromLayouts()
 {
-    static const LayoutExport exportFromLayouts
-        = Load<LayoutExport>(QStringLiteral("vellix-worker-export.so"), "VellixWorkerExportFromLayouts");
+    static const LayoutExport exportFromLayouts = Load<LayoutExport>(exportModule, "VellixWorkerExportFromLayouts");
     return exportFromLayouts;
 }
 

@@ -185,15 +185,6 @@ PdfStructurePage PdfExport::StructurePage(const PdfPageLayout &layout)
     return page;
 }
 
-PdfStructure PdfExport::Structure(const PdfDocument &document, const std::vector<PdfPageLayout> &layouts)
-{
-    PdfStructure structure = StructureHead(document);
-    for (const PdfPageLayout &layout : layouts) {
-        structure.Pages.push_back(StructurePage(layout));
-    }
-    return structure;
-}
-
 QByteArray PdfExportJson::Opening(const PdfStructure &head)
 {
     Json bookmarks = Json::array();
@@ -215,15 +206,6 @@ QByteArray PdfExportJson::Page(const PdfStructurePage &page, bool first)
 QByteArray PdfExportJson::Closing(bool anyPages)
 {
     return anyPages ? "\r\n  ]\r\n}" : "]\r\n}";
-}
-
-QByteArray PdfExportJson::Serialize(const PdfStructure &structure)
-{
-    QByteArray serialized = Opening(structure);
-    for (size_t i = 0; i < structure.Pages.size(); ++i) {
-        serialized += Page(structure.Pages[i], i == 0);
-    }
-    return serialized + Closing(!structure.Pages.empty());
 }
 
 } // namespace quorin::pdfengine::conversion

@@ -44,23 +44,20 @@ struct PdfStructurePage {
     [[nodiscard]] bool operator==(const PdfStructurePage &other) const = default;
 };
 
+// What the description says of the whole document; the exported pages follow it.
 struct PdfStructure {
     QString Title;
     QString Author;
     int PageCount = 0; // of the whole document
     std::vector<PdfStructureBookmark> Bookmarks;
-    std::vector<PdfStructurePage> Pages; // the exported pages, in export order
 
     [[nodiscard]] bool operator==(const PdfStructure &other) const = default;
 };
 
 namespace PdfExport {
 
-// The structure of the exported pages (their layouts, in export order, repeats kept) with the title,
-// author, page count and bookmark tree of the whole document.
-[[nodiscard]] PdfStructure Structure(const PdfDocument &document, const std::vector<PdfPageLayout> &layouts);
-// The pieces of Structure: the document's title, author, page count and bookmarks without pages, and the
-// entry of one exported page.
+// The structure is the whole document's title, author, page count and bookmark tree, then one entry for
+// each exported page (their layouts, in export order, repeats kept).
 [[nodiscard]] PdfStructure StructureHead(const PdfDocument &document);
 [[nodiscard]] PdfStructurePage StructurePage(const PdfPageLayout &layout);
 [[nodiscard]] PdfStructureBookmark Bookmark(const PdfOutlineItem &item);
@@ -69,13 +66,11 @@ namespace PdfExport {
 
 namespace PdfExportJson {
 
-// The document as indented UTF-8 JSON: camelCase names in declaration order, absent values left out,
-// two spaces a level, CR LF line ends and no line end after the closing brace; whole numbers without a
-// decimal point and every character outside ASCII as a \u escape.
-[[nodiscard]] QByteArray Serialize(const PdfStructure &structure);
-// The pieces of Serialize in their order, for a writer that adds pages as it meets them: the document's
-// members before its pages (the pages of head are not written), each page (first for the first one), and
-// the closing, whose form depends on whether any page was written.
+// The structure as indented UTF-8 JSON, written as the pages are met, in this order: the document's
+// members before its pages, each page (first for the first one), and the closing, whose form depends on
+// whether any page was written. camelCase names in declaration order, absent values left out, two spaces
+// a level, CR LF line ends and no line end after the closing brace; whole numbers without a decimal point
+// and every character outside ASCII as a \u escape.
 [[nodiscard]] QByteArray Opening(const PdfStructure &head);
 [[nodiscard]] QByteArray Page(const PdfStructurePage &page, bool first);
 [[nodiscard]] QByteArray Closing(bool anyPages);

@@ -164,15 +164,6 @@ QString HtmlClosing()
     return QStringLiteral("</body></html>") + crlf;
 }
 
-QString Html(const std::vector<PdfPageLayout> &layouts, const QString &title)
-{
-    QString text = HtmlOpening(title);
-    for (const PdfPageLayout &page : layouts) {
-        text += HtmlSection(page);
-    }
-    return text + HtmlClosing();
-}
-
 QString HtmlEncode(const QString &text)
 {
     const QString clean = core::ReplaceLoneSurrogates(text);

@@ -25,10 +25,8 @@ namespace quorin::pdfengine::conversion::PdfExport {
 // else is escaped.
 [[nodiscard]] QString MdEscape(const QString &text);
 
-// A whole HTML document, one section per page, lines ending in CR LF.
-[[nodiscard]] QString Html(const std::vector<PdfPageLayout> &layouts, const QString &title);
-// The pieces of Html in their order, for a writer that builds the document page by page: the opening
-// with the title, one section per page, the closing.
+// An HTML document is, in this order, the opening with the title, one section per page and the closing;
+// lines end in CR LF.
 [[nodiscard]] QString HtmlOpening(const QString &title);
 [[nodiscard]] QString HtmlSection(const PdfPageLayout &page);
 [[nodiscard]] QString HtmlClosing();

@@ -3,7 +3,6 @@
 #include "engine/export/OfficeXml.h"
 #include "engine/export/PdfExportText.h"
 #include "engine/layout/PdfPageLayout.h"
-#include "platform/core/Errors.h"
 #include "platform/core/filesystem/ZipArchiveWriter.h"
 
 namespace quorin::pdfengine::conversion::PdfExport {
@@ -133,20 +132,6 @@ QString Table(const PdfTable &table)
         xml += QStringLiteral("</w:tr>");
     }
     return xml + QStringLiteral("</w:tbl>");
-}
-
-void WordText(const std::vector<PdfPageLayout> &layouts, QIODevice &output)
-{
-    if (layouts.empty()) {
-        throw core::ArgumentException(QStringLiteral("There is no page to write."), QStringLiteral("layouts"));
-    }
-    // The part is built as UTF-8 page by page: a long document's text is held once, in its smaller form.
-    QByteArray document = DocumentOpening();
-    for (size_t i = 0; i < layouts.size(); ++i) {
-        document += PageText(layouts[i], i == 0).toUtf8();
-    }
-    document += TextSection(layouts.front()).toUtf8();
-    WriteDocx(output, std::move(document), {});
 }
 
 QByteArray DocumentOpening()

@@ -18,9 +18,6 @@ struct PdfTable;
 // The Word packages of the content export.
 namespace quorin::pdfengine::conversion::PdfExport {
 
-// Headings, paragraphs and tables of the layouts (at least one), each page after the first starting on
-// a new page; the whole document takes the first layout's page size.
-void WordText(const std::vector<PdfPageLayout> &layouts, QIODevice &output);
 // One picture a page at dpi, each page a section of its own size without margins. Throws
 // OperationCanceledException before a page when cancellation is requested.
 void WordPictures(const PdfDocument &document, const std::vector<int> &pages, int dpi, QIODevice &output,
@@ -33,9 +30,11 @@ void WordPictures(const PdfDocument &document, const std::vector<int> &pages, in
 // numbered from 1.
 void WriteDocx(QIODevice &output, QByteArray document, std::vector<QByteArray> images);
 
-// The body of one page of WordText, which starts on a new page unless it is the first.
+// A Word document of the text is DocumentOpening, each page's headings, paragraphs and tables from
+// PageText (every page after the first starting on a new page), and TextSection of the first page: the
+// whole document takes its page size.
 [[nodiscard]] QString PageText(const PdfPageLayout &page, bool firstPage);
-// The section properties that close a WordText body: the first page's size, with margins.
+// The section properties that close a Word text body: the first page's size, with margins.
 [[nodiscard]] QString TextSection(const PdfPageLayout &first);
 // The page size element of a section, in twentieths of a point.
 [[nodiscard]] QString PageSize(double width, double height);

@@ -154,9 +154,9 @@ TEST_F(PdfWorkerStartersProcessTest, ATextExportLoadsOnlyTheExportModuleAndARend
     EXPECT_TRUE(maps("vellix-render"));
 }
 
-// Without its tools module the worker program still shows pages, and answers a request that needs the
-// module with an error that says so; the client then starts a new worker.
-TEST(PdfWorkerStartersTest, AWorkerWithoutItsToolsModuleShowsPagesAndRefusesTheRest)
+// Without its modules the worker program still shows pages, and answers a request that needs a module
+// with an error that names it; the client then starts a new worker.
+TEST(PdfWorkerStartersTest, AWorkerWithoutItsModulesShowsPagesAndRefusesTheRest)
 {
     QTemporaryDir dir;
     const QString manual = vellix::testing::WorkerRealPdf(dir, QStringLiteral("bzip2/manual.pdf"));
@@ -167,12 +167,26 @@ TEST(PdfWorkerStartersTest, AWorkerWithoutItsToolsModuleShowsPagesAndRefusesTheR
     const auto client = PdfWorkerClient::Create(PdfWorkerStarters::Process(program));
     const auto document = AwaitInTest(client->OpenAsync(manual));
     EXPECT_EQ(AwaitInTest(document->RenderAsync(0, 10, 10, 0)).size(), 400);
-    try {
-        (void)AwaitInTest(document->GetMarksAsync(0));
-        ADD_FAILURE() << "marks were read without the tools module";
-    } catch (const quorin::core::Exception &error) {
-        EXPECT_TRUE(error.Message().contains(QLatin1String("could not load its tools")))
-            << error.Message().toStdString();
-    }
+    const auto refusal = [](const auto &request) {
+        try {
+            request();
+        } catch (const quorin::core::Exception &error) {
+            return error.Message();
+        }
+        return QStringLiteral("no error");
+    };
+    const QString marks = refusal([&] { (void)AwaitInTest(document->GetMarksAsync(0)); });
+    EXPECT_TRUE(marks.contains(QLatin1String("could not load its tools: The worker's tools module")))
+        << marks.toStdString();
+
+    const auto reopened = AwaitInTest(client->OpenAsync(manual));
+    const QString exported = refusal([&] {
+        (void)AwaitInTest(reopened->RunToolAsync<PdfToolCatalog::Export>(
+            quorin::pdfengine::conversion::PdfExportRequest {quorin::pdfengine::conversion::PdfExportFormat::Html, {0},
+                dir.filePath(QStringLiteral("manual.html")), 72}));
+    });
+    EXPECT_TRUE(exported.contains(QLatin1String("The worker's export module vellix-worker-export.so")))
+        << exported.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("manual.html"))));
     AwaitInTest(client->DisposeAsync());
 }

@@ -21,10 +21,8 @@ TEST(PdfExportJsonTest, NumbersAreRoundedToTwoDecimalsHalfToEven)
     block.Box = {0.125, 0.375, 1e17 + 0.5, -2.005};
     block.FontSize = 10.004999;
     layout.Blocks = {block};
-    const PdfStructure structure = PdfExport::Structure(*document, {layout, layout});
-    ASSERT_EQ(structure.Pages.size(), 2u);
-    EXPECT_EQ(structure.PageCount, 1);
-    const PdfStructurePage &page = structure.Pages[1];
+    EXPECT_EQ(PdfExport::StructureHead(*document).PageCount, 1);
+    const PdfStructurePage page = PdfExport::StructurePage(layout);
     EXPECT_EQ(page.Number, 2);
     EXPECT_EQ(page.Width, 595.28);
     EXPECT_EQ(page.Height, 841.89);
@@ -33,7 +31,7 @@ TEST(PdfExportJsonTest, NumbersAreRoundedToTwoDecimalsHalfToEven)
     EXPECT_EQ(page.Blocks[0].Kind, QStringLiteral("paragraph"));
     EXPECT_FALSE(page.Blocks[0].Rows);
 
-    const QByteArray json = PdfExportJson::Serialize(structure);
+    const QByteArray json = PdfExportJson::Page(page, false);
     EXPECT_TRUE(json.contains("\"width\": 595.28,\r\n")) << json.toStdString();
     EXPECT_TRUE(json.contains("            0.12,\r\n            0.38,\r\n            100000000000000000,\r\n"
                               "            -2\r\n"));
@@ -47,7 +45,7 @@ TEST(PdfExportJsonTest, AbsentValuesAreLeftOut)
     structure.Title = QStringLiteral("\u00C9t\u00E9 \"quoted\"");
     PdfStructureBookmark child {QStringLiteral("Child"), 3, std::nullopt};
     structure.Bookmarks.push_back({QStringLiteral("Parent"), std::nullopt, std::vector {child}});
-    EXPECT_EQ(PdfExportJson::Serialize(structure),
+    EXPECT_EQ(PdfExportJson::Opening(structure) + PdfExportJson::Closing(false),
         QByteArray("{\r\n  \"title\": \"\\u00c9t\\u00e9 \\\"quoted\\\"\",\r\n  \"author\": \"\",\r\n"
                    "  \"pageCount\": 0,\r\n  \"bookmarks\": [\r\n    {\r\n      \"title\": \"Parent\",\r\n"
                    "      \"children\": [\r\n        {\r\n          \"title\": \"Child\",\r\n"
@@ -60,7 +58,7 @@ TEST(PdfExportJsonTest, LoneSurrogatesBecomeReplacementCharacters)
 {
     PdfStructure structure;
     structure.Author = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b");
-    EXPECT_TRUE(PdfExportJson::Serialize(structure).contains("\"author\": \"a\\ufffdb\""));
+    EXPECT_TRUE(PdfExportJson::Opening(structure).contains("\"author\": \"a\\ufffdb\""));
 }
 
 TEST(PdfExportJsonTest, BookmarksMapTheOutline)

@@ -11,7 +11,6 @@
 #include "tests/engine/export/ExportTestFiles.h"
 #include "tests/support/TestSupport.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -242,9 +241,10 @@ TEST_F(PdfExportTest, ExportsARealManualOfHundredsOfPages)
 }
 
 // Word text, HTML and JSON are built page by page while the pages are read, in blocks; on a manual of
-// hundreds of pages each file (for Word, its document part) is exactly what the format's writer makes of
-// all the layouts at once, and so are the formats written from the kept layouts.
-TEST_F(PdfExportTest, ALongExportBuiltPageByPageIsWhatTheWriterMakesOfAllLayouts)
+// hundreds of pages each file (for Word, its document part) is exactly its format's opening, every page's
+// piece in order and its closing, and the formats written from the kept layouts are what their writers
+// make of all the layouts.
+TEST_F(PdfExportTest, ALongExportIsItsPagesPiecesInOrder)
 {
     const QString manual = RealPdf(m_dir, QStringLiteral("valgrind/valgrind_manual.pdf"));
     const auto document = PdfDocument::Open(manual);
@@ -252,13 +252,17 @@ TEST_F(PdfExportTest, ALongExportBuiltPageByPageIsWhatTheWriterMakesOfAllLayouts
     for (int page = 0; page < document->PageCount(); ++page) {
         layouts.push_back(document->GetPageLayout(page));
     }
-    QBuffer word;
-    word.open(QIODevice::WriteOnly);
-    PdfExport::WordText(layouts, word);
-    const QString wordPath = m_dir.filePath(QStringLiteral("expected.docx"));
-    QFile wordFile(wordPath);
-    ASSERT_TRUE(wordFile.open(QIODevice::WriteOnly) && wordFile.write(word.data()) == word.data().size());
-    wordFile.close();
+    QString html = PdfExport::HtmlOpening(document->GetInfo().Title);
+    QByteArray json = PdfExportJson::Opening(PdfExport::StructureHead(*document));
+    QByteArray word = PdfExport::DocumentOpening();
+    for (std::size_t page = 0; page < layouts.size(); ++page) {
+        html += PdfExport::HtmlSection(layouts[page]);
+        json += PdfExportJson::Page(PdfExport::StructurePage(layouts[page]), page == 0);
+        word += PdfExport::PageText(layouts[page], page == 0).toUtf8();
+    }
+    html += PdfExport::HtmlClosing();
+    json += PdfExportJson::Closing(true);
+    word += PdfExport::TextSection(layouts.front()).toUtf8() + "</w:body></w:document>";
 
     struct Case {
         const char *Name;
@@ -266,9 +270,9 @@ TEST_F(PdfExportTest, ALongExportBuiltPageByPageIsWhatTheWriterMakesOfAllLayouts
         QByteArray Expected;
     };
     const std::vector<Case> cases {
-        {"html", PdfExportFormat::Html, PdfExport::Html(layouts, document->GetInfo().Title).toUtf8()},
-        {"json", PdfExportFormat::Json, PdfExportJson::Serialize(PdfExport::Structure(*document, layouts))},
-        {"docx", PdfExportFormat::WordText, ZipEntry(wordPath, QStringLiteral("word/document.xml"))},
+        {"html", PdfExportFormat::Html, html.toUtf8()},
+        {"json", PdfExportFormat::Json, json},
+        {"docx", PdfExportFormat::WordText, word},
         {"md", PdfExportFormat::Markdown, PdfExport::Markdown(layouts).toUtf8()},
         {"txt", PdfExportFormat::Text, PdfExport::PlainText(layouts).toUtf8()},
     };

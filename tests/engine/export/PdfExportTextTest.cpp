@@ -69,8 +69,9 @@ TEST(PdfExportTextTest, HtmlWritesEveryRowAsItIsAndEmptyPagesAsEmptySections)
             {Rows({{QStringLiteral("x"), QStringLiteral("y")}, {QStringLiteral("1")}})}),
         Page(5, {}),
     };
-    const QString html = PdfExport::Html(layouts, QString());
-    EXPECT_TRUE(html.contains(QStringLiteral("<title></title>\r\n")));
+    EXPECT_TRUE(PdfExport::HtmlOpening(QString()).contains(QStringLiteral("<title></title>\r\n")));
+    const QString html
+        = PdfExport::HtmlSection(layouts[0]) + PdfExport::HtmlSection(layouts[1]) + PdfExport::HtmlClosing();
     EXPECT_TRUE(html.endsWith(QStringLiteral("<section id=\"page-5\" dir=\"auto\">\r\n<table>\r\n"
                                              "<tr><th>x</th><th>y</th></tr>\r\n<tr><td>1</td></tr>\r\n</table>\r\n"
                                              "</section>\r\n<section id=\"page-6\" dir=\"auto\">\r\n</section>\r\n"

@@ -9,7 +9,8 @@ FreshPdfWorkers::FreshPdfWorkers(PdfWorkerStarter start, PdfWorkerDeadlines dead
 
 QCoro::Task<std::shared_ptr<PdfWorkerClient>> FreshPdfWorkers::TakeAsync()
 {
-    std::shared_ptr<PdfWorkerClient> client = PdfWorkerClient::Create(m_start);
+    std::shared_ptr<PdfWorkerClient> client
+        = PdfWorkerClient::Create(m_start, PdfWorkerClient::RenderMemory::OnFirstPage);
     client->SetDeadlines(m_deadlines);
     co_return client;
 }

@@ -76,17 +76,18 @@ std::vector<std::shared_ptr<RemotePdfDocument>> OwnDocuments(
 
 } // namespace
 
-std::shared_ptr<PdfWorkerClient> PdfWorkerClient::Create(PdfWorkerStarter start)
+std::shared_ptr<PdfWorkerClient> PdfWorkerClient::Create(PdfWorkerStarter start, RenderMemory renderMemory)
 {
     if (!start) {
         throw core::ArgumentNullException(QStringLiteral("start"));
     }
-    return std::shared_ptr<PdfWorkerClient>(new PdfWorkerClient(std::move(start)));
+    return std::shared_ptr<PdfWorkerClient>(new PdfWorkerClient(std::move(start), renderMemory));
 }
 
-PdfWorkerClient::PdfWorkerClient(PdfWorkerStarter start)
+PdfWorkerClient::PdfWorkerClient(PdfWorkerStarter start, RenderMemory renderMemory)
     : m_start(std::move(start))
     , m_renderSlots(RenderSlotPool::Create())
+    , m_renderMemory(renderMemory)
     , m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {
     if (m_wake < 0) {
@@ -214,7 +215,11 @@ void PdfWorkerClient::EnsureWorker()
             handler();
         }
     }
-    ShareRenderMemory();
+    m_renderMemoryOffered = false;
+    m_renderMemoryShared = false;
+    if (m_renderMemory == RenderMemory::OnStart) {
+        ShareRenderMemory();
+    }
 }
 
 // Without render slots (no memfd here, or a worker that refuses them) pages come through the pipe. The
@@ -222,7 +227,7 @@ void PdfWorkerClient::EnsureWorker()
 // so that the first page touches no new memory.
 void PdfWorkerClient::ShareRenderMemory()
 {
-    m_renderMemoryShared = false;
+    m_renderMemoryOffered = true;
     std::shared_ptr<RenderSlot> slot;
     try {
         slot = m_renderSlots->Lease(RenderSlotPool::FirstBytes);
@@ -241,6 +246,9 @@ void PdfWorkerClient::ShareRenderMemory()
 
 std::shared_ptr<RenderSlot> PdfWorkerClient::RenderSlotFor(qint64 bytes)
 {
+    if (!m_renderMemoryOffered) {
+        ShareRenderMemory();
+    }
     if (!m_renderMemoryShared || bytes <= 0 || bytes > SharedRenderMemory::MaxBytes) {
         return nullptr;
     }

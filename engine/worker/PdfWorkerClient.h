@@ -59,10 +59,10 @@ struct PdfWorkerDeadlines {
 // the request fails with PdfWorkerException::OutOfMemory, and the next request
 // starts a new worker as well.
 //
-// Each new worker is offered the client's render slots (RenderSlotPool);
-// rendered pages are then drawn into a slot that becomes the page's image,
-// instead of coming through the reply pipe, and come through the pipe when
-// the worker or the system cannot share them.
+// Each new worker is offered the client's render slots (RenderSlotPool), as it
+// starts or before its first page (RenderMemory); rendered pages are then drawn
+// into a slot that becomes the page's image, instead of coming through the reply
+// pipe, and come through the pipe when the worker or the system cannot share them.
 //
 // Lifetime: created through Create and shared by the documents it opened.
 // Requests can be started from any thread with an event loop; the exchange
@@ -78,7 +78,13 @@ public:
 
     static constexpr std::chrono::milliseconds ShutdownGrace {2000};
 
-    [[nodiscard]] static std::shared_ptr<PdfWorkerClient> Create(PdfWorkerStarter start);
+    // When a worker is offered the first render slot, which is then mapped and present on both sides: as it
+    // starts, so that the first page touches no new memory, or before its first page, so that a worker
+    // that never draws one (a search's extra worker) costs none.
+    enum class RenderMemory { OnStart, OnFirstPage };
+
+    [[nodiscard]] static std::shared_ptr<PdfWorkerClient> Create(
+        PdfWorkerStarter start, RenderMemory renderMemory = RenderMemory::OnStart);
     PdfWorkerClient(const PdfWorkerClient &) = delete;
     PdfWorkerClient &operator=(const PdfWorkerClient &) = delete;
     ~PdfWorkerClient() override;
@@ -141,8 +147,8 @@ public:
     [[nodiscard]] QCoro::Task<> DisposeAsync();
 
     // Inside the gate: a render slot of at least bytes, leased to the caller, when the current worker
-    // shares this client's slots and bytes is at most SharedRenderMemory::MaxBytes; else null, and the
-    // pixels come through the pipe.
+    // shares this client's slots (offered them first if it was not yet) and bytes is at most
+    // SharedRenderMemory::MaxBytes; else null, and the pixels come through the pipe.
     [[nodiscard]] std::shared_ptr<RenderSlot> RenderSlotFor(qint64 bytes);
 
     // The road of every request: waits for the gate, opens doc in the current
@@ -163,7 +169,7 @@ public:
     }
 
 private:
-    explicit PdfWorkerClient(PdfWorkerStarter start);
+    PdfWorkerClient(PdfWorkerStarter start, RenderMemory renderMemory);
 
     [[nodiscard]] QCoro::Task<AsyncGate::Admission> EnterAsync(std::stop_token stop);
     // The pool side of a request; the gate is held.
@@ -194,6 +200,8 @@ private:
     std::unique_ptr<FdSource> m_source;
     std::unique_ptr<WireReader> m_reader;
     std::shared_ptr<RenderSlotPool> m_renderSlots; // for every worker of this client
+    RenderMemory m_renderMemory;
+    bool m_renderMemoryOffered = false; // to the current worker
     bool m_renderMemoryShared = false; // with the current worker
 
     // Readable while a stop is pending: it wakes a read that waits for the worker.

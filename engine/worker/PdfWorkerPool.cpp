@@ -42,8 +42,7 @@ std::shared_ptr<PdfWorkerPool> PdfWorkerPool::Create(PdfWorkerStarter start)
 PdfWorkerPool::PdfWorkerPool(PdfWorkerStarter start)
     : m_start(std::move(start))
     , m_longWork(PdfWorkerClient::Create(m_start))
-{
-}
+{ }
 
 PdfWorkerPool::~PdfWorkerPool() = default;
 
@@ -66,9 +65,9 @@ void PdfWorkerPool::AddWorkerRestartedHandler(std::function<void()> handler)
     m_restartedHandlers.push_back(std::move(handler));
 }
 
-std::shared_ptr<PdfWorkerClient> PdfWorkerPool::NewViewingClient()
+std::shared_ptr<PdfWorkerClient> PdfWorkerPool::NewViewingClient(PdfWorkerClient::RenderMemory renderMemory)
 {
-    auto client = PdfWorkerClient::Create(m_start);
+    auto client = PdfWorkerClient::Create(m_start, renderMemory);
     const std::lock_guard lock(m_mutex);
     client->SetDeadlines(m_deadlines);
     for (const auto &handler : m_restartedHandlers) {
@@ -115,7 +114,8 @@ QCoro::Task<std::shared_ptr<PdfWorkerClient>> PdfWorkerPool::TakeAsync()
     const std::shared_ptr<PdfWorkerPool> keep = shared_from_this(); // the spare's start is awaited
     std::optional<Spare> spare = std::exchange(m_spare, std::nullopt);
     if (!spare) {
-        co_return NewViewingClient();
+        // Span work may never draw a page (a search): its worker is offered render memory when it does.
+        co_return NewViewingClient(PdfWorkerClient::RenderMemory::OnFirstPage);
     }
     co_await std::move(spare->Started);
     co_return std::move(spare->Client);
@@ -182,7 +182,8 @@ QCoro::Task<> PdfWorkerPool::ProtectAsync(
 QCoro::Task<> PdfWorkerPool::RemoveProtectionAsync(
     QString input, QString password, QString output, std::stop_token stop)
 {
-    co_await m_longWork->RemoveProtectionAsync(std::move(input), std::move(password), std::move(output), std::move(stop));
+    co_await m_longWork->RemoveProtectionAsync(
+        std::move(input), std::move(password), std::move(output), std::move(stop));
 }
 
 QCoro::Task<qint64> PdfWorkerPool::CompressAsync(QString input, std::optional<QString> inputPassword, QString output,

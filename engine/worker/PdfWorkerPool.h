@@ -122,7 +122,8 @@ private:
 
     explicit PdfWorkerPool(PdfWorkerStarter start);
 
-    [[nodiscard]] std::shared_ptr<PdfWorkerClient> NewViewingClient();
+    [[nodiscard]] std::shared_ptr<PdfWorkerClient> NewViewingClient(
+        PdfWorkerClient::RenderMemory renderMemory = PdfWorkerClient::RenderMemory::OnStart);
     void PrepareSpare();
     // The spare once its start has ended (a new spare starts meanwhile), or a new client.
     [[nodiscard]] QCoro::Task<std::shared_ptr<PdfWorkerClient>> TakeViewingClientAsync();

@@ -40,10 +40,15 @@ QString BinaryFolder()
     return QCoreApplication::applicationDirPath();
 }
 
-bool MapsLibrary(qint64 process, const QString &library)
+int MappingCount(qint64 process, const QString &name)
 {
     QFile maps(process == 0 ? QStringLiteral("/proc/self/maps") : QStringLiteral("/proc/%1/maps").arg(process));
-    return maps.open(QIODevice::ReadOnly) && QString::fromLatin1(maps.readAll()).contains(library);
+    return maps.open(QIODevice::ReadOnly) ? static_cast<int>(QString::fromLatin1(maps.readAll()).count(name)) : -1;
+}
+
+bool MapsLibrary(qint64 process, const QString &library)
+{
+    return MappingCount(process, library) > 0;
 }
 
 QByteArray PngBytes(const QImage &image)

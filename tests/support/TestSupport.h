@@ -33,6 +33,9 @@ struct ProgramResult {
 
 // Whether the running process (0: this one) has a file whose path contains library mapped into memory.
 [[nodiscard]] bool MapsLibrary(qint64 process, const QString &library);
+// How many mappings of the running process (0: this one) are of files whose path contains name; -1 when
+// its mappings cannot be read.
+[[nodiscard]] int MappingCount(qint64 process, const QString &name);
 
 // The image encoded as a PNG file's bytes; an image that cannot be encoded fails the test.
 [[nodiscard]] QByteArray PngBytes(const QImage &image);

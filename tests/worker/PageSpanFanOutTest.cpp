@@ -200,6 +200,26 @@ TEST_F(PageSpanFanOutTest, AShortDocumentIsSearchedAndReadByItsOwnWorkerAlone)
     EXPECT_EQ(m_processes.Started().size(), 1U);
 }
 
+// An extra worker that only searches is offered no render memory: the client maps none for it.
+TEST_F(PageSpanFanOutTest, ExtraWorkersThatOnlySearchAreOfferedNoRenderMemory)
+{
+    const auto doc = Open(QStringLiteral("valgrind/valgrind_manual.pdf"));
+    const QString renderMemory = QStringLiteral("/memfd:vellix-render");
+    EXPECT_EQ(AwaitInTest(doc->RenderAsync(0, 10, 10, 0)).size(), 400); // the document's own worker draws
+    const int before = vellix::testing::MappingCount(0, renderMemory);
+    std::vector<int> during;
+    std::vector<PdfSearchResult> found;
+    AwaitInTest(SearchSpansAsync(doc, 3, found,
+        [&during, &renderMemory](
+            std::shared_ptr<IRemotePdfDocument> document, PdfSearchPages span, std::stop_token stop) {
+            during.push_back(vellix::testing::MappingCount(0, renderMemory));
+            return SearchSpan(std::move(document), span, std::move(stop));
+        }));
+    EXPECT_EQ(m_processes.Started().size(), 3U);
+    ASSERT_EQ(during.size(), PageSpanFanOut::SpansFor(manualPages, 3).size());
+    EXPECT_EQ(std::count(during.begin(), during.end(), before), static_cast<long>(during.size()));
+}
+
 // Each extra worker opens the document with its password.
 TEST_F(PageSpanFanOutTest, SpreadsAnEncryptedDocumentWithItsPassword)
 {

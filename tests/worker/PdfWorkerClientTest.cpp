@@ -168,6 +168,29 @@ TEST_F(PdfWorkerClientTest, PageImagesOwnTheirSlotsAndOutliveTheirWorker)
     EXPECT_TRUE(bytes(second) == local->RenderBgra(1, 700, 900));
 }
 
+// A worker is offered render memory as it starts, or only before its first page; either way the pages
+// are drawn into the shared slots. (Each client maps the slots it shares into this process.)
+TEST_F(PdfWorkerClientTest, RenderMemoryIsOfferedAtStartOrBeforeTheFirstPage)
+{
+    using RenderMemory = PdfWorkerClient::RenderMemory;
+    for (const RenderMemory when : {RenderMemory::OnStart, RenderMemory::OnFirstPage}) {
+        SCOPED_TRACE(when == RenderMemory::OnStart ? "on start" : "on first page");
+        const int before = vellix::testing::MappingCount(0, QStringLiteral("/memfd:vellix-render"));
+        const auto client = PdfWorkerClient::Create(m_processes.Starter(), when);
+        const auto doc = AwaitInTest(client->OpenAsync(m_manual));
+        EXPECT_EQ(vellix::testing::MappingCount(0, QStringLiteral("/memfd:vellix-render")) - before,
+            when == RenderMemory::OnStart ? 1 : 0);
+        const auto worker = client->WorkerProcessId();
+        EXPECT_FALSE(vellix::testing::MapsLibrary(worker, QStringLiteral("vellix-render")));
+
+        EXPECT_EQ(AwaitInTest(doc->RenderAsync(0, 100, 100, 0)).size(), 100 * 100 * 4);
+        EXPECT_EQ(vellix::testing::MappingCount(0, QStringLiteral("/memfd:vellix-render")) - before, 1);
+        EXPECT_TRUE(vellix::testing::MapsLibrary(worker, QStringLiteral("vellix-render"))); // drawn there
+        AwaitInTest(doc->DisposeAsync());
+        AwaitInTest(client->DisposeAsync());
+    }
+}
+
 TEST_F(PdfWorkerClientTest, AnEncryptedDocumentAsksForItsPasswordFirst)
 {
     const QString encrypted = vellix::testing::WorkerEncryptedCopy(m_dir, m_manual);

@@ -11,6 +11,8 @@
 // compressing (goal: under 150).
 // Skipped when Ghostscript or pdfimages is not installed.
 #include "engine/creation/PdfCreator.h"
+#include "engine/imaging/ImageCodec.h"
+#include "engine/imaging/MitchellResampler.h"
 #include "engine/security/PdfSecurity.h"
 
 #include <QDir>
@@ -109,25 +111,34 @@ struct ScannedDocument {
 // fidelity. 0.5 would be 0.16 dB more faithful than ours, 0.56 0.11 dB less.
 constexpr double sameQualityFactor = 0.55;
 
-// Ghostscript downsampling the colour pictures to 200 dpi as we do (bicubic, above 15 % over the target);
-// with a quality factor, its JPEGs are stored at that factor with chroma at half resolution, as ours are.
-// Ghostscript 10's PDF reader keeps distiller parameters given on the command line for the first page only,
-// so a procedure run at the start of every page gives them again.
-QStringList GhostscriptArguments(const QString &input, const QString &output, std::optional<double> qualityFactor)
+// Ghostscript's settings that store its pictures at a JPEG quality factor, with chroma at half resolution
+// as ours are. Ghostscript 10's PDF reader keeps distiller parameters given on the command line for the first
+// page only, so a procedure run at the start of every page gives them again.
+QStringList QualityFactorSettings(double qualityFactor)
 {
-    QStringList arguments {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
-        QStringLiteral("-dSAFER"), QStringLiteral("-sDEVICE=pdfwrite"), QStringLiteral("-dDownsampleColorImages=true"),
-        QStringLiteral("-dColorImageDownsampleType=/Bicubic"), QStringLiteral("-dColorImageResolution=200"),
-        QStringLiteral("-dColorImageDownsampleThreshold=1.15"), QStringLiteral("-sOutputFile=") + output};
-    if (qualityFactor) {
-        arguments << QStringLiteral("-c")
-                  << QStringLiteral("<< /BeginPage { pop << /ColorACSImageDict << /QFactor %1 /Blend 1 "
-                                    "/HSamples [2 1 1 2] /VSamples [2 1 1 2] >> >> setdistillerparams } bind >> "
-                                    "setpagedevice")
-                         .arg(*qualityFactor)
-                  << QStringLiteral("-f");
-    }
-    return arguments << input;
+    return {QStringLiteral("-c"),
+        QStringLiteral("<< /BeginPage { pop << /ColorACSImageDict << /QFactor %1 /Blend 1 "
+                       "/HSamples [2 1 1 2] /VSamples [2 1 1 2] >> >> setdistillerparams } bind >> "
+                       "setpagedevice")
+            .arg(qualityFactor),
+        QStringLiteral("-f")};
+}
+
+// Ghostscript's settings that store its resized pictures losslessly, so that its resampled pixels can be
+// read back as they are.
+const QStringList losslessSettings {
+    QStringLiteral("-dAutoFilterColorImages=false"), QStringLiteral("-dColorImageFilter=/FlateEncode")};
+
+// Ghostscript downsampling the colour pictures to 200 dpi as we do (bicubic, above 15 % over the target),
+// with its default settings for storing them unless others are given.
+QStringList GhostscriptArguments(const QString &input, const QString &output, const QStringList &settings = {})
+{
+    return QStringList {QStringLiteral("-q"), QStringLiteral("-dNOPAUSE"), QStringLiteral("-dBATCH"),
+               QStringLiteral("-dSAFER"), QStringLiteral("-sDEVICE=pdfwrite"),
+               QStringLiteral("-dDownsampleColorImages=true"), QStringLiteral("-dColorImageDownsampleType=/Bicubic"),
+               QStringLiteral("-dColorImageResolution=200"), QStringLiteral("-dColorImageDownsampleThreshold=1.15"),
+               QStringLiteral("-sOutputFile=") + output}
+    << settings << input;
 }
 
 bool Run(const QString &program, const QStringList &arguments)
@@ -252,15 +263,16 @@ struct SquaredError {
     [[nodiscard]] double Psnr() const { return 10 * std::log10(255.0 * 255.0 * Values / Sum); }
 };
 
-// The pictures of a PDF as pdfimages takes them out (JPEG data as it is stored), in page order; empty when
-// pdfimages fails or finds another number of pictures than pages.
+// The pictures of a PDF as pdfimages takes them out (JPEG data as it is stored, other pictures as PPM), in
+// page order; empty when pdfimages fails or finds another number of pictures than pages.
 QStringList ExtractedPictures(const QString &pdf, const QString &folder)
 {
     QDir(folder).mkpath(QStringLiteral("."));
     if (!Run(QStringLiteral("pdfimages"), {QStringLiteral("-j"), pdf, QDir(folder).filePath(QStringLiteral("p"))})) {
         return {};
     }
-    QStringList files = QDir(folder).entryList({QStringLiteral("p-*.jpg")}, QDir::Files, QDir::Name);
+    QStringList files
+        = QDir(folder).entryList({QStringLiteral("p-*.jpg"), QStringLiteral("p-*.ppm")}, QDir::Files, QDir::Name);
     for (QString &file : files) {
         file = QDir(folder).filePath(file);
     }
@@ -300,15 +312,30 @@ std::vector<double> PictureQuality(const ScannedDocument &scanned, const QString
     return quality;
 }
 
-void CompressScannedDocumentBalanced(benchmark::State &state)
+// Whether Ghostscript and pdfimages are there; the benchmark skips itself when one is not.
+bool ToolsInstalled(benchmark::State &state)
 {
     for (const QString &tool : {QStringLiteral("gs"), QStringLiteral("pdfimages")}) {
         if (QStandardPaths::findExecutable(tool).isEmpty()) {
             state.SkipWithError(qPrintable(tool + QStringLiteral(" is not installed")));
-            return;
+            return false;
         }
     }
+    return true;
+}
+
+const ScannedDocument &Scanned()
+{
     static const ScannedDocument scanned;
+    return scanned;
+}
+
+void CompressScannedDocumentBalanced(benchmark::State &state)
+{
+    if (!ToolsInstalled(state)) {
+        return;
+    }
+    const ScannedDocument &scanned = Scanned();
     const QTemporaryDir out;
     const QStringList outputs {out.filePath(QStringLiteral("ours.pdf")), out.filePath(QStringLiteral("gs.pdf")),
         out.filePath(QStringLiteral("gs-same-quality.pdf"))};
@@ -318,9 +345,10 @@ void CompressScannedDocumentBalanced(benchmark::State &state)
         const Clock::time_point start = Clock::now();
         const std::int64_t size = PdfSecurity::Compress(scanned.Path, {}, outputs[0], PdfCompression::Balanced, false);
         const Clock::time_point ours = Clock::now();
-        const bool defaults = Run(QStringLiteral("gs"), GhostscriptArguments(scanned.Path, outputs[1], std::nullopt));
+        const bool defaults = Run(QStringLiteral("gs"), GhostscriptArguments(scanned.Path, outputs[1]));
         const Clock::time_point ghostscript = Clock::now();
-        const bool same = Run(QStringLiteral("gs"), GhostscriptArguments(scanned.Path, outputs[2], sameQualityFactor));
+        const bool same = Run(QStringLiteral("gs"),
+            GhostscriptArguments(scanned.Path, outputs[2], QualityFactorSettings(sameQualityFactor)));
         const Clock::time_point end = Clock::now();
         if (size <= 0 || !defaults || !same) {
             state.SkipWithError("a compression failed");
@@ -358,7 +386,66 @@ void CompressScannedDocumentBalanced(benchmark::State &state)
     state.counters["gs_same_quality_dB"] = quality[2];
 }
 
+// One set of resized pictures: how faithful they are as resized, and their size and fidelity once encoded.
+struct ResizedSet {
+    SquaredError Pixels;
+    SquaredError Encoded;
+    double Bytes = 0;
+
+    void Add(const QImage &pixels, const std::vector<float> &reference, int quality)
+    {
+        Pixels.Add(pixels, reference);
+        const QByteArray jpeg = imaging::ImageCodec::EncodeJpeg(pixels, quality);
+        Bytes += static_cast<double>(jpeg.size());
+        Encoded.Add(QImage::fromData(jpeg, "jpeg"), reference);
+    }
+};
+
+// Where the difference in size at the same fidelity comes from: the same scans resized by our Mitchell
+// resampler and by Ghostscript (read back from its output stored losslessly), both sets then encoded by our
+// JPEG writer at Balanced's quality. "_resized_dB" is the fidelity of the resized pixels before any JPEG,
+// "_jpeg_MB" and "_jpeg_dB" the size and fidelity once encoded, against the same reference as above;
+// "size_ratio" is our pictures' size over Ghostscript's through the same encoder.
+void ResampledPixelsThroughOneEncoder(benchmark::State &state)
+{
+    if (!ToolsInstalled(state)) {
+        return;
+    }
+    const ScannedDocument &scanned = Scanned();
+    const QTemporaryDir out;
+    const QString lossless = out.filePath(QStringLiteral("gs-lossless.pdf"));
+    const int quality = PdfSecurity::JpegQuality(PdfCompression::Balanced);
+    ResizedSet ours;
+    ResizedSet ghostscript;
+    for (auto _ : state) {
+        const QStringList pictures
+            = Run(QStringLiteral("gs"), GhostscriptArguments(scanned.Path, lossless, losslessSettings))
+            ? ExtractedPictures(lossless, out.filePath(QStringLiteral("pictures")))
+            : QStringList();
+        if (pictures.isEmpty()) {
+            state.SkipWithError("Ghostscript's resized pictures could not be taken out");
+            return;
+        }
+        for (int page = 0; page < pages; ++page) {
+            const QImage source(scanned.Dir.filePath(QStringLiteral("scan%1.jpg").arg(page)));
+            const QImage theirs(pictures[page]);
+            const std::vector<float> reference = ReferenceResize(source, theirs.size());
+            ours.Add(imaging::MitchellResampler::Resize(source, theirs.width(), theirs.height()), reference, quality);
+            ghostscript.Add(theirs, reference, quality);
+        }
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["mitchell_resized_dB"] = ours.Pixels.Psnr();
+    state.counters["gs_resized_dB"] = ghostscript.Pixels.Psnr();
+    state.counters["mitchell_jpeg_MB"] = ours.Bytes / 1e6 / iterations;
+    state.counters["gs_resized_jpeg_MB"] = ghostscript.Bytes / 1e6 / iterations;
+    state.counters["mitchell_jpeg_dB"] = ours.Encoded.Psnr();
+    state.counters["gs_resized_jpeg_dB"] = ghostscript.Encoded.Psnr();
+    state.counters["size_ratio"] = ours.Bytes / ghostscript.Bytes;
+}
+
 } // namespace
 
 BENCHMARK(CompressScannedDocumentBalanced)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
+BENCHMARK(ResampledPixelsThroughOneEncoder)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 BENCHMARK_MAIN();

@@ -1,12 +1,21 @@
 #include "engine/imaging/MitchellResampler.h"
 
+#include "tests/support/TestSupport.h"
+
 #include <QColor>
 #include <QCryptographicHash>
+#include <QPainter>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <numeric>
 #include <random>
+#include <utility>
+#include <vector>
 
 using namespace quorin::pdfengine::imaging;
 
@@ -60,6 +69,188 @@ class MitchellResamplerPinnedTest : public ::testing::TestWithParam<PinnedCase>
 {
 };
 
+// Lines of dark "words" in the upper half of a page of the size, a colour photo in the lower half.
+void PaintWordsAndPhoto(QPainter &painter, QSize size, std::mt19937 &random)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(40, 40, 50));
+    for (int y = 5; y < size.height() / 2; y += 17) {
+        for (int x = 3; x < size.width();) {
+            const int word = 9 + static_cast<int>(random() % 40);
+            painter.drawRoundedRect(QRectF(x + 0.3, y + 0.6, word, 9.5), 3, 3);
+            x += word + 7;
+        }
+    }
+    QLinearGradient photo(0, size.height() / 2.0, 0, size.height());
+    photo.setColorAt(0, QColor(70, 110, 160));
+    photo.setColorAt(1, QColor(200, 170, 120));
+    painter.setBrush(photo);
+    painter.drawRect(QRectF(size.width() / 5.0, size.height() / 2.0 + 4, size.width() / 2.0, size.height() / 2.0));
+}
+
+// A piece of a scanned page: off-white paper, words with soft edges and a photo, all under the scanner's
+// grain. (The grain also keeps filtered values off exact halves, where two right resizes may round apart.)
+QImage ScanLike(QSize size)
+{
+    std::mt19937 random(static_cast<std::mt19937::result_type>(size.width() * 31 + size.height()));
+    QImage page(size, QImage::Format_RGB32);
+    page.fill(qRgb(240, 238, 230));
+    {
+        QPainter painter(&page);
+        PaintWordsAndPhoto(painter, size, random);
+    }
+    const auto grainy
+        = [&random](int value) { return std::clamp(value + static_cast<int>(random() % 12) - 6, 0, 255); };
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(page.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            line[x] = qRgb(grainy(qRed(line[x])), grainy(qGreen(line[x])), grainy(qBlue(line[x])));
+        }
+    }
+    return page;
+}
+
+// The Mitchell-Netravali filter with B = C = 1/3 written out as its two polynomials.
+double MitchellWeight(double x)
+{
+    x = std::abs(x);
+    if (x < 1) {
+        return (7 * x * x * x - 12 * x * x + 16.0 / 3) / 6;
+    }
+    return x < 2 ? (-7.0 / 3 * x * x * x + 12 * x * x - 20 * x + 32.0 / 3) / 6 : 0;
+}
+
+// One target position's weights along an axis: source positions from First on, adding up to 1.
+struct Footprint {
+    int First = 0;
+    std::vector<double> Weights;
+};
+
+// Each target position's footprint along one axis: pixel centres at i + 0.5 on both sides, the filter
+// stretched by the reduction when shrinking, and what would fall past an edge left out.
+std::vector<Footprint> AxisWeights(int sourceLength, int targetLength)
+{
+    const double scale = static_cast<double>(targetLength) / sourceLength;
+    const double stretch = std::min(scale, 1.0);
+    std::vector<Footprint> axis;
+    for (int target = 0; target < targetLength; ++target) {
+        const double centre = (target + 0.5) / scale;
+        Footprint footprint {std::max(0, static_cast<int>(centre - 2 / stretch)), {}};
+        for (int source = footprint.First; source < sourceLength && source < centre + 2 / stretch; ++source) {
+            footprint.Weights.push_back(MitchellWeight((source + 0.5 - centre) * stretch));
+        }
+        const double sum = std::accumulate(footprint.Weights.begin(), footprint.Weights.end(), 0.0);
+        for (double &weight : footprint.Weights) {
+            weight /= sum;
+        }
+        axis.push_back(std::move(footprint));
+    }
+    return axis;
+}
+
+// The textbook resize: rows across, then columns down, every sum in double precision and rounded to the
+// nearest value once at the end.
+QImage DirectMitchell(const QImage &source, QSize size)
+{
+    const QImage rgb = source.convertToFormat(QImage::Format_RGB888);
+    const std::vector<Footprint> across = AxisWeights(rgb.width(), size.width());
+    const std::vector<Footprint> down = AxisWeights(rgb.height(), size.height());
+    const auto rowValues = static_cast<std::size_t>(size.width()) * 3;
+    std::vector<double> rows(static_cast<std::size_t>(rgb.height()) * rowValues);
+    for (int y = 0; y < rgb.height(); ++y) {
+        for (std::size_t value = 0; value < rowValues; ++value) {
+            const Footprint &footprint = across[value / 3];
+            const uchar *in = rgb.constScanLine(y) + static_cast<std::ptrdiff_t>(footprint.First) * 3 + value % 3;
+            for (std::size_t k = 0; k < footprint.Weights.size(); ++k) {
+                rows[std::size_t(y) * rowValues + value] += footprint.Weights[k] * in[k * 3];
+            }
+        }
+    }
+    QImage resized(size, QImage::Format_RGB888);
+    for (int y = 0; y < size.height(); ++y) {
+        const Footprint &footprint = down[std::size_t(y)];
+        for (std::size_t value = 0; value < rowValues; ++value) {
+            double sum = 0;
+            for (std::size_t k = 0; k < footprint.Weights.size(); ++k) {
+                sum += footprint.Weights[k] * rows[(std::size_t(footprint.First) + k) * rowValues + value];
+            }
+            resized.scanLine(y)[value] = static_cast<uchar>(std::lround(std::clamp(sum, 0.0, 255.0)));
+        }
+    }
+    return resized;
+}
+
+// ImageMagick's resize with its Mitchell filter, taken at 16 bits a value and rounded to the nearest 8-bit
+// value (its own 8-bit output truncates, half a step low on average).
+QImage ImageMagickMitchell(const QImage &source, QSize size)
+{
+    const QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("in.png"));
+    const QString out = dir.filePath(QStringLiteral("out.png"));
+    if (!source.save(in)) {
+        ADD_FAILURE() << "could not write the source picture";
+        return {};
+    }
+    const vellix::testing::ProgramResult result = vellix::testing::RunProgram(QStringLiteral("convert"),
+        {in, QStringLiteral("-filter"), QStringLiteral("Mitchell"), QStringLiteral("-resize"),
+            QStringLiteral("%1x%2!").arg(size.width()).arg(size.height()), QStringLiteral("-depth"),
+            QStringLiteral("16"), out});
+    EXPECT_EQ(result.ExitCode, 0) << result.Output.toStdString();
+    const QImage wide = QImage(out).convertToFormat(QImage::Format_RGBX64);
+    QImage rounded(wide.size(), QImage::Format_RGB32);
+    const auto eight = [](quint16 value) { return static_cast<int>(std::lround(value / 257.0)); };
+    for (int y = 0; y < wide.height(); ++y) {
+        const auto *wideLine = reinterpret_cast<const QRgba64 *>(wide.constScanLine(y));
+        auto *line = reinterpret_cast<QRgb *>(rounded.scanLine(y));
+        for (int x = 0; x < wide.width(); ++x) {
+            line[x] = qRgb(eight(wideLine[x].red()), eight(wideLine[x].green()), eight(wideLine[x].blue()));
+        }
+    }
+    return rounded;
+}
+
+// How far one picture's values stray from another's, over red, green and blue of every pixel.
+struct Deviation {
+    int Largest = 0;
+    double Mean = 0; // signed: a rounding bias or a shift towards one side shows here
+    double OffShare = 0; // the share of values that differ at all
+};
+
+Deviation Compare(const QImage &ours, const QImage &reference)
+{
+    const QImage a = ours.convertToFormat(QImage::Format_RGB888);
+    const QImage b = reference.convertToFormat(QImage::Format_RGB888);
+    Deviation deviation;
+    double sum = 0;
+    double off = 0;
+    const std::ptrdiff_t rowValues = static_cast<std::ptrdiff_t>(a.width()) * 3;
+    for (int y = 0; y < a.height(); ++y) {
+        for (std::ptrdiff_t value = 0; value < rowValues; ++value) {
+            const int difference = a.constScanLine(y)[value] - b.constScanLine(y)[value];
+            deviation.Largest = std::max(deviation.Largest, std::abs(difference));
+            sum += difference;
+            off += difference != 0 ? 1 : 0;
+        }
+    }
+    const double values = static_cast<double>(rowValues) * a.height();
+    deviation.Mean = sum / values;
+    deviation.OffShare = off / values;
+    return deviation;
+}
+
+struct IndependentCase {
+    const char *Name;
+    QSize From;
+    QSize To;
+    // ImageMagick cuts its enlarging filter at the edges otherwise, a step or two apart there.
+    bool ImageMagickAgrees;
+};
+
+class MitchellResamplerIndependentTest : public ::testing::TestWithParam<IndependentCase>
+{
+};
+
 } // namespace
 
 // The resampler's output feeds re-encoded pictures in saved documents: a faster implementation must
@@ -103,6 +294,38 @@ INSTANTIATE_TEST_SUITE_P(Pictures, MitchellResamplerPinnedTest,
         PinnedCase {"TallGreyEnlarge", QImage::Format_Grayscale8, {41, 300}, {60, 733},
             "32fa1d0395e521ea4e322a4a7730b8afee2ce68243fa60a0e07ea6fb57ea8123"}),
     [](const ::testing::TestParamInfo<PinnedCase> &info) { return std::string(info.param.Name); });
+
+// Against independent resizes with the same filter (written out here, and ImageMagick's), nearly every
+// value is the same, a few one step off where sums in other orders and precisions round apart: a half-pixel
+// shift, a filter not widened when shrinking, edges handled otherwise, truncation instead of rounding or a
+// colour round trip would each show as many or one-sided differences.
+TEST_P(MitchellResamplerIndependentTest, GivesTheSamePixelsAsAnIndependentMitchellResize)
+{
+    const IndependentCase &c = GetParam();
+    const QImage source = ScanLike(c.From);
+    const QImage ours = MitchellResampler::Resize(source, c.To.width(), c.To.height());
+    ASSERT_EQ(ours.size(), c.To);
+    std::vector<std::pair<const char *, QImage>> references {{"direct", DirectMitchell(source, c.To)}};
+    if (c.ImageMagickAgrees) {
+        references.emplace_back("ImageMagick", ImageMagickMitchell(source, c.To));
+    }
+    for (const auto &[name, reference] : references) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(reference.size(), c.To);
+        const Deviation deviation = Compare(ours, reference);
+        EXPECT_LE(deviation.Largest, 1);
+        EXPECT_LT(deviation.OffShare, 0.001);
+        EXPECT_LT(std::abs(deviation.Mean), 0.0005);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scans, MitchellResamplerIndependentTest,
+    ::testing::Values(IndependentCase {"ThreeHundredToTwoHundredDpi", {600, 390}, {400, 260}, true},
+        IndependentCase {"OddShrink", {257, 163}, {101, 67}, true},
+        IndependentCase {"ShrinkFourfold", {480, 320}, {120, 80}, true},
+        IndependentCase {"ShrinkOneAxis", {300, 200}, {300, 150}, true},
+        IndependentCase {"Enlarge", {90, 60}, {211, 143}, false}),
+    [](const ::testing::TestParamInfo<IndependentCase> &info) { return std::string(info.param.Name); });
 
 TEST(MitchellResamplerTest, KernelHasTheMitchellShape)
 {

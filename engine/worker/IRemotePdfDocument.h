@@ -40,6 +40,9 @@ public:
 
     // The file the worker has open and the password it was opened with.
     [[nodiscard]] virtual const QString &Path() const = 0;
+    // The path another worker opens the same document by: the file that was opened, also once Path names
+    // another.
+    [[nodiscard]] virtual const QString &WorkerPath() const { return Path(); }
     [[nodiscard]] virtual const std::optional<QString> &Password() const = 0;
     [[nodiscard]] virtual int PageCount() const = 0;
     // In page order; 612 x 792 for a page whose size cannot be read.

@@ -51,8 +51,9 @@ public:
     static constexpr int SpansPerWorker = 4;
     static constexpr int MinSpanPages = 10;
 
-    // What a run reads: the file, its password (handed to each worker as the document's own was, never
-    // logged), its page count, the supply of extra workers and, if any, the caller's own open document.
+    // What a run reads: the path each worker opens the file by (a document's WorkerPath), its password
+    // (handed to each worker as the document's own was, never logged), its page count, the supply of extra workers and,
+    // if any, the caller's own open document.
     struct Plan {
         std::shared_ptr<IPdfWorkerSupply> Workers;
         QString Path;

@@ -267,7 +267,7 @@ qint32 PdfWorkerClient::EnsureOpen(RemotePdfDocument &doc)
         return slot.Id;
     }
     WireWriter request;
-    Wire::WriteRequest(request, Wire::OpenRequest {doc.Path(), doc.Password()});
+    Wire::WriteRequest(request, Wire::OpenRequest {doc.WorkerPath(), doc.Password()});
     Exchange(request, [this, &doc, generation](WireReader &reader) {
         doc.Apply(*this, Wire::ReadReply<Wire::OpenReply>(reader), generation);
     });

@@ -210,8 +210,8 @@ QCoro::Task<> PdfWorkerPool::RenderPagesAsync(std::shared_ptr<IRemotePdfDocument
     ThrowIfDisposed();
     const std::shared_ptr<PdfWorkerPool> keep = shared_from_this(); // extra workers come and go after each await
     const int workers = 1 + RenderHelpersFor(pages.size(), QThread::idealThreadCount());
-    PageSpanFanOut::Plan plan {keep, document->Path(), document->Password(), static_cast<int>(pages.size()), document,
-        workers, 1, static_cast<std::size_t>(workers) + RenderPagesAhead};
+    PageSpanFanOut::Plan plan {keep, document->WorkerPath(), document->Password(), static_cast<int>(pages.size()),
+        document, workers, 1, static_cast<std::size_t>(workers) + RenderPagesAhead};
     PageSpanFanOut::SpanWork<QImage> work
         = [pages](std::shared_ptr<IRemotePdfDocument> copy, PdfSearchPages span, std::stop_token spanStop) {
               const PdfPageRender &page = pages[static_cast<std::size_t>(span.First)];

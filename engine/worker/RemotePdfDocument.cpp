@@ -82,7 +82,7 @@ QByteArray ReadPixels(WireReader &reader, int width, int height, const char *sha
 PageSpanFanOut::Plan SpanPlan(std::shared_ptr<RemotePdfDocument> doc, const PdfWorkerClient &longWork)
 {
     return PageSpanFanOut::Plan {
-        longWork.SpanWorkers(), doc->Path(), doc->Password(), doc->PageCount(), std::move(doc), 0};
+        longWork.SpanWorkers(), doc->WorkerPath(), doc->Password(), doc->PageCount(), std::move(doc), 0};
 }
 
 // The hits of the spans so far, in page order, and those of the next span: at most MaxSearchHits in all,
@@ -104,6 +104,8 @@ RemotePdfDocument::RemotePdfDocument(std::shared_ptr<PdfWorkerClient> client, st
     : m_client(std::move(client))
     , m_longWork(std::move(longWork))
     , m_path(std::move(path))
+    , m_file(m_path)
+    , m_workerPath(m_file.ProcessPath().isEmpty() ? m_path : m_file.ProcessPath())
     , m_password(std::move(password))
     , m_info(ClosedDocumentInfo())
 { }

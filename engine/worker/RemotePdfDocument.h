@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/worker/HeldFile.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "engine/worker/PdfToolJson.h"
 
@@ -19,7 +20,9 @@ struct OpenReply;
 
 // The application's handle on one document open in a worker. It keeps the path
 // and password it was opened with, so that a client opens it again in a new
-// worker after a loss, transparently on its next request.
+// worker after a loss, transparently on its next request. It holds the file open
+// (HeldFile): every worker that opens the document, at first or again, reads the
+// file it was opened from, also once that file is replaced on disk.
 //
 // Two clients serve it: the one it was opened by shows its pages (render, text,
 // characters, marks, fields, geometry, outline, the hits in view), and a long-work client serves
@@ -46,6 +49,7 @@ public:
         std::optional<QString> password);
 
     [[nodiscard]] const QString &Path() const override { return m_path; }
+    [[nodiscard]] const QString &WorkerPath() const override { return m_workerPath; }
     [[nodiscard]] const std::optional<QString> &Password() const override { return m_password; }
     [[nodiscard]] int PageCount() const override;
     [[nodiscard]] std::vector<PdfPageSize> PageSizes() const override;
@@ -119,6 +123,8 @@ private:
     std::shared_ptr<PdfWorkerClient> m_client; // shows the pages
     std::shared_ptr<PdfWorkerClient> m_longWork; // may be m_client
     const QString m_path;
+    const HeldFile m_file;
+    const QString m_workerPath; // m_file's, or m_path when no file is held
     const std::optional<QString> m_password;
 
     mutable std::mutex m_mutex; // the fields below are written by the clients on pool threads

@@ -12,6 +12,7 @@
 #include "tests/support/WorkerProcesses.h"
 #include "tests/support/WorkerTestFiles.h"
 
+#include <QFile>
 #include <QFuture>
 #include <QPromise>
 #include <QSet>
@@ -218,6 +219,26 @@ TEST_F(PageSpanFanOutTest, ExtraWorkersThatOnlySearchAreOfferedNoRenderMemory)
     EXPECT_EQ(m_processes.Started().size(), 3U);
     ASSERT_EQ(during.size(), PageSpanFanOut::SpansFor(manualPages, 3).size());
     EXPECT_EQ(std::count(during.begin(), during.end(), before), static_cast<long>(during.size()));
+}
+
+// A document's file replaced on disk while it is open: the extra workers of a search and its text, and a
+// worker started again after a loss, all read the file the document was opened from.
+TEST_F(PageSpanFanOutTest, EveryWorkerReadsTheFileOpenedAfterItIsReplacedOnDisk)
+{
+    const QString manual = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("valgrind/valgrind_manual.pdf"));
+    const QString other = vellix::testing::WorkerRealPdf(m_dir, QStringLiteral("bzip2/manual.pdf"));
+    const auto doc = std::dynamic_pointer_cast<RemotePdfDocument>(AwaitInTest(m_client->OpenAsync(manual)));
+    const PdfSearchResult before = AwaitInTest(doc->SearchPagesAsync(QStringLiteral("thread"), false, {}));
+    ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(manual).constData()), 0);
+
+    EXPECT_EQ(AwaitInTest(doc->SearchAsync(QStringLiteral("thread"), false)), before);
+    EXPECT_GT(m_processes.Started().size(), 1U); // on several workers
+    EXPECT_EQ(AwaitInTest(doc->GetDocumentTextAsync()).size(), static_cast<std::size_t>(manualPages));
+    ASSERT_EQ(::kill(static_cast<pid_t>(m_client->WorkerProcessId()), SIGKILL), 0);
+    EXPECT_THROW((void)AwaitInTest(doc->RenderAsync(0, 10, 10, 0)), PdfWorkerException);
+    EXPECT_EQ(AwaitInTest(doc->RenderAsync(manualPages - 1, 10, 10, 0)).size(), 400); // reopened: the old file
+    EXPECT_EQ(m_client->Generation(), 2);
+    EXPECT_EQ(doc->Path(), manual);
 }
 
 // Each extra worker opens the document with its password.

@@ -62,7 +62,7 @@ protected:
         std::vector<PdfSearchResult> &found, PageSpanFanOut::SpanWork<PdfSearchResult> work, std::stop_token stop = {})
     {
         const PageSpanFanOut::Plan plan {
-            m_client->SpanWorkers(), doc->Path(), doc->Password(), doc->PageCount(), doc, workers};
+            m_client->SpanWorkers(), doc->WorkerPath(), doc->Password(), doc->PageCount(), doc, workers};
         return PageSpanFanOut::RunAsync<PdfSearchResult>(
             plan, std::move(work),
             [&found](PdfSearchPages, PdfSearchResult span, std::stop_token) -> QCoro::Task<bool> {
@@ -231,8 +231,14 @@ TEST_F(PageSpanFanOutTest, EveryWorkerReadsTheFileOpenedAfterItIsReplacedOnDisk)
     const PdfSearchResult before = AwaitInTest(doc->SearchPagesAsync(QStringLiteral("thread"), false, {}));
     ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(manual).constData()), 0);
 
-    EXPECT_EQ(AwaitInTest(doc->SearchAsync(QStringLiteral("thread"), false)), before);
-    EXPECT_GT(m_processes.Started().size(), 1U); // on several workers
+    std::vector<PdfSearchResult> found;
+    AwaitInTest(SearchSpansAsync(doc, 3, found, SearchSpan));
+    PdfSearchResult joined;
+    for (const PdfSearchResult &span : found) {
+        joined.Hits.insert(joined.Hits.end(), span.Hits.begin(), span.Hits.end());
+    }
+    EXPECT_EQ(joined, before);
+    EXPECT_EQ(m_processes.Started().size(), 3U);
     EXPECT_EQ(AwaitInTest(doc->GetDocumentTextAsync()).size(), static_cast<std::size_t>(manualPages));
     ASSERT_EQ(::kill(static_cast<pid_t>(m_client->WorkerProcessId()), SIGKILL), 0);
     EXPECT_THROW((void)AwaitInTest(doc->RenderAsync(0, 10, 10, 0)), PdfWorkerException);
@@ -345,7 +351,7 @@ TEST_F(PageSpanFanOutTest, HandsResultsOnInOrderAndHoldsWorkersBackBeyondTheWind
 {
     const auto doc = Open(QStringLiteral("valgrind/valgrind_manual.pdf"));
     constexpr int spans = 6;
-    const PageSpanFanOut::Plan plan {m_client->SpanWorkers(), doc->Path(), doc->Password(), spans, doc, 3, 1, 3};
+    const PageSpanFanOut::Plan plan {m_client->SpanWorkers(), doc->WorkerPath(), doc->Password(), spans, doc, 3, 1, 3};
     Gates work;
     Gates delivery;
     std::vector<int> taken;
@@ -394,7 +400,7 @@ TEST_F(PageSpanFanOutTest, AFailureOrAStopEndsADeliveryThatWaits)
     const auto doc = Open(QStringLiteral("valgrind/valgrind_manual.pdf"));
     for (const bool stopping : {false, true}) {
         SCOPED_TRACE(stopping ? "a stop" : "a failure");
-        const PageSpanFanOut::Plan plan {m_client->SpanWorkers(), doc->Path(), doc->Password(), 4, doc, 1, 1, 2};
+        const PageSpanFanOut::Plan plan {m_client->SpanWorkers(), doc->WorkerPath(), doc->Password(), 4, doc, 1, 1, 2};
         std::stop_source stop;
         std::vector<int> delivered;
         bool waitEnded = false;

@@ -9,6 +9,7 @@
 namespace quorin::pdfengine::worker {
 
 HeldFile::HeldFile(const QString &path)
+    : m_path(path)
 {
     // Without blocking: opening a FIFO for reading would otherwise wait for a writer.
     const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -22,6 +23,7 @@ HeldFile::HeldFile(const QString &path)
         return;
     }
     m_descriptor = descriptor;
+    m_path = QStringLiteral("/proc/%1/fd/%2").arg(::getpid()).arg(m_descriptor);
 }
 
 HeldFile::~HeldFile()
@@ -29,11 +31,6 @@ HeldFile::~HeldFile()
     if (m_descriptor >= 0) {
         ::close(m_descriptor);
     }
-}
-
-QString HeldFile::ProcessPath() const
-{
-    return m_descriptor < 0 ? QString() : QStringLiteral("/proc/%1/fd/%2").arg(::getpid()).arg(m_descriptor);
 }
 
 } // namespace quorin::pdfengine::worker

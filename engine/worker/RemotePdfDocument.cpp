@@ -105,7 +105,6 @@ RemotePdfDocument::RemotePdfDocument(std::shared_ptr<PdfWorkerClient> client, st
     , m_longWork(std::move(longWork))
     , m_path(std::move(path))
     , m_file(m_path)
-    , m_workerPath(m_file.ProcessPath().isEmpty() ? m_path : m_file.ProcessPath())
     , m_password(std::move(password))
     , m_info(ClosedDocumentInfo())
 { }

@@ -49,7 +49,7 @@ public:
         std::optional<QString> password);
 
     [[nodiscard]] const QString &Path() const override { return m_path; }
-    [[nodiscard]] const QString &WorkerPath() const override { return m_workerPath; }
+    [[nodiscard]] const QString &WorkerPath() const override { return m_file.Path(); }
     [[nodiscard]] const std::optional<QString> &Password() const override { return m_password; }
     [[nodiscard]] int PageCount() const override;
     [[nodiscard]] std::vector<PdfPageSize> PageSizes() const override;
@@ -124,7 +124,6 @@ private:
     std::shared_ptr<PdfWorkerClient> m_longWork; // may be m_client
     const QString m_path;
     const HeldFile m_file;
-    const QString m_workerPath; // m_file's, or m_path when no file is held
     const std::optional<QString> m_password;
 
     mutable std::mutex m_mutex; // the fields below are written by the clients on pool threads

@@ -70,6 +70,19 @@ protected:
         }
     }
 
+    // A change made to the glyph runs of a laid-out page.
+    using RunsChange = std::function<void(std::vector<GlyphRun> &)>;
+
+    // text laid out alone as a paragraph, its first page's runs then changed.
+    static std::vector<Page> ChangedParagraph(const QString &text, const RunsChange &change)
+    {
+        Layout layout(pageWidth, pageHeight, 40, 11, QStringLiteral("Sans"));
+        layout.Add(Block(Kind::Paragraph, text), false);
+        std::vector<Page> pages = layout.Pages();
+        change(pages.front().Runs);
+        return pages;
+    }
+
     static std::optional<QByteArray> Direct(const std::vector<Page> &pages)
     {
         return WriteDirect(pages, pageWidth, pageHeight, SubsetFaces(pages),
@@ -150,7 +163,7 @@ TEST_F(TextPdfLayoutSaveTest, PagesTheDirectWriterCannotKeepFaithfulAreLeftToCai
     struct Case {
         const char *Name;
         QString Text;
-        std::function<void(std::vector<GlyphRun> &)> Change;
+        RunsChange Change;
         bool Direct;
     };
     const std::vector<Case> cases = {
@@ -170,11 +183,7 @@ TEST_F(TextPdfLayoutSaveTest, PagesTheDirectWriterCannotKeepFaithfulAreLeftToCai
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
-        Layout layout(pageWidth, pageHeight, 40, 11, QStringLiteral("Sans"));
-        layout.Add(Block(Kind::Paragraph, c.Text), false);
-        std::vector<Page> pages = layout.Pages();
-        c.Change(pages.front().Runs);
-        EXPECT_EQ(Direct(pages).has_value(), c.Direct);
+        EXPECT_EQ(Direct(ChangedParagraph(c.Text, c.Change)).has_value(), c.Direct);
     }
 }
 
@@ -186,7 +195,7 @@ TEST_F(TextPdfLayoutSaveTest, TextNoSingleGlyphCarriesReadsBackThroughActualText
     struct Case {
         const char *Name;
         QString Text;
-        std::function<void(std::vector<GlyphRun> &)> Change;
+        RunsChange Change;
         QString Read;
     };
     const std::vector<Case> cases = {
@@ -208,10 +217,7 @@ TEST_F(TextPdfLayoutSaveTest, TextNoSingleGlyphCarriesReadsBackThroughActualText
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
-        Layout layout(pageWidth, pageHeight, 40, 11, QStringLiteral("Sans"));
-        layout.Add(Block(Kind::Paragraph, c.Text), false);
-        std::vector<Page> pages = layout.Pages();
-        c.Change(pages.front().Runs);
+        const std::vector<Page> pages = ChangedParagraph(c.Text, c.Change);
         const std::optional<QByteArray> pdf = Direct(pages);
         ASSERT_TRUE(pdf);
         const QString path = Saved(*pdf);

@@ -4,9 +4,9 @@
 // the app does around qpdf (the duplicate-picture merge after compressing, and a file written through the
 // atomic writer, flushed to the disk). The figure to read is the "ratio" counter: the engine's time over
 // qpdf's (the goal is at most 1); absolute times on shared machines are noise.
+#include "bench/common/UnpackedManual.h"
 #include "engine/security/PdfSecurity.h"
 
-#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -20,25 +20,6 @@ namespace {
 
 using namespace quorin::pdfengine;
 using Clock = std::chrono::steady_clock;
-
-// A manual that a Debian package ships, gzip-compressed, under /usr/share/doc.
-constexpr const char *packedManual = "/usr/share/doc/valgrind/valgrind_manual.pdf.gz";
-
-// The manual unpacked into a folder of its own; made once, removed at exit.
-struct Manual {
-    Manual()
-    {
-        QProcess gzip;
-        gzip.start(QStringLiteral("gzip"), {QStringLiteral("-dc"), QString::fromLatin1(packedManual)});
-        QFile out(Path);
-        if (!gzip.waitForFinished(-1) || gzip.exitCode() != 0 || !out.open(QIODevice::WriteOnly)
-            || out.write(gzip.readAllStandardOutput()) <= 0) {
-            qFatal("Could not unpack %s", packedManual);
-        }
-    }
-    QTemporaryDir Dir;
-    QString Path = Dir.filePath(QStringLiteral("manual.pdf"));
-};
 
 bool RunQpdf(const QStringList &arguments)
 {
@@ -62,7 +43,7 @@ void AgainstQpdf(benchmark::State &state, const std::function<void(const QString
         state.SkipWithError("qpdf is not installed");
         return;
     }
-    static const Manual manual;
+    static const vellix::bench::UnpackedManual manual;
     const QTemporaryDir out;
     const QString engineOutput = out.filePath(QStringLiteral("engine.pdf"));
     const QString qpdfOutput = out.filePath(QStringLiteral("qpdf.pdf"));

@@ -6,14 +6,12 @@
 // running, "ratio" busy over alone, and "whole_ms", the whole search's time (what the page's hits waited for when they
 // came with it). Absolute times on shared machines are noise.
 #include "bench/common/QtBenchmarkMain.h"
+#include "bench/common/UnpackedManual.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "engine/worker/PdfWorkerPool.h"
 #include "engine/worker/PdfWorkerStarters.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <QCoro/QCoroTask>
 
@@ -31,34 +29,16 @@ using Clock = std::chrono::steady_clock;
 const QString word = QStringLiteral("thread");
 constexpr int PageCount = 1000;
 
-QByteArray Run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        qFatal("%s did not finish", qPrintable(program));
-    }
-    return process.readAllStandardOutput();
-}
-
 // The valgrind manual (397 pages) three times over, cut at 1,000 pages.
 struct LongFile {
     LongFile()
     {
-        const QByteArray pdf = Run(QStringLiteral("gzip"),
-            {QStringLiteral("-dc"), QStringLiteral("/usr/share/doc/valgrind/valgrind_manual.pdf.gz")});
-        const QString manual = Dir.filePath(QStringLiteral("manual.pdf"));
-        QFile out(manual);
-        if (!out.open(QIODevice::WriteOnly) || out.write(pdf) != pdf.size()) {
-            qFatal("Could not unpack the manual");
-        }
-        out.close();
-        (void)Run(QStringLiteral("qpdf"),
-            {QStringLiteral("--empty"), QStringLiteral("--pages"), manual, manual, manual, QStringLiteral("1-206"),
-                QStringLiteral("--"), Path});
+        (void)vellix::bench::RunForOutput(QStringLiteral("qpdf"),
+            {QStringLiteral("--empty"), QStringLiteral("--pages"), Manual.Path, Manual.Path, Manual.Path,
+                QStringLiteral("1-206"), QStringLiteral("--"), Path});
     }
-    QTemporaryDir Dir;
-    QString Path = Dir.filePath(QStringLiteral("long.pdf"));
+    vellix::bench::UnpackedManual Manual;
+    QString Path = Manual.Dir.filePath(QStringLiteral("long.pdf"));
 };
 
 double Milliseconds(Clock::duration duration)

@@ -6,6 +6,7 @@
 // "ratio" (the export's time over poppler's; the goal, counter "goal", is at most 1) and "memory_ratio"
 // (the worker's peak resident memory over poppler's; at most 2). Absolute times on a shared machine are
 // noise.
+#include "bench/common/UnpackedManual.h"
 #include "engine/export/PdfExport.h"
 #include "engine/worker/IRemotePdfDocument.h"
 #include "engine/worker/PdfWorkerClient.h"
@@ -36,24 +37,7 @@ using namespace quorin::pdfengine;
 using namespace quorin::pdfengine::worker;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char *source = "/usr/share/doc/valgrind/valgrind_manual.pdf.gz";
 constexpr const char *measureFlag = "--measure-child";
-
-struct Manual {
-    Manual()
-    {
-        QProcess gzip;
-        gzip.start(QStringLiteral("gzip"), {QStringLiteral("-dc"), QString::fromLatin1(source)});
-        gzip.waitForFinished(-1);
-        const QByteArray pdf = gzip.readAllStandardOutput();
-        QFile out(Path);
-        if (gzip.exitCode() != 0 || !out.open(QIODevice::WriteOnly) || out.write(pdf) != pdf.size()) {
-            qFatal("Could not unpack %s", source);
-        }
-    }
-    QTemporaryDir Dir;
-    QString Path = Dir.filePath(QStringLiteral("manual.pdf"));
-};
 
 // One format: the export's and the reference's command line, without the manual and the output.
 struct Pairing {
@@ -165,7 +149,7 @@ Outcome Vellix(const Pairing &pairing, const QString &manual, const QTemporaryDi
 
 void ExportAgainstPoppler(benchmark::State &state, size_t format)
 {
-    static const Manual manual;
+    static const vellix::bench::UnpackedManual manual;
     const Pairing &pairing = Pairings().at(format);
     const QTemporaryDir dir(QStringLiteral("/dev/shm/export-bench-XXXXXX"));
     if (Vellix(pairing, manual.Path, dir).Seconds < 0 || Poppler(pairing, manual.Path, dir).Seconds < 0) {
